@@ -1,0 +1,29 @@
+// Resource limits that a document carries from open onwards and that every
+// decoder, parser and pixel allocation working for it consults.
+#pragma once
+
+#include <cstdint>
+
+#include "kx/result.h"
+
+namespace kx {
+
+struct Limits {
+  uint64_t byte_limit = uint64_t{1} << 31;   // largest decoded stream
+  uint64_t pixel_limit = uint64_t{1} << 30;  // largest width x height of an image or pixmap
+  uint64_t alloc_limit = uint64_t{1} << 32;  // largest single buffer for decoded data or pixels
+  uint64_t operator_limit = 0;               // content operator budget; 0: the consumer's default
+  uint32_t nesting_limit = 64;               // deepest object / page-tree nesting
+  uint32_t count_limit = uint32_t{1} << 23;  // largest count (xref subsection, pages, object numbers)
+
+  static constexpr Limits defaults() { return Limits{}; }
+
+  // Fails when `bytes` exceeds alloc_limit; never allocates.
+  Status check_alloc(uint64_t bytes) const;
+  // Fails when width x height overflows 64 bits or exceeds pixel_limit.
+  Status check_pixels(uint64_t width, uint64_t height) const;
+
+  bool operator==(const Limits&) const = default;
+};
+
+}  // namespace kx

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. Default preset: asan (the engine
+# meets hostile files, so the suite runs under AddressSanitizer + UBSan).
+# Usage: scripts/test.sh [preset] [ctest args...]
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+cd "$root"
+preset="${1:-asan}"
+shift || true
+bash scripts/build.sh "$preset"
+ctest --preset "$preset" -j "$jobs" "$@"
