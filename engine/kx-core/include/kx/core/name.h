@@ -20,6 +20,7 @@ namespace detail {
 struct RcHeader {
   mutable std::atomic<uint32_t> refs{1};
   bool immortal = false;
+  uint8_t kind = 0;  // the payload's object kind (for containers)
 
   constexpr RcHeader() = default;
   constexpr explicit RcHeader(bool is_immortal) : immortal(is_immortal) {}

@@ -270,13 +270,18 @@ struct Stream {
 
 namespace detail {
 
-struct ArrayRep : RcHeader {
+// Containers are freed through a per-thread list rather than recursively,
+// so that releasing a deeply nested value never deepens the native stack.
+struct ContainerRep : RcHeader {
+  ContainerRep* next_dead = nullptr;
+};
+struct ArrayRep : ContainerRep {
   Array items;
 };
-struct DictRep : RcHeader {
+struct DictRep : ContainerRep {
   Dict dict;
 };
-struct StreamRep : RcHeader {
+struct StreamRep : ContainerRep {
   Stream stream;
 };
 
