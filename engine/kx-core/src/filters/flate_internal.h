@@ -1,0 +1,38 @@
+// The pieces of deflate decoding below `flate_decode`, open to the tests,
+// fuzz targets and benchmark that check one path against another.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "kx/core/filter_inflate.h"
+#include "kx/core/filters.h"
+
+namespace kx::filters {
+
+struct InflateOutcome {
+  std::vector<uint8_t> data;
+  bool finished = false;   // stream end, input exhausted, or stopped at the cap
+  bool truncated = false;  // the cap cut the output and more would have come
+};
+
+// Size of the first output buffer: min(cap, s), at least 1, where s is the
+// hint when the size is known exactly, else 4 x input + 256.
+uint64_t first_inflate_buffer(uint64_t input_size, uint64_t cap, bool exact_size, uint64_t size_hint);
+
+// Streaming inflate of `input` in one mode (no white space skipping, no
+// retry) into chunks of growing size starting with `first_size` bytes.
+Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMode mode, uint64_t cap,
+                                      uint64_t first_size);
+
+// `flate_decode`, with the whole-buffer decoder of known sizes switchable
+// so that the streaming path can be checked against it.
+Result<FilterOutput> flate_decode_with(std::span<const uint8_t> input, uint64_t cap, bool exact_size,
+                                       uint64_t size_hint, bool whole_buffer_first);
+
+// `inflate_into` through zlib's streaming interface alone.
+Result<InflateIntoResult> inflate_into_streaming(std::span<const uint8_t> input, DeflateMode mode,
+                                                 std::span<uint8_t> output);
+
+}  // namespace kx::filters
