@@ -29,9 +29,10 @@ std::string aes256_password_hash(int64_t revision, std::string_view password, st
     const size_t seq = password.size() + k_size + user_data.size();
     const size_t total = 64 * seq;
     uint8_t* out = k1.data();
-    std::memcpy(out, password.data(), password.size());
+    // Empty views may carry a null pointer, which memcpy must not see.
+    if (!password.empty()) std::memcpy(out, password.data(), password.size());
     std::memcpy(out + password.size(), k, k_size);
-    std::memcpy(out + password.size() + k_size, user_data.data(), user_data.size());
+    if (!user_data.empty()) std::memcpy(out + password.size() + k_size, user_data.data(), user_data.size());
     for (size_t copy = 1; copy < 64; ++copy) std::memcpy(out + copy * seq, out, seq);
 
     const std::string_view aes_key(reinterpret_cast<const char*>(k), 16);

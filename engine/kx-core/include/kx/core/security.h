@@ -1,0 +1,94 @@
+// The standard security handler: opening a file's /Encrypt dictionary with a
+// password (revisions 2 to 6), and decrypting the strings and streams of the
+// objects read from such a file.
+//
+// A Security is immutable once made; any number of threads read it at once.
+// Passwords never appear in errors or warnings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kx/core/object.h"
+#include "kx/core/security_keys.h"
+#include "kx/core/shared_bytes.h"
+#include "kx/result.h"
+
+namespace kx {
+
+// How a string, a stream or a crypt filter is encrypted.
+enum class CryptMethod : uint8_t {
+  Identity = 0,  // not encrypted
+  Rc4 = 1,       // /CFM /V2: RC4 under the per-object key
+  AesV2 = 2,     // /CFM /AESV2: AES-128-CBC under the per-object key
+  AesV3 = 3,     // /CFM /AESV3: AES-256-CBC under the file key itself
+};
+
+// One entry of the /CF dictionary.
+struct CryptFilter {
+  std::string name;  // the key under /CF, as bytes
+  CryptMethod method = CryptMethod::Identity;
+
+  bool operator==(const CryptFilter&) const = default;
+};
+
+// The deepest nesting level whose strings decrypt_object still decrypts.
+inline constexpr uint32_t kMaxDecryptDepth = 64;
+
+struct Security {
+  // The file key: 5..16 bytes for revisions 2-4, 32 for 5 and 6, empty when
+  // no password matched but nothing is encrypted.
+  std::string key;
+  std::vector<CryptFilter> crypt_filters;  // in /CF order
+  int64_t revision = 0;
+  bool encrypt_metadata = true;
+  CryptMethod stream_method = CryptMethod::Identity;  // streams naming no crypt filter
+  CryptMethod string_method = CryptMethod::Identity;
+
+  // Authenticates `password` against the /Encrypt dictionary (indirect values
+  // of its top level already resolved) and derives the file key. `id` is the
+  // first string of the trailer's /ID, or empty. Errors: unsupported (another
+  // handler), password (no password form matched), syntax (unusable /O, /U,
+  // /OE or /UE for AES-256; no /ID for revisions 2-4).
+  static Result<Security> open(const Dict& encrypt, std::string_view id, std::string_view password);
+
+  // The key of one object: the file key itself from revision 5 on, else the
+  // salted MD5 of the file key, object number and generation.
+  std::string object_key(uint32_t num, uint16_t gen, bool aes) const;
+
+  // Plaintext of `data` encrypted with `method` inside object num gen. Never
+  // fails: AES data under 32 bytes or under an unusable key gives empty data;
+  // bad padding leaves the plaintext whole.
+  std::string decrypt_bytes(CryptMethod method, uint32_t num, uint16_t gen, std::string_view data) const;
+
+  // The method a stream's data is encrypted with: "Identity" selects
+  // Identity, a listed crypt filter its method, any other name or none the
+  // stream method.
+  CryptMethod stream_method_for(std::optional<std::string_view> crypt_filter_name) const;
+
+  // Plaintext of a stream body; the bytes are ready to become stream data.
+  std::vector<uint8_t> decrypt_stream(uint32_t num, uint16_t gen, Bytes data,
+                                      std::optional<std::string_view> crypt_filter_name) const;
+
+  // Decrypts every string of `object` in place, walking arrays and
+  // dictionaries (copied first when shared) down to depth kMaxDecryptDepth;
+  // deeper strings stay encrypted. Callers start at depth 0.
+  void decrypt_object(uint32_t num, uint16_t gen, Object& object, uint32_t depth) const;
+
+  // What the object loader does with an object read from the file (not the
+  // /Encrypt dictionary itself, which is never decrypted): decrypts its
+  // strings (stream dictionary values included) unless strings are not
+  // encrypted, and the data of a stream unless it is an /XRef stream, clear
+  // metadata or under the Identity crypt filter.
+  void decrypt_loaded(uint32_t num, uint16_t gen, Object& object) const;
+};
+
+// The crypt filter a stream asks for through a leading /Crypt filter: the
+// /Name of its decode parameters, "Identity" when that is missing; nothing
+// when the first filter is not /Crypt.
+std::optional<std::string> stream_crypt_filter_name(const Dict& stream_dict);
+
+}  // namespace kx
