@@ -1,0 +1,195 @@
+// An opened PDF file: its bytes, cross-reference table, encryption state,
+// version, limits and caches. Immutable after open apart from the caches,
+// the warnings and two tables rebuilt by scanning on demand; read by many
+// threads at once.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kx/core/file_data.h"
+#include "kx/core/object.h"
+#include "kx/core/xref.h"
+#include "kx/limits.h"
+#include "kx/result.h"
+
+namespace kx {
+
+struct Security;
+
+// The loaded objects of a source: 16 shards chosen by the number's low 4
+// bits, each under its own reader-writer lock. No eviction.
+class ObjectCache {
+ public:
+  std::optional<Object> get(uint32_t num) const;
+  void insert(uint32_t num, Object obj);
+  void clear();
+  size_t size() const;
+
+ private:
+  struct Shard {
+    mutable std::shared_mutex lock;
+    std::unordered_map<uint32_t, Object> objects;
+  };
+  std::array<Shard, 16> shards_;
+};
+
+// One parsed object stream: decoded data and its header of (number, offset)
+// pairs, offsets counted from `first`.
+struct ObjectStream {
+  SharedBytes data;
+  std::vector<std::pair<uint32_t, uint64_t>> entries;
+  uint64_t first = 0;
+};
+
+// The newest cross-reference section: offset and kind (0 table, 1 stream,
+// 2 none: the table was rebuilt by scanning).
+struct LastXref {
+  uint64_t offset = 0;
+  uint8_t kind = 2;
+  bool operator==(const LastXref&) const = default;
+};
+
+// An object read from the file, with the file range of a stream's stored
+// data when only the range was asked for.
+struct ParsedObject {
+  Object object;
+  std::optional<StreamRange> raw_range;
+};
+
+// A table that is built at most once; other threads wait for the builder.
+class XrefCell {
+ public:
+  const XrefTable* get() const { return table_.load(std::memory_order_acquire); }
+  template <class Build>
+  const XrefTable& get_or_build(Build&& build) {
+    std::call_once(once_, [&] {
+      storage_ = std::make_unique<XrefTable>(build());
+      table_.store(storage_.get(), std::memory_order_release);
+    });
+    return *get();
+  }
+
+ private:
+  std::once_flag once_;
+  std::unique_ptr<XrefTable> storage_;
+  std::atomic<const XrefTable*> table_{nullptr};
+};
+
+class Source {
+ public:
+  static constexpr size_t kMaxWarnings = 256;
+  static constexpr uint32_t kMaxReferenceChain = 32;
+
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source();
+
+  // Opens a file: header, startxref, the chain of sections, repair by
+  // scanning when they cannot be used, encryption. The password is never
+  // echoed in an error or a warning.
+  static Result<std::unique_ptr<Source>> open(FileData file, std::string_view password, const Limits& limits,
+                                              bool allow_locked);
+
+  // --- state -----------------------------------------------------------------
+  const FileData& file() const { return file_; }
+  Bytes bytes() const { return file_.bytes(); }
+  const XrefTable& xref() const { return xref_; }
+  // `replacement_xref` when filled, else the file's own table.
+  const XrefTable& active_table() const;
+  const XrefTable* replacement_xref() const { return replacement_xref_.get(); }
+  const XrefTable* scan_xref() const { return scan_xref_.get(); }
+  const Dict& trailer() const { return active_table().trailer; }
+  const Limits& limits() const { return limits_; }
+  const Security* security() const { return security_.get(); }
+  bool encrypt_is_ref() const { return encrypt_is_ref_ != 0; }
+  uint32_t encrypt_object() const { return encrypt_object_; }
+  LastXref last_xref() const { return last_xref_; }
+  uint32_t max_object_number() const { return max_object_number_; }
+  uint8_t version_major() const { return version_major_; }
+  uint8_t version_minor() const { return version_minor_; }
+  bool repaired() const { return repaired_; }
+  bool rebuilt() const { return rebuilt_; }
+  bool locked() const { return locked_; }
+  std::atomic<bool>& page_shortfall_warned() const { return page_shortfall_warned_; }
+  const ObjectCache& object_cache() const { return object_cache_; }
+  EndstreamIndex& endstreams() const { return *endstreams_; }
+
+  // --- lookups ---------------------------------------------------------------
+  // The trailer's /Root resolved against the file; a stream's dictionary counts.
+  Result<Dict> catalog() const;
+  // The dictionary of an object as stored (cached value first), or nothing.
+  std::optional<Dict> object_dict(uint32_t num) const;
+  // The value with references followed against the file (at most 32
+  // further lookups after the first).
+  Result<Object> resolve(const Object& obj) const;
+  // Records a warning; beyond 256 they are dropped.
+  void warn(std::string message) const;
+  std::vector<std::string> warnings() const;
+
+  // --- object loading ----------------------------------------------------------
+  // The object from the cache or the active table; objects that cannot be
+  // loaded read as null (cached), limit errors reach the caller.
+  Result<Object> load_object(uint32_t num) const;
+  Result<Object> load_from_table(const XrefTable& table, uint32_t num, uint32_t depth, bool fallback) const;
+  Result<ParsedObject> parse_object_at(const XrefTable& table, uint32_t num, uint64_t offset, uint32_t depth,
+                                       bool raw_range_only) const;
+  Result<Object> load_nested(const XrefTable& table, uint32_t num, uint32_t depth) const;
+  Result<std::shared_ptr<const ObjectStream>> object_stream(const XrefTable& table, uint32_t stream_num,
+                                                            uint32_t depth) const;
+  // A table rebuilt by scanning, completed with the own trailer's keys and
+  // the objects of the object streams found; a copy of the own table when
+  // the scan finds nothing.
+  XrefTable build_scanned_table() const;
+  // Empties the object cache and the object-stream cache.
+  void drop_caches() const;
+
+  // --- encryption ------------------------------------------------------------
+  Status setup_encryption(std::string_view password, bool allow_locked);
+
+ private:
+  Source(FileData file, XrefTable xref, const Limits& limits);
+
+  Result<Object> load_from_object_stream(const XrefTable& table, uint32_t num, const XrefEntry& entry,
+                                         uint32_t depth) const;
+  // Object-stream entries of the streams a rebuild found, into `xref_`.
+  void add_object_stream_entries(const std::vector<uint32_t>& stream_numbers);
+  // Decrypts a loaded object (strings; a stream's dictionary and data).
+  void decrypt_loaded(uint32_t num, uint16_t gen, Object& obj) const;
+  bool is_encrypt_object(uint32_t num) const { return encrypt_is_ref_ != 0 && num == encrypt_object_; }
+  Status finish_open(const std::vector<uint32_t>* rebuilt_streams, std::string_view password, bool allow_locked);
+
+  FileData file_;
+  XrefTable xref_;
+  mutable ObjectCache object_cache_;
+  std::shared_ptr<const Security> security_;
+  uint32_t encrypt_is_ref_ = 0;
+  uint32_t encrypt_object_ = 0;
+  LastXref last_xref_;
+  Limits limits_;
+  mutable XrefCell replacement_xref_;
+  mutable XrefCell scan_xref_;
+  mutable std::mutex object_stream_lock_;
+  mutable std::unordered_map<uint32_t, std::shared_ptr<const ObjectStream>> object_stream_cache_;
+  mutable std::mutex warnings_lock_;
+  mutable std::vector<std::string> warnings_;
+  uint32_t max_object_number_ = 0;
+  uint8_t version_major_ = 1;
+  uint8_t version_minor_ = 4;
+  bool repaired_ = false;
+  bool rebuilt_ = false;
+  bool locked_ = false;
+  mutable std::atomic<bool> page_shortfall_warned_{false};
+  std::unique_ptr<EndstreamIndex> endstreams_;
+};
+
+}  // namespace kx

@@ -1,0 +1,175 @@
+// Loading objects: the cache, the entry of the active table, the parse at a
+// file offset or in an object stream, and the lazy repair by scanning.
+#include <string>
+
+#include "kx/core/parser.h"
+#include "kx/core/source.h"
+#include "kx/core/xref_repair.h"
+
+namespace kx {
+namespace {
+
+// Set while this thread builds a table by scanning: its own loads must not
+// start another repair.
+thread_local bool t_scanning = false;
+
+struct ScanningMark {
+  bool previous = t_scanning;
+  ScanningMark() { t_scanning = true; }
+  ~ScanningMark() { t_scanning = previous; }
+};
+
+}  // namespace
+
+Result<Object> Source::load_object(uint32_t num) const {
+  if (auto cached = object_cache_.get(num)) return std::move(*cached);
+  auto loaded = load_from_table(active_table(), num, 0, true);
+  if (loaded.ok()) {
+    object_cache_.insert(num, *loaded);
+    return loaded;
+  }
+  if (loaded.error().kind() == ErrorKind::LimitExceeded) return loaded;
+  object_cache_.insert(num, Object());
+  return Object();
+}
+
+Result<Object> Source::load_from_table(const XrefTable& table, uint32_t num, uint32_t depth, bool fallback) const {
+  if (depth > limits_.nesting_limit) return Error::limit("object loading nested too deeply");
+  const XrefEntry e = table.get(num);
+  Result<Object> result = Object();
+  if (e.kind == XrefEntry::kInUse) {
+    auto parsed = parse_object_at(table, num, e.offset, depth, false);
+    if (parsed.ok()) {
+      result = std::move(parsed->object);
+    } else {
+      result = std::move(parsed).error();
+    }
+  } else if (e.kind == XrefEntry::kInStream) {
+    result = load_from_object_stream(table, num, e, depth);
+  } else if (e.kind == XrefEntry::kFree) {
+    if (!fallback) return Object();
+    const XrefTable* replacement = replacement_xref_.get();
+    if (num != 0 && !t_scanning && replacement && replacement != &table) {
+      return load_from_table(*replacement, num, depth, false);
+    }
+    if (num == 0 || rebuilt_ || replacement || t_scanning) return Object();
+    const XrefTable& scanned = scan_xref_.get_or_build([this] { return build_scanned_table(); });
+    const XrefEntry s = scanned.get(num);
+    if (s.kind != XrefEntry::kInUse && s.kind != XrefEntry::kInStream) return Object();
+    warn("object " + std::to_string(num) + " is marked free but is referenced: found by scanning");
+    return load_from_table(scanned, num, depth, false);
+  } else {
+    return Object();
+  }
+
+  if (result.ok()) return result;
+  if (result.error().kind() == ErrorKind::LimitExceeded || !fallback || rebuilt_ || t_scanning) return result;
+  const XrefTable& replacement = replacement_xref_.get_or_build([this] { return build_scanned_table(); });
+  if (&replacement == &table) return result;
+  return load_from_table(replacement, num, depth, false);
+}
+
+Result<Object> Source::load_nested(const XrefTable& table, uint32_t num, uint32_t depth) const {
+  if (&table != &active_table()) return load_from_table(table, num, depth, false);
+  if (auto cached = object_cache_.get(num)) return std::move(*cached);
+  if (depth > limits_.nesting_limit) return Error::limit("object loading nested too deeply");
+  auto loaded = load_from_table(table, num, depth, false);
+  if (loaded.ok()) object_cache_.insert(num, *loaded);
+  return loaded;
+}
+
+Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t num, uint64_t offset, uint32_t depth,
+                                             bool raw_range_only) const {
+  Bytes file = bytes();
+  uint64_t pos = offset;
+  bool found = false;
+  if (offset < file.size()) {
+    Lexer probe(file, offset);
+    auto h = probe.read_object_header();
+    found = h && h->num == num;
+  }
+  if (!found) {
+    auto near = find_object_near(file, offset, num);
+    if (!near) return Error::syntax("object " + std::to_string(num) + " not found", offset);
+    pos = *near;
+  }
+  Lexer lexer(file, pos);
+  auto header = lexer.read_object_header();
+  if (!header) return Error::syntax("bad object header", pos);
+  const uint16_t gen = header->gen;
+  const uint64_t after_header = lexer.position();
+  auto token = lexer.next_token();
+  if (!token) return Error::syntax("unexpected end of data", after_header);
+  KX_TRY_ASSIGN(Object obj, Parser::object_from_token(lexer, std::move(*token), limits_.nesting_limit));
+
+  ParsedObject out;
+  if (obj.is_dict()) {
+    Lexer after = lexer;
+    if (after.eat_keyword("stream")) {
+      const Dict& dict = *obj.as_dict();
+      std::optional<int64_t> length;
+      if (const Object* l = dict.get("Length")) {
+        if (auto ref = l->as_ref()) {
+          auto target = load_nested(table, ref->num, depth + 1);
+          if (target.ok()) length = to_integer(*target);
+        } else {
+          length = to_integer(*l);
+        }
+      }
+      auto range = stream_data_range(lexer, length.has_value(), length.value_or(0), endstreams_.get());
+      if (!range) return Error::syntax("bad stream", pos);
+      const uint64_t size = range->end - range->start;
+      if (size > limits_.byte_limit) return Error::limit("stream too large");
+      Stream stream;
+      stream.dict = dict;
+      if (raw_range_only && !security_) {
+        out.raw_range = *range;
+      } else {
+        stream.data = file_.copy_range(range->start, size);
+      }
+      out.object = Object::from_stream(std::move(stream));
+      if (!is_encrypt_object(num)) decrypt_loaded(num, gen, out.object);
+      return out;
+    }
+  }
+  if (!is_encrypt_object(num)) decrypt_loaded(num, gen, obj);
+  out.object = std::move(obj);
+  return out;
+}
+
+XrefTable Source::build_scanned_table() const {
+  ScanningMark mark;
+  auto rebuild = Xref::rebuild_by_scan(bytes(), limits_.nesting_limit, limits_.count_limit, endstreams_.get());
+  if (!rebuild.ok()) return xref_;
+  XrefTable table = std::move(rebuild->table);
+  for (const auto& e : xref_.trailer) {
+    if (!table.trailer.get(e.key.view())) table.trailer.insert_name(e.key, e.value);
+  }
+  struct Triple {
+    uint32_t num;
+    uint32_t index;
+    uint32_t stream;
+  };
+  std::vector<Triple> triples;
+  for (uint32_t s : rebuild->object_streams) {
+    auto stream = object_stream(table, s, 0);
+    if (!stream.ok()) continue;
+    const auto& entries = (*stream)->entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      triples.push_back({entries[i].first, static_cast<uint32_t>(i), s});
+    }
+  }
+  for (const auto& t : triples) {
+    if (table.get(t.num).kind == XrefEntry::kNone && t.num < limits_.count_limit) {
+      table.set(t.num, XrefEntry::in_stream(t.stream, t.index), true);
+    }
+  }
+  std::unordered_map<uint32_t, std::shared_ptr<const ObjectStream>> old;
+  {
+    std::lock_guard lock(object_stream_lock_);
+    old.swap(object_stream_cache_);
+  }
+  return table;
+}
+
+}  // namespace kx

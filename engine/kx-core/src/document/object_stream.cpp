@@ -1,0 +1,199 @@
+// Object streams: decoding, the header of (number, offset) pairs, objects
+// read from them, and the entries they add to a rebuilt table.
+#include <algorithm>
+#include <string>
+
+#include "kx/core/filters.h"
+#include "kx/core/parser.h"
+#include "kx/core/source.h"
+
+namespace kx {
+namespace {
+
+constexpr size_t kMaxFilters = 32;
+constexpr size_t kMaxReservedPairs = 65536;
+
+struct HeaderPairs {
+  std::vector<std::pair<uint32_t, uint64_t>> pairs;
+  uint64_t end = 0;
+};
+
+// A run of digits at `pos` followed by white space or a delimiter (or, when
+// `may_end` is set, the end of the data); saturates.
+std::optional<uint64_t> header_number(Bytes data, uint64_t& pos, bool may_end) {
+  if (pos >= data.size() || !is_digit(data[pos])) return std::nullopt;
+  uint64_t v = 0;
+  while (pos < data.size() && is_digit(data[pos])) {
+    uint64_t d = data[pos] - '0';
+    v = v > (UINT64_MAX - d) / 10 ? UINT64_MAX : v * 10 + d;
+    ++pos;
+  }
+  if (pos >= data.size()) return may_end ? std::optional<uint64_t>(v) : std::nullopt;
+  if (!is_white_space(data[pos]) && !is_delimiter(data[pos])) return std::nullopt;
+  return v;
+}
+
+void skip_white_and_comments(Bytes data, uint64_t& pos) {
+  while (pos < data.size()) {
+    if (is_white_space(data[pos])) {
+      ++pos;
+    } else if (data[pos] == '%') {
+      while (pos < data.size() && data[pos] != '\r' && data[pos] != '\n') ++pos;
+    } else {
+      break;
+    }
+  }
+}
+
+HeaderPairs read_header_pairs(Bytes data, uint64_t wanted) {
+  HeaderPairs out;
+  out.pairs.reserve(static_cast<size_t>(std::min<uint64_t>(wanted, kMaxReservedPairs)));
+  uint64_t pos = 0;
+  while (out.pairs.size() < wanted) {
+    uint64_t p = pos;
+    skip_white_and_comments(data, p);
+    auto num = header_number(data, p, false);
+    if (!num || *num > 0xFFFFFFFFull) break;
+    skip_white_and_comments(data, p);
+    auto off = header_number(data, p, true);
+    if (!off) break;
+    out.pairs.emplace_back(static_cast<uint32_t>(*num), *off);
+    pos = p;
+  }
+  out.end = pos;
+  return out;
+}
+
+// /N and /First as stored: numbers only, negative or missing as 0.
+uint64_t stored_count(const Dict& dict, std::string_view key) {
+  const Object* v = dict.get(key);
+  if (!v) return 0;
+  auto n = to_integer(*v);
+  return n && *n > 0 ? static_cast<uint64_t>(*n) : 0;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const ObjectStream>> Source::object_stream(const XrefTable& table, uint32_t s,
+                                                                  uint32_t depth) const {
+  {
+    std::lock_guard lock(object_stream_lock_);
+    auto it = object_stream_cache_.find(s);
+    if (it != object_stream_cache_.end()) return it->second;
+  }
+  const XrefEntry e = table.get(s);
+  if (e.kind != XrefEntry::kInUse) return Error::syntax("object stream " + std::to_string(s) + " missing");
+  KX_TRY_ASSIGN(ParsedObject parsed, parse_object_at(table, s, e.offset, depth + 1, false));
+  const Stream* stream = parsed.object.as_stream();
+  if (!stream) return Error::syntax("object " + std::to_string(s) + " is not an object stream");
+  if (locked_) return Error::password();
+
+  // The filter chain, every value resolved against the file.
+  const Dict& dict = stream->dict;
+  std::vector<Object> names;
+  std::vector<Object> parms;
+  if (const Object* f = dict.get_first({"Filter", "F"})) {
+    KX_TRY_ASSIGN(Object filter, resolve(*f));
+    if (filter.is_array()) {
+      for (const Object& item : *filter.as_array()) {
+        KX_TRY_ASSIGN(Object name, resolve(item));
+        names.push_back(std::move(name));
+      }
+    } else if (!filter.is_null()) {
+      names.push_back(std::move(filter));
+    }
+  }
+  if (names.size() > kMaxFilters) return Error::limit("too many stream filters");
+  if (const Object* p = dict.get_first({"DecodeParms", "DP"})) {
+    KX_TRY_ASSIGN(Object value, resolve(*p));
+    if (value.is_array()) {
+      for (const Object& item : *value.as_array()) {
+        KX_TRY_ASSIGN(Object one, resolve(item));
+        parms.push_back(std::move(one));
+      }
+    } else {
+      parms.push_back(std::move(value));
+    }
+  }
+  std::vector<uint8_t> data(stream->data.span().begin(), stream->data.span().end());
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto name = names[i].as_name();
+    if (!name) continue;
+    if (is_image_filter(*name)) {
+      return Error::syntax("object stream " + std::to_string(s) + " uses an image filter");
+    }
+    if (filter_kind(*name) == FilterKind::Crypt) continue;  // decrypted already
+    const Dict* p = i < parms.size() ? parms[i].dict_like() : nullptr;
+    KX_TRY_ASSIGN(data, decode_filter(*name, p, data, limits_));
+  }
+
+  const uint64_t n = stored_count(dict, "N");
+  const uint64_t f = stored_count(dict, "First");
+  const uint64_t wanted = std::min<uint64_t>(n, data.size() / 2 + 1);
+  Bytes all(data.data(), data.size());
+  HeaderPairs header = read_header_pairs(all.subspan(0, std::min<uint64_t>(all.size(), f)), wanted);
+  uint64_t first = f;
+  if (header.pairs.size() < wanted) {
+    // /First too small for the header: read it from the whole data.
+    HeaderPairs whole = read_header_pairs(all, wanted);
+    if (whole.pairs.size() == wanted && whole.end > f) {
+      uint64_t p = std::min<uint64_t>(whole.end, all.size());
+      skip_white_and_comments(all, p);
+      first = p;
+      header = std::move(whole);
+    }
+  }
+  auto made = std::make_shared<ObjectStream>();
+  made->entries = std::move(header.pairs);
+  made->first = first;
+  made->data = SharedBytes::adopt(std::move(data));
+  std::shared_ptr<const ObjectStream> result = std::move(made);
+  std::shared_ptr<const ObjectStream> replaced;
+  {
+    std::lock_guard lock(object_stream_lock_);
+    auto& slot = object_stream_cache_[s];
+    replaced = std::move(slot);
+    slot = result;
+  }
+  return result;
+}
+
+Result<Object> Source::load_from_object_stream(const XrefTable& table, uint32_t num, const XrefEntry& e,
+                                               uint32_t depth) const {
+  const uint32_t s = e.stream_number;
+  if (s == num) return Error::syntax("object stream contains itself");
+  KX_TRY_ASSIGN(std::shared_ptr<const ObjectStream> stream, object_stream(table, s, depth));
+  const auto& entries = stream->entries;
+  const uint64_t index = e.offset & 0xFFFFFFFFull;
+  const std::pair<uint32_t, uint64_t>* hit = nullptr;
+  if (index < entries.size() && entries[index].first == num) {
+    hit = &entries[index];
+  } else {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& p) { return p.first == num; });
+    if (it != entries.end()) hit = &*it;
+  }
+  if (!hit) return Error::syntax("object " + std::to_string(num) + " not in object stream");
+  uint64_t pos = stream->first > UINT64_MAX - hit->second ? UINT64_MAX : stream->first + hit->second;
+  if (pos >= stream->data.size()) return Error::syntax("object stream offset out of range");
+  Lexer lexer(stream->data.span(), pos);
+  return Parser::parse_object(lexer, limits_.nesting_limit);
+}
+
+void Source::add_object_stream_entries(const std::vector<uint32_t>& stream_numbers) {
+  std::vector<std::pair<uint32_t, XrefEntry>> found;
+  for (uint32_t s : stream_numbers) {
+    auto stream = object_stream(xref_, s, 0);
+    if (!stream.ok()) continue;
+    const auto& entries = (*stream)->entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      found.emplace_back(entries[i].first, XrefEntry::in_stream(s, static_cast<uint32_t>(i)));
+    }
+  }
+  for (const auto& [num, entry] : found) {
+    if (xref_.get(num).kind == XrefEntry::kNone && num < limits_.count_limit) xref_.set(num, entry, true);
+  }
+  std::lock_guard lock(object_stream_lock_);
+  object_stream_cache_.clear();
+}
+
+}  // namespace kx

@@ -1,0 +1,298 @@
+// Opening a file: header, startxref, the chain of cross-reference sections,
+// their merge, and the repair by scanning when they cannot be used.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "kx/core/source.h"
+#include "kx/core/xref_repair.h"
+
+namespace kx {
+namespace {
+
+constexpr uint64_t kHeaderWindow = 4096;
+constexpr uint64_t kStartxrefWindow = 0x11000;
+constexpr int kStartxrefCandidates = 4;
+constexpr uint64_t kSectionSearch = 1024;
+
+bool word_at(Bytes data, uint64_t pos, std::string_view word) {
+  return pos <= data.size() && data.size() - pos >= word.size() &&
+         std::memcmp(data.data() + pos, word.data(), word.size()) == 0;
+}
+
+bool boundary(Bytes data, uint64_t pos) {
+  return pos >= data.size() || is_white_space(data[pos]) || is_delimiter(data[pos]);
+}
+
+struct Header {
+  uint64_t offset = 0;
+  uint8_t major = 1;
+  uint8_t minor = 4;
+};
+
+Header read_header(Bytes file) {
+  Header h;
+  Bytes window = file.subspan(0, std::min<uint64_t>(file.size(), kHeaderWindow));
+  if (auto at = find_bytes(window, 0, "%PDF-")) h.offset = *at;
+  uint64_t v = h.offset + 5;
+  if (v + 3 <= file.size() && is_digit(file[v]) && file[v + 1] == '.' && is_digit(file[v + 2])) {
+    h.major = static_cast<uint8_t>(file[v] - '0');
+    h.minor = static_cast<uint8_t>(file[v + 2] - '0');
+  }
+  return h;
+}
+
+// The value of the last usable "startxref" near the end of the file.
+std::optional<uint64_t> find_startxref(Bytes file) {
+  const uint64_t floor = file.size() > kStartxrefWindow ? file.size() - kStartxrefWindow : 0;
+  uint64_t end = file.size();
+  for (int tries = 0; tries < kStartxrefCandidates; ++tries) {
+    auto at = rfind_bytes(file, end, "startxref");
+    if (!at || *at < floor) return std::nullopt;
+    end = *at + 8;  // the next search ends just before this occurrence
+    Lexer lexer(file, *at + 9);
+    lexer.skip_whitespace();
+    uint64_t p = lexer.position();
+    uint64_t value = 0;
+    uint64_t digits = 0;
+    while (p < file.size() && is_digit(file[p])) {
+      uint64_t d = file[p] - '0';
+      value = value > (UINT64_MAX - d) / 10 ? UINT64_MAX : value * 10 + d;
+      ++p;
+      ++digits;
+    }
+    if (digits > 0 && boundary(file, p) && value < file.size()) return value;
+  }
+  return std::nullopt;
+}
+
+bool section_starts_at(Bytes file, uint64_t pos, uint64_t* located) {
+  Lexer lexer(file, pos);
+  lexer.skip_whitespace();
+  uint64_t p = lexer.position();
+  if (word_at(file, p, "xref") || lexer.read_object_header()) {
+    *located = p;
+    return true;
+  }
+  return false;
+}
+
+std::optional<uint64_t> locate_section(Bytes file, uint64_t offset, uint64_t header_offset) {
+  uint64_t located = 0;
+  if (offset < file.size() && section_starts_at(file, offset, &located)) return located;
+  if (header_offset > 0 && offset < file.size() - header_offset &&
+      section_starts_at(file, offset + header_offset, &located)) {
+    return located;
+  }
+  const uint64_t lo = offset > kSectionSearch ? offset - kSectionSearch : 0;
+  const uint64_t hi = std::min<uint64_t>(file.size(), offset + kSectionSearch);
+  Bytes window = file.subspan(0, hi);
+  std::optional<uint64_t> best;
+  uint64_t best_distance = 0;
+  for (uint64_t from = lo; auto hit = find_bytes(window, from, "xref"); from = *hit + 1) {
+    uint64_t c = *hit;
+    if (c > 0 && !is_white_space(file[c - 1]) && !is_delimiter(file[c - 1])) continue;
+    if (!boundary(file, c + 4)) continue;
+    uint64_t d = c > offset ? c - offset : offset - c;
+    if (!best || d < best_distance) {
+      best = c;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+bool is_table_at(Bytes file, uint64_t pos) {
+  Lexer lexer(file, pos);
+  lexer.skip_whitespace();
+  uint64_t p = lexer.position();
+  return word_at(file, p, "xref") && boundary(file, p + 4);
+}
+
+struct ChainResult {
+  std::vector<XrefSection> sections;
+  std::optional<Error> error;  // recorded: the open repairs by scanning
+  uint64_t newest_offset = 0;
+  uint8_t newest_kind = 2;
+};
+
+ChainResult read_chain(Bytes file, uint64_t start, uint64_t header_offset, const Limits& limits,
+                       EndstreamIndex& endstreams) {
+  ChainResult out;
+  std::unordered_set<uint64_t> visited;
+  uint64_t total = 0;
+  const uint64_t max_total = uint64_t{4} * limits.count_limit;
+  uint64_t offset = start;
+  for (;;) {
+    if (!visited.insert(offset).second) break;
+    auto located = locate_section(file, offset, header_offset);
+    if (!located) {
+      if (out.sections.empty()) out.error = Error::syntax("startxref does not point to xref", start);
+      break;
+    }
+    const bool table = is_table_at(file, *located);
+    auto section = table ? Xref::read_table_section(file, *located, limits, &endstreams)
+                         : Xref::read_stream_section(file, *located, limits, &endstreams);
+    if (!section.ok()) {
+      if (out.sections.empty()) out.error = std::move(section).error();
+      break;
+    }
+    if (out.sections.empty()) {
+      out.newest_offset = *located;
+      out.newest_kind = table ? 0 : 1;
+    }
+    total += section->entries.size();
+    if (total > max_total) {
+      out.error = Error::limit("too many cross-reference entries");
+      break;
+    }
+    std::optional<int64_t> prev;
+    if (const Object* p = section->trailer.get("Prev")) prev = number_to_i64(*p);
+    out.sections.push_back(std::move(section).value());
+    if (!prev || *prev < 0) break;
+    offset = static_cast<uint64_t>(*prev);
+  }
+  return out;
+}
+
+XrefTable merge_sections(std::vector<XrefSection>& sections, const ChainResult& chain, const Limits& limits) {
+  XrefTable table;
+  std::vector<uint32_t> to_find;
+  for (auto& s : sections) {
+    for (const auto& [num, entry] : s.entries) {
+      if (num < limits.count_limit) table.set(num, entry, false);
+    }
+    for (uint32_t num : s.unusable) {
+      if (num < limits.count_limit && table.get(num).kind == XrefEntry::kNone) to_find.push_back(num);
+    }
+    for (const auto& e : s.trailer) {
+      if (e.key == "Prev" || e.key == "XRefStm" || table.trailer.get(e.key.view())) continue;
+      table.trailer.insert_name(e.key, e.value);
+    }
+  }
+  std::sort(to_find.begin(), to_find.end());
+  to_find.erase(std::unique(to_find.begin(), to_find.end()), to_find.end());
+  if (!to_find.empty() && to_find.front() == 0) to_find.erase(to_find.begin());
+  table.unusable = std::move(to_find);
+  XrefEntry zero = table.get(0);
+  if (zero.kind != XrefEntry::kNone) {
+    zero.kind = XrefEntry::kFree;
+    table.set(0, zero, true);
+  }
+  table.newest_offset = chain.newest_offset;
+  table.newest_kind = chain.newest_kind;
+  return table;
+}
+
+// The error that leaves the open when the rebuild fails.
+Error open_failure(const std::optional<Error>& recorded, Error rebuild_error) {
+  if (recorded && recorded->kind() != ErrorKind::Syntax && recorded->kind() != ErrorKind::Unsupported) {
+    return *recorded;
+  }
+  return rebuild_error;
+}
+
+}  // namespace
+
+Source::Source(FileData file, XrefTable xref, const Limits& limits)
+    : file_(std::move(file)), xref_(std::move(xref)), limits_(limits) {}
+
+Source::~Source() = default;
+
+Result<std::unique_ptr<Source>> Source::open(FileData file, std::string_view password, const Limits& limits,
+                                             bool allow_locked) {
+  Bytes bytes = file.bytes();
+  if (bytes.empty()) return Error::syntax("empty file");
+  auto endstreams = std::make_unique<EndstreamIndex>(bytes);
+  const Header header = read_header(bytes);
+
+  std::optional<Error> recorded;
+  std::optional<XrefTable> table;
+  bool repaired_some = false;
+  if (auto start = find_startxref(bytes)) {
+    ChainResult chain = read_chain(bytes, *start, header.offset, limits, *endstreams);
+    recorded = chain.error;
+    if (!recorded) {
+      XrefTable merged = merge_sections(chain.sections, chain, limits);
+      if (merged.has_objects() && merged.trailer.get("Root")) {
+        if (!merged.unusable.empty()) {
+          ScanResult scan = Xref::scan_objects(bytes, limits.nesting_limit, limits.count_limit, endstreams.get());
+          for (const auto& o : scan.objects) {
+            if (std::binary_search(merged.unusable.begin(), merged.unusable.end(), o.num)) {
+              merged.set(o.num, XrefEntry::in_use(o.offset, o.gen), true);
+            }
+          }
+          repaired_some = true;
+        }
+        table = std::move(merged);
+      }
+    }
+  } else {
+    recorded = Error::syntax("startxref not found");
+  }
+
+  std::vector<uint32_t> rebuilt_streams;
+  bool rebuilt = false;
+  if (!table) {
+    auto rebuild = Xref::rebuild_by_scan(bytes, limits.nesting_limit, limits.count_limit, endstreams.get());
+    if (!rebuild.ok()) return open_failure(recorded, std::move(rebuild).error());
+    table = std::move(rebuild->table);
+    rebuilt_streams = std::move(rebuild->object_streams);
+    rebuilt = true;
+  }
+
+  std::unique_ptr<Source> src(new Source(std::move(file), std::move(*table), limits));
+  src->endstreams_ = std::move(endstreams);
+  src->version_major_ = header.major;
+  src->version_minor_ = header.minor;
+  src->repaired_ = repaired_some || rebuilt;
+  src->rebuilt_ = rebuilt;
+  KX_TRY(src->finish_open(rebuilt ? &rebuilt_streams : nullptr, password, allow_locked));
+  return src;
+}
+
+// Steps after the table is chosen: encryption, the catalog check (with its
+// own rebuild), and the numbers kept for later.
+Status Source::finish_open(const std::vector<uint32_t>* rebuilt_streams, std::string_view password,
+                           bool allow_locked) {
+  KX_TRY(setup_encryption(password, allow_locked));
+  if (rebuilt_streams) {
+    add_object_stream_entries(*rebuilt_streams);
+  } else {
+    auto cat = catalog();
+    if (!cat.ok() || !cat->get("Pages")) {
+      KX_TRY_ASSIGN(RebuiltXref rebuild, Xref::rebuild_by_scan(bytes(), limits_.nesting_limit,
+                                                               limits_.count_limit, endstreams_.get()));
+      Dict old_trailer = std::move(xref_.trailer);
+      xref_ = std::move(rebuild.table);
+      for (const auto& e : old_trailer) {
+        if (!xref_.trailer.get(e.key.view())) xref_.trailer.insert_name(e.key, e.value);
+      }
+      drop_caches();
+      repaired_ = true;
+      rebuilt_ = true;
+      if (!security_ && !locked_) KX_TRY(setup_encryption(password, allow_locked));
+      add_object_stream_entries(rebuild.object_streams);
+    }
+  }
+  if (!xref_.has_objects()) return Error::syntax("no objects found: not a PDF file");
+  last_xref_ = rebuilt_ ? LastXref{} : LastXref{xref_.newest_offset, xref_.newest_kind};
+  max_object_number_ = xref_.max_object_number();
+  if (auto cat = catalog(); cat.ok()) {
+    if (auto v = cat->get_name("Version"); v && v->size() >= 3) {
+      auto c = as_bytes(*v);
+      if (is_digit(c[0]) && c[1] == '.' && is_digit(c[2])) {
+        auto major = static_cast<uint8_t>(c[0] - '0');
+        auto minor = static_cast<uint8_t>(c[2] - '0');
+        if (major > version_major_ || (major == version_major_ && minor > version_minor_)) {
+          version_major_ = major;
+          version_minor_ = minor;
+        }
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace kx

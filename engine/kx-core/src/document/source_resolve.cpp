@@ -1,0 +1,70 @@
+// Lookups against the opened file alone: references, the catalog, a stored
+// dictionary, and the warning list.
+#include "kx/core/parser.h"
+#include "kx/core/source.h"
+#include "kx/core/xref_repair.h"
+
+namespace kx {
+
+const XrefTable& Source::active_table() const {
+  const XrefTable* r = replacement_xref_.get();
+  return r ? *r : xref_;
+}
+
+Result<Object> Source::resolve(const Object& obj) const {
+  auto ref = obj.as_ref();
+  if (!ref) return obj;
+  KX_TRY_ASSIGN(Object value, load_object(ref->num));
+  // The value fetched by the 32nd further lookup is not examined.
+  for (uint32_t further = 0; value.is_ref();) {
+    KX_TRY_ASSIGN(value, load_object(value.as_ref()->num));
+    if (++further == kMaxReferenceChain) return Error::limit("reference chain too long");
+  }
+  return value;
+}
+
+Result<Dict> Source::catalog() const {
+  const Object* root = trailer().get("Root");
+  if (!root) return Error::syntax("trailer has no /Root");
+  KX_TRY_ASSIGN(Object value, resolve(*root));
+  if (const Dict* d = value.dict_like()) return *d;
+  return Object::type_error(value, "catalog dictionary");
+}
+
+std::optional<Dict> Source::object_dict(uint32_t num) const {
+  if (auto cached = object_cache_.get(num)) {
+    if (const Dict* d = cached->dict_like()) return *d;
+    return std::nullopt;
+  }
+  XrefEntry e = active_table().get(num);
+  if (e.kind != XrefEntry::kInUse || e.offset >= bytes().size()) return std::nullopt;
+  Lexer lexer(bytes(), e.offset);
+  auto h = lexer.read_object_header();
+  if (!h || h->num != num) return std::nullopt;
+  auto token = lexer.next_token();
+  if (!token || token->kind != TokenKind::DictOpen) return std::nullopt;
+  auto obj = Parser::object_from_token(lexer, std::move(*token), limits_.nesting_limit);
+  if (!obj.ok() || !obj->is_dict()) return std::nullopt;
+  Object value = std::move(obj).value();
+  decrypt_loaded(num, h->gen, value);
+  return *value.as_dict();
+}
+
+void Source::warn(std::string message) const {
+  std::lock_guard lock(warnings_lock_);
+  if (warnings_.size() < kMaxWarnings) warnings_.push_back(std::move(message));
+}
+
+std::vector<std::string> Source::warnings() const {
+  std::lock_guard lock(warnings_lock_);
+  return warnings_;
+}
+
+void Source::drop_caches() const {
+  object_cache_.clear();
+  std::unordered_map<uint32_t, std::shared_ptr<const ObjectStream>> old;
+  std::lock_guard lock(object_stream_lock_);
+  old.swap(object_stream_cache_);
+}
+
+}  // namespace kx
