@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "kx/core/object.h"
+#include "object_text.h"
+
+namespace kx {
+namespace {
+
+std::string inflate_all(Bytes data) {
+  z_stream z{};
+  EXPECT_EQ(inflateInit(&z), Z_OK);
+  std::string out;
+  char chunk[4096];
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  int rc;
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof(chunk);
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.append(chunk, sizeof(chunk) - z.avail_out);
+  } while (rc == Z_OK);
+  EXPECT_EQ(rc, Z_STREAM_END);
+  inflateEnd(&z);
+  return out;
+}
+
+Dict dict_with_filter() {
+  Dict d;
+  d.set("Filter", Object::from_name(Name::intern("ASCIIHexDecode")));
+  d.set("DecodeParms", Object::from_dict(Dict()));
+  d.set("Type", Object::from_name(Name::intern("XObject")));
+  return d;
+}
+
+TEST(NewStreamTest, CompressDeflatesAndSetsFilterAndLength) {
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "0 0 m 100 100 l S\n";
+  const Object s = Object::new_stream(dict_with_filter(), as_bytes(content), true);
+  const Stream* st = s.as_stream();
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->dict.get_name("Filter"), "FlateDecode");
+  EXPECT_EQ(st->dict.get("DecodeParms"), nullptr);
+  EXPECT_EQ(st->dict.get_int("Length"), static_cast<int64_t>(st->data.size()));
+  EXPECT_EQ(st->dict.get_type(), "XObject");
+  EXPECT_LT(st->data.size(), content.size() / 10);
+  EXPECT_EQ(static_cast<uint8_t>(st->data.data()[0]), 0x78);  // zlib header
+  EXPECT_EQ(inflate_all(st->data.span()), content);
+}
+
+TEST(NewStreamTest, StoredDataDropsFilters) {
+  struct Case {
+    const char* name;
+    std::string data;
+    bool compress;
+    const char* dict;
+  } cases[] = {
+      {"uncompressed", "BT ET", false, "<</Type /XObject /Length 5>>"},
+      {"compress with empty data", "", true, "<</Type /XObject /Length 0>>"},
+      {"empty uncompressed", "", false, "<</Type /XObject /Length 0>>"},
+  };
+  for (const auto& c : cases) {
+    const Object s = Object::new_stream(dict_with_filter(), as_bytes(c.data), c.compress);
+    EXPECT_EQ(testing_text::dict_text(s.as_stream()->dict), c.dict) << c.name;
+    EXPECT_EQ(s.as_stream()->data.view(), c.data) << c.name;
+  }
+}
+
+TEST(NewStreamTest, DataIsCopied) {
+  std::string data = "abc";
+  const Object s = Object::new_stream(Dict(), as_bytes(data), false);
+  data[0] = 'x';
+  EXPECT_EQ(s.as_stream()->data.view(), "abc");
+}
+
+}  // namespace
+}  // namespace kx
