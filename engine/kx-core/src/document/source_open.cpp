@@ -90,8 +90,10 @@ std::optional<uint64_t> locate_section(Bytes file, uint64_t offset, uint64_t hea
   Bytes window = file.subspan(0, hi);
   std::optional<uint64_t> best;
   uint64_t best_distance = 0;
-  for (uint64_t from = lo; auto hit = find_bytes(window, from, "xref"); from = *hit + 1) {
+  uint64_t from = lo;
+  while (auto hit = find_bytes(window, from, "xref")) {
     uint64_t c = *hit;
+    from = c + 1;
     if (c > 0 && !is_white_space(file[c - 1]) && !is_delimiter(file[c - 1])) continue;
     if (!boundary(file, c + 4)) continue;
     uint64_t d = c > offset ? c - offset : offset - c;
