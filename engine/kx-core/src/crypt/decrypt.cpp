@@ -105,6 +105,9 @@ void Security::decrypt_loaded(uint32_t num, uint16_t gen, Object& object) const 
     return;
   }
   Stream& stream = *object.stream_mut();
+  // A cross-reference stream is stored in the clear, dictionary strings
+  // (its /ID) included.
+  if (stream.dict.get_type() == "XRef") return;
   if (string_method != CryptMethod::Identity) {
     for (size_t k = 0; k < stream.dict.size(); ++k) {
       const Name key = stream.dict.entries()[k].key;

@@ -303,8 +303,8 @@ TEST(DecryptLoaded, StringsOfObjectsAndStreamDictionaries) {
   Dict sd;
   sd.set("S", rc4_string("s"));
   sd.set("D", deep);
-  sd.set("Type", Object::new_name("XRef"));
-  Object stream = Object::from_stream(Stream{sd, SharedBytes::copy_of("raw")});
+  const std::string raw = rc4(sec.object_key(4, 0, false), "raw");
+  Object stream = Object::from_stream(Stream{sd, SharedBytes::copy_of(raw)});
   sec.decrypt_loaded(4, 0, stream);
   const Dict& out = stream.as_stream()->dict;
   EXPECT_EQ(out.get("S")->as_string(), "s");
@@ -312,6 +312,14 @@ TEST(DecryptLoaded, StringsOfObjectsAndStreamDictionaries) {
   while (walk.is_array()) walk = walk.as_array()->front();
   EXPECT_EQ(walk.as_string(), "deep");
   EXPECT_EQ(stream.as_stream()->data.view(), "raw");
+
+  // A cross-reference stream keeps its /ID strings as well as its data.
+  Dict xref = sd;
+  xref.set("Type", Object::new_name("XRef"));
+  Object xref_stream = Object::from_stream(Stream{xref, SharedBytes::copy_of(raw)});
+  const Object xref_copy = xref_stream;
+  sec.decrypt_loaded(4, 0, xref_stream);
+  EXPECT_TRUE(xref_stream.equals(xref_copy));
 
   Security no_strings = sec;
   no_strings.string_method = CryptMethod::Identity;

@@ -81,8 +81,8 @@ struct Security {
   // What the object loader does with an object read from the file (not the
   // /Encrypt dictionary itself, which is never decrypted): decrypts its
   // strings (stream dictionary values included) unless strings are not
-  // encrypted, and the data of a stream unless it is an /XRef stream, clear
-  // metadata or under the Identity crypt filter.
+  // encrypted, and the data of a stream unless it is clear metadata or under
+  // the Identity crypt filter. A cross-reference stream is left whole.
   void decrypt_loaded(uint32_t num, uint16_t gen, Object& object) const;
 };
 
