@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -197,6 +198,8 @@ const CorpusCase kCorpusCases[] = {
     {"pdfjs/issue6605.pdf", 10, 0, 0, false},
     {"qpdf/eof-in-inline-image.pdf", 5, 0, 1, false},
 };
+
+void PrintTo(const CorpusCase& c, std::ostream* out) { *out << c.file; }
 
 class ContentCorpus : public ::testing::TestWithParam<CorpusCase> {};
 
