@@ -2,6 +2,8 @@
 // rules of what the loader leaves as stored.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "crypt_test_support.h"
 #include "kx/core/security.h"
 
@@ -327,6 +329,31 @@ TEST(DecryptLoaded, StringsOfObjectsAndStreamDictionaries) {
   const Object copy = untouched;
   no_strings.decrypt_loaded(4, 0, untouched);
   EXPECT_TRUE(untouched.equals(copy));
+}
+
+TEST(DecryptBytes, ThreadsShareOneSecurity) {
+  const Security aes = aes128_security();
+  const Security arc = rc4_security();
+  std::vector<std::string> aes_data, rc4_data;
+  for (uint32_t num = 0; num < 64; ++num) {
+    aes_data.push_back(aes_encrypt(aes.object_key(num, 0, true), "string " + std::to_string(num)));
+    rc4_data.push_back(rc4(arc.object_key(num, 0, false), "string " + std::to_string(num)));
+  }
+  std::vector<int> failures(8, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < failures.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        for (uint32_t num = 0; num < 64; ++num) {
+          const std::string want = "string " + std::to_string(num);
+          failures[t] += aes.decrypt_bytes(CryptMethod::AesV2, num, 0, aes_data[num]) != want;
+          failures[t] += arc.decrypt_bytes(CryptMethod::Rc4, num, 0, rc4_data[num]) != want;
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int f : failures) EXPECT_EQ(f, 0);
 }
 
 }  // namespace
