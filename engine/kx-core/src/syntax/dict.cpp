@@ -113,7 +113,7 @@ std::optional<size_t> Dict::find(std::string_view key) const {
   if (index_) return index_->find(entries_, key);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Name& k = entries_[i].key;
-    if (k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0) return i;
+    if (k.size() == key.size() && detail::bytes_equal(k.data(), key.data(), key.size())) return i;
   }
   return std::nullopt;
 }

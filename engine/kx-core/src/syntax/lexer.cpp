@@ -34,6 +34,13 @@ const uint8_t kTable[256] = {
 
 namespace {
 
+// Bytes that interrupt the plain copy of a literal string.
+constexpr auto kStringSpecial = [] {
+  std::array<bool, 256> t{};
+  t['('] = t[')'] = t['\\'] = t['\r'] = true;
+  return t;
+}();
+
 inline int hex_value(uint8_t c) {
   if (c <= '9') return c - '0';
   return (c | 0x20) - 'a' + 10;
@@ -206,11 +213,13 @@ bool Lexer::read_number(Token& tok) {
 
 void Lexer::read_name(Token& tok) {
   const uint64_t start = pos_ + 1;
-  const uint64_t end = regular_run_end(start);
+  uint64_t end = start;
+  bool escaped = false;
+  while (end < size_ && is_regular(data_[end])) escaped |= data_[end++] == '#';
   pos_ = end;
   const char* run = reinterpret_cast<const char*>(data_ + start);
   const size_t len = end - start;
-  if (std::memchr(run, '#', len) == nullptr) {
+  if (!escaped) {
     tok.bytes = Name::intern(std::string_view(run, len));
     return;
   }
@@ -236,11 +245,7 @@ void Lexer::read_literal_string(Token& tok) {
   while (p < size_) {
     // Copy the run of ordinary bytes in one go.
     const uint64_t run_start = p;
-    while (p < size_) {
-      const uint8_t c = data_[p];
-      if (c == '(' || c == ')' || c == '\\' || c == '\r') break;
-      ++p;
-    }
+    while (p < size_ && !kStringSpecial[data_[p]]) ++p;
     scratch_.append(reinterpret_cast<const char*>(data_ + run_start), p - run_start);
     if (p >= size_) break;
     const uint8_t c = data_[p++];
@@ -306,7 +311,8 @@ bool Lexer::eat_keyword(std::string_view keyword) {
   const uint64_t start = pos_;
   skip_whitespace();
   const uint64_t end = pos_ + keyword.size();
-  if (!keyword.empty() && end <= size_ && std::memcmp(data_ + pos_, keyword.data(), keyword.size()) == 0 &&
+  if (!keyword.empty() && end <= size_ &&
+      detail::bytes_equal(reinterpret_cast<const char*>(data_ + pos_), keyword.data(), keyword.size()) &&
       (end == size_ || !is_regular(data_[end]))) {
     pos_ = end;
     return true;

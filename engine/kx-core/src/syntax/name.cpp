@@ -69,24 +69,34 @@ class NameTable {
 
   NameTable() {
     for (std::string_view name : kCommonNames) {
-      size_t i = name_hash(name) & (kSlots - 1);
-      while (slots_[i] != nullptr) i = (i + 1) & (kSlots - 1);
-      slots_[i] = allocate_name(name, /*immortal=*/true);
+      const uint32_t hash = name_hash(name);
+      size_t i = hash & (kSlots - 1);
+      while (slots_[i].rep != nullptr) i = (i + 1) & (kSlots - 1);
+      slots_[i] = Slot{allocate_name(name, /*immortal=*/true), hash};
     }
   }
 
   detail::NameRep* find(std::string_view bytes) const {
-    size_t i = name_hash(bytes) & (kSlots - 1);
+    const uint32_t hash = name_hash(bytes);
+    size_t i = hash & (kSlots - 1);
     for (;;) {
-      detail::NameRep* rep = slots_[i];
-      if (rep == nullptr) return nullptr;
-      if (rep->size == bytes.size() && std::memcmp(rep->bytes(), bytes.data(), bytes.size()) == 0) return rep;
+      const Slot& slot = slots_[i];
+      if (slot.rep == nullptr) return nullptr;
+      // The full hash rules out nearly every mismatch before the bytes are compared.
+      if (slot.hash == hash && slot.rep->size == bytes.size() &&
+          detail::bytes_equal(slot.rep->bytes(), bytes.data(), bytes.size())) {
+        return slot.rep;
+      }
       i = (i + 1) & (kSlots - 1);
     }
   }
 
  private:
-  std::array<detail::NameRep*, kSlots> slots_{};
+  struct Slot {
+    detail::NameRep* rep = nullptr;
+    uint32_t hash = 0;
+  };
+  std::array<Slot, kSlots> slots_{};
 };
 
 const NameTable& name_table() {
@@ -109,7 +119,7 @@ Name Name::intern(std::string_view bytes) {
 Name Name::copy_of(std::string_view bytes) { return Name(allocate_name(bytes, false)); }
 
 void Name::release() {
-  if (detail::rc_release(rep_)) {
+  if (rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     rep_->~NameRep();
     ::operator delete(rep_);
   }

@@ -69,45 +69,6 @@ void Object::destroy() noexcept {
   i_ = 0;
 }
 
-void Object::copy_from(const Object& other) noexcept {
-  kind_ = other.kind_;
-  switch (kind_) {
-    case ObjKind::String:
-    case ObjKind::Name:
-      new (&bytes_) Name(other.bytes_);
-      break;
-    case ObjKind::Array:
-    case ObjKind::Dict:
-    case ObjKind::Stream:
-      rc_ = other.rc_;
-      detail::rc_retain(rc_);
-      break;
-    case ObjKind::Ref:
-      ref_ = other.ref_;
-      break;
-    default:
-      i_ = other.i_;  // covers bool, integer and real bit patterns
-      break;
-  }
-}
-
-void Object::move_from(Object& other) noexcept {
-  kind_ = other.kind_;
-  if (kind_ == ObjKind::String || kind_ == ObjKind::Name) {
-    new (&bytes_) Name(std::move(other.bytes_));
-    other.bytes_.~Name();
-  } else if (kind_ == ObjKind::Ref) {
-    ref_ = other.ref_;
-  } else {
-    i_ = other.i_;  // also moves the container pointer
-  }
-  other.kind_ = ObjKind::Null;
-  other.i_ = 0;
-}
-
-Object::Object(const Object& other) noexcept { copy_from(other); }
-Object::Object(Object&& other) noexcept { move_from(other); }
-
 Object& Object::operator=(const Object& other) noexcept {
   if (this != &other) {
     Object copy(other);
@@ -126,8 +87,6 @@ Object& Object::operator=(Object&& other) noexcept {
   }
   return *this;
 }
-
-Object::~Object() { destroy(); }
 
 // --- Construction --------------------------------------------------------------
 

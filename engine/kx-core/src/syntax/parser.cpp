@@ -6,14 +6,26 @@ namespace kx {
 
 namespace {
 
-// An open array or dictionary. Its children are read with budget - 1.
+// An open array or dictionary. Its children are read with budget - 1. The
+// elements and entries of all open containers wait on two shared stacks, so
+// a finished container is built with a single exact allocation.
 struct Frame {
   bool is_dict = false;
   uint32_t child_budget = 0;
-  Array items;      // array
-  Dict dict;        // dictionary
-  Name pending_key; // dictionary: the key whose container value is being read
+  size_t first = 0;  // where this container's items begin on its stack
+  Name pending_key;  // dictionary: the key whose container value is being read
 };
+
+// Scratch reused by every parse on the thread: after warm-up, parsing
+// allocates only the objects it returns.
+struct Scratch {
+  std::vector<Frame> frames;
+  std::vector<Object> values;
+  std::vector<DictEntry> entries;
+  bool busy = false;
+};
+
+thread_local Scratch t_scratch;
 
 bool is_container_open(TokenKind k) { return k == TokenKind::ArrayOpen || k == TokenKind::DictOpen; }
 
@@ -45,9 +57,17 @@ Object scalar_from_token(Lexer& lexer, Token& tok) {
 // The outcome of running a frame until it closes or opens a child.
 enum class Step { Closed, OpenedChild };
 
-Step run_array(Lexer& lexer, std::vector<Frame>& stack) {
+void open_child(Scratch& s, bool is_dict, uint32_t budget) {
+  Frame child;
+  child.is_dict = is_dict;
+  child.child_budget = child_budget_of(budget);
+  child.first = is_dict ? s.entries.size() : s.values.size();
+  s.frames.push_back(std::move(child));
+}
+
+Step run_array(Lexer& lexer, Scratch& s) {
+  const uint32_t child_budget = s.frames.back().child_budget;
   for (;;) {
-    Frame& f = stack.back();
     std::optional<Token> tok = lexer.next_token();
     if (!tok) return Step::Closed;
     switch (tok->kind) {
@@ -57,18 +77,12 @@ Step run_array(Lexer& lexer, std::vector<Frame>& stack) {
         continue;  // ignored inside an array
       case TokenKind::ArrayOpen:
       case TokenKind::DictOpen:
-        if (f.child_budget == 0) {
+        if (child_budget == 0) {
           Parser::skip_nested(lexer);
-          f.items.emplace_back();
+          s.values.emplace_back();
           continue;
         }
-        {
-          const uint32_t budget = f.child_budget;
-          Frame child;
-          child.is_dict = tok->kind == TokenKind::DictOpen;
-          child.child_budget = budget - 1;
-          stack.push_back(std::move(child));
-        }
+        open_child(s, tok->kind == TokenKind::DictOpen, child_budget);
         return Step::OpenedChild;
       case TokenKind::Keyword:
         if (is_structure_keyword(tok->keyword)) {
@@ -77,15 +91,15 @@ Step run_array(Lexer& lexer, std::vector<Frame>& stack) {
         }
         [[fallthrough]];
       default:
-        f.items.push_back(scalar_from_token(lexer, *tok));
+        s.values.push_back(scalar_from_token(lexer, *tok));
         continue;
     }
   }
 }
 
-Step run_dict(Lexer& lexer, std::vector<Frame>& stack) {
+Step run_dict(Lexer& lexer, Scratch& s) {
+  const uint32_t child_budget = s.frames.back().child_budget;
   for (;;) {
-    Frame& f = stack.back();
     std::optional<Token> key = lexer.next_token();
     if (!key || key->kind == TokenKind::DictClose) return Step::Closed;
     if (key->is_structure_keyword()) {
@@ -101,51 +115,81 @@ Step run_dict(Lexer& lexer, std::vector<Frame>& stack) {
       return Step::Closed;
     }
     if (value->kind == TokenKind::Name) {
-      f.dict.insert_name(std::move(key->bytes), Object::from_name(std::move(value->bytes)));
+      s.entries.push_back(DictEntry{std::move(key->bytes), Object::from_name(std::move(value->bytes))});
       continue;
     }
     if (is_container_open(value->kind)) {
-      if (f.child_budget == 0) {
+      if (child_budget == 0) {
         Parser::skip_nested(lexer);  // read as null, which is not stored
         continue;
       }
-      f.pending_key = std::move(key->bytes);
-      const uint32_t budget = f.child_budget;
-      Frame child;
-      child.is_dict = value->kind == TokenKind::DictOpen;
-      child.child_budget = budget - 1;
-      stack.push_back(std::move(child));
+      s.frames.back().pending_key = std::move(key->bytes);
+      open_child(s, value->kind == TokenKind::DictOpen, child_budget);
       return Step::OpenedChild;
     }
     Object v = scalar_from_token(lexer, *value);
-    if (!v.is_null()) f.dict.insert_name(std::move(key->bytes), std::move(v));
+    if (!v.is_null()) s.entries.push_back(DictEntry{std::move(key->bytes), std::move(v)});
   }
 }
 
-// Reads the container whose opening token was consumed, with an explicit
-// stack of open containers; returns the root frame, closed.
-Frame read_containers(Lexer& lexer, bool is_dict, uint32_t budget) {
-  std::vector<Frame> stack;
-  {
-    Frame root;
-    root.is_dict = is_dict;
-    root.child_budget = child_budget_of(budget);
-    stack.push_back(std::move(root));
+// The closed top frame as an object; its items leave the scratch stacks.
+Object close_frame(Scratch& s) {
+  Frame& f = s.frames.back();
+  Object result;
+  if (f.is_dict) {
+    // Replaying the pairs through insert_name gives repeated keys their
+    // first position and last value.
+    Dict d = Dict::with_capacity(s.entries.size() - f.first);
+    for (size_t i = f.first; i < s.entries.size(); ++i) {
+      d.insert_name(std::move(s.entries[i].key), std::move(s.entries[i].value));
+    }
+    s.entries.resize(f.first);
+    result = Object::from_dict(std::move(d));
+  } else {
+    Array a(std::make_move_iterator(s.values.begin() + static_cast<std::ptrdiff_t>(f.first)),
+            std::make_move_iterator(s.values.end()));
+    s.values.resize(f.first);
+    result = Object::from_array(std::move(a));
   }
+  s.frames.pop_back();
+  return result;
+}
+
+// Reads the container whose opening token was consumed, with an explicit
+// stack of open containers.
+Object read_containers(Scratch& s, Lexer& lexer, bool is_dict, uint32_t budget) {
+  const size_t base = s.frames.size();
+  open_child(s, is_dict, budget);
   for (;;) {
-    const Step step = stack.back().is_dict ? run_dict(lexer, stack) : run_array(lexer, stack);
+    const Step step = s.frames.back().is_dict ? run_dict(lexer, s) : run_array(lexer, s);
     if (step == Step::OpenedChild) continue;
-    if (stack.size() == 1) return std::move(stack.back());
-    Frame done = std::move(stack.back());
-    stack.pop_back();
-    Object value = done.is_dict ? Object::from_dict(std::move(done.dict)) : Object::from_array(std::move(done.items));
-    Frame& parent = stack.back();
+    Object value = close_frame(s);
+    if (s.frames.size() == base) return value;
+    Frame& parent = s.frames.back();
     if (parent.is_dict) {
-      parent.dict.insert_name(std::move(parent.pending_key), std::move(value));
+      s.entries.push_back(DictEntry{std::move(parent.pending_key), std::move(value)});
     } else {
-      parent.items.push_back(std::move(value));
+      s.values.push_back(std::move(value));
     }
   }
+}
+
+// Uses the thread's scratch, or a private one should a parse ever start
+// while another is under way on the same thread.
+Object read_containers(Lexer& lexer, bool is_dict, uint32_t budget) {
+  Scratch& shared = t_scratch;
+  if (shared.busy) {
+    Scratch own;
+    return read_containers(own, lexer, is_dict, budget);
+  }
+  shared.busy = true;
+  Object result = read_containers(shared, lexer, is_dict, budget);
+  shared.busy = false;
+  // Keep warm buffers, but not the memory of an unusually large input.
+  if (shared.values.capacity() > 4096) std::vector<Object>().swap(shared.values);
+  if (shared.entries.capacity() > 4096) std::vector<DictEntry>().swap(shared.entries);
+  if (shared.frames.capacity() > 256) std::vector<Frame>().swap(shared.frames);
+  return result;
 }
 
 }  // namespace
@@ -163,13 +207,12 @@ Result<Object> Parser::object_from_token(Lexer& lexer, Token token, uint32_t bud
     skip_nested(lexer);
     return Object();
   }
-  const bool is_dict = token.kind == TokenKind::DictOpen;
-  Frame root = read_containers(lexer, is_dict, budget);
-  return is_dict ? Object::from_dict(std::move(root.dict)) : Object::from_array(std::move(root.items));
+  return read_containers(lexer, token.kind == TokenKind::DictOpen, budget);
 }
 
 Result<Dict> Parser::parse_dict(Lexer& lexer, uint32_t budget) {
-  return std::move(read_containers(lexer, /*is_dict=*/true, budget).dict);
+  Object obj = read_containers(lexer, /*is_dict=*/true, budget);
+  return std::move(*obj.dict_mut());
 }
 
 std::optional<ObjRef> Parser::try_reference(Lexer& lexer, int64_t num) {
@@ -182,27 +225,27 @@ std::optional<ObjRef> Parser::try_reference(Lexer& lexer, int64_t num) {
 
   lexer.skip_whitespace();
   const uint64_t p = lexer.position();
-  // "num gen R"
-  if (auto gen = lexer.read_plain_digits()) {
-    if (lexer.eat_keyword("R")) return make(*gen);
-    lexer.set_position(p);
-  }
-  // "num -gen R": taken as generation 0
-  if (p < data.size() && data[p] == '-') {
+  const uint64_t n = data.size();
+  if (p < n && is_digit(data[p])) {
+    uint64_t e = p;
+    uint64_t gen = 0;
+    while (e < n && is_digit(data[e])) {
+      gen = gen > UINT16_MAX ? gen : gen * 10 + (data[e] - '0');  // saturates well above the cut-off
+      ++e;
+    }
+    if (e == n || !is_regular(data[e])) {
+      // "num gen R"
+      lexer.set_position(e);
+      if (lexer.eat_keyword("R")) return make(gen);
+    } else if (data[e] == 'R' && (e + 1 == n || !is_regular(data[e + 1]))) {
+      // "num genR"
+      lexer.set_position(e + 1);
+      return make(gen);
+    }
+  } else if (p < n && data[p] == '-') {
+    // "num -gen R": taken as generation 0
     lexer.set_position(p + 1);
     if (lexer.read_plain_digits() && lexer.eat_keyword("R")) return make(0);
-    lexer.set_position(p);
-  }
-  // "num genR"
-  uint64_t e = p;
-  uint64_t gen = 0;
-  while (e < data.size() && is_digit(data[e])) {
-    gen = gen > UINT16_MAX ? gen : gen * 10 + (data[e] - '0');  // saturates well above the cut-off
-    ++e;
-  }
-  if (e > p && e < data.size() && data[e] == 'R' && (e + 1 == data.size() || !is_regular(data[e + 1]))) {
-    lexer.set_position(e + 1);
-    return make(gen);
   }
   lexer.set_position(after_integer);
   return std::nullopt;

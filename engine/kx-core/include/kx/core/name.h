@@ -52,6 +52,36 @@ struct NameRep : RcHeader {
 // The empty name, shared by every default-constructed `Name`.
 extern NameRep g_empty_name_rep;
 
+// Byte equality of two runs of length n, without a library call for the
+// short runs that names and keys nearly always are.
+inline bool bytes_equal(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    if (n > 24) return __builtin_memcmp(a, b, n) == 0;
+    uint64_t x, y, x2, y2;
+    __builtin_memcpy(&x, a, 8);
+    __builtin_memcpy(&y, b, 8);
+    __builtin_memcpy(&x2, a + n - 8, 8);
+    __builtin_memcpy(&y2, b + n - 8, 8);
+    if (((x ^ y) | (x2 ^ y2)) != 0) return false;
+    if (n <= 16) return true;
+    __builtin_memcpy(&x, a + 8, 8);
+    __builtin_memcpy(&y, b + 8, 8);
+    return x == y;
+  }
+  if (n >= 4) {
+    uint32_t x, y, x2, y2;
+    __builtin_memcpy(&x, a, 4);
+    __builtin_memcpy(&y, b, 4);
+    __builtin_memcpy(&x2, a + n - 4, 4);
+    __builtin_memcpy(&y2, b + n - 4, 4);
+    return ((x ^ y) | (x2 ^ y2)) == 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace detail
 
 class Name {
@@ -69,7 +99,9 @@ class Name {
     std::swap(rep_, other.rep_);
     return *this;
   }
-  ~Name() { release(); }
+  ~Name() {
+    if (!rep_->immortal) release();
+  }
 
   // A share of the process-wide name when the bytes (at most 20 of them) are
   // one of the common PDF names, else a fresh name.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,11 +62,13 @@ struct StreamRep;
 class Object {
  public:
   Object() noexcept : kind_(ObjKind::Null), i_(0) {}
-  Object(const Object& other) noexcept;
-  Object(Object&& other) noexcept;
+  Object(const Object& other) noexcept { copy_from(other); }
+  Object(Object&& other) noexcept { move_from(other); }
   Object& operator=(const Object& other) noexcept;
   Object& operator=(Object&& other) noexcept;
-  ~Object();
+  ~Object() {
+    if (has_shared_payload()) destroy();
+  }
 
   // --- Construction -------------------------------------------------------
   static Object null() { return Object(); }
@@ -173,9 +176,12 @@ class Object {
   const void* payload_id() const;
 
  private:
+  bool has_shared_payload() const { return kind_ >= ObjKind::String && kind_ <= ObjKind::Stream; }
+  // Releases the payload and leaves null.
   void destroy() noexcept;
-  void copy_from(const Object& other) noexcept;
-  void move_from(Object& other) noexcept;
+  // Both expect *this to hold no payload.
+  inline void copy_from(const Object& other) noexcept;
+  inline void move_from(Object& other) noexcept;
 
   ObjKind kind_;
   union {
@@ -286,6 +292,66 @@ struct StreamRep : ContainerRep {
 };
 
 }  // namespace detail
+
+inline void Object::copy_from(const Object& other) noexcept {
+  kind_ = other.kind_;
+  switch (kind_) {
+    case ObjKind::String:
+    case ObjKind::Name:
+      new (&bytes_) Name(other.bytes_);
+      break;
+    case ObjKind::Array:
+    case ObjKind::Dict:
+    case ObjKind::Stream:
+      rc_ = other.rc_;
+      detail::rc_retain(rc_);
+      break;
+    case ObjKind::Ref:
+      ref_ = other.ref_;
+      break;
+    case ObjKind::Real:
+      r_ = other.r_;
+      break;
+    case ObjKind::Bool:
+      i_ = 0;
+      b_ = other.b_;
+      break;
+    default:
+      i_ = other.i_;
+      break;
+  }
+}
+
+inline void Object::move_from(Object& other) noexcept {
+  kind_ = other.kind_;
+  switch (kind_) {
+    case ObjKind::String:
+    case ObjKind::Name:
+      // The moved-from name is the immortal empty name: it needs no release.
+      new (&bytes_) Name(std::move(other.bytes_));
+      break;
+    case ObjKind::Array:
+    case ObjKind::Dict:
+    case ObjKind::Stream:
+      rc_ = other.rc_;
+      break;
+    case ObjKind::Ref:
+      ref_ = other.ref_;
+      break;
+    case ObjKind::Real:
+      r_ = other.r_;
+      break;
+    case ObjKind::Bool:
+      i_ = 0;
+      b_ = other.b_;
+      break;
+    default:
+      i_ = other.i_;
+      break;
+  }
+  other.kind_ = ObjKind::Null;
+  other.i_ = 0;
+}
 
 inline const Array* Object::as_array() const {
   return kind_ == ObjKind::Array ? &static_cast<const detail::ArrayRep*>(rc_)->items : nullptr;
