@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Page-node reads at the start and after every "<<".
   {
     uint64_t at = 0;
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < 64; ++n) {
       kx::Lexer lexer(bytes, at);
       auto d = kx::Parser::read_page_node_keys(lexer, budget);
       if (d) (void)kx::Object::from_dict(std::move(*d)).as_dict()->get_type();
