@@ -41,3 +41,35 @@ function(kx_add_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${B_NAME} PRIVATE KX_SHARED_DIR="${KX_SHARED_DIR}" KX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# kx_add_area(COMPONENT comp NAME name DIR dir LIBS ...): one area of a
+# component: a static library of src/<dir>/*.cpp, linked into the
+# component's interface library, and its test program of tests/<dir>/*_test.cpp.
+function(kx_add_area)
+  cmake_parse_arguments(A "" "COMPONENT;NAME;DIR" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/${A_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${A_NAME} STATIC ${srcs})
+  target_include_directories(${A_NAME} PUBLIC include)
+  target_link_libraries(${A_NAME} PUBLIC kx_types ${A_LIBS})
+  target_link_libraries(${A_COMPONENT} INTERFACE ${A_NAME})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${A_DIR}/*_test.cpp")
+  if(tests)
+    kx_add_test(NAME ${A_NAME}_tests SOURCES ${tests} LIBS ${A_NAME})
+  endif()
+endfunction()
+
+# kx_add_fuzzers(COMPONENT comp): every fuzz/<name>_fuzzer.cpp of the
+# component, seeded from fuzz/seeds/<name>/.
+function(kx_add_fuzzers)
+  cmake_parse_arguments(F "" "COMPONENT" "" ${ARGN})
+  file(GLOB fuzzers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzzer.cpp")
+  foreach(src ${fuzzers})
+    get_filename_component(target ${src} NAME_WE)
+    string(REGEX REPLACE "_fuzzer$" "" seeds ${target})
+    kx_add_fuzzer(NAME ${target} SOURCES ${src} LIBS ${F_COMPONENT}
+      SEEDS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/${seeds}")
+  endforeach()
+endfunction()
