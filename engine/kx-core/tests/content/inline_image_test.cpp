@@ -160,6 +160,25 @@ TEST(InlineImage, TextWindowIs48BytesAfterEI) {
   }
 }
 
+TEST(InlineImage, DictionaryKeepsAtMost256Keys) {
+  std::string content = "BI ";
+  for (int i = 0; i < 300; ++i) content += "/K" + std::to_string(i) + " 1 ";
+  // At the cap, present keys still change and null still removes.
+  content += "/K0 2 /K300 3 /K1 null /K301 4 /K302 5 ID x EI";
+  ContentParser parser(content);
+  std::vector<Object> operands;
+  const ContentOp op = parser.next_op(operands);
+  ASSERT_TRUE(op.is_inline_image());
+  const Dict& dict = op.image.dict;
+  EXPECT_EQ(dict.size(), 256u);
+  EXPECT_EQ(dict.get_int("K0"), 2);
+  EXPECT_FALSE(dict.get("K1"));
+  EXPECT_FALSE(dict.get("K300"));
+  EXPECT_EQ(dict.get_int("K301"), 4);  // the room K1 left
+  EXPECT_FALSE(dict.get("K302"));
+  EXPECT_EQ(as_chars(op.image.data), "x");
+}
+
 TEST(InlineImage, DataIsAViewIntoTheContent) {
   const std::string content = "q BI /W 2 /H 1 ID \x07\x08 EI Q";
   ContentParser parser(content);
