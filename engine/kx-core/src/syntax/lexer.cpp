@@ -11,11 +11,11 @@ namespace char_class {
 namespace {
 constexpr auto build_table() {
   std::array<uint8_t, 256> t{};
-  for (uint8_t c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) t[c] |= kWhite;
+  for (size_t c : {0x00u, 0x09u, 0x0Au, 0x0Cu, 0x0Du, 0x20u}) t[c] |= kWhite;
   for (char c : {'%', '(', ')', '/', '<', '>', '[', ']', '{', '}'}) t[static_cast<uint8_t>(c)] |= kDelimiter;
-  for (int c = '0'; c <= '9'; ++c) t[c] |= kDigit | kHex;
-  for (int c = 'a'; c <= 'f'; ++c) t[c] |= kHex;
-  for (int c = 'A'; c <= 'F'; ++c) t[c] |= kHex;
+  for (size_t c = '0'; c <= '9'; ++c) t[c] |= kDigit | kHex;
+  for (size_t c = 'a'; c <= 'f'; ++c) t[c] |= kHex;
+  for (size_t c = 'A'; c <= 'F'; ++c) t[c] |= kHex;
   return t;
 }
 constexpr std::array<uint8_t, 256> kBuilt = build_table();

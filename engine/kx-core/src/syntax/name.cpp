@@ -58,7 +58,7 @@ constexpr std::array<std::string_view, 222> kCommonNames = {
 // FNV-1a: names are short, so a simple byte loop is as fast as anything.
 inline uint32_t name_hash(std::string_view bytes) {
   uint32_t h = 2166136261u;
-  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return h;
 }
 
