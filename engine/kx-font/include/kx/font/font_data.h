@@ -1,0 +1,51 @@
+// The bytes of a font program and the recognition of its format from the
+// first bytes. Font files are read whole into memory, never mapped, so that
+// another process truncating or rewriting a file cannot crash a reader or
+// change the bytes under it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "kx/core/shared_bytes.h"
+#include "kx/result.h"
+
+namespace kx {
+
+// The format of font program data: as recognised, as a loader's hint, and as
+// a program's stored flavour. The values are fixed.
+enum class FontFormat : uint8_t {
+  Sfnt = 0,         // TrueType, OpenType or collection data; stored: TrueType outlines
+  Cff = 1,          // bare CFF data
+  OpenTypeCff = 2,  // sfnt data beginning "OTTO"; stored: CFF or CFF2 outlines
+  Type1 = 3,        // cleartext, PFB or PDF-embedded Type 1 data
+};
+
+// The bytes of one program, shared by reference count.
+class FontData {
+ public:
+  FontData() = default;
+  explicit FontData(SharedBytes bytes) : bytes_(std::move(bytes)) {}
+
+  Bytes bytes() const { return bytes_.span(); }
+  size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  const SharedBytes& shared() const { return bytes_; }
+
+ private:
+  SharedBytes bytes_;
+};
+
+// The format the first bytes announce, or none.
+std::optional<FontFormat> detect_font_format(Bytes bytes);
+
+// Largest font file read: 1 GiB.
+inline constexpr uint64_t kMaxFontFileSize = uint64_t{1} << 30;
+
+// Reads an open file to its end (at most kMaxFontFileSize bytes), `size`
+// being the size its metadata gives, and closes `fd` on every path. Font
+// errors "font file too large", "font file too large to read into memory";
+// I/O errors of the platform.
+Result<SharedBytes> read_font_file(int fd, uint64_t size);
+
+}  // namespace kx

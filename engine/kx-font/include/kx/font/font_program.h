@@ -1,0 +1,135 @@
+// A parsed font program: the bytes of a TrueType, OpenType or collection
+// file, of bare CFF data or of a Type 1 font, with the values every consumer
+// needs at once and the per-glyph records built on first use. A program is
+// immutable after loading apart from its build-once parts, and is shared by
+// reference count between fonts, documents, caches and threads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "kx/core/shared_bytes.h"
+#include "kx/font/font_data.h"
+#include "kx/font/glyph_record.h"
+#include "kx/font/sfnt_cmap.h"
+#include "kx/geometry.h"
+#include "kx/path.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class FontProgram;
+class FreeTypeFace;
+class SfntFace;
+struct Type1Program;
+
+using FontProgramPtr = std::shared_ptr<const FontProgram>;
+
+// (glyph name, width in thousandths of an em) pairs a substitute font carries.
+using GlyphWidthList = std::vector<std::pair<std::string, uint16_t>>;
+
+class FontProgram {
+ public:
+  ~FontProgram();
+  FontProgram(const FontProgram&) = delete;
+  FontProgram& operator=(const FontProgram&) = delete;
+
+  // --- loading ---
+
+  // Parses `data` in the format its first bytes announce, else as `hint`,
+  // containing internal failures ("panic while parsing font").
+  static Result<FontProgramPtr> load(FontData data, FontFormat hint, uint32_t face_index);
+  static Result<FontProgramPtr> from_bytes(SharedBytes bytes, FontFormat hint, uint32_t face_index);
+  // Only recognised formats ("unrecognized font program format"); face 0.
+  static Result<FontProgramPtr> from_data(SharedBytes bytes);
+  // Reads the file whole into memory and loads it, hinting sfnt.
+  static Result<FontProgramPtr> from_file(const std::string& path, uint32_t face_index);
+  // Parses without containment; "empty font program" for no bytes.
+  static Result<std::unique_ptr<FontProgram>> parse(FontData data, FontFormat format, uint32_t face_index);
+  static Result<std::unique_ptr<FontProgram>> parse_sfnt(FontData data, FontFormat format, uint32_t face_index);
+  static Result<std::unique_ptr<FontProgram>> parse_cff(FontData data);
+  static Result<std::unique_ptr<FontProgram>> parse_type1(FontData data);
+
+  // --- values fixed at load ---
+
+  FontFormat format() const { return format_; }
+  uint32_t face_index() const { return face_index_; }
+  uint32_t glyph_count() const { return glyph_count_; }
+  uint16_t units_per_em() const { return units_per_em_; }
+  // Glyph space to text space.
+  const Matrix& font_matrix() const { return font_matrix_; }
+  bool cid_keyed() const { return cid_keyed_; }
+  const std::optional<std::string>& font_name() const { return font_name_; }
+  // sfnt only: the first 3/0 subtable that is not format 14.
+  const std::optional<CmapSubtable>& symbol_subtable() const { return symbol_subtable_; }
+  // sfnt only: the Unicode subtables, format 12 and 13 first.
+  std::span<const CmapSubtable> unicode_subtables() const { return unicode_subtables_; }
+
+  // The program's bytes (the same shared array).
+  SharedBytes data() const { return data_.shared(); }
+  Bytes bytes() const { return data_.bytes(); }
+  // The bytes begin with "ttcf".
+  bool is_collection() const;
+  // OS/2 sCapHeight and sxHeight in font units (sfnt only).
+  std::pair<std::optional<float>, std::optional<float>> cap_and_x_height() const;
+
+  // --- bodies (exactly one is set) ---
+
+  const SfntFace* sfnt() const;
+  const FreeTypeFace* cff() const;
+  const Type1Program* type1() const;
+
+  // --- glyphs ---
+
+  // The glyph's record, built on first use; a glyph id at or beyond the
+  // glyph count gives an empty record (no outline, advance 0).
+  const GlyphRecord& glyph_record(uint32_t glyph_id) const;
+  // The glyph's outline in font units, or null.
+  std::shared_ptr<const Path> glyph_path(uint32_t glyph_id) const;
+  // Bytes of full-form outlines the records hold.
+  uint64_t outline_bytes() const { return outline_bytes_.load(std::memory_order_relaxed); }
+
+  // --- substitute widths ---
+
+  const std::shared_ptr<const GlyphWidthList>& widths_by_name() const { return widths_by_name_; }
+  // Only for a program just parsed and not yet shared.
+  void set_widths_by_name(std::shared_ptr<const GlyphWidthList> widths) { widths_by_name_ = std::move(widths); }
+
+ private:
+  struct CffBody;
+  struct Type1Body;
+  using Body = std::variant<std::monostate, std::unique_ptr<SfntFace>, std::unique_ptr<CffBody>,
+                            std::unique_ptr<Type1Body>>;
+
+  FontProgram();
+  void allocate_glyph_records();
+  void build_glyph_record(uint32_t glyph_id, GlyphRecord& record) const;
+
+  Body body_;
+  FontData data_;
+  FontFormat format_ = FontFormat::Sfnt;
+  uint32_t face_index_ = 0;
+  uint32_t glyph_count_ = 0;
+  uint16_t units_per_em_ = 1000;
+  Matrix font_matrix_{0.001f, 0, 0, 0.001f, 0, 0};
+  bool cid_keyed_ = false;
+  std::optional<std::string> font_name_;
+  std::optional<CmapSubtable> symbol_subtable_;
+  std::vector<CmapSubtable> unicode_subtables_;
+  std::unique_ptr<GlyphRecord[]> glyph_records_;
+  mutable std::atomic<uint64_t> outline_bytes_{0};
+  std::shared_ptr<const GlyphWidthList> widths_by_name_;
+};
+
+// Units per em that a FontMatrix implies: 1/max(|a|, |d|) rounded, when it
+// lies in 16..16384; 1000 otherwise.
+uint16_t units_per_em_from_matrix(const Matrix& m);
+
+}  // namespace kx

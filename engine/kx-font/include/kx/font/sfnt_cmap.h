@@ -1,0 +1,55 @@
+// The cmap table of an sfnt font: its subtables in stored order and the two
+// views the glyph lookups use (the Unicode subtables and the symbol
+// subtable). Lookups read the table bytes in place with bounds checks; they
+// allocate nothing and take no lock, so any number of threads may ask.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "kx/core/shared_bytes.h"
+
+namespace kx {
+
+class CmapSubtable {
+ public:
+  CmapSubtable() = default;
+  // `data` runs from the subtable's first byte to the end of the cmap table.
+  CmapSubtable(uint16_t platform_id, uint16_t encoding_id, uint16_t format, Bytes data)
+      : platform_id_(platform_id), encoding_id_(encoding_id), format_(format), data_(data) {}
+
+  uint16_t platform_id() const { return platform_id_; }
+  uint16_t encoding_id() const { return encoding_id_; }
+  uint16_t format() const { return format_; }
+
+  // The glyph the subtable gives `code`, 0 when it gives none. Formats 0, 2,
+  // 4, 6, 10, 12 and 13 answer; 8 and 14 never do. Glyphs beyond 65535 read
+  // as none.
+  uint16_t glyph(uint32_t code) const;
+
+  // Platform 0 (any encoding), 3/1, or 3/10 in format 12 or 13.
+  bool is_unicode() const;
+  // Platform 3, encoding 0.
+  bool is_symbol() const { return platform_id_ == 3 && encoding_id_ == 0; }
+
+ private:
+  uint16_t platform_id_ = 0;
+  uint16_t encoding_id_ = 0;
+  uint16_t format_ = 0;
+  Bytes data_;
+};
+
+// The readable subtables of a cmap table in stored order, format 14
+// included. The walk ends at the first encoding record whose subtable cannot
+// be read (record or subtable outside the table, unknown format, or a
+// format's fixed part or arrays not inside the table).
+std::vector<CmapSubtable> read_cmap(Bytes cmap_table);
+
+// The Unicode subtables without format 14, format 12 and 13 first (stable).
+std::vector<CmapSubtable> cmap_unicode_subtables(std::span<const CmapSubtable> subtables);
+// The first 3/0 subtable that is not format 14.
+std::optional<CmapSubtable> cmap_symbol_subtable(std::span<const CmapSubtable> subtables);
+
+}  // namespace kx
