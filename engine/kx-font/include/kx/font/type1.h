@@ -1,0 +1,113 @@
+// Type 1 font programs: cleartext, binary PFB and PDF FontFile forms.
+//
+// Nothing is executed: the keys the engine needs (FontName, FontMatrix,
+// Encoding, lenIV, Subrs, CharStrings) are found with the PostScript token
+// reader and the usual layout of a Type 1 program is recognised by pattern.
+// Charstrings and subroutines are decrypted once, here, and kept decrypted;
+// the outliner (kx/font/charstring_type1.h) turns them into paths.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kx/core/shared_bytes.h"
+#include "kx/font/encoding.h"
+#include "kx/font/ps_lexer.h"
+#include "kx/geometry.h"
+#include "kx/result.h"
+
+namespace kx {
+
+// Keys of the published Type 1 encryption.
+inline constexpr uint16_t kEexecKey = 55665;
+inline constexpr uint16_t kCharstringKey = 4330;
+
+// The built-in encoding of a Type 1 program: 256 slots, each an optional
+// glyph name.
+using Type1Encoding = std::array<std::optional<std::string>, 256>;
+
+// Type 1 decryption with start key `key`, dropping the first `drop` plain bytes.
+std::vector<uint8_t> type1_decrypt(Bytes cipher, uint16_t key, size_t drop);
+
+// A charstring decrypted with the charstring key, dropping `len_iv` bytes;
+// a negative lenIV means the charstring is stored in the clear.
+std::vector<uint8_t> decrypt_charstring(Bytes cipher, int64_t len_iv);
+
+// Six numbers in [ ] or { } (the closing bracket may be cut off by the end of
+// the data) read from the lexer's position. None unless all six are finite
+// and the matrix is invertible (a*d - b*c is not zero).
+std::optional<Matrix> read_ps_matrix(PsLexer& lexer);
+
+class Type1Program {
+ public:
+  // Fails only with the font error "Type 1 font has no CharStrings".
+  static Result<Type1Program> parse(Bytes data);
+
+  // Glyphs in CharStrings order, ".notdef" always at id 0; at most 65535.
+  uint32_t glyph_count() const { return static_cast<uint32_t>(glyph_names_.size()); }
+  // The name of glyph `gid`, or none beyond the glyph count.
+  std::optional<std::string_view> glyph_name(uint32_t gid) const {
+    if (gid >= glyph_names_.size()) return std::nullopt;
+    return std::string_view(glyph_names_[gid]);
+  }
+  // The lowest glyph id of a name, or none.
+  std::optional<uint32_t> glyph_for_name(std::string_view name) const;
+
+  // The decrypted charstring of a glyph (empty beyond the glyph count).
+  Bytes charstring(uint32_t gid) const { return slice(charstring_spans_, gid); }
+
+  // /Subrs entries by index; never-defined ones are empty.
+  size_t subr_count() const { return subr_spans_.size(); }
+  Bytes subr(size_t index) const { return slice(subr_spans_, index); }
+
+  // The built-in encoding (all slots empty when the font has none).
+  const Type1Encoding& encoding() const { return encoding_; }
+  // The name in a code's slot of the built-in encoding, or none.
+  std::optional<std::string_view> builtin_code_name(uint8_t code) const {
+    if (!encoding_[code]) return std::nullopt;
+    return std::string_view(*encoding_[code]);
+  }
+  // The glyph that the built-in encoding gives a code (possibly glyph 0), or none.
+  std::optional<uint32_t> glyph_for_code(uint8_t code) const;
+
+  // The /FontName value, or none.
+  const std::optional<std::string>& font_name() const { return font_name_; }
+  // Glyph space to text space; [0.001 0 0 0.001 0 0] unless the font gives a valid one.
+  const Matrix& font_matrix() const { return font_matrix_; }
+
+  // Every slot replaced from a built-in table (slots the table leaves empty are cleared).
+  static void set_named_encoding(Type1Encoding& slots, BaseEncoding table);
+  // Reads "dup code /name put" entries up to readonly, def or the end of the data.
+  static void read_encoding_entries(Type1Encoding& slots, PsLexer& lexer);
+
+ private:
+  struct Span {
+    uint32_t offset = 0;
+    uint32_t length = 0;
+  };
+  Bytes slice(const std::vector<Span>& spans, size_t i) const {
+    if (i >= spans.size()) return {};
+    return Bytes(store_).subspan(spans[i].offset, spans[i].length);
+  }
+  void build_name_index();
+
+  friend class Type1Reader;
+
+  std::vector<std::string> glyph_names_;
+  // Charstrings and subroutines, decrypted, share one byte store.
+  std::vector<uint8_t> store_;
+  std::vector<Span> charstring_spans_;
+  std::vector<Span> subr_spans_;
+  Type1Encoding encoding_{};
+  std::optional<std::string> font_name_;
+  Matrix font_matrix_{0.001f, 0, 0, 0.001f, 0, 0};
+  // Open-addressing table of glyph ids (+1; 0 is free), hashed by name.
+  std::vector<uint32_t> name_slots_;
+};
+
+}  // namespace kx
