@@ -55,11 +55,32 @@ constexpr std::array<std::string_view, 222> kCommonNames = {
     "Span", "ActualText", "StructParents", "Tabs", "Thumb", "Dest", "A", "URI", "Border",
 };
 
-// FNV-1a: names are short, so a simple byte loop is as fast as anything.
+// Looked-up names are at most 20 bytes: two or three overlapping word loads
+// cover them without a byte loop.
 inline uint32_t name_hash(std::string_view bytes) {
-  uint32_t h = 2166136261u;
-  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
+  const char* p = bytes.data();
+  const size_t n = bytes.size();
+  uint64_t a, b, c = 0;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    if (n > 16) std::memcpy(&c, p + 8, 8);
+  } else if (n >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else {
+    a = n > 0 ? static_cast<unsigned char>(p[0]) : 0;
+    b = n > 1 ? (static_cast<uint64_t>(static_cast<unsigned char>(p[1])) << 8 |
+                 static_cast<uint64_t>(static_cast<unsigned char>(n > 2 ? p[2] : 0)) << 16)
+              : 0;
+  }
+  uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull) ^ n;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<uint32_t>(h >> 32);
 }
 
 // Open addressing over 512 slots; built once, read-only afterwards.
