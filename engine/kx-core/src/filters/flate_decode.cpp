@@ -7,6 +7,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -94,120 +95,186 @@ Result<bool> probe_more_output(Inflater& inflater, std::span<const uint8_t> rest
   return step.status != Inflater::Status::DataError && step.written > 0;
 }
 
-// The output of the chunked inflate before it is joined.
-class ChunkedOutput {
+// A per-thread scratch buffer that receives the start of every streamed
+// inflate. Most streams end inside it and are copied once into a buffer of
+// their exact length. For the others, the ratio seen so far sizes the
+// reservation of the buffer that takes the rest; that buffer is extended
+// (and so zero-filled and touched) step by step, so a generous estimate
+// costs address space only. Scratch pages stay mapped between streams.
+constexpr size_t kScratchSize = size_t{256} << 10;
+constexpr size_t kMainStep = size_t{1} << 20;
+// The reservation is at most this many times the output seen in the scratch.
+constexpr uint64_t kMaxProjection = 256;
+thread_local std::unique_ptr<uint8_t[]> t_scratch;
+
+uint8_t* thread_scratch() {
+  if (!t_scratch) t_scratch.reset(new (std::nothrow) uint8_t[kScratchSize]);
+  return t_scratch.get();
+}
+
+// Where inflated bytes go: the scratch, then one main buffer (which becomes
+// the result when the stream ends inside it), then chunks of growing size
+// that are joined once at the end.
+class InflateSink {
  public:
-  // The first chunk is a vector so that a stream fitting in it needs no copy.
-  Status start(size_t first_size) {
-    try {
-      first_.resize(first_size);
-    } catch (const std::exception&) {
-      return out_of_memory();
+  explicit InflateSink(uint64_t cap) : cap_(cap) {}
+
+  // Starts in the scratch, or straight in a main buffer of `known_size`
+  // bytes (capped, at least 1).
+  Status start(std::optional<uint64_t> known_size) {
+    const uint64_t first = std::max<uint64_t>(std::min(cap_, known_size.value_or(kScratchSize)), 1);
+    if (!known_size) {
+      if (uint8_t* scratch = thread_scratch()) {
+        scratch_ = scratch;
+        scratch_size_ = to_size(first);
+        return {};
+      }
     }
-    current_ = first_.data();
-    current_size_ = first_size;
+    return start_main(first, first);
+  }
+
+  uint64_t total() const { return total_; }
+
+  std::span<uint8_t> room() {
+    switch (phase_) {
+      case Phase::Scratch:
+        return {scratch_ + scratch_used_, scratch_size_ - scratch_used_};
+      case Phase::Main:
+        return {main_.data() + main_used_, main_.size() - main_used_};
+      case Phase::Chunks:
+        return {chunks_.back().bytes.get() + chunks_.back().used, chunks_.back().size - chunks_.back().used};
+    }
     return {};
   }
 
-  uint8_t* free_space() { return current_ + current_used_; }
-  size_t free_size() const { return current_size_ - current_used_; }
-  void wrote(size_t n) { current_used_ += n; }
-  uint64_t total() const { return done_ + current_used_; }
+  void wrote(size_t n) {
+    total_ += n;
+    switch (phase_) {
+      case Phase::Scratch:
+        scratch_used_ += n;
+        break;
+      case Phase::Main:
+        main_used_ += n;
+        break;
+      case Phase::Chunks:
+        chunks_.back().used += n;
+        break;
+    }
+  }
 
-  Status add_chunk(size_t size) {
-    std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[size]);
-    if (!chunk) return out_of_memory();
-    seal_current();
-    current_ = chunk.get();
-    current_size_ = size;
-    current_used_ = 0;
+  // The room is used up and total() is below the cap: make more. `consumed`
+  // and `input_size` let the scratch phase estimate the decoded size.
+  Status grow(uint64_t consumed, uint64_t input_size) {
+    if (phase_ == Phase::Scratch) {
+      uint64_t estimate = saturating_add(saturating_mul(input_size, 4), 256);
+      if (consumed > 0) {
+        const unsigned __int128 projected = static_cast<unsigned __int128>(total_) * input_size / consumed;
+        estimate = projected > UINT64_MAX / 2 ? UINT64_MAX / 2 : static_cast<uint64_t>(projected);
+        estimate = saturating_add(estimate, estimate / 8 + kMinGrowth);
+      }
+      estimate = std::min(estimate, saturating_mul(total_, kMaxProjection));
+      const uint64_t reserve = std::min(cap_, std::max(estimate, saturating_add(total_, kMinGrowth)));
+      KX_TRY(start_main(reserve, std::min<uint64_t>(reserve, saturating_add(total_, kMainStep))));
+      std::memcpy(main_.data(), scratch_, scratch_used_);
+      main_used_ = scratch_used_;
+      return {};
+    }
+    if (phase_ == Phase::Main && main_.size() < main_.capacity()) {
+      // Within the reservation: no reallocation, only the next step zero-filled.
+      main_.resize(std::min(main_.capacity(), main_.size() + kMainStep));
+      return {};
+    }
+    const uint64_t size = std::min({std::max(total_, kMinGrowth), cap_ - total_, kMaxChunk});
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[to_size(size)]);
+    if (!bytes) return out_of_memory();
     try {
-      more_.push_back({std::move(chunk), 0});
+      chunks_.push_back({std::move(bytes), to_size(size), 0});
     } catch (const std::exception&) {
       return out_of_memory();
     }
+    phase_ = Phase::Chunks;
     return {};
   }
 
-  Result<std::vector<uint8_t>> join() {
-    seal_current();
-    if (more_.empty()) {
-      first_.resize(first_used_);
-      if (first_.capacity() - first_used_ > first_used_ / 4 + kMinGrowth) first_.shrink_to_fit();
-      return std::move(first_);
-    }
-    std::vector<uint8_t> out;
+  // One buffer of exactly the total length.
+  Result<std::vector<uint8_t>> finish() {
     try {
-      out.reserve(to_size(done_));
-      out.insert(out.end(), first_.data(), first_.data() + first_used_);
-      std::vector<uint8_t>().swap(first_);
-      for (Chunk& c : more_) {
+      if (phase_ == Phase::Scratch) return std::vector<uint8_t>(scratch_, scratch_ + scratch_used_);
+      if (phase_ == Phase::Main) {
+        main_.resize(main_used_);
+        // A reservation much larger than the contents gives its spare room back.
+        if (main_.capacity() - main_used_ > main_used_ / 4 + kMinGrowth) main_.shrink_to_fit();
+        return std::move(main_);
+      }
+      std::vector<uint8_t> out;
+      out.reserve(to_size(total_));
+      out.insert(out.end(), main_.data(), main_.data() + main_used_);
+      std::vector<uint8_t>().swap(main_);
+      for (Chunk& c : chunks_) {
         out.insert(out.end(), c.bytes.get(), c.bytes.get() + c.used);
         c.bytes.reset();
       }
+      return out;
     } catch (const std::exception&) {
       return out_of_memory();
     }
-    return out;
   }
 
  private:
+  enum class Phase : uint8_t { Scratch, Main, Chunks };
   struct Chunk {
     std::unique_ptr<uint8_t[]> bytes;
+    size_t size;
     size_t used;
   };
 
-  // Records how much of the current chunk is used before moving on.
-  void seal_current() {
-    if (current_ == nullptr) return;
-    if (more_.empty()) {
-      first_used_ = current_used_;
-    } else {
-      more_.back().used = current_used_;
+  // Reserves `reserve` bytes and makes the first `size` of them writable.
+  Status start_main(uint64_t reserve, uint64_t size) {
+    try {
+      main_.reserve(to_size(reserve));
+      main_.resize(to_size(size));
+    } catch (const std::exception&) {
+      return out_of_memory();
     }
-    done_ += current_used_;
-    current_ = nullptr;
-    current_size_ = current_used_ = 0;
+    phase_ = Phase::Main;
+    return {};
   }
 
-  std::vector<uint8_t> first_;
-  size_t first_used_ = 0;
-  std::vector<Chunk> more_;
-  uint8_t* current_ = nullptr;
-  size_t current_size_ = 0;
-  size_t current_used_ = 0;
-  uint64_t done_ = 0;
+  uint64_t cap_;
+  uint64_t total_ = 0;
+  Phase phase_ = Phase::Scratch;
+  uint8_t* scratch_ = nullptr;
+  size_t scratch_size_ = 0;
+  size_t scratch_used_ = 0;
+  std::vector<uint8_t> main_;
+  size_t main_used_ = 0;
+  std::vector<Chunk> chunks_;
 };
 
 }  // namespace
 
 namespace filters {
 
-uint64_t first_inflate_buffer(uint64_t input_size, uint64_t cap, bool exact_size, uint64_t size_hint) {
-  uint64_t s = exact_size ? size_hint : saturating_add(saturating_mul(input_size, 4), 256);
-  return std::max<uint64_t>(std::min(cap, s), 1);
-}
-
 Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMode mode, uint64_t cap,
-                                      uint64_t first_size) {
+                                      std::optional<uint64_t> known_size) {
   KX_TRY_ASSIGN(PooledInflater inflater, PooledInflater::acquire(mode));
-  ChunkedOutput out;
-  KX_TRY(out.start(to_size(first_size)));
+  InflateSink out(cap);
+  KX_TRY(out.start(known_size));
   InflateOutcome outcome;
   size_t pos = 0;
   for (;;) {
-    if (out.free_size() == 0) {
-      const uint64_t total = out.total();
-      if (total >= cap) {
+    std::span<uint8_t> room = out.room();
+    if (room.empty()) {
+      if (out.total() >= cap) {
         KX_TRY_ASSIGN(bool more, probe_more_output(*inflater, input.subspan(pos)));
         outcome.truncated = more;
         outcome.finished = true;
         break;
       }
-      KX_TRY(out.add_chunk(to_size(std::min({std::max(total, kMinGrowth), cap - total, kMaxChunk}))));
+      KX_TRY(out.grow(pos, input.size()));
+      room = out.room();
     }
-    KX_TRY_ASSIGN(Inflater::Step step,
-                  inflater->inflate(input.subspan(pos), {out.free_space(), out.free_size()}));
+    KX_TRY_ASSIGN(Inflater::Step step, inflater->inflate(input.subspan(pos), room));
     pos += step.consumed;
     out.wrote(step.written);
     if (step.status == Inflater::Status::StreamEnd) {
@@ -221,7 +288,7 @@ Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMod
       break;
     }
   }
-  KX_TRY_ASSIGN(outcome.data, out.join());
+  KX_TRY_ASSIGN(outcome.data, out.finish());
   if (outcome.data.size() > cap) {
     // Only a zero cap lets the (at least one byte) first buffer exceed it.
     outcome.data.resize(to_size(cap));
@@ -250,7 +317,7 @@ Result<InflateOutcome> inflate_exact(std::span<const uint8_t> input, DeflateMode
     return outcome;
   }
   buf = {};
-  return inflate_to_vec(input, mode, cap, first_inflate_buffer(input.size(), cap, true, size_hint));
+  return inflate_to_vec(input, mode, cap, size_hint);
 }
 
 Result<FilterOutput> flate_decode_with(std::span<const uint8_t> input, uint64_t cap, bool exact_size,
@@ -259,7 +326,7 @@ Result<FilterOutput> flate_decode_with(std::span<const uint8_t> input, uint64_t 
   DeflateMode mode = deflate_mode_of(input);
   auto run = [&](DeflateMode m) -> Result<InflateOutcome> {
     if (whole_buffer_first && exact_size) return inflate_exact(input, m, cap, size_hint);
-    return inflate_to_vec(input, m, cap, first_inflate_buffer(input.size(), cap, exact_size, size_hint));
+    return inflate_to_vec(input, m, cap, exact_size ? std::optional<uint64_t>(size_hint) : std::nullopt);
   };
   KX_TRY_ASSIGN(InflateOutcome first, run(mode));
   if (!first.finished && first.data.empty()) {

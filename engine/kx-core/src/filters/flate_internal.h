@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,14 +18,12 @@ struct InflateOutcome {
   bool truncated = false;  // the cap cut the output and more would have come
 };
 
-// Size of the first output buffer: min(cap, s), at least 1, where s is the
-// hint when the size is known exactly, else 4 x input + 256.
-uint64_t first_inflate_buffer(uint64_t input_size, uint64_t cap, bool exact_size, uint64_t size_hint);
-
 // Streaming inflate of `input` in one mode (no white space skipping, no
-// retry) into chunks of growing size starting with `first_size` bytes.
+// retry), never holding more than `cap` bytes of output. A known size
+// (capped, at least 1) sizes the first buffer; otherwise the output starts
+// in a per-thread scratch buffer and the ratio seen there sizes the next.
 Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMode mode, uint64_t cap,
-                                      uint64_t first_size);
+                                      std::optional<uint64_t> known_size);
 
 // `flate_decode`, with the whole-buffer decoder of known sizes switchable
 // so that the streaming path can be checked against it.

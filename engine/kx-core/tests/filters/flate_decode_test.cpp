@@ -157,6 +157,35 @@ TEST(FlateDecodeTest, CapCutsExactlyAndFlagsOnlyRealExcess) {
   }
 }
 
+// Output that ends in the per-thread scratch, right at its end, just past
+// it, and streams whose ratio changes after the scratch so that the size
+// estimate drawn from it is too small (more chunks) or far too large.
+TEST(FlateDecodeTest, OutputShapesAroundTheScratchAndTheEstimate) {
+  constexpr size_t kScratch = 256 << 10;
+  auto join = [](ByteVec a, const ByteVec& b) { return concat(std::move(a), b); };
+  struct Case {
+    const char* name;
+    ByteVec data;
+  };
+  const Case cases[] = {
+      {"inside the scratch", filter_test::sample_text(1000)},
+      {"exactly the scratch", filter_test::sample_text(kScratch)},
+      {"one byte past the scratch", filter_test::sample_text(kScratch + 1)},
+      {"noise, then a long run of zeros", join(filter_test::sample_noise(kScratch * 2), ByteVec(size_t{3} << 20, 0))},
+      {"zeros, then noise", join(ByteVec(kScratch * 2, 0), filter_test::sample_noise(size_t{1} << 20))},
+      {"text past the scratch", filter_test::sample_text(size_t{2} << 20)},
+  };
+  for (const Case& c : cases) {
+    for (int window_bits : {kZlib, kRaw}) {
+      Result<FilterOutput> out = flate_decode(deflate_bytes(c.data, window_bits), UINT64_MAX);
+      ASSERT_TRUE(out.ok()) << c.name;
+      EXPECT_FALSE(out->truncated) << c.name;
+      EXPECT_TRUE(out->data == c.data) << c.name << ": " << out->data.size() << " bytes, expected " << c.data.size();
+      EXPECT_LE(out->data.capacity(), out->data.size() + out->data.size() / 4 + 65536) << c.name << ": spare room";
+    }
+  }
+}
+
 TEST(FlateDecodeTest, DeflateBombStaysWithinItsCap) {
   const ByteVec bomb = deflate_bytes(ByteVec(size_t{64} << 20, 0), kZlib, 9);
   ASSERT_LT(bomb.size(), 100000u);
