@@ -35,6 +35,15 @@ Result<std::vector<uint8_t>> ascii_hex_decode(std::span<const uint8_t> input) {
   unsigned high = 0;
   bool have_high = false;
   while (i < n) {
+    if (!have_high && i + 1 < n) {
+      // The common case: two digits in a row make a byte.
+      const uint8_t a = kHex[in[i]], b = kHex[in[i + 1]];
+      if ((a | b) < 16) {
+        *o++ = static_cast<uint8_t>(a << 4 | b);
+        i += 2;
+        continue;
+      }
+    }
     const uint8_t v = kHex[in[i++]];
     if (v < 16) {
       if (have_high) {
