@@ -1,9 +1,12 @@
-// Deflate decoding. Ordinary streams go through zlib's streaming interface
-// into buffers that grow in separate chunks (joined once at the end), so a
-// damaged stream keeps every byte decoded before the damage and a large one
-// is never copied while it grows. When the caller knows the decoded size,
-// libdeflate decodes the whole buffer at once and zlib only steps in when
-// that does not succeed cleanly.
+// Deflate decoding. Ordinary streams go through zlib's streaming interface,
+// so a damaged stream keeps every byte decoded before the damage. The output
+// starts in a per-thread scratch buffer, goes on in one buffer reserved from
+// the ratio seen there, and past that in chunks joined once at the end: a
+// large stream is never copied while it grows and no buffer exceeds the cap.
+// When the caller knows the decoded size, libdeflate decodes the whole
+// buffer at once and zlib steps in when that does not succeed cleanly
+// (libdeflate reads a few corrupt codes that zlib rejects, so on damaged
+// data it may decode further; on intact data both agree).
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -299,10 +302,11 @@ Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMod
 
 Result<InflateOutcome> inflate_exact(std::span<const uint8_t> input, DeflateMode mode, uint64_t cap,
                                      uint64_t size_hint) {
-  // Predictor rows carry one more byte each than the size the caller knows
-  // of, so the buffer gets a little room beyond the hint.
+  // PNG predictor rows carry one more byte each than the size the caller
+  // knows of (callers then allow a cap above the hint), so the buffer gets
+  // room beyond the hint for rows of 4 bytes and more.
   const uint64_t hint = std::max<uint64_t>(size_hint, 1);
-  const uint64_t size = std::min(cap, saturating_add(hint, hint / 16 + 4096));
+  const uint64_t size = std::min(cap, saturating_add(hint, hint / 4 + 4096));
   std::vector<uint8_t> buf;
   try {
     buf.resize(to_size(size));
