@@ -79,9 +79,15 @@ class Encoding {
   const Name& slot(uint8_t code) const { return slots_[code]; }
   bool has(uint8_t code) const { return !slots_[code].empty(); }
 
-  // Replaces slot `code`; none (or an empty name) clears it.
-  void set(uint8_t code, std::optional<Name> glyph_name) {
-    slots_[code] = glyph_name ? std::move(*glyph_name) : Name();
+  // Replaces slot `code`; an empty name clears it, as does none.
+  void set(uint8_t code, Name glyph_name) { slots_[code] = std::move(glyph_name); }
+  void set(uint8_t code, std::nullopt_t) { slots_[code] = Name(); }
+  void set(uint8_t code, const std::optional<Name>& glyph_name) {
+    if (glyph_name) {
+      slots_[code] = *glyph_name;
+    } else {
+      slots_[code] = Name();
+    }
   }
   // Sets the slots from `first_code` on to `glyph_names` in turn; names that
   // would fall past code 255 are ignored.
