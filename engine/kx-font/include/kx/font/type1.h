@@ -4,19 +4,22 @@
 // Encoding, lenIV, Subrs, CharStrings) are found with the PostScript token
 // reader and the usual layout of a Type 1 program is recognised by pattern.
 // Charstrings and subroutines are decrypted once, here, and kept decrypted;
-// the outliner (kx/font/charstring_type1.h) turns them into paths.
+// the charstring interpreter (`Type1Outliner`, kx/font/glyph_outline.h)
+// turns them into paths.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kx/core/shared_bytes.h"
 #include "kx/font/encoding.h"
+#include "kx/font/glyph_outline.h"
 #include "kx/font/ps_lexer.h"
 #include "kx/geometry.h"
 #include "kx/result.h"
@@ -43,8 +46,15 @@ std::vector<uint8_t> decrypt_charstring(Bytes cipher, int64_t len_iv);
 // and the matrix is invertible (a*d - b*c is not zero).
 std::optional<Matrix> read_ps_matrix(PsLexer& lexer);
 
-class Type1Program {
+// Move-only: the subroutine views point into the program's own byte store.
+struct Type1Program {
  public:
+  Type1Program() = default;
+  Type1Program(Type1Program&&) = default;
+  Type1Program& operator=(Type1Program&&) = default;
+  Type1Program(const Type1Program&) = delete;
+  Type1Program& operator=(const Type1Program&) = delete;
+
   // Fails only with the font error "Type 1 font has no CharStrings".
   static Result<Type1Program> parse(Bytes data);
 
@@ -62,8 +72,9 @@ class Type1Program {
   Bytes charstring(uint32_t gid) const { return slice(charstring_spans_, gid); }
 
   // /Subrs entries by index; never-defined ones are empty.
-  size_t subr_count() const { return subr_spans_.size(); }
-  Bytes subr(size_t index) const { return slice(subr_spans_, index); }
+  size_t subr_count() const { return subrs_.size(); }
+  Bytes subr(size_t index) const { return index < subrs_.size() ? subrs_[index] : Bytes(); }
+  std::span<const Bytes> subrs() const { return subrs_; }
 
   // The built-in encoding (all slots empty when the font has none).
   const Type1Encoding& encoding() const { return encoding_; }
@@ -74,6 +85,11 @@ class Type1Program {
   }
   // The glyph that the built-in encoding gives a code (possibly glyph 0), or none.
   std::optional<uint32_t> glyph_for_code(uint8_t code) const;
+
+  // The glyph's outline in glyph space and its advance (seac glyphs composed
+  // from the glyphs that their StandardEncoding codes name); none when the
+  // id is beyond the glyph count or the charstring cannot be drawn.
+  std::optional<GlyphOutline> glyph_outline(uint32_t gid) const;
 
   // The /FontName value, or none.
   const std::optional<std::string>& font_name() const { return font_name_; }
@@ -102,7 +118,7 @@ class Type1Program {
   // Charstrings and subroutines, decrypted, share one byte store.
   std::vector<uint8_t> store_;
   std::vector<Span> charstring_spans_;
-  std::vector<Span> subr_spans_;
+  std::vector<Bytes> subrs_;
   Type1Encoding encoding_{};
   std::optional<std::string> font_name_;
   Matrix font_matrix_{0.001f, 0, 0, 0.001f, 0, 0};
