@@ -1,0 +1,201 @@
+#include "kx/font/sfnt_cmap.h"
+
+#include <algorithm>
+
+#include "sfnt_read.h"
+
+namespace kx {
+
+using sfnt::in_range;
+using sfnt::u16_or0;
+using sfnt::u32_or0;
+
+namespace {
+
+uint16_t narrow_glyph(uint64_t glyph) { return glyph <= 0xFFFF ? uint16_t(glyph) : 0; }
+
+uint16_t format0(Bytes d, uint32_t code) {
+  if (code > 0xFF || !in_range(d, 6 + uint64_t{code}, 1)) return 0;
+  return d[6 + code];
+}
+
+// High-byte mapping: a lead byte whose key is 0 is a one-byte code served by
+// subheader 0; other lead bytes start two-byte codes.
+uint16_t format2(Bytes d, uint32_t code) {
+  if (code > 0xFFFF) return 0;
+  uint32_t high = code >> 8;
+  uint32_t low = code & 0xFF;
+  uint32_t key;
+  if (high == 0) {
+    key = u16_or0(d, 6 + 2 * uint64_t{low}) / 8;
+    if (key != 0) return 0;
+  } else {
+    key = u16_or0(d, 6 + 2 * uint64_t{high}) / 8;
+    if (key == 0) return 0;
+  }
+  uint64_t sub = 518 + 8 * uint64_t{key};
+  if (!in_range(d, sub, 8)) return 0;
+  uint32_t first = u16_or0(d, sub);
+  uint32_t count = u16_or0(d, sub + 2);
+  int16_t delta = int16_t(u16_or0(d, sub + 4));
+  uint32_t range_offset = u16_or0(d, sub + 6);
+  if (low < first || low - first >= count) return 0;
+  auto g = sfnt::u16(d, sub + 6 + range_offset + 2 * uint64_t{low - first});
+  if (!g || *g == 0) return 0;
+  return uint16_t(*g + delta);
+}
+
+uint16_t format4(Bytes d, uint32_t code) {
+  if (code > 0xFFFF) return 0;
+  uint32_t seg_x2 = u16_or0(d, 6) & ~1u;
+  uint32_t segs = seg_x2 / 2;
+  const uint64_t ends = 14, starts = 16 + uint64_t{seg_x2}, deltas = starts + seg_x2, ranges = deltas + seg_x2;
+  // First segment whose end is at or above the code.
+  uint32_t lo = 0, hi = segs;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    if (u16_or0(d, ends + 2 * uint64_t{mid}) < code) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo >= segs) return 0;
+  uint32_t start = u16_or0(d, starts + 2 * uint64_t{lo});
+  if (code < start) return 0;
+  uint16_t delta = u16_or0(d, deltas + 2 * uint64_t{lo});
+  uint64_t range_at = ranges + 2 * uint64_t{lo};
+  uint32_t range_offset = u16_or0(d, range_at);
+  if (range_offset == 0) return uint16_t(code + delta);
+  auto g = sfnt::u16(d, range_at + range_offset + 2 * uint64_t{code - start});
+  if (!g || *g == 0) return 0;
+  return uint16_t(*g + delta);
+}
+
+uint16_t format6(Bytes d, uint32_t code) {
+  uint32_t first = u16_or0(d, 6);
+  uint32_t count = u16_or0(d, 8);
+  if (code < first || code - first >= count) return 0;
+  return u16_or0(d, 10 + 2 * uint64_t{code - first});
+}
+
+uint16_t format10(Bytes d, uint32_t code) {
+  uint32_t first = u32_or0(d, 12);
+  uint32_t count = u32_or0(d, 16);
+  if (code < first || code - first >= count) return 0;
+  return u16_or0(d, 20 + 2 * uint64_t{code - first});
+}
+
+// Formats 12 and 13: sorted groups (start, end, glyph); format 13 maps the
+// whole group to one glyph.
+uint16_t format12(Bytes d, uint32_t code, bool constant) {
+  uint64_t groups = std::min<uint64_t>(u32_or0(d, 12), d.size() >= 16 ? (d.size() - 16) / 12 : 0);
+  uint64_t lo = 0, hi = groups;
+  while (lo < hi) {
+    uint64_t mid = lo + (hi - lo) / 2;
+    if (u32_or0(d, 16 + 12 * mid + 4) < code) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo >= groups) return 0;
+  uint64_t at = 16 + 12 * lo;
+  uint32_t start = u32_or0(d, at);
+  if (code < start) return 0;
+  uint64_t glyph = u32_or0(d, at + 8);
+  return narrow_glyph(constant ? glyph : glyph + (code - start));
+}
+
+// Whether a subtable of `format` at the start of `d` has its fixed part (and,
+// for format 4, its segment arrays) inside the table.
+bool readable(uint16_t format, Bytes d) {
+  switch (format) {
+    case 0:
+      return in_range(d, 0, 6 + 256);
+    case 2:
+      return in_range(d, 0, 6 + 512);
+    case 4: {
+      if (!in_range(d, 0, 14)) return false;
+      uint64_t seg_x2 = u16_or0(d, 6) & ~1u;
+      return in_range(d, 0, 16 + 4 * seg_x2);
+    }
+    case 6:
+      return in_range(d, 0, 10);
+    case 8:
+      return in_range(d, 0, 16);
+    case 10:
+      return in_range(d, 0, 20);
+    case 12:
+    case 13:
+      return in_range(d, 0, 16);
+    case 14:
+      return in_range(d, 0, 10);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+uint16_t CmapSubtable::glyph(uint32_t code) const {
+  switch (format_) {
+    case 0:
+      return format0(data_, code);
+    case 2:
+      return format2(data_, code);
+    case 4:
+      return format4(data_, code);
+    case 6:
+      return format6(data_, code);
+    case 10:
+      return format10(data_, code);
+    case 12:
+      return format12(data_, code, false);
+    case 13:
+      return format12(data_, code, true);
+    default:
+      return 0;
+  }
+}
+
+bool CmapSubtable::is_unicode() const {
+  if (platform_id_ == 0) return true;
+  if (platform_id_ != 3) return false;
+  return encoding_id_ == 1 || (encoding_id_ == 10 && (format_ == 12 || format_ == 13));
+}
+
+std::vector<CmapSubtable> read_cmap(Bytes cmap) {
+  std::vector<CmapSubtable> out;
+  uint32_t count = u16_or0(cmap, 2);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t rec = 4 + 8 * uint64_t{i};
+    if (!in_range(cmap, rec, 8)) break;
+    uint32_t offset = u32_or0(cmap, rec + 4);
+    if (!in_range(cmap, offset, 2)) break;
+    Bytes data = cmap.subspan(offset);
+    uint16_t format = u16_or0(data, 0);
+    if (!readable(format, data)) break;
+    out.emplace_back(u16_or0(cmap, rec), u16_or0(cmap, rec + 2), format, data);
+  }
+  return out;
+}
+
+std::vector<CmapSubtable> cmap_unicode_subtables(std::span<const CmapSubtable> subtables) {
+  std::vector<CmapSubtable> out;
+  for (const CmapSubtable& s : subtables) {
+    if (s.format() != 14 && s.is_unicode()) out.push_back(s);
+  }
+  std::stable_partition(out.begin(), out.end(),
+                        [](const CmapSubtable& s) { return s.format() == 12 || s.format() == 13; });
+  return out;
+}
+
+std::optional<CmapSubtable> cmap_symbol_subtable(std::span<const CmapSubtable> subtables) {
+  for (const CmapSubtable& s : subtables) {
+    if (s.format() != 14 && s.is_symbol()) return s;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kx
