@@ -283,6 +283,33 @@ class Pool:
         return self.offsets[data]
 
 
+GLYPH_HASH_BITS = 13  # 8,192 slots for 4,482 names
+
+
+def fnv1a(data):
+    h = 0x811C9DC5
+    for b in data:
+        h = ((h ^ b) * 0x01000193) & 0xFFFFFFFF
+    return h
+
+
+def glyph_hash_table(rows):
+    """Open addressing with linear probing: slot -> row index + 1 (0 empty),
+    keyed by the 32-bit FNV-1a hash of the name."""
+    size = 1 << GLYPH_HASH_BITS
+    table = [0] * size
+    longest = 0
+    for index, (name, _) in enumerate(rows):
+        slot = fnv1a(name.encode("ascii")) & (size - 1)
+        probes = 1
+        while table[slot]:
+            slot = (slot + 1) & (size - 1)
+            probes += 1
+        table[slot] = index + 1
+        longest = max(longest, probes)
+    return table, longest
+
+
 def emit_glyph_list(rows, header):
     pool = Pool()
     entries = []
@@ -305,6 +332,8 @@ def emit_glyph_list(rows, header):
 
     row_lines = number_lines(
         [f"{{{o}, {nl}, {tl}, 0x{a:04X}, {n}}}" for o, nl, tl, a, n in entries], 3)
+    hash_table, longest = glyph_hash_table(rows)
+    hash_lines = number_lines([str(v) for v in hash_table], 16)
     reverse_lines = number_lines([f"{{0x{s:04X}, {i}}}" for s, i in reverse], 6)
     return f"""{GENERATED_NOTE}//
 // The glyph list: the Adobe Glyph List 2.0 merged with the ITC Zapf Dingbats
@@ -323,6 +352,12 @@ const GlyphListRow kGlyphListRows[] = {{
 {row_lines}
 }};
 const size_t kGlyphListRowCount = {len(entries)};
+
+// FNV-1a of the name -> row index + 1 (0: empty), linear probing; the
+// longest probe run is {longest}.
+const uint16_t kGlyphListHash[{len(hash_table)}] = {{
+{hash_lines}
+}};
 
 const UnicodeNameRow kUnicodeNameRows[] = {{
 {reverse_lines}

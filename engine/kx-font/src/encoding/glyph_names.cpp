@@ -21,12 +21,14 @@ std::string_view row_text(const GlyphListRow& row) {
 }
 
 const GlyphListRow* find_row(std::string_view name) {
-  const GlyphListRow* begin = font_tables::kGlyphListRows;
-  const GlyphListRow* end = begin + font_tables::kGlyphListRowCount;
-  const GlyphListRow* it = std::lower_bound(
-      begin, end, name, [](const GlyphListRow& row, std::string_view key) { return row_name(row) < key; });
-  if (it == end || row_name(*it) != name) return nullptr;
-  return it;
+  constexpr uint32_t kMask = (1u << font_tables::kGlyphListHashBits) - 1;
+  uint32_t slot = font_tables::glyph_name_hash(name.data(), name.size()) & kMask;
+  while (uint16_t entry = font_tables::kGlyphListHash[slot]) {
+    const GlyphListRow& row = font_tables::kGlyphListRows[entry - 1];
+    if (row_name(row) == name) return &row;
+    slot = (slot + 1) & kMask;
+  }
+  return nullptr;
 }
 
 // The part of a glyph name before its first '.'.

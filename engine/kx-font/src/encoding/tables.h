@@ -25,6 +25,17 @@ extern const char kGlyphListPool[];
 extern const GlyphListRow kGlyphListRows[];
 extern const size_t kGlyphListRowCount;
 
+// Hash index of the rows: slot (FNV-1a of the name, low kGlyphListHashBits)
+// -> row index + 1, 0 for an empty slot; collisions probe the next slot.
+constexpr int kGlyphListHashBits = 13;
+extern const uint16_t kGlyphListHash[1 << kGlyphListHashBits];
+
+inline uint32_t glyph_name_hash(const char* data, size_t size) {
+  uint32_t h = 0x811C9DC5u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<uint8_t>(data[i])) * 0x01000193u;
+  return h;
+}
+
 // Unicode scalar -> index of the row holding its standard name, sorted by
 // scalar.
 struct UnicodeNameRow {
