@@ -129,7 +129,8 @@ class CffFont {
     float nominal_width = 0;
   };
   const PrivateInfo& private_for(uint32_t gid) const;
-  bool run_glyph(uint32_t gid, Type2Outliner& outliner, int seac_depth) const;
+  // Runs glyph `gid`'s charstring; false when it is missing or fails.
+  bool run_glyph(uint32_t gid, Type2Outliner& outliner) const;
   uint32_t glyph_for_sid(uint32_t sid) const;
 
   Bytes data_;
@@ -144,6 +145,7 @@ class CffFont {
   std::vector<uint8_t> fd_select_;     // Font DICT of each glyph (CID-keyed fonts)
   std::vector<uint16_t> charset_;      // SID or CID of each glyph
   std::array<uint16_t, 256> encoding_{};
+  std::array<uint16_t, 391> std_glyphs_{};  // glyph of each standard string id (0: none)
 };
 
 // What a program loader needs of bare CFF data: the parsed font, the
