@@ -124,7 +124,7 @@ PdfFixture& PdfFixture::shift_xref_offsets(int64_t delta) {
     if (bytes[line + 17] != 'n') continue;
     int64_t value = std::strtoll(bytes.substr(line, 10).c_str(), nullptr, 10) + delta;
     if (value < 0) value = 0;
-    char digits[16];
+    char digits[24];
     std::snprintf(digits, sizeof digits, "%010" PRId64, value);
     bytes.replace(line, 10, digits, 10);
   }
