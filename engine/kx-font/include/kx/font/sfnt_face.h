@@ -20,12 +20,6 @@
 
 namespace kx {
 
-// A glyph's metric pair from hmtx or vmtx: advance and side bearing.
-struct SfntLongMetric {
-  uint16_t advance = 0;
-  int16_t side_bearing = 0;
-};
-
 class SfntFace {
  public:
   // The face over `data` (which must outlive it), or none when it cannot be
@@ -58,12 +52,13 @@ class SfntFace {
   // The name from the name table: PostScript name, else full name, else family.
   const std::optional<std::string>& font_name() const { return font_name_; }
 
-  // hmtx / vmtx pairs; glyphs past the long metrics repeat the last advance
-  // and take their side bearing from the trailing array. None without the
-  // table, without long metrics, or past the table's end.
-  std::optional<SfntLongMetric> horizontal_metric(uint32_t glyph_id) const;
-  std::optional<SfntLongMetric> vertical_metric(uint32_t glyph_id) const;
+  // hmtx and vmtx: glyphs past the long metrics repeat the last advance up
+  // to the glyph count and take their side bearing from the trailing array.
+  // None without the table or its long metrics, or past the table's end.
   std::optional<uint16_t> advance_width(uint32_t glyph_id) const;
+  std::optional<int16_t> left_side_bearing(uint32_t glyph_id) const;
+  std::optional<uint16_t> advance_height(uint32_t glyph_id) const;
+  std::optional<int16_t> top_side_bearing(uint32_t glyph_id) const;
 
   // xMin of the glyph's glyf header; none when the glyph's data is shorter
   // than 10 bytes or the font has no usable glyf.

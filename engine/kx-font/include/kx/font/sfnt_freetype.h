@@ -61,6 +61,7 @@ class FreeTypeFace {
   FreeTypeDriver driver_ = FreeTypeDriver::Other;
   bool is_sfnt_ = false;
   bool cid_keyed_ = false;
+  bool scaled_ = false;
   uint32_t glyph_count_ = 0;
   uint16_t units_per_em_ = 0;
 };
