@@ -1,0 +1,249 @@
+// The open document: one opened file (`Source`) plus everything that changes
+// while it is open, the edit state first. Every engine component receives a
+// document by shared reference (`DocPtr`) and reads through it.
+//
+// One document is used by many threads at once (render threads, text
+// extraction, the editing thread). Locks, in the order they nest:
+//   1. the edit lock (reader-writer, around the EditState);
+//   2. inside it, either the page-count lock alone, or the page-list lock
+//      and inside that the lock of the untyped page numbers; the list of
+//      retired sources is also locked inside the edit lock;
+//   3. a Source's own locks (object-cache shards, object-stream cache,
+//      warnings) may be taken while document locks are held, never the
+//      reverse.
+// std::shared_mutex is not re-entrant: code that runs while the edit lock
+// is held (edit operations, replace_source) calls only the lock-free
+// accessors (source(), limits(), is_modified(), ...) and the `_locked`
+// helpers, never edited_object(), trailer() or resolve().
+//
+// Where the member functions live. One class, defined in several areas:
+//   src/docmodel  record, queries, resolution, snapshots, invalidate_page_tree
+//   src/pages     page tree and page records (types in kx/core/page_tree.h,
+//                 kx/core/page.h)
+//   src/streams   filter pipeline and stream data (types in
+//                 kx/core/decode_pipeline.h, kx/core/stream_data.h)
+// The engineers of src/pages and src/streams own the declarations of their
+// sections below and may adjust their signatures; the types they name are
+// only declared here, so callers include the area's header as well.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "kx/core/edit_state.h"
+#include "kx/core/object.h"
+#include "kx/core/shared_bytes.h"
+#include "kx/core/source.h"
+#include "kx/geometry.h"
+#include "kx/limits.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class Document;
+using DocPtr = std::shared_ptr<Document>;
+
+// Defined by the page tree (kx/core/page_tree.h) and page records (kx/core/page.h).
+struct PageList;
+struct Page;
+// Defined by the filter pipeline (kx/core/decode_pipeline.h) and stream data
+// (kx/core/stream_data.h).
+struct FilterSpec;
+struct DecodedStream;
+class DecodeReader;
+struct RawStream;
+struct FontFileData;
+
+struct PdfVersion {
+  uint8_t major = 1;
+  uint8_t minor = 4;
+  bool operator==(const PdfVersion&) const = default;
+};
+
+// The page-tree caches of a document. Each member has its own lock; see the
+// lock order above. Filled and read by the page tree (src/pages), emptied
+// by Document::invalidate_page_tree.
+struct PageTreeCaches {
+  mutable std::shared_mutex list_lock;
+  std::shared_ptr<const PageList> list;
+  // Serialises building the page list; other callers wait for the builder.
+  std::mutex list_build;
+  mutable std::shared_mutex count_lock;
+  std::optional<uint64_t> count;
+  // Listed pages with a reference but without /Type /Page, published with
+  // the list; replaced as a whole.
+  mutable std::shared_mutex untyped_lock;
+  std::shared_ptr<const std::unordered_set<uint32_t>> untyped_page_numbers;
+  // Raised by every invalidation; a build started under an older value
+  // publishes nothing.
+  std::atomic<uint64_t> generation{0};
+};
+
+class Document : public std::enable_shared_from_this<Document> {
+  struct Private {};
+
+ public:
+  // Use from_source, new_empty or snapshot.
+  Document(Private, std::shared_ptr<const Source> source);
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document();
+
+  // ===== Making documents (src/docmodel/document.cpp) ========================
+  static DocPtr from_source(std::unique_ptr<Source> source);
+  static DocPtr from_source(std::shared_ptr<const Source> source);
+  // The built-in minimal file: a catalog, an empty page tree, no pages.
+  static Result<DocPtr> new_empty();
+  // A new document sharing the file and caches, with its own copy of the
+  // edits; refused while an operation is open.
+  Result<DocPtr> snapshot() const;
+  // Switches to a freshly opened source (after the file was rewritten); the
+  // previous source stays alive until the document is released.
+  void replace_source(std::unique_ptr<Source> source);
+  // Empties the current source's object and object-stream caches.
+  void drop_caches() const;
+
+  // ===== Lock-free state ======================================================
+  // The current source. Valid while the document lives (also after a
+  // replace_source, which retires rather than frees the previous one).
+  const Source& source() const { return *source_.load(std::memory_order_acquire); }
+  std::shared_ptr<const Source> source_shared() const { return source_owner_.load(std::memory_order_acquire); }
+  uint64_t id() const { return id_; }
+  uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
+  uint64_t page_tree_generation() const { return page_caches_.generation.load(std::memory_order_acquire); }
+  bool is_modified() const { return modified_.load(std::memory_order_acquire); }
+  const Limits& limits() const { return source().limits(); }
+  PdfVersion version() const { return {source().version_major(), source().version_minor()}; }
+  // Encrypted and opened without a usable key.
+  bool needs_password() const { return source().locked(); }
+
+  // ===== The edit state (src/docmodel/document.cpp) ===========================
+  // The edit lock and the state it guards. Readers hold the read side,
+  // writers the write side, and then set the modified flag and the revision
+  // with the helpers below before releasing it.
+  std::shared_mutex& edit_lock() const { return edit_lock_; }
+  EditState& edit_state_locked() const { return edit_; }
+  // Caller holds the write side: the modified flag from the edit state.
+  void refresh_modified_locked() const { modified_.store(edit_.has_edits(), std::memory_order_release); }
+  // Raises the revision by one; returns the new value.
+  uint64_t bump_revision() const { return revision_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+
+  // ===== Resolution (src/docmodel/resolve.cpp) ================================
+  // The overlay's value for the number, or nothing; no lock when unmodified.
+  std::optional<Object> edited_object(uint32_t num) const;
+  // The overlay's value, else the file's object; references not followed.
+  Result<Object> object(uint32_t num) const;
+  // The value with references followed (overlay first, then the file; at
+  // most 32 further lookups after the first).
+  Result<Object> resolve(const Object& obj) const;
+  // The key's value resolved: a dictionary, or a stream's dictionary; else
+  // nothing (errors discarded).
+  std::optional<Dict> get_dict(const Dict& dict, std::string_view key) const;
+  // The key's value resolved; null when missing; resolution errors returned.
+  Result<Object> get_resolved(const Dict& dict, std::string_view key) const;
+  // The edited trailer when there is one, else the active table's trailer.
+  Dict trailer() const;
+  // The trailer's /Root resolved; a stream's dictionary counts.
+  Result<Dict> catalog() const;
+  // Warnings recorded on the current source, in order (at most 256).
+  void warn(std::string message) const { source().warn(std::move(message)); }
+  void warn_text(std::string_view message) const { source().warn(std::string(message)); }
+  std::vector<std::string> warnings() const { return source().warnings(); }
+
+  // ===== Whole-document queries (src/docmodel/queries.cpp, inspect.cpp) =======
+  const Security* security() const { return source().security(); }
+  // The /Encrypt dictionary's number when the trailer refers to it.
+  std::optional<uint32_t> encrypt_dict_number() const;
+  bool is_encrypted() const;
+  // Repaired at open, or a table rebuilt by scanning since.
+  bool was_repaired() const;
+  // The newest cross-reference section; kind 2 once the table was rebuilt.
+  LastXref last_xref() const;
+  // The /P value of the encryption dictionary; nothing when not encrypted.
+  std::optional<int32_t> permissions() const;
+  // The highest object number in use (file or edits).
+  uint32_t object_count() const;
+  // Every object number in use with its generation, ascending.
+  std::vector<ObjRef> live_object_numbers() const;
+  // The current file's bytes.
+  Bytes source_bytes() const { return source().bytes(); }
+  // A copy of [begin, end) of the file; nothing when the range is not inside it.
+  std::optional<SharedBytes> file_range(uint64_t begin, uint64_t end) const;
+  // An object's dictionary (a stream's dictionary), reading as little of the
+  // file as possible; nothing for other kinds.
+  Result<std::optional<Dict>> object_dict(uint32_t num) const;
+  // A copy of the trailer's /Info dictionary, or nothing.
+  std::optional<Dict> info_dict() const;
+  // Loads every object, decodes every stream and builds every page,
+  // recording each problem once as a warning; returns the number of problems.
+  // `progress` (done, total) answers whether to go on.
+  uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const;
+
+  // ===== Page-tree caches (src/docmodel/page_caches.cpp) ======================
+  PageTreeCaches& page_caches() const { return page_caches_; }
+  // Drops the cached page list, page count and untyped page numbers and
+  // raises the page-tree generation. May be called under the edit lock.
+  void invalidate_page_tree() const;
+
+  // ===== Page tree (src/pages) ================================================
+  std::shared_ptr<const PageList> page_list() const;
+  uint64_t page_count() const;
+  std::vector<std::optional<ObjRef>> page_refs() const;
+  std::optional<uint64_t> declared_page_count(const Object& kid) const;
+  bool probe_single_page_kids(std::span<const Object> kids, std::span<const size_t> positions) const;
+  uint64_t count_kid_pages(std::span<const Object> kids) const;
+
+  // ===== Page records (src/pages) =============================================
+  Result<Page> page(uint64_t index) const;
+  std::optional<Rect> resolve_rect(const std::optional<Object>& value) const;
+  Result<DecodeReader> page_content_streams(const Page& page) const;
+  Result<std::vector<uint8_t>> page_content_bytes(const Page& page) const;
+  std::optional<std::vector<uint8_t>> decode_content_stream(uint64_t page_number, const Stream& stream,
+                                                            uint64_t cap) const;
+
+  // ===== Filter pipeline (src/streams) ========================================
+  Result<std::vector<FilterSpec>> stream_filters(const Dict& stream_dict) const;
+  Result<DecodedStream> apply_filters(const Stream& stream, const std::vector<FilterSpec>& chain, uint64_t ceiling,
+                                      bool size_hint) const;
+  std::optional<uint64_t> expected_image_size(const Dict& stream_dict) const;
+  std::optional<uint32_t> colorspace_components(const Object& colorspace) const;
+  std::optional<uint64_t> font_length_sum(const Dict& stream_dict) const;
+
+  // ===== Stream data (src/streams) ============================================
+  Result<RawStream> raw_stream(uint32_t num) const;
+  // The object without filling the object cache; load failures other than
+  // exceeded limits read as null.
+  Result<Object> object_nocache(uint32_t num) const;
+  Result<DecodedStream> decode_stream(const Stream& stream) const;
+  Result<DecodedStream> decode_stream_shared(const Stream& stream) const;
+  Result<std::vector<uint8_t>> stream_data(const Stream& stream) const;
+  Result<std::optional<FontFileData>> font_file_data(uint32_t num) const;
+
+ private:
+  static DocPtr make(std::shared_ptr<const Source> source);
+
+  mutable std::shared_mutex edit_lock_;
+  mutable EditState edit_;
+  mutable PageTreeCaches page_caches_;
+  mutable std::mutex retired_lock_;
+  std::vector<std::shared_ptr<const Source>> retired_sources_;
+  // The current source: a raw pointer for lock-free readers, and its owner
+  // for those who keep a share. Both change only in replace_source.
+  std::atomic<const Source*> source_;
+  std::atomic<std::shared_ptr<const Source>> source_owner_;
+  mutable std::atomic<uint64_t> revision_{0};
+  const uint64_t id_;
+  mutable std::atomic<bool> modified_{false};
+};
+
+}  // namespace kx
