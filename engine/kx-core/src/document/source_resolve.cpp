@@ -23,6 +23,17 @@ Result<Object> Source::resolve(const Object& obj) const {
   return value;
 }
 
+std::vector<Name> Source::resolve_names(std::span<const Object> items) const {
+  std::vector<Name> names;
+  names.reserve(items.size());
+  for (const Object& item : items) {
+    auto value = resolve(item);
+    if (!value.ok() || !value->is_name()) continue;
+    names.push_back(*value->bytes_payload());
+  }
+  return names;
+}
+
 Result<Dict> Source::catalog() const {
   const Object* root = trailer().get("Root");
   if (!root) return Error::syntax("trailer has no /Root");

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -132,6 +133,9 @@ class Source {
   // The value with references followed against the file (at most 32
   // further lookups after the first).
   Result<Object> resolve(const Object& obj) const;
+  // Each element resolved against the file; elements that fail or are not
+  // names are skipped.
+  std::vector<Name> resolve_names(std::span<const Object> items) const;
   // Records a warning; beyond 256 they are dropped.
   void warn(std::string message) const;
   std::vector<std::string> warnings() const;
