@@ -25,8 +25,8 @@
 
 namespace kx {
 
+class CffFont;
 class FontProgram;
-class FreeTypeFace;
 class SfntFace;
 struct Type1Program;
 
@@ -83,7 +83,7 @@ class FontProgram {
   // --- bodies (exactly one is set) ---
 
   const SfntFace* sfnt() const;
-  const FreeTypeFace* cff() const;
+  const CffFont* cff() const;
   const Type1Program* type1() const;
 
   // --- glyphs ---
