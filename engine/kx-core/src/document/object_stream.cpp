@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "kx/core/filters.h"
+#include "kx/core/filter_pipeline.h"
 #include "kx/core/parser.h"
 #include "kx/core/source.h"
 
 namespace kx {
 namespace {
 
-constexpr size_t kMaxFilters = 32;
 constexpr size_t kMaxReservedPairs = 65536;
 
 struct HeaderPairs {
@@ -90,47 +89,17 @@ Result<std::shared_ptr<const ObjectStream>> Source::object_stream(const XrefTabl
 
   // The filter chain, every value resolved against the file.
   const Dict& dict = stream->dict;
-  std::vector<Object> names;
-  std::vector<Object> parms;
-  if (const Object* f = dict.get_first({"Filter", "F"})) {
-    KX_TRY_ASSIGN(Object filter, resolve(*f));
-    if (filter.is_array()) {
-      for (const Object& item : *filter.as_array()) {
-        KX_TRY_ASSIGN(Object name, resolve(item));
-        names.push_back(std::move(name));
-      }
-    } else if (!filter.is_null()) {
-      names.push_back(std::move(filter));
-    }
+  KX_TRY_ASSIGN(FilterChain chain, stream_filters(dict));
+  KX_TRY_ASSIGN(DecodedStream decoded, apply_filters(*stream, chain));
+  if (decoded.image_filter) {
+    return Error::syntax("object stream " + std::to_string(s) + " uses an image filter");
   }
-  if (names.size() > kMaxFilters) return Error::limit("too many stream filters");
-  if (const Object* p = dict.get_first({"DecodeParms", "DP"})) {
-    KX_TRY_ASSIGN(Object value, resolve(*p));
-    if (value.is_array()) {
-      for (const Object& item : *value.as_array()) {
-        KX_TRY_ASSIGN(Object one, resolve(item));
-        parms.push_back(std::move(one));
-      }
-    } else {
-      parms.push_back(std::move(value));
-    }
-  }
-  std::vector<uint8_t> data(stream->data.span().begin(), stream->data.span().end());
-  for (size_t i = 0; i < names.size(); ++i) {
-    auto name = names[i].as_name();
-    if (!name) continue;
-    if (is_image_filter(*name)) {
-      return Error::syntax("object stream " + std::to_string(s) + " uses an image filter");
-    }
-    if (filter_kind(*name) == FilterKind::Crypt) continue;  // decrypted already
-    const Dict* p = i < parms.size() ? parms[i].dict_like() : nullptr;
-    KX_TRY_ASSIGN(data, decode_filter(*name, p, data, limits_));
-  }
+  const SharedBytes data = std::move(decoded.data).take_shared();
 
   const uint64_t n = stored_count(dict, "N");
   const uint64_t f = stored_count(dict, "First");
   const uint64_t wanted = std::min<uint64_t>(n, data.size() / 2 + 1);
-  Bytes all(data.data(), data.size());
+  const Bytes all = data.span();
   HeaderPairs header = read_header_pairs(all.subspan(0, std::min<uint64_t>(all.size(), f)), wanted);
   uint64_t first = f;
   if (header.pairs.size() < wanted) {
@@ -146,7 +115,7 @@ Result<std::shared_ptr<const ObjectStream>> Source::object_stream(const XrefTabl
   auto made = std::make_shared<ObjectStream>();
   made->entries = std::move(header.pairs);
   made->first = first;
-  made->data = SharedBytes::adopt(std::move(data));
+  made->data = data;
   std::shared_ptr<const ObjectStream> result = std::move(made);
   std::shared_ptr<const ObjectStream> replaced;
   {

@@ -21,7 +21,8 @@
 //   src/pages     page tree and page records (types in kx/core/page_tree.h,
 //                 kx/core/page.h)
 //   src/streams   filter pipeline and stream data (types in
-//                 kx/core/decode_pipeline.h, kx/core/stream_data.h)
+//                 kx/core/filter_pipeline.h, kx/core/decode_reader.h,
+//                 kx/core/stream_data.h)
 // The engineers of src/pages and src/streams own the declarations of their
 // sections below and may adjust their signatures; the types they name are
 // only declared here, so callers include the area's header as well.
@@ -56,8 +57,8 @@ using DocPtr = std::shared_ptr<Document>;
 // Defined by the page tree (kx/core/page_tree.h) and page records (kx/core/page.h).
 struct PageList;
 struct Page;
-// Defined by the filter pipeline (kx/core/decode_pipeline.h) and stream data
-// (kx/core/stream_data.h).
+// Defined by the filter pipeline (kx/core/filter_pipeline.h), the content
+// reader (kx/core/decode_reader.h) and stream data (kx/core/stream_data.h).
 struct FilterSpec;
 struct DecodedStream;
 class DecodeReader;
@@ -212,8 +213,12 @@ class Document : public std::enable_shared_from_this<Document> {
                                                             uint64_t cap) const;
 
   // ===== Filter pipeline (src/streams) ========================================
+  // The stream's filter chain; references resolve through the edits.
   Result<std::vector<FilterSpec>> stream_filters(const Dict& stream_dict) const;
-  Result<DecodedStream> apply_filters(const Stream& stream, const std::vector<FilterSpec>& chain, uint64_t ceiling,
+  // The chain run up to the first image codec filter; `ceiling` bounds each
+  // filter's output (UINT64_MAX: none); `size_hint` enables the font-program
+  // hint and the direct inflate of the final filter.
+  Result<DecodedStream> apply_filters(const Stream& stream, std::span<const FilterSpec> chain, uint64_t ceiling,
                                       bool size_hint) const;
   std::optional<uint64_t> expected_image_size(const Dict& stream_dict) const;
   std::optional<uint32_t> colorspace_components(const Object& colorspace) const;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kx/core/file_data.h"
+#include "kx/core/filter_pipeline.h"
 #include "kx/core/object.h"
 #include "kx/core/xref.h"
 #include "kx/limits.h"
@@ -156,6 +157,12 @@ class Source {
   XrefTable build_scanned_table() const;
   // Empties the object cache and the object-stream cache.
   void drop_caches() const;
+
+  // --- stream data (filter_pipeline.h) -----------------------------------------
+  // The filter chain of a stream dictionary, and the chain run over the
+  // stream's data with no output ceiling; references resolve against the file.
+  Result<FilterChain> stream_filters(const Dict& dict) const;
+  Result<DecodedStream> apply_filters(const Stream& stream, std::span<const FilterSpec> chain) const;
 
   // --- encryption ------------------------------------------------------------
   Status setup_encryption(std::string_view password, bool allow_locked);

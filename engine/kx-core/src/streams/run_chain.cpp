@@ -1,0 +1,142 @@
+// Running a filter chain: the output caps that tie decoded size to input
+// size, the exact-size mode of images, and the direct inflate of the final
+// filter into a buffer of the expected size.
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "kx/core/filter_inflate.h"
+#include "kx/core/filter_pipeline.h"
+#include "kx/core/filters.h"
+#include "object_numbers.h"
+
+namespace kx {
+namespace {
+
+using streams::saturating_add;
+using streams::saturating_mul;
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+// The largest expansion deflate allows is about 1032 to 1, plus room for a
+// small stream's header and first block.
+constexpr uint64_t kInflateRatio = 1032;
+constexpr uint64_t kInflateSlack = 4096;
+
+// Inflates straight into a zero-filled buffer of `size` bytes. The buffer
+// is kept in exact mode whatever it holds; with only a font hint it is kept
+// when it took the whole stream. Nothing kept: the caller decodes the
+// ordinary way.
+Result<std::optional<std::vector<uint8_t>>> inflate_direct(Bytes input, uint64_t size, bool exact,
+                                                           const Limits& limits) {
+  KX_TRY(limits.check_alloc(size));
+  std::vector<uint8_t> buffer;
+  try {
+    buffer.resize(static_cast<size_t>(size));
+  } catch (const std::exception&) {
+    return Error::limit("out of memory while inflating");
+  }
+  const Bytes body = input.subspan(deflate_data_start(input));
+  const DeflateMode mode = deflate_mode_of(body);
+  KX_TRY_ASSIGN(InflateIntoResult r, inflate_into(body, mode, buffer));
+  if (r.written == 0 && !r.finished) {
+    KX_TRY_ASSIGN(r, inflate_into(body, other_deflate_mode(mode), buffer));
+  }
+  if (!exact && (r.written == 0 || r.more_pending)) return std::optional<std::vector<uint8_t>>();
+  if (r.written < buffer.size()) {
+    try {
+      buffer = std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.written));
+    } catch (const std::exception&) {
+      return Error::limit("out of memory while inflating");
+    }
+  }
+  return std::optional<std::vector<uint8_t>>(std::move(buffer));
+}
+
+ImageFilterStop image_stop(const FilterSpec& spec) {
+  const std::string_view full = expand_filter_abbreviation(spec.name.view());
+  return {full == spec.name.view() ? spec.name : Name::intern(full), spec.parms};
+}
+
+}  // namespace
+
+bool has_predictor(const Dict* parms) {
+  if (!parms) return false;
+  const Object* value = parms->get("Predictor");
+  std::optional<int64_t> predictor = value ? streams::integer_value(*value) : std::nullopt;
+  return predictor && *predictor >= 2;
+}
+
+Result<DecodedStream> run_filter_chain(const FilterContext& ctx, const Stream& stream,
+                                       std::span<const FilterSpec> chain, uint64_t ceiling, bool size_hints) {
+  const Limits& limits = ctx.limits();
+  size_t image_at = chain.size();
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (is_image_filter(chain[i].name.view())) {
+      image_at = i;
+      break;
+    }
+  }
+  std::optional<size_t> final_filter;
+  for (size_t i = image_at; i-- > 0;) {
+    if (filter_kind(chain[i].name.view()) != FilterKind::Crypt) {
+      final_filter = i;
+      break;
+    }
+  }
+
+  std::optional<uint64_t> image_size;
+  if (image_at == chain.size()) image_size = expected_image_size(ctx, stream.dict);
+  const bool exact_mode = image_size && final_filter;
+  std::optional<uint64_t> font_size;
+  if (size_hints && (image_at < chain.size() || !image_size)) font_size = font_length_sum(ctx, stream.dict);
+  const bool font_hint = font_size && final_filter;
+
+  DecodedBytes current(stream.data);
+  bool warned = false;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const FilterSpec& spec = chain[i];
+    const FilterKind kind = filter_kind(spec.name.view());
+    if (kind == FilterKind::Crypt) continue;  // decrypted when the object was loaded
+    if (i == image_at) return DecodedStream{std::move(current), image_stop(spec)};
+
+    const Bytes input = current.span();
+    const uint64_t n = input.size();
+    const bool predictor = has_predictor(spec.parms_dict());
+    const uint64_t inflate_hint = saturating_add(saturating_mul(n, kInflateRatio), kInflateSlack);
+    const bool is_final = final_filter == i;
+    const bool exact = is_final && exact_mode;
+    uint64_t target;
+    uint64_t hint = 0;
+    if (exact) {
+      target = predictor ? saturating_add(saturating_mul(*image_size, 2), kInflateSlack) : *image_size;
+      hint = std::min(inflate_hint, *image_size);
+    } else {
+      target = std::max(saturating_mul(n, 4), kDecodeFloorBytes);
+    }
+    const uint64_t wanted = std::min(target, ceiling);
+    const uint64_t cap = std::min(wanted, limits.byte_limit);
+
+    if (size_hints && is_final && (exact || font_hint) && kind == FilterKind::Flate && !predictor) {
+      const uint64_t size =
+          exact ? std::min(cap, hint) : std::min({cap, inflate_hint, *font_size});
+      KX_TRY_ASSIGN(std::optional<std::vector<uint8_t>> direct, inflate_direct(input, size, exact, limits));
+      if (direct) {
+        current = DecodedBytes(std::move(*direct));
+        continue;
+      }
+    }
+
+    KX_TRY_ASSIGN(FilterOutput out, run_filter(spec.name.view(), spec.parms_dict(), input, limits, cap, exact, hint));
+    if (out.truncated) {
+      if (cap == limits.byte_limit && limits.byte_limit < wanted) return Error::limit("decoded stream too large");
+      if (wanted < ceiling && cap == wanted && !image_size && !warned) {
+        warned = true;
+        ctx.warn("stream decoding to more than " + std::to_string(cap / kMiB) + " MiB was truncated");
+      }
+    }
+    current = DecodedBytes(std::move(out.data));
+  }
+  return DecodedStream{std::move(current), std::nullopt};
+}
+
+}  // namespace kx
