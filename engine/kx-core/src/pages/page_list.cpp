@@ -1,0 +1,77 @@
+// The document's page list and page count, each built once per page-tree
+// generation and cached. Builders hold no page-tree lock while they walk:
+// an invalidation meanwhile is caught by the generation check when the
+// result is published, so a list or count of an older tree is never cached.
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+#include "document_page_access.h"
+#include "kx/core/document.h"
+#include "kx/core/page_tree.h"
+
+namespace kx {
+
+std::shared_ptr<const PageList> Document::page_list() const {
+  PageTreeCaches& caches = page_caches_;
+  {
+    std::shared_lock read(caches.list_lock);
+    if (caches.list) return caches.list;
+  }
+  std::lock_guard build(caches.list_build);
+  {
+    std::shared_lock read(caches.list_lock);
+    if (caches.list) return caches.list;
+  }
+  const uint64_t generation = caches.generation.load(std::memory_order_acquire);
+  auto list = std::make_shared<const PageList>(flatten_page_tree(DocumentPageAccess(*this)));
+  auto untyped = std::make_shared<const std::unordered_set<uint32_t>>(untyped_page_numbers_of(*list));
+  std::unique_lock write(caches.list_lock);
+  if (!caches.list && caches.generation.load(std::memory_order_acquire) == generation) {
+    std::unique_lock set_write(caches.untyped_lock);
+    caches.untyped_page_numbers = std::move(untyped);
+    caches.list = list;
+  }
+  return list;
+}
+
+uint64_t Document::page_count() const {
+  PageTreeCaches& caches = page_caches_;
+  {
+    std::shared_lock read(caches.count_lock);
+    if (caches.count) return *caches.count;
+  }
+  const uint64_t generation = caches.generation.load(std::memory_order_acquire);
+  std::optional<uint64_t> count;
+  {
+    std::shared_lock read(caches.list_lock);
+    if (caches.list) count = caches.list->size();
+  }
+  if (!count && !was_repaired()) count = trusted_root_count(DocumentPageAccess(*this));
+  if (!count) count = page_list()->size();
+  std::unique_lock write(caches.count_lock);
+  if (!caches.count && caches.generation.load(std::memory_order_acquire) == generation) caches.count = count;
+  return *count;
+}
+
+std::vector<std::optional<ObjRef>> Document::page_refs() const {
+  auto list = page_list();
+  std::vector<std::optional<ObjRef>> refs;
+  refs.reserve(list->size());
+  for (const PageEntry& e : *list) refs.push_back(e.reference);
+  return refs;
+}
+
+std::optional<uint64_t> Document::declared_page_count(const Object& kid) const {
+  return kx::declared_page_count(DocumentPageAccess(*this), kid);
+}
+
+bool Document::probe_single_page_kids(std::span<const Object> kids, std::span<const size_t> positions) const {
+  return kx::probe_single_page_kids(DocumentPageAccess(*this), kids, positions);
+}
+
+uint64_t Document::count_kid_pages(std::span<const Object> kids) const {
+  return kx::count_kid_pages(DocumentPageAccess(*this), kids);
+}
+
+}  // namespace kx

@@ -1,0 +1,62 @@
+// Inheritance of page attributes and the classification of stored values
+// by their role in the page tree.
+#include "kx/core/page_tree.h"
+
+#include <cstdint>
+
+namespace kx {
+
+void PageAttrs::inherit_from(const Dict& dict) {
+  if (const Object* v = dict.get("Resources")) resources = *v;
+  if (const Object* v = dict.get("MediaBox")) media_box = *v;
+  if (const Object* v = dict.get("CropBox")) crop_box = *v;
+  if (const Object* v = dict.get("Rotate")) rotate = *v;
+}
+
+bool is_page_tree_dict(const Dict& dict) {
+  if (auto type = dict.get_type()) {
+    if (*type == "Pages" || *type == "Page" || *type == "Catalog") return true;
+  }
+  return dict.get("Kids") != nullptr;
+}
+
+bool is_page_tree_object(Object obj) {
+  const Dict* dict = obj.dict_like();
+  return dict && is_page_tree_dict(*dict);
+}
+
+PageTreeRole classify_page_tree_object(const Object& obj) {
+  const Dict* dict = obj.dict_like();
+  if (!dict) return PageTreeRole::other();
+  if (dict->get("Kids")) return PageTreeRole::node();
+  auto type = dict->get_type();
+  if (!type) return PageTreeRole::other();
+  if (*type == "Catalog" || *type == "Pages") return PageTreeRole::node();
+  if (*type == "Page") {
+    const Object* parent = dict->get("Parent");
+    return PageTreeRole::page(parent ? std::optional<Object>(*parent) : std::nullopt);
+  }
+  return PageTreeRole::other();
+}
+
+std::unordered_set<uint32_t> untyped_page_numbers_of(const PageList& pages) {
+  std::unordered_set<uint32_t> numbers;
+  for (const PageEntry& e : pages) {
+    if (e.reference && e.page_dict().get_type() != std::optional<std::string_view>("Page")) {
+      numbers.insert(e.reference->num);
+    }
+  }
+  return numbers;
+}
+
+Dict page_tree_node_dict(ObjRef parent, std::span<const Object> kids, uint64_t count) {
+  Dict node = Dict::with_capacity(4);
+  node.set("Type", Object::from_name(Name::intern("Pages")));
+  node.set("Parent", Object::from_ref(parent));
+  node.set("Kids", Object::from_array(Array(kids.begin(), kids.end())));
+  constexpr uint64_t kMaxInt = static_cast<uint64_t>(INT64_MAX);
+  node.set("Count", Object::from_int(static_cast<int64_t>(count < kMaxInt ? count : kMaxInt)));
+  return node;
+}
+
+}  // namespace kx

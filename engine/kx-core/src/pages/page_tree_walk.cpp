@@ -1,0 +1,254 @@
+// Flattening the page tree: an iterative walk over an explicit stack with
+// bounds on pages, visits, depth and repeats, so that damaged or hostile
+// trees cost time in proportion to the file; then, when the walk finds no
+// real page, a search of the whole file for page objects.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "kx/core/page_tree.h"
+
+namespace kx {
+namespace {
+
+constexpr uint64_t kU64Max = std::numeric_limits<uint64_t>::max();
+// Parents followed by the object search.
+constexpr uint32_t kMaxParentChain = 64;
+
+uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  uint64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? kU64Max : r;
+}
+uint64_t saturating_add(uint64_t a, uint64_t b) {
+  uint64_t r;
+  return __builtin_add_overflow(a, b, &r) ? kU64Max : r;
+}
+
+uint64_t key_of(ObjRef r) { return (uint64_t{r.num} << 16) | r.gen; }
+
+bool is_type(const Dict& dict, std::string_view type) {
+  auto t = dict.get_type();
+  return t && *t == type;
+}
+
+// A node reached through a reference, linked to the nearest such ancestor.
+// Siblings share their chain: the links live in one arena for the build.
+struct AncestorLink {
+  ObjRef ref;
+  size_t next;
+};
+constexpr size_t kNoAncestor = std::numeric_limits<size_t>::max();
+
+// The kids of one node still to visit. Holding the node's kids array with
+// a position, rather than one stack item per kid, keeps the stack as deep
+// as the tree instead of as wide as every /Kids array on the current path;
+// the order of visits is the same.
+struct KidsFrame {
+  Object kids;  // an array
+  size_t next = 0;
+  PageAttrs attrs;  // inherited by every kid of the node
+  uint32_t depth = 0;  // of the kids
+  size_t ancestors = kNoAncestor;
+};
+
+class PageTreeWalk {
+ public:
+  explicit PageTreeWalk(const PageTreeAccess& access) : access_(access) {
+    const uint64_t count = access.table().count();
+    page_limit_ = std::min(std::max(saturating_mul(count, 4), uint64_t{65536}),
+                           uint64_t{access.limits().count_limit});
+    visit_budget_ = saturating_mul(page_limit_, 4);
+    repeat_allowance_ = saturating_add(saturating_mul(count, 4), 64);
+    nesting_limit_ = access.limits().nesting_limit;
+  }
+
+  PageList run() {
+    if (auto catalog = access_.catalog(); catalog.ok()) {
+      if (const Object* pages = catalog->get("Pages")) walk(*pages);
+    }
+    for (const PageEntry& e : out_.entries) {
+      if (!e.is_placeholder) return std::move(out_);
+    }
+    return search_page_objects();
+  }
+
+ private:
+  void walk(const Object& root) {
+    frames_.push_back(KidsFrame{Object::from_array(Array{root}), 0, PageAttrs{}, 0, kNoAncestor});
+    while (!frames_.empty()) {
+      KidsFrame& top = frames_.back();
+      const Array& kids = *top.kids.as_array();
+      if (top.next == kids.size()) {
+        frames_.pop_back();
+        continue;
+      }
+      Object kid = kids[top.next++];
+      std::optional<ObjRef> ref = kid.as_ref();
+      if (repeat_mode_ && ref && (listed_.count(key_of(*ref)) || expanded_.count(key_of(*ref)))) continue;
+      if (out_.size() >= page_limit_ || visit_budget_ == 0) {
+        access_.warn("page tree too large: remaining pages ignored");
+        return;
+      }
+      --visit_budget_;
+      if (top.depth > nesting_limit_) {
+        access_.warn("page tree nested too deeply: subtree ignored");
+        continue;
+      }
+      if (ref && is_ancestor(top.ancestors, *ref)) {
+        if (!cycle_warned_) access_.warn("cycle in page tree ignored");
+        cycle_warned_ = true;
+        continue;
+      }
+      visit(kid, ref);
+    }
+  }
+
+  // One kid of the top frame. Pushing a frame moves the frames, so the
+  // top frame is read before anything is pushed.
+  void visit(const Object& kid, std::optional<ObjRef> ref) {
+    const uint32_t depth = frames_.back().depth;
+    const size_t ancestors = frames_.back().ancestors;
+    Object dict_obj;
+    if (auto resolved = access_.resolve(kid); resolved.ok()) {
+      if (resolved->is_dict()) {
+        dict_obj = std::move(resolved).value();
+      } else if (const Stream* s = resolved->as_stream()) {
+        dict_obj = Object::from_dict(s->dict);
+      }
+    }
+    if (!dict_obj.is_dict()) {
+      if (ref && depth != 0) {
+        access_.warn("page tree node " + std::to_string(ref->num) + " " + std::to_string(ref->gen) +
+                     " R is unusable: an empty page stands in for it");
+        add_entry(PageEntry{frames_.back().attrs, Object::from_dict(Dict()), ref, true});
+      }
+      return;
+    }
+    const Dict& dict = *dict_obj.as_dict();
+    const bool typed_page = is_type(dict, "Page");
+    Object kids_obj;
+    if (!typed_page) {
+      if (const Object* kids = dict.get("Kids")) {
+        if (auto resolved = access_.resolve(*kids); resolved.ok() && resolved->is_array()) {
+          kids_obj = std::move(resolved).value();
+        }
+      }
+    }
+    PageAttrs attrs = frames_.back().attrs;
+    attrs.inherit_from(dict);
+    if (kids_obj.is_array()) {
+      size_t chain = ancestors;
+      if (ref) {
+        expanded_.insert(key_of(*ref));
+        chain = ancestors_.size();
+        ancestors_.push_back(AncestorLink{*ref, ancestors});
+      }
+      if (!kids_obj.as_array()->empty()) {
+        frames_.push_back(KidsFrame{std::move(kids_obj), 0, std::move(attrs), depth + 1, chain});
+      }
+      return;
+    }
+    if (!typed_page && is_type(dict, "Pages")) return;
+    add_entry(PageEntry{std::move(attrs), std::move(dict_obj), ref, false});
+  }
+
+  bool is_ancestor(size_t link, ObjRef ref) const {
+    for (; link != kNoAncestor; link = ancestors_[link].next) {
+      if (ancestors_[link].ref == ref) return true;
+    }
+    return false;
+  }
+
+  void add_entry(PageEntry entry) {
+    if (!entry.reference || listed_.insert(key_of(*entry.reference)).second) {
+      out_.entries.push_back(std::move(entry));
+      return;
+    }
+    if (repeat_mode_) return;
+    if (++repeats_ <= repeat_allowance_) {
+      out_.entries.push_back(std::move(entry));
+      return;
+    }
+    repeat_mode_ = true;
+    access_.warn("page tree too large: it lists the same page objects over and over; each page is kept once");
+    std::unordered_set<uint64_t> seen;
+    std::vector<PageEntry> kept;
+    for (PageEntry& e : out_.entries) {
+      if (!e.reference || seen.insert(key_of(*e.reference)).second) kept.push_back(std::move(e));
+    }
+    out_.entries = std::move(kept);
+  }
+
+  // Every /Type /Page dictionary of the table in use, in object-number
+  // order, with the attributes inherited along its /Parent chain.
+  PageList search_page_objects() {
+    PageList found;
+    const XrefTable& table = access_.table();
+    auto consider = [&](uint32_t num, const XrefEntry& e) {
+      if (e.kind != XrefEntry::kInUse && e.kind != XrefEntry::kInStream) return;
+      const uint16_t gen = e.kind == XrefEntry::kInUse ? e.generation : 0;
+      Object obj;
+      if (auto edited = access_.edited_object(num)) {
+        obj = std::move(*edited);
+      } else if (auto loaded = access_.load_file_object(num); loaded.ok()) {
+        obj = std::move(loaded).value();
+      } else {
+        return;
+      }
+      const Dict* dict = obj.as_dict();
+      if (!dict || !is_type(*dict, "Page")) return;
+      found.entries.push_back(PageEntry{inherited_along_parents(*dict), std::move(obj), ObjRef{num, gen}, false});
+    };
+    const auto& dense = table.dense();
+    for (size_t n = 0; n < dense.size(); ++n) consider(static_cast<uint32_t>(n), dense[n]);
+    for (const auto& [num, e] : table.sparse()) consider(num, e);
+    if (!found.empty()) return found;
+    if (!out_.empty()) {
+      access_.warn("no page object could be loaded: " + std::to_string(out_.size()) +
+                   " empty page(s) stand in for the page tree's kids");
+    }
+    return std::move(out_);
+  }
+
+  PageAttrs inherited_along_parents(const Dict& page) const {
+    std::vector<Object> chain;  // nearest ancestor first
+    const Dict* current = &page;
+    for (uint32_t n = 0; n < kMaxParentChain; ++n) {
+      const Object* parent = current->get("Parent");
+      if (!parent) break;
+      auto resolved = access_.resolve(*parent);
+      if (!resolved.ok() || !resolved->is_dict()) break;
+      chain.push_back(std::move(resolved).value());
+      current = chain.back().as_dict();
+    }
+    PageAttrs attrs;
+    for (size_t i = chain.size(); i-- > 0;) attrs.inherit_from(*chain[i].as_dict());
+    attrs.inherit_from(page);
+    return attrs;
+  }
+
+  const PageTreeAccess& access_;
+  uint64_t page_limit_ = 0;
+  uint64_t visit_budget_ = 0;
+  uint64_t repeat_allowance_ = 0;
+  uint32_t nesting_limit_ = 0;
+
+  std::vector<KidsFrame> frames_;
+  std::vector<AncestorLink> ancestors_;
+  PageList out_;
+  std::unordered_set<uint64_t> listed_;
+  std::unordered_set<uint64_t> expanded_;
+  uint64_t repeats_ = 0;
+  bool repeat_mode_ = false;
+  bool cycle_warned_ = false;
+};
+
+}  // namespace
+
+PageList flatten_page_tree(const PageTreeAccess& access) { return PageTreeWalk(access).run(); }
+
+}  // namespace kx
