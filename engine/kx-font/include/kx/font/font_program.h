@@ -128,6 +128,17 @@ class FontProgram {
   std::shared_ptr<const GlyphWidthList> widths_by_name_;
 };
 
+// The process-wide program cache: the program of a font file's face, parsed
+// once per cache generation; failures are remembered as null too. The key
+// is the path, "#" and the face index. At most 256 entries: an insertion
+// that finds 256 or more empties the cache first. The lock is held only to
+// look up and insert, never while a file is read or parsed; two threads
+// that miss together both load, and the later insertion wins.
+FontProgramPtr load_font_program_cached(const std::string& path, uint32_t face_index);
+inline constexpr size_t kFontProgramCacheCapacity = 256;
+// Entries held now (for tests and diagnostics).
+size_t font_program_cache_size();
+
 // Units per em that a FontMatrix implies: 1/max(|a|, |d|) rounded, when it
 // lies in 16..16384; 1000 otherwise.
 uint16_t units_per_em_from_matrix(const Matrix& m);
