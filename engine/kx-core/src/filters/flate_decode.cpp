@@ -105,7 +105,7 @@ Result<bool> probe_more_output(Inflater& inflater, std::span<const uint8_t> rest
 // (and so zero-filled and touched) step by step, so a generous estimate
 // costs address space only. Scratch pages stay mapped between streams.
 constexpr size_t kScratchSize = size_t{256} << 10;
-constexpr size_t kMainStep = size_t{1} << 20;
+constexpr uint64_t kMaxMainStep = uint64_t{1} << 20;
 // The reservation is at most this many times the output seen in the scratch.
 constexpr uint64_t kMaxProjection = 256;
 thread_local std::unique_ptr<uint8_t[]> t_scratch;
@@ -177,14 +177,14 @@ class InflateSink {
       }
       estimate = std::min(estimate, saturating_mul(total_, kMaxProjection));
       const uint64_t reserve = std::min(cap_, std::max(estimate, saturating_add(total_, kMinGrowth)));
-      KX_TRY(start_main(reserve, std::min<uint64_t>(reserve, saturating_add(total_, kMainStep))));
+      KX_TRY(start_main(reserve, std::min<uint64_t>(reserve, total_ + main_step())));
       std::memcpy(main_.data(), scratch_, scratch_used_);
       main_used_ = scratch_used_;
       return {};
     }
     if (phase_ == Phase::Main && main_.size() < main_.capacity()) {
       // Within the reservation: no reallocation, only the next step zero-filled.
-      main_.resize(std::min(main_.capacity(), main_.size() + kMainStep));
+      main_.resize(std::min<uint64_t>(main_.capacity(), main_.size() + main_step()));
       return {};
     }
     const uint64_t size = std::min({std::max(total_, kMinGrowth), cap_ - total_, kMaxChunk});
@@ -230,6 +230,10 @@ class InflateSink {
     size_t size;
     size_t used;
   };
+
+  // How far the main buffer is extended at a time: a quarter of the output
+  // so far, between 64 KiB and 1 MiB.
+  uint64_t main_step() const { return std::clamp<uint64_t>(total_ / 4, kMinGrowth, kMaxMainStep); }
 
   // Reserves `reserve` bytes and makes the first `size` of them writable.
   Status start_main(uint64_t reserve, uint64_t size) {
