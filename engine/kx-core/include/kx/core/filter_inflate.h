@@ -72,8 +72,9 @@ struct InflateIntoResult {
 
 // Inflates `input` (no white space skipping, the mode as given) into the
 // caller's buffer. Corrupt data stops without `finished`; when the buffer
-// fills, a probe of at most 64 bytes decides `more_pending`. Fails only when
-// memory runs out.
+// fills, a probe of at most 64 bytes decides `more_pending`. Bytes of the
+// buffer past `written` may have been overwritten. Fails only when memory
+// runs out.
 Result<InflateIntoResult> inflate_into(std::span<const uint8_t> input, DeflateMode mode,
                                        std::span<uint8_t> output);
 
