@@ -76,6 +76,60 @@ bool word_at(Bytes data, uint64_t pos, std::string_view word) {
          std::memcmp(data.data() + pos, word.data(), word.size()) == 0;
 }
 
+// An "obj" at `kw` that ends a well-formed object header.
+std::optional<BackHeader> header_at(Bytes file, uint64_t kw) {
+  if (kw + 3 < file.size() && !is_white_space(file[kw + 3]) && !is_delimiter(file[kw + 3])) return std::nullopt;
+  return read_header_backwards(file, kw);
+}
+
+// Where the next object header after a position starts. The scan asks with
+// rising positions, so the file is searched once in all.
+class NextHeader {
+ public:
+  explicit NextHeader(Bytes file) : file_(file), objs_(file, "obj") {}
+  uint64_t after(uint64_t pos) {
+    while (!known_ || start_ <= pos) {
+      auto kw = objs_.at_or_after(std::max(pos, search_from_));
+      if (!kw) {
+        known_ = true;
+        start_ = file_.size();
+        search_from_ = file_.size();
+        return start_;
+      }
+      search_from_ = *kw + 3;
+      if (auto h = header_at(file_, *kw)) {
+        known_ = true;
+        start_ = h->num_start;
+      }
+    }
+    return start_;
+  }
+
+ private:
+  Bytes file_;
+  NextOccurrence objs_;
+  bool known_ = false;
+  uint64_t start_ = 0;
+  uint64_t search_from_ = 0;
+};
+
+// The dictionary that starts at `pos` (after white space and comments), read
+// from no further than `window_end`; the lexer is left after it. Only
+// dictionaries matter to the scan, so nothing else is parsed. The window
+// keeps hostile files (a string opened after every header, running to the
+// end of the file) from making the scan quadratic: each byte is read by at
+// most one object parse and one trailer parse.
+std::optional<Dict> dict_at(Bytes file, uint64_t pos, uint64_t window_end, uint32_t nesting_limit, Lexer& lexer) {
+  lexer = Lexer(file.first(std::max(pos, std::min<uint64_t>(window_end, file.size()))), pos);
+  lexer.skip_whitespace();
+  const uint64_t p = lexer.position();
+  if (!word_at(lexer.data(), p, "<<")) return std::nullopt;
+  auto token = lexer.next_token();
+  auto obj = Parser::object_from_token(lexer, std::move(*token), nesting_limit);
+  if (!obj.ok() || !obj->is_dict()) return std::nullopt;
+  return *obj->as_dict();
+}
+
 }  // namespace
 
 ScanResult Xref::scan_objects(Bytes file, uint32_t nesting_limit, uint32_t count_limit,
@@ -83,33 +137,30 @@ ScanResult Xref::scan_objects(Bytes file, uint32_t nesting_limit, uint32_t count
   ScanResult out;
   NextOccurrence objs(file, "obj");
   NextOccurrence trailers(file, "trailer");
+  NextHeader headers(file);
   uint64_t pos = 0;
   while (pos < file.size()) {
     auto o = objs.at_or_after(pos);
     auto t = trailers.at_or_after(pos);
     if (!o && !t) break;
     if (t && (!o || *t < *o)) {
-      Lexer lexer(file, *t + 7);
-      if (auto token = lexer.next_token()) {
-        auto obj = Parser::object_from_token(lexer, std::move(*token), nesting_limit);
-        if (obj.ok() && obj->is_dict()) out.trailers.push_back(*obj->as_dict());
-      }
       pos = *t + 7;
+      const auto next_trailer = trailers.at_or_after(pos);
+      const uint64_t window_end = std::min(headers.after(*t), next_trailer.value_or(file.size()));
+      Lexer lexer;
+      if (auto dict = dict_at(file, pos, window_end, nesting_limit, lexer)) out.trailers.push_back(std::move(*dict));
       continue;
     }
     const uint64_t kw = *o;
     pos = kw + 3;
-    if (kw + 3 < file.size() && !is_white_space(file[kw + 3]) && !is_delimiter(file[kw + 3])) continue;
-    auto h = read_header_backwards(file, kw);
+    auto h = header_at(file, kw);
     if (!h || h->num >= count_limit) continue;
     out.objects.push_back({static_cast<uint32_t>(h->num), h->gen, h->num_start});
 
-    Lexer lexer(file, kw + 3);
-    auto token = lexer.next_token();
-    if (!token) continue;
-    auto obj = Parser::object_from_token(lexer, std::move(*token), nesting_limit);
-    if (!obj.ok() || !obj->is_dict()) continue;
-    const Dict& dict = *obj->as_dict();
+    Lexer window_lexer;
+    auto found = dict_at(file, kw + 3, headers.after(kw), nesting_limit, window_lexer);
+    if (!found) continue;
+    const Dict& dict = *found;
     if (auto type = dict.get_type()) {
       if (*type == "XRef") {
         out.trailers.push_back(dict);
@@ -121,6 +172,7 @@ ScanResult Xref::scan_objects(Bytes file, uint32_t nesting_limit, uint32_t count
     }
     std::optional<int64_t> length;
     if (const Object* l = dict.get("Length")) length = number_to_i64(*l);
+    Lexer lexer(file, window_lexer.position());
     auto range = stream_data_range(lexer, length.has_value(), length.value_or(0), endstreams);
     if (!range) continue;
     // Skip the data only when its end is confirmed, so that headers inside
