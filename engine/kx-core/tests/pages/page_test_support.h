@@ -21,7 +21,7 @@ namespace kx::test {
 
 // "{{object n 0}}" + body + endobj.
 inline std::string obj(uint32_t num, std::string_view body) {
-  return "{{object " + std::to_string(num) + " 0}}" + std::string(body) + "\nendobj\n";
+  return "{{object " + std::to_string(num) + " 0}}\n" + std::string(body) + "\nendobj\n";
 }
 
 // A whole file around `objects`; object 1 is expected to be the catalog.
