@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -82,6 +83,15 @@ inline std::vector<Contour> contours_of(const Path& path, float tol = 0.01f) {
   }
   flush();
   return out;
+}
+
+// The contours ordered by their first point (where readers differ only in
+// the order they draw the parts of a composite glyph).
+inline std::vector<Contour> sorted(std::vector<Contour> contours) {
+  std::sort(contours.begin(), contours.end(), [](const Contour& a, const Contour& b) {
+    return a.front().x != b.front().x ? a.front().x < b.front().x : a.front().y < b.front().y;
+  });
+  return contours;
 }
 
 // Empty when the contours agree point by point within `tol`; else what differs.
