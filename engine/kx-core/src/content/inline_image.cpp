@@ -2,9 +2,7 @@
 // to "EI". The data end is found, in order, from a declared length, from a
 // length computed out of the image geometry, or by scanning for an "EI" that
 // stands alone and is followed by text.
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "kx/core/content_parser.h"
@@ -31,14 +29,7 @@ const Object* lookup(const Dict& dict, std::string_view abbreviated, std::string
 
 // An integer, or a finite real truncated toward zero (saturating).
 std::optional<int64_t> whole_number(const Object* value) {
-  if (!value) return std::nullopt;
-  if (std::optional<int64_t> i = value->as_int()) return i;
-  std::optional<double> r = value->as_real();
-  if (!r || !std::isfinite(*r)) return std::nullopt;
-  constexpr double kTop = 9223372036854775808.0;  // 2^63
-  if (*r >= kTop) return std::numeric_limits<int64_t>::max();
-  if (*r <= -kTop) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(*r);
+  return value ? value->to_integer() : std::nullopt;
 }
 
 // Colour components of the image's colour space; nothing when it cannot be

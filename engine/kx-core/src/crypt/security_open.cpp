@@ -2,7 +2,6 @@
 // leniently (wrong or missing /R, /V and /Length are inferred from the rest),
 // then trying the password as user and owner password.
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "kx/core/crypto.h"
@@ -15,14 +14,7 @@ namespace {
 // Integers as they are; reals truncated toward zero and saturated; NaN,
 // infinities and other kinds count as absent.
 std::optional<int64_t> number_of(const Object* value) {
-  if (value == nullptr) return std::nullopt;
-  if (auto i = value->as_int()) return *i;
-  const std::optional<double> r = value->as_real();
-  if (!r || std::isnan(*r) || std::isinf(*r)) return std::nullopt;
-  constexpr double kTop = 9223372036854775808.0;  // 2^63
-  if (*r >= kTop) return std::numeric_limits<int64_t>::max();
-  if (*r <= -kTop) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(*r);
+  return value != nullptr ? value->to_integer() : std::nullopt;
 }
 
 std::optional<int64_t> number_of(const Dict& dict, std::string_view key) { return number_of(dict.get(key)); }

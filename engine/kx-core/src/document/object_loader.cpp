@@ -111,9 +111,9 @@ Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t nu
       if (const Object* l = dict.get("Length")) {
         if (auto ref = l->as_ref()) {
           auto target = load_nested(table, ref->num, depth + 1);
-          if (target.ok()) length = to_integer(*target);
+          if (target.ok()) length = target->to_integer();
         } else {
-          length = to_integer(*l);
+          length = l->to_integer();
         }
       }
       auto range = stream_data_range(lexer, length.has_value(), length.value_or(0), endstreams_.get());

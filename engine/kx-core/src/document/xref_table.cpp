@@ -70,9 +70,5 @@ std::optional<int64_t> number_to_i64(const Object& obj) {
   return std::nullopt;
 }
 
-std::optional<int64_t> to_integer(const Object& obj) {
-  if (auto r = obj.as_real(); r && !std::isfinite(*r)) return std::nullopt;
-  return number_to_i64(obj);
-}
 
 }  // namespace kx

@@ -1,4 +1,5 @@
-// Conversions between number arrays and the geometry types.
+// Number conversions, and conversions between number arrays and the
+// geometry types.
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -42,6 +43,15 @@ bool read_numbers(const Object& o, float (&out)[N]) {
 }
 
 }  // namespace
+
+std::optional<int64_t> Object::to_integer() const {
+  if (kind_ == ObjKind::Integer) return i_;
+  if (kind_ != ObjKind::Real || !std::isfinite(r_)) return std::nullopt;
+  constexpr double kTop = 9223372036854775808.0;  // 2^63
+  if (r_ >= kTop) return std::numeric_limits<int64_t>::max();
+  if (r_ <= -kTop) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(r_);
+}
 
 std::optional<Rect> Object::as_rect() const {
   float v[4];

@@ -81,6 +81,26 @@ TEST(ObjectTest, TypedAccessorsAnswerOnlyForTheirKind) {
   EXPECT_EQ(st.as_dict(), nullptr);
 }
 
+TEST(ObjectTest, ToIntegerTruncatesFiniteReals) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    Object value;
+    std::optional<int64_t> expected;
+  } cases[] = {
+      {"integer", Object::from_int(-7), -7},
+      {"real toward zero", Object::from_real(-2.9), -2},
+      {"huge real", Object::from_real(1e300), std::numeric_limits<int64_t>::max()},
+      {"2^63", Object::from_real(9223372036854775808.0), std::numeric_limits<int64_t>::max()},
+      {"-2^63", Object::from_real(-9223372036854775808.0), std::numeric_limits<int64_t>::min()},
+      {"infinity", Object::from_real(kInf), std::nullopt},
+      {"NaN", Object::from_real(std::nan("")), std::nullopt},
+      {"name", Object::new_name("5"), std::nullopt},
+      {"reference", Object::from_ref(5, 0), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value.to_integer(), c.expected) << c.name;
+}
+
 TEST(ObjectTest, TypeErrorMessage) {
   const Error e = Object::type_error(Object::from_int(1), "catalog dictionary");
   EXPECT_EQ(e.kind(), ErrorKind::Syntax);

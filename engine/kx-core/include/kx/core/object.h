@@ -133,6 +133,9 @@ class Object {
     if (kind_ == ObjKind::Real) return r_;
     return std::nullopt;
   }
+  // An integer, or a finite real truncated toward zero and saturated to the
+  // 64-bit range; nothing for anything else (infinite and NaN reals included).
+  std::optional<int64_t> to_integer() const;
   std::optional<std::string_view> as_name() const {
     return kind_ == ObjKind::Name ? std::optional<std::string_view>(bytes_.view()) : std::nullopt;
   }

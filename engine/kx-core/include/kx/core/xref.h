@@ -120,9 +120,8 @@ struct Xref {
 // An integer, or a real converted for offsets and counts: NaN gives 0,
 // values beyond the signed 64-bit range saturate, others are truncated.
 std::optional<int64_t> number_to_i64(const Object& obj);
-// An integer, or a finite real truncated toward zero (saturating); nothing
-// for anything else, infinite and NaN reals included.
-std::optional<int64_t> to_integer(const Object& obj);
+// The same as `Object::to_integer`.
+inline std::optional<int64_t> to_integer(const Object& obj) { return obj.to_integer(); }
 
 // Where "endstream" stands in a file. The positions are found in one pass
 // over the file the first time they are needed, so that the end of every
