@@ -7,6 +7,8 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+
+// Decoders that return fresh buffers are measured with a warm allocator, as
+// in a long-running process: freed memory stays with the process instead of
+// going back to the system, so that every contender reuses faulted pages
+// (first-touch page faults cost more than inflating on some virtual
+// machines, and glibc's heuristics would hand them out unevenly).
+const bool kWarmAllocator = [] {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 struct Stream {
   Bytes compressed;  // zlib-wrapped
