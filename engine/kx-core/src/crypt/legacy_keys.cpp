@@ -77,15 +77,19 @@ std::optional<std::string> check_user_password(std::string_view password, std::s
     return key;
   }
   if (user_entry.size() < 16) return std::nullopt;
+  if (user_entry_digest(key, id) != user_entry.substr(0, 16)) return std::nullopt;
+  return key;
+}
+
+std::string user_entry_digest(std::string_view file_key, std::string_view id) {
   Hasher hasher;
   hasher.start(HashKind::Md5);
   hasher.update(padding_view());
   hasher.update(id);
   Md5Digest d;
   hasher.finish(d.data());
-  rc4_twenty_passes_up(key, d.data(), d.size());
-  if (digest_view(d, 16) != user_entry.substr(0, 16)) return std::nullopt;
-  return key;
+  rc4_twenty_passes_up(file_key, d.data(), d.size());
+  return std::string(digest_view(d, 16));
 }
 
 std::string owner_password_key(std::string_view owner_password, int64_t revision, size_t n) {
@@ -97,6 +101,19 @@ std::string owner_password_key(std::string_view owner_password, int64_t revision
   hasher.finish(d.data());
   if (revision >= 3) rehash_50(hasher, d.data(), d.size());
   return std::string(digest_view(d, n));
+}
+
+std::string compute_owner_entry(std::string_view owner_password, std::string_view user_password,
+                                int64_t revision, size_t n) {
+  const std::string key = owner_password_key(owner_password, revision, n);
+  std::string entry = pad_password(user_password);
+  auto* bytes = reinterpret_cast<uint8_t*>(entry.data());
+  if (revision < 3) {
+    Rc4(key).apply(bytes, entry.size());
+  } else {
+    rc4_twenty_passes_up(key, bytes, entry.size());
+  }
+  return entry;
 }
 
 std::string user_password_from_owner(std::string_view owner_password, std::string_view owner_entry,

@@ -38,6 +38,15 @@ std::string owner_password_key(std::string_view owner_password, int64_t revision
 std::string user_password_from_owner(std::string_view owner_password, std::string_view owner_entry,
                                      int64_t revision, size_t n);
 
+// /O of revisions 2 to 4 for writing: the padded user password encrypted
+// under owner_password_key (20 RC4 passes from revision 3 on). 32 bytes.
+std::string compute_owner_entry(std::string_view owner_password, std::string_view user_password,
+                                int64_t revision, size_t n);
+
+// The 16 bytes that /U starts with from revision 3 on: MD5 of the password
+// padding and the /ID, encrypted in 20 RC4 passes under the file key.
+std::string user_entry_digest(std::string_view file_key, std::string_view id);
+
 // The revision 5 and 6 password hash: SHA-256 of password, 8-byte salt and
 // user data (empty or the 48-byte /U), extended for revision 6 by the
 // AES/SHA-2 rounds. Always 32 bytes.
