@@ -1,6 +1,6 @@
 // The standard security handler: opening a file's /Encrypt dictionary with a
-// password (revisions 2 to 6), and decrypting the strings and streams of the
-// objects read from such a file.
+// password (revisions 2 to 6), decrypting the strings and streams of the
+// objects read from such a file, and encrypting those of a file being saved.
 //
 // A Security is immutable once made; any number of threads read it at once.
 // Passwords never appear in errors or warnings.
@@ -34,6 +34,10 @@ struct CryptFilter {
 
   bool operator==(const CryptFilter&) const = default;
 };
+
+// Declared with the save path in kx/core/encrypt_for_save.h.
+enum class SaveCryptMethod : uint8_t;
+struct SaveEncryption;
 
 // The deepest nesting level whose strings decrypt_object still decrypts.
 inline constexpr uint32_t kMaxDecryptDepth = 64;
@@ -84,6 +88,27 @@ struct Security {
   // encrypted, and the data of a stream unless it is clear metadata or under
   // the Identity crypt filter. A cross-reference stream is left whole.
   void decrypt_loaded(uint32_t num, uint16_t gen, Object& object) const;
+
+  // A fresh file key with its /Encrypt dictionary for saving with `method`
+  // (revision 3, 4 or 6); `id` is the first string of the /ID the written
+  // file carries. An empty owner password stands for the user password.
+  // Errors: I/O when the system random source fails; invalid argument for
+  // a method outside SaveCryptMethod.
+  static Result<SaveEncryption> for_writing(SaveCryptMethod method, std::string_view user_password,
+                                            std::string_view owner_password, int32_t permissions,
+                                            std::string_view id);
+
+  // `data` encrypted with `method` for object num gen: the inverse of
+  // decrypt_bytes. AES output is a fresh random IV, then the padded
+  // ciphertext. Errors: I/O when the random source fails (AES only).
+  Result<std::string> encrypt_bytes(CryptMethod method, uint32_t num, uint16_t gen, std::string_view data) const;
+
+  // A stream body encrypted with the method stream_method_for chooses.
+  Result<std::vector<uint8_t>> encrypt_stream(uint32_t num, uint16_t gen, Bytes data,
+                                              std::optional<std::string_view> crypt_filter_name) const;
+
+  // A string encrypted with the string method.
+  Result<std::string> encrypt_string(uint32_t num, uint16_t gen, std::string_view data) const;
 };
 
 // The crypt filter a stream asks for through a leading /Crypt filter: the
