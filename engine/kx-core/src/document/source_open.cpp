@@ -1,7 +1,6 @@
 // Opening a file: header, startxref, the chain of cross-reference sections,
 // their merge, and the repair by scanning when they cannot be used.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -15,15 +14,6 @@ constexpr uint64_t kHeaderWindow = 4096;
 constexpr uint64_t kStartxrefWindow = 0x11000;
 constexpr int kStartxrefCandidates = 4;
 constexpr uint64_t kSectionSearch = 1024;
-
-bool word_at(Bytes data, uint64_t pos, std::string_view word) {
-  return pos <= data.size() && data.size() - pos >= word.size() &&
-         std::memcmp(data.data() + pos, word.data(), word.size()) == 0;
-}
-
-bool boundary(Bytes data, uint64_t pos) {
-  return pos >= data.size() || is_white_space(data[pos]) || is_delimiter(data[pos]);
-}
 
 struct Header {
   uint64_t offset = 0;
@@ -62,7 +52,7 @@ std::optional<uint64_t> find_startxref(Bytes file) {
       ++p;
       ++digits;
     }
-    if (digits > 0 && boundary(file, p) && value < file.size()) return value;
+    if (digits > 0 && ends_token(file, p) && value < file.size()) return value;
   }
   return std::nullopt;
 }
@@ -71,7 +61,7 @@ bool section_starts_at(Bytes file, uint64_t pos, uint64_t* located) {
   Lexer lexer(file, pos);
   lexer.skip_whitespace();
   uint64_t p = lexer.position();
-  if (word_at(file, p, "xref") || lexer.read_object_header()) {
+  if (bytes_at(file, p, "xref") || lexer.read_object_header()) {
     *located = p;
     return true;
   }
@@ -95,7 +85,7 @@ std::optional<uint64_t> locate_section(Bytes file, uint64_t offset, uint64_t hea
     uint64_t c = *hit;
     from = c + 1;
     if (c > 0 && !is_white_space(file[c - 1]) && !is_delimiter(file[c - 1])) continue;
-    if (!boundary(file, c + 4)) continue;
+    if (!ends_token(file, c + 4)) continue;
     uint64_t d = c > offset ? c - offset : offset - c;
     if (!best || d < best_distance) {
       best = c;
@@ -109,7 +99,7 @@ bool is_table_at(Bytes file, uint64_t pos) {
   Lexer lexer(file, pos);
   lexer.skip_whitespace();
   uint64_t p = lexer.position();
-  return word_at(file, p, "xref") && boundary(file, p + 4);
+  return bytes_at(file, p, "xref") && ends_token(file, p + 4);
 }
 
 struct ChainResult {

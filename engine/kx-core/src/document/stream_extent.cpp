@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "kx/core/xref.h"
 
@@ -8,12 +7,14 @@ namespace {
 
 constexpr std::string_view kEndstream = "endstream";
 
-bool starts_with_at(Bytes data, uint64_t pos, std::string_view word) {
-  return pos <= data.size() && data.size() - pos >= word.size() &&
-         std::memcmp(data.data() + pos, word.data(), word.size()) == 0;
-}
-
 }  // namespace
+
+bool stream_end_confirmed(Bytes data, uint64_t end) {
+  uint64_t p = end;
+  const uint64_t limit = std::min<uint64_t>(data.size(), end + 64);
+  while (p < limit && is_white_space(data[p])) ++p;
+  return bytes_at(data, p, "endstream") || bytes_at(data, p, "endobj");
+}
 
 void EndstreamIndex::build() {
   uint64_t pos = 0;
@@ -49,10 +50,7 @@ std::optional<StreamRange> stream_data_range(Lexer& lexer, bool has_length, int6
 
   if (has_length && length >= 0 && static_cast<uint64_t>(length) <= size - start) {
     uint64_t end = start + static_cast<uint64_t>(length);
-    uint64_t p = end;
-    uint64_t limit = std::min(size, end + 64);
-    while (p < limit && is_white_space(data[p])) ++p;
-    if (starts_with_at(data, p, "endstream") || starts_with_at(data, p, "endobj")) return StreamRange{start, end};
+    if (stream_end_confirmed(data, end)) return StreamRange{start, end};
   }
 
   std::optional<uint64_t> found =

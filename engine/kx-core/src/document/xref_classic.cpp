@@ -1,7 +1,6 @@
 // Classic cross-reference tables: "xref", subsection headers, entry lines,
 // "trailer" and its dictionary, and the /XRefStm stream of hybrid files.
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 #include "kx/core/parser.h"
@@ -12,15 +11,6 @@ namespace {
 
 constexpr uint64_t kMaxObjectNumber = 0xFFFFFFFFull;
 constexpr size_t kMaxTriplesPerLine = 256;
-
-bool matches_at(Bytes data, uint64_t pos, std::string_view word) {
-  return pos <= data.size() && data.size() - pos >= word.size() &&
-         std::memcmp(data.data() + pos, word.data(), word.size()) == 0;
-}
-
-bool ends_word(Bytes data, uint64_t pos) {
-  return pos >= data.size() || is_white_space(data[pos]) || is_delimiter(data[pos]);
-}
 
 // A run of 1 to 20 digits at `pos` (the value saturates); advances `pos`.
 std::optional<uint64_t> read_digits(Bytes s, size_t& pos, size_t* digit_count = nullptr, bool* overflow = nullptr) {
@@ -153,7 +143,7 @@ Result<XrefSection> Xref::read_table_section(Bytes file, uint64_t offset, const 
   Lexer lexer(file, offset);
   lexer.skip_whitespace();
   uint64_t pos = lexer.position();
-  if (matches_at(file, pos, "xref")) pos += 4;
+  if (bytes_at(file, pos, "xref")) pos += 4;
 
   XrefTableReader r;
   r.file_size = file.size();
@@ -216,7 +206,7 @@ Result<XrefSection> Xref::read_table_section(Bytes file, uint64_t offset, const 
   tl.skip_whitespace();
   uint64_t kw = tl.position();
   uint64_t dict_start;
-  if (matches_at(file, kw, "trailer") && ends_word(file, kw + 7)) {
+  if (bytes_at(file, kw, "trailer") && ends_token(file, kw + 7)) {
     dict_start = kw + 7;
   } else {
     uint64_t window_end = std::min<uint64_t>(file.size(), end + 4096);

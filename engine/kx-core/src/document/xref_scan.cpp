@@ -1,6 +1,5 @@
 // Repair by scanning: object headers and trailers found by walking the file.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "kx/core/parser.h"
@@ -71,11 +70,6 @@ std::optional<BackHeader> read_header_backwards(Bytes file, uint64_t kw) {
   return BackHeader{p, num, static_cast<uint16_t>(gen)};
 }
 
-bool word_at(Bytes data, uint64_t pos, std::string_view word) {
-  return pos <= data.size() && data.size() - pos >= word.size() &&
-         std::memcmp(data.data() + pos, word.data(), word.size()) == 0;
-}
-
 // An "obj" at `kw` that ends a well-formed object header.
 std::optional<BackHeader> header_at(Bytes file, uint64_t kw) {
   if (kw + 3 < file.size() && !is_white_space(file[kw + 3]) && !is_delimiter(file[kw + 3])) return std::nullopt;
@@ -123,7 +117,7 @@ std::optional<Dict> dict_at(Bytes file, uint64_t pos, uint64_t window_end, uint3
   lexer = Lexer(file.first(std::max(pos, std::min<uint64_t>(window_end, file.size()))), pos);
   lexer.skip_whitespace();
   const uint64_t p = lexer.position();
-  if (!word_at(lexer.data(), p, "<<")) return std::nullopt;
+  if (!bytes_at(lexer.data(), p, "<<")) return std::nullopt;
   auto token = lexer.next_token();
   auto obj = Parser::object_from_token(lexer, std::move(*token), nesting_limit);
   if (!obj.ok() || !obj->is_dict()) return std::nullopt;
@@ -177,10 +171,7 @@ ScanResult Xref::scan_objects(Bytes file, uint32_t nesting_limit, uint32_t count
     if (!range) continue;
     // Skip the data only when its end is confirmed, so that headers inside
     // compressed or image data are not taken for real ones.
-    uint64_t p = range->end;
-    uint64_t limit = std::min<uint64_t>(file.size(), p + 64);
-    while (p < limit && is_white_space(file[p])) ++p;
-    if (word_at(file, p, "endstream") || word_at(file, p, "endobj")) pos = std::max(pos, range->end);
+    if (stream_end_confirmed(file, range->end)) pos = std::max(pos, range->end);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ inline bool is_regular(uint8_t c) {
 }
 inline bool is_digit(uint8_t c) { return char_class::kTable[c] & char_class::kDigit; }
 inline bool is_hex_digit(uint8_t c) { return char_class::kTable[c] & char_class::kHex; }
+
+// True when `word` stands at `pos` (it must fit in the data).
+inline bool bytes_at(Bytes data, uint64_t pos, std::string_view word) {
+  return pos <= data.size() && data.size() - pos >= word.size() &&
+         (word.empty() || std::memcmp(data.data() + pos, word.data(), word.size()) == 0);
+}
+// True when a token ends before `pos`: the end of the data, white space or a
+// delimiter stands there.
+inline bool ends_token(Bytes data, uint64_t pos) { return pos >= data.size() || !is_regular(data[pos]); }
 
 // "obj", "endobj", "stream", "endstream", "xref", "trailer", "startxref".
 bool is_structure_keyword(std::string_view bytes);

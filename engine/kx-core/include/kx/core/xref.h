@@ -153,6 +153,10 @@ struct StreamRange {
   uint64_t end = 0;
 };
 
+// True when, after at most 64 bytes of white space from `end`, "endstream"
+// or "endobj" stands there: the data of a stream ends at `end`.
+bool stream_end_confirmed(Bytes data, uint64_t end);
+
 // The extent of a stream's data, with the lexer just after its dictionary:
 // nothing when the keyword "stream" does not follow. With a usable length
 // confirmed by "endstream" or "endobj", the data have that length; else
