@@ -6,26 +6,13 @@
 
 #include <string>
 
+#include "kx/testing/hex.h"
+
 namespace kx {
 namespace {
 
-std::string hex(std::string_view bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (char c : bytes) {
-    out.push_back(digits[static_cast<uint8_t>(c) >> 4]);
-    out.push_back(digits[static_cast<uint8_t>(c) & 15]);
-  }
-  return out;
-}
-
-std::string unhex(std::string_view text) {
-  std::string out;
-  for (size_t k = 0; k + 1 < text.size(); k += 2) {
-    out.push_back(static_cast<char>(std::stoi(std::string(text.substr(k, 2)), nullptr, 16)));
-  }
-  return out;
-}
+using testing::hex;
+using testing::unhex;
 
 template <size_t N>
 std::string hex(const std::array<uint8_t, N>& d) {

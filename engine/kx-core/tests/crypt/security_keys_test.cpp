@@ -5,17 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "kx/core/crypto.h"
+#include "kx/testing/hex.h"
 
 namespace kx {
 namespace {
 
-std::string unhex(std::string_view text) {
-  std::string out;
-  for (size_t k = 0; k + 1 < text.size(); k += 2) {
-    out.push_back(static_cast<char>(std::stoi(std::string(text.substr(k, 2)), nullptr, 16)));
-  }
-  return out;
-}
+using testing::unhex;
 
 struct LegacyCase {
   const char* name;

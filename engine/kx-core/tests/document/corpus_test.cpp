@@ -12,6 +12,7 @@
 
 #include "kx/core/source.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/hex.h"
 #include "kx/testing/tools.h"
 
 namespace kx {
@@ -163,15 +164,7 @@ class JsonReader {
   size_t p_ = 0;
 };
 
-std::string hex(std::string_view bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+using testing::hex;
 
 bool printable_ascii(std::string_view s) {
   for (unsigned char c : s) {
