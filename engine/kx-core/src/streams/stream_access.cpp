@@ -1,0 +1,130 @@
+// The stored and decoded data of streams, for every engine component.
+#include <algorithm>
+#include <new>
+
+#include "kx/core/document.h"
+#include "kx/core/filter_pipeline.h"
+#include "kx/core/filters.h"
+#include "kx/core/stream_data.h"
+#include "object_numbers.h"
+
+namespace kx {
+namespace {
+
+using streams::saturating_add;
+using streams::saturating_mul;
+
+// Loads without filling the object cache: font programs read once should
+// not stay cached as stored objects. Limit errors reach the caller; other
+// failures read as null.
+Result<Object> load_uncached(const Source& source, uint32_t num) {
+  Result<Object> loaded = source.load_from_table(source.active_table(), num, 0, true);
+  if (loaded.ok()) return loaded;
+  if (loaded.error().kind() == ErrorKind::LimitExceeded) return std::move(loaded).error();
+  return Object::null();
+}
+
+}  // namespace
+
+Result<RawStream> Document::raw_stream(uint32_t num) const {
+  if (std::optional<Object> edited = edited_object(num)) return RawStream{std::move(*edited), std::nullopt};
+  const Source& src = source();
+  if (std::optional<Object> cached = src.object_cache().get(num)) return RawStream{std::move(*cached), std::nullopt};
+  if (!src.security()) {
+    const XrefTable& table = src.active_table();
+    const XrefEntry entry = table.get(num);
+    if (entry.kind == XrefEntry::kInUse) {
+      Result<ParsedObject> parsed = src.parse_object_at(table, num, entry.offset, 0, true);
+      if (parsed.ok()) return RawStream{std::move(parsed->object), parsed->raw_range};
+    }
+  }
+  if (std::optional<Object> cached = src.object_cache().get(num)) return RawStream{std::move(*cached), std::nullopt};
+  KX_TRY_ASSIGN(Object loaded, load_uncached(src, num));
+  return RawStream{std::move(loaded), std::nullopt};
+}
+
+Result<Object> Document::object_nocache(uint32_t num) const {
+  if (std::optional<Object> edited = edited_object(num)) return std::move(*edited);
+  if (std::optional<Object> cached = source().object_cache().get(num)) return std::move(*cached);
+  return load_uncached(source(), num);
+}
+
+Result<DecodedStream> Document::decode_stream(const Stream& stream) const {
+  if (source().locked()) return Error::password();
+  KX_TRY_ASSIGN(FilterChain chain, stream_filters(stream.dict));
+  KX_TRY_ASSIGN(DecodedStream decoded, apply_filters(stream, chain, UINT64_MAX, false));
+  if (decoded.data.is_shared()) {
+    KX_TRY_ASSIGN(std::vector<uint8_t> owned, std::move(decoded.data).take_owned());
+    decoded.data = DecodedBytes(std::move(owned));
+  }
+  return decoded;
+}
+
+Result<DecodedStream> Document::decode_stream_shared(const Stream& stream) const {
+  if (source().locked()) return Error::password();
+  KX_TRY_ASSIGN(FilterChain chain, stream_filters(stream.dict));
+  KX_TRY_ASSIGN(DecodedStream decoded, apply_filters(stream, chain, UINT64_MAX, true));
+  if (!decoded.data.is_shared()) decoded.data = DecodedBytes(std::move(decoded.data).take_shared());
+  return decoded;
+}
+
+Result<std::vector<uint8_t>> Document::stream_data(const Stream& stream) const {
+  KX_TRY_ASSIGN(DecodedStream decoded, decode_stream(stream));
+  if (decoded.image_filter) {
+    return Error::unsupported("stream uses image filter " + decoded.image_filter->name.to_string_lossy());
+  }
+  return std::move(decoded.data).take_owned();
+}
+
+Result<std::optional<FontFileData>> Document::font_file_data(uint32_t num) const {
+  if (source().locked()) return Error::password();
+  KX_TRY_ASSIGN(RawStream raw, raw_stream(num));
+  KX_TRY_ASSIGN(Object resolved, resolve(raw.object));
+  const Stream* stream = resolved.as_stream();
+  if (!stream) return std::optional<FontFileData>();
+  auto decoded_font = [&](const Stream& s) -> Result<std::optional<FontFileData>> {
+    KX_TRY_ASSIGN(DecodedStream decoded, decode_stream_shared(s));
+    return std::optional<FontFileData>(
+        FontFileData{s.dict, std::move(decoded.data).take_shared(), std::move(decoded.image_filter)});
+  };
+  if (!raw.in_file()) return decoded_font(*stream);
+
+  const StreamRange range = *raw.file_range;
+  const FileData& file = source().file();
+  if (range.end >= range.start && range.end <= file.size()) {
+    KX_TRY_ASSIGN(FilterChain chain, stream_filters(stream->dict));
+    const bool one_inflate = chain.size() == 1 && filter_kind(chain[0].name.view()) == FilterKind::Flate &&
+                             !has_predictor(chain[0].parms_dict());
+    const std::optional<uint64_t> font_size = one_inflate ? font_length_sum(stream->dict) : std::nullopt;
+    if (font_size && !expected_image_size(stream->dict)) {
+      const uint64_t stored = range.end - range.start;
+      const uint64_t size =
+          std::min({limits().byte_limit, std::max(saturating_mul(stored, 4), kDecodeFloorBytes),
+                    saturating_add(saturating_mul(stored, 1032), 4096), *font_size});
+      KX_TRY(limits().check_alloc(size));
+      std::vector<uint8_t> buffer;
+      try {
+        buffer.resize(static_cast<size_t>(size));
+      } catch (const std::exception&) {
+        return Error::limit("out of memory while inflating");
+      }
+      KX_TRY_ASSIGN(InflateRangeResult inflated, inflate_file_range(file, range, buffer));
+      if (inflated.written > 0 && !inflated.more_pending) {
+        if (inflated.written < buffer.size()) {
+          try {
+            buffer = std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(inflated.written));
+          } catch (const std::exception&) {
+            return Error::limit("out of memory while inflating");
+          }
+        }
+        return std::optional<FontFileData>(FontFileData{stream->dict, SharedBytes::adopt(std::move(buffer)), std::nullopt});
+      }
+    }
+  }
+  KX_TRY_ASSIGN(Object loaded, object_nocache(num));
+  const Stream* full = loaded.as_stream();
+  if (!full) return std::optional<FontFileData>();
+  return decoded_font(*full);
+}
+
+}  // namespace kx
