@@ -23,6 +23,8 @@
 //   src/streams   filter pipeline and stream data (types in
 //                 kx/core/filter_pipeline.h, kx/core/decode_reader.h,
 //                 kx/core/stream_data.h)
+//   src/edit      object store, undo history, page revisions, page
+//                 operations (types in kx/core/edit_state.h)
 // The engineers of src/pages and src/streams own the declarations of their
 // sections below and may adjust their signatures; the types they name are
 // only declared here, so callers include the area's header as well.
@@ -252,3 +254,77 @@ class Document : public std::enable_shared_from_this<Document> {
 };
 
 }  // namespace kx
+  // ===== Object store (src/edit) ==============================================
+  // Every change lands in the edit overlay or the edited trailer and is
+  // recorded into the open operation; with none open, a store is its own
+  // step labelled "edit".
+  // Stores an object; the generation is not kept (the overlay is keyed by
+  // number). Refused at number 0, at or beyond the count limit, and for a
+  // reference to itself; a refused store changes nothing.
+  Status set_object(uint32_t num, uint16_t gen, Object value) const;
+  // A new object (generation 0) holding the value. Fails, storing nothing
+  // and handing out no number, when the numbers reach the count limit.
+  Result<ObjRef> add_object(Object value) const;
+  // A new stream of the unfiltered data, deflated when `compress` is set.
+  Result<ObjRef> add_stream(Dict dict, Bytes data, bool compress) const;
+  // The next unused object number; numbers are never handed out twice.
+  uint32_t allocate_object_number() const;
+  // Sets a trailer key (a null value removes it).
+  void set_trailer_entry(std::string_view key, Object value) const;
+  bool is_trailer_edited() const;
+  struct EditedObject {
+    uint32_t num = 0;
+    uint16_t gen = 0;  // the file's generation for an in-use object stored in the file, else 0
+    Object value;
+  };
+  // Every edited object, ascending by number.
+  std::vector<EditedObject> edited_objects() const;
+  // The reference of a listed page; errors for an index beyond the count
+  // and for a page that is a direct object.
+  Result<ObjRef> page_ref(uint64_t index) const;
+  // The index of the first page whose reference has the number.
+  std::optional<uint64_t> page_index_of(uint32_t num) const;
+  // The document revision reached by the store that wrote the object's
+  // current value; 0 when it has no edit. The generation is ignored.
+  uint64_t edit_stamp(uint32_t num, uint16_t gen) const;
+  // What storing `value` at `num` does to the page tree, judged against the
+  // current values; takes the read side of the edit lock itself.
+  PageTreeEffect store_effect(uint32_t num, const Object& value) const;
+  // Caller holds the write side. Sets (or, with no value, removes) the
+  // overlay entry, records it when `record` is set and an operation is
+  // pending, re-stamps dependent pages and applies the effect.
+  void apply_change(uint32_t num, std::optional<Object> value, PageTreeEffect effect, bool record) const;
+  // Caller holds the write side: apply_change without recording, the effect
+  // worked out under the held lock (undo, redo, cancelling).
+  void replay_change(uint32_t num, const std::optional<Object>& value) const;
+
+  // ===== Edit operations and the undo history (src/edit) ======================
+  // Operations nest; only the outermost is a step and names it.
+  void begin_op(std::string_view label) const;
+  // Closes the innermost operation; the outermost commits its step.
+  void end_op() const;
+  // Throws away every open operation, reverting all their stores.
+  void abandon_op() const;
+  // Closes only the innermost operation, reverting the stores made since
+  // its begin_op; the enclosing operations stay open with their changes.
+  // At depth 1 this is abandon_op.
+  void cancel_op() const;
+  // Cancels the operations above `depth` (the depth a call started at);
+  // at 0 this is abandon_op.
+  void abandon_ops_to(uint32_t depth) const;
+  uint32_t op_depth() const;
+  bool undo() const;
+  bool redo() const;
+  bool can_undo() const;
+  bool can_redo() const;
+  uint64_t history_len() const;
+  uint64_t history_position() const;
+  std::optional<std::string> history_label(uint64_t index) const;
+  // Forgets the history; the edits stay.
+  void clear_history() const;
+  // Caller holds the write side: undoes the entry's changes and trailer.
+  void revert_entry(const HistoryEntry& entry) const;
+  // Caller holds the write side: sets the edited trailer to a recorded one
+  // and moves every page revision.
+  void restore_trailer(const TrailerRecord& record) const;
+

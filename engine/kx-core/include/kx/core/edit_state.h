@@ -2,7 +2,8 @@
 // trailer, the undo history and the page revision bookkeeping. Plain data:
 // the Document guards it with its edit lock (readers take the read side,
 // anything that changes it the write side) and the edit operations that
-// keep its invariants live with the Document.
+// keep its invariants live with the Document (src/edit). The small state
+// changes below run with the write side held by the caller.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,27 @@ struct HistoryEntry {
   TrailerRecord trailer_after;
 };
 
+// What a store does to the page tree: nothing; the page list and count must
+// be rebuilt; or that and every page revision moves.
+enum class PageTreeEffect : uint8_t { None, PageLevel, Structural };
+
+// An operation opened inside another one. Only the outermost operation
+// becomes a history step, but an inner one can be cancelled on its own:
+// this is what it needs to put the document back as it was at its begin.
+struct OpFrame {
+  // Changes of the pending operation recorded before this frame began;
+  // the ones after it are numbers first stored inside the frame.
+  size_t changes_mark = 0;
+  // Numbers the pending operation had recorded before the frame began and
+  // that were stored again inside it: their value at the frame's begin.
+  std::vector<ObjectChange> earlier;
+  std::unordered_set<uint32_t> earlier_numbers;
+  // Whether the pending operation had recorded the trailer before the
+  // frame began; if so, the trailer at the frame's first trailer change.
+  bool trailer_recorded_at_begin = false;
+  TrailerRecord trailer_before;
+};
+
 struct EditState {
   std::vector<HistoryEntry> history;  // oldest first
   std::optional<Dict> edited_trailer;
@@ -60,6 +82,11 @@ struct EditState {
   uint64_t global_epoch = 0;
   uint32_t next_object_number = 0;  // 0: not computed yet
   uint32_t op_depth = 0;
+  // The pending operation's numbers and where their change sits in it.
+  std::unordered_map<uint32_t, size_t> pending_index;
+  // One frame per open operation inside the outermost (depth - 1 of them,
+  // fewer only once the depth has saturated).
+  std::vector<OpFrame> frames;
 
   // What the modified flag must say: an edited trailer or any edited object.
   bool has_edits() const { return edited_trailer.has_value() || !overlay.empty(); }
@@ -68,6 +95,25 @@ struct EditState {
     auto it = overlay.find(num);
     return it == overlay.end() ? nullptr : &it->second.value;
   }
+  std::optional<Object> value_of(uint32_t num) const {
+    if (const Object* v = find(num)) return *v;
+    return std::nullopt;
+  }
+
+  // --- operations being recorded (src/edit/edit_state.cpp) -------------------
+  // Drops any pending operation (not reverted) and starts a new one.
+  void open_pending(std::string label);
+  // Records the number's value from before a store, once per operation
+  // (and once per open inner operation).
+  void record_object(uint32_t num, const std::optional<Object>& before);
+  // Records the edited trailer from before a trailer change, likewise.
+  void record_trailer();
+  // Closes the operation: depth 0; appends it to the history unless it
+  // changed nothing, dropping the steps that could have been redone.
+  void commit_pending();
+  // Closes the innermost inner operation, keeping its changes in the
+  // enclosing one.
+  void merge_innermost_frame();
 };
 
 }  // namespace kx
