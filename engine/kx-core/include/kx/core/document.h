@@ -214,6 +214,36 @@ class Document : public std::enable_shared_from_this<Document> {
   std::optional<std::vector<uint8_t>> decode_content_stream(uint64_t page_number, const Stream& stream,
                                                             uint64_t cap) const;
 
+  // ===== Page revisions (src/edit/page_revisions.cpp, kx/core/page_revisions.h)
+  // A stamp that grows whenever something page `index` draws from changes;
+  // the global epoch for a direct page or an index beyond the pages.
+  uint64_t page_revision(uint64_t index) const;
+  // Moves the page's revision for changes its dependency list misses.
+  void touch_page(uint64_t index) const;
+  // Moves every page's revision. Caller holds the edit lock for writing.
+  void reset_derived_state() const;
+
+  // ===== Page operations (src/edit/page_ops*.cpp, kx/core/page_ops.h) =========
+  // Each is one undoable step with its own label; a failure changes nothing
+  // (inside a caller's open operation, it takes back only its own stores).
+  Result<ObjRef> insert_page(std::optional<uint64_t> position, const Object& page) const;
+  Status delete_page(uint64_t index) const;
+  Status rearrange_pages(std::span<const uint64_t> order) const;
+  Result<ObjRef> promote_page(uint64_t index) const;
+  // The page-tree root, created (with the catalog's /Pages) when missing.
+  Result<ObjRef> ensure_pages_root() const;
+  // A copy of a node or page dictionary stored under `num`.
+  Result<Dict> page_node_dict(uint32_t num) const;
+  // The node listing the page and the page's index in its /Kids.
+  Result<std::pair<ObjRef, size_t>> find_page_parent(uint32_t page_num) const;
+  // Adds `delta` to /Count of the node and every ancestor.
+  Status adjust_page_counts(ObjRef node, int64_t delta) const;
+  // Splits the node when it holds more than 32 kids, upward as needed.
+  Status split_page_node(ObjRef node, uint32_t depth) const;
+  // A new /Type /Pages node under `parent` holding `kids`; the kids' /Parent
+  // is pointed at it.
+  Result<ObjRef> new_page_tree_node(ObjRef parent, std::span<const Object> kids) const;
+
   // ===== Filter pipeline (src/streams) ========================================
   // The stream's filter chain; references resolve through the edits.
   Result<std::vector<FilterSpec>> stream_filters(const Dict& stream_dict) const;
@@ -236,24 +266,6 @@ class Document : public std::enable_shared_from_this<Document> {
   Result<std::vector<uint8_t>> stream_data(const Stream& stream) const;
   Result<std::optional<FontFileData>> font_file_data(uint32_t num) const;
 
- private:
-  static DocPtr make(std::shared_ptr<const Source> source);
-
-  mutable std::shared_mutex edit_lock_;
-  mutable EditState edit_;
-  mutable PageTreeCaches page_caches_;
-  mutable std::mutex retired_lock_;
-  std::vector<std::shared_ptr<const Source>> retired_sources_;
-  // The current source: a raw pointer for lock-free readers, and its owner
-  // for those who keep a share. Both change only in replace_source.
-  std::atomic<const Source*> source_;
-  std::atomic<std::shared_ptr<const Source>> source_owner_;
-  mutable std::atomic<uint64_t> revision_{0};
-  const uint64_t id_;
-  mutable std::atomic<bool> modified_{false};
-};
-
-}  // namespace kx
   // ===== Object store (src/edit) ==============================================
   // Every change lands in the edit overlay or the edited trailer and is
   // recorded into the open operation; with none open, a store is its own
@@ -328,3 +340,21 @@ class Document : public std::enable_shared_from_this<Document> {
   // and moves every page revision.
   void restore_trailer(const TrailerRecord& record) const;
 
+ private:
+  static DocPtr make(std::shared_ptr<const Source> source);
+
+  mutable std::shared_mutex edit_lock_;
+  mutable EditState edit_;
+  mutable PageTreeCaches page_caches_;
+  mutable std::mutex retired_lock_;
+  std::vector<std::shared_ptr<const Source>> retired_sources_;
+  // The current source: a raw pointer for lock-free readers, and its owner
+  // for those who keep a share. Both change only in replace_source.
+  std::atomic<const Source*> source_;
+  std::atomic<std::shared_ptr<const Source>> source_owner_;
+  mutable std::atomic<uint64_t> revision_{0};
+  const uint64_t id_;
+  mutable std::atomic<bool> modified_{false};
+};
+
+}  // namespace kx
