@@ -1,0 +1,172 @@
+// Storing objects and trailer entries into the edit overlay, handing out
+// object numbers, and working out what a store does to the page tree.
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+
+#include "kx/core/document.h"
+#include "kx/core/page_revisions.h"
+#include "kx/core/page_tree.h"
+
+namespace kx {
+namespace {
+
+constexpr uint32_t kMaxNumber = UINT32_MAX;
+
+uint32_t plus_one_saturating(uint32_t n) { return n == kMaxNumber ? kMaxNumber : n + 1; }
+
+// The file's object; one that cannot be loaded counts as null.
+Object file_object(const Source& source, uint32_t num) {
+  auto loaded = source.load_object(num);
+  return loaded.ok() ? std::move(loaded).value() : Object::null();
+}
+
+std::optional<uint32_t> root_number(const Dict& trailer) {
+  if (auto root = trailer.get_ref("Root")) return root->num;
+  return std::nullopt;
+}
+
+// Whether the file's own object of that number is a page-tree dictionary:
+// its stored dictionary when it has one, else the loaded object.
+bool file_object_is_tree_dict(const Source& source, uint32_t num) {
+  if (auto dict = source.object_dict(num)) return is_page_tree_dict(*dict);
+  return is_page_tree_object(file_object(source, num));
+}
+
+// The three-way rule. `old_edit` is the overlay's value before the store;
+// `untyped` is consulted only when given (stores, not replays).
+PageTreeEffect classify_store(const Source& source, uint32_t num, const Object& value, std::optional<uint32_t> root,
+                              const std::optional<Object>& old_edit, const std::unordered_set<uint32_t>* untyped) {
+  if (root == num) return PageTreeEffect::Structural;
+  PageTreeRole role = classify_page_tree_object(value);
+  if (role.kind == PageTreeRole::Kind::Node) return PageTreeEffect::Structural;
+  if (role.kind == PageTreeRole::Kind::Page) {
+    PageTreeRole old_role = classify_page_tree_object(old_edit ? *old_edit : file_object(source, num));
+    if (old_role.kind != PageTreeRole::Kind::Page) return PageTreeEffect::Structural;
+    return old_role.parent == role.parent ? PageTreeEffect::PageLevel : PageTreeEffect::Structural;
+  }
+  const bool old_is_tree = old_edit ? is_page_tree_object(*old_edit) : file_object_is_tree_dict(source, num);
+  if (old_is_tree) return PageTreeEffect::Structural;
+  if (untyped && untyped->contains(num)) return PageTreeEffect::PageLevel;
+  return PageTreeEffect::None;
+}
+
+}  // namespace
+
+PageTreeEffect Document::store_effect(uint32_t num, const Object& value) const {
+  std::shared_ptr<const std::unordered_set<uint32_t>> untyped;
+  {
+    std::shared_lock lock(page_caches_.untyped_lock);
+    untyped = page_caches_.untyped_page_numbers;
+  }
+  return classify_store(source(), num, value, root_number(trailer()), edited_object(num), untyped.get());
+}
+
+void Document::replay_change(uint32_t num, const std::optional<Object>& value) const {
+  const Source& src = source();
+  const Dict& current_trailer = edit_.edited_trailer ? *edit_.edited_trailer : src.trailer();
+  // A value that is not in the overlay stands for the file's object.
+  const Object new_value = value ? *value : file_object(src, num);
+  PageTreeEffect effect =
+      classify_store(src, num, new_value, root_number(current_trailer), edit_.value_of(num), nullptr);
+  apply_change(num, value, effect, false);
+}
+
+void Document::apply_change(uint32_t num, std::optional<Object> value, PageTreeEffect effect, bool record) const {
+  const uint64_t stamp = bump_revision();
+  if (record) edit_.record_object(num, edit_.value_of(num));
+  if (value) {
+    edit_.overlay.insert_or_assign(num, OverlayEntry{std::move(*value), stamp});
+  } else {
+    edit_.overlay.erase(num);
+  }
+  if (edit_.next_object_number != 0 && num >= edit_.next_object_number) {
+    edit_.next_object_number = plus_one_saturating(num);
+  }
+  refresh_modified_locked();
+  restamp_after_store(edit_, num);
+  if (effect == PageTreeEffect::Structural) reset_derived_state();
+  if (effect != PageTreeEffect::None) invalidate_page_tree();
+}
+
+Status Document::set_object(uint32_t num, uint16_t gen, Object value) const {
+  if (num == 0) return Error::invalid_argument("object number 0 cannot be set");
+  if (num >= limits().count_limit) return Error::limit("object number beyond the document limit");
+  if (value.as_ref() == std::optional<ObjRef>(ObjRef{num, gen})) {
+    return Error::invalid_argument("an object cannot refer to itself");
+  }
+  const PageTreeEffect effect = store_effect(num, value);
+  std::unique_lock lock(edit_lock_);
+  const bool implicit = edit_.op_depth == 0;
+  if (implicit) {
+    edit_.open_pending("edit");
+    edit_.op_depth = 1;
+  }
+  apply_change(num, std::move(value), effect, true);
+  if (implicit) edit_.commit_pending();
+  return {};
+}
+
+namespace {
+
+// Caller holds the write side: computes the next number on first use.
+uint32_t& next_number(EditState& edit, const Source& source) {
+  if (edit.next_object_number == 0) {
+    uint32_t highest = source.max_object_number();
+    for (const auto& entry : edit.overlay) highest = std::max(highest, entry.first);
+    edit.next_object_number = plus_one_saturating(highest);
+  }
+  return edit.next_object_number;
+}
+
+}  // namespace
+
+uint32_t Document::allocate_object_number() const {
+  std::unique_lock lock(edit_lock_);
+  uint32_t& next = next_number(edit_, source());
+  const uint32_t num = next;
+  next = plus_one_saturating(next);
+  return num;
+}
+
+Result<ObjRef> Document::add_object(Object value) const {
+  uint32_t num = 0;
+  {
+    std::unique_lock lock(edit_lock_);
+    uint32_t& next = next_number(edit_, source());
+    // A number the store would refuse is not handed out.
+    if (next >= limits().count_limit) return Error::limit("object number beyond the document limit");
+    num = next;
+    next = plus_one_saturating(next);
+  }
+  KX_TRY(set_object(num, 0, std::move(value)));
+  return ObjRef{num, 0};
+}
+
+Result<ObjRef> Document::add_stream(Dict dict, Bytes data, bool compress) const {
+  return add_object(Object::new_stream(std::move(dict), data, compress));
+}
+
+void Document::set_trailer_entry(std::string_view key, Object value) const {
+  const bool is_root = key == "Root";
+  std::unique_lock lock(edit_lock_);
+  const bool implicit = edit_.op_depth == 0;
+  if (implicit) {
+    edit_.open_pending("edit");
+    edit_.op_depth = 1;
+  }
+  Dict copy = edit_.edited_trailer ? *edit_.edited_trailer : source().trailer();
+  copy.set(key, std::move(value));
+  bump_revision();
+  edit_.record_trailer();
+  edit_.edited_trailer = std::move(copy);
+  refresh_modified_locked();
+  if (is_root) {
+    reset_derived_state();
+    invalidate_page_tree();
+  }
+  if (implicit) edit_.commit_pending();
+}
+
+}  // namespace kx
