@@ -4,6 +4,7 @@
 // (not instrumented) is reached only to read the rebuilt font once.
 //
 // Input: 1 byte of face index, then the font bytes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,7 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto written = kx::write_sfnt(dir->version, dir->tables);
     check(written.size() % 4 == 0, "written file not padded");
     auto again = kx::read_sfnt_directory(written, 0);
-    check(again && again->tables.size() == dir->tables.size(), "written directory unreadable");
+    check(again.has_value(), "written directory unreadable");
+    // Every table comes back (an empty one written last starts at the end of
+    // the file and is dropped by the reader, as any such record is).
+    for (const kx::SfntTable& t : dir->tables) {
+      kx::Bytes copy = again->table(t.tag);
+      check(t.bytes.empty() || (copy.size() == t.bytes.size() &&
+                                (t.tag == kx::sfnt_tag("head") ||
+                                 std::equal(copy.begin(), copy.end(), t.bytes.begin()))),
+            "a table did not survive writing");
+    }
     if (dir->has(kx::sfnt_tag("head")) && dir->table(kx::sfnt_tag("head")).size() >= 12) {
       check(kx::sfnt_checksum(written) == 0xB1B0AFBAu, "checksum adjustment wrong");
     }
