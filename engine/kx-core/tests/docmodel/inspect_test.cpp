@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc_fixtures.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/pdf_fixture.h"
+
+namespace kx {
+namespace {
+
+using kx::test::open_doc;
+using kx::testing::PdfFixture;
+
+using Calls = std::vector<std::pair<uint64_t, uint64_t>>;
+
+// A progress function that records its calls and answers false from call
+// `stop_at` on (counting from 0).
+std::function<bool(uint64_t, uint64_t)> recorder(Calls& calls, size_t stop_at = SIZE_MAX) {
+  return [&calls, stop_at](uint64_t done, uint64_t total) {
+    calls.emplace_back(done, total);
+    return calls.size() <= stop_at;
+  };
+}
+
+// `count` pages of one empty content stream each, and `extra` objects.
+std::string pages_file(uint32_t count, uint32_t extra) {
+  std::string kids, body;
+  uint32_t n = 3;
+  for (uint32_t i = 0; i < count; ++i, n += 2) {
+    kids += std::to_string(n) + " 0 R ";
+    body += "{{object " + std::to_string(n) + " 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " +
+            std::to_string(n + 1) + " 0 R >> endobj\n";
+    body += "{{object " + std::to_string(n + 1) + " 0}} << /Length {{streamlen}} >>\nstream\n0 0 m\nendstream\nendobj\n";
+  }
+  for (uint32_t i = 0; i < extra; ++i, ++n) body += "{{object " + std::to_string(n) + " 0}} " + std::to_string(i) + " endobj\n";
+  return PdfFixture::from_template("{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                   "{{object 2 0}} << /Type /Pages /Kids [" + kids + "] /Count " +
+                                   std::to_string(count) + " >> endobj\n" + body +
+                                   "{{xref}}{{trailer}}{{startxref}}")
+      .bytes;
+}
+
+TEST(Inspect, SoundFileHasNoProblemsAndReportsProgress) {
+  // 2 + 70 * 2 + 120 = 262 live objects and 70 pages.
+  DocPtr doc = open_doc(pages_file(70, 120));
+  ASSERT_TRUE(doc);
+  Calls calls;
+  EXPECT_EQ(doc->inspect(recorder(calls)), 0u);
+  const uint64_t total = 262 + 70;
+  EXPECT_EQ(calls, (Calls{{0, total}, {256, total}, {262, total}, {262 + 64, total}, {total, total}}));
+  EXPECT_TRUE(doc->warnings().empty());
+
+  // Objects that no page uses are loaded without being cached.
+  DocPtr one_page = open_doc(pages_file(1, 120));
+  ASSERT_TRUE(one_page);
+  EXPECT_EQ(one_page->inspect(nullptr), 0u);
+  size_t cached = 0;
+  for (uint32_t n = 5; n < 125; ++n) cached += one_page->source().object_cache().get(n).has_value();
+  EXPECT_EQ(cached, 0u);
+}
+
+TEST(Inspect, StopsWhenProgressSaysSo) {
+  std::string damaged = pages_file(2, 0);
+  damaged.replace(damaged.find("startxref") + 10, 3, "999");  // startxref points nowhere: rebuilt by scanning
+  struct Case {
+    const char* name;
+    std::string file;
+    size_t stop_at;
+    uint64_t problems;
+    size_t calls;
+  } cases[] = {
+      {"sound file, stop at once", pages_file(2, 0), 0, 0, 1},
+      {"damaged file, stop at once", damaged, 0, 1, 1},
+      {"sound file, stop before the pages", pages_file(2, 0), 1, 0, 2},
+      {"damaged file, run through", damaged, SIZE_MAX, 1, 3},
+  };
+  for (const auto& c : cases) {
+    DocPtr doc = open_doc(c.file);
+    ASSERT_TRUE(doc) << c.name;
+    Calls calls;
+    EXPECT_EQ(doc->inspect(recorder(calls, c.stop_at)), c.problems) << c.name;
+    EXPECT_EQ(calls.size(), c.calls) << c.name;
+  }
+}
+
+TEST(Inspect, RecordsEachKindOfProblem) {
+  struct Case {
+    const char* name;
+    std::string objects;  // objects 3 and up; page 3 is listed first
+    std::string kids;
+    uint64_t count;
+    Limits limits;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"object over the byte limit",
+       "{{object 3 0}} << /Type /Page /Parent 2 0 R >> endobj\n"
+       "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n0123456789\nendstream\nendobj\n",
+       "3 0 R", 1, Limits{.byte_limit = 9},
+       {"object 4 0: limit exceeded: stream too large"}},
+      {"stream with too many filters",
+       "{{object 3 0}} << /Type /Page /Parent 2 0 R >> endobj\n"
+       "{{object 4 0}} << /Filter [" + [] { std::string f; for (int i = 0; i < 33; ++i) f += "/AHx "; return f; }() +
+           "] /Length {{streamlen}} >>\nstream\n>\nendstream\nendobj\n",
+       "3 0 R", 1, Limits{},
+       {"stream 4 0: limit exceeded: too many stream filters"}},
+      {"unusable kid",
+       "{{object 3 0}} << /Type /Page /Parent 2 0 R >> endobj\n{{object 4 0}} 17 endobj\n",
+       "3 0 R 4 0 R", 2, Limits{},
+       {"page tree node 4 0 R is unusable: an empty page stands in for it",
+        "page 2: the page object could not be loaded"}},
+  };
+  for (const auto& c : cases) {
+    std::string file = PdfFixture::from_template("{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                                 "{{object 2 0}} << /Type /Pages /Kids [" + c.kids + "] /Count " +
+                                                 std::to_string(c.count) + " >> endobj\n" + c.objects +
+                                                 "{{xref}}{{trailer}}{{startxref}}")
+                           .bytes;
+    DocPtr doc = open_doc(file, "", c.limits);
+    ASSERT_TRUE(doc) << c.name;
+    uint64_t page_problems = 0;
+    for (const auto& p : c.problems) page_problems += p.rfind("page tree", 0) == 0 ? 0 : 1;
+    EXPECT_EQ(doc->inspect(nullptr), page_problems) << c.name;
+    EXPECT_EQ(doc->warnings(), c.problems) << c.name;
+  }
+}
+
+TEST(Inspect, DamagedFileTwice) {
+  std::string damaged = pages_file(1, 0);
+  damaged.replace(damaged.find("startxref") + 10, 3, "999");
+  DocPtr doc = open_doc(damaged);
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(doc->was_repaired());
+  EXPECT_EQ(doc->inspect(nullptr), 1u);
+  EXPECT_EQ(doc->inspect(nullptr), 1u);  // counted again, recorded once
+  EXPECT_EQ(doc->warnings(),
+            std::vector<std::string>{"the cross-reference table was damaged: the file was read by scanning it"});
+}
+
+TEST(Inspect, PagesPromisedButMissing) {
+  // The root trusts its /Count of 3 while its only kid holds one page.
+  std::string file = PdfFixture::from_template(
+                         "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                         "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 3 >> endobj\n"
+                         "{{object 3 0}} << /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 3 >> endobj\n"
+                         "{{object 4 0}} << /Type /Page /Parent 3 0 R >> endobj\n"
+                         "{{xref}}{{trailer}}{{startxref}}")
+                         .bytes;
+  DocPtr doc = open_doc(file);
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->page_count(), 3u);
+  EXPECT_EQ(doc->inspect(nullptr), 2u);
+  EXPECT_EQ(doc->warnings(), (std::vector<std::string>{"page 2: the page object could not be loaded",
+                                                       "page 3: the page object could not be loaded"}));
+}
+
+// Damaged files that the manifest does not tag as such.
+const std::set<std::string> kUntaggedDamage = {
+    // Object stream 69 sits inside an object stream; qpdf warns as well.
+    "qpdf/xref-compressed-in-compressed.pdf",
+};
+
+TEST(Inspect, Corpus) {
+  int sound = 0;
+  for (const auto& f : testing::corpus_manifest()) {
+    if (f.encrypted) continue;
+    auto src = Source::open(FileData::from_bytes(as_bytes(testing::read_file(f.full_path()))), "", Limits{}, false);
+    if (!src.ok()) continue;
+    DocPtr doc = Document::from_source(std::move(src).value());
+    Calls calls;
+    const uint64_t at_once = doc->inspect(recorder(calls, 0));
+    // Counting the pages may have rebuilt the table: ask afterwards.
+    const bool repaired = doc->was_repaired();
+    EXPECT_EQ(at_once, repaired ? 1u : 0u) << f.path;
+    const uint64_t problems = doc->inspect(nullptr);
+    if (repaired) {
+      auto w = doc->warnings();
+      EXPECT_NE(std::find(w.begin(), w.end(), "the cross-reference table was damaged: the file was read by scanning it"),
+                w.end())
+          << f.path;
+    } else if (!f.has_tag("damaged") && !kUntaggedDamage.count(f.path)) {
+      // Files read through their own tables and not known to be damaged
+      // have nothing to report.
+      EXPECT_EQ(problems, 0u) << f.path << ": " << (doc->warnings().empty() ? "" : doc->warnings().front());
+      ++sound;
+    }
+  }
+  EXPECT_GE(sound, 250);
+}
+
+}  // namespace
+}  // namespace kx
