@@ -89,10 +89,14 @@ Result<Array> copy_annotations(const Document& doc, const Dict& page_dict, ObjRe
 
 }  // namespace
 
-EditOpScope::EditOpScope(const Document& doc, std::string_view label) : doc_(doc) { doc_.begin_op(label); }
+EditOpScope::EditOpScope(const Document& doc, std::string_view label) : doc_(doc), outer_depth_(doc.op_depth()) {
+  doc_.begin_op(label);
+}
 
+// Cutting back to the depth found at the start leaves nothing to do when a
+// guard further out already cancelled this operation.
 EditOpScope::~EditOpScope() {
-  if (open_) doc_.cancel_op();
+  if (open_) doc_.abandon_ops_to(outer_depth_);
 }
 
 void EditOpScope::commit() {
@@ -104,7 +108,7 @@ void EditOpScope::commit() {
 void EditOpScope::cancel() {
   if (!open_) return;
   open_ = false;
-  doc_.cancel_op();
+  doc_.abandon_ops_to(outer_depth_);
 }
 
 Result<ObjRef> Document::insert_page(std::optional<uint64_t> position, const Object& page) const {

@@ -50,6 +50,7 @@ class EditOpScope {
 
  private:
   const Document& doc_;
+  uint32_t outer_depth_;
   bool open_ = true;
 };
 
