@@ -407,3 +407,42 @@ TEST(PageOps, RandomSequencesAgreeWithAListModel) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(PageOps, CyclesAreWalkedOnceAndParentLoopsStop) {
+  // Node 3 lists its ancestor 2; nodes 3 and 4 name each other as /Parent.
+  Limits limits;
+  limits.nesting_limit = 4;
+  auto doc = test::open_objects(test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                    test::obj(2, "<< /Type /Pages /Count 1 /Kids [3 0 R] >>") +
+                                    test::obj(3, "<< /Type /Pages /Parent 4 0 R /Count 1 /Kids [2 0 R 5 0 R] >>") +
+                                    test::obj(4, "<< /Type /Pages /Parent 3 0 R /Count 0 /Kids [] >>") +
+                                    test::obj(5, "<< /Type /Page /Parent 3 0 R >>"),
+                                limits);
+  auto found = doc->find_page_parent(5);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found->first, (ObjRef{3, 0}));
+  EXPECT_EQ(found->second, 1u);
+  auto missing = doc->find_page_parent(9);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message(), "page object 9 is not in the page tree");
+
+  Status s = doc->adjust_page_counts({3, 0}, 1);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().kind(), ErrorKind::LimitExceeded);
+  EXPECT_EQ(s.error().message(), "page tree nested too deeply");
+
+  limits.nesting_limit = 0;
+  auto flat = test::doc_with_pages(1);
+  auto zero = test::open_objects(test::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                     test::obj(2, "<< /Type /Pages /Count 0 /Kids [] >>"),
+                                 limits);
+  EXPECT_FALSE(zero->adjust_page_counts({2, 0}, 1).ok());
+  EXPECT_TRUE(flat->adjust_page_counts({2, 0}, 1).ok());
+  EXPECT_EQ(flat->page_node_dict(2)->get_int("Count"), std::optional<int64_t>(2));
+}
+
+}  // namespace
+}  // namespace kx

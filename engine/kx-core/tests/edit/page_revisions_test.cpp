@@ -1,7 +1,9 @@
 // Page revision stamps: which stores move which pages' revisions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <shared_mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,35 @@ TEST(PageRevisions, PageOperationsMoveTheRevisions) {
   std::vector<uint64_t> after{doc->page_revision(0), doc->page_revision(1), doc->page_revision(2)};
   EXPECT_GT(after[0], before[0]);
   EXPECT_GT(after[1], before[1]);
+}
+
+TEST(PageRevisions, ReadersBesideAnEditorSeeRevisionsOnlyGrow) {
+  auto doc = three_pages();
+  std::atomic<bool> done{false};
+  std::vector<std::thread> readers;
+  std::atomic<int> regressions{0};
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      uint64_t last = 0;
+      while (!done.load()) {
+        const uint64_t r = doc->page_revision(1);
+        if (r < last) regressions.fetch_add(1);
+        last = r;
+      }
+    });
+  }
+  uint64_t seen_before_last_store = 0;
+  for (int i = 0; i < 200; ++i) {
+    seen_before_last_store = doc->page_revision(1);
+    const std::string body = "<< /Length 1 /N " + std::to_string(i) + " >>\nstream\nx\nendstream";
+    ASSERT_TRUE(doc->set_object(12, 0, parse(body)).ok());
+  }
+  done.store(true);
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(regressions.load(), 0);
+  EXPECT_GT(doc->page_revision(1), seen_before_last_store);
+  const uint64_t settled = doc->page_revision(1);
+  EXPECT_EQ(doc->page_revision(1), settled);
 }
 
 TEST(PageRevisionBookkeeping, ReverseIndexFollowsRebuiltLists) {
