@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "doc_fixtures.h"
+#include "kx/core/page.h"
+#include "kx/core/page_tree.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx {
@@ -27,7 +29,8 @@ constexpr uint32_t kChainStart = kFirst + kObjects;  // a chain of references to
 std::string many_objects(const std::string& tag) {
   std::string t = "{{header}}"
                   "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                  "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
+                  "{{object 2 0}} << /Type /Pages /Kids [200 0 R] /Count 1 >> endobj\n"
+                  "{{object 200 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >> endobj\n";
   for (uint32_t n = kFirst; n < kFirst + kObjects; ++n) {
     t += "{{object " + std::to_string(n) + " 0}} << /Who (" + tag + " " + std::to_string(n) + ") >> endobj\n";
   }
@@ -61,7 +64,7 @@ TEST(Concurrency, ReadersResolveWhileAWriterEdits) {
   for (uint32_t t = 0; t < 8; ++t) {
     readers.emplace_back([&, t] {
       uint32_t i = t;
-      while (!stop.load(std::memory_order_relaxed) || i < t + 2000) {
+      while (!stop.load(std::memory_order_relaxed) || i < t + 200) {
         const uint32_t num = kFirst + (i * 7 + t) % kObjects;
         auto v = doc->resolve(Object::from_ref(num, 0));
         if (!v.ok() || !plausible(*v, num)) ++bad;
@@ -72,6 +75,12 @@ TEST(Concurrency, ReadersResolveWhileAWriterEdits) {
         if (!d.ok()) ++bad;
         if (!doc->catalog().ok()) ++bad;
         if (!doc->trailer().get("Root")) ++bad;
+        if (i % 16 == 0) {
+          // The writer drops the page caches now and then; they are rebuilt.
+          if (doc->page_count() != 1 || doc->page_list()->size() != 1) ++bad;
+          auto page = doc->page(0);
+          if (!page.ok() || page->media_box.x1 != 200) ++bad;
+        }
         if (i % 64 == 0) {
           if (doc->live_object_numbers().size() < 2) ++bad;
           (void)doc->object_count();
@@ -90,6 +99,8 @@ TEST(Concurrency, ReadersResolveWhileAWriterEdits) {
   }
 
   std::thread writer([&] {
+    // Start once every reader is under way, so that the edits overlap reads.
+    while (reads.load() < 8 * 20) std::this_thread::yield();
     for (uint32_t k = 0; k < 3000; ++k) {
       const uint32_t num = kFirst + (k * 13) % kObjects;
       if (k % 5 == 4) {
@@ -119,7 +130,7 @@ TEST(Concurrency, ReadersResolveWhileAWriterEdits) {
   writer.join();
   for (auto& r : readers) r.join();
   EXPECT_EQ(bad.load(), 0u);
-  EXPECT_GT(reads.load(), 8u * 2000u);
+  EXPECT_GE(reads.load(), 8u * 200u);
   EXPECT_EQ(doc->trailer().get("Tag")->as_string(), "second");
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "doc_fixtures.h"
+#include "kx/core/page_tree.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/tools.h"
@@ -40,6 +41,7 @@ TEST(EmptyDocument, IsTheBuiltInMinimalFile) {
   EXPECT_EQ(bytes.find("xref"), 106u);
   EXPECT_EQ(bytes.substr(9, 6), "%\xE2\xE3\xCF\xD3\n");
 
+  EXPECT_EQ(doc->page_count(), 0u);
   EXPECT_EQ(doc->version(), (PdfVersion{1, 7}));
   auto cat = doc->catalog();
   ASSERT_TRUE(cat.ok());
