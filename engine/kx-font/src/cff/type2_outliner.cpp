@@ -85,8 +85,8 @@ void Type2Outliner::move_to(float dx, float dy) {
 }
 
 void Type2Outliner::line_to(float dx, float dy) {
-  // A line that goes nowhere adds nothing to an open subpath.
-  if (open_ && dx == 0 && dy == 0) return;
+  // A line that goes nowhere adds nothing (and opens no subpath).
+  if (dx == 0 && dy == 0) return;
   open_subpath();
   current_.x += dx;
   current_.y += dy;

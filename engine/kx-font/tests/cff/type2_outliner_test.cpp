@@ -85,6 +85,7 @@ TEST(Type2Outliner, PathOperators) {
        T2().ns({0, 0}).op(21).ns({5, 5}).op(5).ns({10, 10}).op(21).ns({1, 0}).op(5).op(14), "M 0 0 L 5 5 Z M 15 15 L 16 15 Z"},
       {"moveto without drawing writes nothing", T2().ns({1, 1}).op(21).ns({2, 2}).op(21).op(14), ""},
       {"zero-length line skipped", T2().ns({0, 0}).op(21).ns({5, 0, 0, 0, 0, 5}).op(5).op(14), "M 0 0 L 5 0 L 5 5 Z"},
+      {"zero-length line opens no subpath", T2().ns({0, 0}).op(21).ns({0, 0, 5, 0}).op(5).op(14), "M 0 0 L 5 0 Z"},
       {"shortint and fixed", T2().raw({28, 0x01, 0x00}).fixed(-1.5).op(21).ns({1, 0}).op(5).op(14),
        "M 256 -1.5 L 257 -1.5 Z"},
       {"charstring without endchar", T2().ns({0, 0}).op(21).ns({1, 1}).op(5), "M 0 0 L 1 1 Z"},
@@ -126,7 +127,7 @@ TEST(Type2Outliner, WidthAndHints) {
   }
 }
 
-// Arithmetic results end up as the x of a line from (0, 0).
+// Arithmetic results end up as the x of a line from (0, 0) to (x, 1).
 TEST(Type2Outliner, ArithmeticAndStorage) {
   struct ArithCase {
     const char* name;
@@ -162,11 +163,11 @@ TEST(Type2Outliner, ArithmeticAndStorage) {
   for (const auto& c : cases) {
     ByteString cs = T2().ns({0, 0}).op(21);
     testing::append(cs, c.compute.bytes());
-    testing::append(cs, T2().n(0).op(5).op(14).bytes());
+    testing::append(cs, T2().n(1).op(5).op(14).bytes());
     Outcome o = run(cs);
     EXPECT_FALSE(o.failed) << c.name;
     std::ostringstream want;
-    want << "M 0 0 L " << c.x << " 0 Z";
+    want << "M 0 0 L " << c.x << " 1 Z";
     EXPECT_EQ(o.path, want.str()) << c.name;
   }
   // random gives a value in (0, 1].

@@ -88,10 +88,21 @@ inline std::vector<Contour> contours_of(const Path& path, float tol = 0.01f) {
 // The contours ordered by their first point (where readers differ only in
 // the order they draw the parts of a composite glyph).
 inline std::vector<Contour> sorted(std::vector<Contour> contours) {
-  std::sort(contours.begin(), contours.end(), [](const Contour& a, const Contour& b) {
-    return a.front().x != b.front().x ? a.front().x < b.front().x : a.front().y < b.front().y;
-  });
+  // Whole units, as FreeType's unscaled points are.
+  auto key = [](const Contour& c) { return std::pair{std::floor(c.front().x), std::floor(c.front().y)}; };
+  std::stable_sort(contours.begin(), contours.end(), [&](const Contour& a, const Contour& b) { return key(a) < key(b); });
   return contours;
+}
+
+// A glyph-space path as FreeType reports an unscaled outline: FreeType
+// applies what the FontMatrix does beyond a uniform scale (an oblique
+// font's shear, for one), normalised so that the y scale is 1.
+inline Path as_freetype_sees(const Path& path, const Matrix& font_matrix) {
+  float s = std::fabs(font_matrix.d);
+  if (s == 0) return path;
+  Matrix n{font_matrix.a / s, font_matrix.b / s, font_matrix.c / s, font_matrix.d / s, 0, 0};
+  if (n.is_identity()) return path;
+  return path.transformed(n);
 }
 
 // Empty when the contours agree point by point within `tol`; else what differs.
