@@ -1,20 +1,13 @@
 // Inflating a range of the file into a caller's buffer of known size.
 //
 // The file is held in memory rather than mapped (file_data.h), so there are
-// no file pages to hand back to the system as the inflater passes them; the
-// bounded slices keep each decompressor call short all the same.
-#include <algorithm>
-
+// no file pages to hand back to the system as the inflater passes them, and
+// nothing is gained by feeding the decompressor in slices: the range is
+// inflated in one call, by the whole-buffer decoder where it can.
 #include "kx/core/filter_inflate.h"
 #include "kx/core/stream_data.h"
 
 namespace kx {
-namespace {
-
-constexpr size_t kSliceBytes = size_t{1} << 20;
-constexpr size_t kProbeBytes = 64;
-
-}  // namespace
 
 Result<InflateRangeResult> inflate_file_range(const FileData& file, StreamRange range, std::span<uint8_t> out) {
   const Bytes bytes = file.bytes();
@@ -22,28 +15,12 @@ Result<InflateRangeResult> inflate_file_range(const FileData& file, StreamRange 
   const Bytes whole = bytes.subspan(static_cast<size_t>(range.start), static_cast<size_t>(range.end - range.start));
   const Bytes body = whole.subspan(deflate_data_start(whole));
   const DeflateMode mode = deflate_mode_of(body);
-  KX_TRY_ASSIGN(Inflater inflater, Inflater::create(mode));
-
-  InflateRangeResult result;
-  size_t consumed = 0;
-  for (;;) {
-    if (result.written == out.size()) {
-      uint8_t probe[kProbeBytes];
-      KX_TRY_ASSIGN(Inflater::Step step, inflater.inflate(body.subspan(consumed), probe));
-      result.more_pending = step.status != Inflater::Status::DataError && step.written > 0;
-      return result;
-    }
-    const Bytes slice = body.subspan(consumed, std::min(kSliceBytes, body.size() - consumed));
-    KX_TRY_ASSIGN(Inflater::Step step, inflater.inflate(slice, out.subspan(result.written)));
-    consumed += step.consumed;
-    result.written += step.written;
-    if (step.status == Inflater::Status::StreamEnd) return result;
-    if (step.status == Inflater::Status::DataError) break;
-    if (step.consumed == 0 && step.written == 0) return result;
+  KX_TRY_ASSIGN(InflateIntoResult r, inflate_into(body, mode, out));
+  // Damage before any output: the header test chose wrongly; try the other mode.
+  if (r.written == 0 && !r.finished) {
+    KX_TRY_ASSIGN(r, inflate_into(body, other_deflate_mode(mode), out));
   }
-  if (result.written > 0) return result;
-  KX_TRY_ASSIGN(InflateIntoResult again, inflate_into(body, other_deflate_mode(mode), out));
-  return InflateRangeResult{again.written, again.more_pending};
+  return InflateRangeResult{r.written, r.more_pending};
 }
 
 }  // namespace kx

@@ -42,10 +42,10 @@ struct InflateRangeResult {
 };
 
 // Inflates [range.start, range.end) of the file (leading white space
-// skipped, zlib or raw deflate by its header) into `out`, feeding the
-// decompressor at most 1 MiB at a time. Damaged data keeps what was
-// written; when nothing was, the range is inflated again in the other mode.
-// The range must lie inside the file. Fails only when memory runs out.
+// skipped, zlib or raw deflate by its header) into `out`. Damaged data keeps
+// what was written; when nothing was, the range is inflated again in the
+// other mode. Fails when the range does not lie inside the file or memory
+// runs out.
 Result<InflateRangeResult> inflate_file_range(const FileData& file, StreamRange range, std::span<uint8_t> out);
 
 }  // namespace kx

@@ -1,0 +1,272 @@
+// Stream data through the document: deflated content decoded whole, read
+// through the page content reader, and font programs inflated straight from
+// the file, against zlib's own inflate of the same data; the chain reading
+// cost; and what a 1 KB deflate bomb costs in time and peak resident memory
+// (measured in a child process, so that each run starts from a clean peak).
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kx/core/decode_reader.h"
+#include "kx/core/document.h"
+#include "kx/core/filter_pipeline.h"
+#include "kx/core/page.h"
+#include "kx/core/parser.h"
+#include "kx/core/stream_data.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes deflate_bytes(const Bytes& data, int level = 6) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(size);
+  compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level);
+  out.resize(size);
+  return out;
+}
+
+// Content-stream-like text: operators and numbers with some repetition.
+Bytes content_text(size_t n) {
+  static const char* const kWords[] = {"q ", "Q ", "BT ", "ET ", "/F1 12 Tf ", "(Hello world) Tj ", "0 0 m ",
+                                       "72.5 ", "720 ", "l ", "S\n", "1 0 0 1 ", "cm ", "re f\n", "0.5 g "};
+  Bytes out;
+  out.reserve(n);
+  uint32_t x = 12345;
+  while (out.size() < n) {
+    x = x * 1664525u + 1013904223u;
+    const char* w = kWords[(x >> 16) % std::size(kWords)];
+    out.insert(out.end(), w, w + std::strlen(w));
+    if ((x >> 8) % 5 == 0) {
+      const std::string num = std::to_string((x >> 4) % 10000) + " ";
+      out.insert(out.end(), num.begin(), num.end());
+    }
+  }
+  out.resize(n);
+  return out;
+}
+
+std::string build_pdf(const std::vector<std::string>& bodies) {
+  std::string out = "%PDF-1.7\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof(line), "%010zu 00000 n \n", off);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+std::string stream_body(const std::string& entries, const Bytes& data) {
+  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+         std::string(data.begin(), data.end()) + "\nendstream";
+}
+
+constexpr size_t kContentBytes = size_t{8} << 20;
+constexpr size_t kFontBytes = size_t{4} << 20;
+
+const Bytes& content() {
+  static const Bytes c = content_text(kContentBytes);
+  return c;
+}
+const Bytes& font_program() {
+  static const Bytes f = content_text(kFontBytes);
+  return f;
+}
+
+// Object 3: the deflated content; object 4: a font program with its length.
+kx::DocPtr open_streams_doc() {
+  static const std::string file = build_pdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+       stream_body("/Filter /FlateDecode", deflate_bytes(content())),
+       stream_body("/Filter /FlateDecode /Length1 " + std::to_string(kFontBytes), deflate_bytes(font_program()))});
+  auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(file)), "", kx::Limits{}, false);
+  return kx::Document::from_source(std::move(src).value());
+}
+
+// The floor: zlib inflating the same content into a buffer of the right size.
+void BM_ZlibUncompressFloor(benchmark::State& state) {
+  const Bytes z = deflate_bytes(content());
+  Bytes out(content().size());
+  for (auto _ : state) {
+    uLongf n = static_cast<uLongf>(out.size());
+    uncompress(out.data(), &n, z.data(), static_cast<uLong>(z.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content().size()));
+}
+BENCHMARK(BM_ZlibUncompressFloor);
+
+void BM_StreamDataWhole(benchmark::State& state) {
+  kx::DocPtr doc = open_streams_doc();
+  const kx::Object obj = doc->object(3).value();
+  for (auto _ : state) {
+    auto data = doc->stream_data(*obj.as_stream());
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content().size()));
+}
+BENCHMARK(BM_StreamDataWhole);
+
+void BM_ContentReader(benchmark::State& state) {
+  kx::DocPtr doc = open_streams_doc();
+  kx::Page page;
+  page.dict.set("Contents", kx::Object::from_ref(3, 0));
+  std::vector<uint8_t> buffer(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    kx::DecodeReader reader = doc->page_content_streams(page).value();
+    uint64_t total = 0;
+    for (size_t n; (n = reader.read(buffer)) != 0;) total += n;
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content().size()));
+}
+BENCHMARK(BM_ContentReader)->Arg(4096)->Arg(65536);
+
+void BM_PageContentBytes(benchmark::State& state) {
+  kx::DocPtr doc = open_streams_doc();
+  kx::Page page;
+  page.dict.set("Contents", kx::Object::from_ref(3, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(doc->page_content_bytes(page));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content().size()));
+}
+BENCHMARK(BM_PageContentBytes);
+
+// Font programs: straight from the file into one buffer, or loaded (and
+// cached) first, then decoded.
+void BM_FontFileData(benchmark::State& state) {
+  const bool loaded_first = state.range(0) != 0;
+  kx::DocPtr doc = open_streams_doc();
+  if (loaded_first) (void)doc->object(4);
+  for (auto _ : state) benchmark::DoNotOptimize(doc->font_file_data(4));
+  state.SetLabel(loaded_first ? "from the cached object" : "straight from the file");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * font_program().size()));
+}
+BENCHMARK(BM_FontFileData)->Arg(0)->Arg(1);
+
+void BM_ReadFilterChain(benchmark::State& state) {
+  kx::DocPtr doc = open_streams_doc();
+  kx::Parser parser(std::string_view("<< /Filter [/AHx /FlateDecode] /DecodeParms [null << /Predictor 12 "
+                                     "/Columns 4 /Colors 3 >>] /Length 100 >>"),
+                    0);
+  const kx::Object dict = parser.parse_object().value();
+  for (auto _ : state) benchmark::DoNotOptimize(doc->stream_filters(*dict.as_dict()));
+}
+BENCHMARK(BM_ReadFilterChain);
+
+// --- the deflate bomb --------------------------------------------------------
+
+uint64_t status_kib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field)));
+  }
+  return 0;
+}
+
+// Runs `work` in a child process and returns the growth of its peak
+// resident set over the resident set at the start, in KiB.
+template <class Work>
+uint64_t peak_rss_growth_kib(Work&& work) {
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts over at the current size
+    const uint64_t start = status_kib("VmRSS:");
+    work();
+    const uint64_t growth = status_kib("VmHWM:") - start;
+    (void)!write(fds[1], &growth, sizeof growth);
+    _exit(0);
+  }
+  close(fds[1]);
+  uint64_t growth = 0;
+  (void)!read(fds[0], &growth, sizeof growth);
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return growth;
+}
+
+// About 1 KB inflating twice over to 300 MiB of zeros.
+const Bytes& bomb() {
+  static const Bytes b = [] {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE);
+    static const Bytes zeros(1 << 20);
+    Bytes inner;
+    uint8_t chunk[1 << 16];
+    for (int i = 0; i < 300; ++i) {
+      z.next_in = const_cast<Bytef*>(zeros.data());
+      z.avail_in = static_cast<uInt>(zeros.size());
+      const int flush = i == 299 ? Z_FINISH : Z_NO_FLUSH;
+      do {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        deflate(&z, flush);
+        inner.insert(inner.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+      } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return deflate_bytes(inner, 9);
+  }();
+  return b;
+}
+
+kx::DocPtr open_bomb_doc() {
+  static const std::string file =
+      build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                 stream_body("/Filter [/FlateDecode /FlateDecode]", bomb())});
+  auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(file)), "", kx::Limits{}, false);
+  return kx::Document::from_source(std::move(src).value());
+}
+
+void BM_BombStreamData(benchmark::State& state) {
+  kx::DocPtr doc = open_bomb_doc();
+  const kx::Object obj = doc->object(3).value();
+  uint64_t growth = 0;
+  for (auto _ : state) {
+    growth = peak_rss_growth_kib([&] { benchmark::DoNotOptimize(doc->stream_data(*obj.as_stream())); });
+  }
+  state.counters["stored_bytes"] = static_cast<double>(bomb().size());
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(growth) / 1024.0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (uint64_t{256} << 20)));
+}
+BENCHMARK(BM_BombStreamData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BombContentReader(benchmark::State& state) {
+  kx::DocPtr doc = open_bomb_doc();
+  kx::Page page;
+  page.dict.set("Contents", kx::Object::from_ref(3, 0));
+  uint64_t growth = 0;
+  for (auto _ : state) {
+    growth = peak_rss_growth_kib([&] {
+      kx::DecodeReader reader = doc->page_content_streams(page).value();
+      std::vector<uint8_t> buffer(1 << 16);
+      uint64_t total = 0;
+      for (size_t n; (n = reader.read(buffer)) != 0;) total += n;
+      benchmark::DoNotOptimize(total);
+    });
+  }
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(growth) / 1024.0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (uint64_t{256} << 20)));
+}
+BENCHMARK(BM_BombContentReader)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
