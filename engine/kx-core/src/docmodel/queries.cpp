@@ -119,6 +119,15 @@ std::optional<Dict> dict_of(const Object& value) {
   return std::nullopt;
 }
 
+// A cross-reference stream is stored in the clear, its /ID included, and
+// the loader leaves it so; its dictionary read here must agree. The lexer
+// stands just after the dictionary.
+bool is_xref_stream(Lexer& lexer, const Dict& dict) {
+  if (dict.get_type() != "XRef") return false;
+  auto next = lexer.next_token();
+  return next && next->kind == TokenKind::Keyword && next->keyword == "stream";
+}
+
 // The dictionary of an in-use object parsed at its offset, without locating
 // its stream data; nothing on any failure.
 std::optional<Dict> dict_from_file(const Source& src, uint32_t num, uint64_t offset) {
@@ -141,7 +150,8 @@ std::optional<Dict> dict_from_file(const Source& src, uint32_t num, uint64_t off
   Object value = std::move(parsed).value();
   const Security* security = src.security();
   const bool is_encrypt_dict = src.encrypt_is_ref() && src.encrypt_object() == num;
-  if (security && security->string_method != CryptMethod::Identity && !is_encrypt_dict) {
+  if (security && security->string_method != CryptMethod::Identity && !is_encrypt_dict &&
+      !is_xref_stream(lexer, *value.as_dict())) {
     security->decrypt_object(num, header->gen, value, 0);
   }
   return *value.as_dict();

@@ -324,6 +324,48 @@ TEST(ObjectDict, ReadsOnlyTheDictionary) {
   EXPECT_EQ(looped.error().message(), "reference chain too long");
 }
 
+TEST(ObjectDict, CorpusAgreesWithLoadedObjects) {
+  int files = 0;
+  uint64_t compared = 0;
+  for (const auto& f : testing::corpus_manifest()) {
+    if (f.bytes > (uint64_t{4} << 20) || f.password == "pubkey-cert" || f.password == "unknown") continue;
+    std::string password;
+    if (f.password.rfind("owner:", 0) == 0) {
+      password = f.password.substr(6);
+    } else if (f.password != "-" && f.password != "(none)") {
+      password = f.password;
+    }
+    const std::string bytes = testing::read_file(f.full_path());
+    auto a = Source::open(FileData::from_bytes(as_bytes(bytes)), password, Limits{}, false);
+    auto b = Source::open(FileData::from_bytes(as_bytes(bytes)), password, Limits{}, false);
+    if (!a.ok() || !b.ok() || (*a)->repaired()) continue;
+    DocPtr read = Document::from_source(std::move(a).value());
+    DocPtr loaded = Document::from_source(std::move(b).value());
+    std::vector<std::pair<ObjRef, std::optional<Dict>>> dicts;
+    for (const ObjRef& r : read->live_object_numbers()) {
+      auto d = read->object_dict(r.num);
+      ASSERT_TRUE(d.ok()) << f.path << " " << r.num;
+      dicts.emplace_back(r, std::move(*d));
+    }
+    std::string mismatches;
+    for (const auto& [r, d] : dicts) {
+      auto obj = loaded->object(r.num);
+      if (!obj.ok()) continue;
+      const Dict* expected = obj->dict_like();
+      if (expected == nullptr ? d.has_value() : !(d.has_value() && *d == *expected)) {
+        mismatches += " " + std::to_string(r.num);
+      }
+      ++compared;
+    }
+    // A load that fell back to scanning reads another table: nothing to compare.
+    if (loaded->was_repaired()) continue;
+    EXPECT_TRUE(mismatches.empty()) << f.path << ": objects" << mismatches;
+    ++files;
+  }
+  EXPECT_GE(files, 300);
+  EXPECT_GE(compared, 40000u);
+}
+
 TEST(ObjectDict, LockedFilesRefuseUnlessEditedOrCached) {
   DocPtr doc = open_locked(locked_file("/P -4", "{{object 4 0}} << /Kind /X >> endobj\n"));
   ASSERT_TRUE(doc);
