@@ -11,12 +11,11 @@ void type1_decrypt_append(Bytes cipher, uint16_t key, size_t drop, std::vector<u
   size_t i = 0;
   for (; i < n && i < drop; ++i) r = ((c[i] + r) * 52845u + 22719u) & 0xFFFFu;
   if (i >= n) return;
-  size_t base = out.size();
-  out.resize(base + (n - i));
-  uint8_t* o = out.data() + base;
+  // push_back into reserved room: no zero-filling pass before the real bytes.
+  out.reserve(out.size() + (n - i));
   for (; i < n; ++i) {
     uint8_t b = c[i];
-    *o++ = static_cast<uint8_t>(b ^ (r >> 8));
+    out.push_back(static_cast<uint8_t>(b ^ (r >> 8)));
     r = ((b + r) * 52845u + 22719u) & 0xFFFFu;
   }
 }

@@ -155,6 +155,9 @@ void Type1Reader::read_cleartext(Bytes cleartext) {
 }
 
 void Type1Reader::read_private(Bytes text) {
+  // Every charstring and subroutine is a run of these bytes (the inserted
+  // .notdef adds four): one allocation holds them all.
+  prog_.store_.reserve(text.size() + sizeof(kEmptyNotdefCharstring));
   PsLexer lx(text);
   for (;;) {
     PsToken t = lx.next_token();
@@ -288,7 +291,6 @@ Result<Type1Program> Type1Reader::read(Bytes data) {
     prog_.glyph_names_.push_back(std::move(g.name));
     prog_.charstring_spans_.push_back(g.span);
   }
-  prog_.store_.shrink_to_fit();
   prog_.subrs_.reserve(subrs_.size());
   for (const auto& s : subrs_) prog_.subrs_.push_back(Bytes(prog_.store_).subspan(s.offset, s.length));
   prog_.build_name_index();
@@ -333,21 +335,27 @@ void Type1Program::set_named_encoding(Type1Encoding& slots, BaseEncoding table) 
 }
 
 void Type1Program::read_encoding_entries(Type1Encoding& slots, PsLexer& lexer) {
-  std::optional<double> code;
-  std::optional<std::string_view> name;
+  // Pending code and name (plain values: the optional forms trip a false
+  // "maybe uninitialized" warning of g++ 12).
+  double code = 0;
+  bool has_code = false;
+  std::string_view name;
+  bool has_name = false;
   for (;;) {
     PsToken t = lexer.next_token();
     if (t.kind == PsToken::End) return;
     if (t.kind == PsToken::Number) {
       code = t.number;
+      has_code = true;
     } else if (t.kind == PsToken::Name) {
       name = t.text;
+      has_name = true;
     } else if (t.kind == PsToken::Keyword) {
       if (t.text == "readonly" || t.text == "def") return;
       if (t.text == "put") {
-        if (name && code && *code >= 0 && *code < 256) slots[static_cast<int>(*code)] = font_text(*name);
-        name.reset();
-        code.reset();
+        if (has_name && has_code && code >= 0 && code < 256) slots[static_cast<int>(code)] = font_text(name);
+        has_name = false;
+        has_code = false;
       }
     }
   }
