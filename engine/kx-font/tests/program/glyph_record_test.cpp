@@ -180,37 +180,50 @@ TEST(GlyphRecords, PackedAfterTheBudget) {
 
 // Eight threads read the glyphs of one program at once; each record is
 // built once and every thread sees the same outline as a quiet reference.
+// Programs of every body: TrueType and CFF outlines through the locked
+// FreeType face, a Type 1 program.
 TEST(GlyphRecords, EightThreadsReadOneProgram) {
-  if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP();
-  auto shared = FontProgram::from_file(kDejaVu, 0);
-  auto reference = FontProgram::from_file(kDejaVu, 0);
-  ASSERT_TRUE(shared && reference);
-  const uint32_t count = std::min<uint32_t>((*shared)->glyph_count(), 2500);
-  std::vector<std::thread> threads;
-  std::atomic<int> mismatches{0};
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([&, t] {
-      for (uint32_t k = 0; k < count; ++k) {
-        uint32_t g = (k * 7 + uint32_t(t) * 311) % count;
-        auto path = (*shared)->glyph_path(g);
-        float advance = (*shared)->glyph_record(g).advance();
-        if (path && path->empty()) ++mismatches;
-        (void)advance;
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(mismatches.load(), 0);
-  for (uint32_t g = 0; g < count; ++g) {
-    auto a = (*shared)->glyph_path(g);
-    auto b = (*reference)->glyph_path(g);
-    ASSERT_EQ(a == nullptr, b == nullptr) << g;
-    if (a) {
-      EXPECT_EQ(*a, *b) << g;
+  struct Case {
+    const char* path;
+    uint32_t face;
+  };
+  const Case cases[] = {
+      {kDejaVu, 0},
+      {kNotoSerif, 1},
+      {"/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1", 0},
+  };
+  for (const Case& c : cases) {
+    if (!std::filesystem::exists(c.path)) continue;
+    auto shared = FontProgram::from_file(c.path, c.face);
+    auto reference = FontProgram::from_file(c.path, c.face);
+    ASSERT_TRUE(shared && reference) << c.path;
+    const uint32_t count = std::min<uint32_t>((*shared)->glyph_count(), 2500);
+    std::vector<std::thread> threads;
+    std::atomic<int> empty_paths{0};
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&, t] {
+        for (uint32_t k = 0; k < count; ++k) {
+          uint32_t g = (k * 7 + uint32_t(t) * 311) % count;
+          auto path = (*shared)->glyph_path(g);
+          if (path && path->empty()) ++empty_paths;
+          if (!std::isfinite((*shared)->glyph_record(g).advance())) ++empty_paths;
+        }
+      });
     }
-    EXPECT_EQ((*shared)->glyph_record(g).advance(), (*reference)->glyph_record(g).advance()) << g;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(empty_paths.load(), 0) << c.path;
+    for (uint32_t g = 0; g < count; ++g) {
+      auto a = (*shared)->glyph_path(g);
+      auto b = (*reference)->glyph_path(g);
+      ASSERT_EQ(a == nullptr, b == nullptr) << c.path << " " << g;
+      if (a) {
+        EXPECT_EQ(*a, *b) << c.path << " " << g;
+      }
+      EXPECT_EQ((*shared)->glyph_record(g).advance(), (*reference)->glyph_record(g).advance()) << c.path << " " << g;
+    }
+    // Which glyphs got the full form depends on the order they were built in.
+    EXPECT_LE((*shared)->outline_bytes(), kGlyphOutlineBudget) << c.path;
   }
-  EXPECT_EQ((*shared)->outline_bytes(), (*reference)->outline_bytes());
 }
 
 }  // namespace
