@@ -6,11 +6,28 @@
 
 namespace kx {
 
+// One pass over the entries (keys are unique, so the order of the four
+// keys does not matter); every page of a walk goes through here.
 void PageAttrs::inherit_from(const Dict& dict) {
-  if (const Object* v = dict.get("Resources")) resources = *v;
-  if (const Object* v = dict.get("MediaBox")) media_box = *v;
-  if (const Object* v = dict.get("CropBox")) crop_box = *v;
-  if (const Object* v = dict.get("Rotate")) rotate = *v;
+  for (const DictEntry& e : dict) {
+    const std::string_view key = e.key.view();
+    switch (key.size()) {
+      case 6:
+        if (key == "Rotate") rotate = e.value;
+        break;
+      case 7:
+        if (key == "CropBox") crop_box = e.value;
+        break;
+      case 8:
+        if (key == "MediaBox") media_box = e.value;
+        break;
+      case 9:
+        if (key == "Resources") resources = e.value;
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 bool is_page_tree_dict(const Dict& dict) {

@@ -141,6 +141,7 @@ class PageTreeWalk {
     PageAttrs attrs = frames_.back().attrs;
     attrs.inherit_from(dict);
     if (kids_obj.is_array()) {
+      if (depth == 0) reserve_for(dict);
       size_t chain = ancestors;
       if (ref) {
         expanded_.insert(key_of(*ref));
@@ -154,6 +155,18 @@ class PageTreeWalk {
     }
     if (!typed_page && is_type(dict, "Pages")) return;
     add_entry(PageEntry{std::move(attrs), std::move(dict_obj), ref, false});
+  }
+
+  // Room for the pages the root declares, when that is plausible, so that
+  // a large tree does not grow the list and the set step by step.
+  void reserve_for(const Dict& root) {
+    auto declared = root.get_int("Count");
+    if (!declared || *declared <= 0 || uint64_t(*declared) > page_limit_ ||
+        uint64_t(*declared) > access_.table().count()) {
+      return;
+    }
+    out_.entries.reserve(static_cast<size_t>(*declared));
+    listed_.reserve(static_cast<size_t>(*declared));
   }
 
   bool is_ancestor(size_t link, ObjRef ref) const {

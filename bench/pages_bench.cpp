@@ -1,0 +1,197 @@
+// Page count and page walk of a 100,000-page file, reported per page.
+//
+// The file is generated in memory in two shapes: a flat tree (the root's
+// /Kids are the pages) and a balanced one (fan-out 32). Every iteration uses
+// a fresh Document over one opened Source whose object caches are emptied
+// first, so the count and the walk read the file as a newly opened document
+// does.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kx/core/document.h"
+#include "kx/core/page.h"
+#include "kx/core/page_tree.h"
+
+namespace {
+
+constexpr uint32_t kPages = 100000;
+constexpr uint32_t kFanOut = 32;
+
+class PdfWriter {
+ public:
+  PdfWriter() { out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"; }
+  void object(uint32_t num, const std::string& body) {
+    if (offsets_.size() <= num) offsets_.resize(num + 1, 0);
+    offsets_[num] = out_.size();
+    out_ += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  std::string finish() {
+    const size_t xref = out_.size();
+    out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t n = 1; n < offsets_.size(); ++n) {
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[n]);
+      out_ += line;
+    }
+    out_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    return std::move(out_);
+  }
+
+ private:
+  std::string out_;
+  std::vector<size_t> offsets_;
+};
+
+std::string page_body(uint32_t parent, uint32_t i) {
+  return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /Contents " + std::to_string(i % 7) +
+         " 0 R" + (i % 5 == 0 ? " /Rotate 90" : "") + " >>";
+}
+
+// Object 1 the catalog, 2 the root, the pages right below it.
+std::string flat_file() {
+  PdfWriter w;
+  w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  kids.reserve(kPages * 10);
+  for (uint32_t i = 0; i < kPages; ++i) {
+    kids += std::to_string(3 + i) + " 0 R ";
+    w.object(3 + i, page_body(2, i));
+  }
+  w.object(2, "<< /Type /Pages /Count " + std::to_string(kPages) + " /MediaBox [0 0 612 792] /Kids [" + kids + "] >>");
+  return w.finish();
+}
+
+// Pages in groups of 32 under nodes, nodes in groups of 32 under nodes, up
+// to a root of at most 32 kids.
+std::string balanced_file() {
+  struct Item {
+    uint32_t num;
+    uint64_t pages;
+  };
+  std::vector<Item> level;
+  for (uint32_t i = 0; i < kPages; ++i) level.push_back({3 + i, 1});
+  uint32_t next = 3 + kPages;
+  std::vector<uint32_t> parent(next, 2);
+  std::vector<std::pair<uint32_t, std::string>> nodes;  // written without /Parent, known later
+  while (level.size() > kFanOut) {
+    std::vector<Item> upper;
+    for (size_t i = 0; i < level.size(); i += kFanOut) {
+      const uint32_t node = next++;
+      parent.resize(next, 2);
+      std::string kids;
+      uint64_t pages = 0;
+      for (size_t k = i; k < std::min(level.size(), i + kFanOut); ++k) {
+        kids += std::to_string(level[k].num) + " 0 R ";
+        pages += level[k].pages;
+        parent[level[k].num] = node;
+      }
+      upper.push_back({node, pages});
+      nodes.emplace_back(node, "<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "]");
+    }
+    level = std::move(upper);
+  }
+  std::string root_kids;
+  for (const Item& it : level) root_kids += std::to_string(it.num) + " 0 R ";
+
+  PdfWriter w;
+  w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  for (uint32_t i = 0; i < kPages; ++i) w.object(3 + i, page_body(parent[3 + i], i));
+  for (const auto& [num, body] : nodes) w.object(num, body + " /Parent " + std::to_string(parent[num]) + " 0 R >>");
+  w.object(2, "<< /Type /Pages /Count " + std::to_string(kPages) + " /MediaBox [0 0 612 792] /Kids [" + root_kids +
+                  "] >>");
+  return w.finish();
+}
+
+std::shared_ptr<const kx::Source> open_source(const std::string& bytes) {
+  auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
+  if (!src.ok()) std::abort();
+  return std::shared_ptr<const kx::Source>(std::move(src).value());
+}
+
+const std::shared_ptr<const kx::Source>& source_of(bool balanced) {
+  static const auto flat = open_source(flat_file());
+  static const auto tree = open_source(balanced_file());
+  return balanced ? tree : flat;
+}
+
+void per_page(benchmark::State& state, uint64_t pages) {
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["time_per_page"] =
+      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+// A fresh document over the shared source, with the object caches emptied.
+kx::DocPtr cold_document(benchmark::State& state, bool balanced) {
+  state.PauseTiming();
+  const auto& src = source_of(balanced);
+  src->drop_caches();
+  kx::DocPtr doc = kx::Document::from_source(src);
+  state.ResumeTiming();
+  return doc;
+}
+
+void BM_PageCount(benchmark::State& state) {
+  const bool balanced = state.range(0) != 0;
+  uint64_t pages = 0;
+  for (auto _ : state) {
+    kx::DocPtr doc = cold_document(state, balanced);
+    pages = doc->page_count();
+    benchmark::DoNotOptimize(pages);
+  }
+  if (pages != kPages) state.SkipWithError("wrong page count");
+  state.SetLabel(balanced ? "balanced" : "flat");
+  per_page(state, pages);
+}
+BENCHMARK(BM_PageCount)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_PageWalk(benchmark::State& state) {
+  const bool balanced = state.range(0) != 0;
+  uint64_t pages = 0;
+  for (auto _ : state) {
+    kx::DocPtr doc = cold_document(state, balanced);
+    pages = doc->page_list()->size();
+    benchmark::DoNotOptimize(pages);
+  }
+  if (pages != kPages) state.SkipWithError("wrong page list");
+  state.SetLabel(balanced ? "balanced" : "flat");
+  per_page(state, pages);
+}
+BENCHMARK(BM_PageWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every page record of a document whose list is built and objects loaded.
+void BM_PageRecords(benchmark::State& state) {
+  const bool balanced = state.range(0) != 0;
+  kx::DocPtr doc = kx::Document::from_source(source_of(balanced));
+  const uint64_t pages = doc->page_count();
+  (void)doc->page_list();
+  for (auto _ : state) {
+    for (uint64_t i = 0; i < pages; ++i) {
+      auto page = doc->page(i);
+      benchmark::DoNotOptimize(page);
+    }
+  }
+  state.SetLabel(balanced ? "balanced" : "flat");
+  per_page(state, pages);
+}
+BENCHMARK(BM_PageRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The reference point: opening the file (header, table, catalog).
+void BM_Open(benchmark::State& state) {
+  const std::string bytes = flat_file();
+  for (auto _ : state) {
+    auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
+    benchmark::DoNotOptimize(src);
+  }
+  per_page(state, kPages);
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+}  // namespace
