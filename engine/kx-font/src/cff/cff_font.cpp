@@ -152,11 +152,15 @@ Result<CffFont> CffFont::parse(Bytes data) {
       } else if (format == 3 && n - p >= 3) {
         const size_t ranges = be16(data, p + 1);
         size_t r = p + 3;
+        // Ranges ascend; one that reaches back is applied only past the glyphs
+        // already assigned, so damaged data costs one pass over the glyphs.
+        uint32_t assigned = 0;
         for (size_t k = 0; k < ranges && n - r >= 5; ++k, r += 3) {
-          const uint32_t first = be16(data, r);
+          const uint32_t first = std::max<uint32_t>(be16(data, r), assigned);
           const uint8_t fd = data[r + 2];
-          const uint32_t next = be16(data, r + 3);  // the next range's first, or the sentinel
-          for (uint32_t g = first; g < next && g < font.glyph_count_; ++g) font.fd_select_[g] = fd;
+          const uint32_t next = std::min<uint32_t>(be16(data, r + 3), font.glyph_count_);  // next range or sentinel
+          for (uint32_t g = first; g < next; ++g) font.fd_select_[g] = fd;
+          assigned = std::max(assigned, next);
         }
       }
     }
@@ -229,16 +233,17 @@ Result<CffFont> CffFont::parse(Bytes data) {
         }
       }
       if ((format & 0x80) && p < n) {
+        // Supplements name glyphs by string id: look them up among the
+        // glyphs sorted by string id (lowest glyph first for equal ids).
+        std::vector<std::pair<uint16_t, uint16_t>> by_sid_all;
+        by_sid_all.reserve(font.glyph_count_);
+        for (uint32_t g = 0; g < font.glyph_count_; ++g) by_sid_all.push_back({font.charset_[g], static_cast<uint16_t>(g)});
+        std::sort(by_sid_all.begin(), by_sid_all.end());
         const size_t sups = data[p++];
         for (size_t k = 0; k < sups && n - p >= 3; ++k, p += 3) {
           const uint16_t sid = be16(data, p + 1);
-          // Lowest glyph with that string id.
-          for (uint32_t g = 0; g < font.glyph_count_; ++g) {
-            if (font.charset_[g] == sid) {
-              font.encoding_[data[p]] = static_cast<uint16_t>(g);
-              break;
-            }
-          }
+          auto it = std::lower_bound(by_sid_all.begin(), by_sid_all.end(), std::pair<uint16_t, uint16_t>{sid, 0});
+          if (it != by_sid_all.end() && it->first == sid) font.encoding_[data[p]] = it->second;
         }
       }
     }
