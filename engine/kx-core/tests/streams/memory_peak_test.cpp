@@ -86,17 +86,17 @@ TEST(MemoryPeak, CountsTheBuffersItShouldSee) {
 
 TEST(MemoryPeak, BombIsCutAtItsCapWithOneWarning) {
   ASSERT_LT(stream_test::zero_bomb().size(), 2048u);
-  const Stream stream = make_stream("<< /Filter [/Fl /Fl] >>", stream_test::zero_bomb());
-  MapContext ctx;
-  FilterChain chain = read_filter_chain(ctx, stream.dict).value();
+  DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                                   stream_body("/Filter [/FlateDecode /Fl]", stream_test::zero_bomb())}));
+  const Object obj = doc->object(3).value();
   uint64_t decoded = 0;
   const int64_t peak = peak_above_start([&] {
-    Result<DecodedStream> out = run_filter_chain(ctx, stream, chain, UINT64_MAX, false);
-    ASSERT_TRUE(out.ok());
-    decoded = out->data.size();
+    Result<std::vector<uint8_t>> out = doc->stream_data(*obj.as_stream());
+    ASSERT_TRUE(out.ok()) << out.error().to_string();
+    decoded = out->size();
   });
   EXPECT_EQ(decoded, 256u * kMiB);
-  EXPECT_EQ(ctx.warnings, std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});
+  EXPECT_EQ(doc->warnings(), std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});
   std::cout << "1 KB bomb: peak live heap " << peak / kMiB << " MiB for a cap of 256 MiB\n";
   // The deflate decoder joins its pieces at the end: the joined buffer is
   // allocated whole while the pieces are released one by one as they are
