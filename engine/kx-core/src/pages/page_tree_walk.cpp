@@ -35,24 +35,18 @@ bool is_type(const Dict& dict, std::string_view type) {
   return t && *t == type;
 }
 
-// A node reached through a reference, linked to the nearest such ancestor.
-// Siblings share their chain: the links live in one arena for the build.
-struct AncestorLink {
-  ObjRef ref;
-  size_t next;
-};
-constexpr size_t kNoAncestor = std::numeric_limits<size_t>::max();
-
 // The kids of one node still to visit. Holding the node's kids array with
 // a position, rather than one stack item per kid, keeps the stack as deep
 // as the tree instead of as wide as every /Kids array on the current path;
-// the order of visits is the same.
+// the order of visits is the same. A frame lives exactly as long as its
+// kids are being visited, so the frames on the stack are the ancestors of
+// the kid being visited: the chain of ancestors needs no storage of its own.
 struct KidsFrame {
   Object kids;  // an array
   size_t next = 0;
   PageAttrs attrs;  // inherited by every kid of the node
   uint32_t depth = 0;  // of the kids
-  size_t ancestors = kNoAncestor;
+  std::optional<ObjRef> node;  // the node's reference, when it was reached through one
 };
 
 class PageTreeWalk {
@@ -78,7 +72,7 @@ class PageTreeWalk {
 
  private:
   void walk(const Object& root) {
-    frames_.push_back(KidsFrame{Object::from_array(Array{root}), 0, PageAttrs{}, 0, kNoAncestor});
+    frames_.push_back(KidsFrame{Object::from_array(Array{root}), 0, PageAttrs{}, 0, std::nullopt});
     while (!frames_.empty()) {
       KidsFrame& top = frames_.back();
       const Array& kids = *top.kids.as_array();
@@ -98,7 +92,7 @@ class PageTreeWalk {
         access_.warn("page tree nested too deeply: subtree ignored");
         continue;
       }
-      if (ref && is_ancestor(top.ancestors, *ref)) {
+      if (ref && is_ancestor(*ref)) {
         if (!cycle_warned_) access_.warn("cycle in page tree ignored");
         cycle_warned_ = true;
         continue;
@@ -111,7 +105,6 @@ class PageTreeWalk {
   // top frame is read before anything is pushed.
   void visit(const Object& kid, std::optional<ObjRef> ref) {
     const uint32_t depth = frames_.back().depth;
-    const size_t ancestors = frames_.back().ancestors;
     Object dict_obj;
     if (auto resolved = access_.resolve(kid); resolved.ok()) {
       if (resolved->is_dict()) {
@@ -142,14 +135,9 @@ class PageTreeWalk {
     attrs.inherit_from(dict);
     if (kids_obj.is_array()) {
       if (depth == 0) reserve_for(dict);
-      size_t chain = ancestors;
-      if (ref) {
-        expanded_.insert(key_of(*ref));
-        chain = ancestors_.size();
-        ancestors_.push_back(AncestorLink{*ref, ancestors});
-      }
+      if (ref) expanded_.insert(key_of(*ref));
       if (!kids_obj.as_array()->empty()) {
-        frames_.push_back(KidsFrame{std::move(kids_obj), 0, std::move(attrs), depth + 1, chain});
+        frames_.push_back(KidsFrame{std::move(kids_obj), 0, std::move(attrs), depth + 1, ref});
       }
       return;
     }
@@ -157,21 +145,22 @@ class PageTreeWalk {
     add_entry(PageEntry{std::move(attrs), std::move(dict_obj), ref, false});
   }
 
-  // Room for the pages the root declares, when that is plausible, so that
-  // a large tree does not grow the list and the set step by step.
+  // Room for the pages the root declares, so that a large tree does not
+  // grow the list and the set step by step. Capped: a declared count costs
+  // the file nothing, so it must not buy much memory before pages are seen.
   void reserve_for(const Dict& root) {
+    constexpr uint64_t kMaxReserve = uint64_t{1} << 17;
     auto declared = root.get_int("Count");
-    if (!declared || *declared <= 0 || uint64_t(*declared) > page_limit_ ||
-        uint64_t(*declared) > access_.table().count()) {
-      return;
-    }
-    out_.entries.reserve(static_cast<size_t>(*declared));
-    listed_.reserve(static_cast<size_t>(*declared));
+    if (!declared || *declared <= 0 || uint64_t(*declared) > access_.table().count()) return;
+    const size_t n = static_cast<size_t>(std::min({uint64_t(*declared), page_limit_, kMaxReserve}));
+    out_.entries.reserve(n);
+    listed_.reserve(n);
   }
 
-  bool is_ancestor(size_t link, ObjRef ref) const {
-    for (; link != kNoAncestor; link = ancestors_[link].next) {
-      if (ancestors_[link].ref == ref) return true;
+  // Number and generation must both match.
+  bool is_ancestor(ObjRef ref) const {
+    for (const KidsFrame& f : frames_) {
+      if (f.node == ref) return true;
     }
     return false;
   }
@@ -251,7 +240,6 @@ class PageTreeWalk {
   uint32_t nesting_limit_ = 0;
 
   std::vector<KidsFrame> frames_;
-  std::vector<AncestorLink> ancestors_;
   PageList out_;
   std::unordered_set<uint64_t> listed_;
   std::unordered_set<uint64_t> expanded_;
