@@ -18,7 +18,11 @@ struct FontProgram::Type1Body {
 };
 
 FontProgram::FontProgram() = default;
-FontProgram::~FontProgram() = default;
+
+FontProgram::~FontProgram() {
+  const uint32_t chunks = (glyph_count_ + kRecordChunk - 1) / kRecordChunk;
+  for (uint32_t i = 0; record_chunks_ && i < chunks; ++i) delete[] record_chunks_[i].load(std::memory_order_acquire);
+}
 
 Result<FontProgramPtr> FontProgram::load(FontData data, FontFormat hint, uint32_t face_index) {
   const FontFormat format = detect_font_format(data.bytes()).value_or(hint);
@@ -109,7 +113,26 @@ Result<std::unique_ptr<FontProgram>> FontProgram::parse_type1(FontData data) {
   return p;
 }
 
-void FontProgram::allocate_glyph_records() { glyph_records_ = std::make_unique<GlyphRecord[]>(glyph_count_); }
+void FontProgram::allocate_glyph_records() {
+  const uint32_t chunks = (glyph_count_ + kRecordChunk - 1) / kRecordChunk;
+  record_chunks_ = std::make_unique<std::atomic<GlyphRecord*>[]>(chunks);
+  for (uint32_t i = 0; i < chunks; ++i) record_chunks_[i].store(nullptr, std::memory_order_relaxed);
+}
+
+GlyphRecord& FontProgram::record_slot(uint32_t glyph_id) const {
+  std::atomic<GlyphRecord*>& slot = record_chunks_[glyph_id / kRecordChunk];
+  GlyphRecord* chunk = slot.load(std::memory_order_acquire);
+  if (!chunk) {
+    // Two threads may both allocate; the loser frees its chunk.
+    auto* fresh = new GlyphRecord[kRecordChunk];
+    if (slot.compare_exchange_strong(chunk, fresh, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      chunk = fresh;
+    } else {
+      delete[] fresh;
+    }
+  }
+  return chunk[glyph_id % kRecordChunk];
+}
 
 bool FontProgram::is_collection() const {
   Bytes b = data_.bytes();

@@ -10,7 +10,7 @@ namespace kx {
 const GlyphRecord& FontProgram::glyph_record(uint32_t glyph_id) const {
   static const GlyphRecord kNoGlyph;
   if (glyph_id >= glyph_count_) return kNoGlyph;
-  return glyph_records_[glyph_id].build_once(
+  return record_slot(glyph_id).build_once(
       [&](GlyphRecord& record) { build_glyph_record(glyph_id, record); });
 }
 

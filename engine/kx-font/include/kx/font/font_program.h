@@ -109,7 +109,11 @@ class FontProgram {
                             std::unique_ptr<Type1Body>>;
 
   FontProgram();
+  // Records live in chunks allocated on first touch, so a large font costs
+  // nothing for the glyphs it never draws.
+  static constexpr uint32_t kRecordChunk = 256;
   void allocate_glyph_records();
+  GlyphRecord& record_slot(uint32_t glyph_id) const;
   void build_glyph_record(uint32_t glyph_id, GlyphRecord& record) const;
 
   Body body_;
@@ -123,7 +127,7 @@ class FontProgram {
   std::optional<std::string> font_name_;
   std::optional<CmapSubtable> symbol_subtable_;
   std::vector<CmapSubtable> unicode_subtables_;
-  std::unique_ptr<GlyphRecord[]> glyph_records_;
+  std::unique_ptr<std::atomic<GlyphRecord*>[]> record_chunks_;
   mutable std::atomic<uint64_t> outline_bytes_{0};
   std::shared_ptr<const GlyphWidthList> widths_by_name_;
 };
