@@ -296,11 +296,16 @@ CffGlyph CffFont::glyph(uint32_t gid) const {
   CffGlyph out;
   if (gid >= glyph_count_) return out;
   const PrivateInfo& priv = private_for(gid);
-  Type2Outliner outliner(global_subrs_, priv.local_subrs);
+  // Glyphs are built in a buffer each thread keeps, then copied once into a
+  // path of their exact size.
+  thread_local Path scratch;
+  scratch.clear();
+  Type2Outliner outliner(global_subrs_, priv.local_subrs, /*build_path=*/true, &scratch);
   if (!run_glyph(gid, outliner)) return out;
   out.width = outliner.width() ? priv.nominal_width + *outliner.width() : priv.default_width;
   if (!outliner.has_seac()) {
-    out.path = outliner.take_path();
+    out.path = Path::with_capacity(scratch.size());
+    for (const PathSeg& seg : scratch) out.path.push(seg);
     out.ok = true;
     return out;
   }

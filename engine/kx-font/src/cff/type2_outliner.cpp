@@ -66,13 +66,13 @@ enum EscapeOp : uint8_t {
 
 void Type2Outliner::open_subpath() {
   if (open_) return;
-  if (build_path_) path_.move_to(current_.x, current_.y);
+  if (build_path_) out_->move_to(current_.x, current_.y);
   open_ = true;
 }
 
 void Type2Outliner::close_subpath() {
   if (!open_) return;
-  if (build_path_) path_.close();
+  if (build_path_) out_->close();
   open_ = false;
 }
 
@@ -90,7 +90,7 @@ void Type2Outliner::line_to(float dx, float dy) {
   open_subpath();
   current_.x += dx;
   current_.y += dy;
-  if (build_path_) path_.line_to(current_.x, current_.y);
+  if (build_path_) out_->line_to(current_.x, current_.y);
 }
 
 void Type2Outliner::curve_to(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
@@ -98,7 +98,7 @@ void Type2Outliner::curve_to(float dx1, float dy1, float dx2, float dy2, float d
   const float x1 = current_.x + dx1, y1 = current_.y + dy1;
   const float x2 = x1 + dx2, y2 = y1 + dy2;
   current_ = {x2 + dx3, y2 + dy3};
-  if (build_path_) path_.curve_to(x1, y1, x2, y2, current_.x, current_.y);
+  if (build_path_) out_->curve_to(x1, y1, x2, y2, current_.x, current_.y);
 }
 
 // The first stack-clearing operator may carry the advance width as an extra

@@ -62,9 +62,14 @@ class Type2Outliner {
   static constexpr uint32_t kMaxTokens = 100000;
   static constexpr size_t kMaxOperands = 48;
 
-  // `build_path` false only tracks the width (and the seac request).
-  Type2Outliner(const CffIndexView& global_subrs, const CffIndexView& local_subrs, bool build_path = true)
-      : global_subrs_(&global_subrs), local_subrs_(&local_subrs), build_path_(build_path) {}
+  // `build_path` false only tracks the width (and the seac request). The
+  // path is written to `sink` when given (a reused buffer, so that large
+  // glyphs do not grow a new path step by step), else to the outliner's own.
+  Type2Outliner(const CffIndexView& global_subrs, const CffIndexView& local_subrs, bool build_path = true,
+                Path* sink = nullptr)
+      : global_subrs_(&global_subrs), local_subrs_(&local_subrs), build_path_(build_path), out_(sink ? sink : &path_) {}
+  Type2Outliner(const Type2Outliner&) = delete;
+  Type2Outliner& operator=(const Type2Outliner&) = delete;
 
   // Interprets a glyph's charstring. Returns true when the run failed: too
   // deep, too many tokens, a number cut off, an operand stack overflow, a
@@ -74,8 +79,8 @@ class Type2Outliner {
   // Ends the glyph: closes an open subpath.
   void finish();
 
-  const Path& path() const { return path_; }
-  Path take_path() { return std::move(path_); }
+  const Path& path() const { return *out_; }
+  Path take_path() { return std::move(*out_); }
   // The width operand (before nominalWidthX is added), when the charstring has one.
   std::optional<float> width() const { return width_; }
   bool has_seac() const { return has_seac_; }
@@ -93,10 +98,11 @@ class Type2Outliner {
   const CffIndexView* global_subrs_;
   const CffIndexView* local_subrs_;
   bool build_path_;
+  Path path_;
+  Path* out_;
   std::array<float, kMaxOperands> stack_{};
   size_t sp_ = 0;
   std::array<float, 32> transient_{};
-  Path path_;
   bool open_ = false;
   Point current_{};
   std::optional<float> width_;
