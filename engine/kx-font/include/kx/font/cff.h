@@ -89,9 +89,11 @@ struct CffGlyph {
 // parsing, so any number of threads may read it at once.
 class CffFont {
  public:
-  // Fails with the font error "invalid CFF font" when the header, the
-  // INDEXes before the charstrings or the Top DICT cannot be read, when the
-  // font has no CharStrings, or when its charstrings are not of type 2.
+  // Fails with the font error "invalid CFF font" when the header, the Name,
+  // Top DICT or String INDEX cannot be read, when the font has no
+  // CharStrings, or when its charstrings are not of type 2. Everything else
+  // is optional: an unreadable Global Subr INDEX, Private DICT, charset,
+  // encoding or FDSelect reads as empty (string id or Font DICT 0).
   static Result<CffFont> parse(Bytes data);
 
   // Number of glyphs: the CharStrings count (at most 65535).
@@ -116,6 +118,7 @@ class CffFont {
   std::optional<std::string_view> sid_string(uint32_t sid) const;
 
   // Runs the glyph's charstring: outline (with seac composition) and width.
+  // The width of a CID-keyed font's glyph comes from its Font DICT's Private DICT.
   CffGlyph glyph(uint32_t gid) const;
   // Only the width, without building the outline.
   std::optional<float> glyph_width(uint32_t gid) const;

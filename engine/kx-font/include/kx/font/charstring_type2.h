@@ -72,8 +72,10 @@ class Type2Outliner {
   Type2Outliner& operator=(const Type2Outliner&) = delete;
 
   // Interprets a glyph's charstring. Returns true when the run failed: too
-  // deep, too many tokens, a number cut off, an operand stack overflow, a
-  // missing subroutine or an operator without its operands.
+  // deep, too many tokens, a number or hint mask cut off, an operand stack
+  // overflow, a missing subroutine, or an arithmetic or stack operator
+  // without its operands. (Path operators short of operands draw what they
+  // have.) Zero-length lines are left out.
   bool run(Bytes charstring);
 
   // Ends the glyph: closes an open subpath.

@@ -46,6 +46,7 @@ std::vector<uint8_t> decrypt_charstring(Bytes cipher, int64_t len_iv);
 // and the matrix is invertible (a*d - b*c is not zero).
 std::optional<Matrix> read_ps_matrix(PsLexer& lexer);
 
+// Immutable after parsing, so any number of threads may read one program.
 // Move-only: the subroutine views point into the program's own byte store.
 struct Type1Program {
  public:
