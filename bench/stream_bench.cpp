@@ -2,7 +2,8 @@
 // through the page content reader, and font programs inflated straight from
 // the file, against zlib's own inflate of the same data; the chain reading
 // cost; and what a 1 KB deflate bomb costs in time and peak resident memory
-// (measured in a child process, so that each run starts from a clean peak).
+// (measured in a child process, so that each run starts from a clean peak;
+// its times are wall-clock times for that reason).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -248,7 +249,7 @@ void BM_BombStreamData(benchmark::State& state) {
   state.counters["peak_rss_growth_MiB"] = static_cast<double>(growth) / 1024.0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (uint64_t{256} << 20)));
 }
-BENCHMARK(BM_BombStreamData)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BombStreamData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_BombContentReader(benchmark::State& state) {
   kx::DocPtr doc = open_bomb_doc();
@@ -267,6 +268,6 @@ void BM_BombContentReader(benchmark::State& state) {
   state.counters["peak_rss_growth_MiB"] = static_cast<double>(growth) / 1024.0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (uint64_t{256} << 20)));
 }
-BENCHMARK(BM_BombContentReader)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BombContentReader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
