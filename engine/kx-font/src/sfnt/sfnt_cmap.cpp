@@ -45,27 +45,30 @@ uint16_t format2(Bytes d, uint32_t code) {
   return uint16_t(*g + delta);
 }
 
+// The segment arrays lie inside `d` (checked when the cmap was read), so
+// the search reads them without further checks.
 uint16_t format4(Bytes d, uint32_t code) {
   if (code > 0xFFFF) return 0;
-  uint32_t seg_x2 = u16_or0(d, 6) & ~1u;
-  uint32_t segs = seg_x2 / 2;
-  const uint64_t ends = 14, starts = 16 + uint64_t{seg_x2}, deltas = starts + seg_x2, ranges = deltas + seg_x2;
+  const uint32_t seg_x2 = sfnt::be16(d.data() + 6) & ~1u;
+  const uint32_t segs = seg_x2 / 2;
+  const uint8_t* ends = d.data() + 14;
   // First segment whose end is at or above the code.
   uint32_t lo = 0, hi = segs;
   while (lo < hi) {
     uint32_t mid = lo + (hi - lo) / 2;
-    if (u16_or0(d, ends + 2 * uint64_t{mid}) < code) {
+    if (sfnt::be16(ends + 2 * mid) < code) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
   if (lo >= segs) return 0;
-  uint32_t start = u16_or0(d, starts + 2 * uint64_t{lo});
+  const uint8_t* starts = ends + seg_x2 + 2;
+  const uint32_t start = sfnt::be16(starts + 2 * lo);
   if (code < start) return 0;
-  uint16_t delta = u16_or0(d, deltas + 2 * uint64_t{lo});
-  uint64_t range_at = ranges + 2 * uint64_t{lo};
-  uint32_t range_offset = u16_or0(d, range_at);
+  const uint16_t delta = sfnt::be16(starts + seg_x2 + 2 * lo);
+  const uint64_t range_at = 16 + 3 * uint64_t{seg_x2} + 2 * uint64_t{lo};
+  const uint32_t range_offset = sfnt::be16(d.data() + range_at);
   if (range_offset == 0) return uint16_t(code + delta);
   auto g = sfnt::u16(d, range_at + range_offset + 2 * uint64_t{code - start});
   if (!g || *g == 0) return 0;
@@ -89,21 +92,23 @@ uint16_t format10(Bytes d, uint32_t code) {
 // Formats 12 and 13: sorted groups (start, end, glyph); format 13 maps the
 // whole group to one glyph.
 uint16_t format12(Bytes d, uint32_t code, bool constant) {
-  uint64_t groups = std::min<uint64_t>(u32_or0(d, 12), d.size() >= 16 ? (d.size() - 16) / 12 : 0);
+  // Only the groups that lie inside the table are searched.
+  const uint64_t groups = std::min<uint64_t>(sfnt::be32(d.data() + 12), (d.size() - 16) / 12);
+  const uint8_t* base = d.data() + 16;
   uint64_t lo = 0, hi = groups;
   while (lo < hi) {
     uint64_t mid = lo + (hi - lo) / 2;
-    if (u32_or0(d, 16 + 12 * mid + 4) < code) {
+    if (sfnt::be32(base + 12 * mid + 4) < code) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
   if (lo >= groups) return 0;
-  uint64_t at = 16 + 12 * lo;
-  uint32_t start = u32_or0(d, at);
+  const uint8_t* group = base + 12 * lo;
+  const uint32_t start = sfnt::be32(group);
   if (code < start) return 0;
-  uint64_t glyph = u32_or0(d, at + 8);
+  const uint64_t glyph = sfnt::be32(group + 8);
   return narrow_glyph(constant ? glyph : glyph + (code - start));
 }
 
@@ -176,7 +181,7 @@ std::vector<CmapSubtable> read_cmap(Bytes cmap) {
     Bytes data = cmap.subspan(offset);
     uint16_t format = u16_or0(data, 0);
     if (!readable(format, data)) break;
-    out.emplace_back(u16_or0(cmap, rec), u16_or0(cmap, rec + 2), format, data);
+    out.push_back(CmapSubtable(u16_or0(cmap, rec), u16_or0(cmap, rec + 2), format, data));
   }
   return out;
 }

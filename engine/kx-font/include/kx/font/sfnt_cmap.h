@@ -13,12 +13,12 @@
 
 namespace kx {
 
+class CmapSubtable;
+std::vector<CmapSubtable> read_cmap(Bytes cmap_table);
+
 class CmapSubtable {
  public:
   CmapSubtable() = default;
-  // `data` runs from the subtable's first byte to the end of the cmap table.
-  CmapSubtable(uint16_t platform_id, uint16_t encoding_id, uint16_t format, Bytes data)
-      : platform_id_(platform_id), encoding_id_(encoding_id), format_(format), data_(data) {}
 
   uint16_t platform_id() const { return platform_id_; }
   uint16_t encoding_id() const { return encoding_id_; }
@@ -35,6 +35,12 @@ class CmapSubtable {
   bool is_symbol() const { return platform_id_ == 3 && encoding_id_ == 0; }
 
  private:
+  friend std::vector<CmapSubtable> read_cmap(Bytes cmap_table);
+  // `data` runs from the subtable's first byte to the end of the cmap table;
+  // read_cmap has checked the format's fixed part and arrays against it.
+  CmapSubtable(uint16_t platform_id, uint16_t encoding_id, uint16_t format, Bytes data)
+      : platform_id_(platform_id), encoding_id_(encoding_id), format_(format), data_(data) {}
+
   uint16_t platform_id_ = 0;
   uint16_t encoding_id_ = 0;
   uint16_t format_ = 0;
