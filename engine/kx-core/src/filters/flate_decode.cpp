@@ -1,8 +1,10 @@
 // Deflate decoding. Ordinary streams go through zlib's streaming interface,
 // so a damaged stream keeps every byte decoded before the damage. The output
-// starts in a per-thread scratch buffer, goes on in one buffer reserved from
-// the ratio seen there, and past that in chunks joined once at the end: a
-// large stream is never copied while it grows and no buffer exceeds the cap.
+// starts in a per-thread scratch buffer and goes on in one buffer reserved
+// from the ratio seen there. A stream that outgrows that reservation is
+// counted to its end (or its cap) and decoded again into a buffer of
+// exactly its length: a large stream is never copied while it grows, and
+// its output is never held twice, so a bomb costs its cap and no more.
 // When the caller knows the decoded size, libdeflate decodes the whole
 // buffer at once and zlib steps in when that does not succeed cleanly
 // (libdeflate reads a few corrupt codes that zlib rejects, so on damaged
@@ -25,7 +27,6 @@ namespace kx {
 namespace {
 
 constexpr uint64_t kMinGrowth = 65536;
-constexpr uint64_t kMaxChunk = uint64_t{64} << 20;
 constexpr size_t kProbeSize = 64;
 
 Error out_of_memory() { return Error::limit("out of memory while inflating"); }
@@ -116,8 +117,10 @@ uint8_t* thread_scratch() {
 }
 
 // Where inflated bytes go: the scratch, then one main buffer (which becomes
-// the result when the stream ends inside it), then chunks of growing size
-// that are joined once at the end.
+// the result when the stream ends inside it). Output beyond the main
+// buffer's reservation is only counted: the main buffer is released and the
+// stream is decoded again into one buffer of the counted length, so the
+// output never lives twice and a bomb costs its cap, not more.
 class InflateSink {
  public:
   explicit InflateSink(uint64_t cap) : cap_(cap) {}
@@ -137,6 +140,8 @@ class InflateSink {
   }
 
   uint64_t total() const { return total_; }
+  // True when the output went past the main buffer and was only counted.
+  bool counted_only() const { return phase_ == Phase::Counting; }
 
   std::span<uint8_t> room() {
     switch (phase_) {
@@ -144,8 +149,8 @@ class InflateSink {
         return {scratch_ + scratch_used_, scratch_size_ - scratch_used_};
       case Phase::Main:
         return {main_.data() + main_used_, main_.size() - main_used_};
-      case Phase::Chunks:
-        return {chunks_.back().bytes.get() + chunks_.back().used, chunks_.back().size - chunks_.back().used};
+      case Phase::Counting:
+        return {scratch_ + scratch_used_, scratch_size_ - scratch_used_};
     }
     return {};
   }
@@ -154,13 +159,11 @@ class InflateSink {
     total_ += n;
     switch (phase_) {
       case Phase::Scratch:
+      case Phase::Counting:
         scratch_used_ += n;
         break;
       case Phase::Main:
         main_used_ += n;
-        break;
-      case Phase::Chunks:
-        chunks_.back().used += n;
         break;
     }
   }
@@ -187,49 +190,35 @@ class InflateSink {
       main_.resize(std::min<uint64_t>(main_.capacity(), main_.size() + main_step()));
       return {};
     }
-    const uint64_t size = std::min({std::max(total_, kMinGrowth), cap_ - total_, kMaxChunk});
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[to_size(size)]);
-    if (!bytes) return out_of_memory();
-    try {
-      chunks_.push_back({std::move(bytes), to_size(size), 0});
-    } catch (const std::exception&) {
-      return out_of_memory();
+    if (phase_ == Phase::Main) {
+      // Past the reservation: from here on the output is counted in the
+      // scratch, which the main buffer no longer needs.
+      std::vector<uint8_t>().swap(main_);
+      main_used_ = 0;
+      scratch_ = thread_scratch();
+      if (!scratch_) return out_of_memory();
+      phase_ = Phase::Counting;
     }
-    phase_ = Phase::Chunks;
+    scratch_used_ = 0;
+    scratch_size_ = to_size(std::min<uint64_t>(kScratchSize, cap_ - total_));
     return {};
   }
 
-  // One buffer of exactly the total length.
+  // One buffer of exactly the total length; not for counted output.
   Result<std::vector<uint8_t>> finish() {
     try {
       if (phase_ == Phase::Scratch) return std::vector<uint8_t>(scratch_, scratch_ + scratch_used_);
-      if (phase_ == Phase::Main) {
-        main_.resize(main_used_);
-        // A reservation much larger than the contents gives its spare room back.
-        if (main_.capacity() - main_used_ > main_used_ / 4 + kMinGrowth) main_.shrink_to_fit();
-        return std::move(main_);
-      }
-      std::vector<uint8_t> out;
-      out.reserve(to_size(total_));
-      out.insert(out.end(), main_.data(), main_.data() + main_used_);
-      std::vector<uint8_t>().swap(main_);
-      for (Chunk& c : chunks_) {
-        out.insert(out.end(), c.bytes.get(), c.bytes.get() + c.used);
-        c.bytes.reset();
-      }
-      return out;
+      main_.resize(main_used_);
+      // A reservation much larger than the contents gives its spare room back.
+      if (main_.capacity() - main_used_ > main_used_ / 4 + kMinGrowth) main_.shrink_to_fit();
+      return std::move(main_);
     } catch (const std::exception&) {
       return out_of_memory();
     }
   }
 
  private:
-  enum class Phase : uint8_t { Scratch, Main, Chunks };
-  struct Chunk {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size;
-    size_t used;
-  };
+  enum class Phase : uint8_t { Scratch, Main, Counting };
 
   // How far the main buffer is extended at a time: a quarter of the output
   // so far, between 64 KiB and 1 MiB.
@@ -255,8 +244,31 @@ class InflateSink {
   size_t scratch_used_ = 0;
   std::vector<uint8_t> main_;
   size_t main_used_ = 0;
-  std::vector<Chunk> chunks_;
 };
+
+// The second pass over a stream whose output was counted: its first `size`
+// bytes decoded again from the start into one buffer of that size. zlib
+// decodes the same bytes every time, so this equals the output counted.
+Result<std::vector<uint8_t>> inflate_counted(Inflater& inflater, std::span<const uint8_t> input,
+                                             DeflateMode mode, uint64_t size) {
+  std::vector<uint8_t> out;
+  try {
+    out.resize(to_size(size));
+  } catch (const std::exception&) {
+    return out_of_memory();
+  }
+  inflater.reset(mode);
+  size_t pos = 0, written = 0;
+  while (written < out.size()) {
+    KX_TRY_ASSIGN(Inflater::Step step,
+                  inflater.inflate(input.subspan(pos), std::span<uint8_t>(out).subspan(written)));
+    pos += step.consumed;
+    written += step.written;
+    if (step.status != Inflater::Status::Ok || (step.consumed == 0 && step.written == 0)) break;
+  }
+  out.resize(written);
+  return out;
+}
 
 }  // namespace
 
@@ -295,7 +307,11 @@ Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMod
       break;
     }
   }
-  KX_TRY_ASSIGN(outcome.data, out.finish());
+  if (out.counted_only()) {
+    KX_TRY_ASSIGN(outcome.data, inflate_counted(*inflater, input, mode, out.total()));
+  } else {
+    KX_TRY_ASSIGN(outcome.data, out.finish());
+  }
   if (outcome.data.size() > cap) {
     // Only a zero cap lets the (at least one byte) first buffer exceed it.
     outcome.data.resize(to_size(cap));

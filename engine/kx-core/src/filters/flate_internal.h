@@ -21,7 +21,8 @@ struct InflateOutcome {
 // Streaming inflate of `input` in one mode (no white space skipping, no
 // retry), never holding more than `cap` bytes of output. A known size
 // (capped, at least 1) sizes the first buffer; otherwise the output starts
-// in a per-thread scratch buffer and the ratio seen there sizes the next.
+// in a per-thread scratch buffer and the ratio seen there sizes the next;
+// output past that buffer is counted and decoded again at its exact size.
 Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMode mode, uint64_t cap,
                                       std::optional<uint64_t> known_size);
 

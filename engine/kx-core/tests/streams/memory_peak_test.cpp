@@ -98,11 +98,9 @@ TEST(MemoryPeak, BombIsCutAtItsCapWithOneWarning) {
   EXPECT_EQ(decoded, 256u * kMiB);
   EXPECT_EQ(doc->warnings(), std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});
   std::cout << "1 KB bomb: peak live heap " << peak / kMiB << " MiB for a cap of 256 MiB\n";
-  // The deflate decoder joins its pieces at the end: the joined buffer is
-  // allocated whole while the pieces are released one by one as they are
-  // copied, so the allocations reach twice the cap but resident memory
-  // stays near the cap plus one piece.
-  EXPECT_LE(peak, 2 * 256 * kMiB + 4 * kMiB);
+  // The output is never held twice: the cap, the inner stream and the
+  // decoders' small buffers.
+  EXPECT_LE(peak, 256 * kMiB + 4 * kMiB);
 }
 
 TEST(MemoryPeak, ImageBombCostsTheImageSize) {
