@@ -61,16 +61,32 @@ class PageTreeWalk {
   }
 
   PageList run() {
+    bool emptied_by_edits = false;
     if (auto catalog = access_.catalog(); catalog.ok()) {
-      if (const Object* pages = catalog->get("Pages")) walk(*pages);
+      if (const Object* pages = catalog->get("Pages")) {
+        walk(*pages);
+        emptied_by_edits = is_edited_node(*pages);
+      }
     }
     for (const PageEntry& e : out_.entries) {
       if (!e.is_placeholder) return std::move(out_);
     }
+    // Deleting every page leaves the page objects in the file; an edited
+    // root that lists no page is the document's truth, not damage to repair.
+    if (emptied_by_edits && out_.entries.empty()) return std::move(out_);
     return search_page_objects();
   }
 
  private:
+  // The root is a node of the edit overlay with a /Kids array.
+  bool is_edited_node(const Object& root) const {
+    auto ref = root.as_ref();
+    if (!ref) return false;
+    auto edited = access_.edited_object(ref->num);
+    const Dict* dict = edited ? edited->as_dict() : nullptr;
+    return dict && dict->get_array("Kids") != nullptr;
+  }
+
   void walk(const Object& root) {
     frames_.push_back(KidsFrame{Object::from_array(Array{root}), 0, PageAttrs{}, 0, std::nullopt});
     while (!frames_.empty()) {

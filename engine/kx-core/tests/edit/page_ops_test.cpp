@@ -171,6 +171,20 @@ TEST(PageOps, DeleteLeavesEmptiedNodes) {
   EXPECT_EQ(doc->history_label(0), std::optional<std::string>("delete page"));
 }
 
+TEST(PageOps, DeletingEveryPageLeavesNoPagesUntilUndone) {
+  auto doc = test::open_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                obj(2, "<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R] >>") +
+                                obj(3, "<< /Type /Page /Parent 2 0 R /Label (P1) >>") +
+                                obj(4, "<< /Type /Page /Parent 2 0 R /Label (P2) >>"));
+  ASSERT_TRUE(doc->delete_page(1).ok());
+  ASSERT_TRUE(doc->delete_page(0).ok());
+  // The page objects are still in the file; they must not come back.
+  EXPECT_EQ(doc->page_count(), 0u);
+  EXPECT_TRUE(page_labels(*doc).empty());
+  ASSERT_TRUE(doc->undo());
+  EXPECT_EQ(page_labels(*doc), std::vector<std::string>{"P1"});
+}
+
 TEST(PageOps, RearrangeKeepsDropsAndCopies) {
   auto doc = test::open_objects(
       obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
@@ -343,9 +357,7 @@ TEST(PageOps, RandomSequencesAgreeWithAListModel) {
           break;
         }
         case 2: {
-          // An empty tree reads as the pages the object search finds, so
-          // the last page stays.
-          if (n <= 1) {
+          if (n == 0) {
             changed = false;
             break;
           }
