@@ -52,9 +52,9 @@ Result<std::optional<std::vector<uint8_t>>> inflate_direct(Bytes input, uint64_t
   return std::optional<std::vector<uint8_t>>(std::move(buffer));
 }
 
-ImageFilterStop image_stop(const FilterSpec& spec) {
-  const std::string_view full = expand_filter_abbreviation(spec.name.view());
-  return {full == spec.name.view() ? spec.name : Name::intern(full), spec.parms};
+ImageFilterStop image_stop(const FilterSpec& filter) {
+  const std::string_view full = expand_filter_abbreviation(filter.name.view());
+  return {full == filter.name.view() ? filter.name : Name::intern(full), filter.parms};
 }
 
 }  // namespace
@@ -94,14 +94,14 @@ Result<DecodedStream> run_filter_chain(const FilterContext& ctx, const Stream& s
   DecodedBytes current(stream.data);
   bool warned = false;
   for (size_t i = 0; i < chain.size(); ++i) {
-    const FilterSpec& spec = chain[i];
-    const FilterKind kind = filter_kind(spec.name.view());
+    const FilterSpec& filter = chain[i];
+    const FilterKind kind = filter_kind(filter.name.view());
     if (kind == FilterKind::Crypt) continue;  // decrypted when the object was loaded
-    if (i == image_at) return DecodedStream{std::move(current), image_stop(spec)};
+    if (i == image_at) return DecodedStream{std::move(current), image_stop(filter)};
 
     const Bytes input = current.span();
     const uint64_t n = input.size();
-    const bool predictor = has_predictor(spec.parms_dict());
+    const bool predictor = has_predictor(filter.parms_dict());
     const uint64_t inflate_hint = saturating_add(saturating_mul(n, kInflateRatio), kInflateSlack);
     const bool is_final = final_filter == i;
     const bool exact = is_final && exact_mode;
@@ -126,7 +126,7 @@ Result<DecodedStream> run_filter_chain(const FilterContext& ctx, const Stream& s
       }
     }
 
-    KX_TRY_ASSIGN(FilterOutput out, run_filter(spec.name.view(), spec.parms_dict(), input, limits, cap, exact, hint));
+    KX_TRY_ASSIGN(FilterOutput out, run_filter(filter.name.view(), filter.parms_dict(), input, limits, cap, exact, hint));
     if (out.truncated) {
       if (cap == limits.byte_limit && limits.byte_limit < wanted) return Error::limit("decoded stream too large");
       if (wanted < ceiling && cap == wanted && !image_size && !warned) {

@@ -1,4 +1,4 @@
-// Data of Adobe Technical Note 5176 (The Compact Font Format Specification),
+// Data of Adobe Technical Note 5176 (the Compact Font Format),
 // appendices A to C.
 #include "cff_tables.h"
 
