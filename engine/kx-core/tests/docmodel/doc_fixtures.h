@@ -12,6 +12,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/parser.h"
 #include "kx/core/source.h"
+#include "kx/testing/pdf_fixture.h"
 
 namespace kx::test {
 
@@ -58,6 +59,19 @@ inline Object parse(std::string_view text) {
   auto obj = parser.parse_object();
   EXPECT_TRUE(obj.ok()) << text;
   return obj.ok() ? std::move(obj).value() : Object();
+}
+
+// Template of a file's start: a catalog (1) and an empty page tree (2).
+inline constexpr const char* kBase =
+    "{{header}}"
+    "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+    "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
+
+// kBase, then `objects`, with a computed xref and a trailer of `trailer_keys`.
+inline std::string file_with(const std::string& objects, const std::string& trailer_keys = "/Root 1 0 R") {
+  return kx::testing::PdfFixture::from_template(std::string(kBase) + objects + "{{xref}}{{trailer " +
+                                                trailer_keys + "}}{{startxref}}")
+      .bytes;
 }
 
 }  // namespace kx::test

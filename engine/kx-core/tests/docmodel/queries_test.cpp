@@ -15,22 +15,13 @@ namespace kx {
 namespace {
 
 using kx::test::drop_edit;
+using kx::test::file_with;
+using kx::test::kBase;
 using kx::test::open_doc;
 using kx::test::parse;
 using kx::test::put_edit;
 using kx::test::put_trailer;
 using kx::testing::PdfFixture;
-
-const char* const kBase =
-    "{{header}}"
-    "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-    "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
-
-std::string file_with(const std::string& objects, const std::string& trailer_keys = "/Root 1 0 R") {
-  return PdfFixture::from_template(std::string(kBase) + objects + "{{xref}}{{trailer " + trailer_keys +
-                                   "}}{{startxref}}")
-      .bytes;
-}
 
 // A file whose /Encrypt no password opens: it is read locked, and /P is
 // whatever `encrypt_tail` writes.

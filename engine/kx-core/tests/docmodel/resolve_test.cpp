@@ -10,22 +10,13 @@ namespace kx {
 namespace {
 
 using kx::test::drop_edit;
+using kx::test::file_with;
+using kx::test::kBase;
 using kx::test::open_doc;
 using kx::test::parse;
 using kx::test::put_edit;
 using kx::test::put_trailer;
 using kx::testing::PdfFixture;
-
-const char* const kBase =
-    "{{header}}"
-    "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-    "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
-
-std::string file_with(const std::string& objects, const std::string& trailer_keys = "/Root 1 0 R") {
-  return PdfFixture::from_template(std::string(kBase) + objects + "{{xref}}{{trailer " + trailer_keys +
-                                   "}}{{startxref}}")
-      .bytes;
-}
 
 // Objects first .. first + links - 1 each refer to the next; the last one
 // holds 42. Resolving `first 0 R` takes `links` lookups.
@@ -214,7 +205,7 @@ TEST(Resolution, TrailerFollowsEditsAndTheReplacementTable) {
   auto f = PdfFixture::from_template(std::string(kBase) + "{{object 3 0}} (three) endobj\n"
                                      "{{xref}}{{trailer /Root 1 0 R /Own true}}{{startxref}}");
   // Object 3's entry points at a broken header: loading it rebuilds the table.
-  f.replace("3 0 obj", "3 0 xxx");
+  f.replace("3 0 obj", "3 0 jbo");
   auto doc = open_doc(f.bytes);
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->trailer(), doc->source().xref().trailer);

@@ -66,7 +66,7 @@ TEST(ObjectLoading, BrokenObjectLoadsAsCachedNull) {
   auto f = PdfFixture::from_template(std::string(kBase) + "{{object 3 0}} (three) endobj\n"
                                      "{{xref}}{{trailer}}{{startxref}}");
   // Object 3's entry points into object 1 and no other copy of 3 exists.
-  f.replace("3 0 obj", "3 0 xxx");
+  f.replace("3 0 obj", "3 0 jbo");
   auto src = must_open(f.bytes);
   EXPECT_TRUE(src->load_object(3)->is_null());
   EXPECT_TRUE(src->object_cache().get(3).has_value());
@@ -249,7 +249,7 @@ TEST(ObjectLoading, ManyThreadsLoadOneSource) {
   x.object_stream(3, packed);
   for (uint32_t n = 4; n < 100; ++n) x.object(n, "(" + std::to_string(n) + ")");
   std::string bytes = x.finish();
-  bytes.replace(bytes.find("4 0 obj"), 7, "4 0 xxx");  // one broken object: a repair during the run
+  bytes.replace(bytes.find("4 0 obj"), 7, "4 0 jbo");  // one broken object: a repair during the run
   auto src = must_open(bytes);
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
