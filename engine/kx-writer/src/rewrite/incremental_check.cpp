@@ -1,0 +1,25 @@
+#include "kx/writer/incremental_check.h"
+
+#include "kx/core/document.h"
+#include "kx/core/security.h"
+
+namespace kx {
+
+std::optional<std::string_view> incremental_refusal(const Document& doc) {
+  // Kind 2: the table in use was rebuilt by scanning, so there is no last
+  // section for an update's /Prev.
+  if (doc.last_xref().kind == 2) return "the cross-reference data was reconstructed: the file must be rewritten";
+  if (doc.needs_password()) return "the document is encrypted and was opened without its password";
+  if (!doc.is_encrypted()) return std::nullopt;
+  // Objects of an update are encrypted like the file's; without the key that
+  // works only when nothing is encrypted by default.
+  const Security* security = doc.security();
+  if (security == nullptr ||
+      (security->key.empty() &&
+       (security->stream_method != CryptMethod::Identity || security->string_method != CryptMethod::Identity))) {
+    return "the encryption key of the document is not available";
+  }
+  return std::nullopt;
+}
+
+}  // namespace kx

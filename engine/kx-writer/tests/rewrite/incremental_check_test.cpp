@@ -1,0 +1,84 @@
+#include "kx/writer/incremental_check.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/pdf_fixture.h"
+
+namespace kx {
+namespace {
+
+using testing::PdfFixture;
+
+constexpr const char* kSound =
+    "{{header}}"
+    "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+    "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+    "{{xref}}{{trailer}}{{startxref}}";
+
+// Encrypted by name only: both default crypt filters are Identity, so no
+// password matches and nothing needs the key.
+constexpr const char* kIdentityEncrypted =
+    "{{header}}"
+    "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+    "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+    "{{object 3 0}} << /Filter /Standard /V 4 /R 4 /Length 128 /P -4"
+    " /StmF /Identity /StrF /Identity"
+    " /O <0000000000000000000000000000000000000000000000000000000000000000>"
+    " /U <0000000000000000000000000000000000000000000000000000000000000000> >> endobj\n"
+    "{{xref}}{{trailer /Root 1 0 R /Encrypt 3 0 R /ID [<0102030405060708> <0102030405060708>]}}{{startxref}}";
+
+std::string corpus_bytes(const char* name) { return testing::read_file(testing::corpus_dir() / name); }
+
+DocPtr open(const std::string& bytes, const char* password, bool allow_locked) {
+  auto src = Source::open(FileData::from_bytes(as_bytes(bytes)), password, Limits{}, allow_locked);
+  EXPECT_TRUE(src.ok()) << src.error().to_string();
+  return src.ok() ? Document::from_source(std::move(src).value()) : nullptr;
+}
+
+TEST(IncrementalCheck, RefusalsFollowTheDocumentState) {
+  const std::string aes = corpus_bytes("pdfminer/encryption/aes-128.pdf");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* password;
+    bool allow_locked;
+    std::optional<std::string_view> refusal;
+  };
+  const Case cases[] = {
+      {"sound file", PdfFixture::from_template(kSound).bytes, "", false, std::nullopt},
+      {"table rebuilt by scanning", PdfFixture::from_template(kSound).set_startxref(3).zero_xref().bytes, "", false,
+       "the cross-reference data was reconstructed: the file must be rewritten"},
+      {"AES-128 opened with its password", aes, "baz", false, std::nullopt},
+      {"RC4-40 opened with its password", corpus_bytes("pdfminer/encryption/rc4-40.pdf"), "baz", false,
+       std::nullopt},
+      {"AES-256 opened with its password", corpus_bytes("pdfminer/encryption/aes-256.pdf"), "baz", false,
+       std::nullopt},
+      {"opened without the password", aes, "", true,
+       "the document is encrypted and was opened without its password"},
+      {"identity crypt filters, no key", PdfFixture::from_template(kIdentityEncrypted).bytes, "", true,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    DocPtr doc = open(c.bytes, c.password, c.allow_locked);
+    ASSERT_TRUE(doc) << c.name;
+    EXPECT_EQ(incremental_refusal(*doc), c.refusal) << c.name;
+    EXPECT_EQ(incremental_possible(*doc), !c.refusal.has_value()) << c.name;
+  }
+}
+
+TEST(IncrementalCheck, EditsDoNotChangeTheAnswer) {
+  DocPtr doc = open(PdfFixture::from_template(kSound).bytes, "", false);
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(doc->add_object(Object::from_int(7)).ok());
+  EXPECT_TRUE(incremental_possible(*doc));
+}
+
+}  // namespace
+}  // namespace kx
