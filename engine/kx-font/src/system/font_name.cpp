@@ -1,0 +1,52 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "kx/font/font_index.h"
+#include "lowercase_data.h"
+#include "utf8.h"
+
+namespace kx {
+
+namespace {
+
+char32_t lower_single(char32_t cp) {
+  using detail::kLowercaseRunCount;
+  using detail::kLowercaseRuns;
+  const auto* end = kLowercaseRuns + kLowercaseRunCount;
+  // The last run starting at or before `cp`.
+  const auto* it = std::upper_bound(kLowercaseRuns, end, uint32_t(cp),
+                                    [](uint32_t c, const detail::LowercaseRun& r) { return c < r.first; });
+  if (it == kLowercaseRuns) return cp;
+  --it;
+  uint32_t offset = uint32_t(cp) - it->first;
+  if (offset % it->stride != 0 || offset / it->stride >= it->count) return cp;
+  return char32_t(int64_t(cp) + it->delta);
+}
+
+}  // namespace
+
+std::string normalize_font_name(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  size_t pos = 0;
+  while (pos < name.size()) {
+    unsigned char c = static_cast<unsigned char>(name[pos]);
+    if (c < 0x80) {
+      ++pos;
+      if (c == ' ' || c == ',' || c == '-' || c == '_') continue;
+      out += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      continue;
+    }
+    char32_t cp = decode_utf8(name, pos);
+    if (cp == 0x130) {  // the one lower-case mapping to two characters
+      append_utf8(out, U'i');
+      append_utf8(out, char32_t(0x307));
+      continue;
+    }
+    append_utf8(out, lower_single(cp));
+  }
+  return out;
+}
+
+}  // namespace kx
