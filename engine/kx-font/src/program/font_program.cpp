@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "kx/font/cff.h"
+#include "kx/font/glyph_lookup.h"
 #include "kx/font/sfnt_directory.h"
 #include "kx/font/sfnt_face.h"
 #include "kx/font/type1.h"
@@ -17,7 +18,7 @@ struct FontProgram::Type1Body {
   Type1Program program;
 };
 
-FontProgram::FontProgram() = default;
+FontProgram::FontProgram() : lookups_(std::make_unique<GlyphLookupTables>()) {}
 
 FontProgram::~FontProgram() {
   const uint32_t chunks = (glyph_count_ + kRecordChunk - 1) / kRecordChunk;

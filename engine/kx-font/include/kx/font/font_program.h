@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -27,6 +28,7 @@ namespace kx {
 
 class CffFont;
 class FontProgram;
+class GlyphLookupTables;
 class SfntFace;
 struct Type1Program;
 
@@ -96,6 +98,38 @@ class FontProgram {
   // Bytes of full-form outlines the records hold.
   uint64_t outline_bytes() const { return outline_bytes_.load(std::memory_order_relaxed); }
 
+  // --- glyph lookups ---
+  // None of these fails: a question without an answer gives none (or 0 for
+  // an advance). The tables they need are built once, on first use, by the
+  // first thread that asks; any number of threads may ask at once.
+
+  // The glyph of a Unicode scalar: the Unicode subtables in order, then the
+  // symbol subtable at 0xF000 + c (c below 256), then the glyph names.
+  std::optional<uint16_t> glyph_for_char(char32_t c) const;
+  bool has_glyph_for_char(char32_t c) const;
+  // The glyph of a one-byte code of a simple font (only the low 8 bits count).
+  std::optional<uint16_t> glyph_for_code(uint32_t code) const;
+  std::optional<uint16_t> glyph_for_name(std::string_view name) const;
+  std::optional<uint16_t> glyph_for_cid(uint32_t cid) const;
+  std::optional<uint32_t> cid_for_glyph(uint32_t glyph_id) const;
+  // The glyph's name: bytes of the program (or a static string).
+  std::optional<std::string_view> glyph_name(uint32_t glyph_id) const;
+  // The name the program's own encoding gives a code (CFF and Type 1 only).
+  std::optional<std::string_view> builtin_code_name(uint32_t code) const;
+  // An sfnt program with a Unicode cmap subtable (any format).
+  bool has_unicode_cmap() const;
+  // Advance width in font units; 0 when the program gives none.
+  float glyph_advance(uint32_t glyph_id) const;
+  // sfnt only: OS/2 and hhea ascender and descender in font units.
+  std::optional<float> ascender() const;
+  std::optional<float> descender() const;
+  // The box of a character's glyph outline in em units, or none when there
+  // is no glyph, no outline, or the box is empty.
+  std::optional<Rect> char_bounds(char32_t c) const;
+
+  // The lazily built lookup tables (built on first call).
+  const GlyphLookupTables& lookup_tables() const { return *lookups_; }
+
   // --- substitute widths ---
 
   const std::shared_ptr<const GlyphWidthList>& widths_by_name() const { return widths_by_name_; }
@@ -130,6 +164,7 @@ class FontProgram {
   std::unique_ptr<std::atomic<GlyphRecord*>[]> record_chunks_;
   mutable std::atomic<uint64_t> outline_bytes_{0};
   std::shared_ptr<const GlyphWidthList> widths_by_name_;
+  std::unique_ptr<GlyphLookupTables> lookups_;
 };
 
 // The process-wide program cache: the program of a font file's face, parsed

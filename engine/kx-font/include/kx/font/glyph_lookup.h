@@ -1,0 +1,89 @@
+// The lookup tables a font program builds lazily to answer glyph questions
+// (kx/font/font_program.h): glyph name to glyph, Unicode to glyph by glyph
+// names, CID to glyph, substitute widths by glyph, plus the sfnt `post`
+// names and the parsed 'CFF ' table of an OpenType font. Each is built once
+// under its own flag by the first thread that asks (others wait) and read
+// without a lock afterwards; a program that is never asked a kind of
+// question never builds its table.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kx/core/shared_bytes.h"
+
+namespace kx {
+
+class CffFont;
+class FontProgram;
+
+// The names of a `post` table: format 1 (the 258 standard Macintosh names)
+// or format 2 (indices into those names or into the table's own Pascal
+// strings). Other formats, and a table too short for its header, name nothing.
+class PostGlyphNames {
+ public:
+  static PostGlyphNames read(Bytes post_table);
+  // The name of a glyph (a static string or bytes of the table), or none.
+  std::optional<std::string_view> name(uint32_t glyph_id) const;
+  bool empty() const { return standard_count_ == 0 && names_.empty(); }
+
+ private:
+  uint32_t standard_count_ = 0;         // format 1: glyphs 0..257 take the standard names
+  std::vector<std::string_view> names_;  // format 2: one per glyph; empty view: no name
+};
+
+// The 258 standard Macintosh glyph names of the TrueType `post` table, by index.
+std::optional<std::string_view> mac_standard_glyph_name(uint32_t index);
+
+class GlyphLookupTables {
+ public:
+  // No-glyph value of a CID table entry.
+  static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
+
+  using NameMap = std::unordered_map<std::string_view, uint16_t>;
+  using UnicodeMap = std::unordered_map<char32_t, uint16_t>;
+  using WidthMap = std::unordered_map<uint16_t, uint16_t>;
+
+  GlyphLookupTables();
+  ~GlyphLookupTables();
+  GlyphLookupTables(const GlyphLookupTables&) = delete;
+  GlyphLookupTables& operator=(const GlyphLookupTables&) = delete;
+
+  // Glyph name to its lowest glyph id (programs other than Type 1).
+  const NameMap& glyph_name_map(const FontProgram& program) const;
+  // Unicode scalar (from each glyph's name) to its lowest glyph id above 0.
+  const UnicodeMap& unicode_glyph_map(const FontProgram& program) const;
+  // CID to lowest glyph id (kNoGlyph where none); empty unless the program
+  // has CFF data.
+  const std::vector<uint32_t>& cid_glyph_table(const FontProgram& program) const;
+  // Glyph to its first width (thousandths of an em) in `widths_by_name`.
+  const WidthMap& width_override_map(const FontProgram& program) const;
+  // The names of an sfnt program's `post` table.
+  const PostGlyphNames& post_names(const FontProgram& program) const;
+  // The parsed 'CFF ' table of an sfnt program, or null.
+  const CffFont* embedded_cff(const FontProgram& program) const;
+
+  // Which tables have been built (for tests and diagnostics).
+  bool glyph_name_map_built() const { return name_built_.load(std::memory_order_acquire); }
+  bool unicode_glyph_map_built() const { return unicode_built_.load(std::memory_order_acquire); }
+  bool cid_glyph_table_built() const { return cid_built_.load(std::memory_order_acquire); }
+  bool width_override_map_built() const { return width_built_.load(std::memory_order_acquire); }
+
+ private:
+  mutable std::once_flag name_once_, unicode_once_, cid_once_, width_once_, post_once_, cff_once_;
+  mutable std::atomic<bool> name_built_{false}, unicode_built_{false}, cid_built_{false}, width_built_{false};
+  mutable NameMap names_;
+  mutable UnicodeMap unicode_;
+  mutable std::vector<uint32_t> cids_;
+  mutable WidthMap widths_;
+  mutable PostGlyphNames post_;
+  mutable std::unique_ptr<CffFont> cff_;
+};
+
+}  // namespace kx
