@@ -18,7 +18,108 @@ extern "C" {
 
 /* ---- Errors, texts, buffers, pixmaps and their release ---- */
 
+/* Threads: every function may be called from any thread. Each thread keeps
+ * its own last error: a fallible call replaces it with the failure's message,
+ * or empties it at its end when it succeeds; functions that cannot fail leave
+ * it alone.
+ *
+ * Results. Status functions return 0 or one of the codes below; counts and
+ * indexes return the value (at most 2147483647) or minus the code; revision
+ * stamps return their low 31 bits or -1; pointers are NULL on failure; other
+ * queries return the fallback their description names. Nothing else ever
+ * leaves the library: an internal failure is reported as KX_ERR_INTERNAL. */
+#define KX_OK 0
+#define KX_ERR_IO 1           /* "I/O error: ..." */
+#define KX_ERR_SYNTAX 2       /* "syntax error[ at offset N]: ..." */
+#define KX_ERR_UNSUPPORTED 3  /* "unsupported: ..." */
+#define KX_ERR_PASSWORD 4     /* "password required or incorrect" */
+#define KX_ERR_LIMIT 5        /* "limit exceeded: ..." */
+#define KX_ERR_CODEC 6        /* "codec error: ..." */
+#define KX_ERR_FONT 7         /* "font error: ..." */
+#define KX_ERR_RENDER 8       /* "render error: ..." */
+#define KX_ERR_OCR 9          /* "OCR error: ..." */
+#define KX_ERR_ARGUMENT 10    /* "invalid argument: ..." */
+#define KX_ERR_NOT_FOUND 11   /* "not found: ..." */
+#define KX_ERR_INTERNAL 12    /* "internal error (panic): ..." */
+#define KX_CANCELLED 13       /* the caller stopped the work; not an error kind */
+#define KX_ERR_OTHER 99       /* the message alone */
+
+/* Bytes handed to the caller. The engine fills the record (zeroing it first);
+ * the caller must not change data, len or cap and releases the bytes with
+ * kx_free_buffer (the record itself stays the caller's). */
+typedef struct KxBuffer {
+  uint8_t* data; /* NULL when empty */
+  size_t len;    /* valid bytes */
+  size_t cap;    /* size of the allocation behind data */
+} KxBuffer;
+
+/* Pixels handed to the caller: height rows of stride bytes, channels bytes
+ * per pixel. Released with kx_free_pixmap. */
+typedef struct KxPixmap {
+  int32_t width;
+  int32_t height;
+  uint32_t channels;
+  size_t stride;
+  uint8_t* data;
+  size_t len; /* bytes of data */
+} KxPixmap;
+
+/* Progress of a long operation: return 0 to cancel, anything else to go on.
+ * done and total are clamped to 2147483647. */
+typedef int (*KxProgressFn)(void* user, int done, int total);
+
+/* Signs the len bytes at data: writes the signature into out (at most cap
+ * bytes) and returns its length. A result below 1, or above cap, is a
+ * failure ("the signature callback failed"). */
+typedef int (*KxSignFn)(void* user, const uint8_t* data, size_t len, uint8_t* out, size_t cap);
+
+/* The calling thread's last error message: never NULL, the empty text when
+ * nothing failed. Owned by the engine; valid until this thread's next
+ * fallible call. */
+KX_API const char* kx_last_error(void);
+/* The engine's version, "0.1.0". */
+KX_API const char* kx_version(void);
+/* Releases a text handed out by the engine. NULL is ignored. */
+KX_API void kx_free_text(char* text);
+/* Releases an array of count texts (NULL entries allowed) and the array.
+ * NULL or count <= 0 releases nothing. */
+KX_API void kx_free_text_array(char** texts, int count);
+/* Releases the bytes of a buffer and zeroes the record. NULL is ignored.
+ * Bytes handed out as a bare pointer and length are released by passing
+ * {data, len, len}. */
+KX_API void kx_free_buffer(KxBuffer* buf);
+/* Releases the pixels and zeroes every field, so a second release is
+ * harmless. NULL is ignored. */
+KX_API void kx_free_pixmap(KxPixmap* pix);
+
 /* ---- Document handles ---- */
+
+/* One open document. Any number of threads may use one handle at once;
+ * kx_close must not run while another call uses it. */
+typedef struct KxDocument KxDocument;
+
+/* Opens a PDF file. *out is set to NULL first, then to the new handle.
+ * path: UTF-8, required; password: UTF-8 or NULL for none. Status: 1 when
+ * the file cannot be read, 4 when the password is needed or wrong, 2 for a
+ * file that cannot be parsed. Release the handle with kx_close. */
+KX_API int kx_open(const char* path, const char* password, KxDocument** out);
+/* Opens PDF bytes; they are copied, so the caller may free them when the
+ * call returns. Status, as kx_open. */
+KX_API int kx_open_memory(const void* data, size_t len, const char* password, KxDocument** out);
+/* A new empty document (PDF 1.7, no pages). Status. */
+KX_API int kx_doc_new(KxDocument** out);
+/* An independent copy showing the document's current content, edits
+ * included; later edits of either do not reach the other. NULL on failure,
+ * also while an operation is open. Close it separately. */
+KX_API KxDocument* kx_doc_snapshot(KxDocument* doc);
+/* Reads the file again in place, discarding edits, history and open
+ * operations. path NULL: the file the document was opened from; password
+ * NULL: the one it was opened with. On failure nothing changes. Status. */
+KX_API int kx_doc_reload(KxDocument* doc, const char* path, const char* password);
+/* The number of pages of a file, or minus the error code. */
+KX_API int kx_count_pages_file(const char* path, const char* password);
+/* Closes the handle and releases everything it holds. NULL is ignored. */
+KX_API void kx_close(KxDocument* doc);
 
 /* ---- Edit operations and history ---- */
 

@@ -1,0 +1,246 @@
+#include "common/frame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "common/handle.h"
+#include "kx/core/document.h"
+#include "kx/pixmap.h"
+
+namespace kx::capi {
+namespace {
+
+thread_local std::string t_last_error;
+thread_local OpGuard t_guard;
+
+constexpr uint64_t kIntMax = 2147483647;
+
+int clamp_to_int(uint64_t value) { return static_cast<int>(std::min(value, kIntMax)); }
+
+// Allocations the caller frees through the kx_free_ functions (std::free).
+void* allocate(size_t bytes) {
+  void* memory = std::malloc(bytes == 0 ? 1 : bytes);
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
+
+}  // namespace
+
+// ===== Last error =================================================================
+
+void clear_last_error() { std::string().swap(t_last_error); }
+
+void set_last_error(std::string_view text) {
+  std::string stored(text);
+  std::replace(stored.begin(), stored.end(), '\0', ' ');
+  t_last_error = std::move(stored);
+}
+
+const char* last_error() { return t_last_error.c_str(); }
+
+int report_error(const Error& error) {
+  if (error.kind() == ErrorKind::Other && error.message() == kRenderAborted) return report_cancelled(kRenderAborted);
+  set_last_error(error.to_string());
+  return error.code();
+}
+
+int report_cancelled(std::string_view message) {
+  set_last_error(message);
+  return kCancelled;
+}
+
+// ===== Things handed to the caller ==================================================
+
+char* to_c_text(std::string_view text) {
+  char* out = static_cast<char*>(allocate(text.size() + 1));
+  std::memcpy(out, text.data(), text.size());
+  std::replace(out, out + text.size(), '\0', ' ');
+  out[text.size()] = '\0';
+  return out;
+}
+
+namespace {
+template <class Text, class Get>
+char** texts_to_array(std::span<const Text> texts, Get get) {
+  if (texts.empty()) return nullptr;
+  char** array = static_cast<char**>(allocate(texts.size() * sizeof(char*)));
+  std::fill(array, array + texts.size(), nullptr);
+  try {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string* text = get(texts[i]);
+      if (text) array[i] = to_c_text(*text);
+    }
+  } catch (...) {
+    for (size_t i = 0; i < texts.size(); ++i) std::free(array[i]);
+    std::free(array);
+    throw;
+  }
+  return array;
+}
+}  // namespace
+
+char** to_c_text_array(std::span<const std::string> texts) {
+  return texts_to_array(texts, [](const std::string& text) { return &text; });
+}
+
+char** to_c_text_array(std::span<const std::optional<std::string>> texts) {
+  return texts_to_array(texts, [](const std::optional<std::string>& text) { return text ? &*text : nullptr; });
+}
+
+void zero_record(KxBuffer* buffer) { *buffer = KxBuffer{nullptr, 0, 0}; }
+
+void zero_record(KxPixmap* pixmap) { *pixmap = KxPixmap{0, 0, 0, 0, nullptr, 0}; }
+
+void hand_out(KxBuffer* out, std::span<const uint8_t> bytes) {
+  zero_record(out);
+  if (bytes.empty()) return;
+  auto* data = static_cast<uint8_t*>(allocate(bytes.size()));
+  std::memcpy(data, bytes.data(), bytes.size());
+  *out = KxBuffer{data, bytes.size(), bytes.size()};
+}
+
+void hand_out(KxPixmap* out, const Pixmap& pixmap) {
+  zero_record(out);
+  uint8_t* data = nullptr;
+  if (!pixmap.data.empty()) {
+    data = static_cast<uint8_t*>(allocate(pixmap.data.size()));
+    std::memcpy(data, pixmap.data.data(), pixmap.data.size());
+  }
+  *out = KxPixmap{clamp_to_int(pixmap.width), clamp_to_int(pixmap.height), pixmap.channels, pixmap.stride, data,
+                  pixmap.data.size()};
+}
+
+// ===== Argument checks ================================================================
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    size_t extra;
+    uint32_t min_value;
+    uint32_t value;
+    if ((lead & 0xE0) == 0xC0) {
+      extra = 1, min_value = 0x80, value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, min_value = 0x800, value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, min_value = 0x10000, value = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (static_cast<size_t>(end - p) <= extra) return false;
+    for (size_t i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      value = (value << 6) | (p[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if (value < min_value || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    p += extra + 1;
+  }
+  return true;
+}
+
+Status check_out(const void* out) { return check_not_null(out, "out"); }
+
+Status check_not_null(const void* pointer, std::string_view name) {
+  if (pointer) return ok_status();
+  return Error::invalid_argument(std::string(name) + " must not be NULL");
+}
+
+Result<std::string_view> required_text(const char* text, std::string_view name) {
+  KX_TRY(check_not_null(text, name));
+  std::string_view view(text);
+  if (!is_valid_utf8(view)) return Error::invalid_argument(std::string(name) + " is not valid UTF-8");
+  return view;
+}
+
+Result<std::optional<std::string_view>> optional_text(const char* text, std::string_view name) {
+  if (!text) return std::optional<std::string_view>();
+  KX_TRY_ASSIGN(std::string_view view, required_text(text, name));
+  return std::optional<std::string_view>(view);
+}
+
+Status check_page_index(int64_t page, uint64_t count) {
+  if (page >= 0 && static_cast<uint64_t>(page) < count) return ok_status();
+  return Error::invalid_argument("page " + std::to_string(page) + " out of range (document has " +
+                                 std::to_string(count) + " pages)");
+}
+
+// ===== The call frame =================================================================
+
+Frame::Frame() : saved_(t_guard) { t_guard = OpGuard{}; }
+
+Frame::~Frame() { finish(nullptr); }
+
+Result<KxDocument*> Frame::handle(KxDocument* handle) {
+  if (!handle) return Error::invalid_argument("document handle must not be NULL");
+  if (!t_guard.armed) t_guard = OpGuard{true, handle, handle->document->op_depth()};
+  return handle;
+}
+
+Result<Document*> Frame::document(KxDocument* handle) {
+  KX_TRY_ASSIGN(KxDocument * checked, this->handle(handle));
+  return checked->document.get();
+}
+
+Result<DocPage> Frame::doc_page(KxDocument* handle, int page) {
+  KX_TRY_ASSIGN(Document * doc, document(handle));
+  KX_TRY(check_page_index(page, doc->page_count()));
+  return DocPage{handle, doc, static_cast<uint64_t>(page)};
+}
+
+void Frame::finish(const Error* failure) noexcept {
+  if (finished_) return;
+  finished_ = true;
+  OpGuard mine = t_guard;
+  t_guard = saved_;
+  if (!failure || failure->kind() != ErrorKind::Internal || !mine.armed) return;
+  // The failed call may have left operations of its own open; take back
+  // what they changed. A failure while doing so leaves nothing better to do.
+  try {
+    mine.handle->document->abandon_ops_to(mine.depth);
+  } catch (...) {
+  }
+}
+
+// ===== Caller callbacks ===================================================================
+
+bool ProgressAdapter::operator()(uint64_t done, uint64_t total) {
+  if (!fn_) return true;
+  if (fn_(user_, clamp_to_int(done), clamp_to_int(total)) != 0) return true;
+  cancelled_ = true;
+  return false;
+}
+
+bool CancelRecord::cancel_requested() const { return std::atomic_ref<int>(record_[0]).load(std::memory_order_relaxed) != 0; }
+
+void CancelRecord::report(uint64_t done, uint64_t total) const {
+  std::atomic_ref<int>(record_[1]).store(clamp_to_int(done), std::memory_order_relaxed);
+  std::atomic_ref<int>(record_[2]).store(clamp_to_int(total), std::memory_order_relaxed);
+}
+
+void CancelRecord::mark_stopped() const { std::atomic_ref<int>(record_[4]).store(1, std::memory_order_relaxed); }
+
+size_t signature_capacity(uint64_t contents_size) {
+  if (contents_size == 0) return 8192;
+  return static_cast<size_t>(std::clamp<uint64_t>(contents_size, 256, 1048576));
+}
+
+Result<std::vector<uint8_t>> sign_with_callback(KxSignFn fn, void* user, std::span<const uint8_t> data,
+                                                size_t capacity) {
+  std::vector<uint8_t> signature(capacity, 0);
+  int length = fn ? fn(user, data.data(), data.size(), signature.data(), signature.size()) : 0;
+  if (length < 1 || static_cast<size_t>(length) > capacity) return Error::other("the signature callback failed");
+  signature.resize(static_cast<size_t>(length));
+  return signature;
+}
+
+}  // namespace kx::capi

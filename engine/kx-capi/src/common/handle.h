@@ -1,0 +1,91 @@
+// What a KxDocument handle holds: the engine document and the per-handle
+// state the interface families keep beside it. Only this header and
+// frame.h turn a handle into engine objects.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "kx/core/document.h"
+
+namespace kx {
+// The render context (resource caches, optional-content state); made by the
+// render family on first use.
+class Renderer;
+}  // namespace kx
+
+struct KxDocument {
+  KxDocument(kx::DocPtr doc, std::optional<std::string> path, std::string password_bytes)
+      : document(std::move(doc)), source_path_(std::move(path)), password_(std::move(password_bytes)) {}
+  KxDocument(const KxDocument&) = delete;
+  KxDocument& operator=(const KxDocument&) = delete;
+
+  // Owned by this handle alone; its opened file may be shared with snapshots.
+  // Reload switches the document's source in place, never this pointer.
+  const kx::DocPtr document;
+
+  // The render context, published atomically: of two threads making one at
+  // once the first published wins. Replaced contexts are retired, not freed,
+  // because a render started earlier may still use one.
+  std::atomic<std::shared_ptr<kx::Renderer>> renderer;
+
+  // One value per kind of state, each family finding its own by type. Made
+  // on first use; emptied by invalidate_caches.
+  template <class T, class Make>
+  std::shared_ptr<T> state(Make&& make) {
+    std::lock_guard lock(state_lock_);
+    std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];
+    if (!slot) slot = std::shared_ptr<T>(make());
+    return std::static_pointer_cast<T>(slot);
+  }
+
+  // The canonical path the document was opened from; nothing for documents
+  // made from memory, empty, or by snapshot.
+  std::optional<std::string> source_path() const {
+    std::lock_guard lock(path_lock_);
+    return source_path_;
+  }
+  // The password bytes the document was opened with (empty when none).
+  std::string password() const {
+    std::lock_guard lock(password_lock_);
+    return password_;
+  }
+  // After a reload or a save over the source file.
+  void record_source(std::optional<std::string> path, std::string password_bytes) {
+    {
+      std::lock_guard lock(path_lock_);
+      source_path_ = std::move(path);
+    }
+    std::lock_guard lock(password_lock_);
+    password_ = std::move(password_bytes);
+  }
+
+  // Forgets every family's state and the render context (which is retired).
+  void invalidate_caches() {
+    {
+      std::lock_guard lock(state_lock_);
+      states_.clear();
+    }
+    std::shared_ptr<kx::Renderer> previous = renderer.exchange(nullptr);
+    if (previous) {
+      std::lock_guard lock(retired_lock_);
+      retired_.push_back(std::move(previous));
+    }
+  }
+
+ private:
+  std::mutex state_lock_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  mutable std::mutex path_lock_;
+  std::optional<std::string> source_path_;
+  mutable std::mutex password_lock_;
+  std::string password_;
+  std::mutex retired_lock_;
+  std::vector<std::shared_ptr<kx::Renderer>> retired_;
+};

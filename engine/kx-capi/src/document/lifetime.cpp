@@ -1,0 +1,47 @@
+// Snapshot, reload and close of a document handle.
+#include "common/frame.h"
+#include "document/close_hooks.h"
+#include "document/doc_handles.h"
+#include "kx/core/document.h"
+
+using kx::capi::Frame;
+
+extern "C" {
+
+KX_API KxDocument* kx_doc_snapshot(KxDocument* doc) {
+  return kx::capi::pointer_call([&](Frame& frame) -> kx::Result<KxDocument*> {
+    KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
+    KX_TRY_ASSIGN(kx::DocPtr copy, handle->document->snapshot());
+    return kx::capi::make_handle(std::move(copy), std::nullopt, handle->password()).release();
+  });
+}
+
+KX_API int kx_doc_reload(KxDocument* doc, const char* path, const char* password) {
+  return kx::capi::status_call([&](Frame& frame) -> kx::Status {
+    KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
+    KX_TRY_ASSIGN(auto given_path, kx::capi::optional_text(path, "path"));
+    std::optional<std::string> file = given_path ? std::optional<std::string>(*given_path) : handle->source_path();
+    if (!file) return kx::Error::invalid_argument("the document was not opened from a file: pass a path");
+    KX_TRY_ASSIGN(auto given_password, kx::capi::optional_text(password, "password"));
+    std::string password_bytes = given_password ? std::string(*given_password) : handle->password();
+    return kx::capi::reopen_from_path(*handle, *file, std::move(password_bytes));
+  });
+}
+
+KX_API void kx_close(KxDocument* doc) {
+  if (!doc) return;
+  for (kx::capi::CloseHook hook : kx::capi::close_hooks()) {
+    // Each hook is contained on its own: one failing cache must not keep
+    // the others from forgetting the document.
+    kx::capi::release_call([&](Frame&) -> kx::Status {
+      hook(doc);
+      return kx::ok_status();
+    });
+  }
+  kx::capi::release_call([&](Frame&) -> kx::Status {
+    delete doc;
+    return kx::ok_status();
+  });
+}
+
+}  // extern "C"
