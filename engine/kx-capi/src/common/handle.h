@@ -15,6 +15,19 @@
 #include "kx/core/document.h"
 
 namespace kx {
+namespace capi {
+// The state map's key: a type of our own, so the map's code stays hidden
+// with the rest of the engine (a map of standard types only would be
+// exported from the library).
+struct StateKey {
+  std::type_index type;
+  bool operator==(const StateKey&) const = default;
+};
+struct StateKeyHash {
+  size_t operator()(const StateKey& key) const noexcept { return key.type.hash_code(); }
+};
+}  // namespace capi
+
 // The render context (resource caches, optional-content state); made by the
 // render family on first use.
 class Renderer;
@@ -40,7 +53,7 @@ struct KxDocument {
   template <class T, class Make>
   std::shared_ptr<T> state(Make&& make) {
     std::lock_guard lock(state_lock_);
-    std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];
+    std::shared_ptr<void>& slot = states_[kx::capi::StateKey{std::type_index(typeid(T))}];
     if (!slot) slot = std::shared_ptr<T>(make());
     return std::static_pointer_cast<T>(slot);
   }
@@ -81,7 +94,7 @@ struct KxDocument {
 
  private:
   std::mutex state_lock_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  std::unordered_map<kx::capi::StateKey, std::shared_ptr<void>, kx::capi::StateKeyHash> states_;
   mutable std::mutex path_lock_;
   std::optional<std::string> source_path_;
   mutable std::mutex password_lock_;
