@@ -127,7 +127,60 @@ KX_API void kx_close(KxDocument* doc);
 
 /* ---- Page labels ---- */
 
+/* Page labels are the numbers a viewer shows instead of the page index
+ * (i, ii, A-1, 1 ...): ranges, each starting at a page with a numbering
+ * style, a prefix and a first number. */
+
+/* One range, used in both directions. style is the style letter's code:
+ * 'D' (68) decimal, 'R' (82) / 'r' (114) upper / lower-case roman, 'A' (65)
+ * / 'a' (97) upper / lower-case letters, 0 no numbering (the prefix alone).
+ * prefix is UTF-8, the empty text when the range has none. */
+typedef struct KxPageLabelRange {
+  int32_t start_page;   /* zero-based index of the range's first page */
+  int32_t style;
+  int32_t first_number; /* the number of the range's first page */
+  char* prefix;
+} KxPageLabelRange;
+
+/* 1 when the document has at least one page label range, else 0 (also on
+ * failure; the last error tells the two apart). */
+KX_API int kx_doc_has_page_labels(KxDocument* doc);
+/* The label of a page as new text (release with kx_free_text): the empty
+ * text when no range covers the page; NULL on failure (page out of range). */
+KX_API char* kx_doc_page_label(KxDocument* doc, int page);
+/* The ranges in page order: *ranges receives an array of *count records
+ * (NULL when there are none), released with kx_free_page_label_ranges.
+ * Status; "ranges and count must not be NULL". */
+KX_API int kx_doc_page_label_ranges(KxDocument* doc, KxPageLabelRange** ranges, int* count);
+/* Replaces every range with the n given ones (any order; a NULL prefix is
+ * empty); n = 0 removes the page labels. Pages before the first range are
+ * numbered 1, 2, 3 ... Every record is checked before anything is written:
+ * starts inside the document, no two at one page, first numbers of 1 or
+ * more, a known style. Opens no operation: inside the caller's operation
+ * its changes join it, otherwise each store is a step labelled "edit".
+ * Status. */
+KX_API int kx_doc_set_page_labels(KxDocument* doc, const KxPageLabelRange* ranges, int n);
+/* Releases a range array and its prefixes; count must be the count that
+ * came with it. NULL or count <= 0 releases nothing. */
+KX_API void kx_free_page_label_ranges(KxPageLabelRange* ranges, int count);
+
 /* ---- Document metadata ---- */
+
+/* The document information dictionary: the keys Title, Author, Subject,
+ * Keywords, Creator, Producer, CreationDate and ModDate (dates are plain
+ * texts, not parsed). The XMP metadata stream is neither read nor changed. */
+
+/* The entry under key as new text (release with kx_free_text): the empty
+ * text when absent or not a text string; NULL on failure. Keys compare
+ * exactly. Two reserved keys are computed: "format" gives "PDF 1.7" (the
+ * header version) and "encryption" gives "None" or a description such as
+ * "Standard V4 R4 AES 128-bit" ("Unknown" when it cannot be read). */
+KX_API char* kx_doc_metadata(KxDocument* doc, const char* key);
+/* Sets one of the eight keys above to the UTF-8 value; NULL or the empty
+ * text removes the entry. One undoable step "set metadata" (or part of the
+ * caller's open operation); a failure takes back its own changes. No other
+ * entry changes: ModDate is not refreshed. Status. */
+KX_API int kx_doc_set_metadata(KxDocument* doc, const char* key, const char* value);
 
 /* ---- Page geometry and queries ---- */
 

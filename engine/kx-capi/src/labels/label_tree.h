@@ -1,0 +1,27 @@
+// Reading the catalog's /PageLabels number tree into label entries.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kx/core/document.h"
+
+namespace kx::capi {
+
+// One /Nums pair: the start page and its label dictionary.
+struct LabelEntry {
+  int64_t key = 0;
+  Dict dict;
+};
+
+// Hostile trees are cut short: nodes deeper than this are not read...
+inline constexpr uint32_t kLabelTreeMaxDepth = 32;
+// ...and the walk stops once this many entries are collected.
+inline constexpr size_t kLabelTreeMaxEntries = 100000;
+
+// The entries of the tree sorted by key (stable: equal keys stay in the
+// order the walk found them). Never fails: an unreadable catalog or tree
+// reads as no entries, unreadable parts are skipped.
+std::vector<LabelEntry> read_label_entries(const Document& doc);
+
+}  // namespace kx::capi

@@ -1,0 +1,22 @@
+// Reading a document's descriptive metadata: /Info entries and the two
+// computed descriptions offered under the reserved keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kx/core/document.h"
+
+namespace kx::capi {
+
+// "PDF 1.7": the header version.
+std::string format_description(const Document& doc);
+
+// "None", "Unknown", or "Standard V<v> R<r> <method>".
+std::string encryption_description(const Document& doc);
+
+// The decoded /Info text string under the key; empty when absent,
+// unreadable or not a string.
+std::string info_entry_text(const Document& doc, std::string_view key);
+
+}  // namespace kx::capi
