@@ -11,6 +11,7 @@
 
 #include "common/frame.h"
 #include "common/handle.h"
+#include "document/close_hooks.h"
 #include "document/doc_handles.h"
 #include "kx/core/document.h"
 #include "kx/pixmap.h"
@@ -504,6 +505,36 @@ TEST(HandleState, FamiliesFindTheirStateUntilInvalidated) {
   EXPECT_EQ(owner.handle->state<Counter>(make)->value, 0);
   EXPECT_EQ(made, 2);
   EXPECT_EQ(kept->value, 5);  // a holder keeps its value alive
+}
+
+// ===== Close hooks ====================================================================================
+
+std::vector<std::string> g_hook_calls;
+
+void hook_records(KxDocument* handle) { g_hook_calls.push_back(handle ? "records" : "records NULL"); }
+void hook_throws(KxDocument*) {
+  g_hook_calls.push_back("throws");
+  throw std::runtime_error("cache broke");
+}
+void hook_last(KxDocument*) { g_hook_calls.push_back("last"); }
+
+TEST(CloseHooks, RunOnceEachInOrderAndContainedAlone) {
+  kx::capi::register_close_hook(hook_records);
+  kx::capi::register_close_hook(hook_throws);
+  kx::capi::register_close_hook(hook_records);  // already listed: ignored
+  kx::capi::register_close_hook(hook_last);
+  kx::capi::set_last_error("earlier");
+
+  HandleOwner owner;
+  KxDocument* handle = owner.handle;
+  owner.handle = nullptr;
+  kx_close(handle);
+  EXPECT_EQ(g_hook_calls, (std::vector<std::string>{"records", "throws", "last"}));
+  EXPECT_STREQ(kx::capi::last_error(), "earlier");  // a release never reports
+
+  g_hook_calls.clear();
+  kx_close(nullptr);
+  EXPECT_TRUE(g_hook_calls.empty());
 }
 
 }  // namespace
