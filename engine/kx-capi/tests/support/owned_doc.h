@@ -1,0 +1,50 @@
+// Documents for the C interface tests: opened from fixture bytes or corpus
+// files through the public functions, closed when they go out of scope.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <kxengine.h>
+
+#include <memory>
+#include <string>
+
+#include "kx/testing/corpus.h"
+
+namespace kx::capi_test {
+
+struct DocCloser {
+  void operator()(KxDocument* doc) const { kx_close(doc); }
+};
+using OwnedDoc = std::unique_ptr<KxDocument, DocCloser>;
+
+// Opens the bytes; a failure fails the test and gives a null handle.
+inline OwnedDoc open_bytes(const std::string& bytes, const char* password = nullptr) {
+  KxDocument* doc = nullptr;
+  const int status = kx_open_memory(bytes.data(), bytes.size(), password, &doc);
+  EXPECT_EQ(status, 0) << kx_last_error();
+  return OwnedDoc(doc);
+}
+
+inline OwnedDoc open_corpus(const std::string& name, const char* password = nullptr) {
+  KxDocument* doc = nullptr;
+  const std::string path = (kx::testing::corpus_dir() / name).string();
+  const int status = kx_open(path.c_str(), password, &doc);
+  EXPECT_EQ(status, 0) << name << ": " << kx_last_error();
+  return OwnedDoc(doc);
+}
+
+inline OwnedDoc new_doc() {
+  KxDocument* doc = nullptr;
+  EXPECT_EQ(kx_doc_new(&doc), 0) << kx_last_error();
+  return OwnedDoc(doc);
+}
+
+// A text handed out by the engine, released at the end of the statement;
+// NULL reads as "(null)".
+inline std::string take_text(char* text) {
+  std::string copy = text ? text : "(null)";
+  kx_free_text(text);
+  return copy;
+}
+
+}  // namespace kx::capi_test
