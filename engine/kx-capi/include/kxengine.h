@@ -123,68 +123,7 @@ KX_API void kx_close(KxDocument* doc);
 
 /* ---- Edit operations and history ---- */
 
-/* Every engine edit is an undoable step. kx_doc_begin_op .. kx_doc_end_op
- * group edits into one step; operations nest and the outermost label names
- * the step (NULL stands for "edit"). An edit made while no operation is open
- * is its own step labelled "edit"; an operation that changed nothing adds no
- * step. Undo and redo are refused while an operation is open.
- * An operation is not a lock: edits from other threads while one is open
- * join it. Status functions return 0 or a positive error code. */
-
-/* Opens (or nests) an operation. label: UTF-8, NULL for "edit", may be empty. */
-KX_API int kx_doc_begin_op(KxDocument* doc, const char* label);
-/* Closes the innermost operation; closing the outermost commits its step.
- * With no operation open it does nothing and returns 0. */
-KX_API int kx_doc_end_op(KxDocument* doc);
-/* Closes every open operation and reverts all their changes; the history is
- * not touched. With no operation open it does nothing and returns 0. */
-KX_API int kx_doc_abandon_op(KxDocument* doc);
-/* Reverts the step before the history position. Fails with 10 when there is
- * none or an operation is open. */
-KX_API int kx_doc_undo(KxDocument* doc);
-/* Applies the step at the history position again. Fails with 10 when there
- * is none or an operation is open. */
-KX_API int kx_doc_redo(KxDocument* doc);
-/* 1 or 0; 0 while an operation is open and on failure. */
-KX_API int kx_doc_can_undo(KxDocument* doc);
-KX_API int kx_doc_can_redo(KxDocument* doc);
-/* Drops every step; an open operation stays open and still commits. */
-KX_API int kx_doc_clear_history(KxDocument* doc);
-/* Number of steps / the position (steps before it can be undone), or minus
- * the error code. */
-KX_API int kx_doc_history_count(KxDocument* doc);
-KX_API int kx_doc_history_position(KxDocument* doc);
-/* The label of a step as new text (release with kx_free_text), or NULL.
- * index: 0.. counted from the oldest step, -1 the step undo would revert,
- * -2 the step redo would apply. A missing step fails with 11. */
-KX_API char* kx_doc_history_label(KxDocument* doc, int32_t index);
-
 /* ---- Document state ---- */
-
-/* Writes the file header's version (1.4 without a readable header, 1.7 for a
- * new document) to the non-NULL pointers. Status. */
-KX_API int kx_doc_version(KxDocument* doc, int* major, int* minor);
-/* The change counter's low 31 bits; it changes with every edit, undo and
- * redo (compare for inequality only). -1 on failure. */
-KX_API int kx_doc_revision(KxDocument* doc);
-/* The /P value of an encrypted document; -1 when not encrypted, when /P
- * cannot be read, and on failure (kx_last_error tells the last apart). */
-KX_API int kx_doc_permissions(KxDocument* doc);
-/* Flags: 1 or 0, and 0 on failure. */
-KX_API int kx_doc_is_encrypted(KxDocument* doc);
-KX_API int kx_doc_is_modified(KxDocument* doc);
-KX_API int kx_doc_was_repaired(KxDocument* doc);
-KX_API int kx_doc_can_save_incrementally(KxDocument* doc);
-/* Number of kept warnings (at most 256), or minus the error code. */
-KX_API int kx_doc_warning_count(KxDocument* doc);
-/* Warning `index` (0 = oldest) as new text (release with kx_free_text), or
- * NULL: a negative index fails with 10, one at or past the count with 11. */
-KX_API char* kx_doc_warning(KxDocument* doc, int index);
-/* Loads every object, decodes every stream and reads every page; each
- * problem is counted and kept once among the warnings. Returns the number of
- * problems, -13 when progress returned 0 ("inspection cancelled"), or minus
- * the error code. progress may be NULL; it is called on this thread. */
-KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
 
 /* ---- Page labels ---- */
 
@@ -243,9 +182,100 @@ KX_API char* kx_doc_metadata(KxDocument* doc, const char* key);
  * entry changes: ModDate is not refreshed. Status. */
 KX_API int kx_doc_set_metadata(KxDocument* doc, const char* key, const char* value);
 
+/* ---- Rectangles, points, matrices and transforms ---- */
+
+/* Coordinates are 32-bit floats in PDF user space (y up) unless a function
+ * says otherwise. The matrix and transform functions cannot fail, keep no
+ * state, may be called from any thread and never touch kx_last_error. */
+
+typedef struct KxPoint {
+  float x, y;
+} KxPoint;
+
+/* Lower-left (x0, y0) and upper-right (x1, y1) corner. Empty unless x0 < x1
+ * and y0 < y1; (-inf, -inf, +inf, +inf) is the infinite rectangle. */
+typedef struct KxRect {
+  float x0, y0, x1, y1;
+} KxRect;
+
+/* Four points in the order of a PDF QuadPoints entry. */
+typedef struct KxQuad {
+  KxPoint p1, p2, p3, p4;
+} KxQuad;
+
+/* Affine matrix in PDF order: (x, y) maps to (a*x + c*y + e, b*x + d*y + f).
+ * Wherever a function takes a const KxMatrix*, NULL stands for the identity. */
+typedef struct KxMatrix {
+  float a, b, c, d, e, f;
+} KxMatrix;
+
+/* (1, 0, 0, 1, 0, 0). */
+KX_API KxMatrix kx_matrix_identity(void);
+/* (1, 0, 0, 1, tx, ty). */
+KX_API KxMatrix kx_matrix_translate(float tx, float ty);
+/* (sx, 0, 0, sy, 0, 0). */
+KX_API KxMatrix kx_matrix_scale(float sx, float sy);
+/* Counter-clockwise turn in PDF space. Multiples of 90 degrees (of any sign)
+ * give exact matrices; NaN or infinite angles give NaN coefficients. */
+KX_API KxMatrix kx_matrix_rotate(float degrees);
+/* The matrix that applies a first, then b. */
+KX_API KxMatrix kx_matrix_concat(const KxMatrix* a, const KxMatrix* b);
+/* The inverse of m; the identity when m is NULL or cannot be inverted (its
+ * determinant is zero or not finite, or the inverse overflows a float). */
+KX_API KxMatrix kx_matrix_invert(const KxMatrix* m);
+
+/* p mapped by m. */
+KX_API KxPoint kx_transform_point(const KxMatrix* m, KxPoint p);
+/* The bounding box of r's four mapped corners (NaN coordinates skipped). An
+ * empty r, or NULL, gives (0, 0, 0, 0); the infinite rectangle stays infinite. */
+KX_API KxRect kx_transform_rect(const KxMatrix* m, const KxRect* r);
+/* Each of q's points mapped by m, in the same order; all zeros for NULL q. */
+KX_API KxQuad kx_transform_quad(const KxMatrix* m, const KxQuad* q);
+
 /* ---- Page geometry and queries ---- */
 
-/* ---- Rectangles, points, matrices and transforms ---- */
+/* Questions about one page that never change the document. Page indexes are
+ * zero-based; an index below 0 or not below the page count fails with 10,
+ * "page {index} out of range (document has {count} pages)". Each call reads
+ * the page afresh, so answers follow every edit, undo and redo. Any thread
+ * may call these at once on one document.
+ *
+ * Display space is the page as shown: the crop box turned clockwise by the
+ * page's rotation and scaled by its user unit, origin at the top-left
+ * corner, y downwards. */
+
+/* Number of pages, or minus the error code. */
+KX_API int kx_doc_page_count(KxDocument* doc);
+/* Display width and height in points times the user unit: the crop box's
+ * size, swapped for rotations of 90 and 270. Either pointer may be NULL.
+ * Status. */
+KX_API int kx_doc_page_size(KxDocument* doc, int page, float* out_w, float* out_h);
+/* One of the page's boxes in page space, normalised: which 0 MediaBox,
+ * 1 CropBox (clipped to the media box), 2 BleedBox, 3 TrimBox, 4 ArtBox.
+ * Boxes 2 to 4 are read from the page itself (never inherited) and clipped
+ * to the media box; a missing, malformed or empty one gives the crop box.
+ * A which outside 0..4 fails with 10, "box {which}: expected 0..=4". out is
+ * checked last. Status; *out is written only on success. */
+KX_API int kx_doc_page_box(KxDocument* doc, int page, int which, KxRect* out);
+/* The shown page in display space: (0, 0, display width, display height).
+ * Status; *out is written only on success. */
+KX_API int kx_doc_page_bounds(KxDocument* doc, int page, KxRect* out);
+/* The matrix from display space back to page space; the identity when the
+ * page's display matrix cannot be inverted. For rotation 0 and user unit 1
+ * it is (1, 0, 0, -1, x0, y1) of the crop box. Status; *out is written only
+ * on success. */
+KX_API int kx_doc_page_ctm(KxDocument* doc, int page, KxMatrix* out);
+/* 0, 90, 180 or 270 (clockwise); 0 on failure as well, which only
+ * kx_last_error tells apart. */
+KX_API int kx_doc_page_rotation(KxDocument* doc, int page);
+/* The index of the first page whose page object is the indirect object with
+ * this number (the generation is not compared). -1 when there is none or
+ * the number is negative, which are successes, and -1 on failure. */
+KX_API int kx_doc_page_index(KxDocument* doc, int object_number);
+/* A stamp (0 to 2147483647) that changes whenever something the page draws
+ * from changes, undo and redo included; compare stamps for equality only.
+ * -1 on failure. */
+KX_API int kx_doc_page_revision(KxDocument* doc, int page);
 
 #ifdef __cplusplus
 }
