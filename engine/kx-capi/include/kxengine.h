@@ -123,7 +123,68 @@ KX_API void kx_close(KxDocument* doc);
 
 /* ---- Edit operations and history ---- */
 
+/* Every engine edit is an undoable step. kx_doc_begin_op .. kx_doc_end_op
+ * group edits into one step; operations nest and the outermost label names
+ * the step (NULL stands for "edit"). An edit made while no operation is open
+ * is its own step labelled "edit"; an operation that changed nothing adds no
+ * step. Undo and redo are refused while an operation is open.
+ * An operation is not a lock: edits from other threads while one is open
+ * join it. Status functions return 0 or a positive error code. */
+
+/* Opens (or nests) an operation. label: UTF-8, NULL for "edit", may be empty. */
+KX_API int kx_doc_begin_op(KxDocument* doc, const char* label);
+/* Closes the innermost operation; closing the outermost commits its step.
+ * With no operation open it does nothing and returns 0. */
+KX_API int kx_doc_end_op(KxDocument* doc);
+/* Closes every open operation and reverts all their changes; the history is
+ * not touched. With no operation open it does nothing and returns 0. */
+KX_API int kx_doc_abandon_op(KxDocument* doc);
+/* Reverts the step before the history position. Fails with 10 when there is
+ * none or an operation is open. */
+KX_API int kx_doc_undo(KxDocument* doc);
+/* Applies the step at the history position again. Fails with 10 when there
+ * is none or an operation is open. */
+KX_API int kx_doc_redo(KxDocument* doc);
+/* 1 or 0; 0 while an operation is open and on failure. */
+KX_API int kx_doc_can_undo(KxDocument* doc);
+KX_API int kx_doc_can_redo(KxDocument* doc);
+/* Drops every step; an open operation stays open and still commits. */
+KX_API int kx_doc_clear_history(KxDocument* doc);
+/* Number of steps / the position (steps before it can be undone), or minus
+ * the error code. */
+KX_API int kx_doc_history_count(KxDocument* doc);
+KX_API int kx_doc_history_position(KxDocument* doc);
+/* The label of a step as new text (release with kx_free_text), or NULL.
+ * index: 0.. counted from the oldest step, -1 the step undo would revert,
+ * -2 the step redo would apply. A missing step fails with 11. */
+KX_API char* kx_doc_history_label(KxDocument* doc, int32_t index);
+
 /* ---- Document state ---- */
+
+/* Writes the file header's version (1.4 without a readable header, 1.7 for a
+ * new document) to the non-NULL pointers. Status. */
+KX_API int kx_doc_version(KxDocument* doc, int* major, int* minor);
+/* The change counter's low 31 bits; it changes with every edit, undo and
+ * redo (compare for inequality only). -1 on failure. */
+KX_API int kx_doc_revision(KxDocument* doc);
+/* The /P value of an encrypted document; -1 when not encrypted, when /P
+ * cannot be read, and on failure (kx_last_error tells the last apart). */
+KX_API int kx_doc_permissions(KxDocument* doc);
+/* Flags: 1 or 0, and 0 on failure. */
+KX_API int kx_doc_is_encrypted(KxDocument* doc);
+KX_API int kx_doc_is_modified(KxDocument* doc);
+KX_API int kx_doc_was_repaired(KxDocument* doc);
+KX_API int kx_doc_can_save_incrementally(KxDocument* doc);
+/* Number of kept warnings (at most 256), or minus the error code. */
+KX_API int kx_doc_warning_count(KxDocument* doc);
+/* Warning `index` (0 = oldest) as new text (release with kx_free_text), or
+ * NULL: a negative index fails with 10, one at or past the count with 11. */
+KX_API char* kx_doc_warning(KxDocument* doc, int index);
+/* Loads every object, decodes every stream and reads every page; each
+ * problem is counted and kept once among the warnings. Returns the number of
+ * problems, -13 when progress returned 0 ("inspection cancelled"), or minus
+ * the error code. progress may be NULL; it is called on this thread. */
+KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
 
 /* ---- Page labels ---- */
 
