@@ -263,25 +263,46 @@ TEST(DocumentState, WarningIndexChecks) {
   EXPECT_STREQ(kx_last_error(), "");
 }
 
-TEST(DocumentState, InspectionOfSoundAndRebuiltFiles) {
-  OwnedDoc sound = open_bytes(sound_file());
-  ASSERT_TRUE(sound);
-  EXPECT_EQ(kx_doc_inspect(sound.get(), nullptr, nullptr), 0);
-  EXPECT_EQ(kx_doc_warning_count(sound.get()), 0);
+std::vector<std::string> all_warnings(KxDocument* doc) {
+  std::vector<std::string> out;
+  const int count = kx_doc_warning_count(doc);
+  for (int k = 0; k < count; ++k) out.push_back(take_text(kx_doc_warning(doc, k)));
+  return out;
+}
 
-  OwnedDoc fresh = new_doc();
-  ASSERT_TRUE(fresh);
-  EXPECT_EQ(kx_doc_inspect(fresh.get(), nullptr, nullptr), 0);
-
-  // The repair finding is counted by every run and kept once.
-  OwnedDoc rebuilt = open_bytes(rebuilt_file());
-  ASSERT_TRUE(rebuilt);
-  for (int run = 0; run < 3; ++run) EXPECT_EQ(kx_doc_inspect(rebuilt.get(), nullptr, nullptr), 1) << run;
-  int kept = 0;
-  for (int k = 0; k < kx_doc_warning_count(rebuilt.get()); ++k) {
-    kept += take_text(kx_doc_warning(rebuilt.get(), k)) == kRepairFinding;
+TEST(DocumentState, InspectionFindings) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int findings;
+    std::vector<std::string> warnings;  // after two runs
+  };
+  const std::string unusable_kid =
+      PdfFixture::from_template(
+          "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+          "{{object 2 0}} << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> endobj\n"
+          "{{object 3 0}} << /Type /Page /Parent 2 0 R >> endobj\n{{object 4 0}} 17 endobj\n"
+          "{{xref}}{{trailer}}{{startxref}}")
+          .bytes;
+  const Case cases[] = {
+      {"sound file", sound_file(), 0, {}},
+      {"new document", std::string(), 0, {}},
+      {"table rebuilt by scanning: counted by every run, kept once", rebuilt_file(), 1, {kRepairFinding}},
+      {"stream that cannot be decoded", file_with_broken_streams(1), 1,
+       {std::string("stream 10 0: ") + kBrokenStreamFinding}},
+      {"page tree kid that is no page", unusable_kid, 1,
+       {"page tree node 4 0 R is unusable: an empty page stands in for it",
+        "page 2: the page object could not be loaded"}},
+  };
+  for (const Case& c : cases) {
+    OwnedDoc doc = c.bytes.empty() ? new_doc() : open_bytes(c.bytes);
+    ASSERT_TRUE(doc) << c.name;
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_EQ(kx_doc_inspect(doc.get(), nullptr, nullptr), c.findings) << c.name << " run " << run;
+      EXPECT_STREQ(kx_last_error(), "") << c.name;
+    }
+    EXPECT_EQ(all_warnings(doc.get()), c.warnings) << c.name;
   }
-  EXPECT_EQ(kept, 1);
 }
 
 TEST(DocumentState, InspectionKeepsAtMost256Warnings) {
