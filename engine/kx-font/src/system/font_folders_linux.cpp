@@ -44,7 +44,7 @@ std::vector<std::string> fontconfig_dirs() {
   std::vector<std::string> dirs;
   FcConfig* config = FcInitLoadConfig();
   if (!config) return dirs;
-  if (FcStrList* list = FcConfigGetConfigDirs(config)) {
+  if (FcStrList* list = FcConfigGetFontDirs(config)) {
     while (FcChar8* dir = FcStrListNext(list)) dirs.emplace_back(reinterpret_cast<const char*>(dir));
     FcStrListDone(list);
   }

@@ -33,8 +33,15 @@ std::optional<CjkLanguage> ordering_cjk_language(std::string_view ordering);
 // '<text>'", not found "no system CJK font for '<language>'".
 Result<FontProgramPtr> cjk_fallback_font(std::string_view language);
 
+// The search behind `cjk_fallback_font`, uncached, over `database`: known
+// files in the font folders, known family names, then any face of a family
+// named "CJK" or "Han". Null when no font maps the language's test character.
+FontProgramPtr search_cjk_fallback(CjkLanguage language, const SystemFontDatabase& database);
+
 // An installed `Font` of the language in a sans or serif design, or null.
 FontPtr system_cjk_font(std::string_view language, bool serif);
+// The same over `index`.
+FontPtr system_cjk_font(std::string_view language, bool serif, const FontIndex& index);
 
 // Success when the Korean fallback font exists and maps U+D55C; else the
 // fallback's error, or the font error "Korean fallback missing".
