@@ -36,15 +36,21 @@ FontClass classify_font_name(std::string_view name, const FontStyle& style);
 // the font folders first, then family names; for CJK the language's
 // fallback font. Null when nothing is installed.
 FontProgramPtr base14_substitute_program(const FontClass& font_class);
+// The same with `database` for the family names (and an uncached CJK search).
+FontProgramPtr base14_substitute_program(const FontClass& font_class, const SystemFontDatabase& database);
 
 // The installed program that draws a document font of this name and style.
 // When the name denotes a standard-14 font, the program carries that font's
 // widths (FontProgram::widths_by_name). Error: not found "no substitute font
 // for '<name>'" when no installed font at all can be loaded.
 Result<FontProgramPtr> system_font_for_name(std::string_view name, const FontStyle& style);
+// The same over `database` (CJK fallbacks searched in it, uncached).
+Result<FontProgramPtr> system_font_for_name(std::string_view name, const FontStyle& style,
+                                            const SystemFontDatabase& database);
 
 // The installed `Font` for a standard-14 family name (Times, Courier,
 // Helvetica or Arial, Symbol, a dingbats name), or null.
 FontPtr base14_substitute_font(std::string_view name);
+FontPtr base14_substitute_font(std::string_view name, const FontIndex& index);
 
 }  // namespace kx
