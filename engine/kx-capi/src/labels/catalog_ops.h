@@ -1,5 +1,4 @@
 // The document catalog as the writers of this interface read and store it.
-// The annotation and form code reaches a document through the same three.
 #pragma once
 
 #include <optional>
