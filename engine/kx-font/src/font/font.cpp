@@ -16,6 +16,8 @@ namespace kx {
 
 namespace {
 
+using font_text::for_each_scalar;
+
 int16_t be16s(Bytes b, size_t at) { return int16_t(uint16_t((b[at] << 8) | b[at + 1])); }
 
 float units_per_em(const FontProgram& program) {

@@ -1,6 +1,6 @@
 #include "utf8_scalars.h"
 
-namespace kx {
+namespace kx::font_text {
 
 Utf8Step utf8_step(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -53,4 +53,4 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace kx
+}  // namespace kx::font_text

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kx {
+namespace kx::font_text {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
@@ -31,4 +31,4 @@ void for_each_scalar(std::string_view text, Visit&& visit) {
 std::vector<char32_t> utf8_scalars(std::string_view text);
 void append_utf8(std::string& out, char32_t scalar);
 
-}  // namespace kx
+}  // namespace kx::font_text
