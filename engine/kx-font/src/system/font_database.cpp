@@ -32,6 +32,8 @@ SystemFontDatabase font_database_from_index(const FontIndex& index) {
     DatabaseFace entry;
     entry.families = face.families;
     entry.postscript_name = face.postscript_name;
+    for (const auto& family : face.families) entry.normalized_families.push_back(normalize_font_name(family));
+    entry.normalized_postscript_name = normalize_font_name(face.postscript_name);
     if (face.italic) {
       entry.style = normalize_font_name(face.style).find("oblique") != std::string::npos ? DatabaseFaceStyle::Oblique
                                                                                           : DatabaseFaceStyle::Italic;

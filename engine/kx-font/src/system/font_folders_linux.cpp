@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,16 +41,20 @@ std::vector<std::string> split_colons(const std::string& text) {
 }
 
 // The font directories of fontconfig's configuration files, without
-// scanning any font: the configured roots only.
-std::vector<std::string> fontconfig_dirs() {
-  std::vector<std::string> dirs;
-  FcConfig* config = FcInitLoadConfig();
-  if (!config) return dirs;
-  if (FcStrList* list = FcConfigGetFontDirs(config)) {
-    while (FcChar8* dir = FcStrListNext(list)) dirs.emplace_back(reinterpret_cast<const char*>(dir));
-    FcStrListDone(list);
-  }
-  FcConfigDestroy(config);
+// scanning any font: the configured roots only. Reading the configuration
+// costs milliseconds, so it is read once per process.
+const std::vector<std::string>& fontconfig_dirs() {
+  static const std::vector<std::string> dirs = [] {
+    std::vector<std::string> found;
+    FcConfig* config = FcInitLoadConfig();
+    if (!config) return found;
+    if (FcStrList* list = FcConfigGetFontDirs(config)) {
+      while (FcChar8* dir = FcStrListNext(list)) found.emplace_back(reinterpret_cast<const char*>(dir));
+      FcStrListDone(list);
+    }
+    FcConfigDestroy(config);
+    return found;
+  }();
   return dirs;
 }
 
@@ -69,7 +75,7 @@ std::vector<std::string> usual_dirs() {
 
 std::vector<std::string> root_dirs() {
   if (const char* listed = std::getenv("KXPDF_FONT_DIRS")) return split_colons(listed);
-  std::vector<std::string> dirs = fontconfig_dirs();
+  const std::vector<std::string>& dirs = fontconfig_dirs();
   if (!dirs.empty()) return dirs;
   return usual_dirs();
 }
@@ -117,9 +123,22 @@ std::string join_path(const std::string& folder, const std::string& name) {
 }
 
 std::vector<std::string> font_folders() {
+  // The walk of the folder trees is kept per set of roots: the folder
+  // searches ask for the folders on every lookup, and a process sees the
+  // installed fonts as they were when it first looked (like the index).
+  static std::mutex mutex;
+  static std::map<std::vector<std::string>, std::vector<std::string>> walked;
+  std::vector<std::string> roots = root_dirs();
+  {
+    std::lock_guard lock(mutex);
+    auto it = walked.find(roots);
+    if (it != walked.end()) return it->second;
+  }
   std::vector<std::string> out;
   std::set<FileId> seen;
-  for (const auto& root : root_dirs()) add_tree(root, seen, out, 0);
+  for (const auto& root : roots) add_tree(root, seen, out, 0);
+  std::lock_guard lock(mutex);
+  walked.insert_or_assign(std::move(roots), out);
   return out;
 }
 

@@ -157,6 +157,7 @@ FontIndex build_font_index(bool use_cache, FontIndexBuildStats* stats) {
 
   const bool removed = cached && cached->files.size() != index.files.size();
   if (cache_path && (changed || removed)) st.cache_written = write_cache_file(*cache_path, encode_font_index_cache(index));
+  normalize_index_names(index);
   return index;
 }
 

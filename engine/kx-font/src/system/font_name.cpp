@@ -49,4 +49,19 @@ std::string normalize_font_name(std::string_view name) {
   return out;
 }
 
+NormalizedFaceNames normalized_names(const IndexedFace& face) {
+  NormalizedFaceNames names;
+  for (const auto& f : face.families) names.families.push_back(normalize_font_name(f));
+  for (const auto& f : face.full_names) names.full_names.push_back(normalize_font_name(f));
+  names.postscript_name = normalize_font_name(face.postscript_name);
+  names.style = normalize_font_name(face.style);
+  return names;
+}
+
+void normalize_index_names(FontIndex& index) {
+  index.normalized.clear();
+  index.normalized.reserve(index.faces.size());
+  for (const auto& face : index.faces) index.normalized.push_back(normalized_names(face));
+}
+
 }  // namespace kx

@@ -56,20 +56,33 @@ uint32_t weight_distance(uint16_t weight, uint16_t target) {
 
 bool database_italic(const DatabaseFace& face) { return face.style != DatabaseFaceStyle::Normal; }
 
+bool database_has_family(const DatabaseFace& face, const std::string& family) {
+  if (face.normalized_families.size() == face.families.size()) {
+    for (const auto& f : face.normalized_families) {
+      if (f == family) return true;
+    }
+    return false;
+  }
+  for (const auto& f : face.families) {
+    if (normalize_font_name(f) == family) return true;
+  }
+  return false;
+}
+
+bool database_postscript_is(const DatabaseFace& face, const std::string& name) {
+  if (face.normalized_postscript_name.empty() && !face.postscript_name.empty()) {
+    return normalize_font_name(face.postscript_name) == name;
+  }
+  return face.normalized_postscript_name == name;
+}
+
 const DatabaseFace* best_database_family(const SystemFontDatabase& database, const std::string& family, bool bold,
                                          bool italic) {
   const uint16_t target = bold ? 700 : 400;
   const DatabaseFace* best = nullptr;
   int best_score = std::numeric_limits<int>::max();
   for (const auto& face : database.faces) {
-    bool named = false;
-    for (const auto& f : face.families) {
-      if (normalize_font_name(f) == family) {
-        named = true;
-        break;
-      }
-    }
-    if (!named) continue;
+    if (!database_has_family(face, family)) continue;
     int score = int(weight_distance(face.weight, target)) + 15;
     if (database_italic(face) == italic) score -= 5;
     if ((face.weight >= 600) == bold) score -= 10;
@@ -92,17 +105,26 @@ int basic_score(const IndexedFace& face, bool bold, bool italic) {
   return score;
 }
 
-bool has_family(const IndexedFace& face, const std::string& name) {
-  for (const auto& f : face.families) {
-    if (normalize_font_name(f) == name) return true;
+// The normalised names of face `i`: the index's own when it has them,
+// else made in `scratch`.
+const NormalizedFaceNames& names_of(const FontIndex& index, size_t i, NormalizedFaceNames& scratch) {
+  if (index.normalized.size() == index.faces.size()) return index.normalized[i];
+  scratch = normalized_names(index.faces[i]);
+  return scratch;
+}
+
+bool has_family(const NormalizedFaceNames& names, const std::string& name) {
+  for (const auto& f : names.families) {
+    if (f == name) return true;
   }
   return false;
 }
 
-int family_score(const IndexedFace& face, const std::string& name, bool bold, bool italic) {
+int family_score(const IndexedFace& face, const NormalizedFaceNames& names, const std::string& name, bool bold,
+                 bool italic) {
   int score = basic_score(face, bold, italic);
-  if (face.families.empty() || normalize_font_name(face.families.front()) != name) score += 5;
-  const std::string style = normalize_font_name(face.style);
+  if (names.families.empty() || names.families.front() != name) score += 5;
+  const std::string& style = names.style;
   for (std::string_view word : {"narrow", "condensed", "compressed", "light", "thin", "semi", "extra", "black"}) {
     if (contains(style, word)) {
       score += 3;
@@ -206,7 +228,7 @@ FontProgramPtr database_font_by_name(const SystemFontDatabase& database, std::st
 
   for (const auto& face : database.faces) {
     if (full.empty()) break;  // a name of separators only names no face
-    if (normalize_font_name(face.postscript_name) != full) continue;
+    if (!database_postscript_is(face, full)) continue;
     if (auto program = load_database_face(face)) return program;
     break;
   }
@@ -232,6 +254,7 @@ const IndexedFace* index_face_by_name(const FontIndex& index, std::string_view n
   if (contains(suffix, "italic") || contains(suffix, "oblique")) italic = true;
   const std::string basename = normalize_font_name(base_part);
 
+  NormalizedFaceNames scratch;
   // Exact pass: PostScript or full name.
   const IndexedFace* fallback = nullptr;
   int fallback_score = 0;
@@ -239,10 +262,12 @@ const IndexedFace* index_face_by_name(const FontIndex& index, std::string_view n
     const IndexedFace* best = nullptr;
     int best_score = 0;
     bool all_variable = true;
-    for (const auto& face : index.faces) {
+    for (size_t i = 0; i < index.faces.size(); ++i) {
       if (full.empty()) break;  // a name of separators only names no face
-      bool match = normalize_font_name(face.postscript_name) == full;
-      for (size_t i = 0; !match && i < face.full_names.size(); ++i) match = normalize_font_name(face.full_names[i]) == full;
+      const IndexedFace& face = index.faces[i];
+      const NormalizedFaceNames& names = names_of(index, i, scratch);
+      bool match = names.postscript_name == full;
+      for (size_t k = 0; !match && k < names.full_names.size(); ++k) match = names.full_names[k] == full;
       if (!match) continue;
       all_variable = all_variable && face.variable;
       int score = basic_score(face, bold, italic);
@@ -263,9 +288,11 @@ const IndexedFace* index_face_by_name(const FontIndex& index, std::string_view n
     if (family->empty()) continue;
     const IndexedFace* best = nullptr;
     int best_score = 0;
-    for (const auto& face : index.faces) {
-      if (!has_family(face, *family)) continue;
-      int score = family_score(face, *family, bold, italic);
+    for (size_t i = 0; i < index.faces.size(); ++i) {
+      const IndexedFace& face = index.faces[i];
+      const NormalizedFaceNames& names = names_of(index, i, scratch);
+      if (!has_family(names, *family)) continue;
+      int score = family_score(face, names, *family, bold, italic);
       if (!best || score < best_score) {
         best = &face;
         best_score = score;
@@ -281,9 +308,11 @@ const IndexedFace* index_face_by_name(const FontIndex& index, std::string_view n
   if (basename.size() > 3) {
     const IndexedFace* best = nullptr;
     int best_score = 0;
-    for (const auto& face : index.faces) {
+    for (size_t i = 0; i < index.faces.size(); ++i) {
+      const IndexedFace& face = index.faces[i];
+      const NormalizedFaceNames& names = names_of(index, i, scratch);
       bool match = false;
-      for (size_t i = 0; !match && i < face.families.size(); ++i) match = normalize_font_name(face.families[i]).starts_with(basename);
+      for (size_t k = 0; !match && k < names.families.size(); ++k) match = names.families[k].starts_with(basename);
       if (!match) continue;
       int score = basic_score(face, bold, italic);
       if (!best || score < best_score) {

@@ -16,7 +16,8 @@
 namespace kx {
 
 // The font folders in search order, every sub-folder listed after its
-// parent; read from the environment on each call.
+// parent. The roots are read from the environment on each call; the walk
+// below one set of roots is made once per process.
 std::vector<std::string> font_folders();
 
 // The path of the index cache file, or none when no cache folder is known.

@@ -47,11 +47,25 @@ struct IndexedFace {
   friend bool operator==(const IndexedFace&, const IndexedFace&) = default;
 };
 
+// The comparison forms (normalize_font_name) of a face's names.
+struct NormalizedFaceNames {
+  std::vector<std::string> families;
+  std::vector<std::string> full_names;
+  std::string postscript_name;
+  std::string style;
+};
+NormalizedFaceNames normalized_names(const IndexedFace& face);
+
 // Immutable once built; shared by every thread.
 struct FontIndex {
   std::vector<IndexedFile> files;  // sorted by path, component by component
   std::vector<IndexedFace> faces;  // grouped by file in the order of `files`
+  // Parallel to `faces` when filled (build_font_index fills it), so that
+  // matching does not normalise every name on every query.
+  std::vector<NormalizedFaceNames> normalized;
 };
+// Fills `index.normalized` from its faces.
+void normalize_index_names(FontIndex& index);
 
 // The process-wide index, built on first call with the cache enabled.
 std::shared_ptr<const FontIndex> installed_font_index();

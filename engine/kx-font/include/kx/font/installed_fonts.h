@@ -37,6 +37,10 @@ struct DatabaseFace {
   DatabaseFaceStyle style = DatabaseFaceStyle::Normal;
   uint16_t weight = 400;
   uint32_t id = 0;  // unique within the database
+  // Comparison forms of the names (normalize_font_name), filled by
+  // font_database_from_index; computed at query time when absent.
+  std::vector<std::string> normalized_families;
+  std::string normalized_postscript_name;
   // Source: a file and face, or bytes held in memory (then `path` is empty).
   std::string path;
   uint32_t face_index = 0;
