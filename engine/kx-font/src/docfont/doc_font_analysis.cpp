@@ -24,7 +24,14 @@ struct DocFont::LazyMap {
 };
 
 DocFont::DocFont(std::string base_font, Kind kind)
-    : base_font_(std::move(base_font)), kind_(std::move(kind)), lazy_(std::make_unique<LazyMap>()) {}
+    : base_font_(std::move(base_font)), kind_(std::move(kind)), lazy_(std::make_unique<LazyMap>()) {
+  if (const DocFontType0* t0 = type0()) {
+    code_lengths_ = t0->encoding->code_lengths();
+    if (code_lengths_.empty()) code_lengths_ = {1, 2};
+  } else {
+    code_lengths_ = {1};
+  }
+}
 DocFont::DocFont(DocFont&&) noexcept = default;
 DocFont& DocFont::operator=(DocFont&&) noexcept = default;
 DocFont::~DocFont() = default;

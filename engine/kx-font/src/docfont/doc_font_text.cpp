@@ -92,15 +92,6 @@ uint64_t to_unicode_pair_count(const ToUnicodeMap& map) {
 
 }  // namespace
 
-std::vector<uint8_t> DocFont::code_lengths() const {
-  if (const DocFontType0* t0 = type0()) {
-    std::vector<uint8_t> lengths = t0->encoding->code_lengths();
-    if (lengths.empty()) return {1, 2};
-    return lengths;
-  }
-  return {1};
-}
-
 std::optional<CodeBytes> DocFont::code_bytes(uint32_t code) const {
   const DocFontType0* t0 = type0();
   if (!t0) {

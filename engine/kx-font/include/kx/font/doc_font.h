@@ -116,8 +116,8 @@ class DocFont {
   // --- codes, glyphs, widths and text ---
 
   // Type0: the code byte lengths of the CMap, or [1, 2] when it has none;
-  // [1] for other fonts.
-  std::vector<uint8_t> code_lengths() const;
+  // [1] for other fonts. Worked out once, with the analysis.
+  const std::vector<uint8_t>& code_lengths() const { return code_lengths_; }
   // The bytes that write `code`, or none.
   std::optional<CodeBytes> code_bytes(uint32_t code) const;
   // The code at the front of `bytes` (0, 0, 0 for no bytes).
@@ -150,6 +150,7 @@ class DocFont {
 
   std::string base_font_;
   Kind kind_;
+  std::vector<uint8_t> code_lengths_;
   std::optional<ToUnicodeMap> to_unicode_;
   FontProgramPtr program_;
   uint32_t flags_ = 0;
