@@ -150,7 +150,7 @@ TEST(Snapshot, IndependentOfItsSourceHandle) {
 }
 
 TEST(Threads, ManyThreadsOnOneHandle) {
-  // Snapshots, reloads and counts of one handle from eight threads at once;
+  // Snapshots, reloads and page counts of one handle from eight threads at once;
   // the sanitizers watch the handle's state.
   TempDir dir;
   kx::testing::write_file(dir.file("a.pdf"), pages_pdf(4));
@@ -165,6 +165,7 @@ TEST(Threads, ManyThreadsOnOneHandle) {
           if (kx_doc_reload(shared.doc, nullptr, nullptr) != 0) ++failures;
         } else if (t % 4 == 1) {
           if (kx_count_pages_file(dir.file("a.pdf").c_str(), nullptr) != 4) ++failures;
+          if (kx_doc_page_count(shared.doc) != 4) ++failures;
         } else {
           KxDocument* copy = kx_doc_snapshot(shared.doc);
           if (!copy) ++failures;
