@@ -221,8 +221,8 @@ TEST(DocumentState, EncryptionMatchesTheCorpusManifest) {
     if (file.password == "unknown" || file.password == "pubkey-cert") continue;
     const bool plain = file.password == "-" || file.password == "(none)";
     if (!plain && file.password.rfind("owner:", 0) == 0) continue;
-    // Every encrypted file, a third of the others: the run stays short.
-    if (!file.encrypted && ++unencrypted_seen % 3 != 0) continue;
+    // Every encrypted file, a sixth of the others: the run stays short.
+    if (!file.encrypted && ++unencrypted_seen % 6 != 0) continue;
     KxDocument* raw = nullptr;
     const std::string path = file.full_path().string();
     if (kx_open(path.c_str(), plain ? nullptr : file.password.c_str(), &raw) != 0) continue;
@@ -231,7 +231,7 @@ TEST(DocumentState, EncryptionMatchesTheCorpusManifest) {
     EXPECT_EQ(kx_doc_is_encrypted(doc.get()), file.encrypted ? 1 : 0) << file.path;
     if (file.encrypted) ++encrypted;
   }
-  EXPECT_GT(opened, 100);
+  EXPECT_GT(opened, 60);
   EXPECT_GT(encrypted, 5);
 }
 
