@@ -115,7 +115,7 @@ TEST(OpenChecks, SnapshotOfNullHandle) {
   EXPECT_STREQ(kx_last_error(), "invalid argument: document handle must not be NULL");
 }
 
-TEST(Open, PasswordsOpenEncryptedFiles) {
+TEST(OpenDocument, PasswordsOpenEncryptedFiles) {
   struct Case {
     const char* file;
     const char* password;
@@ -138,7 +138,7 @@ TEST(Open, PasswordsOpenEncryptedFiles) {
   }
 }
 
-TEST(Open, EmptyDocumentAndMemory) {
+TEST(OpenDocument, EmptyDocumentAndMemory) {
   KxDocument* doc = nullptr;
   ASSERT_EQ(kx_doc_new(&doc), 0);
   ASSERT_NE(doc, nullptr);

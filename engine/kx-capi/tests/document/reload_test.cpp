@@ -39,7 +39,7 @@ struct Closer {
 
 constexpr const char* kNoFile = "invalid argument: the document was not opened from a file: pass a path";
 
-TEST(Reload, HandlesWithoutAFileNeedAPath) {
+TEST(DocReload, HandlesWithoutAFileNeedAPath) {
   const std::string bytes = pages_pdf(2);
   Closer from_memory, empty, from_file;
   ASSERT_EQ(kx_open_memory(bytes.data(), bytes.size(), nullptr, &from_memory.doc), 0);
@@ -60,7 +60,7 @@ TEST(Reload, HandlesWithoutAFileNeedAPath) {
   EXPECT_EQ(kx_doc_reload(empty.doc, nullptr, nullptr), 0) << kx_last_error();
 }
 
-TEST(Reload, ArgumentChecksInOrder) {
+TEST(DocReload, ArgumentChecksInOrder) {
   Closer doc;
   ASSERT_EQ(kx_doc_new(&doc.doc), 0);
   struct Case {
@@ -80,7 +80,7 @@ TEST(Reload, ArgumentChecksInOrder) {
   }
 }
 
-TEST(Reload, ReusesTheStoredPasswordAndKeepsItAfterAFailure) {
+TEST(DocReload, ReusesTheStoredPasswordAndKeepsItAfterAFailure) {
   Closer doc;
   ASSERT_EQ(kx_open(encrypted_file().c_str(), "baz", &doc.doc), 0);
   EXPECT_EQ(kx_doc_reload(doc.doc, nullptr, nullptr), 0) << kx_last_error();
@@ -98,7 +98,7 @@ TEST(Reload, ReusesTheStoredPasswordAndKeepsItAfterAFailure) {
   EXPECT_EQ(kx_doc_reload(plain.doc, nullptr, nullptr), 0) << kx_last_error();
 }
 
-TEST(Reload, RecordsTheNewPathOnlyOnSuccess) {
+TEST(DocReload, RecordsTheNewPathOnlyOnSuccess) {
   TempDir dir;
   kx::testing::write_file(dir.file("a.pdf"), pages_pdf(1));
   kx::testing::write_file(dir.file("b.pdf"), pages_pdf(2));
@@ -117,7 +117,7 @@ TEST(Reload, RecordsTheNewPathOnlyOnSuccess) {
   EXPECT_STREQ(kx_last_error(), "I/O error: No such file or directory");
 }
 
-TEST(Reload, SourcePathIsAbsolute) {
+TEST(DocReload, SourcePathIsAbsolute) {
   // Opened by a relative path, the document still reloads after the
   // working folder changed.
   TempDir dir;
@@ -132,7 +132,7 @@ TEST(Reload, SourcePathIsAbsolute) {
   EXPECT_EQ(kx_doc_reload(doc.doc, nullptr, nullptr), 0) << kx_last_error();
 }
 
-TEST(Snapshot, IndependentOfItsSourceHandle) {
+TEST(DocSnapshot, IndependentOfItsSourceHandle) {
   TempDir dir;
   kx::testing::write_file(dir.file("a.pdf"), pages_pdf(3));
   Closer source;
@@ -149,7 +149,7 @@ TEST(Snapshot, IndependentOfItsSourceHandle) {
   EXPECT_NE(second.doc, nullptr) << kx_last_error();
 }
 
-TEST(Threads, ManyThreadsOnOneHandle) {
+TEST(HandleThreads, ManyThreadsOnOneHandle) {
   // Snapshots, reloads and page counts of one handle from eight threads at once;
   // the sanitizers watch the handle's state.
   TempDir dir;
