@@ -161,8 +161,9 @@ KX_API char* kx_doc_history_label(KxDocument* doc, int32_t index);
 
 /* ---- Document state ---- */
 
-/* Writes the file header's version (1.4 without a readable header, 1.7 for a
- * new document) to the non-NULL pointers. Status. */
+/* Writes the PDF version to the non-NULL pointers: the file header's, or the
+ * catalog's /Version when that is higher; 1.4 without a readable header, 1.7
+ * for a new document. Status. */
 KX_API int kx_doc_version(KxDocument* doc, int* major, int* minor);
 /* The change counter's low 31 bits; it changes with every edit, undo and
  * redo (compare for inequality only). -1 on failure. */

@@ -100,22 +100,28 @@ TEST(DocumentState, EveryQueryRefusesANullHandle) {
   EXPECT_EQ(minor, 88);
 }
 
-TEST(DocumentState, VersionComesFromTheHeader) {
+TEST(DocumentState, VersionComesFromTheHeaderOrAHigherCatalogVersion) {
   struct Case {
     const char* header;
+    const char* catalog_version;  // the catalog's /Version entry, or ""
     int major, minor;
   };
   const Case cases[] = {
-      {"{{header 1.5}}", 1, 5},
-      {"{{header 1.0}}", 1, 0},
-      {"{{header 2.0}}", 2, 0},
-      {"{{header 1.9}}", 1, 9},
-      {"{{header 2}}", 1, 4},   // no ".": not a readable version
-      {"{{header X}}", 1, 4},
-      {"", 1, 4},               // no header at all
+      {"{{header 1.5}}", "", 1, 5},
+      {"{{header 1.0}}", "", 1, 0},
+      {"{{header 2.0}}", "", 2, 0},
+      {"{{header 1.9}}", "", 1, 9},
+      {"{{header 2}}", "", 1, 4},  // no ".": not a readable version
+      {"{{header X}}", "", 1, 4},
+      {"", "", 1, 4},              // no header at all
+      {"{{header 1.4}}", "/Version /1.7", 1, 7},
+      {"{{header 1.4}}", "/Version /1.3", 1, 4},  // never lowered
+      {"{{header 1.4}}", "/Version (1.7)", 1, 4},  // not a name
   };
   for (const Case& c : cases) {
-    OwnedDoc doc = open_bytes(sound_file(c.header));
+    std::string objects = kObjects;
+    objects.replace(objects.find("/Type /Catalog"), 14, std::string("/Type /Catalog ") + c.catalog_version);
+    OwnedDoc doc = open_bytes(PdfFixture::from_template(c.header + objects + "{{xref}}{{trailer}}{{startxref}}").bytes);
     ASSERT_TRUE(doc) << c.header;
     int major = -1, minor = -1;
     EXPECT_EQ(kx_doc_version(doc.get(), &major, &minor), 0) << c.header;
