@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
 
 namespace kx::capi {
 
@@ -11,6 +10,14 @@ namespace {
 struct Pending {
   Object value;
   uint32_t depth = 0;
+};
+
+// A set keyed by a type of our own: instantiations over standard types
+// alone would be exported from the library.
+struct Visited {
+  uint32_t num = 0;
+  uint16_t gen = 0;
+  bool operator<(const Visited& other) const { return num != other.num ? num < other.num : gen < other.gen; }
 };
 
 void collect_nums(const Document& doc, const Array& nums, std::vector<LabelEntry>& out) {
@@ -36,13 +43,13 @@ std::vector<LabelEntry> read_label_entries(const Document& doc) {
   if (!root) return entries;
 
   std::vector<Pending> stack{{*root, 0}};
-  std::set<std::pair<uint32_t, uint16_t>> visited;
+  std::set<Visited> visited;
   while (!stack.empty()) {
     Pending top = std::move(stack.back());
     stack.pop_back();
     if (top.depth > kLabelTreeMaxDepth || entries.size() > kLabelTreeMaxEntries) break;
     if (auto ref = top.value.as_ref()) {
-      if (!visited.insert({ref->num, ref->gen}).second) continue;
+      if (!visited.insert(Visited{ref->num, ref->gen}).second) continue;
     }
     auto node = doc.resolve(top.value);
     if (!node) continue;

@@ -51,8 +51,20 @@ Array nums_of(const std::vector<LabelRange>& sorted) {
   return nums;
 }
 
-Status remove_labels(const Document& doc, Dict catalog) {
+// The object a /PageLabels reference names, when it may be replaced. A
+// damaged file whose /PageLabels names the catalog itself or the page-tree
+// root would lose that object: its labels are written as a new object.
+std::optional<ObjRef> replaceable_tree_object(const Document& doc, const Dict& catalog) {
   const std::optional<ObjRef> old = catalog.get_ref("PageLabels");
+  if (!old) return std::nullopt;
+  const std::optional<ObjRef> root = catalog_ref(doc);
+  const std::optional<ObjRef> pages = catalog.get_ref("Pages");
+  if ((root && root->num == old->num) || (pages && pages->num == old->num)) return std::nullopt;
+  return old;
+}
+
+Status remove_labels(const Document& doc, Dict catalog) {
+  const std::optional<ObjRef> old = replaceable_tree_object(doc, catalog);
   catalog.remove("PageLabels");
   KX_TRY(store_catalog(doc, std::move(catalog)));
   if (old) KX_TRY(doc.set_object(old->num, old->gen, Object::null()));
@@ -72,7 +84,7 @@ Status write_page_labels(const Document& doc, std::span<const LabelRange> ranges
   Dict tree;
   tree.set("Nums", Object::from_array(nums_of(sorted)));
   Object tree_value = Object::from_dict(std::move(tree));
-  if (auto old = catalog.get_ref("PageLabels")) return doc.set_object(old->num, old->gen, std::move(tree_value));
+  if (auto old = replaceable_tree_object(doc, catalog)) return doc.set_object(old->num, old->gen, std::move(tree_value));
   KX_TRY_ASSIGN(ObjRef added, doc.add_object(std::move(tree_value)));
   catalog.set("PageLabels", Object::from_ref(added));
   return store_catalog(doc, std::move(catalog));

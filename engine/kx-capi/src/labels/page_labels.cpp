@@ -101,7 +101,8 @@ KX_API int kx_doc_page_label_ranges(KxDocument* doc, KxPageLabelRange** ranges, 
     const std::vector<LabelEntry> entries = read_label_entries(*d);
     const std::vector<LabelRange> list = label_ranges(*d, entries);
     if (list.empty()) return kx::ok_status();
-    // Far fewer than 2^31 ranges: the tree walk stops after 100001 entries.
+    // Far fewer than 2^31 ranges: each pair takes several bytes of a file of
+    // at most 2^31 bytes.
     *ranges = to_c_ranges(list);
     *count = static_cast<int>(list.size());
     return kx::ok_status();

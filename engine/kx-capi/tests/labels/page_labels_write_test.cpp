@@ -164,6 +164,22 @@ TEST(PageLabelsWrite, StoresAreStepsUndoneAndRedoneOneByOne) {
   }
 }
 
+// A damaged /PageLabels naming the catalog or the page-tree root: the new
+// tree gets an object of its own and the named object survives.
+TEST(PageLabelsWrite, ATreeNamingTheCatalogOrPageRootLeavesThatObjectAlone) {
+  for (const char* labels : {"/PageLabels 1 0 R", "/PageLabels 2 0 R"}) {
+    OwnedDoc doc = open_bytes(labels_pdf(3, labels));
+    ASSERT_TRUE(doc) << labels;
+    EXPECT_EQ(kx_doc_has_page_labels(doc.get()), 0) << labels;
+    ASSERT_EQ(set_labels(doc.get(), {{1, 'r', 1, ""}}), 0) << labels << ": " << kx_last_error();
+    EXPECT_EQ(kx_doc_page_count(doc.get()), 3) << labels;
+    EXPECT_EQ(labels_of(doc.get(), 3), (std::vector<std::string>{"1", "i", "ii"})) << labels;
+    ASSERT_EQ(set_labels(doc.get(), {}), 0) << labels << ": " << kx_last_error();
+    EXPECT_EQ(kx_doc_page_count(doc.get()), 3) << labels;
+    EXPECT_EQ(kx_doc_has_page_labels(doc.get()), 0) << labels;
+  }
+}
+
 TEST(PageLabelsWrite, InsideAnOperationTheStoresJoinItsStep) {
   OwnedDoc doc = open_bytes(labels_pdf(4, kRomanTree));
   ASSERT_TRUE(doc);
