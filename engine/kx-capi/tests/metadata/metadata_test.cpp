@@ -241,6 +241,39 @@ TEST(Metadata, InsideAnOperationTheChangesJoinIt) {
   EXPECT_EQ(meta(doc.get(), "Author"), "");
 }
 
+// An /Info reference the document cannot store under (beyond the object
+// limit, or number 0): the call fails with the store's error and takes back
+// only its own operation.
+TEST(Metadata, AFailedStoreLeavesNoStepAndTheCallersOperationOpen) {
+  struct Case {
+    const char* info;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"9000000 0 R", 5, "limit exceeded: object number beyond the document limit"},
+      {"0 0 R", 10, "invalid argument: object number 0 cannot be set"},
+  };
+  for (const Case& c : cases) {
+    OwnedDoc doc = open_bytes(info_pdf(c.info));
+    ASSERT_TRUE(doc) << c.info;
+    EXPECT_EQ(kx_doc_set_metadata(doc.get(), "Title", "x"), c.code) << c.info;
+    EXPECT_STREQ(kx_last_error(), c.message) << c.info;
+    EXPECT_EQ(kx_doc_history_count(doc.get()), 0) << c.info;
+    EXPECT_EQ(kx_doc_is_modified(doc.get()), 0) << c.info;
+    KxDocument* copy = kx_doc_snapshot(doc.get());  // refused while an operation is open
+    EXPECT_NE(copy, nullptr) << c.info << ": " << kx_last_error();
+    kx_close(copy);
+
+    ASSERT_EQ(kx_doc_begin_op(doc.get(), "Edit"), 0);
+    ASSERT_EQ(kx_doc_set_page_labels(doc.get(), nullptr, 0), 0) << kx_last_error();
+    EXPECT_EQ(kx_doc_set_metadata(doc.get(), "Title", "x"), c.code) << c.info;
+    EXPECT_EQ(kx_doc_snapshot(doc.get()), nullptr) << c.info << ": the caller's operation stays open";
+    ASSERT_EQ(kx_doc_end_op(doc.get()), 0);
+    EXPECT_EQ(kx_doc_history_count(doc.get()), 1) << c.info;
+    EXPECT_EQ(take_text(kx_doc_history_label(doc.get(), 0)), "Edit") << c.info;
+  }
+}
+
 TEST(Metadata, ANewDocumentGetsAnInformationDictionary) {
   OwnedDoc doc = new_doc();
   ASSERT_TRUE(doc);
