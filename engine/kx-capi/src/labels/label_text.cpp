@@ -92,9 +92,9 @@ std::optional<std::string> page_label_text(const Document& doc, std::span<const 
 
   // A hostile key far below 0 would overflow the distance.
   const int64_t offset = saturating_sub(static_cast<int64_t>(page), entry->key);
-  const int64_t number = saturating_add(start_number(doc, entry->dict), offset);
+  const int64_t number = saturating_add(start_number(doc, entry->dict()), offset);
   std::string numbering;
-  switch (style_letter(entry->dict).value_or('\0')) {
+  switch (style_letter(entry->dict()).value_or('\0')) {
     case 'D':
       numbering = std::to_string(number);
       break;
@@ -115,7 +115,7 @@ std::optional<std::string> page_label_text(const Document& doc, std::span<const 
     default:
       break;
   }
-  return prefix_text(doc, entry->dict) + numbering;
+  return prefix_text(doc, entry->dict()) + numbering;
 }
 
 std::vector<LabelRange> label_ranges(const Document& doc, std::span<const LabelEntry> entries) {
@@ -127,10 +127,10 @@ std::vector<LabelRange> label_ranges(const Document& doc, std::span<const LabelE
     if (!ranges.empty() && ranges.back().start_page == entry.key) continue;
     LabelRange range;
     range.start_page = entry.key;
-    const auto s = style_letter(entry.dict);
+    const auto s = style_letter(entry.dict());
     if (s && (*s == 'D' || *s == 'R' || *s == 'r' || *s == 'A' || *s == 'a')) range.style = *s;
-    range.first_number = std::max<int64_t>(start_number(doc, entry.dict), 1);
-    range.prefix = prefix_text(doc, entry.dict);
+    range.first_number = std::max<int64_t>(start_number(doc, entry.dict()), 1);
+    range.prefix = prefix_text(doc, entry.dict());
     ranges.push_back(std::move(range));
   }
   return ranges;

@@ -29,7 +29,7 @@ void collect_nums(const Document& doc, const Array& nums, std::vector<LabelEntry
     if (!k) continue;
     auto value = doc.resolve(nums[i + 1]);
     if (!value) continue;
-    if (const Dict* d = value->as_dict()) out.push_back({*k, *d});
+    if (value->is_dict()) out.push_back({*k, std::move(*value)});
   }
 }
 

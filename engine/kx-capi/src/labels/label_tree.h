@@ -8,10 +8,12 @@
 
 namespace kx::capi {
 
-// One /Nums pair: the start page and its label dictionary.
+// One /Nums pair: the start page and its label dictionary (held as the
+// shared object, so collecting entries copies no dictionary).
 struct LabelEntry {
   int64_t key = 0;
-  Dict dict;
+  Object value;
+  const Dict& dict() const { return *value.as_dict(); }
 };
 
 // Hostile trees are cut short: nodes deeper than this are not read...
