@@ -1,6 +1,7 @@
 #include "kx/font/substitute_fonts.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,26 @@ TEST_F(InstalledSubstitutes, Base14FontsForTheCInterface) {
     FontPtr font = base14_substitute_font(name);
     EXPECT_EQ(font ? font->name() : "", expected) << name;
   }
+}
+
+TEST_F(InstalledSubstitutes, ThreadsMissingTogetherAgree) {
+  // Eight threads meet empty caches at once: each may build, all must agree.
+  const char* names[] = {"Helvetica-Bold", "Times-Italic", "Batang", "MS-Mincho", "Courier", "Verdana"};
+  std::vector<std::vector<std::string>> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (const char* name : names) {
+        auto program = system_font_for_name(name, {});
+        seen[t].push_back(program ? program_name(*program) : "error");
+      }
+      FontPtr font = find_system_font("Liberation Serif", true, false);
+      seen[t].push_back(font ? font->name() : "none");
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& row : seen) EXPECT_EQ(row, seen[0]);
+  EXPECT_EQ(seen[0].back(), "LiberationSerif-Bold");
 }
 
 }  // namespace
