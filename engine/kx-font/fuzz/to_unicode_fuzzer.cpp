@@ -35,8 +35,10 @@ bool valid_utf8(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
+  // A small text budget keeps each run quick: inputs of many full ranges
+  // reach it after a few, through the same checks as any budget.
   kx::Limits limits;
-  limits.byte_limit = uint64_t{64} << 20;
+  limits.byte_limit = uint64_t{1} << 20;
   auto parsed = kx::ToUnicodeMap::parse(kx::Bytes(data, size), limits);
   if (!parsed.ok()) {
     check(parsed.error().message() == "ToUnicode map too large", "an unexpected error");

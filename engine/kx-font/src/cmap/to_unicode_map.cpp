@@ -157,9 +157,15 @@ Status ToUnicodeBuilder::add_entry(uint32_t code, size_t start) {
 }
 
 ToUnicodeMap ToUnicodeBuilder::build() {
-  std::sort(entries_.begin(), entries_.end(), [](const Raw& a, const Raw& b) {
-    return a.code != b.code ? a.code < b.code : a.sequence > b.sequence;
-  });
+  // Streams mostly define codes in ascending order, each once: no sort then.
+  const bool ascending = std::adjacent_find(entries_.begin(), entries_.end(), [](const Raw& a, const Raw& b) {
+                           return a.code >= b.code;
+                         }) == entries_.end();
+  if (!ascending) {
+    std::sort(entries_.begin(), entries_.end(), [](const Raw& a, const Raw& b) {
+      return a.code != b.code ? a.code < b.code : a.sequence > b.sequence;
+    });
+  }
   std::vector<ToUnicodeEntry> entries;
   entries.reserve(entries_.size());
   for (const Raw& r : entries_) {
