@@ -13,13 +13,9 @@ uint32_t big_endian(Bytes bytes, size_t n) {
   return code;
 }
 
-// The range of `table` covering `code`, if any.
-const CidRange* find_range(std::span<const CidRange> table, uint32_t code) {
-  auto it = std::lower_bound(table.begin(), table.end(), code,
-                             [](const CidRange& r, uint32_t c) { return r.high < c; });
-  if (it == table.end() || it->low > code) return nullptr;
-  return &*it;
-}
+// Tables this long get a first-byte index, so that a lookup searches one
+// short, cache-friendly stretch instead of the whole table.
+constexpr size_t kBucketedTableSize = 64;
 
 // How many leading bytes of `bytes` lie within the bounds of `range`.
 size_t matching_prefix(const CodespaceRange& range, Bytes bytes) {
@@ -30,6 +26,46 @@ size_t matching_prefix(const CodespaceRange& range, Bytes bytes) {
 }
 
 }  // namespace
+
+CMap::CMap(CMapFields fields) : f_(std::move(fields)) {
+  for (size_t i = 0; i < 4; ++i) {
+    cid_buckets_[i] = make_buckets(f_.cid_tables[i], i + 1);
+    notdef_buckets_[i] = make_buckets(f_.notdef_tables[i], i + 1);
+  }
+}
+
+CMap::Buckets CMap::make_buckets(std::span<const CidRange> table, size_t byte_count) {
+  Buckets buckets;
+  if (table.size() < kBucketedTableSize) return buckets;
+  const unsigned shift = static_cast<unsigned>(8 * (byte_count - 1));
+  buckets.resize(257);
+  size_t i = 0;
+  for (uint32_t b = 0; b < 256; ++b) {
+    // Codes of n bytes whose first byte is at least b start at b << shift;
+    // higher bits (a value wider than its byte count) sort after all of them.
+    while (i < table.size() && (table[i].high >> shift) < b) ++i;
+    buckets[b] = static_cast<uint32_t>(i);
+  }
+  buckets[256] = static_cast<uint32_t>(table.size());
+  return buckets;
+}
+
+// The range covering `code`: the first range ending at or after it, if it
+// starts at or before it.
+const CidRange* CMap::find_range(std::span<const CidRange> table, const Buckets& buckets, uint32_t code,
+                                 size_t byte_count) {
+  auto first = table.begin();
+  auto last = table.end();
+  const uint32_t lead = code >> (8 * (byte_count - 1));
+  if (!buckets.empty() && lead < 256) {
+    // The answer lies from the code's bucket up to the next bucket's start.
+    first = table.begin() + buckets[lead];
+    last = table.begin() + std::min<size_t>(buckets[lead + 1] + size_t{1}, table.size());
+  }
+  auto it = std::lower_bound(first, last, code, [](const CidRange& r, uint32_t c) { return r.high < c; });
+  if (it == last || it->low > code) return nullptr;
+  return &*it;
+}
 
 CMapRef CMap::identity(bool vertical) {
   static const CMapRef horizontal = build_identity_cmap(false);
@@ -52,8 +88,11 @@ std::span<const CidRange> CMap::notdef_table(size_t byte_count) const {
 uint32_t CMap::cid_for_code(uint32_t code, size_t byte_count) const {
   if (f_.identity && byte_count == 2) return code;
   if (byte_count < 1 || byte_count > 4) return 0;
-  if (const CidRange* r = find_range(f_.cid_tables[byte_count - 1], code)) return r->cid + (code - r->low);
-  if (const CidRange* r = find_range(f_.notdef_tables[byte_count - 1], code)) return r->cid;
+  const size_t i = byte_count - 1;
+  if (const CidRange* r = find_range(f_.cid_tables[i], cid_buckets_[i], code, byte_count)) {
+    return r->cid + (code - r->low);
+  }
+  if (const CidRange* r = find_range(f_.notdef_tables[i], notdef_buckets_[i], code, byte_count)) return r->cid;
   return 0;
 }
 

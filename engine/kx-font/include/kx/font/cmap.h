@@ -120,10 +120,20 @@ class CMap {
   std::span<const CidRange> notdef_table(size_t byte_count) const;
 
   // Made only by the builder; public so that it can be made shared.
-  explicit CMap(CMapFields fields) : f_(std::move(fields)) {}
+  explicit CMap(CMapFields fields);
 
  private:
+  // Where the search for a code starts in a large table: for each value of
+  // the code's first byte, the first range ending at or after it (257
+  // slots; empty for small tables).
+  using Buckets = std::vector<uint32_t>;
+  static Buckets make_buckets(std::span<const CidRange> table, size_t byte_count);
+  static const CidRange* find_range(std::span<const CidRange> table, const Buckets& buckets, uint32_t code,
+                                    size_t byte_count);
+
   CMapFields f_;
+  std::array<Buckets, 4> cid_buckets_;
+  std::array<Buckets, 4> notdef_buckets_;
 };
 
 // Hex and token routines shared by the CMap and ToUnicode parsers. The text
