@@ -1,5 +1,7 @@
 // DocFont::from_dict: the analysis of one font dictionary into codes,
 // glyphs, widths, text and program, for simple, composite and Type 3 fonts.
+#include "kx/font/doc_font.h"
+
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -7,9 +9,7 @@
 #include "doc_values.h"
 #include "kx/font/cid_to_unicode.h"
 #include "kx/font/cjk_fonts.h"
-#include "kx/font/doc_font.h"
 #include "kx/font/installed_fonts.h"
-#include "kx/font/standard14.h"
 #include "kx/font/substitute_fonts.h"
 
 namespace kx {

@@ -1,7 +1,8 @@
 // The document-font operations of the engine interface: load a document
 // font as a font object, encode a character in it, measure a code.
-#include "kx/core/document.h"
 #include "kx/font/doc_font.h"
+
+#include "kx/core/document.h"
 
 namespace kx {
 

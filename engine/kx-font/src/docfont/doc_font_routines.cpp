@@ -1,13 +1,14 @@
 // The building blocks of the document-font analysis that the renderer's
 // font loader shares: descriptor style, simple-font and CID widths, the
 // embedded program, the default encoding of a simple font.
+#include "kx/font/doc_font.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "doc_values.h"
 #include "kx/core/filter_pipeline.h"
-#include "kx/font/doc_font.h"
 
 namespace kx {
 

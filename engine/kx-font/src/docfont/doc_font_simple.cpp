@@ -1,11 +1,11 @@
 // The simple-font half of the analysis (Type1, MMType1, TrueType and any
 // other subtype): encoding with /Differences, and per code the glyph, its
 // alternate and the width.
+#include "kx/font/doc_font.h"
+
 #include <cmath>
-#include <cstdlib>
 
 #include "doc_values.h"
-#include "kx/font/doc_font.h"
 #include "kx/font/standard14.h"
 #include "kx/font/substitute_fonts.h"
 

@@ -2,10 +2,11 @@
 // text, and how a character is written in the font's existing encoding.
 // Every answer of `encode` reads back, through the same CMap, to the glyph
 // it reports.
+#include "kx/font/doc_font.h"
+
 #include <algorithm>
 
 #include "kx/font/cid_to_unicode.h"
-#include "kx/font/doc_font.h"
 #include "kx/font/glyph_names.h"
 
 namespace kx {
