@@ -44,6 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checksum += cmap.cid_for_code(table[i].low, n) + cmap.cid_for_code(table[i].high, n);
       }
     }
+    // Every CID range reads back through the lookup at both ends and between.
+    if (cmap.is_identity() && n == 2) continue;
+    for (const kx::CidRange& r : cmap.cid_table(n)) {
+      const uint32_t mid = r.low + (r.high - r.low) / 2;
+      check(cmap.cid_for_code(r.low, n) == r.cid, "lookup misses a range's first code");
+      check(cmap.cid_for_code(mid, n) == r.cid + (mid - r.low), "lookup misses a range's middle code");
+      check(cmap.cid_for_code(r.high, n) == r.cid + (r.high - r.low), "lookup misses a range's last code");
+    }
   }
   auto lengths = cmap.code_lengths();
   for (size_t i = 1; i < lengths.size(); ++i) check(lengths[i - 1] < lengths[i], "code lengths not ascending");
