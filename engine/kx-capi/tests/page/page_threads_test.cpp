@@ -25,7 +25,6 @@ struct Answers {
   KxMatrix ctm = {};
   int rotation = 0;
   int index_of_object = 0;
-  int revision = 0;
 
   bool operator==(const Answers& o) const { return std::memcmp(this, &o, sizeof(Answers)) == 0; }
 };
@@ -39,7 +38,6 @@ Answers ask(KxDocument* doc, int page) {
   kx_doc_page_ctm(doc, page, &a.ctm);
   a.rotation = kx_doc_page_rotation(doc, page);
   a.index_of_object = kx_doc_page_index(doc, 3 + page);
-  a.revision = kx_doc_page_revision(doc, page);
   return a;
 }
 
@@ -51,17 +49,26 @@ TEST(PageThreads, EightThreadsQueryingOneHandleAgreeWithOne) {
                     " 5 290 480] /TrimBox [10 10 200 " + std::to_string(100 + i) + "] /Rotate " +
                     std::to_string(90 * i) + (i % 5 == 0 ? " /UserUnit 1.5" : ""));
   }
-  OwnedDoc doc = open_bytes(pages_pdf(pages));
-  ASSERT_TRUE(doc);
-  // Answers from one thread first.
+  const std::string pdf = pages_pdf(pages);
+  OwnedDoc reference = open_bytes(pdf);
+  ASSERT_TRUE(reference);
+  // Answers from one thread first, on a document of its own: the threads
+  // start on a fresh one, so they also race to build its page list.
   std::vector<Answers> expected(kPages);
-  for (int i = 0; i < kPages; ++i) expected[i] = ask(doc.get(), i);
+  for (int i = 0; i < kPages; ++i) expected[i] = ask(reference.get(), i);
+  OwnedDoc doc = open_bytes(pdf);
+  ASSERT_TRUE(doc);
   ASSERT_EQ(expected[0].count, kPages);
   ASSERT_EQ(expected[7].index_of_object, 7);
 
   constexpr int kThreads = 8;
+  // Steps prime to the page count, so each thread visits every page.
+  constexpr int kStrides[kThreads] = {1, 5, 7, 11, 13, 17, 19, 23};
   std::atomic<int> mismatches{0};
   std::atomic<int> foreign_errors{0};
+  // The revision stamps each thread saw, by page; a stamp is the document's
+  // own, so they are compared with the fresh document's after the threads.
+  std::vector<std::vector<int>> stamps(kThreads, std::vector<int>(kPages, -1));
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -72,8 +79,11 @@ TEST(PageThreads, EightThreadsQueryingOneHandleAgreeWithOne) {
       const std::string mine = kx_last_error();
       for (int round = 0; round < 6; ++round) {
         for (int k = 0; k < kPages; ++k) {
-          const int page = (k * (t + 1) + round) % kPages;  // a different order in each thread
+          const int page = (k * kStrides[t] + round) % kPages;  // a different order in each thread
           if (!(ask(doc.get(), page) == expected[page])) ++mismatches;
+          const int stamp = kx_doc_page_revision(doc.get(), page);
+          if (stamp < 0 || (stamps[t][page] != -1 && stamps[t][page] != stamp)) ++mismatches;
+          stamps[t][page] = stamp;
         }
         kx_doc_page_rotation(doc.get(), bad_page);
         if (kx_last_error() != mine) ++foreign_errors;
@@ -81,6 +91,10 @@ TEST(PageThreads, EightThreadsQueryingOneHandleAgreeWithOne) {
     });
   }
   for (auto& th : threads) th.join();
+  for (int page = 0; page < kPages; ++page) {
+    const int stamp = kx_doc_page_revision(doc.get(), page);
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(stamps[t][page], stamp) << "thread " << t << " page " << page;
+  }
   EXPECT_EQ(mismatches.load(), 0);
   EXPECT_EQ(foreign_errors.load(), 0);
 }
