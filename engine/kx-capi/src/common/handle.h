@@ -3,7 +3,6 @@
 // frame.h turn a handle into engine objects.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,10 +42,19 @@ struct KxDocument {
   // Reload switches the document's source in place, never this pointer.
   const kx::DocPtr document;
 
-  // The render context, published atomically: of two threads making one at
-  // once the first published wins. Replaced contexts are retired, not freed,
-  // because a render started earlier may still use one.
-  std::atomic<std::shared_ptr<kx::Renderer>> renderer;
+  // The render context. Of two threads making one at once the first
+  // published wins; publish_renderer hands back the winner. (A short lock
+  // rather than std::atomic<std::shared_ptr>, whose load in libstdc++ 12
+  // releases its internal lock without release ordering.)
+  std::shared_ptr<kx::Renderer> renderer() const {
+    std::lock_guard lock(renderer_lock_);
+    return renderer_;
+  }
+  std::shared_ptr<kx::Renderer> publish_renderer(std::shared_ptr<kx::Renderer> made) {
+    std::lock_guard lock(renderer_lock_);
+    if (!renderer_) renderer_ = std::move(made);
+    return renderer_;
+  }
 
   // One value per kind of state, each family finding its own by type. Made
   // on first use; emptied by invalidate_caches.
@@ -85,7 +93,13 @@ struct KxDocument {
       std::lock_guard lock(state_lock_);
       states_.clear();
     }
-    std::shared_ptr<kx::Renderer> previous = renderer.exchange(nullptr);
+    std::shared_ptr<kx::Renderer> previous;
+    {
+      std::lock_guard lock(renderer_lock_);
+      previous = std::move(renderer_);
+      renderer_ = nullptr;
+    }
+    // Retired, not freed: a render started earlier may still use it.
     if (previous) {
       std::lock_guard lock(retired_lock_);
       retired_.push_back(std::move(previous));
@@ -99,6 +113,8 @@ struct KxDocument {
   std::optional<std::string> source_path_;
   mutable std::mutex password_lock_;
   std::string password_;
+  mutable std::mutex renderer_lock_;
+  std::shared_ptr<kx::Renderer> renderer_;
   std::mutex retired_lock_;
   std::vector<std::shared_ptr<kx::Renderer>> retired_;
 };
