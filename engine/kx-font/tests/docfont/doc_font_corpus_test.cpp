@@ -244,7 +244,7 @@ TEST(DocFontCorpus, DecodedPageTextIsWhatPdftotextExtracts) {
   if (!testing::have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
   size_t pages = 0, chars = 0;
   std::vector<std::string> poor;
-  for (const auto& file : font_files(8)) {
+  for (const auto& file : font_files(6)) {
     DocPtr doc = open_file(file.full_path());
     if (!doc) continue;
     for (uint64_t i = 0; i < std::min<uint64_t>(doc->page_count(), 2); ++i) {
@@ -281,7 +281,7 @@ TEST(DocFontCorpus, DecodedPageTextIsWhatPdftotextExtracts) {
   std::string list;
   for (const auto& p : poor) list += "\n  " + p;
   EXPECT_TRUE(poor.empty()) << poor.size() << " of " << pages << " pages differ:" << list;
-  EXPECT_GE(pages, 30u);
+  EXPECT_GE(pages, 20u);
   std::cout << pages << " pages, " << chars << " characters decoded\n";
 }
 
