@@ -157,15 +157,6 @@ TEST(OpenDocument, EmptyDocumentAndMemory) {
   kx_close(doc);
 }
 
-// Files whose page count the document core deliberately reads differently
-// from pdfinfo (its page tree tests give the details).
-constexpr const char* kCountDiffers[] = {
-    // The /Prev chain loops before the full table; qpdf and poppler reconstruct.
-    "qpdf/append-xref-loop.pdf",
-    // Damaged past its cross-reference data: qpdf gives up, poppler finds a page.
-    "pdfjs/PDFBOX-3148-2-fuzzed.pdf",
-};
-
 TEST(CountPagesFile, MatchesPdfinfoOverTheCorpus) {
   // Files pdfinfo counts, that open without a password or with a known user
   // password.
@@ -173,7 +164,6 @@ TEST(CountPagesFile, MatchesPdfinfoOverTheCorpus) {
   std::vector<std::string> differing;
   for (const auto& file : kx::testing::corpus_manifest()) {
     if (!file.pages) continue;
-    if (std::find(std::begin(kCountDiffers), std::end(kCountDiffers), file.path) != std::end(kCountDiffers)) continue;
     const char* password = nullptr;
     if (file.encrypted) {
       if (file.password == "(none)") {

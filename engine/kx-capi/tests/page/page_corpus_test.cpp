@@ -35,13 +35,6 @@ struct Exception {
 constexpr Exception kExceptions[] = {
     {"qpdf/job-json-encrypt-128.pdf", "size",
      "page 14 has /UserUnit 1.5, which scales the shown page; pdfinfo prints the size in plain points"},
-    {"qpdf/append-xref-loop.pdf", "count",
-     "the /Prev chain loops before it reaches the full table; the chain stops at the loop and, with a usable "
-     "catalog, no repair runs, so the root node is missing and none of the 17 entries is a page; pdfinfo "
-     "reconstructs"},
-    {"pdfjs/PDFBOX-3148-2-fuzzed.pdf", "count",
-     "the only cross-reference stream fails to decode (a character outside ASCII85) and the engine finds no page; "
-     "pdfinfo reconstructs the table and finds the one page. Not intended: reported for the document core"},
 };
 
 struct PageFacts {

@@ -244,6 +244,17 @@ Result<std::unique_ptr<Source>> Source::open(FileData file, std::string_view pas
   return src;
 }
 
+namespace {
+
+bool pages_root_resolves(const Source& src, const Dict& catalog) {
+  const Object* pages = catalog.get("Pages");
+  if (!pages) return false;
+  auto resolved = src.resolve(*pages);
+  return resolved.ok() && (resolved->is_dict() || resolved->is_stream());
+}
+
+}  // namespace
+
 // Steps after the table is chosen: encryption, the catalog check (with its
 // own rebuild), and the numbers kept for later.
 Status Source::finish_open(const std::vector<uint32_t>* rebuilt_streams, std::string_view password,
@@ -252,8 +263,14 @@ Status Source::finish_open(const std::vector<uint32_t>* rebuilt_streams, std::st
   if (rebuilt_streams) {
     add_object_stream_entries(*rebuilt_streams);
   } else {
+    // A catalog whose page tree does not resolve means the table is unusable
+    // too: a cross-reference stream that decodes only in part leaves later
+    // objects unreachable though the catalog itself was found.
     auto cat = catalog();
-    if (!cat.ok() || !cat->get("Pages")) {
+    // Without the key, objects packed in object streams cannot be read, so a
+    // locked file is judged by the catalog's /Pages entry alone.
+    const bool tree_usable = cat.ok() && (locked_ ? cat->get("Pages") != nullptr : pages_root_resolves(*this, *cat));
+    if (!tree_usable) {
       KX_TRY_ASSIGN(RebuiltXref rebuild, Xref::rebuild_by_scan(bytes(), limits_.nesting_limit,
                                                                limits_.count_limit, endstreams_.get()));
       Dict old_trailer = std::move(xref_.trailer);

@@ -50,9 +50,6 @@ constexpr Exception kExceptions[] = {
      "the root has /Kids with a direct page dictionary but no /Count: the walk lists it; qpdf counts 0"},
     {"qpdf/xref-compressed-in-compressed.pdf", "order",
      "/Kids lists page 13 0 R twice: we list that object twice where qpdf copies the repeat into a new object"},
-    {"qpdf/append-xref-loop.pdf", "count",
-     "the /Prev chain loops before it reaches the full table; the chain stops at the loop and, with a usable "
-     "catalog, no repair runs, so the root node is missing and none of the 17 entries is a page; qpdf reconstructs"},
 };
 
 struct PageFacts {
