@@ -75,7 +75,7 @@ Result<DocPtr> Document::snapshot() const {
     overlay = edit_.overlay;
     trailer = edit_.edited_trailer;
     next_number = edit_.next_object_number;
-    shared = source_owner_.load(std::memory_order_acquire);
+    shared = source_shared();
     revision_now = revision();
   }
   DocPtr copy = make(std::move(shared));
@@ -87,11 +87,20 @@ Result<DocPtr> Document::snapshot() const {
   return copy;
 }
 
+std::shared_ptr<const Source> Document::source_shared() const {
+  std::lock_guard owner(source_owner_lock_);
+  return source_owner_;
+}
+
 void Document::replace_source(std::unique_ptr<Source> source) {
   std::shared_ptr<const Source> next(std::move(source));
   std::unique_lock lock(edit_lock_);
   const Source* next_raw = next.get();
-  std::shared_ptr<const Source> previous = source_owner_.exchange(std::move(next), std::memory_order_acq_rel);
+  std::shared_ptr<const Source> previous;
+  {
+    std::lock_guard owner(source_owner_lock_);
+    previous = std::exchange(source_owner_, std::move(next));
+  }
   source_.store(next_raw, std::memory_order_release);
   // The file's bytes are held in memory rather than mapped, so there are
   // no mapped pages to hand back; the retired source keeps them readable

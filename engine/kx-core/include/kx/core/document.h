@@ -120,7 +120,7 @@ class Document : public std::enable_shared_from_this<Document> {
   // The current source. Valid while the document lives (also after a
   // replace_source, which retires rather than frees the previous one).
   const Source& source() const { return *source_.load(std::memory_order_acquire); }
-  std::shared_ptr<const Source> source_shared() const { return source_owner_.load(std::memory_order_acquire); }
+  std::shared_ptr<const Source> source_shared() const;
   uint64_t id() const { return id_; }
   uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
   uint64_t page_tree_generation() const { return page_caches_.generation.load(std::memory_order_acquire); }
@@ -350,8 +350,12 @@ class Document : public std::enable_shared_from_this<Document> {
   std::vector<std::shared_ptr<const Source>> retired_sources_;
   // The current source: a raw pointer for lock-free readers, and its owner
   // for those who keep a share. Both change only in replace_source.
+  // The owner sits behind a plain mutex: libstdc++ 12's atomic shared_ptr
+  // load releases its internal lock with relaxed ordering, which races with
+  // a concurrent exchange.
   std::atomic<const Source*> source_;
-  std::atomic<std::shared_ptr<const Source>> source_owner_;
+  mutable std::mutex source_owner_lock_;
+  std::shared_ptr<const Source> source_owner_;
   mutable std::atomic<uint64_t> revision_{0};
   const uint64_t id_;
   mutable std::atomic<bool> modified_{false};
