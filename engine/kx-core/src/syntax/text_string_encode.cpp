@@ -63,6 +63,20 @@ void append_utf16be(std::string& out, char32_t cp) {
   }
 }
 
+std::string utf16be_text(const std::u32string& cps) {
+  std::string wide = "\xFE\xFF";
+  wide.reserve(2 + 2 * cps.size());
+  for (char32_t c : cps) append_utf16be(wide, c);
+  return wide;
+}
+
+// Single bytes that begin like a byte order mark (a text starting with
+// U+00FE U+00FF, or U+00EF U+00BB U+00BF) would be read back as UTF-16 or
+// UTF-8: such texts are written wide.
+bool starts_like_a_mark(std::string_view bytes) {
+  return bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xEF\xBB\xBF");
+}
+
 }  // namespace
 
 std::string encode_pdfdoc_text_string(std::string_view utf8) {
@@ -71,14 +85,10 @@ std::string encode_pdfdoc_text_string(std::string_view utf8) {
   single.reserve(cps.size());
   for (char32_t cp : cps) {
     const int b = pdfdoc_byte(cp);
-    if (b < 0) {
-      std::string wide = "\xFE\xFF";
-      wide.reserve(2 + 2 * cps.size());
-      for (char32_t c : cps) append_utf16be(wide, c);
-      return wide;
-    }
+    if (b < 0) return utf16be_text(cps);
     single.push_back(static_cast<char>(b));
   }
+  if (starts_like_a_mark(single)) return utf16be_text(cps);
   return single;
 }
 

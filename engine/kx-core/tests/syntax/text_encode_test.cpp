@@ -59,6 +59,11 @@ TEST(TextStringEncodeTest, Bytes) {
       {"last code point", "\xF4\x8F\xBF\xBF", "\xFE\xFF\xDB\xFF\xDF\xFF"},
       {"invalid UTF-8 read as U+FFFD", "a\xFF", "a\x9F"},
       {"invalid UTF-8 beside a wide character", "\xFF\xED\x95\x9C", "\xFE\xFF\xFF\xFD\xD5\x5C"},
+      {"thorn and y diaeresis first would read as a byte order mark", "\xC3\xBE\xC3\xBF" "A",
+       "\xFE\xFF\x00\xFE\x00\xFF\x00" "A"s},
+      {"i diaeresis, guillemet, inverted question mark first would read as UTF-8", "\xC3\xAF\xC2\xBB\xC2\xBF",
+       "\xFE\xFF\x00\xEF\x00\xBB\x00\xBF"s},
+      {"the same characters later stay single bytes", "a\xC3\xBE\xC3\xBF", "a\xFE\xFF"},
   };
   for (const auto& c : cases) EXPECT_EQ(encode_pdfdoc_text_string(c.in), c.out) << c.why;
 }
@@ -86,6 +91,8 @@ TEST(TextStringEncodeTest, RoundTripsMixedTexts) {
       "\xEB\xB3\xB4\xEA\xB3\xA0\xEC\x84\x9C (\xED\x95\x9C\xEA\xB8\x80)",
       "\xF0\x9F\x93\x84 draft \xF0\x9F\x9A\x80",
       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+      "\xC3\xBE\xC3\xBF",
+      "\xC3\xAF\xC2\xBB\xC2\xBF text",
   };
   for (const auto& t : texts) EXPECT_EQ(decode_text_string(encode_pdfdoc_text_string(t)), t) << t;
 }
