@@ -91,6 +91,8 @@ class CMapParser {
     merged.fields.name = std::move(builder_.fields.name);
     merged.fields.vertical = found->vertical() || builder_.fields.vertical;
     merged.entry_count += builder_.entry_count;
+    // Entries after usecmap must still rank above the ones before it.
+    merged.next_sequence = builder_.next_sequence;
     builder_ = std::move(merged);
     parent_ = std::move(found);
     parent_taken_ = true;

@@ -156,9 +156,9 @@ CMapRef load_predefined_cmap(std::string_view name, int depth) {
   if (!record) return nullptr;
   CMapRef built = build_from_record(*record, name, depth);
   if (!built) return nullptr;
+  // Two threads may build the same map; both keep the first one stored.
   std::lock_guard lock(c.mutex);
-  c.cmaps.insert_or_assign(std::string(name), built);
-  return built;
+  return c.cmaps.try_emplace(std::string(name), std::move(built)).first->second;
 }
 
 std::span<const std::string_view> CMap::predefined_names() {

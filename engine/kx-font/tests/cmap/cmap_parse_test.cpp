@@ -264,6 +264,19 @@ TEST(CMapParse, UsecmapOfPredefinedParent) {
   EXPECT_EQ(cmap->code_lengths(), (std::vector<uint8_t>{1, 2}));
 }
 
+TEST(CMapParse, UsecmapKeepsDefinitionOrderAcrossIt) {
+  CMapRef cmap = parse_ok(R"(
+    begincidrange <41> <44> 10 endcidrange
+    begincidchar <45> 20 endcidchar
+    /90ms-RKSJ-H usecmap
+    begincidchar <45> 7 endcidchar
+  )");
+  ASSERT_TRUE(cmap);
+  EXPECT_EQ(cmap->cid_for_code(0x45, 1), 7u) << "a later entry overrides the second one before usecmap";
+  EXPECT_EQ(cmap->cid_for_code(0x41, 1), 10u);
+  EXPECT_EQ(cmap->cid_for_code(0x43, 1), 12u);
+}
+
 TEST(CMapParse, UsecmapIgnoredWithCallersParent) {
   CMapRef parent = parse_ok("begincodespacerange <00> <FF> endcodespacerange begincidrange <00> <FF> 100 endcidrange");
   ASSERT_TRUE(parent);
