@@ -105,9 +105,6 @@ float cid_width_value(const Object& object) {
   return w ? docfont::narrow(*w) : 0.0f;
 }
 
-// The most elements of one inner /W array that are read.
-constexpr size_t kMaxInnerWidths = 1 << 20;
-
 }  // namespace
 
 std::vector<CidWidthRange> parse_cid_widths(const Document& doc, const Dict& cid_font) {
@@ -120,7 +117,7 @@ std::vector<CidWidthRange> parse_cid_widths(const Document& doc, const Dict& cid
   for (const Object& item : *raw) items.push_back(resolved(doc, item));
 
   size_t p = 0;
-  while (p < items.size()) {
+  while (p < items.size() && ranges.size() < kMaxCidWidthRanges) {
     const std::optional<int64_t> c = integer_of(items[p]);
     if (!c) {
       ++p;
@@ -129,7 +126,7 @@ std::vector<CidWidthRange> parse_cid_widths(const Document& doc, const Dict& cid
     if (p + 1 >= items.size()) break;
     const Object& next = items[p + 1];
     if (const Array* inner = next.as_array()) {
-      const size_t count = std::min(inner->size(), kMaxInnerWidths);
+      const size_t count = std::min(inner->size(), kMaxCidWidthRanges - ranges.size());
       for (size_t j = 0; j < count; ++j) {
         const uint32_t cid = docfont::clamp_u32(docfont::saturating_add(*c, static_cast<int64_t>(j)));
         ranges.push_back({cid, cid, cid_width_value(resolved(doc, (*inner)[j]))});

@@ -177,6 +177,19 @@ TEST(DocFontAnalysis, CidWidthArrays) {
   }
 }
 
+TEST(DocFontAnalysis, CidWidthsOfOneArrayReferencedManyTimesAreBounded) {
+  std::string widths = "[";
+  for (int i = 0; i < 5000; ++i) widths += "1 ";
+  widths += "]";
+  std::string w = "[";
+  for (int i = 0; i < 300; ++i) w += std::to_string(i) + " 7 0 R ";
+  w += "]";
+  DocPtr doc = font_document("{{object 3 0}} << /Type /Font /Subtype /CIDFontType2 /W " + w +
+                             " >> endobj\n{{object 7 0}} " + widths + " endobj\n");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(parse_cid_widths(*doc, object_dict(*doc, 3)).size(), kMaxCidWidthRanges);
+}
+
 TEST(DocFontAnalysis, DescriptorStyle) {
   struct Case {
     const char* descriptor;

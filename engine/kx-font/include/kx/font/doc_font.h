@@ -175,7 +175,11 @@ SimpleWidths simple_font_widths(const Document& doc, const Dict& font_dict);
 // loads (with its format hint, then by its own bytes); null when none does.
 FontProgramPtr load_embedded_program(const Document& doc, const Dict& descriptor);
 
-// The ranges of /W, sorted stably by first CID.
+// The most ranges read from one /W: an inner array referenced many times
+// would otherwise multiply into an unbounded table.
+inline constexpr size_t kMaxCidWidthRanges = size_t{1} << 20;
+
+// The ranges of /W (at most kMaxCidWidthRanges), sorted stably by first CID.
 std::vector<CidWidthRange> parse_cid_widths(const Document& doc, const Dict& cid_font);
 
 // The encoding of a simple font without an explicit one: the font name's
