@@ -8,6 +8,7 @@
 
 #include "common/handle.h"
 #include "kx/core/document.h"
+#include "kx/core/text_string.h"
 #include "kx/pixmap.h"
 
 namespace kx::capi {
@@ -115,38 +116,7 @@ void hand_out(KxPixmap* out, const Pixmap& pixmap) {
 
 // ===== Argument checks ================================================================
 
-bool is_valid_utf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
-      continue;
-    }
-    size_t extra;
-    uint32_t min_value;
-    uint32_t value;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, min_value = 0x80, value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, min_value = 0x800, value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, min_value = 0x10000, value = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (static_cast<size_t>(end - p) <= extra) return false;
-    for (size_t i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      value = (value << 6) | (p[i] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if (value < min_value || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    p += extra + 1;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view text) { return kx::is_valid_utf8(text); }
 
 Status check_out(const void* out) { return check_not_null(out, "out"); }
 
