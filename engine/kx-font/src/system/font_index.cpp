@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -40,9 +41,18 @@ bool path_less(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(ca.begin(), ca.end(), cb.begin(), cb.end());
 }
 
-std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Far above any real index; a larger file is not ours and is rebuilt.
+constexpr size_t kMaxCacheFileBytes = size_t{256} << 20;
+
+std::optional<std::vector<uint8_t>> read_cache_file(const std::string& path) {
+  // Without O_NONBLOCK a FIFO at the cache path would hang the first lookup.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxCacheFileBytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::vector<uint8_t> bytes;
   uint8_t buffer[64 * 1024];
   bool ok = true;
@@ -54,6 +64,10 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path) {
       break;
     }
     if (n == 0) break;
+    if (bytes.size() + size_t(n) > kMaxCacheFileBytes) {  // grew while being read
+      ok = false;
+      break;
+    }
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
   ::close(fd);
@@ -93,9 +107,15 @@ bool write_cache_file(const std::string& path, const std::vector<uint8_t>& bytes
   std::string temporary = path;
   size_t dot = temporary.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) temporary.resize(dot);
-  temporary += ".tmp";
-  if (!write_file(temporary, bytes)) return false;
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  // One temporary per writer: two processes (or two builds in one) sharing
+  // a name would interleave their bytes before the rename.
+  static std::atomic<uint32_t> serial{0};
+  temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+  if (!write_file(temporary, bytes) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 struct FileKey {
@@ -130,7 +150,7 @@ FontIndex build_font_index(bool use_cache, FontIndexBuildStats* stats) {
   const std::optional<std::string> cache_path = use_cache ? font_index_cache_path() : std::nullopt;
   std::optional<FontIndex> cached;
   if (cache_path) {
-    if (auto bytes = read_whole_file(*cache_path)) cached = parse_font_index_cache(*bytes);
+    if (auto bytes = read_cache_file(*cache_path)) cached = parse_font_index_cache(*bytes);
   }
   st.cache_usable = cached.has_value();
 

@@ -129,6 +129,19 @@ TEST(FontIndexCache, StringsAndListsAreClampedOnWrite) {
   EXPECT_EQ(list->size(), 255u);
 }
 
+TEST(FontIndexBuild, CachePathThatIsNotARegularFileIsReplaced) {
+  FontSandbox box;
+  box.add("a.ttf", testing::face_bytes(testing::face_named("Alpha")));
+  fs::create_directories(box.cache_file().parent_path());
+  ASSERT_EQ(::mkfifo(box.cache_file().c_str(), 0600), 0) << "a reader must not wait on a pipe";
+  FontIndexBuildStats stats;
+  FontIndex built = build_font_index(true, &stats);
+  EXPECT_FALSE(stats.cache_usable);
+  EXPECT_TRUE(stats.cache_written);
+  EXPECT_EQ(families_of(built), (std::vector<std::string>{"Alpha"}));
+  EXPECT_TRUE(fs::is_regular_file(box.cache_file()));
+}
+
 TEST(FontIndexBuild, CacheIsWrittenOnceAndReused) {
   FontSandbox box;
   box.add("a.ttf", testing::face_bytes(testing::face_named("Alpha")));
@@ -145,7 +158,9 @@ TEST(FontIndexBuild, CacheIsWrittenOnceAndReused) {
   EXPECT_EQ(families_of(built), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
   EXPECT_EQ(built.files.size(), 4u) << "the empty file stays listed so that it is not read again";
   ASSERT_TRUE(fs::exists(box.cache_file()));
-  EXPECT_FALSE(fs::exists(box.cache_file().parent_path() / "fontindex.tmp"));
+  for (const auto& entry : fs::directory_iterator(box.cache_file().parent_path())) {
+    EXPECT_EQ(entry.path().filename(), "fontindex.bin") << "no temporary is left behind";
+  }
   auto written_at = fs::last_write_time(box.cache_file());
 
   FontIndexBuildStats second;
