@@ -191,10 +191,8 @@ FontPtr load_indexed_font(const std::string& path, uint32_t face_index) {
   FontPtr evicted;  // released after the lock is let go
   std::lock_guard lock(cache.mutex);
   auto existing = cache.fonts.find(key);
-  if (existing != cache.fonts.end()) {
-    existing->second = font;
-    return font;
-  }
+  // Another thread loaded it meanwhile: every caller shares that one.
+  if (existing != cache.fonts.end()) return existing->second;
   if (cache.order.size() >= kFontCacheCapacity) {
     auto oldest = cache.fonts.find(cache.order.front());
     if (oldest != cache.fonts.end()) {

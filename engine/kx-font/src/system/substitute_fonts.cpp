@@ -196,8 +196,8 @@ FontProgramPtr with_std14_widths(const FontProgramPtr& substitute, const Std14Fo
   parsed->set_widths_by_name(std14_width_list(std14));
   FontProgramPtr derived(std::move(parsed));
   std::lock_guard lock(cache.mutex);
-  cache.entries.insert_or_assign(key, DerivedEntry{substitute, derived});
-  return derived;
+  // Another thread may have derived it meanwhile: every caller shares the first.
+  return cache.entries.try_emplace(key, DerivedEntry{substitute, derived}).first->second.derived;
 }
 
 Result<FontProgramPtr> font_for_name(std::string_view name, const FontStyle& style, const Sources& sources) {
