@@ -13,10 +13,14 @@ Status update_info(const Document& doc, std::string_view key, Object value) {
   const Object* info = trailer.get("Info");
   if (auto ref = info ? info->as_ref() : std::nullopt) {
     KX_TRY_ASSIGN(Object current, doc.object(ref->num));
-    // Whatever the object held that is not a dictionary is replaced.
-    Dict dict = current.as_dict() ? *current.as_dict() : Dict();
-    dict.set(key, std::move(value));
-    return doc.set_object(ref->num, ref->gen, Object::from_dict(std::move(dict)));
+    // Only a dictionary or a missing object is stored over: anything else
+    // (a stream, a string or array that other objects use) keeps its place
+    // and the entry goes into a new dictionary.
+    if (current.is_dict() || current.is_null()) {
+      Dict dict = current.is_dict() ? *current.as_dict() : Dict();
+      dict.set(key, std::move(value));
+      return doc.set_object(ref->num, ref->gen, Object::from_dict(std::move(dict)));
+    }
   }
   Dict dict = (info && info->as_dict()) ? *info->as_dict() : Dict();
   dict.set(key, std::move(value));

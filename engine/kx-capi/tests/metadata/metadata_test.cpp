@@ -274,6 +274,27 @@ TEST(Metadata, AFailedStoreLeavesNoStepAndTheCallersOperationOpen) {
   }
 }
 
+// A damaged /Info naming an object that is no dictionary (here the string
+// another object uses as its page label prefix) leaves that object alone.
+TEST(Metadata, AnInfoNamingAnotherKindOfObjectIsNotOverwritten) {
+  const std::string text =
+      "{{header 1.7}}\n"
+      "{{object 1 0}} << /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /D /P 11 0 R >>] >> >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >> endobj\n"
+      "{{object 11 0}} (Intro-) endobj\n"
+      "{{xref}}\n{{trailer /Root 1 0 R /Info 11 0 R}}\n{{startxref}}\n";
+  OwnedDoc doc = open_bytes(PdfFixture::from_template(text).bytes);
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "New"), 0) << kx_last_error();
+  EXPECT_EQ(meta(doc.get(), "Title"), "New");
+  EXPECT_EQ(take_text(kx_doc_page_label(doc.get(), 0)), "Intro-1");
+  ASSERT_EQ(kx_doc_history_count(doc.get()), 1);
+  ASSERT_EQ(kx_doc_undo(doc.get()), 0);
+  EXPECT_EQ(meta(doc.get(), "Title"), "");
+  EXPECT_EQ(take_text(kx_doc_page_label(doc.get(), 0)), "Intro-1");
+}
+
 TEST(Metadata, ANewDocumentGetsAnInformationDictionary) {
   OwnedDoc doc = new_doc();
   ASSERT_TRUE(doc);
