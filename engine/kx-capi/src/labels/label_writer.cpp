@@ -52,14 +52,20 @@ Array nums_of(const std::vector<LabelRange>& sorted) {
 }
 
 // The object a /PageLabels reference names, when it may be replaced. A
-// damaged file whose /PageLabels names the catalog itself or the page-tree
-// root would lose that object: its labels are written as a new object.
+// damaged file whose /PageLabels names the catalog itself, the page-tree
+// root, a page or any object that is no plain dictionary (a stream, a
+// string another object uses) would lose that object: its labels are
+// written as a new object. Tree nodes carry no /Type.
 std::optional<ObjRef> replaceable_tree_object(const Document& doc, const Dict& catalog) {
   const std::optional<ObjRef> old = catalog.get_ref("PageLabels");
   if (!old) return std::nullopt;
   const std::optional<ObjRef> root = catalog_ref(doc);
   const std::optional<ObjRef> pages = catalog.get_ref("Pages");
   if ((root && root->num == old->num) || (pages && pages->num == old->num)) return std::nullopt;
+  const Result<Object> current = doc.object(old->num);
+  if (!current.ok()) return std::nullopt;
+  if (current->is_null()) return old;
+  if (!current->is_dict() || current->as_dict()->get("Type")) return std::nullopt;
   return old;
 }
 

@@ -164,11 +164,13 @@ TEST(PageLabelsWrite, StoresAreStepsUndoneAndRedoneOneByOne) {
   }
 }
 
-// A damaged /PageLabels naming the catalog or the page-tree root: the new
-// tree gets an object of its own and the named object survives.
+// A damaged /PageLabels naming the catalog, the page-tree root, a page or a
+// string a page uses: the new tree gets an object of its own and the named
+// object survives.
 TEST(PageLabelsWrite, ATreeNamingTheCatalogOrPageRootLeavesThatObjectAlone) {
-  for (const char* labels : {"/PageLabels 1 0 R", "/PageLabels 2 0 R"}) {
-    OwnedDoc doc = open_bytes(labels_pdf(3, labels));
+  for (const char* labels : {"/PageLabels 1 0 R", "/PageLabels 2 0 R", "/PageLabels 4 0 R", "/PageLabels 100 0 R"}) {
+    OwnedDoc doc =
+        open_bytes(labels_pdf(3, labels, "{{object 100 0}} (kept) endobj\n", "/Info << /Title 100 0 R >>"));
     ASSERT_TRUE(doc) << labels;
     EXPECT_EQ(kx_doc_has_page_labels(doc.get()), 0) << labels;
     ASSERT_EQ(set_labels(doc.get(), {{1, 'r', 1, ""}}), 0) << labels << ": " << kx_last_error();
@@ -177,6 +179,14 @@ TEST(PageLabelsWrite, ATreeNamingTheCatalogOrPageRootLeavesThatObjectAlone) {
     ASSERT_EQ(set_labels(doc.get(), {}), 0) << labels << ": " << kx_last_error();
     EXPECT_EQ(kx_doc_page_count(doc.get()), 3) << labels;
     EXPECT_EQ(kx_doc_has_page_labels(doc.get()), 0) << labels;
+    EXPECT_EQ(kx_doc_page_index(doc.get(), 4), 1) << labels;
+    float width = 0, height = 0;
+    ASSERT_EQ(kx_doc_page_size(doc.get(), 1, &width, &height), 0) << labels << ": " << kx_last_error();
+    EXPECT_EQ(width, 200) << labels << ": the page keeps its media box";
+    char* title = kx_doc_metadata(doc.get(), "Title");
+    ASSERT_NE(title, nullptr) << labels;
+    EXPECT_STREQ(title, "kept") << labels;
+    kx_free_text(title);
   }
 }
 
