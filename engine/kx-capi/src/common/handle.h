@@ -87,6 +87,12 @@ struct KxDocument {
     password_ = std::move(password_bytes);
   }
 
+  // Held by writers that read, change and store a whole dictionary (the
+  // catalog, /Info), so that two writers on one handle never lose a change.
+  // Kept outside the family state so that a reload does not drop it while a
+  // writer holds it.
+  std::mutex& dictionary_writes() { return dictionary_writes_; }
+
   // Forgets every family's state and the render context (which is retired).
   void invalidate_caches() {
     {
@@ -117,4 +123,5 @@ struct KxDocument {
   std::shared_ptr<kx::Renderer> renderer_;
   std::mutex retired_lock_;
   std::vector<std::shared_ptr<kx::Renderer>> retired_;
+  std::mutex dictionary_writes_;
 };

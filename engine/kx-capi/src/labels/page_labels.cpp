@@ -14,12 +14,6 @@
 namespace kx::capi {
 namespace {
 
-// Replacing the labels reads, changes and stores the catalog: two threads
-// replacing them at once must not lose one catalog change.
-struct LabelWrites {
-  std::mutex lock;
-};
-
 int32_t clamp_int32(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
 bool is_known_style(int32_t style) {
@@ -113,8 +107,8 @@ KX_API int kx_doc_set_page_labels(KxDocument* doc, const KxPageLabelRange* range
   return status_call([&](Frame& frame) -> kx::Status {
     KX_TRY_ASSIGN(kx::Document * d, frame.document(doc));
     KX_TRY_ASSIGN(std::vector<LabelRange> list, ranges_from_c(ranges, n));
-    std::shared_ptr<LabelWrites> writes = doc->state<LabelWrites>([] { return new LabelWrites; });
-    std::lock_guard lock(writes->lock);
+    // Replacing the labels reads, changes and stores the catalog.
+    std::lock_guard lock(doc->dictionary_writes());
     return write_page_labels(*d, list);
   });
 }

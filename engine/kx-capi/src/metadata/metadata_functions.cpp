@@ -11,12 +11,6 @@
 namespace kx::capi {
 namespace {
 
-// Setting an entry reads, changes and stores the whole /Info dictionary:
-// two threads setting different keys at once must not lose one of them.
-struct InfoWrites {
-  std::mutex lock;
-};
-
 std::string writable_keys_text() {
   std::string out;
   for (std::string_view key : kWritableInfoKeys) {
@@ -52,8 +46,8 @@ KX_API int kx_doc_set_metadata(KxDocument* doc, const char* key, const char* val
       return kx::Error::invalid_argument("unknown metadata key '" + std::string(k) + "' (expected one of " +
                                          writable_keys_text() + ")");
     }
-    std::shared_ptr<InfoWrites> writes = doc->state<InfoWrites>([] { return new InfoWrites; });
-    std::lock_guard lock(writes->lock);
+    // Setting an entry reads, changes and stores the whole /Info dictionary.
+    std::lock_guard lock(doc->dictionary_writes());
     return set_info_entry(*d, k, v.value_or(std::string_view()));
   });
 }
