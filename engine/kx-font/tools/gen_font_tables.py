@@ -24,6 +24,8 @@ import argparse
 import os
 import sys
 
+from generated_files import write_or_check
+
 TOOLS_DIR = os.path.dirname(os.path.abspath(__file__))
 FONT_DIR = os.path.dirname(TOOLS_DIR)
 REPO_DIR = os.path.dirname(os.path.dirname(FONT_DIR))
@@ -530,23 +532,7 @@ def main():
     except (DataError, OSError, KeyError, ValueError) as e:
         print(f"gen_font_tables: {e}", file=sys.stderr)
         return 2
-    stale = []
-    for name, text in outputs.items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if stale:
-        print("gen_font_tables: out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_or_check("gen_font_tables", args.out, outputs, args.check)
 
 
 if __name__ == "__main__":

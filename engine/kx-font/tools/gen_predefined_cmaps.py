@@ -26,6 +26,8 @@ import os
 import re
 import struct
 import sys
+
+from generated_files import write_or_check
 import zlib
 
 TOOLS_DIR = os.path.dirname(os.path.abspath(__file__))
@@ -261,23 +263,7 @@ def main():
     except (DataError, OSError, KeyError, ValueError, IndexError) as e:
         print(f"gen_predefined_cmaps: {e}", file=sys.stderr)
         return 2
-    stale = []
-    for name, text in outputs.items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if stale:
-        print("gen_predefined_cmaps: out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_or_check("gen_predefined_cmaps", args.out, outputs, args.check)
 
 
 if __name__ == "__main__":
