@@ -34,21 +34,39 @@ void* allocate(size_t bytes) {
 
 void clear_last_error() { std::string().swap(t_last_error); }
 
-void set_last_error(std::string_view text) {
-  std::string stored(text);
-  std::replace(stored.begin(), stored.end(), '\0', ' ');
-  t_last_error = std::move(stored);
+void set_last_error(std::string_view text) noexcept {
+  try {
+    std::string stored(text);
+    std::replace(stored.begin(), stored.end(), '\0', ' ');
+    t_last_error = std::move(stored);
+  } catch (...) {
+    // Out of memory for the message itself: this text fits the string's own
+    // buffer, so storing it cannot fail, and the caller still gets its code.
+    t_last_error.assign(kNoMemoryText);
+  }
 }
 
 const char* last_error() { return t_last_error.c_str(); }
 
-int report_error(const Error& error) {
+int report_error(const Error& error) noexcept {
   if (error.kind() == ErrorKind::Other && error.message() == kRenderAborted) return report_cancelled(kRenderAborted);
-  set_last_error(error.to_string());
+  try {
+    set_last_error(error.to_string());
+  } catch (...) {
+    set_last_error(kNoMemoryText);
+  }
   return error.code();
 }
 
-int report_cancelled(std::string_view message) {
+Error contained_error(const char* what) noexcept {
+  try {
+    return Error::internal(what);
+  } catch (...) {
+    return Error::internal(std::string());
+  }
+}
+
+int report_cancelled(std::string_view message) noexcept {
   set_last_error(message);
   return kCancelled;
 }

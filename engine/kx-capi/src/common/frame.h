@@ -39,15 +39,18 @@ inline constexpr int kCancelled = 13;
 // The message the render families' abort carries (kind Other); reported as 13.
 inline constexpr std::string_view kRenderAborted = "render aborted by the caller";
 
+// Stored in place of a message that there is no memory for.
+inline constexpr std::string_view kNoMemoryText = "out of memory";
+
 void clear_last_error();
 // Stores the bytes with every NUL replaced by a space.
-void set_last_error(std::string_view text);
+void set_last_error(std::string_view text) noexcept;
 const char* last_error();
 // Stores the error's message (kind prefix and detail) and returns its code;
 // the render abort is stored bare and returns 13.
-int report_error(const Error& error);
+int report_error(const Error& error) noexcept;
 // A cancellation of the caller's own: the message stored bare, 13 returned.
-int report_cancelled(std::string_view message);
+int report_cancelled(std::string_view message) noexcept;
 
 // ===== Things handed to the caller ==============================================
 // A new NUL-terminated text (NULs inside become spaces); kx_free_text frees it.
@@ -118,6 +121,10 @@ class Frame {
   bool finished_ = false;
 };
 
+// The internal error of a contained failure; without memory for its text,
+// one with no text (which allocates nothing).
+Error contained_error(const char* what) noexcept;
+
 // Runs the body with failures contained: a C++ exception becomes an internal
 // error ("unknown panic" when it carries no text).
 template <class R, class F>
@@ -125,9 +132,9 @@ R run_contained(Frame& frame, F& body) noexcept {
   try {
     return body(frame);
   } catch (const std::exception& e) {
-    return Error::internal(e.what());
+    return contained_error(e.what());
   } catch (...) {
-    return Error::internal("unknown panic");
+    return contained_error("unknown panic");
   }
 }
 
