@@ -125,4 +125,16 @@ std::unordered_map<uint32_t, uint32_t> unicode_to_cid_map(std::string_view colle
   return map;
 }
 
+const std::unordered_map<uint32_t, uint32_t>& shared_unicode_to_cid_map(std::string_view collection_name) {
+  static const std::unordered_map<uint32_t, uint32_t> kNone;
+  // Every font of a collection shares its map: building one walks 65,535 CIDs.
+  static std::once_flag built[kCidCollectionCount];
+  static std::unordered_map<uint32_t, uint32_t> maps[kCidCollectionCount];
+  std::optional<CidCollection> collection = cid_collection_from_name(collection_name);
+  if (!collection) return kNone;
+  const auto index = static_cast<size_t>(*collection);
+  std::call_once(built[index], [&] { maps[index] = unicode_to_cid_map(collection_name); });
+  return maps[index];
+}
+
 }  // namespace kx

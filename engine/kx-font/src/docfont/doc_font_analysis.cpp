@@ -18,13 +18,8 @@ using docfont::integer_of;
 using docfont::number_of;
 using docfont::resolved;
 
-struct DocFont::LazyMap {
-  std::once_flag once;
-  std::unordered_map<uint32_t, uint32_t> map;
-};
-
 DocFont::DocFont(std::string base_font, Kind kind)
-    : base_font_(std::move(base_font)), kind_(std::move(kind)), lazy_(std::make_unique<LazyMap>()) {
+    : base_font_(std::move(base_font)), kind_(std::move(kind)) {
   if (const DocFontType0* t0 = type0()) {
     code_lengths_ = t0->encoding->code_lengths();
     if (code_lengths_.empty()) code_lengths_ = {1, 2};
@@ -37,12 +32,10 @@ DocFont& DocFont::operator=(DocFont&&) noexcept = default;
 DocFont::~DocFont() = default;
 
 const std::unordered_map<uint32_t, uint32_t>& DocFont::unicode_cid_map() const {
-  std::call_once(lazy_->once, [this] {
-    const DocFontType0* t0 = type0();
-    if (!t0 || !t0->ordering) return;
-    lazy_->map = unicode_to_cid_map(*t0->ordering);
-  });
-  return lazy_->map;
+  static const std::unordered_map<uint32_t, uint32_t> kNone;
+  const DocFontType0* t0 = type0();
+  if (!t0 || !t0->ordering) return kNone;
+  return shared_unicode_to_cid_map(*t0->ordering);
 }
 
 namespace {

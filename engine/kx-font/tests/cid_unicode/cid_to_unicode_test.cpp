@@ -126,6 +126,14 @@ TEST(CidToUnicode, ReverseMapKeepsTheLowestCidAboveZero) {
   EXPECT_TRUE(unicode_to_cid_map("Identity").empty());
 }
 
+TEST(CidToUnicode, SharedReverseMapIsOnePerCollection) {
+  const auto& japan = shared_unicode_to_cid_map("Japan1");
+  EXPECT_EQ(&japan, &shared_unicode_to_cid_map("Adobe-Japan1-7"));
+  EXPECT_NE(&japan, &shared_unicode_to_cid_map("Korea1"));
+  EXPECT_EQ(japan, unicode_to_cid_map("Japan1"));
+  EXPECT_TRUE(shared_unicode_to_cid_map("Identity").empty());
+}
+
 std::vector<uint8_t> deflate_bytes(const std::vector<uint8_t>& raw) {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> out(size);

@@ -40,6 +40,9 @@ std::optional<char32_t> cid_to_unicode(CidCollection collection, uint32_t cid);
 // Scalar -> lowest CID from 1 to 65,535 that has it (CID 0 never appears);
 // empty for an unknown collection. Built afresh on each call: callers keep it.
 std::unordered_map<uint32_t, uint32_t> unicode_to_cid_map(std::string_view collection_name);
+// The same map, built once per collection for the whole process and shared;
+// an empty map for an unknown collection.
+const std::unordered_map<uint32_t, uint32_t>& shared_unicode_to_cid_map(std::string_view collection_name);
 
 // Inflates a zlib stream into `length` little-endian 32-bit values; empty
 // when inflating fails or the result is not exactly 4 * length bytes.

@@ -137,11 +137,10 @@ class DocFont {
   FontPtr to_font() const;
 
   // Type0: Unicode value -> lowest CID (1 to 65,535) with that value in the
-  // ordering's collection; built once, on first use. Empty for other fonts.
+  // ordering's collection; shared by the whole process. Empty for other fonts.
   const std::unordered_map<uint32_t, uint32_t>& unicode_cid_map() const;
 
  private:
-  struct LazyMap;
   using Kind = std::variant<DocFontType0, DocFontSimple, DocFontType3>;
 
   DocFont(std::string base_font, Kind kind);
@@ -155,7 +154,6 @@ class DocFont {
   FontProgramPtr program_;
   uint32_t flags_ = 0;
   bool substituted_ = false;
-  std::unique_ptr<LazyMap> lazy_;
 };
 
 // --- the routines of the analysis (also used by the renderer's loader) ---
