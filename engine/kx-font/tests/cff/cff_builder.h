@@ -135,7 +135,7 @@ class T2 {
   ByteString b_;
 };
 
-struct CffFontSpec {
+struct CffFontRecipe {
   std::string name = "TestCff";
   std::vector<DictEntry> top;  // besides the offsets the builder writes
   std::vector<std::string> strings;

@@ -14,7 +14,7 @@ namespace kx {
 namespace {
 
 using testing::ByteString;
-using testing::CffFontSpec;
+using testing::CffFontRecipe;
 using testing::T2;
 
 std::string describe(const Path& path) {
@@ -31,8 +31,8 @@ std::string describe(const Path& path) {
 ByteString square(int x) { return T2().ns({x, 0}).op(21).ns({1, 0, 0, 1, -1, 0}).op(5).op(14); }
 
 // n glyphs named by string ids first_sid, first_sid + 1, ... (charset format 0).
-CffFontSpec font_with_sids(int first_sid, int n) {
-  CffFontSpec f;
+CffFontRecipe font_with_sids(int first_sid, int n) {
+  CffFontRecipe f;
   f.charset = {0};
   for (int g = 0; g < n; ++g) {
     f.charstrings.push_back(T2().op(14));
@@ -57,30 +57,30 @@ std::optional<uint32_t> freetype_glyph(FT_Face face, FT_Encoding encoding, uint3
 TEST(CffFont, StandardStringsAndPredefinedTablesAgreeWithFreeType) {
   struct Case {
     const char* name;
-    CffFontSpec spec;
+    CffFontRecipe recipe;
     FT_Encoding encoding;
   };
   std::vector<Case> cases;
   cases.push_back({"all standard strings, standard encoding", font_with_sids(1, 391), FT_ENCODING_ADOBE_STANDARD});
   Case expert{"all standard strings, expert encoding", font_with_sids(1, 391), FT_ENCODING_ADOBE_EXPERT};
-  expert.spec.encoding_id = 1;
+  expert.recipe.encoding_id = 1;
   cases.push_back(expert);
-  Case expert_charset{"expert charset", CffFontSpec(), FT_ENCODING_ADOBE_EXPERT};
-  expert_charset.spec.charset_id = 1;
-  expert_charset.spec.encoding_id = 1;
-  expert_charset.spec.charstrings.assign(166, T2().op(14));
+  Case expert_charset{"expert charset", CffFontRecipe(), FT_ENCODING_ADOBE_EXPERT};
+  expert_charset.recipe.charset_id = 1;
+  expert_charset.recipe.encoding_id = 1;
+  expert_charset.recipe.charstrings.assign(166, T2().op(14));
   cases.push_back(expert_charset);
-  Case subset_charset{"expert subset charset", CffFontSpec(), FT_ENCODING_ADOBE_EXPERT};
-  subset_charset.spec.charset_id = 2;
-  subset_charset.spec.encoding_id = 1;
-  subset_charset.spec.charstrings.assign(87, T2().op(14));
+  Case subset_charset{"expert subset charset", CffFontRecipe(), FT_ENCODING_ADOBE_EXPERT};
+  subset_charset.recipe.charset_id = 2;
+  subset_charset.recipe.encoding_id = 1;
+  subset_charset.recipe.charstrings.assign(87, T2().op(14));
   cases.push_back(subset_charset);
-  Case iso{"ISOAdobe charset", CffFontSpec(), FT_ENCODING_ADOBE_STANDARD};
-  iso.spec.charstrings.assign(229, T2().op(14));
+  Case iso{"ISOAdobe charset", CffFontRecipe(), FT_ENCODING_ADOBE_STANDARD};
+  iso.recipe.charstrings.assign(229, T2().op(14));
   cases.push_back(iso);
 
   for (const auto& c : cases) {
-    const ByteString bytes = c.spec.build();
+    const ByteString bytes = c.recipe.build();
     auto font = CffFont::parse(bytes);
     ASSERT_TRUE(font.ok()) << c.name;
     testing::FreeTypeFont ft;
@@ -132,7 +132,7 @@ TEST(CffFont, CustomCharsetsAndEncodings) {
     std::vector<std::string> names;                       // glyph names in order
     std::vector<std::pair<uint8_t, uint32_t>> code_glyph;  // code -> glyph
   };
-  CffFontSpec base;
+  CffFontRecipe base;
   base.strings = {"first.alt", "second.alt"};
   const Case cases[] = {
       {"format 0 charset, format 0 encoding", {0, 0, 34, 1, 135, 1, 136}, {0, 3, 65, 66, 67},
@@ -143,11 +143,11 @@ TEST(CffFont, CustomCharsetsAndEncodings) {
        {".notdef", "a", "b", "c"}, {{65, 1}, {200, 1}, {66, 0}}},
   };
   for (const auto& c : cases) {
-    CffFontSpec spec = base;
-    spec.charstrings.assign(4, T2().op(14));
-    spec.charset = c.charset;
-    spec.encoding = c.encoding;
-    const ByteString bytes = spec.build();
+    CffFontRecipe recipe = base;
+    recipe.charstrings.assign(4, T2().op(14));
+    recipe.charset = c.charset;
+    recipe.encoding = c.encoding;
+    const ByteString bytes = recipe.build();
     auto font = CffFont::parse(bytes);
     ASSERT_TRUE(font.ok()) << c.name;
     for (uint32_t g = 0; g < c.names.size(); ++g) EXPECT_EQ(font->glyph_name(g), c.names[g]) << c.name << " " << g;
@@ -158,13 +158,13 @@ TEST(CffFont, CustomCharsetsAndEncodings) {
 }
 
 TEST(CffFont, CidKeyedFontDictsSelectPrivateData) {
-  CffFontSpec f;
+  CffFontRecipe f;
   f.cid = true;
   // Glyph 1 and 2 call local subroutine 0 of their own Font DICT.
   f.charstrings = {T2().op(14), T2().n(10).ns({0, 0}).op(21).n(-107).op(10).op(14),
                    T2().ns({0, 0}).op(21).n(-107).op(10).op(14), T2().ns({0, 0}).op(21).op(14)};
   f.charset = {2, 0, 7, 0, 1, 0, 9, 0, 0};  // format 2: glyphs 1, 2 -> CIDs 7, 8; glyph 3 -> 9
-  CffFontSpec::Fd a, b;
+  CffFontRecipe::Fd a, b;
   a.private_dict = {{20, {600}}, {21, {500}}};
   a.local_subrs = {T2().ns({1, 0}).op(5).op(11)};
   b.private_dict = {{20, {700}}};
@@ -218,7 +218,7 @@ TEST(CffFont, CidKeyedFontDictsSelectPrivateData) {
 }
 
 TEST(CffFont, AccentedCharactersFromEndchar) {
-  CffFontSpec f;
+  CffFontRecipe f;
   // Glyphs .notdef, A, acute, Aacute (ISOAdobe string ids 0, 34, 125, 171).
   f.charset = {0, 0, 34, 0, 125, 0, 171};
   f.private_dict = {{21, {100}}};

@@ -11,7 +11,7 @@ namespace kx {
 namespace {
 
 using testing::ByteString;
-using testing::CffFontSpec;
+using testing::CffFontRecipe;
 using testing::DictEntry;
 using testing::T2;
 
@@ -158,21 +158,21 @@ TEST(CffDict, FontMatrixOfDicts) {
   EXPECT_EQ(first_fd_font_matrix(data, bad), std::nullopt);
 }
 
-CffFontSpec simple_font() {
-  CffFontSpec f;
+CffFontRecipe simple_font() {
+  CffFontRecipe f;
   f.charstrings = {T2().n(500).op(14), T2().ns({100, 0}).op(21).ns({100, 100}).op(5).op(14)};
   f.charset = {0, 0, 34};  // glyph 1 is "A"
   return f;
 }
 
-CffFontSpec cid_font(std::vector<double> top_matrix, std::vector<std::vector<double>> fd_matrices) {
-  CffFontSpec f;
+CffFontRecipe cid_font(std::vector<double> top_matrix, std::vector<std::vector<double>> fd_matrices) {
+  CffFontRecipe f;
   f.cid = true;
   if (!top_matrix.empty()) f.top.push_back({0x0C07, top_matrix});
   f.charstrings = {T2().op(14), T2().op(14), T2().op(14)};
   f.charset = {2, 0, 7, 0, 0};  // format 2: glyphs 1 and 2 are CIDs 7 and 8
   for (auto& m : fd_matrices) {
-    CffFontSpec::Fd fd;
+    CffFontRecipe::Fd fd;
     if (!m.empty()) fd.dict.push_back({0x0C07, m});
     f.fds.push_back(fd);
   }
@@ -189,9 +189,9 @@ struct MatrixCase {
 
 TEST(CffProgram, EffectiveFontMatrix) {
   const Matrix thousand{0.001f, 0, 0, 0.001f, 0, 0};
-  CffFontSpec with_top = simple_font();
+  CffFontRecipe with_top = simple_font();
   with_top.top.push_back({0x0C07, {0.0005, 0, 0, 0.0005, 0, 0}});
-  CffFontSpec bad_top = simple_font();
+  CffFontRecipe bad_top = simple_font();
   bad_top.top.push_back({0x0C07, {0, 0, 0, 0, 0, 0}});
   const MatrixCase cases[] = {
       {"non-CID without FontMatrix", simple_font().build(), thousand, 1000},
@@ -227,7 +227,7 @@ TEST(CffProgram, FontNameAndRefusals) {
   EXPECT_EQ(info->font.glyph_count(), 2u);
   EXPECT_FALSE(info->font.is_cid());
 
-  CffFontSpec bad_name = simple_font();
+  CffFontRecipe bad_name = simple_font();
   bad_name.name = "Bad\xC3";
   const ByteString bad_name_bytes = bad_name.build();
   info = parse_cff_program(bad_name_bytes);
@@ -237,9 +237,9 @@ TEST(CffProgram, FontNameAndRefusals) {
 
   ByteString garbage = {1, 0, 4, 2};
   for (int k = 0; k < 100; ++k) garbage.push_back(static_cast<uint8_t>(k * 37 + 11));
-  CffFontSpec no_glyphs = simple_font();
+  CffFontRecipe no_glyphs = simple_font();
   no_glyphs.charstrings.clear();
-  CffFontSpec type1_charstrings = simple_font();
+  CffFontRecipe type1_charstrings = simple_font();
   type1_charstrings.top.push_back({0x0C06, {1}});
   const std::pair<const char*, ByteString> refused[] = {
       {"garbage after a header", garbage},

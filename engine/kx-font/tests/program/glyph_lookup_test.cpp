@@ -187,13 +187,13 @@ TEST(GlyphLookup, NamesKeepTheirLowestGlyph) {
 
 TEST(GlyphLookup, CidKeyedCffKeepsTheLowestGlyphOfACid) {
   using testing::T2;
-  testing::CffFontSpec spec;
-  spec.cid = true;
-  spec.fds = {testing::CffFontSpec::Fd{}};
-  spec.charstrings = {T2().op(14), T2().op(14), T2().op(14)};
-  spec.charset = {0, 0, 7, 0, 7};  // glyphs 1 and 2 both CID 7
-  spec.fd_select = {0, 0, 0, 0};
-  auto p = load(spec.build(), FontFormat::Cff);
+  testing::CffFontRecipe recipe;
+  recipe.cid = true;
+  recipe.fds = {testing::CffFontRecipe::Fd{}};
+  recipe.charstrings = {T2().op(14), T2().op(14), T2().op(14)};
+  recipe.charset = {0, 0, 7, 0, 7};  // glyphs 1 and 2 both CID 7
+  recipe.fd_select = {0, 0, 0, 0};
+  auto p = load(recipe.build(), FontFormat::Cff);
   ASSERT_TRUE(p);
   ASSERT_TRUE(p->cid_keyed());
   EXPECT_EQ(p->glyph_for_cid(7), Glyph(1));
@@ -209,11 +209,11 @@ TEST(GlyphLookup, CidKeyedCffKeepsTheLowestGlyphOfACid) {
 
 TEST(GlyphLookup, BareCffCodesAndNames) {
   using testing::T2;
-  testing::CffFontSpec spec;  // standard encoding, charset of SIDs 34 (A) and 35 (B)
-  spec.charstrings = {T2().op(14), T2().n(500).op(14), T2().op(14)};
-  spec.charset = {0, 0, 34, 0, 35};
-  spec.encoding = {0, 2, 0x41, 0x42};  // format 0: codes 0x41 and 0x42 for glyphs 1 and 2
-  auto p = load(spec.build(), FontFormat::Cff);
+  testing::CffFontRecipe recipe;  // standard encoding, charset of SIDs 34 (A) and 35 (B)
+  recipe.charstrings = {T2().op(14), T2().n(500).op(14), T2().op(14)};
+  recipe.charset = {0, 0, 34, 0, 35};
+  recipe.encoding = {0, 2, 0x41, 0x42};  // format 0: codes 0x41 and 0x42 for glyphs 1 and 2
+  auto p = load(recipe.build(), FontFormat::Cff);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->glyph_for_code(0x42), Glyph(2));
   EXPECT_EQ(p->glyph_for_code(0x43), std::nullopt);

@@ -46,15 +46,15 @@ TEST(CjkFallbackFont, UnknownLanguageIsAnInvalidArgument) {
   EXPECT_EQ(result.error().message(), "unsupported CJK language 'ko_KR.UTF-8'");
 }
 
-testing::FaceSpec cjk_face(std::string family, std::vector<uint16_t> chars) {
-  auto spec = testing::face_named(family, family);
-  spec.chars = std::move(chars);
-  return spec;
+testing::FaceRecipe cjk_face(std::string family, std::vector<uint16_t> chars) {
+  auto recipe = testing::face_named(family, family);
+  recipe.chars = std::move(chars);
+  return recipe;
 }
 
 struct CjkSandbox : ::testing::Test {
   FontSandbox box;
-  void add(const std::string& file, const testing::FaceSpec& spec) { box.add(file, testing::face_bytes(spec)); }
+  void add(const std::string& file, const testing::FaceRecipe& recipe) { box.add(file, testing::face_bytes(recipe)); }
   std::string found(CjkLanguage language) {
     SystemFontDatabase database = font_database_from_index(build_font_index(false));
     FontProgramPtr program = search_cjk_fallback(language, database);

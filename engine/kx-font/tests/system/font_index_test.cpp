@@ -16,7 +16,7 @@
 namespace kx {
 namespace {
 
-using testing::FaceSpec;
+using testing::FaceRecipe;
 using testing::FontSandbox;
 
 TEST(NormalizeFontName, DropsSeparatorsAndLowerCasesFully) {
@@ -41,49 +41,49 @@ TEST(NormalizeFontName, DropsSeparatorsAndLowerCasesFully) {
 
 struct FaceCase {
   const char* why;
-  FaceSpec spec;
+  FaceRecipe recipe;
   bool italic, bold, monospace, variable;
   SerifKind serif;
 };
 
 TEST(FontFileFaces, StyleFlagsFromTablesAndStyleName) {
-  auto spec = [](auto edit) {
-    FaceSpec s = testing::face_named("Test", "Test-Regular");
+  auto recipe = [](auto edit) {
+    FaceRecipe s = testing::face_named("Test", "Test-Regular");
     edit(s);
     return s;
   };
   const FaceCase cases[] = {
-      {"plain", spec([](FaceSpec&) {}), false, false, false, false, SerifKind::Undecided},
-      {"Oblique style name", spec([](FaceSpec& s) { s.style = "Bold Oblique"; }), true, false, false, false,
+      {"plain", recipe([](FaceRecipe&) {}), false, false, false, false, SerifKind::Undecided},
+      {"Oblique style name", recipe([](FaceRecipe& s) { s.style = "Bold Oblique"; }), true, false, false, false,
        SerifKind::Undecided},
-      {"macStyle italic and bold", spec([](FaceSpec& s) { s.mac_style = 3; }), true, true, false, false,
+      {"macStyle italic and bold", recipe([](FaceRecipe& s) { s.mac_style = 3; }), true, true, false, false,
        SerifKind::Undecided},
-      {"fsSelection bit 9 (oblique)", spec([](FaceSpec& s) { s.fs_selection = 0x200; }), true, false, false, false,
+      {"fsSelection bit 9 (oblique)", recipe([](FaceRecipe& s) { s.fs_selection = 0x200; }), true, false, false, false,
        SerifKind::Undecided},
-      {"fsSelection bold", spec([](FaceSpec& s) { s.fs_selection = 0x20; }), false, true, false, false,
+      {"fsSelection bold", recipe([](FaceRecipe& s) { s.fs_selection = 0x20; }), false, true, false, false,
        SerifKind::Undecided},
-      {"weight 600 is bold", spec([](FaceSpec& s) { s.weight = 600; }), false, true, false, false,
+      {"weight 600 is bold", recipe([](FaceRecipe& s) { s.weight = 600; }), false, true, false, false,
        SerifKind::Undecided},
-      {"weight 599 is not", spec([](FaceSpec& s) { s.weight = 599; }), false, false, false, false,
+      {"weight 599 is not", recipe([](FaceRecipe& s) { s.weight = 599; }), false, false, false, false,
        SerifKind::Undecided},
-      {"fixed pitch", spec([](FaceSpec& s) { s.fixed_pitch = true; }), false, false, true, false,
+      {"fixed pitch", recipe([](FaceRecipe& s) { s.fixed_pitch = true; }), false, false, true, false,
        SerifKind::Undecided},
-      {"fvar", spec([](FaceSpec& s) { s.variable = true; }), false, false, false, true, SerifKind::Undecided},
-      {"PANOSE cove serif", spec([](FaceSpec& s) { s.panose_family = 2, s.panose_serif = 2; }), false, false, false,
+      {"fvar", recipe([](FaceRecipe& s) { s.variable = true; }), false, false, false, true, SerifKind::Undecided},
+      {"PANOSE cove serif", recipe([](FaceRecipe& s) { s.panose_family = 2, s.panose_serif = 2; }), false, false, false,
        false, SerifKind::Serif},
-      {"PANOSE sans", spec([](FaceSpec& s) { s.panose_family = 2, s.panose_serif = 11; }), false, false, false, false,
+      {"PANOSE sans", recipe([](FaceRecipe& s) { s.panose_family = 2, s.panose_serif = 11; }), false, false, false, false,
        SerifKind::Sans},
-      {"PANOSE of another family type", spec([](FaceSpec& s) { s.panose_family = 3, s.panose_serif = 11; }), false,
+      {"PANOSE of another family type", recipe([](FaceRecipe& s) { s.panose_family = 3, s.panose_serif = 11; }), false,
        false, false, false, SerifKind::Undecided},
       {"family class overrides PANOSE",
-       spec([](FaceSpec& s) { s.panose_family = 2, s.panose_serif = 11, s.family_class = 1; }), false, false, false,
+       recipe([](FaceRecipe& s) { s.panose_family = 2, s.panose_serif = 11, s.family_class = 1; }), false, false, false,
        false, SerifKind::Serif},
-      {"family class 8 is sans", spec([](FaceSpec& s) { s.family_class = 8; }), false, false, false, false,
+      {"family class 8 is sans", recipe([](FaceRecipe& s) { s.family_class = 8; }), false, false, false, false,
        SerifKind::Sans},
   };
   FontSandbox box;
   for (const auto& c : cases) {
-    auto path = box.add("face.ttf", testing::face_bytes(c.spec));
+    auto path = box.add("face.ttf", testing::face_bytes(c.recipe));
     auto faces = read_font_file_faces(path.string());
     ASSERT_EQ(faces.size(), 1u) << c.why;
     const IndexedFace& f = faces[0];
@@ -92,7 +92,7 @@ TEST(FontFileFaces, StyleFlagsFromTablesAndStyleName) {
     EXPECT_EQ(f.monospace, c.monospace) << c.why;
     EXPECT_EQ(f.variable, c.variable) << c.why;
     EXPECT_EQ(f.serif, c.serif) << c.why;
-    EXPECT_EQ(f.weight, c.spec.weight) << c.why;
+    EXPECT_EQ(f.weight, c.recipe.weight) << c.why;
   }
 }
 

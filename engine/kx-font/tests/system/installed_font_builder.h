@@ -18,7 +18,7 @@
 
 namespace kx::testing {
 
-struct FaceSpec {
+struct FaceRecipe {
   std::string family;
   std::string style = "Regular";
   std::string full_name;  // empty: none
@@ -36,7 +36,7 @@ struct FaceSpec {
   uint16_t language = 0x0409;
 };
 
-inline std::vector<uint8_t> os2_table(const FaceSpec& s) {
+inline std::vector<uint8_t> os2_table(const FaceRecipe& s) {
   std::vector<uint8_t> os2(96, 0);
   put_u16(os2, 0, 4);
   put_u16(os2, 4, s.weight);
@@ -72,7 +72,7 @@ inline std::vector<uint8_t> name_table_of(const std::vector<std::pair<uint16_t, 
   return t;
 }
 
-inline TestFont make_face(const FaceSpec& s) {
+inline TestFont make_face(const FaceRecipe& s) {
   TestGlyph notdef{{{{50, 0}, {450, 0}, {450, 700}, {50, 700}}}, 500};
   TestGlyph mark{{{{40, 0}, {600, 0}, {320, 700}}}, 640};
   std::vector<std::pair<uint16_t, uint16_t>> cmap;
@@ -91,7 +91,7 @@ inline TestFont make_face(const FaceSpec& s) {
   return f;
 }
 
-inline std::vector<uint8_t> face_bytes(const FaceSpec& s) { return make_face(s).bytes(); }
+inline std::vector<uint8_t> face_bytes(const FaceRecipe& s) { return make_face(s).bytes(); }
 
 // A TrueType collection of whole sfnt files: each face's table offsets are
 // moved by where the face lands. An empty entry leaves an offset pointing
@@ -207,8 +207,8 @@ inline std::vector<uint8_t> raw_name_table(
 
 namespace kx::testing {
 
-inline FaceSpec face_named(std::string family, std::string postscript_name = "") {
-  FaceSpec s;
+inline FaceRecipe face_named(std::string family, std::string postscript_name = "") {
+  FaceRecipe s;
   s.family = std::move(family);
   s.postscript_name = std::move(postscript_name);
   return s;

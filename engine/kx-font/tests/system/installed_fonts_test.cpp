@@ -101,23 +101,23 @@ TEST(SubsetTag, OnlySixCapitalsAndAPlus) {
 // A sandbox with real files for the operations that load.
 struct LoadedFonts : ::testing::Test {
   FontSandbox box;
-  void add(const std::string& file, testing::FaceSpec spec) { box.add(file, testing::face_bytes(spec)); }
+  void add(const std::string& file, testing::FaceRecipe recipe) { box.add(file, testing::face_bytes(recipe)); }
 };
 
 TEST_F(LoadedFonts, DatabaseMatchesPostScriptThenFamilyThenBase) {
-  auto spec = [](std::string family, std::string ps, uint16_t weight, uint16_t fs_selection, std::string style) {
+  auto recipe = [](std::string family, std::string ps, uint16_t weight, uint16_t fs_selection, std::string style) {
     auto s = testing::face_named(std::move(family), std::move(ps));
     s.weight = weight;
     s.fs_selection = fs_selection;
     s.style = std::move(style);
     return s;
   };
-  add("calibri.ttf", spec("Calibri", "Calibri-Regular", 400, 0, "Regular"));
-  add("calibrib.ttf", spec("Calibri", "Calibri-Bold", 700, 0x20, "Bold"));
-  add("calibrii.ttf", spec("Calibri", "Calibri-Italic", 400, 0x1, "Italic"));
-  add("calibriz.ttf", spec("Calibri", "Calibri-BoldItalic", 700, 0x21, "Bold Italic"));
-  add("light.ttf", spec("Calibri Light", "Calibri-Light", 300, 0, "Regular"));
-  add("broken.ttf", spec("Broken", "Broken", 400, 0, "Regular"));
+  add("calibri.ttf", recipe("Calibri", "Calibri-Regular", 400, 0, "Regular"));
+  add("calibrib.ttf", recipe("Calibri", "Calibri-Bold", 700, 0x20, "Bold"));
+  add("calibrii.ttf", recipe("Calibri", "Calibri-Italic", 400, 0x1, "Italic"));
+  add("calibriz.ttf", recipe("Calibri", "Calibri-BoldItalic", 700, 0x21, "Bold Italic"));
+  add("light.ttf", recipe("Calibri Light", "Calibri-Light", 300, 0, "Regular"));
+  add("broken.ttf", recipe("Broken", "Broken", 400, 0, "Regular"));
   SystemFontDatabase database = font_database_from_index(build_font_index(false));
   ASSERT_EQ(database.faces.size(), 6u);
   EXPECT_EQ(database.faces[3].style, DatabaseFaceStyle::Italic);

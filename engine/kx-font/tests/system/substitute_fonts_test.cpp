@@ -74,9 +74,9 @@ std::string program_name(const FontProgramPtr& program) {
 struct SubstituteSandbox : ::testing::Test {
   FontSandbox box;
   void add(const std::string& file, const std::string& ps, std::vector<uint16_t> chars = {'A'}) {
-    auto spec = testing::face_named(ps, ps);
-    spec.chars = std::move(chars);
-    box.add(file, testing::face_bytes(spec));
+    auto recipe = testing::face_named(ps, ps);
+    recipe.chars = std::move(chars);
+    box.add(file, testing::face_bytes(recipe));
   }
   SystemFontDatabase database() { return font_database_from_index(build_font_index(false)); }
   std::string substitute(const char* name, FontStyle style = {}) {
