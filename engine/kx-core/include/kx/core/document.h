@@ -163,7 +163,7 @@ class Document : public std::enable_shared_from_this<Document> {
   void warn_text(std::string_view message) const { source().warn(std::string(message)); }
   std::vector<std::string> warnings() const { return source().warnings(); }
 
-  // ===== Whole-document queries (src/docmodel/queries.cpp, inspect.cpp) =======
+  // ===== Whole-document queries (src/docmodel/queries.cpp, consistency_check.cpp) =======
   const Security* security() const { return source().security(); }
   // The /Encrypt dictionary's number when the trailer refers to it.
   std::optional<uint32_t> encrypt_dict_number() const;
