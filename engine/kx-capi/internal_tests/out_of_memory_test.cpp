@@ -1,50 +1,25 @@
 // The frame without memory: an error is still reported by its code, with a
 // short text in place of the message there is no room for, and the process
-// goes on. This program's operator new fails on demand for that.
+// goes on. The test program's operator new refuses requests on demand for that.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 #include <string>
 
 #include "common/frame.h"
+#include "kx/testing/heap_hooks.h"
 
 namespace {
 
 thread_local bool t_fail_allocations = false;
 
-void* allocate(size_t n) {
-  if (t_fail_allocations) return nullptr;
-  return std::malloc(n == 0 ? 1 : n);
-}
-
-// Out of line, so that the compiler does not pair an inlined `new` with free().
-[[gnu::noinline]] void release(void* p) { std::free(p); }
-
-}  // namespace
-
-void* operator new(size_t n) {
-  if (void* p = allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-  if (void* p = allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t) noexcept { release(p); }
-void operator delete[](void* p, size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
-
-namespace {
+bool allow_unless_failing(size_t) { return !t_fail_allocations; }
 
 struct NoMemory {
-  NoMemory() { t_fail_allocations = true; }
+  NoMemory() {
+    kx::testing::set_allocation_gate(allow_unless_failing);
+    t_fail_allocations = true;
+  }
   ~NoMemory() { t_fail_allocations = false; }
 };
 

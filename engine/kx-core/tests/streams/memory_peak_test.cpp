@@ -6,11 +6,7 @@
 // Live heap counts whole allocations, touched or not; the resident memory
 // of the same decodes is measured by the stream benchmark.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -18,43 +14,8 @@
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/page.h"
+#include "kx/testing/heap_hooks.h"
 #include "stream_fixtures.h"
-
-namespace {
-
-std::atomic<int64_t> g_live{0};
-std::atomic<int64_t> g_peak{0};
-
-void* counted_alloc(size_t n, bool nothrow) {
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (!p) {
-    if (nothrow) return nullptr;
-    throw std::bad_alloc();
-  }
-  const int64_t live = g_live.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
-                       static_cast<int64_t>(malloc_usable_size(p));
-  int64_t peak = g_peak.load();
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-  return p;
-}
-
-void counted_free(void* p) {
-  if (!p) return;
-  g_live.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
-  std::free(p);
-}
-
-}  // namespace
-
-void* operator new(size_t n) { return counted_alloc(n, false); }
-void* operator new[](size_t n) { return counted_alloc(n, false); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n, true); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n, true); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, size_t) noexcept { counted_free(p); }
 
 namespace kx {
 namespace {
@@ -72,10 +33,10 @@ constexpr int64_t kMiB = int64_t{1} << 20;
 // The peak of live heap bytes above the level at the start, while `work` runs.
 template <class Work>
 int64_t peak_above_start(Work&& work) {
-  const int64_t start = g_live.load();
-  g_peak.store(start);
+  const int64_t start = kx::testing::heap_live_bytes();
+  kx::testing::reset_heap_peak();
   work();
-  return g_peak.load() - start;
+  return kx::testing::heap_peak_bytes() - start;
 }
 
 TEST(MemoryPeak, CountsTheBuffersItShouldSee) {
