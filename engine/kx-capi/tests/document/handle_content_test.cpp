@@ -6,25 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
-#include "kx/testing/pdf_fixture.h"
 
 namespace {
 
 using kx::testing::TempDir;
 
-std::string pages_pdf(int count) {
-  std::string kids, objects;
-  for (int i = 0; i < count; ++i) {
-    kids += std::to_string(3 + i) + " 0 R ";
-    objects += "{{object " + std::to_string(3 + i) + " 0}} << /Type /Page /Parent 2 0 R >> endobj\n";
-  }
-  return kx::testing::PdfFixture::from_template(
-             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-             "{{object 2 0}} << /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) +
-             " /MediaBox [0 0 200 300] >> endobj\n" + objects + "{{xref}}\n{{trailer}}\n{{startxref}}\n")
-      .bytes;
-}
+using kx::capi_test::blank_pages_pdf;
 
 struct Closer {
   KxDocument* doc = nullptr;
@@ -40,7 +29,7 @@ std::string title(KxDocument* doc) {
 
 TEST(HandleContent, MemoryHandleKeepsItsOwnCopy) {
   std::vector<char> bytes;
-  const std::string pdf = pages_pdf(3);
+  const std::string pdf = blank_pages_pdf(3);
   bytes.assign(pdf.begin(), pdf.end());
   Closer doc;
   ASSERT_EQ(kx_open_memory(bytes.data(), bytes.size(), nullptr, &doc.doc), 0);
@@ -59,14 +48,14 @@ TEST(HandleContent, NewDocumentIsEmptyAndUnmodified) {
 
 TEST(HandleContent, ReloadDiscardsEditsHistoryAndOpenOperations) {
   TempDir dir;
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(2));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(2));
   Closer doc;
   ASSERT_EQ(kx_open(dir.file("a.pdf").c_str(), nullptr, &doc.doc), 0);
   ASSERT_EQ(kx_doc_set_metadata(doc.doc, "Title", "edited"), 0);
   ASSERT_EQ(kx_doc_begin_op(doc.doc, "left open"), 0);
   ASSERT_EQ(kx_doc_set_metadata(doc.doc, "Author", "someone"), 0);
 
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(5));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(5));
   ASSERT_EQ(kx_doc_reload(doc.doc, nullptr, nullptr), 0) << kx_last_error();
   EXPECT_EQ(kx_doc_page_count(doc.doc), 5);
   EXPECT_EQ(title(doc.doc), "");
@@ -80,7 +69,7 @@ TEST(HandleContent, ReloadDiscardsEditsHistoryAndOpenOperations) {
 
 TEST(HandleContent, FailedReloadChangesNothing) {
   TempDir dir;
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(2));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(2));
   kx::testing::write_file(dir.file("bad.pdf"), "not a PDF at all");
   Closer doc;
   ASSERT_EQ(kx_open(dir.file("a.pdf").c_str(), nullptr, &doc.doc), 0);
@@ -108,7 +97,7 @@ TEST(HandleContent, SnapshotRefusedWhileAnOperationIsOpen) {
 
 TEST(HandleContent, SnapshotShowsCurrentEditsThenGoesItsOwnWay) {
   Closer source;
-  const std::string pdf = pages_pdf(3);
+  const std::string pdf = blank_pages_pdf(3);
   ASSERT_EQ(kx_open_memory(pdf.data(), pdf.size(), nullptr, &source.doc), 0);
   ASSERT_EQ(kx_doc_set_metadata(source.doc, "Title", "before"), 0);
   Closer copy{kx_doc_snapshot(source.doc)};

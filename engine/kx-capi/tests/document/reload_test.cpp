@@ -9,26 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
-#include "kx/testing/pdf_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kx::testing::TempDir;
 
-std::string pages_pdf(int count) {
-  std::string kids, objects;
-  for (int i = 0; i < count; ++i) {
-    kids += std::to_string(3 + i) + " 0 R ";
-    objects += "{{object " + std::to_string(3 + i) + " 0}} << /Type /Page /Parent 2 0 R >> endobj\n";
-  }
-  return kx::testing::PdfFixture::from_template(
-             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-             "{{object 2 0}} << /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) +
-             " /MediaBox [0 0 200 300] >> endobj\n" + objects + "{{xref}}\n{{trailer}}\n{{startxref}}\n")
-      .bytes;
-}
+using kx::capi_test::blank_pages_pdf;
 
 std::string encrypted_file() { return (kx::testing::corpus_dir() / "pdfminer/encryption/rc4-40.pdf").string(); }
 
@@ -40,7 +29,7 @@ struct Closer {
 constexpr const char* kNoFile = "invalid argument: the document was not opened from a file: pass a path";
 
 TEST(DocReload, HandlesWithoutAFileNeedAPath) {
-  const std::string bytes = pages_pdf(2);
+  const std::string bytes = blank_pages_pdf(2);
   Closer from_memory, empty, from_file;
   ASSERT_EQ(kx_open_memory(bytes.data(), bytes.size(), nullptr, &from_memory.doc), 0);
   ASSERT_EQ(kx_doc_new(&empty.doc), 0);
@@ -90,7 +79,7 @@ TEST(DocReload, ReusesTheStoredPasswordAndKeepsItAfterAFailure) {
   EXPECT_EQ(kx_doc_reload(doc.doc, nullptr, nullptr), 0) << kx_last_error();
   // A handle opened without a password can switch to an encrypted file.
   TempDir dir;
-  kx::testing::write_file(dir.file("plain.pdf"), pages_pdf(1));
+  kx::testing::write_file(dir.file("plain.pdf"), blank_pages_pdf(1));
   Closer plain;
   ASSERT_EQ(kx_open(dir.file("plain.pdf").c_str(), nullptr, &plain.doc), 0);
   EXPECT_EQ(kx_doc_reload(plain.doc, encrypted_file().c_str(), nullptr), 4);
@@ -100,8 +89,8 @@ TEST(DocReload, ReusesTheStoredPasswordAndKeepsItAfterAFailure) {
 
 TEST(DocReload, RecordsTheNewPathOnlyOnSuccess) {
   TempDir dir;
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(1));
-  kx::testing::write_file(dir.file("b.pdf"), pages_pdf(2));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(1));
+  kx::testing::write_file(dir.file("b.pdf"), blank_pages_pdf(2));
   Closer doc;
   ASSERT_EQ(kx_open(dir.file("a.pdf").c_str(), nullptr, &doc.doc), 0);
 
@@ -122,7 +111,7 @@ TEST(DocReload, SourcePathIsAbsolute) {
   // working folder changed.
   TempDir dir;
   fs::create_directories(dir.file("sub"));
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(1));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(1));
   const fs::path before = fs::current_path();
   fs::current_path(dir.file("sub"));
   Closer doc;
@@ -134,14 +123,14 @@ TEST(DocReload, SourcePathIsAbsolute) {
 
 TEST(DocSnapshot, IndependentOfItsSourceHandle) {
   TempDir dir;
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(3));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(3));
   Closer source;
   ASSERT_EQ(kx_open(dir.file("a.pdf").c_str(), nullptr, &source.doc), 0);
   Closer copy{kx_doc_snapshot(source.doc)};
   ASSERT_NE(copy.doc, nullptr) << kx_last_error();
   EXPECT_STREQ(kx_last_error(), "");
   // The snapshot survives its source's reload and close.
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(1));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(1));
   EXPECT_EQ(kx_doc_reload(source.doc, nullptr, nullptr), 0);
   kx_close(source.doc);
   source.doc = nullptr;
@@ -153,7 +142,7 @@ TEST(HandleThreads, ManyThreadsOnOneHandle) {
   // Snapshots, reloads and page counts of one handle from eight threads at once;
   // the sanitizers watch the handle's state.
   TempDir dir;
-  kx::testing::write_file(dir.file("a.pdf"), pages_pdf(4));
+  kx::testing::write_file(dir.file("a.pdf"), blank_pages_pdf(4));
   Closer shared;
   ASSERT_EQ(kx_open(dir.file("a.pdf").c_str(), nullptr, &shared.doc), 0);
   std::atomic<int> failures{0};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kx/testing/corpus.h"
+#include "kx/testing/pdf_fixture.h"
 
 namespace kx::capi_test {
 
@@ -31,6 +32,20 @@ inline OwnedDoc open_corpus(const std::string& name, const char* password = null
   const int status = kx_open(path.c_str(), password, &doc);
   EXPECT_EQ(status, 0) << name << ": " << kx_last_error();
   return OwnedDoc(doc);
+}
+
+// A file of `count` blank 200 x 300 pages under one page-tree node.
+inline std::string blank_pages_pdf(int count) {
+  std::string kids, objects;
+  for (int i = 0; i < count; ++i) {
+    kids += std::to_string(3 + i) + " 0 R ";
+    objects += "{{object " + std::to_string(3 + i) + " 0}} << /Type /Page /Parent 2 0 R >> endobj\n";
+  }
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) +
+             " /MediaBox [0 0 200 300] >> endobj\n" + objects + "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+      .bytes;
 }
 
 inline OwnedDoc new_doc() {
