@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf_writer.h"
+
 namespace {
 
 constexpr int kPages = 100000;
@@ -18,12 +20,8 @@ constexpr int kPages = 100000;
 // Catalog 1, root node 2 with an inherited media box, pages from 3; some
 // pages cropped, turned or scaled so that every branch is measured.
 std::string layout_file() {
-  std::string out = "%PDF-1.7\n";
-  std::vector<size_t> offsets(3 + kPages, 0);
-  auto object = [&](int num, const std::string& body) {
-    offsets[num] = out.size();
-    out += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
-  };
+  kx::bench::PdfWriter writer;
+  auto object = [&](int num, const std::string& body) { writer.object(static_cast<uint32_t>(num), body); };
   object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
   for (int i = 0; i < kPages; ++i) {
@@ -35,16 +33,7 @@ std::string layout_file() {
     object(3 + i, page + " >>");
   }
   object(2, "<< /Type /Pages /Count " + std::to_string(kPages) + " /MediaBox [0 0 612 792] /Kids [" + kids + "] >>");
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-  char line[32];
-  for (size_t n = 1; n < offsets.size(); ++n) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[n]);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return writer.finish();
 }
 
 // Opened once and read through once, so the measured passes find the page

@@ -10,18 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "pdf_writer.h"
+
 namespace {
 
 constexpr int kPages = 1000;
 
 // Catalog 1, page tree 2, pages from 3; the tree holds `ranges` ranges.
 std::string labelled_file(int ranges) {
-  std::string out = "%PDF-1.7\n";
-  std::vector<size_t> offsets(3 + kPages, 0);
-  auto object = [&](int num, const std::string& body) {
-    offsets[num] = out.size();
-    out += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
-  };
+  kx::bench::PdfWriter writer;
+  auto object = [&](int num, const std::string& body) { writer.object(static_cast<uint32_t>(num), body); };
   std::string nums;
   const int step = kPages / ranges;
   for (int r = 0; r < ranges; ++r) {
@@ -34,16 +32,7 @@ std::string labelled_file(int ranges) {
     object(3 + i, "<< /Type /Page /Parent 2 0 R >>");
   }
   object(2, "<< /Type /Pages /Count " + std::to_string(kPages) + " /MediaBox [0 0 612 792] /Kids [" + kids + "] >>");
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-  char line[32];
-  for (size_t n = 1; n < offsets.size(); ++n) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[n]);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return writer.finish();
 }
 
 KxDocument* open_labelled(const std::string& bytes) {

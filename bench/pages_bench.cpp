@@ -17,37 +17,14 @@
 #include "kx/core/document.h"
 #include "kx/core/page.h"
 #include "kx/core/page_tree.h"
+#include "pdf_writer.h"
 
 namespace {
 
 constexpr uint32_t kPages = 100000;
 constexpr uint32_t kFanOut = 32;
 
-class PdfWriter {
- public:
-  PdfWriter() { out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"; }
-  void object(uint32_t num, const std::string& body) {
-    if (offsets_.size() <= num) offsets_.resize(num + 1, 0);
-    offsets_[num] = out_.size();
-    out_ += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
-  }
-  std::string finish() {
-    const size_t xref = out_.size();
-    out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t n = 1; n < offsets_.size(); ++n) {
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[n]);
-      out_ += line;
-    }
-    out_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
-    return std::move(out_);
-  }
-
- private:
-  std::string out_;
-  std::vector<size_t> offsets_;
-};
+using kx::bench::PdfWriter;
 
 std::string page_body(uint32_t parent, uint32_t i) {
   return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /Contents " + std::to_string(i % 7) +

@@ -21,6 +21,7 @@
 #include "kx/core/page.h"
 #include "kx/core/parser.h"
 #include "kx/core/stream_data.h"
+#include "pdf_writer.h"
 
 namespace {
 
@@ -55,22 +56,9 @@ Bytes content_text(size_t n) {
 }
 
 std::string build_pdf(const std::vector<std::string>& bodies) {
-  std::string out = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof(line), "%010zu 00000 n \n", off);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  kx::bench::PdfWriter writer;
+  for (size_t i = 0; i < bodies.size(); ++i) writer.object(static_cast<uint32_t>(i + 1), bodies[i]);
+  return writer.finish();
 }
 
 std::string stream_body(const std::string& entries, const Bytes& data) {
