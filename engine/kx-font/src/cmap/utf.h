@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "kx/core/text_string.h"
+
 namespace kx {
 
 constexpr bool is_surrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 constexpr bool is_unicode_scalar(uint64_t c) { return c <= 0x10FFFF && !is_surrogate(static_cast<uint32_t>(c)); }
-
-// Appends the UTF-8 form of a scalar (callers pass scalars only).
-void append_utf8(std::string& out, char32_t c);
 
 // The scalar starting at `text[pos]` and its length; an invalid sequence
 // reads as U+FFFD of length 1.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tables.h"
+#include "kx/core/text_string.h"
 
 namespace kx {
 
@@ -63,24 +64,6 @@ std::optional<char32_t> u_form(std::string_view name) {
   std::optional<uint32_t> u = parse_hex(name.substr(1));
   if (!u || is_surrogate(*u) || *u > 0x10FFFF) return std::nullopt;
   return static_cast<char32_t>(*u);
-}
-
-void append_utf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
 }
 
 // Appends the text of one ligature component; false when it gives nothing.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kx/core/text_string.h"
+
 namespace kx::font_text {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
@@ -29,6 +31,6 @@ void for_each_scalar(std::string_view text, Visit&& visit) {
 }
 
 std::vector<char32_t> utf8_scalars(std::string_view text);
-void append_utf8(std::string& out, char32_t scalar);
+using kx::append_utf8;
 
 }  // namespace kx::font_text

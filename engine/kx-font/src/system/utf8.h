@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "kx/core/text_string.h"
+
 namespace kx::detail {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -13,7 +15,6 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // The character at `pos` (advanced past it); an invalid sequence gives
 // U+FFFD and advances one byte.
 char32_t decode_utf8(std::string_view text, size_t& pos);
-void append_utf8(std::string& out, char32_t cp);
 // UTF-16BE bytes to UTF-8: an odd final byte ignored, unpaired surrogates
 // become U+FFFD.
 std::string utf16be_to_utf8(std::string_view bytes);
@@ -28,6 +29,5 @@ size_t utf8_prefix_length(std::string_view text, size_t limit);
 }  // namespace kx::detail
 
 namespace kx {
-using detail::append_utf8;
 using detail::decode_utf8;
 }  // namespace kx

@@ -24,4 +24,7 @@ std::string utf8_lossy(std::string_view bytes);
 // True when the bytes are valid UTF-8 (no surrogates, no overlong forms).
 bool is_valid_utf8(std::string_view bytes);
 
+// Appends the UTF-8 form of a Unicode scalar value.
+void append_utf8(std::string& out, char32_t scalar);
+
 }  // namespace kx
