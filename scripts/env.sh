@@ -5,4 +5,4 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
-jobs="$(nproc)"
+jobs="${KX_JOBS:-$(nproc)}"
