@@ -1,0 +1,85 @@
+// Anti-aliased coverage by exact signed-area accumulation: each edge
+// deposits, cell by cell, the area it bounds to its right; a running sum
+// along a row gives every pixel's covered fraction. No supersampling, no
+// gamma: coverage is the area fraction rounded to a byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "kx/limits.h"
+#include "kx/render/edge_list.h"
+#include "kx/result.h"
+
+namespace kx {
+
+enum class FillRule : uint8_t { NonZero, EvenOdd };
+
+// One row's coverage: bytes[k] belongs to column x + k. The bytes live in
+// the raster and stay valid until its next sweep or reset.
+struct CoverageSpan {
+  uint32_t x = 0;
+  std::span<uint8_t> bytes;
+};
+
+// Reused for every shape drawn on one canvas: it allocates only when it
+// meets a larger area than before, and its sweep clears exactly the cells
+// the edges touched, so no pass over the whole area happens per shape.
+// Coordinates are f32 pixels from the area's top-left corner; pixel (x, y)
+// covers [x, x+1) x [y, y+1).
+class CoverageRaster {
+ public:
+  // Prepares for a width x height area. The cells must be clear (they are
+  // after a sweep of every touched row).
+  void reset(uint32_t width, uint32_t height);
+
+  // Accumulates one edge, in drawing direction. Horizontal edges, edges
+  // outside the rows and non-finite coordinates change nothing; coordinates
+  // are clamped to +-kMaxDeviceCoordinate.
+  void add_line(float x0, float y0, float x1, float y1);
+
+  // The per-row step of add_line: a piece of edge from x0 to x1 (0 <= x0 <=
+  // x1 <= width) covering signed height d of the row.
+  void add_row_span(uint32_t row, float x0, float x1, float d);
+
+  // The row's coverage under `rule`, or nothing when it has none; clears
+  // the row's cells either way.
+  std::optional<CoverageSpan> sweep_row(uint32_t row, FillRule rule);
+
+  uint32_t width() const { return width_; }
+  uint32_t height() const { return height_; }
+
+ private:
+  static constexpr uint32_t kUntouched = UINT32_MAX;
+
+  float* row_cells(uint32_t row) { return cells_.data() + static_cast<size_t>(row) * stride_; }
+
+  std::vector<float> cells_;
+  std::vector<uint32_t> row_first_;
+  std::vector<uint32_t> row_last_;
+  std::vector<uint8_t> row_bytes_;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+  size_t stride_ = 2;
+};
+
+// Anti-aliasing off: every byte becomes 255 from 128 up, else 0.
+void to_two_level(std::span<uint8_t> bytes);
+
+// An 8-bit mask placed at (x0, y0) in the coordinates its edges had.
+struct CoverageMask {
+  std::vector<uint8_t> bytes;  // width x height, row-major
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The edges' coverage under the nonzero rule over the rounded-out bounds of
+// the list. Fails with a limit error when that area is beyond the limits'
+// pixel or allocation bounds (clamped coordinates can span 8e6 pixels).
+Result<CoverageMask> rasterize_mask(const EdgeList& edges, const Limits& limits = Limits::defaults());
+
+}  // namespace kx

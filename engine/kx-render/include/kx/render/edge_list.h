@@ -1,0 +1,98 @@
+// Paths reduced to device-space line segments for the coverage rasteriser:
+// every curve is flattened, every subpath closed, horizontal segments
+// dropped (they bound no area).
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "kx/geometry.h"
+#include "kx/limits.h"
+#include "kx/path.h"
+#include "kx/result.h"
+
+namespace kx {
+
+// One non-horizontal segment in device pixels (x right, y down), in the
+// direction it was drawn: the direction carries the winding sign.
+struct Edge {
+  float x0 = 0;
+  float y0 = 0;
+  float x1 = 0;
+  float y1 = 0;
+
+  bool operator==(const Edge&) const = default;
+};
+
+struct EdgeList {
+  std::vector<Edge> edges;
+  // Every end point of every line, horizontal ones included (a point given
+  // only to move_to does not count); the zero rectangle without lines.
+  Rect bounds;
+};
+
+// Device coordinates are clamped to this magnitude; non-finite points are
+// rejected.
+inline constexpr float kMaxDeviceCoordinate = 4'000'000.0f;
+// Flattening tolerance in device pixels.
+inline constexpr float kFlattenTolerance = 0.05f;
+// Most lines one curve becomes.
+inline constexpr uint32_t kMaxCurveLines = 512;
+
+// Most edges one path may flatten or stroke to: a million curves at large
+// coordinates would otherwise become hundreds of millions of edges. The
+// document's count limit, and no more edges than its allocation limit holds.
+uint64_t max_path_edges(const Limits& limits);
+
+// Builds an EdgeList from device-space points. A point with an infinite or
+// NaN coordinate is ignored (a curve with one is ignored whole); finite
+// coordinates are clamped to +-kMaxDeviceCoordinate.
+class EdgeBuilder {
+ public:
+  // At most `max_edges` edges; beyond that the builder drops everything,
+  // ignores further input and finish() fails.
+  explicit EdgeBuilder(uint64_t max_edges = max_path_edges(Limits::defaults())) : max_edges_(max_edges) {}
+
+  void move_to(float x, float y);
+  void line_to(float x, float y);
+  void cubic_to(float x1, float y1, float x2, float y2, float x3, float y3);
+  // Closes the open subpath with an edge back to its start.
+  void close();
+
+  // The current point, already clamped: (0, 0) at first.
+  Point current() const { return current_; }
+  // Whether more edges than the bound were asked for.
+  bool exceeded() const { return exceeded_; }
+  size_t edge_count() const { return edges_.size(); }
+
+  // Closes the open subpath and hands over the edges; a limit error when
+  // the bound was passed.
+  Result<EdgeList> finish() &&;
+
+ private:
+  void add_line(Point p);
+  void close_subpath();
+  void push_edge(Point a, Point b);
+
+  std::vector<Edge> edges_;
+  Point start_;
+  Point current_;
+  float min_x_ = kInf;
+  float min_y_ = kInf;
+  float max_x_ = -kInf;
+  float max_y_ = -kInf;
+  bool open_ = false;
+  bool exceeded_ = false;
+  uint64_t max_edges_;
+
+  static constexpr float kInf = std::numeric_limits<float>::infinity();
+};
+
+// Maps every point of `segments` by `m` and flattens them. Fails only when
+// the path passes max_path_edges(limits): the whole path is then dropped.
+Result<EdgeList> flatten_path(std::span<const PathSeg> segments, const Matrix& m,
+                              const Limits& limits = Limits::defaults());
+
+}  // namespace kx

@@ -1,0 +1,39 @@
+// Float to integer conversion without undefined behaviour: a plain cast of
+// a NaN or an out-of-range value is undefined in C++, and hostile files
+// produce both. Every such conversion in the render code goes through here.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace kx {
+
+// Truncates toward zero; values beyond the range of Int saturate to its
+// minimum or maximum, NaN gives 0.
+template <class Int, class Float>
+constexpr Int saturating_cast(Float v) {
+  static_assert(std::is_integral_v<Int> && std::is_floating_point_v<Float>);
+  // Compared in a type that holds the bounds exactly (double for up to 32
+  // bits, long double for 64).
+  using Wide = std::conditional_t<(sizeof(Int) < 8), double, long double>;
+  constexpr Wide lo = static_cast<Wide>(std::numeric_limits<Int>::min());
+  constexpr Wide hi = static_cast<Wide>(std::numeric_limits<Int>::max());
+  const Wide w = static_cast<Wide>(v);
+  if (!(w == w)) return 0;
+  if (w <= lo) return std::numeric_limits<Int>::min();
+  if (w >= hi) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(w);
+}
+
+// A fraction 0..1 as a byte: trunc(clamp(v * 255 + 0.5, 0, 255)); NaN gives
+// 0. Written with plain comparisons so that loops over it vectorise.
+constexpr uint8_t unit_to_byte(float v) {
+  float x = v * 255.0f + 0.5f;
+  x = x > 0.0f ? x : 0.0f;  // NaN fails the test and becomes 0
+  x = x < 255.0f ? x : 255.0f;
+  return static_cast<uint8_t>(static_cast<int>(x));
+}
+
+}  // namespace kx

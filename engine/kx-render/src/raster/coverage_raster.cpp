@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <cmath>
+
+#include "kx/render/coverage.h"
+#include "kx/render/float_to_int.h"
+
+namespace kx {
+
+void CoverageRaster::reset(uint32_t width, uint32_t height) {
+  // A caller that left rows unswept would otherwise leave stale area in the
+  // cells, misplaced once the stride changes.
+  for (uint32_t row = 0; row < height_; ++row) {
+    if (row_first_[row] == kUntouched) continue;
+    const size_t end = std::min(size_t{row_last_[row]} + 1, stride_);
+    std::fill(row_cells(row) + row_first_[row], row_cells(row) + end, 0.0f);
+  }
+  width_ = width;
+  height_ = height;
+  stride_ = size_t{width} + 2;
+  const size_t cells = size_t{height} * stride_;
+  if (cells_.size() < cells) cells_.resize(cells, 0.0f);
+  row_first_.assign(height, kUntouched);
+  row_last_.assign(height, 0);
+  if (row_bytes_.size() < width) row_bytes_.resize(width, 0);
+}
+
+void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
+  const float w = static_cast<float>(width_);
+  // Callers keep 0 <= x0 <= x1 <= width; the clamps make any other input,
+  // NaN included, land inside the row.
+  x0 = x0 > 0 ? x0 : 0;
+  x0 = x0 < w ? x0 : w;
+  x1 = x1 < w ? x1 : w;
+  x1 = x1 > x0 ? x1 : x0;
+  float* c = row_cells(row);
+  const uint32_t i = saturating_cast<uint32_t>(x0);  // x0 >= 0: truncation is floor
+  uint32_t touched;
+  if (x1 <= static_cast<float>(i) + 1) {
+    // Within one pixel: the area right of the piece, split at its midpoint.
+    const float xm = (x0 + x1) * 0.5f - static_cast<float>(i);
+    c[i] += d * (1 - xm);
+    c[i + 1] += d * xm;
+    touched = i + 1;
+  } else {
+    const float s = d / (x1 - x0);  // height per unit of x
+    const float m = static_cast<float>(i) + 1 - x0;
+    const float h = s * m;
+    const float o = 1 - 0.5f * m;
+    c[i] += (1 - o) * h;
+    c[i + 1] += h * o;
+    const uint32_t end = std::max(saturating_cast<uint32_t>(std::ceil(x1)) - 1, i + 1);
+    if (end > i + 1) {
+      // Each whole pixel in between deposits s/2 in itself and in the next.
+      const float half = s * 0.5f;
+      c[i + 1] += half;
+      for (uint32_t k = i + 2; k < end; ++k) c[k] += s;
+      c[end] += half;
+    }
+    const float b = x1 - static_cast<float>(end);
+    const float sb = s * b;
+    c[end] += (1 - 0.5f * b) * sb;
+    c[end + 1] += b * sb * 0.5f;
+    touched = end + 1;
+  }
+  row_first_[row] = std::min(row_first_[row], i);
+  row_last_[row] = std::max(row_last_[row], touched);
+}
+
+void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  x0 = std::clamp(x0, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
+  y0 = std::clamp(y0, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
+  x1 = std::clamp(x1, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
+  y1 = std::clamp(y1, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
+  if (y0 == y1) return;  // horizontal edges bound no area
+
+  const float height = static_cast<float>(height_);
+  const bool down = y0 < y1;
+  const float ymin = down ? y0 : y1;
+  const float ymax = down ? y1 : y0;
+  const float x_top = down ? x0 : x1;
+  const float x_bottom = down ? x1 : x0;
+  const float sign = down ? 1.0f : -1.0f;
+  if (ymax <= 0 || ymin >= height) return;
+  const float slope = (x_bottom - x_top) / (ymax - ymin);
+  if (!std::isfinite(slope)) return;  // so thin that it bounds no measurable area
+
+  const float ystart = std::max(0.0f, ymin);
+  const float yend = std::min(height, ymax);
+  uint32_t row = saturating_cast<uint32_t>(ystart);
+  if (yend <= ystart || row >= height_) return;
+  float x = ymin < 0 ? x_top - ymin * slope : x_top;
+  float y = ystart;
+  const float w = static_cast<float>(width_);
+  for (;;) {
+    const float ynext = std::min(yend, static_cast<float>(row) + 1);
+    const float dy = ynext - y;
+    const float xnext = x + slope * dy;
+    if (dy > 0) {
+      const float d = sign * dy;
+      const float xl = std::min(x, xnext);
+      const float xr = std::max(x, xnext);
+      const float span = xr - xl;
+      if (span <= 0 || (xl >= 0 && xr <= w)) {
+        add_row_span(row, std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
+        if (xl < 0) row_last_[row] = std::max(row_last_[row], width_);
+      } else {
+        // The piece leaves the area sideways: what lies left of it covers
+        // the whole row to its right, so it goes to cell 0; what lies right
+        // of it covers nothing inside.
+        const float fl = xl < 0 ? std::min(-xl, span) / span : 0.0f;
+        const float fr = xr > w ? std::min(xr - w, span) / span : 0.0f;
+        if (d * fl != 0) {
+          row_cells(row)[0] += d * fl;
+          row_first_[row] = 0;
+        }
+        const float inside = (1 - fl - fr) * d;
+        if (std::min(xr, w) > std::max(xl, 0.0f) && inside != 0) {
+          add_row_span(row, std::max(xl, 0.0f), std::min(xr, w), inside);
+        }
+        row_last_[row] = std::max(row_last_[row], width_);
+      }
+    }
+    if (!(yend > ynext) || row + 1 >= height_) break;
+    ++row;
+    x = xnext;
+    y = ynext;
+  }
+}
+
+std::optional<CoverageSpan> CoverageRaster::sweep_row(uint32_t row, FillRule rule) {
+  if (row >= height_ || row_first_[row] == kUntouched) return std::nullopt;
+  const size_t u = row_first_[row];
+  const size_t v = std::min(size_t{row_last_[row]} + 1, stride_);
+  row_first_[row] = kUntouched;
+  row_last_[row] = 0;
+  const size_t w = width_;
+  const size_t n = std::min(v - u, std::min(v, w) - std::min(u, w));
+  float* c = row_cells(row);
+
+  // The running sum is serial; the conversion and clearing that follow
+  // are not, so they run as a second loop the compiler can vectorise.
+  float sum = 0;
+  for (size_t j = u; j < u + n; ++j) {
+    sum += c[j];
+    c[j] = sum;
+  }
+  uint8_t* out = row_bytes_.data();
+  uint8_t any = 0;
+  if (rule == FillRule::NonZero) {
+    for (size_t k = 0; k < n; ++k) {
+      const float a = std::fabs(c[u + k]);
+      const uint8_t byte = unit_to_byte(a < 1.0f ? a : 1.0f);
+      out[k] = byte;
+      any |= byte;
+      c[u + k] = 0;
+    }
+  } else {
+    for (size_t k = 0; k < n; ++k) {
+      float a = std::fabs(c[u + k]);
+      a -= 2.0f * std::floor(a * 0.5f);  // fmod(a, 2), exactly, for the small sums met here
+      a = a > 1.0f ? 2.0f - a : a;
+      const uint8_t byte = unit_to_byte(a);
+      out[k] = byte;
+      any |= byte;
+      c[u + k] = 0;
+    }
+  }
+  std::fill(c + u + n, c + v, 0.0f);
+  if (n == 0 || any == 0) return std::nullopt;
+  return CoverageSpan{static_cast<uint32_t>(u), std::span<uint8_t>(out, n)};
+}
+
+void to_two_level(std::span<uint8_t> bytes) {
+  for (uint8_t& b : bytes) b = b >= 128 ? 255 : 0;
+}
+
+}  // namespace kx

@@ -1,0 +1,41 @@
+#include <algorithm>
+#include <cstring>
+
+#include "kx/render/coverage.h"
+
+namespace kx {
+
+Result<CoverageMask> rasterize_mask(const EdgeList& list, const Limits& limits) {
+  CoverageMask mask;
+  const IRect area = list.bounds.round_out();
+  if (area.is_empty()) return mask;
+  const uint64_t width = static_cast<uint64_t>(area.width());
+  const uint64_t height = static_cast<uint64_t>(area.height());
+  KX_TRY(limits.check_pixels(width, height));
+  KX_TRY(limits.check_alloc(width * height));
+  KX_TRY(limits.check_alloc((width + 2) * height * sizeof(float)));  // the raster's cells
+
+  mask.x0 = area.x0;
+  mask.y0 = area.y0;
+  mask.width = static_cast<uint32_t>(width);
+  mask.height = static_cast<uint32_t>(height);
+  mask.bytes.assign(width * height, 0);
+
+  CoverageRaster raster;
+  raster.reset(mask.width, mask.height);
+  const float top = static_cast<float>(area.y0);
+  const float bottom = static_cast<float>(area.y1);
+  const float left = static_cast<float>(area.x0);
+  for (const Edge& e : list.edges) {
+    if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
+    raster.add_line(e.x0 - left, e.y0 - top, e.x1 - left, e.y1 - top);
+  }
+  for (uint32_t row = 0; row < mask.height; ++row) {
+    const std::optional<CoverageSpan> span = raster.sweep_row(row, FillRule::NonZero);
+    if (!span) continue;
+    std::memcpy(mask.bytes.data() + size_t{row} * width + span->x, span->bytes.data(), span->bytes.size());
+  }
+  return mask;
+}
+
+}  // namespace kx

@@ -1,0 +1,238 @@
+#include "kx/render/coverage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A w x h grid of coverage bytes.
+struct Grid {
+  uint32_t w = 0, h = 0;
+  std::vector<uint8_t> px;
+  uint8_t at(uint32_t x, uint32_t y) const { return px[size_t{y} * w + x]; }
+  uint64_t total() const { return std::accumulate(px.begin(), px.end(), uint64_t{0}); }
+};
+
+Grid sweep(CoverageRaster& r, FillRule rule, bool two_level = false) {
+  Grid g{r.width(), r.height(), std::vector<uint8_t>(size_t{r.width()} * r.height())};
+  for (uint32_t y = 0; y < r.height(); ++y) {
+    std::optional<CoverageSpan> s = r.sweep_row(y, rule);
+    if (!s) continue;
+    if (two_level) to_two_level(s->bytes);
+    EXPECT_LE(s->x + s->bytes.size(), g.w);
+    std::memcpy(g.px.data() + size_t{y} * g.w + s->x, s->bytes.data(), s->bytes.size());
+  }
+  return g;
+}
+
+// Rectangle drawn clockwise on screen (y down) or the other way round.
+void add_rect(CoverageRaster& r, float x0, float y0, float x1, float y1, bool reversed = false) {
+  if (!reversed) {
+    r.add_line(x0, y0, x1, y0);
+    r.add_line(x1, y0, x1, y1);
+    r.add_line(x1, y1, x0, y1);
+    r.add_line(x0, y1, x0, y0);
+  } else {
+    r.add_line(x0, y0, x0, y1);
+    r.add_line(x0, y1, x1, y1);
+    r.add_line(x1, y1, x1, y0);
+    r.add_line(x1, y0, x0, y0);
+  }
+}
+
+std::string describe(const Grid& g) {
+  std::string s;
+  for (uint32_t y = 0; y < g.h; ++y) {
+    for (uint32_t x = 0; x < g.w; ++x) s += std::to_string(g.at(x, y)) + (x + 1 < g.w ? " " : "");
+    s += "\n";
+  }
+  return s;
+}
+
+TEST(CoverageRaster, SquaresGiveTheirExactArea) {
+  struct Case {
+    const char* why;
+    float x0, y0, x1, y1;
+    bool two_level;
+    std::string expected;  // rows of a 4 x 3 area
+  };
+  const Case cases[] = {
+      {"whole pixel", 1, 1, 2, 2, false, "0 0 0 0\n0 255 0 0\n0 0 0 0\n"},
+      {"half-pixel offset: a quarter of four pixels", 0.5f, 0.5f, 1.5f, 1.5f, false, "64 64 0 0\n64 64 0 0\n0 0 0 0\n"},
+      {"half-pixel offset, two-level: nothing", 0.5f, 0.5f, 1.5f, 1.5f, true, "0 0 0 0\n0 0 0 0\n0 0 0 0\n"},
+      {"0.6 of a pixel", 0.4f, 0, 2, 1, false, "153 255 0 0\n0 0 0 0\n0 0 0 0\n"},
+      {"0.6 of a pixel, two-level", 0.4f, 0, 2, 1, true, "255 255 0 0\n0 0 0 0\n0 0 0 0\n"},
+      {"left part folded into column 0", -5, 0, 2, 1, false, "255 255 0 0\n0 0 0 0\n0 0 0 0\n"},
+      {"right part dropped", 2.5f, 1, 100, 2, false, "0 0 0 0\n0 0 128 255\n0 0 0 0\n"},
+      {"above and below cut off", 3, -10, 4, 10, false, "0 0 0 255\n0 0 0 255\n0 0 0 255\n"},
+      {"wholly right of the area", 5, 0, 6, 3, false, "0 0 0 0\n0 0 0 0\n0 0 0 0\n"},
+      {"huge coordinates clamped", -1e30f, -1e30f, 1e30f, 1e30f, false,
+       "255 255 255 255\n255 255 255 255\n255 255 255 255\n"},
+  };
+  CoverageRaster r;  // one raster for all: every sweep must leave it clear
+  for (const Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      r.reset(4, 3);
+      add_rect(r, c.x0, c.y0, c.x1, c.y1, reversed);
+      EXPECT_EQ(describe(sweep(r, FillRule::NonZero, c.two_level)), c.expected)
+          << c.why << (reversed ? " (reversed)" : "");
+    }
+  }
+}
+
+TEST(CoverageRaster, NonZeroAgainstEvenOdd) {
+  struct Case {
+    const char* why;
+    bool second_reversed;
+    FillRule rule;
+    uint8_t overlap;
+  };
+  const Case cases[] = {
+      {"same direction, nonzero", false, FillRule::NonZero, 255},
+      {"same direction, even-odd", false, FillRule::EvenOdd, 0},
+      {"opposite directions, nonzero", true, FillRule::NonZero, 0},
+      {"opposite directions, even-odd", true, FillRule::EvenOdd, 0},
+  };
+  CoverageRaster r;
+  for (const Case& c : cases) {
+    r.reset(3, 1);
+    add_rect(r, 0, 0, 2, 1);
+    add_rect(r, 1, 0, 3, 1, c.second_reversed);
+    const Grid g = sweep(r, c.rule);
+    EXPECT_EQ(g.at(0, 0), 255) << c.why;
+    EXPECT_EQ(g.at(1, 0), c.overlap) << c.why;
+    EXPECT_EQ(g.at(2, 0), 255) << c.why;
+  }
+  // Three nested windings: odd under even-odd, full under nonzero.
+  for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+    r.reset(1, 1);
+    for (int i = 0; i < 3; ++i) add_rect(r, 0, 0, 1, 1);
+    EXPECT_EQ(sweep(r, rule).at(0, 0), 255);
+  }
+}
+
+TEST(CoverageRaster, LinesThatChangeNothing) {
+  struct Case {
+    const char* why;
+    float x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"horizontal", 0, 1, 4, 1},
+      {"above", 0, -5, 4, -1},
+      {"below", 0, 3, 4, 9},
+      {"NaN end", 1, 0, kNaN, 3},
+      {"infinite end", 1, 0, std::numeric_limits<float>::infinity(), 3},
+      {"a sliver far thinner than one level", -4e6f, 1.0f, 4e6f, 1.0f + 1e-7f},
+      {"slope beyond the float range", -4e6f, 0, 4e6f, 1e-45f},
+  };
+  CoverageRaster r;
+  for (const Case& c : cases) {
+    r.reset(4, 3);
+    r.add_line(c.x0, c.y0, c.x1, c.y1);
+    for (uint32_t y = 0; y < 3; ++y) EXPECT_FALSE(r.sweep_row(y, FillRule::NonZero)) << c.why << " row " << y;
+  }
+}
+
+// Coverage sums to the exact area of slanted shapes, within rounding.
+TEST(CoverageRaster, SlantedShapesSumToTheirArea) {
+  struct Case {
+    const char* why;
+    std::vector<Point> polygon;
+    double area;
+  };
+  const Case cases[] = {
+      {"right triangle", {{0, 0}, {8, 0}, {0, 8}}, 32},
+      {"thin sliver", {{0.2f, 0.1f}, {7.9f, 7.3f}, {7.95f, 7.9f}}, 0.5 * std::fabs(7.7 * 7.8 - 7.75 * 7.2)},
+      {"diamond with sub-pixel corners", {{4.3f, 0.2f}, {7.7f, 4.1f}, {4.3f, 7.9f}, {0.6f, 4.1f}}, 0},
+  };
+  CoverageRaster r;
+  for (const Case& c : cases) {
+    double area = c.area;
+    if (area == 0) {  // shoelace
+      for (size_t i = 0; i < c.polygon.size(); ++i) {
+        const Point a = c.polygon[i];
+        const Point b = c.polygon[(i + 1) % c.polygon.size()];
+        area += 0.5 * (double{a.x} * b.y - double{b.x} * a.y);
+      }
+      area = std::fabs(area);
+    }
+    r.reset(8, 8);
+    for (size_t i = 0; i < c.polygon.size(); ++i) {
+      const Point a = c.polygon[i];
+      const Point b = c.polygon[(i + 1) % c.polygon.size()];
+      r.add_line(a.x, a.y, b.x, b.y);
+    }
+    const Grid g = sweep(r, FillRule::NonZero);
+    // Each pixel rounds by at most half a level.
+    EXPECT_NEAR(static_cast<double>(g.total()) / 255.0, area, 64 * 0.5 / 255.0) << c.why;
+  }
+}
+
+TEST(CoverageRaster, SweepClearsRowsThatYieldNothing) {
+  CoverageRaster r;
+  r.reset(4, 1);
+  add_rect(r, 4, 0, 5, 1);  // on and beyond the right border
+  EXPECT_FALSE(r.sweep_row(0, FillRule::NonZero));
+  add_rect(r, 0, 0, 1, 1);
+  EXPECT_EQ(describe(sweep(r, FillRule::NonZero)), "255 0 0 0\n");
+}
+
+TEST(CoverageRaster, ResetBetweenSizesKeepsCellsClear) {
+  CoverageRaster r;
+  r.reset(2, 2);
+  add_rect(r, 0.5f, 0.5f, 1.5f, 1.5f);  // left unswept on purpose
+  r.reset(5, 2);
+  add_rect(r, 3, 0, 4, 1);
+  EXPECT_EQ(describe(sweep(r, FillRule::NonZero)), "0 0 0 255 0\n0 0 0 0 0\n");
+  r.reset(1, 1);
+  EXPECT_FALSE(r.sweep_row(0, FillRule::NonZero));
+  EXPECT_FALSE(r.sweep_row(7, FillRule::NonZero));  // past the last row
+}
+
+TEST(RasterizeMask, CoversTheRoundedOutBounds) {
+  EdgeList list;
+  list.bounds = {10.5f, -3, 12, -1};
+  list.edges = {{12, -3, 12, -1}, {10.5f, -1, 10.5f, -3}, {50, 50, 50, 60}};  // the last wholly below
+  Result<CoverageMask> m = rasterize_mask(list);
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(m->x0, 10);
+  EXPECT_EQ(m->y0, -3);
+  EXPECT_EQ(m->width, 2u);
+  EXPECT_EQ(m->height, 2u);
+  EXPECT_EQ(m->bytes, (std::vector<uint8_t>{128, 255, 128, 255}));
+}
+
+TEST(RasterizeMask, ZeroBoundsGiveAnEmptyMask) {
+  EdgeList list;
+  list.edges = {{0, 0, 0, 5}};
+  Result<CoverageMask> m = rasterize_mask(list);
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(m->width, 0u);
+  EXPECT_EQ(m->height, 0u);
+  EXPECT_EQ(m->x0, 0);
+  EXPECT_EQ(m->y0, 0);
+  EXPECT_TRUE(m->bytes.empty());
+}
+
+// Clamped coordinates can span millions of pixels: the mask is refused,
+// not allocated.
+TEST(RasterizeMask, HugeAreaIsALimitError) {
+  EdgeList list;
+  list.bounds = {-4e6f, -4e6f, 4e6f, 4e6f};
+  list.edges = {{-4e6f, -4e6f, -4e6f, 4e6f}};
+  Result<CoverageMask> m = rasterize_mask(list);
+  ASSERT_FALSE(m.ok());
+  EXPECT_EQ(m.error().kind(), ErrorKind::LimitExceeded);
+}
+
+}  // namespace
+}  // namespace kx

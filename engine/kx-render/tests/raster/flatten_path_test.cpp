@@ -1,0 +1,210 @@
+#include "kx/render/edge_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace kx {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+EdgeList flatten(const Path& path, const Matrix& m = Matrix::identity()) {
+  Result<EdgeList> r = flatten_path(path.segments(), m);
+  EXPECT_TRUE(r.ok());
+  return r.ok() ? std::move(r).value() : EdgeList{};
+}
+
+TEST(FlattenPath, ShapesGiveTheirEdgesAndBounds) {
+  struct Case {
+    const char* why;
+    Path path;
+    std::vector<Edge> edges;
+    Rect bounds;
+  };
+  Path moves;
+  moves.move_to(1, 2);
+  moves.move_to(5, 6);
+  Path horizontal;
+  horizontal.move_to(0, 5);
+  horizontal.line_to(10, 5);
+  Path rect;
+  rect.add_rect(1, 2, 3, 4);
+  Path open_triangle;
+  open_triangle.move_to(0, 0);
+  open_triangle.line_to(4, 2);
+  open_triangle.line_to(0, 4);
+  Path no_move;  // a line without a move starts at (0, 0)
+  no_move.line_to(0, 3);
+  Path two_subpaths;  // the second move closes the first subpath
+  two_subpaths.move_to(0, 0);
+  two_subpaths.line_to(1, 1);
+  two_subpaths.move_to(5, 5);
+  two_subpaths.line_to(5, 6);
+  two_subpaths.close();
+  const Case cases[] = {
+      {"moves only", moves, {}, Rect::zero()},
+      {"horizontal line", horizontal, {}, {0, 5, 10, 5}},
+      {"rectangle: the vertical sides in drawing direction", rect, {{4, 2, 4, 6}, {1, 6, 1, 2}}, {1, 2, 4, 6}},
+      {"open triangle closed by finish", open_triangle, {{0, 0, 4, 2}, {4, 2, 0, 4}, {0, 4, 0, 0}}, {0, 0, 4, 4}},
+      {"line before any move", no_move, {{0, 0, 0, 3}, {0, 3, 0, 0}}, {0, 0, 0, 3}},
+      {"move closes the open subpath",
+       two_subpaths,
+       {{0, 0, 1, 1}, {1, 1, 0, 0}, {5, 5, 5, 6}, {5, 6, 5, 5}},
+       {0, 0, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    const EdgeList list = flatten(c.path);
+    EXPECT_EQ(list.edges, c.edges) << c.why;
+    EXPECT_EQ(list.bounds, c.bounds) << c.why;
+  }
+}
+
+TEST(FlattenPath, MatrixMapsPointsFirst) {
+  Path p;
+  p.move_to(0, 0);
+  p.line_to(1, 1);
+  const EdgeList list = flatten(p, {2, 0, 0, 2, 10, 20});
+  ASSERT_EQ(list.edges.size(), 2u);
+  EXPECT_EQ(list.edges[0], (Edge{10, 20, 12, 22}));
+}
+
+TEST(FlattenPath, NonFinitePointsAreSkippedAndHugeOnesClamped) {
+  Path nan_line;  // the NaN point is ignored; the next line starts at (0, 0)
+  nan_line.move_to(0, 0);
+  nan_line.line_to(kNaN, 3);
+  nan_line.line_to(0, 4);
+  EXPECT_EQ(flatten(nan_line).edges, (std::vector<Edge>{{0, 0, 0, 4}, {0, 4, 0, 0}}));
+
+  Path inf_curve;  // one infinite control point drops the whole curve
+  inf_curve.move_to(0, 0);
+  inf_curve.curve_to(1, kInf, 2, 2, 3, 3);
+  inf_curve.line_to(0, 5);
+  EXPECT_EQ(flatten(inf_curve).edges, (std::vector<Edge>{{0, 0, 0, 5}, {0, 5, 0, 0}}));
+
+  Path nan_move;  // a rejected move leaves the subpath as it was
+  nan_move.move_to(1, 1);
+  nan_move.move_to(kNaN, kNaN);
+  nan_move.line_to(1, 2);
+  EXPECT_EQ(flatten(nan_move).edges, (std::vector<Edge>{{1, 1, 1, 2}, {1, 2, 1, 1}}));
+
+  Path huge;
+  huge.move_to(0, 0);
+  huge.line_to(1e7f, -1e30f);
+  const EdgeList list = flatten(huge);
+  ASSERT_EQ(list.edges.size(), 2u);
+  EXPECT_EQ(list.edges[0], (Edge{0, 0, 4e6f, -4e6f}));
+  EXPECT_EQ(list.bounds, (Rect{0, -4e6f, 4e6f, 0}));
+
+  // A NaN matrix coefficient makes every point NaN: nothing at all.
+  Path square;
+  square.add_rect(0, 0, 1, 1);
+  const EdgeList none = flatten(square, {kNaN, 0, 0, 1, 0, 0});
+  EXPECT_TRUE(none.edges.empty());
+  EXPECT_EQ(none.bounds, Rect::zero());
+}
+
+TEST(FlattenPath, CurvesBecomeTheLinesTheirBendAsksFor) {
+  struct Case {
+    const char* why;
+    float x1, y1, x2, y2, x3, y3;  // from (0, 0)
+    size_t lines;
+  };
+  const Case cases[] = {
+      {"controls evenly on the chord", 10, 30, 20, 60, 30, 90, 1},
+      {"second difference of 100 pixels: ceil(sqrt(1500))", 0, 0, 0, 50, 0, 0, 39},
+      {"second difference of 1e6 pixels: capped", 0, 0, 0, 1e6f, 0, 0, 512},
+      {"bend below the tolerance", 0.001f, 0.002f, 0.002f, 0.003f, 0.003f, 0.004f, 1},
+  };
+  for (const Case& c : cases) {
+    EdgeBuilder b;
+    b.move_to(0, 0);
+    b.cubic_to(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
+    // No line of these curves is horizontal, so every line is an edge.
+    Result<EdgeList> r = std::move(b).finish();
+    ASSERT_TRUE(r.ok());
+    size_t lines = r->edges.size();
+    if (c.y3 != 0) --lines;  // the closing edge back to (0, 0)
+    EXPECT_EQ(lines, c.lines) << c.why;
+  }
+}
+
+TEST(FlattenPath, QuadIsRaisedToTheSameCubic) {
+  Path quad;
+  quad.move_to(0, 0);
+  quad.quad_to(30, 60, 60, 0);
+  Path cubic;
+  cubic.move_to(0, 0);
+  cubic.curve_to(20, 40, 40, 40, 60, 0);
+  const EdgeList a = flatten(quad);
+  const EdgeList b = flatten(cubic);
+  ASSERT_EQ(a.edges.size(), b.edges.size());
+  for (size_t i = 0; i < a.edges.size(); ++i) {
+    EXPECT_NEAR(a.edges[i].x1, b.edges[i].x1, 1e-3) << i;
+    EXPECT_NEAR(a.edges[i].y1, b.edges[i].y1, 1e-3) << i;
+  }
+}
+
+TEST(FlattenPath, PointsOfTheCurveLieOnIt) {
+  EdgeBuilder b;
+  b.move_to(0, 0);
+  b.cubic_to(0, 105, 105, 105, 105, 0);  // 48 lines: t = 0.5 is among the points
+  Result<EdgeList> r = std::move(b).finish();
+  ASSERT_TRUE(r.ok());
+  // Midpoint of this symmetric curve: (52.5, 78.75), its highest point.
+  bool found = false;
+  for (const Edge& e : r->edges) found |= std::fabs(e.x1 - 52.5f) < 1e-3f && std::fabs(e.y1 - 78.75f) < 1e-3f;
+  EXPECT_TRUE(found);
+  EXPECT_NEAR(r->bounds.y1, 78.75f, 1e-3f);
+  EXPECT_EQ(r->bounds.x1, 105);
+}
+
+// Beyond the document's edge bound the path fails whole, and the builder
+// holds no edges while it skips the rest.
+TEST(FlattenPath, PathPastTheEdgeBoundFailsWhole) {
+  Limits limits;
+  limits.count_limit = 1000;
+  EXPECT_EQ(max_path_edges(limits), 1000u);
+  Path p;
+  p.move_to(0, 0);
+  for (int i = 0; i < 10; ++i) p.curve_to(0, 1e6f, 1e6f, -1e6f, 1e6f, 0);  // 512 lines each
+  Result<EdgeList> r = flatten_path(p.segments(), Matrix::identity(), limits);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind(), ErrorKind::LimitExceeded);
+  EXPECT_EQ(r.error().message(), "path has more than 1000 edges");
+
+  limits.count_limit = 10000;  // the same path within a larger bound
+  EXPECT_TRUE(flatten_path(p.segments(), Matrix::identity(), limits).ok());
+
+  EdgeBuilder b(3);
+  for (int i = 0; i < 4; ++i) {
+    b.move_to(0, static_cast<float>(i));
+    b.line_to(1, static_cast<float>(i) + 1);
+  }
+  EXPECT_TRUE(b.exceeded());
+  EXPECT_EQ(b.edge_count(), 0u);
+  EXPECT_FALSE(std::move(b).finish().ok());
+}
+
+TEST(FlattenPath, DefaultEdgeBoundFollowsTheLimits) {
+  EXPECT_EQ(max_path_edges(Limits::defaults()), uint64_t{1} << 23);
+  Limits small_alloc;
+  small_alloc.alloc_limit = 1600;  // 100 edges of 16 bytes
+  EXPECT_EQ(max_path_edges(small_alloc), 100u);
+}
+
+TEST(FlattenPath, SpareCapacityIsTrimmed) {
+  EdgeBuilder b;
+  b.move_to(0, 0);
+  for (int i = 1; i <= 1000; ++i) b.line_to(static_cast<float>(i % 2), static_cast<float>(i));
+  Result<EdgeList> r = std::move(b).finish();
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->edges.size(), 1001u);
+  EXPECT_LE(r->edges.capacity(), 1001u + 1001u / 8 + 8);
+}
+
+}  // namespace
+}  // namespace kx
