@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "decode_sink.h"
 #include "flate_internal.h"
 #include "kx/core/filter_inflate.h"
 #include "kx/core/filters.h"
@@ -26,16 +27,11 @@ namespace kx {
 
 namespace {
 
-constexpr uint64_t kMinGrowth = 65536;
 constexpr size_t kProbeSize = 64;
 
 Error out_of_memory() { return Error::limit("out of memory while inflating"); }
 
 uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-uint64_t saturating_mul(uint64_t a, uint64_t b) { return (b != 0 && a > UINT64_MAX / b) ? UINT64_MAX : a * b; }
-
-// Buffers are addressed with size_t; sizes above it could never be allocated anyway.
-size_t to_size(uint64_t n) { return static_cast<size_t>(std::min<uint64_t>(n, SIZE_MAX / 2)); }
 
 // One inflater per thread, reused across streams: zlib's state and window
 // cost more to allocate than many small streams cost to inflate.
@@ -99,164 +95,12 @@ Result<bool> probe_more_output(Inflater& inflater, std::span<const uint8_t> rest
   return step.status != Inflater::Status::DataError && step.written > 0;
 }
 
-// A per-thread scratch buffer that receives the start of every streamed
-// inflate. Most streams end inside it and are copied once into a buffer of
-// their exact length. For the others, the ratio seen so far sizes the
-// reservation of the buffer that takes the rest; that buffer is extended
-// (and so zero-filled and touched) step by step, so a generous estimate
-// costs address space only. Scratch pages stay mapped between streams.
-constexpr size_t kScratchSize = size_t{256} << 10;
-constexpr uint64_t kMaxMainStep = uint64_t{1} << 20;
-// The reservation is at most this many times the output seen in the scratch.
-constexpr uint64_t kMaxProjection = 256;
-thread_local std::unique_ptr<uint8_t[]> t_scratch;
-
-uint8_t* thread_scratch() {
-  if (!t_scratch) t_scratch.reset(new (std::nothrow) uint8_t[kScratchSize]);
-  return t_scratch.get();
-}
-
-// Where inflated bytes go: the scratch, then one main buffer (which becomes
-// the result when the stream ends inside it). Output beyond the main
-// buffer's reservation is only counted: the main buffer is released and the
-// stream is decoded again into one buffer of the counted length, so the
-// output never lives twice and a bomb costs its cap, not more.
-class InflateSink {
- public:
-  explicit InflateSink(uint64_t cap) : cap_(cap) {}
-
-  // Starts in the scratch, or straight in a main buffer of `known_size`
-  // bytes (capped, at least 1).
-  Status start(std::optional<uint64_t> known_size) {
-    const uint64_t first = std::max<uint64_t>(std::min(cap_, known_size.value_or(kScratchSize)), 1);
-    if (!known_size) {
-      if (uint8_t* scratch = thread_scratch()) {
-        scratch_ = scratch;
-        scratch_size_ = to_size(first);
-        return {};
-      }
-    }
-    return start_main(first, first);
-  }
-
-  uint64_t total() const { return total_; }
-  // True when the output went past the main buffer and was only counted.
-  bool counted_only() const { return phase_ == Phase::Counting; }
-
-  std::span<uint8_t> room() {
-    switch (phase_) {
-      case Phase::Scratch:
-        return {scratch_ + scratch_used_, scratch_size_ - scratch_used_};
-      case Phase::Main:
-        return {main_.data() + main_used_, main_.size() - main_used_};
-      case Phase::Counting:
-        return {scratch_ + scratch_used_, scratch_size_ - scratch_used_};
-    }
-    return {};
-  }
-
-  void wrote(size_t n) {
-    total_ += n;
-    switch (phase_) {
-      case Phase::Scratch:
-      case Phase::Counting:
-        scratch_used_ += n;
-        break;
-      case Phase::Main:
-        main_used_ += n;
-        break;
-    }
-  }
-
-  // The room is used up and total() is below the cap: make more. `consumed`
-  // and `input_size` let the scratch phase estimate the decoded size.
-  Status grow(uint64_t consumed, uint64_t input_size) {
-    if (phase_ == Phase::Scratch) {
-      uint64_t estimate = saturating_add(saturating_mul(input_size, 4), 256);
-      if (consumed > 0) {
-        const unsigned __int128 projected = static_cast<unsigned __int128>(total_) * input_size / consumed;
-        estimate = projected > UINT64_MAX / 2 ? UINT64_MAX / 2 : static_cast<uint64_t>(projected);
-        estimate = saturating_add(estimate, estimate / 8 + kMinGrowth);
-      }
-      estimate = std::min(estimate, saturating_mul(total_, kMaxProjection));
-      const uint64_t reserve = std::min(cap_, std::max(estimate, saturating_add(total_, kMinGrowth)));
-      KX_TRY(start_main(reserve, std::min<uint64_t>(reserve, total_ + main_step())));
-      std::memcpy(main_.data(), scratch_, scratch_used_);
-      main_used_ = scratch_used_;
-      return {};
-    }
-    if (phase_ == Phase::Main && main_.size() < main_.capacity()) {
-      // Within the reservation: no reallocation, only the next step zero-filled.
-      main_.resize(std::min<uint64_t>(main_.capacity(), main_.size() + main_step()));
-      return {};
-    }
-    if (phase_ == Phase::Main) {
-      // Past the reservation: from here on the output is counted in the
-      // scratch, which the main buffer no longer needs.
-      std::vector<uint8_t>().swap(main_);
-      main_used_ = 0;
-      scratch_ = thread_scratch();
-      if (!scratch_) return out_of_memory();
-      phase_ = Phase::Counting;
-    }
-    scratch_used_ = 0;
-    scratch_size_ = to_size(std::min<uint64_t>(kScratchSize, cap_ - total_));
-    return {};
-  }
-
-  // One buffer of exactly the total length; not for counted output.
-  Result<std::vector<uint8_t>> finish() {
-    try {
-      if (phase_ == Phase::Scratch) return std::vector<uint8_t>(scratch_, scratch_ + scratch_used_);
-      main_.resize(main_used_);
-      // A reservation much larger than the contents gives its spare room back.
-      if (main_.capacity() - main_used_ > main_used_ / 4 + kMinGrowth) main_.shrink_to_fit();
-      return std::move(main_);
-    } catch (const std::exception&) {
-      return out_of_memory();
-    }
-  }
-
- private:
-  enum class Phase : uint8_t { Scratch, Main, Counting };
-
-  // How far the main buffer is extended at a time: a quarter of the output
-  // so far, between 64 KiB and 1 MiB.
-  uint64_t main_step() const { return std::clamp<uint64_t>(total_ / 4, kMinGrowth, kMaxMainStep); }
-
-  // Reserves `reserve` bytes and makes the first `size` of them writable.
-  Status start_main(uint64_t reserve, uint64_t size) {
-    try {
-      main_.reserve(to_size(reserve));
-      main_.resize(to_size(size));
-    } catch (const std::exception&) {
-      return out_of_memory();
-    }
-    phase_ = Phase::Main;
-    return {};
-  }
-
-  uint64_t cap_;
-  uint64_t total_ = 0;
-  Phase phase_ = Phase::Scratch;
-  uint8_t* scratch_ = nullptr;
-  size_t scratch_size_ = 0;
-  size_t scratch_used_ = 0;
-  std::vector<uint8_t> main_;
-  size_t main_used_ = 0;
-};
-
-// The second pass over a stream whose output was counted: its first `size`
+// The second pass over a stream whose output was counted: the counted
 // bytes decoded again from the start into one buffer of that size. zlib
 // decodes the same bytes every time, so this equals the output counted.
 Result<std::vector<uint8_t>> inflate_counted(Inflater& inflater, std::span<const uint8_t> input,
-                                             DeflateMode mode, uint64_t size) {
-  std::vector<uint8_t> out;
-  try {
-    out.resize(to_size(size));
-  } catch (const std::exception&) {
-    return out_of_memory();
-  }
+                                             DeflateMode mode, const filters::DecodeSink& sink) {
+  KX_TRY_ASSIGN(std::vector<uint8_t> out, sink.exact_buffer(sink.total()));
   inflater.reset(mode);
   size_t pos = 0, written = 0;
   while (written < out.size()) {
@@ -277,7 +121,7 @@ namespace filters {
 Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMode mode, uint64_t cap,
                                       std::optional<uint64_t> known_size) {
   KX_TRY_ASSIGN(PooledInflater inflater, PooledInflater::acquire(mode));
-  InflateSink out(cap);
+  DecodeSink out(cap, "out of memory while inflating");
   KX_TRY(out.start(known_size));
   InflateOutcome outcome;
   size_t pos = 0;
@@ -308,13 +152,13 @@ Result<InflateOutcome> inflate_to_vec(std::span<const uint8_t> input, DeflateMod
     }
   }
   if (out.counted_only()) {
-    KX_TRY_ASSIGN(outcome.data, inflate_counted(*inflater, input, mode, out.total()));
+    KX_TRY_ASSIGN(outcome.data, inflate_counted(*inflater, input, mode, out));
   } else {
     KX_TRY_ASSIGN(outcome.data, out.finish());
   }
   if (outcome.data.size() > cap) {
     // Only a zero cap lets the (at least one byte) first buffer exceed it.
-    outcome.data.resize(to_size(cap));
+    outcome.data.resize(filters::to_buffer_size(cap));
     outcome.truncated = true;
   }
   return outcome;
@@ -329,7 +173,7 @@ Result<InflateOutcome> inflate_exact(std::span<const uint8_t> input, DeflateMode
   const uint64_t size = std::min(cap, saturating_add(hint, hint / 4 + 4096));
   std::vector<uint8_t> buf;
   try {
-    buf.resize(to_size(size));
+    buf.resize(filters::to_buffer_size(size));
   } catch (const std::exception&) {
     return out_of_memory();
   }
