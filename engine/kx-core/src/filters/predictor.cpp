@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kx/core/predictor.h"
+#include "predictor_rows.h"
 
 namespace kx {
 
@@ -12,6 +13,11 @@ namespace {
 
 constexpr int64_t kMaxColors = 32;
 constexpr int64_t kMaxColumns = int64_t{1} << 24;
+
+}  // namespace
+
+namespace filters {
+namespace {
 
 // --- TIFF predictor 2 ---
 
@@ -48,20 +54,27 @@ void tiff_row_packed(uint8_t* row, size_t len, size_t colors, unsigned bits, uin
   }
 }
 
-void undo_tiff(std::vector<uint8_t>& data, const PredictorParams& p) {
-  const uint64_t row_len = p.row_length();
+}  // namespace
+
+void tiff_row(uint8_t* row, size_t len, const PredictorParams& p) {
   const size_t colors = static_cast<size_t>(p.colors);
   const unsigned bits = static_cast<unsigned>(p.bits_per_component);
+  if (bits == 8) {
+    tiff_row_8(row, len, colors);
+  } else if (bits == 16) {
+    tiff_row_16(row, len, colors);
+  } else {
+    tiff_row_packed(row, len, colors, bits, p.colors * p.columns);
+  }
+}
+
+namespace {
+
+void undo_tiff(std::vector<uint8_t>& data, const PredictorParams& p) {
+  const uint64_t row_len = p.row_length();
   for (uint64_t start = 0; start < data.size(); start += row_len) {
-    uint8_t* row = data.data() + start;
     const size_t len = static_cast<size_t>(std::min<uint64_t>(row_len, data.size() - start));
-    if (bits == 8) {
-      tiff_row_8(row, len, colors);
-    } else if (bits == 16) {
-      tiff_row_16(row, len, colors);
-    } else {
-      tiff_row_packed(row, len, colors, bits, p.colors * p.columns);
-    }
+    tiff_row(data.data() + start, len, p);
   }
 }
 
@@ -76,7 +89,8 @@ inline uint8_t paeth(unsigned a, unsigned b, unsigned c) {
   return static_cast<uint8_t>(c);
 }
 
-// Restores one row from `in` into `out`, given the restored row above.
+}  // namespace
+
 void png_row(unsigned type, const uint8_t* __restrict in, uint8_t* __restrict out,
              const uint8_t* __restrict prior, size_t len, size_t bpp) {
   const size_t head = std::min(bpp, len);
@@ -106,6 +120,8 @@ void png_row(unsigned type, const uint8_t* __restrict in, uint8_t* __restrict ou
   }
 }
 
+namespace {
+
 Status undo_png(std::vector<uint8_t>& data, const PredictorParams& p) {
   const size_t n = data.size();
   const size_t row_len = static_cast<size_t>(std::min<uint64_t>(p.row_length(), n));
@@ -134,6 +150,7 @@ Status undo_png(std::vector<uint8_t>& data, const PredictorParams& p) {
 }
 
 }  // namespace
+}  // namespace filters
 
 PredictorParams PredictorParams::clamped(int64_t predictor, int64_t colors, int64_t bits_per_component,
                                          int64_t columns) {
@@ -164,9 +181,9 @@ Result<std::vector<uint8_t>> apply_predictor(std::vector<uint8_t> data, const Pr
   const PredictorParams p = PredictorParams::clamped(params.predictor, as_signed(params.colors),
                                                      as_signed(params.bits_per_component), as_signed(params.columns));
   if (p.predictor == 2) {
-    undo_tiff(data, p);
+    filters::undo_tiff(data, p);
   } else if (p.predictor >= 10) {
-    KX_TRY(undo_png(data, p));
+    KX_TRY(filters::undo_png(data, p));
   }
   return data;
 }
