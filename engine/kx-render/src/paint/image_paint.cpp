@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kx/render/paint.h"
+#include "sampling_p.h"
+
+namespace kx {
+
+using namespace paint_detail;
+
+namespace {
+
+// Nearest samples sit 1/512 pixel up and left of the centre, so that a
+// centre landing exactly on an image pixel boundary takes the pixel before.
+constexpr float kNearestBias = 1.0f / 512;
+
+// One stored pixel expanded to premultiplied RGBA.
+inline void expand(const uint8_t* p, ImageFormat f, const std::array<uint8_t, 3>& mask, uint8_t* out) {
+  switch (f) {
+    case ImageFormat::Gray:
+      store_rgba(out, p[0], p[0], p[0], 255);
+      break;
+    case ImageFormat::Rgb:
+      store_rgba(out, p[0], p[1], p[2], 255);
+      break;
+    case ImageFormat::Rgba:
+      store_rgba(out, p[0], p[1], p[2], p[3]);
+      break;
+    case ImageFormat::Mask:
+      store_rgba(out, static_cast<uint8_t>(mul255(mask[0], p[0])), static_cast<uint8_t>(mul255(mask[1], p[0])),
+                 static_cast<uint8_t>(mul255(mask[2], p[0])), p[0]);
+      break;
+  }
+}
+
+// The per-thread accumulator row of table sampling: it stays with its
+// thread and only grows.
+std::vector<uint32_t>& accumulator_row() {
+  thread_local std::vector<uint32_t> row;
+  return row;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const ImagePixels>> ImagePixels::make(uint32_t width, uint32_t height, ImageFormat format,
+                                                            std::vector<uint8_t> bytes) {
+  if (width == 0 || height == 0) return Error::invalid_argument("image has no pixels");
+  const uint64_t need = uint64_t{width} * height * image_format_bytes(format);
+  if (bytes.size() < need) return Error::invalid_argument("image data shorter than its size");
+  auto p = std::make_shared<ImagePixels>();
+  p->width = width;
+  p->height = height;
+  p->format = format;
+  p->bytes = std::move(bytes);
+  return std::shared_ptr<const ImagePixels>(std::move(p));
+}
+
+void ImagePaint::sample_span(int32_t x, int32_t y, std::span<uint8_t> out) const {
+  const size_t n = out.size() / 4;
+  if (n == 0) return;
+  if (!smooth_) {
+    sample_nearest(x, y, out.data(), n);
+  } else if (pixels_->format == ImageFormat::Mask || inverse_.b != 0 || inverse_.c != 0 ||
+             !sample_with_table(x, y, out.data(), n)) {
+    sample_smooth(x, y, out.data(), n);
+  }
+}
+
+void ImagePaint::alpha_span(int32_t x, int32_t y, uint8_t* out, size_t n) const {
+  thread_local std::vector<uint8_t> row;
+  if (row.size() < 4 * n) row.resize(4 * n);
+  sample_span(x, y, std::span<uint8_t>(row.data(), 4 * n));
+  for (size_t k = 0; k < n; ++k) out[k] = row[4 * k + 3];
+}
+
+void ImagePaint::sample_nearest(int32_t x, int32_t y, uint8_t* out, size_t n) const {
+  const ImagePixels& im = *pixels_;
+  const size_t bpp = image_format_bytes(im.format);
+  const size_t stride = size_t{im.width} * bpp;
+  const SpanMap map = SpanMap::of(inverse_, x, y, kNearestBias);
+  if (map.dv == 0) {
+    const uint8_t* row = im.bytes.data() + clamped_index(map.v0, im.height) * stride;
+    switch (im.format) {
+      case ImageFormat::Rgb:
+        for (size_t k = 0; k < n; ++k) {
+          const uint8_t* p = row + clamped_index(map.u(k), im.width) * 3;
+          store_rgba(out + 4 * k, p[0], p[1], p[2], 255);
+        }
+        return;
+      case ImageFormat::Gray:
+        for (size_t k = 0; k < n; ++k) {
+          const uint8_t g = row[clamped_index(map.u(k), im.width)];
+          store_rgba(out + 4 * k, g, g, g, 255);
+        }
+        return;
+      default:
+        for (size_t k = 0; k < n; ++k) expand(row + clamped_index(map.u(k), im.width) * bpp, im.format, mask_colour_, out + 4 * k);
+        return;
+    }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t col = clamped_index(map.u(k), im.width);
+    const uint32_t row = clamped_index(map.v(k), im.height);
+    expand(im.bytes.data() + row * stride + col * bpp, im.format, mask_colour_, out + 4 * k);
+  }
+}
+
+void ImagePaint::sample_smooth(int32_t x, int32_t y, uint8_t* out, size_t n) const {
+  const ImagePixels& im = *pixels_;
+  const size_t bpp = image_format_bytes(im.format);
+  const size_t stride = size_t{im.width} * bpp;
+  const SpanMap map = SpanMap::of(inverse_, x, y);
+  for (size_t k = 0; k < n; ++k) {
+    const float u = map.u(k) - 0.5f;
+    const float v = map.v(k) - 0.5f;
+    uint32_t x0, x1, y0, y1;
+    clamped_pair(floor_index(u), im.width, x0, x1);
+    clamped_pair(floor_index(v), im.height, y0, y1);
+    const uint32_t fx = weight_of(u);
+    const uint32_t fy = weight_of(v);
+    const uint8_t* r0 = im.bytes.data() + y0 * stride;
+    const uint8_t* r1 = im.bytes.data() + y1 * stride;
+    uint8_t* o = out + 4 * k;
+    if (im.format == ImageFormat::Mask) {
+      // Each neighbour is expanded to its premultiplied colour first.
+      uint8_t q[4][4];
+      expand(r0 + x0, im.format, mask_colour_, q[0]);
+      expand(r0 + x1, im.format, mask_colour_, q[1]);
+      expand(r1 + x0, im.format, mask_colour_, q[2]);
+      expand(r1 + x1, im.format, mask_colour_, q[3]);
+      for (int c = 0; c < 4; ++c) o[c] = bilinear(q[0][c], q[1][c], q[2][c], q[3][c], fx, fy);
+      continue;
+    }
+    uint8_t v4[4];
+    for (size_t c = 0; c < bpp; ++c) {
+      v4[c] = bilinear(r0[x0 * bpp + c], r0[x1 * bpp + c], r1[x0 * bpp + c], r1[x1 * bpp + c], fx, fy);
+    }
+    if (im.format == ImageFormat::Gray) {
+      store_rgba(o, v4[0], v4[0], v4[0], 255);
+    } else if (im.format == ImageFormat::Rgb) {
+      store_rgba(o, v4[0], v4[1], v4[2], 255);
+    } else {
+      store_rgba(o, v4[0], v4[1], v4[2], v4[3]);
+    }
+  }
+}
+
+const std::optional<ColumnTable>& ImagePaint::column_table() const {
+  std::call_once(table_once_, [this] { table_ = build_column_table(inverse_, pixels_->width); });
+  return table_;
+}
+
+std::optional<ColumnTable> build_column_table(const Matrix& m, uint32_t width) {
+  if (m.a == 0 || !std::isfinite(m.a) || !std::isfinite(m.e)) return std::nullopt;
+  // The device columns whose samples lie one image pixel outside the image.
+  const float xa = (-0.5f - m.e) / m.a - 0.5f;
+  const float xb = (static_cast<float>(width) + 1.5f - m.e) / m.a - 0.5f;
+  const double lo = std::floor(static_cast<double>(std::fmin(xa, xb))) - 2;
+  const double hi = std::ceil(static_cast<double>(std::fmax(xa, xb))) + 2;
+  if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo > 65536 || lo < -1e9 || hi > 1e9) return std::nullopt;
+  ColumnTable table;
+  table.start = saturating_cast<int32_t>(lo);
+  const int32_t end = saturating_cast<int32_t>(hi);
+  table.entries.reserve(static_cast<size_t>(int64_t{end} - table.start));
+  for (int64_t col = table.start; col < end; ++col) {
+    const float u = (static_cast<float>(col) + 0.5f) * m.a + m.e - 0.5f;
+    ColumnTable::Entry e;
+    clamped_pair(floor_index(u), width, e.left, e.right);
+    e.weight = std::min<uint32_t>(weight_of(u), 256);
+    table.entries.push_back(e);
+  }
+  return table;
+}
+
+bool ImagePaint::sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n) const {
+  const std::optional<ColumnTable>& table = column_table();
+  if (!table || x < table->start || int64_t{x} + static_cast<int64_t>(n) > table->end()) return false;
+  const ImagePixels& im = *pixels_;
+  const size_t bpp = image_format_bytes(im.format);
+  const size_t stride = size_t{im.width} * bpp;
+  const SpanMap map = SpanMap::of(inverse_, x, y);
+  const float v = map.v0 - 0.5f;
+  uint32_t y0, y1;
+  clamped_pair(floor_index(v), im.height, y0, y1);
+  const uint32_t fy = weight_of(v);
+  const ColumnTable::Entry* entries = table->entries.data() + (x - table->start);
+  const ColumnTable::Entry& first_e = entries[0];
+  const ColumnTable::Entry& last_e = entries[n - 1];
+  const uint32_t first = std::min({first_e.left, first_e.right, last_e.left, last_e.right});
+  const uint32_t last = std::max({first_e.left, first_e.right, last_e.left, last_e.right});
+
+  // One vertical blend per image byte of the columns the span reaches.
+  std::vector<uint32_t>& acc = accumulator_row();
+  const size_t count = (size_t{last} - first + 1) * bpp;
+  if (acc.size() < count) acc.resize(count);
+  const uint8_t* r0 = im.bytes.data() + y0 * stride + size_t{first} * bpp;
+  const uint8_t* r1 = im.bytes.data() + y1 * stride + size_t{first} * bpp;
+  const uint32_t ify = 256 - fy;
+  for (size_t i = 0; i < count; ++i) acc[i] = r0[i] * ify + r1[i] * fy;
+
+  for (size_t k = 0; k < n; ++k) {
+    const ColumnTable::Entry& e = entries[k];
+    const uint32_t* l = acc.data() + size_t{e.left - first} * bpp;
+    const uint32_t* r = acc.data() + size_t{e.right - first} * bpp;
+    const uint32_t w = e.weight;
+    const uint32_t iw = 256 - w;
+    uint8_t* o = out + 4 * k;
+    if (bpp == 1) {
+      const auto g = static_cast<uint8_t>((l[0] * iw + r[0] * w + 32768) >> 16);
+      store_rgba(o, g, g, g, 255);
+    } else {
+      for (size_t c = 0; c < bpp; ++c) o[c] = static_cast<uint8_t>((l[c] * iw + r[c] * w + 32768) >> 16);
+      if (bpp == 3) o[3] = 255;
+    }
+  }
+  return true;
+}
+
+}  // namespace kx

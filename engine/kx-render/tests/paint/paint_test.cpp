@@ -1,0 +1,233 @@
+#include "kx/render/paint.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace kx {
+namespace {
+
+using Pixel = std::array<uint8_t, 4>;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<Pixel> sample(const Paint& paint, int32_t x, int32_t y, size_t n) {
+  std::vector<uint8_t> row(4 * n, 0xAB);
+  paint.sample_span(x, y, row);
+  std::vector<Pixel> out(n);
+  for (size_t k = 0; k < n; ++k) out[k] = {row[4 * k], row[4 * k + 1], row[4 * k + 2], row[4 * k + 3]};
+  return out;
+}
+
+Pixel gray(uint8_t g) { return {g, g, g, 255}; }
+
+std::shared_ptr<const ImagePaint> image(const Matrix& inverse, uint32_t w, uint32_t h, ImageFormat f,
+                                        std::vector<uint8_t> bytes, bool smooth,
+                                        std::array<uint8_t, 3> mask = {0, 0, 0}) {
+  auto px = ImagePixels::make(w, h, f, std::move(bytes));
+  EXPECT_TRUE(px.ok());
+  return std::make_shared<ImagePaint>(inverse, *px, mask, smooth);
+}
+
+TEST(PaintTest, SolidFillsEveryPixelOpaque) {
+  const auto px = sample(Paint(SolidColour{1, 2, 3}), -5, 7, 3);
+  for (const Pixel& p : px) EXPECT_EQ(p, (Pixel{1, 2, 3, 255}));
+}
+
+TEST(ImagePaintTest, RefusesDataShorterThanItsSize) {
+  EXPECT_FALSE(ImagePixels::make(4, 4, ImageFormat::Rgb, std::vector<uint8_t>(47)).ok());
+  EXPECT_FALSE(ImagePixels::make(0, 4, ImageFormat::Gray, {}).ok());
+  EXPECT_FALSE(PatternTile::make(2, 2, std::vector<uint8_t>(15)).ok());
+}
+
+TEST(ImagePaintTest, NearestSamplingBiasAndEdges) {
+  const std::vector<uint8_t> ramp{0, 10, 20, 30, 40, 50, 60, 70};
+  struct Case {
+    const char* why;
+    Matrix inverse;
+    int32_t x, y;
+    uint8_t expect;
+  };
+  const Case cases[] = {
+      // The centre 0.5 maps to u = 3.0 exactly: the bias takes column 2.
+      {"boundary takes the column before", {1, 0, 0, 1, 2.5f, 0}, 0, 0, 20},
+      {"just past the boundary", {1, 0, 0, 1, 2.5f + 1.0f / 256, 0}, 0, 0, 30},
+      {"left of the image repeats column 0", Matrix::identity(), -3, 0, 0},
+      {"right of the image repeats the last column", Matrix::identity(), 20, 0, 70},
+      {"above and below repeat the edge rows", Matrix::identity(), 5, -9, 50},
+      {"NaN coordinates sample index 0", {kNaN, 0, 0, 1, 0, 0}, 5, 0, 0},
+      {"rotated matrix, per-pixel rows", {0, 1, 1, 0, 0, 0}, 0, 6, 60},
+  };
+  for (const Case& c : cases) {
+    const Paint p(image(c.inverse, 8, 1, ImageFormat::Gray, ramp, false));
+    EXPECT_EQ(sample(p, c.x, c.y, 1)[0], gray(c.expect)) << c.why;
+  }
+}
+
+TEST(ImagePaintTest, FormatsExpandToPremultipliedPixels) {
+  struct Case {
+    const char* why;
+    ImageFormat format;
+    std::vector<uint8_t> bytes;
+    Pixel expect;
+  };
+  const Case cases[] = {
+      {"gray", ImageFormat::Gray, {77}, {77, 77, 77, 255}},
+      {"rgb", ImageFormat::Rgb, {1, 2, 3}, {1, 2, 3, 255}},
+      {"rgba as stored", ImageFormat::Rgba, {10, 20, 30, 40}, {10, 20, 30, 40}},
+      {"mask 128 of red", ImageFormat::Mask, {128}, {128, 0, 0, 128}},
+  };
+  for (const Case& c : cases) {
+    for (bool smooth : {false, true}) {
+      const Paint p(image(Matrix::identity(), 1, 1, c.format, c.bytes, smooth, {255, 0, 0}));
+      EXPECT_EQ(sample(p, 0, 0, 1)[0], c.expect) << c.why << (smooth ? " smooth" : " nearest");
+    }
+  }
+}
+
+TEST(ImagePaintTest, SmoothSamplingInterpolatesAndHoldsEdges) {
+  // Twice magnified: device centre 3.5 maps to u 1.75, u' 1.25: columns 1
+  // and 2 with weight 64.
+  const std::vector<uint8_t> row{0, 100, 200, 250};
+  const Matrix half{0.5f, 0, 0, 1, 0, 0};
+  const auto px = sample(Paint(image(half, 4, 1, ImageFormat::Gray, row, true)), 3, 0, 1);
+  EXPECT_EQ(px[0], gray(125));
+  // u' = -0.3: column 0 with itself, no fade at the edge.
+  const Matrix shift{1, 0, 0, 1, -0.3f, 0};
+  EXPECT_EQ(sample(Paint(image(shift, 4, 1, ImageFormat::Gray, row, true)), 0, 0, 1)[0], gray(0));
+  const auto p2 = image(Matrix{1, 0, 0, 1, -0.3f, 0}, 2, 1, ImageFormat::Gray, {100, 200}, true);
+  EXPECT_EQ(sample(Paint(p2), 0, 0, 1)[0], gray(100));
+}
+
+// The column table serves unrotated smooth images; spans inside it and the
+// general path must give the same pixels (the table's weights are the
+// general path's).
+TEST(ImagePaintTest, ColumnTableAgreesWithGeneralPath) {
+  std::vector<uint8_t> rgb(16 * 3 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
+  const Matrix scaled{0.25f, 0, 0, 0.5f, -1.0f, 0.25f};
+  const auto straight = image(scaled, 16, 3, ImageFormat::Rgb, rgb, true);
+  ASSERT_TRUE(straight->column_table().has_value());
+  const ColumnTable& t = *straight->column_table();
+  EXPECT_LE(t.start, 0);
+  // A skew too small to move any sample takes the general path (c is not 0).
+  const auto general = image(Matrix{0.25f, 0, 1e-30f, 0.5f, -1.0f, 0.25f}, 16, 3, ImageFormat::Rgb, rgb, true);
+  for (int32_t y = -1; y < 8; ++y) {
+    EXPECT_EQ(sample(Paint(straight), 0, y, 60), sample(Paint(general), 0, y, 60)) << "row " << y;
+  }
+  // A span running past the table's end takes the general path.
+  EXPECT_EQ(sample(Paint(straight), static_cast<int32_t>(t.end()) - 3, 1, 10),
+            sample(Paint(general), static_cast<int32_t>(t.end()) - 3, 1, 10));
+  EXPECT_FALSE(build_column_table({0, 0, 0, 1, 0, 0}, 4).has_value());
+  EXPECT_FALSE(build_column_table({1e-9f, 0, 0, 1, 0, 0}, 4).has_value()) << "too many columns";
+  EXPECT_FALSE(build_column_table({1, 0, 0, 1, kNaN, 0}, 4).has_value());
+}
+
+TEST(ImagePaintTest, AlphaSpanKeepsTheAlphaBytes) {
+  const auto p = image(Matrix::identity(), 3, 1, ImageFormat::Mask, {0, 128, 255}, false, {9, 9, 9});
+  uint8_t alpha[3];
+  p->alpha_span(0, 0, alpha, 3);
+  EXPECT_EQ(alpha[0], 0);
+  EXPECT_EQ(alpha[1], 128);
+  EXPECT_EQ(alpha[2], 255);
+}
+
+std::shared_ptr<const PatternPaint> pattern(const Matrix& inverse, bool smooth) {
+  // Tile 8 x 2: pixel (c, r) is (c, r, 0, 255).
+  std::vector<uint8_t> bytes;
+  for (uint8_t r = 0; r < 2; ++r) {
+    for (uint8_t c = 0; c < 8; ++c) bytes.insert(bytes.end(), {c, r, 0, 255});
+  }
+  auto pp = std::make_shared<PatternPaint>();
+  pp->tile = *PatternTile::make(8, 2, std::move(bytes));
+  pp->inverse = inverse;
+  pp->smooth = smooth;
+  return pp;
+}
+
+TEST(PatternPaintTest, TileRepeatsInEveryDirection) {
+  // u = -0.25 falls in column 7.
+  EXPECT_EQ(sample(Paint(pattern({1, 0, 0, 1, -0.75f, 0}, false)), 0, 0, 1)[0], (Pixel{7, 0, 0, 255}));
+  // Unscaled spans are block copies that wrap; rows wrap too.
+  auto px = sample(Paint(pattern(Matrix::identity(), false)), -3, 3, 12);
+  for (size_t k = 0; k < 12; ++k) {
+    EXPECT_EQ(px[k], (Pixel{static_cast<uint8_t>((k + 5) % 8), 1, 0, 255})) << k;
+  }
+  // Half scale: the running position steps half a column a pixel.
+  px = sample(Paint(pattern({0.5f, 0, 0, 1, 0, 0}, false)), 0, 0, 18);
+  for (size_t k = 0; k < 18; ++k) EXPECT_EQ(px[k][0], (k / 2) % 8) << k;
+  // Rotated: per-pixel wrapping in both directions.
+  px = sample(Paint(pattern({0, 1, 1, 0, 0, 0}, false)), 0, 5, 3);
+  EXPECT_EQ(px[0], (Pixel{5, 0, 0, 255}));
+  EXPECT_EQ(px[1], (Pixel{5, 1, 0, 255}));
+  EXPECT_EQ(px[2], (Pixel{5, 0, 0, 255}));
+}
+
+TEST(PatternPaintTest, NonFiniteMatrixGivesTransparentSpan) {
+  for (bool smooth : {false, true}) {
+    for (const Pixel& p : sample(Paint(pattern({kNaN, 0, 0, 1, 0, 0}, smooth)), 0, 0, 4)) {
+      EXPECT_EQ(p, (Pixel{0, 0, 0, 0}));
+    }
+  }
+}
+
+TEST(PatternPaintTest, SmoothWrapsNeighbours) {
+  // At u' = 7.5 the neighbours are columns 7 and 0: (7 + 0) / 2 rounds to 4.
+  EXPECT_EQ(sample(Paint(pattern({1, 0, 0, 1, 7.5f, 0}, true)), 0, 0, 1)[0][0], 4);
+}
+
+std::shared_ptr<const ShadingPaint> shading(std::variant<ShadingPaint::Axial, ShadingPaint::Radial, ShadingPaint::Raster> g,
+                                            size_t entries, bool extend,
+                                            std::optional<std::array<uint8_t, 3>> background = std::nullopt) {
+  auto s = std::make_shared<ShadingPaint>();
+  for (size_t i = 0; i < entries; ++i) s->colours.push_back({static_cast<uint8_t>(i), 0, 0});
+  s->geometry = std::move(g);
+  s->inverse = Matrix::identity();
+  s->background = background;
+  s->extend_start = s->extend_end = extend;
+  return s;
+}
+
+TEST(ShadingPaintTest, AxialAndRadialParameters) {
+  struct Case {
+    const char* why;
+    std::shared_ptr<const ShadingPaint> s;
+    int32_t x, y;
+    Pixel expect;
+  };
+  using A = ShadingPaint::Axial;
+  using R = ShadingPaint::Radial;
+  const Case cases[] = {
+      // Centre 50.5 of a 0..101 axis gives t = 0.5: trunc(127.5 + 0.5) = 128.
+      {"t 0.5 of 256 entries", shading(A{0, 0, 101, 0}, 256, false), 50, 0, {128, 0, 0, 255}},
+      {"equal end points paint entry 0", shading(A{5, 5, 5, 5}, 256, false), 90, 3, {0, 0, 0, 255}},
+      {"past the end, no extend, no background", shading(A{0, 0, 10, 0}, 256, false), 14, 0, {0, 0, 0, 0}},
+      {"past the end with a background", shading(A{0, 0, 10, 0}, 256, false, {{9, 8, 7}}), 14, 0, {9, 8, 7, 255}},
+      {"past the end, extended", shading(A{0, 0, 10, 0}, 256, true), 14, 0, {255, 0, 0, 255}},
+      {"empty table is opaque black", shading(A{0, 0, 10, 0}, 0, true), 4, 0, {0, 0, 0, 255}},
+      // Distance 5 from the centre of circles 0..10: t = 0.5.
+      {"concentric radial", shading(R{0.5f, 0.5f, 0, 0.5f, 0.5f, 10}, 256, false), 5, 0, {128, 0, 0, 255}},
+      {"outside the last circle", shading(R{0.5f, 0.5f, 0, 0.5f, 0.5f, 10}, 256, false), 11, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sample(Paint(c.s), c.x, c.y, 1)[0], c.expect) << c.why;
+}
+
+TEST(ShadingPaintTest, RasterLooksUpGridAndGuardsShortData) {
+  ShadingPaint::Raster r;
+  r.width = 2;
+  r.height = 2;
+  r.matrix = Matrix::identity();
+  r.pixels = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};  // one entry short
+  const auto s = shading(r, 2, false);
+  const auto px = sample(Paint(s), 0, 0, 3);
+  EXPECT_EQ(px[0], (Pixel{1, 1, 1, 255}));
+  EXPECT_EQ(px[1], (Pixel{2, 2, 2, 255}));
+  EXPECT_EQ(px[2], (Pixel{0, 0, 0, 0})) << "outside the grid";
+  EXPECT_EQ(sample(Paint(s), 1, 1, 1)[0], (Pixel{0, 0, 0, 0})) << "missing entry counts as outside";
+  EXPECT_EQ(sample(Paint(s), 0, 1, 1)[0], (Pixel{3, 3, 3, 255}));
+}
+
+}  // namespace
+}  // namespace kx
