@@ -100,8 +100,10 @@ typedef struct KxDocument KxDocument;
 
 /* Opens a PDF file. *out is set to NULL first, then to the new handle.
  * path: UTF-8, required; password: UTF-8 or NULL for none. Status: 1 when
- * the file cannot be read, 4 when the password is needed or wrong, 2 for a
- * file that cannot be parsed. Release the handle with kx_close. */
+ * the file cannot be read, 4 when the password is needed or wrong, 3 when
+ * the password matches but the file is encrypted in a way the engine cannot
+ * decrypt (the text names it), 2 for a file that cannot be parsed. Release
+ * the handle with kx_close. */
 KX_API int kx_open(const char* path, const char* password, KxDocument** out);
 /* Opens PDF bytes; they are copied, so the caller may free them when the
  * call returns. Status, as kx_open. */
@@ -236,7 +238,9 @@ KX_API void kx_free_page_label_ranges(KxPageLabelRange* ranges, int count);
  * text when absent or not a text string; NULL on failure. Keys compare
  * exactly. Two reserved keys are computed: "format" gives "PDF 1.7" (the
  * header version) and "encryption" gives "None" or a description such as
- * "Standard V4 R4 AES 128-bit" ("Unknown" when it cannot be read). */
+ * "Standard V4 R4 AES 128-bit", naming the cipher the data is read with
+ * ("Identity" when the crypt filters leave it in the clear; "Unknown" when
+ * it cannot be read). */
 KX_API char* kx_doc_metadata(KxDocument* doc, const char* key);
 /* Sets one of the eight keys above to the UTF-8 value; NULL or the empty
  * text removes the entry. One undoable step "set metadata" (or part of the

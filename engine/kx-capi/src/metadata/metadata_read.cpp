@@ -1,5 +1,6 @@
 #include "metadata/metadata_read.h"
 
+#include "kx/core/security.h"
 #include "kx/core/text_string.h"
 
 namespace kx::capi {
@@ -14,14 +15,30 @@ int64_t direct_integer(const Dict& d, std::string_view key) {
   return v->to_integer().value_or(0);
 }
 
-bool uses_aes_128(const Dict& encrypt) {
-  const Object* cf = encrypt.get("CF");
-  const Dict* filters = cf ? cf->dict_like() : nullptr;
-  const Object* std_cf = filters ? filters->get("StdCF") : nullptr;
-  const Dict* filter = std_cf ? std_cf->dict_like() : nullptr;
-  if (!filter) return false;
-  const auto cfm = filter->get_name("CFM");
-  return cfm && *cfm == "AESV2";
+// The cipher the document's data is really read with: the default stream
+// method, else the string method, else that of the first crypt filter that
+// encrypts (files that encrypt only their attachments).
+CryptMethod main_method(const Security& security) {
+  if (security.stream_method != CryptMethod::Identity) return security.stream_method;
+  if (security.string_method != CryptMethod::Identity) return security.string_method;
+  for (const CryptFilter& filter : security.crypt_filters) {
+    if (filter.method != CryptMethod::Identity) return filter.method;
+  }
+  return CryptMethod::Identity;
+}
+
+// That cipher and the size of the key it uses: RC4's is the file key,
+// AESV2's the per-object key.
+std::string method_text(const Security& security) {
+  const CryptMethod method = main_method(security);
+  const auto bits = [](size_t bytes) { return std::to_string(bytes * 8) + "-bit"; };
+  switch (method) {
+    case CryptMethod::Identity: return "Identity";
+    case CryptMethod::Rc4: return "RC4 " + bits(security.key.size());
+    case CryptMethod::AesV2: return "AES " + bits(security.object_key(0, 0, true).size());
+    case CryptMethod::AesV3: return "AES " + bits(security.key.size());
+  }
+  return "Unknown";
 }
 
 }  // namespace
@@ -41,18 +58,12 @@ std::string encryption_description(const Document& doc) {
   const Dict* encrypt = resolved->as_dict();
   if (!encrypt) return "Unknown";
 
+  // Without a key (opened locked) nothing says how the data is encrypted.
+  const Security* security = doc.security();
+  if (!security) return "Unknown";
   const int64_t v = direct_integer(*encrypt, "V");
   const int64_t r = direct_integer(*encrypt, "R");
-  const int64_t length = direct_integer(*encrypt, "Length");
-  std::string method;
-  if (v == 5 || r == 5 || r == 6) {
-    method = "AES 256-bit";
-  } else if (v == 4) {
-    method = uses_aes_128(*encrypt) ? "AES 128-bit" : "RC4 128-bit";
-  } else {
-    method = "RC4 " + std::to_string(length < 1 ? 40 : length) + "-bit";
-  }
-  return "Standard V" + std::to_string(v) + " R" + std::to_string(r) + " " + method;
+  return "Standard V" + std::to_string(v) + " R" + std::to_string(r) + " " + method_text(*security);
 }
 
 std::string info_entry_text(const Document& doc, std::string_view key) {

@@ -12,7 +12,8 @@ namespace kx::capi {
 // "PDF 1.7": the header version.
 std::string format_description(const Document& doc);
 
-// "None", "Unknown", or "Standard V<v> R<r> <method>".
+// "None", "Unknown", or "Standard V<v> R<r> <method>", the method being the
+// one the data is decrypted with ("AES 128-bit", "RC4 40-bit", "Identity").
 std::string encryption_description(const Document& doc);
 
 // The decoded /Info text string under the key; empty when absent,

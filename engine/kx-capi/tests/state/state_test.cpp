@@ -14,6 +14,7 @@
 
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/encryption_entries.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/tools.h"
 
@@ -41,15 +42,13 @@ std::string rebuilt_file() {
       .bytes;
 }
 
-// Encrypted by name only (Identity crypt filters): it opens without a
-// password, with the /P entry given.
+// Encrypted by name only (Identity crypt filters) with an empty user
+// password, so it opens without one; the /P entry is given.
 std::string identity_encrypted(const std::string& p_entry) {
   return PdfFixture::from_template(
              std::string("{{header}}") + kObjects +
-             "{{object 4 0}} << /Filter /Standard /V 4 /R 4 /Length 128 " + p_entry +
-             " /StmF /Identity /StrF /Identity"
-             " /O <0000000000000000000000000000000000000000000000000000000000000000>"
-             " /U <0000000000000000000000000000000000000000000000000000000000000000> >> endobj\n"
+             "{{object 4 0}} << /Filter /Standard /V 5 /R 6 /Length 256 " + p_entry +
+             " /StmF /Identity /StrF /Identity " + kx::testing::kEmptyUserPasswordR6Entries + " >> endobj\n"
              "{{xref}}{{trailer /Root 1 0 R /Encrypt 4 0 R /ID [<0102030405060708> <0102030405060708>]}}"
              "{{startxref}}")
       .bytes;
@@ -165,7 +164,6 @@ TEST(DocumentState, PermissionsReadTheEncryptDictionary) {
     EXPECT_EQ(kx_doc_is_encrypted(doc.get()), 1) << c.why;
     EXPECT_EQ(kx_doc_permissions(doc.get()), c.expected) << c.why;
     EXPECT_STREQ(kx_last_error(), "") << c.why;
-    // Nothing is encrypted under these filters: an update needs no key.
     EXPECT_EQ(kx_doc_can_save_incrementally(doc.get()), 1) << c.why;
   }
 }

@@ -1,6 +1,8 @@
 // Opening the standard security handler: reading the /Encrypt dictionary
 // leniently (wrong or missing /R, /V and /Length are inferred from the rest),
-// then trying the password as user and owner password.
+// then trying the password as user and owner password. The password is
+// always checked, whatever the crypt methods say: a file whose methods are
+// unknown, or all Identity, still needs its password.
 #include <algorithm>
 #include <limits>
 
@@ -24,12 +26,25 @@ std::string_view string_of(const Dict& dict, std::string_view key) {
   return value != nullptr ? value->as_string().value_or(std::string_view()) : std::string_view();
 }
 
-CryptMethod method_of_cfm(const Dict& filter) {
-  const std::optional<std::string_view> cfm = filter.get_name("CFM");
+// The method of a crypt filter's /CFM, or nothing when the engine cannot
+// decrypt it. A missing /CFM is /None, the standard's default.
+std::optional<CryptMethod> method_of_cfm(const Dict& filter) {
+  const Object* value = filter.get("CFM");
+  if (value == nullptr) return CryptMethod::Identity;
+  const std::optional<std::string_view> cfm = value->as_name();
+  if (cfm == "None") return CryptMethod::Identity;
   if (cfm == "V2") return CryptMethod::Rc4;
   if (cfm == "AESV2") return CryptMethod::AesV2;
   if (cfm == "AESV3") return CryptMethod::AesV3;
-  return CryptMethod::Identity;
+  return std::nullopt;
+}
+
+// The detail of the unsupported error for a filter whose /CFM is unknown.
+std::string unsupported_method_text(const Dict& filter, std::string_view filter_name) {
+  if (const std::optional<std::string_view> cfm = filter.get_name("CFM")) {
+    return "crypt filter method " + utf8_lossy(*cfm);
+  }
+  return "crypt filter method of " + utf8_lossy(filter_name) + " is not a name";
 }
 
 const CryptFilter* find_filter(const std::vector<CryptFilter>& filters, std::string_view name) {
@@ -53,19 +68,29 @@ struct Setup {
   CryptMethod stream_method = CryptMethod::Identity;
   CryptMethod string_method = CryptMethod::Identity;
   size_t key_size = 5;
-  bool nothing_encrypted = false;
+  // Set when a crypt filter's method cannot be decrypted: the detail of the
+  // unsupported error reported once the password matched.
+  std::optional<std::string> unsupported_method;
 };
 
 void read_crypt_filters(const Dict& encrypt, Setup& s) {
+  // Crypt filters exist from /V 4 on; a file that declares an older
+  // algorithm is RC4 throughout, whatever /CF, /StmF and /StrF say.
+  if (s.v && *s.v < 4) return;
   const Object* cf = encrypt.get("CF");
   const Dict* filters = cf != nullptr ? cf->dict_like() : nullptr;
   if (filters == nullptr) return;
   for (const DictEntry& entry : *filters) {
     const Dict* filter = entry.value.dict_like();
     if (filter == nullptr) continue;
-    const CryptMethod method = method_of_cfm(*filter);
+    const std::optional<CryptMethod> known = method_of_cfm(*filter);
+    if (!known && !s.unsupported_method) s.unsupported_method = unsupported_method_text(*filter, entry.key.view());
+    // An unknown method never decrypts anything (the open fails), but its
+    // /Length still sizes the key, so that the password check does not
+    // depend on the method being known.
+    const CryptMethod method = known.value_or(CryptMethod::Identity);
     s.filters.push_back({std::string(entry.key.view()), method});
-    if (method != CryptMethod::Rc4 && method != CryptMethod::AesV2) continue;
+    if (known && method != CryptMethod::Rc4 && method != CryptMethod::AesV2) continue;
     if (const std::optional<int64_t> length = number_of(*filter, "Length")) {
       // Small values are byte counts, larger ones bit counts.
       constexpr int64_t kFloor = std::numeric_limits<int64_t>::min() / 8;
@@ -148,15 +173,6 @@ Setup read_setup(const Dict& encrypt) {
   } else {
     s.key_size = static_cast<size_t>(std::clamp<int64_t>(bits / 8, 5, 16));
   }
-
-  const bool has_stmf = encrypt.get("StmF") != nullptr;
-  const bool has_strf = encrypt.get("StrF") != nullptr;
-  const bool all_identity =
-      std::all_of(s.filters.begin(), s.filters.end(), [](const CryptFilter& f) { return f.method == CryptMethod::Identity; });
-  s.nothing_encrypted =
-      (s.crypt_filter_mode && has_stmf && has_strf && s.stream_method == CryptMethod::Identity &&
-       s.string_method == CryptMethod::Identity && all_identity) ||
-      (s.v && *s.v >= 4 && s.revision <= 3 && s.filters.empty() && !has_stmf && !has_strf);
   return s;
 }
 
@@ -168,14 +184,6 @@ Security make_security(const Setup& s, std::string key, int64_t revision) {
   sec.encrypt_metadata = s.encrypt_metadata;
   sec.stream_method = s.stream_method;
   sec.string_method = s.string_method;
-  return sec;
-}
-
-// Nothing to decrypt: usable without a key.
-Security keyless_security(const Setup& s) {
-  Security sec = make_security(s, std::string(), s.revision);
-  sec.stream_method = CryptMethod::Identity;
-  sec.string_method = CryptMethod::Identity;
   return sec;
 }
 
@@ -205,7 +213,6 @@ Result<Security> open_aes256(const Setup& s, const Dict& encrypt, std::string_vi
   Result<std::string> key = authenticate_aes256(s.revision, s, encrypt, password);
   if (!key) key = authenticate_aes256(s.revision == 5 ? 6 : 5, s, encrypt, password);
   if (key) return make_security(s, std::move(*key), s.revision);
-  if (s.nothing_encrypted) return keyless_security(s);
   return std::move(key).error();
 }
 
@@ -233,7 +240,6 @@ Result<Security> open_legacy(const Setup& s, std::string_view id, std::string_vi
       }
     }
   }
-  if (s.nothing_encrypted) return keyless_security(s);
   if (!id.empty()) return Error::password();
   return Error::syntax("encrypted document has no trailer /ID: cannot compute the decryption key");
 }
@@ -245,8 +251,11 @@ Result<Security> Security::open(const Dict& encrypt, std::string_view id, std::s
     if (*filter != "Standard") return Error::unsupported("security handler " + utf8_lossy(*filter));
   }
   const Setup s = read_setup(encrypt);
-  if (s.revision >= 5) return open_aes256(s, encrypt, password);
-  return open_legacy(s, id, password);
+  Result<Security> sec = s.revision >= 5 ? open_aes256(s, encrypt, password) : open_legacy(s, id, password);
+  // Only a matching password learns that the file cannot be read: the
+  // password error comes first, and nothing is ever passed through undecrypted.
+  if (sec.ok() && s.unsupported_method) return Error::unsupported(*s.unsupported_method);
+  return sec;
 }
 
 }  // namespace kx

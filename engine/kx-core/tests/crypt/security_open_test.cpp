@@ -95,6 +95,11 @@ TEST(SecurityOpen, LegacyRevisionsAndKeyLengths) {
        4, 16, 4, 16, CryptMethod::AesV2, CryptMethod::AesV2},
       {"R2 key is 5 bytes whatever /Length says", "/V 2 /R 2 /Length 128", 2, 5, 2, 5, CryptMethod::Rc4,
        CryptMethod::Rc4},
+      // Crypt filters begin with /V 4: an older file is RC4 throughout.
+      {"V2 ignores crypt filters", "/V 2 /R 3 /Length 128 /CF << /StdCF << /CFM /None >> >> /StmF /StdCF /StrF /StdCF",
+       3, 16, 3, 16, CryptMethod::Rc4, CryptMethod::Rc4},
+      {"V1 ignores crypt filters", "/V 1 /R 2 /CF << /X << /CFM /Custom >> >>", 2, 5, 2, 5, CryptMethod::Rc4,
+       CryptMethod::Rc4},
   };
   for (const Case& c : cases) {
     for (const char* password : {"user pw", "owner pw"}) {
@@ -116,14 +121,13 @@ TEST(SecurityOpen, LegacyRevisionsAndKeyLengths) {
 
 TEST(SecurityOpen, CryptFiltersAreListedInOrderAndOnlyDictionaries) {
   const Legacy d = legacy_dict(
-      "/V 4 /R 4 /CF << /A << /CFM /V2 >> /B 5 /C << /CFM /AESV2 >> /D << /CFM /None >> /E << >> /F << /CFM (AESV2) >> >>"
+      "/V 4 /R 4 /CF << /A << /CFM /V2 >> /B 5 /C << /CFM /AESV2 >> /D << /CFM /None >> /E << >> >>"
       " /StmF /C /StrF /A",
       "", "owner", 4, 16);
   const Result<Security> sec = Security::open(parse_dict(d.text), kId, "");
   ASSERT_TRUE(sec.ok()) << sec.error().to_string();
   const std::vector<CryptFilter> expected = {{"A", CryptMethod::Rc4},      {"C", CryptMethod::AesV2},
-                                             {"D", CryptMethod::Identity}, {"E", CryptMethod::Identity},
-                                             {"F", CryptMethod::Identity}};
+                                             {"D", CryptMethod::Identity}, {"E", CryptMethod::Identity}};
   EXPECT_EQ(sec->crypt_filters, expected);
   EXPECT_EQ(sec->stream_method, CryptMethod::AesV2);
   EXPECT_EQ(sec->string_method, CryptMethod::Rc4);
@@ -227,30 +231,109 @@ TEST(SecurityOpen, Aes256PasswordIsCutAt127Bytes) {
   EXPECT_FALSE(Security::open(parse_dict(text), "", base.substr(1)).ok());
 }
 
-TEST(SecurityOpen, NothingEncryptedOpensWithAnyPassword) {
+// Files that once opened with any password because nothing seemed
+// encrypted: the password decides, whatever the methods are.
+TEST(SecurityOpen, IdentityMethodsStillNeedThePassword) {
   struct Case {
     const char* name;
     std::string text;
-  } cases[] = {
-      {"Identity filters, every /CF None",
-       legacy_dict("/V 4 /R 4 /CF << /StdCF << /CFM /None >> >> /StmF /Identity /StrF /Identity", "u", "o", 4, 16).text},
-      {"Identity filters, no /CF", legacy_dict("/V 4 /R 4 /StmF /Identity /StrF /Identity", "u", "o", 4, 16).text},
-      {"V4 with R3 and no filters", legacy_dict("/V 4 /R 3 /Length 128", "u", "o", 3, 16).text},
-      {"AES-256 with Identity filters", aes256_dict(kR6Entries, "/V 5 /R 6 /CF << /StdCF << /CFM /None >> >> /StmF /Identity /StrF /Identity")},
+    std::string key;
+    const char* password;
+    CryptMethod method = CryptMethod::Identity;  // of streams and strings
+  };
+  const auto legacy_case = [](const char* name, std::string_view extra, int64_t revision,
+                              CryptMethod method = CryptMethod::Identity) {
+    const Legacy d = legacy_dict(extra, "u", "o", revision, 16);
+    return Case{name, d.text, d.key, "u", method};
+  };
+  const Case cases[] = {
+      // qpdf's AES-128 file with its method renamed /None.
+      legacy_case("StdCF /None named by /StmF and /StrF",
+                  "/V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /None /Length 16 >> >> /StmF /StdCF /StrF /StdCF", 4),
+      legacy_case("StdCF without /CFM", "/V 4 /R 4 /Length 128 /CF << /StdCF << >> >> /StmF /StdCF /StrF /StdCF", 4),
+      legacy_case("Identity filters, every /CF None",
+                  "/V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /None >> >> /StmF /Identity /StrF /Identity", 4),
+      legacy_case("Identity filters, no /CF", "/V 4 /R 4 /Length 128 /StmF /Identity /StrF /Identity", 4),
+      legacy_case("V4 with R3 and no filters", "/V 4 /R 3 /Length 128", 3, CryptMethod::Rc4),
+      {"AES-256 with StdCF /None",
+       aes256_dict(kR6Entries, "/V 5 /R 6 /CF << /StdCF << /CFM /None >> >> /StmF /StdCF /StrF /StdCF"), kR6Key,
+       kR6User},
+      {"AES-256 with Identity filters",
+       aes256_dict(kR6Entries, "/V 5 /R 6 /CF << /StdCF << /CFM /None >> >> /StmF /Identity /StrF /Identity"), kR6Key,
+       kR6User},
   };
   for (const Case& c : cases) {
-    const Result<Security> sec = Security::open(parse_dict(c.text), kId, "anything");
+    const Dict dict = parse_dict(c.text);
+    const Result<Security> sec = Security::open(dict, kId, c.password);
     ASSERT_TRUE(sec.ok()) << c.name << ": " << sec.error().to_string();
-    EXPECT_TRUE(sec->key.empty()) << c.name;
-    EXPECT_EQ(sec->stream_method, CryptMethod::Identity) << c.name;
-    EXPECT_EQ(sec->string_method, CryptMethod::Identity) << c.name;
+    const bool aes256 = sec->revision >= 5;
+    EXPECT_EQ(aes256 ? hex(sec->key) : sec->key, c.key) << c.name;
+    EXPECT_EQ(sec->stream_method, c.method) << c.name;
+    EXPECT_EQ(sec->string_method, c.method) << c.name;
+    for (const char* wrong : {"", "anything"}) {
+      const Result<Security> refused = Security::open(dict, kId, wrong);
+      ASSERT_FALSE(refused.ok()) << c.name << " / '" << wrong << "'";
+      EXPECT_EQ(refused.error().kind(), ErrorKind::Password) << c.name;
+    }
+    // Revisions 2-4 without /ID cannot check the password at all.
+    if (!aes256) {
+      EXPECT_EQ(Security::open(dict, "", "anything").error().kind(), ErrorKind::Syntax) << c.name;
+    }
   }
-  // Without /ID too: the /ID error is replaced as well.
-  EXPECT_TRUE(Security::open(parse_dict(cases[0].text), "", "anything").ok());
-  // One filter that encrypts spoils it.
-  const Legacy some = legacy_dict(
-      "/V 4 /R 4 /CF << /StdCF << /CFM /None >> /X << /CFM /V2 >> >> /StmF /Identity /StrF /Identity", "u", "o", 4, 16);
-  EXPECT_FALSE(Security::open(parse_dict(some.text), kId, "anything").ok());
+}
+
+TEST(SecurityOpen, UnknownMethodsAreUnsupportedOnceThePasswordMatches) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* user;
+    const char* owner;  // nullptr: not known
+    std::string message;
+  };
+  const auto legacy_case = [](const char* name, std::string_view extra, const char* message) {
+    return Case{name, legacy_dict(extra, "u", "o", 4, 16).text, "u", "o", message};
+  };
+  const Case cases[] = {
+      // qpdf's AES-128 file with its method renamed.
+      legacy_case("StdCF with an unknown method",
+                  "/V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /AESV9 /Length 16 >> >> /StmF /StdCF /StrF /StdCF",
+                  "crypt filter method AESV9"),
+      // Its /Length still sizes the key: /Length 40 alone would check a 5-byte key.
+      legacy_case("unknown method whose /Length sizes the key",
+                  "/V 4 /R 4 /Length 40 /CF << /StdCF << /CFM /Custom /Length 16 >> >> /StmF /StdCF /StrF /StdCF",
+                  "crypt filter method Custom"),
+      legacy_case("unknown method used by streams only",
+                  "/V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /Custom >> >> /StmF /StdCF /StrF /Identity",
+                  "crypt filter method Custom"),
+      legacy_case("unknown method of a filter only a stream may name",
+                  "/V 4 /R 4 /CF << /StdCF << /CFM /AESV2 >> /Odd << /CFM /Rot13 >> >> /StmF /StdCF /StrF /StdCF",
+                  "crypt filter method Rot13"),
+      legacy_case("method given as a string",
+                  "/V 4 /R 4 /Length 128 /CF << /StdCF << /CFM (AESV2) >> >> /StmF /StdCF /StrF /StdCF",
+                  "crypt filter method of StdCF is not a name"),
+      {"AES-256 with an unknown method",
+       aes256_dict(kR6Entries, "/V 5 /R 6 /CF << /StdCF << /CFM /AESV4 /Length 32 >> >> /StmF /StdCF /StrF /StdCF"),
+       kR6User, nullptr, "crypt filter method AESV4"},
+      {"AES-256 R5 with an unknown method",
+       aes256_dict(kR5Entries, "/V 5 /R 5 /CF << /StdCF << /CFM /AESV4 >> >> /StmF /StdCF /StrF /StdCF"), nullptr,
+       kR5Owner, "crypt filter method AESV4"},
+  };
+  for (const Case& c : cases) {
+    const Dict dict = parse_dict(c.text);
+    for (const char* password : {c.user, c.owner}) {
+      if (password == nullptr) continue;
+      const Result<Security> sec = Security::open(dict, kId, password);
+      ASSERT_FALSE(sec.ok()) << c.name << " / " << password;
+      EXPECT_EQ(sec.error().kind(), ErrorKind::Unsupported) << c.name << " / " << password;
+      EXPECT_EQ(sec.error().message(), c.message) << c.name;
+    }
+    // The password is checked first and alone decides a refusal.
+    for (const char* wrong : {"", "anything"}) {
+      const Result<Security> refused = Security::open(dict, kId, wrong);
+      ASSERT_FALSE(refused.ok()) << c.name << " / '" << wrong << "'";
+      EXPECT_EQ(refused.error().kind(), ErrorKind::Password) << c.name;
+    }
+  }
 }
 
 // Parses `text` and then sets `key` to the object `value` (removes it when

@@ -9,6 +9,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/encryption_entries.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx {
@@ -22,16 +23,15 @@ constexpr const char* kSound =
     "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
     "{{xref}}{{trailer}}{{startxref}}";
 
-// Encrypted by name only: both default crypt filters are Identity, so no
-// password matches and nothing needs the key.
-constexpr const char* kIdentityEncrypted =
+// Encrypted by name only: both default crypt filters are Identity, with an
+// empty user password.
+const std::string kIdentityEncrypted =
     "{{header}}"
     "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
     "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
-    "{{object 3 0}} << /Filter /Standard /V 4 /R 4 /Length 128 /P -4"
-    " /StmF /Identity /StrF /Identity"
-    " /O <0000000000000000000000000000000000000000000000000000000000000000>"
-    " /U <0000000000000000000000000000000000000000000000000000000000000000> >> endobj\n"
+    "{{object 3 0}} << /Filter /Standard /V 5 /R 6 /Length 256 /P -4 /StmF /Identity /StrF /Identity " +
+    std::string(testing::kEmptyUserPasswordR6Entries) +
+    " >> endobj\n"
     "{{xref}}{{trailer /Root 1 0 R /Encrypt 3 0 R /ID [<0102030405060708> <0102030405060708>]}}{{startxref}}";
 
 std::string corpus_bytes(const char* name) { return testing::read_file(testing::corpus_dir() / name); }
@@ -62,8 +62,11 @@ TEST(IncrementalCheck, RefusalsFollowTheDocumentState) {
        std::nullopt},
       {"opened without the password", aes, "", true,
        "the document is encrypted and was opened without its password"},
-      {"identity crypt filters, no key", PdfFixture::from_template(kIdentityEncrypted).bytes, "", true,
+      {"identity crypt filters with the password", PdfFixture::from_template(kIdentityEncrypted).bytes, "", false,
        std::nullopt},
+      // Identity filters do not stand in for the password.
+      {"identity crypt filters, wrong password", PdfFixture::from_template(kIdentityEncrypted).bytes, "wrong", true,
+       "the document is encrypted and was opened without its password"},
   };
   for (const Case& c : cases) {
     DocPtr doc = open(c.bytes, c.password, c.allow_locked);

@@ -21,7 +21,7 @@ namespace kx {
 
 // How a string, a stream or a crypt filter is encrypted.
 enum class CryptMethod : uint8_t {
-  Identity = 0,  // not encrypted
+  Identity = 0,  // not encrypted: the Identity filter, or /CFM /None
   Rc4 = 1,       // /CFM /V2: RC4 under the per-object key
   AesV2 = 2,     // /CFM /AESV2: AES-128-CBC under the per-object key
   AesV3 = 3,     // /CFM /AESV3: AES-256-CBC under the file key itself
@@ -43,8 +43,7 @@ struct SaveEncryption;
 inline constexpr uint32_t kMaxDecryptDepth = 64;
 
 struct Security {
-  // The file key: 5..16 bytes for revisions 2-4, 32 for 5 and 6, empty when
-  // no password matched but nothing is encrypted.
+  // The file key: 5..16 bytes for revisions 2-4, 32 for 5 and 6.
   std::string key;
   std::vector<CryptFilter> crypt_filters;  // in /CF order
   int64_t revision = 0;
@@ -54,9 +53,12 @@ struct Security {
 
   // Authenticates `password` against the /Encrypt dictionary (indirect values
   // of its top level already resolved) and derives the file key. `id` is the
-  // first string of the trailer's /ID, or empty. Errors: unsupported (another
-  // handler), password (no password form matched), syntax (unusable /O, /U,
-  // /OE or /UE for AES-256; no /ID for revisions 2-4).
+  // first string of the trailer's /ID, or empty. The password is checked
+  // whatever the crypt methods are (all Identity included). Errors:
+  // unsupported (another handler; after a matching password, a crypt filter
+  // whose /CFM is not None, V2, AESV2 or AESV3), password (no password form
+  // matched), syntax (unusable /O, /U, /OE or /UE for AES-256; no /ID for
+  // revisions 2-4).
   static Result<Security> open(const Dict& encrypt, std::string_view id, std::string_view password);
 
   // The key of one object: the file key itself from revision 5 on, else the
