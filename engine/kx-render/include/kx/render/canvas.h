@@ -1,0 +1,118 @@
+// The raster target that display items are drawn on: one band of a page, a
+// small page, a tiling-pattern cell or a soft mask. It holds a stack of
+// premultiplied RGBA layers (the base layer and one per transparency group
+// that needs one), a clip stack of rectangles with optional 8-bit masks, a
+// group stack, the coverage rasteriser and the scratch rows drawing reuses.
+// A canvas belongs to one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "kx/geometry.h"
+#include "kx/render/canvas_records.h"
+#include "kx/render/coverage.h"
+#include "kx/result.h"
+
+namespace kx {
+
+struct SpanContext;
+
+class Canvas {
+ public:
+  // A layer of pixels over `rect`; empty `pixels` stand for all-transparent
+  // ones, allocated on the first draw that reaches the layer.
+  struct Layer {
+    std::vector<uint8_t> pixels;
+    // Premultiplied C, M, Y, K beside the pixels, for groups that blend in
+    // DeviceCMYK.
+    std::optional<std::vector<uint8_t>> cmyk;
+    IRect rect;
+    bool knockout = false;
+  };
+
+  // An entry without a mask clips to its rectangle; the zero rectangle
+  // clips everything away.
+  struct ClipEntry {
+    std::vector<uint8_t> mask;  // width(rect) * height(rect), or empty
+    bool has_mask = false;
+    IRect rect;
+  };
+
+  struct GroupEntry {
+    IRect bounds;
+    uint8_t opacity = 255;
+    BlendMode blend_mode = BlendMode::Normal;
+    bool layer_pushed = false;
+  };
+
+  // A canvas over (x, y, x + width, y + height) whose pixels are all `fill`
+  // (a little-endian RGBA word: the low byte is R).
+  static Canvas create(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias, uint32_t fill = 0);
+  // A canvas drawing over the caller's pixels, which it takes as its base
+  // layer without clearing them; into_pixels() hands them back. Fails when
+  // the buffer is not exactly width * height * 4 bytes.
+  static Result<Canvas> for_band(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias,
+                                 std::vector<uint8_t> pixels);
+
+  Canvas(Canvas&&) = default;
+  Canvas& operator=(Canvas&&) = default;
+
+  // Closes the groups left open, then gives up the base layer's pixels.
+  std::vector<uint8_t> into_pixels() &&;
+
+  void push_clip(const DeviceShape& shape, const IRect& bounds);
+  // Drops the innermost clip; the canvas's own entry is never removed.
+  void pop_clip();
+
+  void begin_group(const GroupRecord& group);
+  // Composites the innermost group's layer into the layer below.
+  void end_group();
+  // Raises peak_layer_bytes() to the pixel bytes now held above the base
+  // layer; the replay calls it before every group end.
+  void note_layer_bytes();
+
+  void fill(const FillRecord& fill);
+  void draw_mesh(const MeshItem& mesh);
+
+  IRect rect() const { return {x_, y_, end_of(x_, width_), end_of(y_, height_)}; }
+  bool anti_alias() const { return anti_alias_; }
+  uint64_t peak_layer_bytes() const { return peak_layer_bytes_; }
+  size_t clip_depth() const { return clips_.size(); }
+  const ClipEntry& innermost_clip() const { return clips_.back(); }
+  size_t layer_count() const { return layers_.size(); }
+
+ private:
+  Canvas(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias);
+
+  static int32_t end_of(int32_t origin, uint32_t size) {
+    const int64_t end = int64_t{origin} + size;
+    return end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
+  }
+  Layer& top_layer() { return layers_.back(); }
+  // Gives an absent layer its zero-filled pixels.
+  static void allocate(Layer& layer);
+
+  void fill_mask(const MaskShape& s, const IRect& area, SpanContext& ctx);
+  void fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx);
+  void fill_path(const PathShape& s, const IRect& area, SpanContext& ctx);
+
+  std::vector<Layer> layers_;
+  std::vector<GroupEntry> groups_;
+  std::vector<ClipEntry> clips_;
+  CoverageRaster raster_;
+  std::vector<uint8_t> rect_rows_;
+  std::vector<uint8_t> coverage_row_;
+  std::vector<uint8_t> paint_row_;
+  std::vector<uint8_t> mask_row_;
+  std::vector<uint8_t> mask_row2_;
+  uint64_t peak_layer_bytes_ = 0;
+  uint32_t width_ = 0;
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+  uint32_t height_ = 0;
+  bool anti_alias_ = true;
+};
+
+}  // namespace kx

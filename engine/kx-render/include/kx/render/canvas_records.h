@@ -1,0 +1,80 @@
+// What the canvas is asked to draw: the shapes of fills and clips, fill
+// records, group records and shaded meshes, in device pixels. The display
+// list records these and shares them between band threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "kx/geometry.h"
+#include "kx/render/blend_mode.h"
+#include "kx/render/coverage.h"
+#include "kx/render/edge_list.h"
+#include "kx/render/paint.h"
+
+namespace kx {
+
+struct PathShape {
+  std::shared_ptr<const EdgeList> edges;
+  FillRule rule = FillRule::NonZero;
+};
+
+struct RectShape {
+  float x0 = 0;
+  float y0 = 0;
+  float x1 = 0;
+  float y1 = 0;
+};
+
+// A coverage mask with its top-left byte at device pixel (x, y).
+struct MaskShape {
+  std::shared_ptr<const CoverageMask> mask;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+using DeviceShape = std::variant<PathShape, RectShape, MaskShape>;
+
+struct FillRecord {
+  IRect bounds;
+  Paint paint = SolidColour{};
+  // An image whose alpha multiplies the coverage (stencil masks painted
+  // with a pattern).
+  std::shared_ptr<const ImagePaint> mask_paint;
+  DeviceShape shape;
+  uint8_t opacity = 255;
+  BlendMode blend_mode = BlendMode::Normal;
+  // The colour in DeviceCMYK terms, for groups that blend in DeviceCMYK.
+  std::optional<std::array<uint8_t, 4>> cmyk;
+};
+
+struct GroupRecord {
+  IRect bounds;
+  uint8_t opacity = 255;
+  BlendMode blend_mode = BlendMode::Normal;
+  bool needs_layer = false;
+  bool knockout = false;
+  bool cmyk_blending = false;
+};
+
+// Shaded triangles: x0, y0, x1, y1, x2, y2 in device pixels, then the
+// corners' R, G, B in 0..1.
+struct MeshTriangle {
+  std::array<float, 6> xy;
+  std::array<float, 9> rgb;
+};
+
+struct MeshItem {
+  std::vector<MeshTriangle> triangles;
+  // When present, a triangle's colour is looked up by its first component.
+  std::optional<std::vector<std::array<uint8_t, 3>>> colour_table;
+  IRect bounds;
+  BlendMode blend_mode = BlendMode::Normal;
+  uint8_t opacity = 255;
+};
+
+}  // namespace kx

@@ -1,0 +1,120 @@
+#include "kx/render/canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kx/render/span_blend.h"
+#include "span_compositor.h"
+
+namespace kx {
+
+Canvas::Canvas(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias)
+    : width_(width), x_(x), y_(y), height_(height), anti_alias_(anti_alias) {
+  clips_.push_back(ClipEntry{{}, false, rect()});
+}
+
+Canvas Canvas::create(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias, uint32_t fill) {
+  Canvas c(x, y, width, height, anti_alias);
+  Layer base;
+  base.rect = c.rect();
+  const size_t pixels = size_t{width} * height;
+  base.pixels.assign(pixels * 4, 0);
+  if (fill != 0) {
+    const uint8_t b0 = fill & 0xFF;
+    if (fill == b0 * 0x01010101u) {
+      std::memset(base.pixels.data(), b0, base.pixels.size());
+    } else {
+      const uint8_t px[4] = {static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8),
+                             static_cast<uint8_t>(fill >> 16), static_cast<uint8_t>(fill >> 24)};
+      for (size_t i = 0; i < pixels; ++i) std::memcpy(base.pixels.data() + 4 * i, px, 4);
+    }
+  }
+  c.layers_.push_back(std::move(base));
+  return c;
+}
+
+Result<Canvas> Canvas::for_band(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias,
+                                std::vector<uint8_t> pixels) {
+  // The canvas indexes the buffer by its own size: a buffer of any other
+  // length would be read or written outside its end.
+  const uint64_t need = uint64_t{width} * height * 4;
+  if (pixels.size() != need) {
+    return Error::invalid_argument("band buffer holds " + std::to_string(pixels.size()) + " bytes, " +
+                                   std::to_string(need) + " expected");
+  }
+  if (int64_t{x} + width > INT32_MAX || int64_t{y} + height > INT32_MAX) {
+    return Error::invalid_argument("band lies beyond the device coordinate range");
+  }
+  Canvas c(x, y, width, height, anti_alias);
+  Layer base;
+  base.rect = c.rect();
+  base.pixels = std::move(pixels);
+  c.layers_.push_back(std::move(base));
+  return c;
+}
+
+std::vector<uint8_t> Canvas::into_pixels() && {
+  while (!groups_.empty()) end_group();
+  Layer& base = layers_.front();
+  if (base.pixels.empty()) base.pixels.assign(size_t{width_} * height_ * 4, 0);
+  return std::move(base.pixels);
+}
+
+void Canvas::allocate(Layer& layer) {
+  if (layer.pixels.empty()) {
+    layer.pixels.assign(static_cast<size_t>(layer.rect.width()) * static_cast<size_t>(layer.rect.height()) * 4, 0);
+  }
+}
+
+void Canvas::pop_clip() {
+  if (clips_.size() >= 2) clips_.pop_back();
+}
+
+void Canvas::begin_group(const GroupRecord& g) {
+  const IRect r = IRect::intersect(g.bounds, rect());
+  const bool layer = g.needs_layer && !r.is_empty();
+  if (layer) {
+    Layer l;
+    l.rect = r;
+    l.knockout = g.knockout;
+    if (g.cmyk_blending) l.cmyk.emplace();
+    layers_.push_back(std::move(l));
+  }
+  groups_.push_back(GroupEntry{g.bounds, g.opacity, g.blend_mode, layer});
+}
+
+void Canvas::note_layer_bytes() {
+  uint64_t total = 0;
+  for (size_t i = 1; i < layers_.size(); ++i) total += layers_[i].pixels.size();
+  peak_layer_bytes_ = std::max(peak_layer_bytes_, total);
+}
+
+void Canvas::end_group() {
+  if (groups_.empty()) return;
+  const GroupEntry g = groups_.back();
+  groups_.pop_back();
+  if (!g.layer_pushed || layers_.size() < 2) return;
+  Layer l = std::move(layers_.back());
+  layers_.pop_back();
+  if (l.pixels.empty()) return;  // nothing was drawn in the group
+  Layer& dst = top_layer();
+  const IRect r = IRect::intersect(IRect::intersect(g.bounds, l.rect), dst.rect);
+  if (r.is_empty()) return;
+  const size_t n = static_cast<size_t>(r.width());
+  uint8_t* opacity = scratch(mask_row_, n);
+  std::memset(opacity, g.opacity, n);
+  const size_t lw = static_cast<size_t>(l.rect.width());
+  const size_t dw = static_cast<size_t>(dst.rect.width());
+  for (int32_t row = r.y0; row < r.y1; ++row) {
+    const uint8_t* src = l.pixels.data() + (static_cast<size_t>(row - l.rect.y0) * lw + (r.x0 - l.rect.x0)) * 4;
+    bool any = false;
+    for (size_t i = 0; i < n && !any; ++i) any = src[4 * i + 3] != 0;
+    if (!any) continue;  // an entirely transparent row composites to nothing
+    allocate(dst);
+    uint8_t* d = dst.pixels.data() + (static_cast<size_t>(row - dst.rect.y0) * dw + (r.x0 - dst.rect.x0)) * 4;
+    blend_span(std::span<uint8_t>(d, 4 * n), SpanSource::pixels(std::span<const uint8_t>(src, 4 * n)),
+               std::span<const uint8_t>(opacity, n), g.blend_mode);
+  }
+}
+
+}  // namespace kx

@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kx/render/canvas.h"
+#include "rect_coverage.h"
+#include "shape_edges.h"
+#include "span_compositor.h"
+
+namespace kx {
+
+namespace {
+
+IRect shape_rect(const DeviceShape& shape) {
+  if (const auto* p = std::get_if<PathShape>(&shape)) return p->edges ? p->edges->bounds.round_out() : IRect::zero();
+  if (const auto* r = std::get_if<RectShape>(&shape)) return Rect{r->x0, r->y0, r->x1, r->y1}.round_out();
+  const auto& m = std::get<MaskShape>(shape);
+  if (!m.mask) return IRect::zero();
+  return mask_device_rect(m);
+}
+
+bool is_whole(float v) { return v == std::trunc(v); }
+
+}  // namespace
+
+void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
+  const ClipEntry& parent = clips_.back();
+  const IRect r = IRect::intersect(IRect::intersect(parent.rect, bounds), shape_rect(shape));
+  if (r.is_empty()) {
+    clips_.push_back(ClipEntry{{}, false, IRect::zero()});
+    return;
+  }
+  if (const auto* rs = std::get_if<RectShape>(&shape)) {
+    if (!parent.has_mask && is_whole(rs->x0) && is_whole(rs->y0) && is_whole(rs->x1) && is_whole(rs->y1)) {
+      clips_.push_back(ClipEntry{{}, false, r});
+      return;
+    }
+  }
+
+  const size_t w = static_cast<size_t>(r.width());
+  const size_t h = static_cast<size_t>(r.height());
+  ClipEntry entry{std::vector<uint8_t>(w * h, 0), true, r};
+  uint8_t* mask = entry.mask.data();
+
+  if (const auto* ms = std::get_if<MaskShape>(&shape)) {
+    const IRect m = IRect::intersect(r, mask_device_rect(*ms));
+    const size_t n = static_cast<size_t>(m.width());
+    for (int32_t row = m.y0; row < m.y1; ++row) {
+      const uint8_t* src = mask_row(*ms, row, m.x0);
+      if (std::all_of(src, src + n, [](uint8_t b) { return b == 0; })) continue;
+      std::memcpy(mask + static_cast<size_t>(row - r.y0) * w + (m.x0 - r.x0), src, n);
+    }
+  } else if (const auto* rs = std::get_if<RectShape>(&shape)) {
+    const Rect rr = rect_for_coverage({rs->x0, rs->y0, rs->x1, rs->y1}, anti_alias_);
+    const IRect cov = IRect::intersect(rr.round_out(), r);
+    if (!cov.is_empty()) {
+      const size_t n = static_cast<size_t>(cov.width());
+      uint8_t* columns = scratch(rect_rows_, 2 * n);
+      rect_columns(rr, cov.x0, cov.x1, columns);
+      for (int32_t row = cov.y0; row < cov.y1; ++row) {
+        const uint8_t* bytes = rect_row(rr, row, columns, n, columns + n);
+        if (bytes) std::memcpy(mask + static_cast<size_t>(row - r.y0) * w + (cov.x0 - r.x0), bytes, n);
+      }
+    }
+  } else {
+    const auto& ps = std::get<PathShape>(shape);
+    add_edges_in_area(raster_, *ps.edges, r);
+    for (uint32_t row = 0; row < h; ++row) {
+      std::optional<CoverageSpan> span = raster_.sweep_row(row, ps.rule);
+      if (!span) continue;
+      if (!anti_alias_) to_two_level(span->bytes);
+      std::memcpy(mask + row * w + span->x, span->bytes.data(), span->bytes.size());
+    }
+  }
+
+  if (parent.has_mask) {
+    const size_t pw = static_cast<size_t>(parent.rect.width());
+    for (size_t row = 0; row < h; ++row) {
+      const uint8_t* p = parent.mask.data() + (row + static_cast<size_t>(r.y0 - parent.rect.y0)) * pw + (r.x0 - parent.rect.x0);
+      multiply_bytes(mask + row * w, p, w);
+    }
+  }
+  clips_.push_back(std::move(entry));
+}
+
+}  // namespace kx

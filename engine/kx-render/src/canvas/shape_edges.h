@@ -1,0 +1,38 @@
+// Placing shapes on the canvas: a glyph mask's device rectangle and rows,
+// and a path's edges added to the rasteriser relative to an area.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "kx/render/canvas_records.h"
+
+namespace kx {
+
+// Zero for a mask whose bytes do not cover its size.
+inline IRect mask_device_rect(const MaskShape& m) {
+  if (m.mask->bytes.size() < uint64_t{m.mask->width} * m.mask->height) return IRect::zero();
+  auto end = [](int32_t o, uint32_t n) { return static_cast<int32_t>(std::min<int64_t>(int64_t{o} + n, INT32_MAX)); };
+  return {m.x, m.y, end(m.x, m.mask->width), end(m.y, m.mask->height)};
+}
+
+// The mask bytes of device row `y` from device column `x` on; (x, y) lies
+// inside mask_device_rect(m).
+inline const uint8_t* mask_row(const MaskShape& m, int32_t y, int32_t x) {
+  return m.mask->bytes.data() + static_cast<size_t>(y - m.y) * m.mask->width + static_cast<size_t>(x - m.x);
+}
+
+// Resets the rasteriser to `area` and adds the edges that reach its rows,
+// in coordinates relative to its top-left corner.
+inline void add_edges_in_area(CoverageRaster& raster, const EdgeList& list, const IRect& area) {
+  raster.reset(static_cast<uint32_t>(area.width()), static_cast<uint32_t>(area.height()));
+  const float top = static_cast<float>(area.y0);
+  const float bottom = static_cast<float>(area.y1);
+  const float left = static_cast<float>(area.x0);
+  for (const Edge& e : list.edges) {
+    if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
+    raster.add_line(e.x0 - left, e.y0 - top, e.x1 - left, e.y1 - top);
+  }
+}
+
+}  // namespace kx

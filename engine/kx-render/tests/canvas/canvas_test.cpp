@@ -1,0 +1,301 @@
+#include "kx/render/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "canvas_test_util.h"
+
+namespace kx {
+namespace {
+
+using namespace canvas_test;
+
+constexpr SolidColour kRed{255, 0, 0};
+
+TEST(CanvasTest, CreateFillsEveryPixel) {
+  auto gray = Canvas::create(0, 0, 3, 2, true, 0x80808080u);
+  for (uint8_t b : std::move(gray).into_pixels()) EXPECT_EQ(b, 128);
+  auto red = Canvas::create(5, 5, 3, 2, true, 0xFF0000FFu);
+  const auto px = std::move(red).into_pixels();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(pixel_at(px, 3, i % 3, i / 3), (Pixel{255, 0, 0, 255}));
+}
+
+TEST(CanvasTest, ForBandChecksItsBuffer) {
+  struct Case {
+    const char* why;
+    uint32_t w, h;
+    size_t bytes;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"exact", 4, 2, 32, true},
+      {"short by a byte", 4, 2, 31, false},
+      {"long", 4, 2, 36, false},
+      {"empty band", 0, 5, 0, true},
+      {"size overflowing 32 bits", 65536, 65536, 0, false},
+  };
+  for (const Case& c : cases) {
+    auto band = Canvas::for_band(0, 0, c.w, c.h, true, std::vector<uint8_t>(c.bytes, 7));
+    EXPECT_EQ(band.ok(), c.ok) << c.why;
+  }
+  EXPECT_FALSE(Canvas::for_band(INT32_MAX - 1, 0, 4, 2, true, std::vector<uint8_t>(32)).ok()) << "beyond int32";
+  // The band keeps the pixels it was given.
+  auto band = Canvas::for_band(10, 20, 2, 1, true, {1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_TRUE(band.ok());
+  band->fill(rect_fill(11, 20, 12, 21, kRed));
+  EXPECT_EQ(std::move(*band).into_pixels(), (std::vector<uint8_t>{1, 2, 3, 4, 255, 0, 0, 255}));
+}
+
+TEST(CanvasClipTest, RectangleClips) {
+  struct Case {
+    const char* why;
+    RectShape r;
+    bool anti_alias;
+    bool has_mask;
+    IRect rect;
+    std::vector<uint8_t> first_row;  // the mask's first row, when it has one
+  };
+  const Case cases[] = {
+      {"whole pixels: no mask", {10, 10, 20, 20}, true, false, {10, 10, 20, 20}, {}},
+      {"half column", {10.5f, 10, 13, 11}, true, true, {10, 10, 13, 11}, {128, 255, 255}},
+      {"aliased rounds halves away from zero", {10.5f, 10, 13, 11}, false, true, {10, 10, 13, 11}, {0, 255, 255}},
+      {"outside the canvas", {40, 40, 50, 50}, true, false, {0, 0, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    auto canvas = Canvas::create(0, 0, 32, 32, c.anti_alias);
+    canvas.push_clip(c.r, Rect{c.r.x0, c.r.y0, c.r.x1, c.r.y1}.round_out());
+    const auto& e = canvas.innermost_clip();
+    EXPECT_EQ(e.has_mask, c.has_mask) << c.why;
+    EXPECT_EQ(e.rect, c.rect) << c.why;
+    if (c.has_mask) {
+      EXPECT_EQ(std::vector<uint8_t>(e.mask.begin(), e.mask.begin() + 3), c.first_row) << c.why;
+    }
+  }
+}
+
+TEST(CanvasClipTest, NestingPoppingAndEmptyClips) {
+  auto canvas = Canvas::create(0, 0, 8, 8, true);
+  canvas.push_clip(RectShape{0.5f, 0, 8, 8}, {0, 0, 8, 8});
+  canvas.push_clip(RectShape{0.5f, 0, 8, 8}, {0, 0, 8, 8});
+  EXPECT_EQ(canvas.innermost_clip().mask[0], 64) << "128 inside 128";
+  EXPECT_EQ(canvas.innermost_clip().mask[1], 255);
+  // A clip that misses the current one clips everything away.
+  canvas.push_clip(RectShape{20, 20, 30, 30}, {20, 20, 30, 30});
+  EXPECT_EQ(canvas.innermost_clip().rect, IRect::zero());
+  canvas.fill(rect_fill(0, 0, 8, 8, kRed));
+  for (int i = 0; i < 5; ++i) canvas.pop_clip();
+  EXPECT_EQ(canvas.clip_depth(), 1u) << "the canvas's own entry stays";
+  const auto px = std::move(canvas).into_pixels();
+  EXPECT_EQ(pixel_at(px, 8, 3, 3), (Pixel{0, 0, 0, 0}));
+}
+
+TEST(CanvasClipTest, PathAndMaskClipsBecomeMasks) {
+  auto canvas = Canvas::create(0, 0, 8, 8, true);
+  canvas.push_clip(polygon({{1, 1}, {3, 1}, {3, 3}, {1, 3}}), {0, 0, 8, 8});
+  EXPECT_TRUE(canvas.innermost_clip().has_mask);
+  EXPECT_EQ(canvas.innermost_clip().rect, (IRect{1, 1, 3, 3}));
+  EXPECT_EQ(canvas.innermost_clip().mask, (std::vector<uint8_t>{255, 255, 255, 255}));
+  auto mask = std::make_shared<CoverageMask>();
+  mask->width = 2;
+  mask->height = 2;
+  mask->bytes = {10, 20, 30, 40};
+  canvas.push_clip(MaskShape{mask, 2, 2}, {0, 0, 8, 8});
+  EXPECT_EQ(canvas.innermost_clip().rect, (IRect{2, 2, 3, 3}));
+  EXPECT_EQ(canvas.innermost_clip().mask, (std::vector<uint8_t>{10}));
+  // A mask whose bytes do not cover its size clips everything away.
+  mask = std::make_shared<CoverageMask>(*mask);
+  mask->bytes.resize(3);
+  canvas.push_clip(MaskShape{mask, 2, 2}, {0, 0, 8, 8});
+  EXPECT_EQ(canvas.innermost_clip().rect, IRect::zero());
+}
+
+TEST(CanvasFillTest, RectangleCoverage) {
+  struct Case {
+    const char* why;
+    RectShape r;
+    bool anti_alias;
+    std::vector<uint8_t> alpha;  // row 0, columns 0..3
+  };
+  const Case cases[] = {
+      {"quarter edges", {0.25f, 0, 1.75f, 1}, true, {191, 191, 0, 0}},
+      {"top at 0.5", {0, 0.5f, 2, 2}, true, {127, 127, 0, 0}},
+      {"aliased: edges round, halves away from zero", {0.5f, 0, 1.75f, 1}, false, {0, 255, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto canvas = Canvas::create(0, 0, 4, 2, c.anti_alias);
+    FillRecord f = rect_fill(c.r.x0, c.r.y0, c.r.x1, c.r.y1, {255, 255, 255});
+    canvas.fill(f);
+    const auto px = std::move(canvas).into_pixels();
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel_at(px, 4, x, 0)[3], c.alpha[x]) << c.why << " column " << x;
+  }
+}
+
+TEST(CanvasFillTest, PathFillRules) {
+  // An outer square and an inner one drawn the same way round.
+  auto shape = [](FillRule rule) {
+    auto outer = polygon({{0, 0}, {6, 0}, {6, 6}, {0, 6}}, rule);
+    auto inner = polygon({{2, 2}, {4, 2}, {4, 4}, {2, 4}});
+    auto list = std::make_shared<EdgeList>(*outer.edges);
+    list->edges.insert(list->edges.end(), inner.edges->edges.begin(), inner.edges->edges.end());
+    return PathShape{list, rule};
+  };
+  for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+    auto canvas = Canvas::create(0, 0, 8, 8, true);
+    canvas.fill(path_fill(shape(rule), kRed));
+    const auto px = std::move(canvas).into_pixels();
+    EXPECT_EQ(pixel_at(px, 8, 1, 1), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixel_at(px, 8, 3, 3)[3], rule == FillRule::NonZero ? 255 : 0) << "the hole";
+    EXPECT_EQ(pixel_at(px, 8, 7, 7)[3], 0);
+  }
+}
+
+TEST(CanvasFillTest, CompositingArithmetic) {
+  struct Case {
+    const char* why;
+    Pixel under;
+    float x1;  // right edge of the fill: 1 covers pixel 0 fully, 0.5 half
+    uint8_t opacity;
+    Pixel expect;
+  };
+  const Case cases[] = {
+      {"opaque red at full coverage", {10, 20, 30, 255}, 1, 255, {255, 0, 0, 255}},
+      {"red at coverage 128 over transparent", {0, 0, 0, 0}, 0.5f, 255, {128, 0, 0, 128}},
+      {"opacity 128 equals coverage 128", {0, 0, 0, 0}, 1, 128, {128, 0, 0, 128}},
+      {"opacity and coverage multiply", {0, 0, 0, 0}, 0.5f, 128, {64, 0, 0, 64}},
+  };
+  for (const Case& c : cases) {
+    const uint32_t under = c.under[0] | c.under[1] << 8 | c.under[2] << 16 | uint32_t{c.under[3]} << 24;
+    auto canvas = Canvas::create(0, 0, 2, 1, true, under);
+    canvas.fill(rect_fill(0, 0, c.x1, 1, kRed, c.opacity));
+    EXPECT_EQ(pixel_at(std::move(canvas).into_pixels(), 2, 0, 0), c.expect) << c.why;
+  }
+}
+
+TEST(CanvasFillTest, ClipMaskMultipliesCoverage) {
+  auto canvas = Canvas::create(0, 0, 4, 1, true);
+  canvas.push_clip(RectShape{0.5f, 0, 2, 1}, {0, 0, 4, 1});
+  canvas.fill(rect_fill(0, 0, 4, 1, kRed));
+  const auto px = std::move(canvas).into_pixels();
+  EXPECT_EQ(pixel_at(px, 4, 0, 0), (Pixel{128, 0, 0, 128}));
+  EXPECT_EQ(pixel_at(px, 4, 1, 0), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, 4, 2, 0), (Pixel{0, 0, 0, 0})) << "outside the clip";
+}
+
+TEST(CanvasFillTest, GlyphMaskFill) {
+  auto mask = std::make_shared<CoverageMask>();
+  mask->width = 3;
+  mask->height = 2;
+  mask->bytes = {0, 0, 0, 255, 128, 0};
+  auto canvas = Canvas::create(0, 0, 4, 4, true);
+  FillRecord f;
+  f.shape = MaskShape{mask, 1, 1};
+  f.bounds = {1, 1, 4, 3};
+  f.paint = SolidColour{0, 0, 255};
+  canvas.fill(f);
+  const auto px = std::move(canvas).into_pixels();
+  EXPECT_EQ(pixel_at(px, 4, 1, 1), (Pixel{0, 0, 0, 0}));
+  EXPECT_EQ(pixel_at(px, 4, 1, 2), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(pixel_at(px, 4, 2, 2), (Pixel{0, 0, 128, 128}));
+}
+
+TEST(CanvasFillTest, ImagePaintAndMaskPaint) {
+  auto pixels = ImagePixels::make(2, 1, ImageFormat::Rgb, {10, 20, 30, 40, 50, 60});
+  ASSERT_TRUE(pixels.ok());
+  auto img = std::make_shared<ImagePaint>(Matrix::identity(), *pixels, std::array<uint8_t, 3>{0, 0, 0}, false);
+  auto canvas = Canvas::create(0, 0, 2, 2, true, 0xFFFFFFFFu);
+  FillRecord f = rect_fill(0, 0, 2, 1, {});
+  f.paint = Paint(img);
+  canvas.fill(f);
+  // A stencil whose alpha is 0 then 255 limits a red fill of row 1.
+  auto stencil = ImagePixels::make(2, 1, ImageFormat::Mask, {0, 255});
+  FillRecord g = rect_fill(0, 1, 2, 2, kRed);
+  g.mask_paint = std::make_shared<ImagePaint>(Matrix{1, 0, 0, 1, 0, -1}, *stencil, std::array<uint8_t, 3>{0, 0, 0}, false);
+  canvas.fill(g);
+  const auto px = std::move(canvas).into_pixels();
+  EXPECT_EQ(pixel_at(px, 2, 0, 0), (Pixel{10, 20, 30, 255}));
+  EXPECT_EQ(pixel_at(px, 2, 1, 0), (Pixel{40, 50, 60, 255}));
+  EXPECT_EQ(pixel_at(px, 2, 0, 1), (Pixel{255, 255, 255, 255}));
+  EXPECT_EQ(pixel_at(px, 2, 1, 1), (Pixel{255, 0, 0, 255}));
+}
+
+TEST(CanvasGroupTest, KnockoutReplacesAndGroupsComposite) {
+  auto canvas = Canvas::create(0, 0, 2, 1, true, 0xFFFFFFFFu);
+  canvas.begin_group({{0, 0, 2, 1}, 128, BlendMode::Normal, true, true, false});
+  EXPECT_EQ(canvas.layer_count(), 2u);
+  canvas.fill(rect_fill(0, 0, 2, 1, {0, 0, 255}, 128));
+  canvas.fill(rect_fill(0, 0, 1, 1, kRed));  // shape 255 replaces the blue completely
+  canvas.note_layer_bytes();
+  EXPECT_EQ(canvas.peak_layer_bytes(), 8u);
+  // Left open: into_pixels composites it at opacity 128 over white.
+  const auto px = std::move(canvas).into_pixels();
+  EXPECT_EQ(pixel_at(px, 2, 0, 0), (Pixel{255, 127, 127, 255}));
+  EXPECT_EQ(pixel_at(px, 2, 1, 0)[2], 255);
+  EXPECT_LT(pixel_at(px, 2, 1, 0)[0], 255) << "half-transparent blue, at half opacity";
+}
+
+TEST(CanvasGroupTest, GroupsThatDrawNothingOrMissTheCanvas) {
+  auto canvas = Canvas::create(0, 0, 4, 4, true, 0xFF00FF00u);
+  // A fill outside the clip inside a group leaves the group layer absent.
+  canvas.begin_group({{0, 0, 4, 4}, 255, BlendMode::Multiply, true, false, false});
+  canvas.push_clip(RectShape{0, 0, 1, 1}, {0, 0, 1, 1});
+  canvas.fill(rect_fill(2, 2, 4, 4, kRed));
+  canvas.pop_clip();
+  canvas.note_layer_bytes();
+  EXPECT_EQ(canvas.peak_layer_bytes(), 0u);
+  canvas.end_group();
+  // A group whose bounds miss the canvas gets no layer: its items draw
+  // straight into the current one.
+  canvas.begin_group({{10, 10, 20, 20}, 10, BlendMode::Normal, true, false, false});
+  EXPECT_EQ(canvas.layer_count(), 1u);
+  canvas.fill(rect_fill(0, 0, 1, 1, kRed));
+  canvas.end_group();
+  const auto px = std::move(canvas).into_pixels();
+  EXPECT_EQ(pixel_at(px, 4, 0, 0), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, 4, 3, 3), (Pixel{0, 255, 0, 255}));
+}
+
+TEST(CanvasGroupTest, CmykBlendingGroupWritesThePlaneAndAlpha) {
+  auto canvas = Canvas::create(0, 0, 1, 1, true);
+  canvas.begin_group({{0, 0, 1, 1}, 255, BlendMode::Normal, true, false, true});
+  FillRecord f = rect_fill(0, 0, 1, 1, kRed);
+  f.cmyk = std::array<uint8_t, 4>{0, 255, 255, 0};
+  canvas.fill(f);
+  canvas.note_layer_bytes();
+  EXPECT_EQ(canvas.peak_layer_bytes(), 4u);
+}
+
+TEST(CanvasMeshTest, TrianglesPaintPixelCentresInside) {
+  auto canvas = Canvas::create(0, 0, 6, 6, true);
+  MeshItem mesh;
+  mesh.bounds = {0, 0, 6, 6};
+  mesh.triangles.push_back({{0, 0, 4, 0, 0, 4}, {1, 0, 0, 0, 1, 0, 0, 0, 1}});
+  mesh.triangles.push_back({{0, 5, 2, 5, 5, 5}, {1, 1, 1, 1, 1, 1, 1, 1, 1}});  // collinear
+  canvas.draw_mesh(mesh);
+  const auto px = std::move(canvas).into_pixels();
+  int painted = 0;
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool inside = x + 0.5 + y + 0.5 <= 4;
+      EXPECT_EQ(pixel_at(px, 6, x, y)[3], inside ? 255 : 0) << x << "," << y;
+      painted += inside;
+    }
+  }
+  EXPECT_EQ(painted, 10);
+  // Pixel (0, 0): barycentric weights 0.875, 0.125, 0.125.
+  EXPECT_EQ(pixel_at(px, 6, 0, 0), (Pixel{191, 32, 32, 255}));
+}
+
+TEST(CanvasMeshTest, ColourTableLookup) {
+  for (float t : {0.49f, 0.5f}) {
+    auto canvas = Canvas::create(0, 0, 4, 4, true);
+    MeshItem mesh;
+    mesh.bounds = {0, 0, 4, 4};
+    mesh.colour_table = std::vector<std::array<uint8_t, 3>>{{1, 2, 3}, {4, 5, 6}};
+    mesh.triangles.push_back({{0, 0, 8, 0, 0, 8}, {t, 0, 0, t, 0, 0, t, 0, 0}});
+    mesh.opacity = 255;
+    canvas.draw_mesh(mesh);
+    EXPECT_EQ(pixel_at(std::move(canvas).into_pixels(), 4, 0, 0), t < 0.5f ? (Pixel{1, 2, 3, 255}) : (Pixel{4, 5, 6, 255}));
+  }
+}
+
+}  // namespace
+}  // namespace kx
