@@ -1,0 +1,61 @@
+// The engine's process-wide data-parallel worker pool: band rendering, the
+// image codecs and the writer hand it batches of independent items and wait
+// for them.
+//
+// The pool is built by its first batch, with the size last given to
+// `set_worker_threads` (the call behind kx_set_threads), else the value of
+// KXPDF_THREADS, else the processor count; later sizes change nothing.
+// Any number of threads may submit batches at once. A thread that waits for
+// its batch runs the batch's unstarted items itself, so a batch started from
+// inside an item (on a pool thread or not) always finishes: every wait is for
+// items that some thread is already running.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace kx {
+
+// Sets the thread count of the pool to be built; 0 restores the default.
+// Ignored once the pool exists.
+void set_worker_threads(size_t count);
+
+// The thread count the pool has, or will have when built now.
+size_t worker_thread_count();
+
+// True once the first batch has built the pool.
+bool worker_pool_started();
+
+// True on one of the pool's own threads.
+bool on_worker_thread();
+
+// The default size from the text of KXPDF_THREADS: one or more decimal
+// digits, optionally after "+", not 0 and within size_t; anything else is
+// none.
+std::optional<size_t> parse_thread_count(std::string_view text);
+
+// Runs job(i) for every i in [0, count) on the pool and the calling thread
+// and returns when all started items have finished. Items start in index
+// order. Once `*stop` reads true, items not yet started are skipped. An
+// exception thrown by an item stops the batch and is rethrown here.
+// Returns true when every item ran.
+bool parallel_for(size_t count, const std::function<void(size_t)>& job,
+                  const std::atomic<bool>* stop = nullptr);
+
+// Order-preserving map: element i is fn(i), or empty when the stop flag
+// skipped item i.
+template <class Fn>
+auto parallel_map(size_t count, Fn&& fn, const std::atomic<bool>* stop = nullptr)
+    -> std::vector<std::optional<std::invoke_result_t<Fn&, size_t>>> {
+  std::vector<std::optional<std::invoke_result_t<Fn&, size_t>>> out(count);
+  parallel_for(count, [&](size_t i) { out[i].emplace(fn(i)); }, stop);
+  return out;
+}
+
+}  // namespace kx

@@ -1,0 +1,197 @@
+#include "kx/core/worker_pool.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace kx {
+namespace {
+
+// One call of parallel_for. Items are claimed by an atomic counter, so any
+// number of threads can run them; `finished` counts items run or skipped.
+struct Batch {
+  size_t count = 0;
+  const std::function<void(size_t)>* job = nullptr;
+  const std::atomic<bool>* stop = nullptr;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::atomic<bool> skipped_any{false};
+
+  std::mutex mutex;
+  std::condition_variable all_done;
+  size_t finished = 0;  // guarded by mutex
+  std::exception_ptr error;  // guarded by mutex; the first item's exception
+
+  bool stopped() const {
+    return failed.load(std::memory_order_relaxed) ||
+           (stop != nullptr && stop->load(std::memory_order_relaxed));
+  }
+
+  // Claims and runs items until none is left; returns when this thread has
+  // nothing more to start.
+  void run_items() {
+    size_t done = 0;
+    std::exception_ptr caught;
+    for (;;) {
+      const size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count) break;
+      if (stopped()) {
+        skipped_any.store(true, std::memory_order_relaxed);
+      } else {
+        try {
+          (*job)(i);
+        } catch (...) {
+          if (!caught) caught = std::current_exception();
+          failed.store(true, std::memory_order_relaxed);
+        }
+      }
+      ++done;
+    }
+    if (done == 0 && !caught) return;
+    std::lock_guard lock(mutex);
+    if (caught && !error) error = caught;
+    finished += done;
+    if (finished == count) all_done.notify_all();
+  }
+
+  bool exhausted() const { return next.load(std::memory_order_relaxed) >= count; }
+};
+
+thread_local bool t_on_worker = false;
+
+std::mutex g_config_mutex;
+size_t g_requested = 0;           // guarded by g_config_mutex; 0: the default
+std::atomic<bool> g_started{false};
+
+size_t default_thread_count() {
+  if (const char* env = std::getenv("KXPDF_THREADS")) {
+    if (auto n = parse_thread_count(env)) return *n;
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : hw;
+}
+
+class Pool {
+ public:
+  explicit Pool(size_t threads) : size_(threads) {
+    threads_.reserve(threads);
+    for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  }
+
+  size_t size() const { return size_; }
+
+  void submit(const std::shared_ptr<Batch>& batch) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(batch);
+    }
+    // One wake-up per item a worker could take, at most one per worker.
+    if (batch->count - 1 >= size_) {
+      wake_.notify_all();
+    } else {
+      for (size_t i = 1; i < batch->count; ++i) wake_.notify_one();
+    }
+  }
+
+ private:
+  // Pool threads live for the process: the pool is never destroyed, so no
+  // exit-time destructor can meet a batch still running.
+  void work() {
+    t_on_worker = true;
+    for (;;) {
+      std::shared_ptr<Batch> batch;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return take_front(batch); });
+      }
+      batch->run_items();
+    }
+  }
+
+  // Drops exhausted batches from the front; true with `out` set when one has
+  // items left. Called with mutex_ held.
+  bool take_front(std::shared_ptr<Batch>& out) {
+    while (!queue_.empty()) {
+      if (!queue_.front()->exhausted()) {
+        out = queue_.front();
+        return true;
+      }
+      queue_.pop_front();
+    }
+    return false;
+  }
+
+  size_t size_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Batch>> queue_;
+  std::vector<std::thread> threads_;
+};
+
+Pool& pool() {
+  static Pool* instance = [] {
+    size_t n;
+    {
+      // Marked started under the lock, so a later size request sees it.
+      std::lock_guard lock(g_config_mutex);
+      n = g_requested != 0 ? g_requested : default_thread_count();
+      g_started.store(true, std::memory_order_release);
+    }
+    return new Pool(n);
+  }();
+  return *instance;
+}
+
+}  // namespace
+
+std::optional<size_t> parse_thread_count(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  size_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const size_t digit = static_cast<size_t>(c - '0');
+    if (value > (std::numeric_limits<size_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
+void set_worker_threads(size_t count) {
+  std::lock_guard lock(g_config_mutex);
+  if (!g_started.load(std::memory_order_acquire)) g_requested = count;
+}
+
+size_t worker_thread_count() {
+  if (g_started.load(std::memory_order_acquire)) return pool().size();
+  std::lock_guard lock(g_config_mutex);
+  return g_requested != 0 ? g_requested : default_thread_count();
+}
+
+bool worker_pool_started() { return g_started.load(std::memory_order_acquire); }
+
+bool on_worker_thread() { return t_on_worker; }
+
+bool parallel_for(size_t count, const std::function<void(size_t)>& job, const std::atomic<bool>* stop) {
+  if (count == 0) return true;
+  auto batch = std::make_shared<Batch>();
+  batch->count = count;
+  batch->job = &job;
+  batch->stop = stop;
+  if (count > 1) pool().submit(batch);
+  // The caller takes items too; afterwards it waits only for items other
+  // threads have already started.
+  batch->run_items();
+  std::unique_lock lock(batch->mutex);
+  batch->all_done.wait(lock, [&] { return batch->finished == count; });
+  if (batch->error) std::rethrow_exception(batch->error);
+  return !batch->skipped_any.load(std::memory_order_relaxed);
+}
+
+}  // namespace kx

@@ -1,0 +1,163 @@
+#include "kx/core/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kx {
+namespace {
+
+constexpr size_t kPoolThreads = 4;
+
+// Every test of this program sees a pool of four threads, whichever test
+// builds it first.
+class FourThreads : public ::testing::Environment {
+ public:
+  void SetUp() override { set_worker_threads(kPoolThreads); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FourThreads);
+
+TEST(WorkerPoolTest, ThreadCountText) {
+  struct Case {
+    std::string_view text;
+    std::optional<size_t> count;
+  };
+  const Case cases[] = {
+      {"8", 8},   {"+8", 8},          {"0012", 12},           {"0", std::nullopt},
+      {"-4", std::nullopt},           {"8x", std::nullopt},   {"", std::nullopt},
+      {"+", std::nullopt},            {" 8", std::nullopt},   {"99999999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_thread_count(c.text), c.count) << "'" << c.text << "'";
+}
+
+TEST(WorkerPoolTest, SizedOnceByTheFirstBatch) {
+  EXPECT_EQ(worker_thread_count(), kPoolThreads);
+  ASSERT_TRUE(parallel_for(2, [](size_t) {}));
+  EXPECT_TRUE(worker_pool_started());
+  set_worker_threads(1);  // too late: ignored
+  EXPECT_EQ(worker_thread_count(), kPoolThreads);
+  EXPECT_FALSE(on_worker_thread());
+}
+
+TEST(WorkerPoolTest, MapKeepsIndexOrder) {
+  auto out = parallel_map(1000, [](size_t i) { return i * i; });
+  ASSERT_EQ(out.size(), 1000u);
+  for (size_t i = 0; i < out.size(); ++i) {
+    ASSERT_TRUE(out[i].has_value());
+    EXPECT_EQ(*out[i], i * i);
+  }
+  EXPECT_TRUE(parallel_map(0, [](size_t i) { return i; }).empty());
+}
+
+TEST(WorkerPoolTest, ItemsRunConcurrently) {
+  // Each item waits until all four have started: a pool that ran them one
+  // after another would never let the first one finish.
+  std::atomic<int> entered{0};
+  std::atomic<bool> timed_out{false};
+  parallel_for(4, [&](size_t) {
+    entered.fetch_add(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (entered.load() < 4) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        timed_out = true;
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_FALSE(timed_out.load());
+}
+
+TEST(WorkerPoolTest, StopFlagSkipsItemsNotYetStarted) {
+  std::atomic<bool> stop{false};
+  std::vector<std::atomic<bool>> ran(2000);
+  const bool complete = parallel_for(
+      ran.size(),
+      [&](size_t i) {
+        ran[i] = true;
+        if (i == 10) stop = true;
+      },
+      &stop);
+  EXPECT_FALSE(complete);
+  size_t count = 0;
+  for (size_t i = 0; i < ran.size(); ++i) count += ran[i] ? 1 : 0;
+  for (size_t i = 0; i <= 10; ++i) EXPECT_TRUE(ran[i]) << i;
+  // Items start in index order, so besides items 0..10 at most one item
+  // per thread (the pool's and the caller) had started when the flag rose.
+  EXPECT_LE(count, 11 + kPoolThreads + 1);
+
+  auto mapped = parallel_map(100, [](size_t i) { return i; }, &stop);
+  for (const auto& v : mapped) EXPECT_FALSE(v.has_value());
+}
+
+TEST(WorkerPoolTest, ExceptionOfAnItemReachesTheCaller) {
+  EXPECT_THROW(parallel_for(500,
+                            [&](size_t i) {
+                              if (i == 3) throw std::runtime_error("item failed");
+                            }),
+               std::runtime_error);
+  // The pool keeps working afterwards.
+  auto out = parallel_map(50, [](size_t i) { return i + 1; });
+  EXPECT_EQ(*out[49], 50u);
+}
+
+// Every pool thread and the caller first meet inside an item of the outer
+// batch, so no thread is idle; each then starts batches two levels deep.
+// They finish only because a waiting thread runs the items of its own batch.
+TEST(WorkerPoolTest, NestedBatchesFromPoolThreadsFinish) {
+  constexpr size_t kOuter = kPoolThreads + 1;
+  std::atomic<size_t> entered{0};
+  std::atomic<bool> timed_out{false};
+  std::atomic<size_t> on_workers{0};
+  auto outer = parallel_map(kOuter, [&](size_t i) {
+    if (on_worker_thread()) on_workers.fetch_add(1);
+    entered.fetch_add(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (entered.load() < kOuter && !timed_out) {
+      if (std::chrono::steady_clock::now() > deadline) timed_out = true;
+      std::this_thread::yield();
+    }
+    auto middle = parallel_map(8, [&](size_t j) {
+      auto inner = parallel_map(32, [&](size_t k) { return i + j + k; });
+      size_t sum = 0;
+      for (const auto& v : inner) sum += *v;
+      return sum;
+    });
+    size_t sum = 0;
+    for (const auto& v : middle) sum += *v;
+    return sum;
+  });
+  EXPECT_FALSE(timed_out.load());
+  EXPECT_EQ(on_workers.load(), kPoolThreads);
+  for (size_t i = 0; i < outer.size(); ++i) {
+    // the sum over j < 8, k < 32 of i + j + k
+    EXPECT_EQ(*outer[i], 256 * i + 32 * 28 + 8 * 496) << i;
+  }
+}
+
+TEST(WorkerPoolTest, ManyOutsideThreadsAtOnce) {
+  constexpr size_t kThreads = 8;
+  constexpr size_t kBatches = 40;
+  std::vector<size_t> totals(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &totals] {
+      for (size_t b = 0; b < kBatches; ++b) {
+        auto out = parallel_map(100, [t](size_t i) { return t * 1000 + i; });
+        for (const auto& v : out) totals[t] += *v;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (size_t t = 0; t < kThreads; ++t) EXPECT_EQ(totals[t], kBatches * (t * 100000 + 4950)) << t;
+}
+
+}  // namespace
+}  // namespace kx
