@@ -83,16 +83,19 @@ TEST(WorkerPoolTest, StopFlagSkipsItemsNotYetStarted) {
       [&](size_t i) {
         ran[i] = true;
         if (i == 10) stop = true;
+        // Later items hold their thread until the flag is up, so each
+        // thread can have started at most one of them before it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (i > 10 && !stop && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
       },
       &stop);
   EXPECT_FALSE(complete);
   size_t count = 0;
   for (size_t i = 0; i < ran.size(); ++i) count += ran[i] ? 1 : 0;
   for (size_t i = 0; i <= 10; ++i) EXPECT_TRUE(ran[i]) << i;
-  // Items start in index order, so besides items 0..10 at most one item
-  // per thread (the pool's and the caller) had started when the flag rose.
   EXPECT_LE(count, 11 + kPoolThreads + 1);
 
+  // A flag already up skips everything.
   auto mapped = parallel_map(100, [](size_t i) { return i; }, &stop);
   for (const auto& v : mapped) EXPECT_FALSE(v.has_value());
 }
