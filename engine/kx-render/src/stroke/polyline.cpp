@@ -1,0 +1,160 @@
+#include "polyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kx/render/float_to_int.h"
+
+namespace kx::stroke {
+
+namespace {
+
+constexpr size_t kNone = SIZE_MAX;
+
+bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+class PolylineBuilder {
+ public:
+  explicit PolylineBuilder(uint64_t max_points) : max_points_(max_points) {}
+
+  void move_to(Point p) {
+    end_polyline();
+    begin_at(p);
+  }
+
+  void line_to(Point p) {
+    ensure_open();
+    append(p);
+    drawn_ = true;
+  }
+
+  void curve_to(Point p1, Point p2, Point p3, float tolerance) {
+    ensure_open();
+    const Point p0 = current_;
+    const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
+    const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
+    const float nf = std::ceil(std::sqrt(std::hypot(ddx, ddy) * 0.75f / tolerance));
+    uint32_t n = std::isfinite(nf) ? saturating_cast<uint32_t>(nf) : 1;
+    n = std::clamp<uint32_t>(n, 1, kMaxStrokeCurvePieces);
+    for (uint32_t i = 1; i < n && !exceeded_; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n);
+      const float u = 1 - t;
+      const float b0 = u * u * u;
+      const float b1 = 3 * u * u * t;
+      const float b2 = 3 * u * t * t;
+      const float b3 = t * t * t;
+      append({b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
+    }
+    append(p3);
+    drawn_ = true;
+  }
+
+  void close() {
+    if (begin_ == kNone) return;
+    std::vector<Point>& pts = out_.points;
+    if (pts.size() - begin_ >= 2 && pts.back() == pts[begin_]) pts.pop_back();
+    out_.items.push_back({begin_, pts.size(), true});
+    begin_ = kNone;
+    drawn_ = false;
+    current_ = start_;
+  }
+
+  Point current() const { return current_; }
+  bool exceeded() const { return exceeded_; }
+
+  Result<PolylineSet> finish() && {
+    end_polyline();
+    if (exceeded_) return Error::limit("stroke has more than " + std::to_string(max_points_) + " points");
+    return std::move(out_);
+  }
+
+ private:
+  void begin_at(Point p) {
+    if (exceeded_) return;
+    begin_ = out_.points.size();
+    push(p);
+    start_ = current_ = p;
+  }
+
+  // A line without a move begins at the current point: (0, 0) at first,
+  // the start of the last closed subpath afterwards.
+  void ensure_open() {
+    if (begin_ == kNone) begin_at(current_);
+  }
+
+  // Finite points can still overflow on the way (curve sums near the float
+  // range): such a point is skipped like a non-finite input.
+  void append(Point p) {
+    if (!finite(p) || exceeded_) return;
+    if (p != out_.points.back()) push(p);
+    current_ = p;
+  }
+
+  void push(Point p) {
+    if (out_.points.size() >= max_points_) {
+      exceeded_ = true;
+      return;
+    }
+    out_.points.push_back(p);
+  }
+
+  // A polyline survives only when something was drawn after its move.
+  void end_polyline() {
+    if (begin_ == kNone) return;
+    if (drawn_) {
+      out_.items.push_back({begin_, out_.points.size(), false});
+    } else {
+      out_.points.resize(begin_);
+    }
+    begin_ = kNone;
+    drawn_ = false;
+  }
+
+  PolylineSet out_;
+  size_t begin_ = kNone;
+  bool drawn_ = false;
+  Point start_;
+  Point current_;
+  uint64_t max_points_;
+  bool exceeded_ = false;
+};
+
+}  // namespace
+
+Result<PolylineSet> polylines_from_path(std::span<const PathSeg> segments, float tolerance, uint64_t max_points) {
+  PolylineBuilder b(max_points);
+  for (const PathSeg& seg : segments) {
+    if (b.exceeded()) break;
+    switch (seg.kind) {
+      case PathSegKind::MoveTo:
+        if (finite(seg.pts[0])) b.move_to(seg.pts[0]);
+        break;
+      case PathSegKind::LineTo:
+        if (finite(seg.pts[0])) b.line_to(seg.pts[0]);
+        break;
+      case PathSegKind::QuadTo: {
+        const Point q = seg.pts[0];
+        const Point p = seg.pts[1];
+        if (!finite(q) || !finite(p)) break;
+        const Point c = b.current();
+        const Point c1{c.x + 2 * (q.x - c.x) / 3, c.y + 2 * (q.y - c.y) / 3};
+        const Point c2{p.x + 2 * (q.x - p.x) / 3, p.y + 2 * (q.y - p.y) / 3};
+        if (!finite(c1) || !finite(c2)) break;
+        b.curve_to(c1, c2, p, tolerance);
+        break;
+      }
+      case PathSegKind::CurveTo:
+        if (finite(seg.pts[0]) && finite(seg.pts[1]) && finite(seg.pts[2])) {
+          b.curve_to(seg.pts[0], seg.pts[1], seg.pts[2], tolerance);
+        }
+        break;
+      case PathSegKind::Close:
+        b.close();
+        break;
+    }
+  }
+  return std::move(b).finish();
+}
+
+}  // namespace kx::stroke

@@ -1,0 +1,283 @@
+#include "kx/render/stroke.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "kx/render/coverage.h"
+
+namespace kx {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+const Rect kView{-1000, -1000, 1000, 1000};
+
+StrokeStyle style_of(float width, LineCap cap = LineCap::Butt, LineJoin join = LineJoin::Miter) {
+  StrokeStyle s;
+  s.line_width = width;
+  s.cap = cap;
+  s.join = join;
+  return s;
+}
+
+Path polyline(std::initializer_list<Point> pts, bool closed = false) {
+  Path p;
+  bool first = true;
+  for (Point q : pts) {
+    if (first) {
+      p.move_to(q.x, q.y);
+    } else {
+      p.line_to(q.x, q.y);
+    }
+    first = false;
+  }
+  if (closed) p.close();
+  return p;
+}
+
+StrokeShape stroke(const StrokeStyle& style, const Path& path, const Matrix& m = Matrix::identity()) {
+  Result<StrokeShape> r = stroke_path(style, path.segments(), m, kView);
+  EXPECT_TRUE(r.ok());
+  return r.ok() ? *r : StrokeShape{};
+}
+
+// Coverage of a path-shaped stroke: the mask, and its area in pixels.
+struct Covered {
+  CoverageMask mask;
+  double area = 0;
+  uint8_t at(int x, int y) const {
+    const int64_t cx = int64_t{x} - mask.x0, cy = int64_t{y} - mask.y0;
+    if (cx < 0 || cy < 0 || cx >= mask.width || cy >= mask.height) return 0;
+    return mask.bytes[static_cast<size_t>(cy * mask.width + cx)];
+  }
+};
+
+Covered cover(const StrokeShape& shape) {
+  Covered c;
+  if (shape.kind != StrokeShape::Kind::Path) {
+    ADD_FAILURE() << "not a path shape";
+    return c;
+  }
+  Result<CoverageMask> m = rasterize_mask(*shape.path);
+  EXPECT_TRUE(m.ok());
+  if (!m.ok()) return c;
+  c.mask = std::move(m).value();
+  c.area = std::accumulate(c.mask.bytes.begin(), c.mask.bytes.end(), 0.0) / 255.0;
+  return c;
+}
+
+TEST(StrokePath, AxisAlignedLineIsADeviceRectangle) {
+  struct Case {
+    const char* why;
+    StrokeStyle style;
+    Path path;
+    Matrix m;
+    Rect rect;
+  };
+  const Case cases[] = {
+      {"butt caps", style_of(2), polyline({{0, 10}, {100, 10}}), Matrix::identity(), {0, 9, 100, 11}},
+      {"square caps", style_of(2, LineCap::Square), polyline({{0, 10}, {100, 10}}), Matrix::identity(),
+       {-1, 9, 101, 11}},
+      {"vertical, drawn upwards", style_of(4), polyline({{5, 20}, {5, 0}}), Matrix::identity(), {3, 0, 7, 20}},
+      {"width 0 under scale 2: one device pixel", style_of(0), polyline({{0, 10}, {100, 10}}), Matrix::scale(2, 2),
+       {0, 19.5f, 200, 20.5f}},
+      {"width 0.01 under scale 1: an eighth of a pixel", style_of(0.01f), polyline({{0, 10}, {100, 10}}),
+       Matrix::identity(), {0, 10 - 0.0625f, 100, 10 + 0.0625f}},
+      {"negative width is a hairline", style_of(-3), polyline({{0, 10}, {100, 10}}), Matrix::identity(),
+       {0, 9.5f, 100, 10.5f}},
+      {"rotated a quarter turn", style_of(2), polyline({{0, 10}, {100, 10}}), Matrix{0, 1, -1, 0, 0, 0},
+       {-11, 0, -9, 100}},
+  };
+  for (const Case& c : cases) {
+    const StrokeShape s = stroke(c.style, c.path, c.m);
+    ASSERT_EQ(s.kind, StrokeShape::Kind::Rect) << c.why;
+    EXPECT_EQ(s.rect, c.rect) << c.why;
+  }
+  // Round caps, a diagonal and a zero-length line take the general way.
+  EXPECT_EQ(stroke(style_of(2, LineCap::Round), polyline({{0, 10}, {100, 10}})).kind, StrokeShape::Kind::Path);
+  EXPECT_EQ(stroke(style_of(2), polyline({{0, 0}, {10, 10}})).kind, StrokeShape::Kind::Path);
+  EXPECT_EQ(stroke(style_of(2), polyline({{5, 5}, {5, 5}})).kind, StrokeShape::Kind::Empty);
+}
+
+// The covered area of open strokes matches the geometry of their caps.
+TEST(StrokePath, CapsAddTheirArea) {
+  struct Case {
+    const char* why;
+    LineCap cap;
+    double area;
+    Rect bounds;
+  };
+  // Two segments so that no shortcut applies: 20 x 2 plus the caps. Round
+  // caps are polygons within 0.05 pixel of the circle (5 pieces each here).
+  const Case cases[] = {
+      {"butt", LineCap::Butt, 40, {0, 9, 20, 11}},
+      {"square", LineCap::Square, 44, {-1, 9, 21, 11}},
+      {"round", LineCap::Round, 40 + 5 * std::sin(kPi / 5), {-0.951f, 9, 20.951f, 11}},
+  };
+  for (const Case& c : cases) {
+    const StrokeShape s = stroke(style_of(2, c.cap), polyline({{0, 10}, {10, 10}, {20, 10}}));
+    const Covered cov = cover(s);
+    EXPECT_NEAR(cov.area, c.area, 0.05) << c.why;
+    EXPECT_NEAR(s.path->bounds.x0, c.bounds.x0, 1e-3) << c.why;
+    EXPECT_NEAR(s.path->bounds.x1, c.bounds.x1, 1e-3) << c.why;
+    EXPECT_NEAR(s.path->bounds.y0, c.bounds.y0, 1e-3) << c.why;
+  }
+}
+
+// A right-angle corner: the miter fills the outer corner pixel, a bevel
+// half of it, a round join the part inside the circle.
+TEST(StrokePath, JoinsShapeTheOuterCorner) {
+  struct Case {
+    const char* why;
+    LineJoin join;
+    float miter_limit;
+    uint8_t corner;  // pixel (10, -1), outside the corner at (10, 0)
+  };
+  const Case cases[] = {
+      {"miter within the default limit (ratio 1.414)", LineJoin::Miter, 10, 255},
+      {"miter past a limit of 1.4: bevelled", LineJoin::Miter, 1.4f, 128},
+      {"bevel", LineJoin::Bevel, 10, 128},
+      {"round: a quarter disc as a polygon (0.785 of the pixel less 0.035)", LineJoin::Round, 10, 191},
+  };
+  const Path corner = polyline({{0, 0}, {10, 0}, {10, 10}});
+  for (const Case& c : cases) {
+    StrokeStyle st = style_of(2, LineCap::Butt, c.join);
+    st.miter_limit = c.miter_limit;
+    const Covered cov = cover(stroke(st, corner));
+    EXPECT_NEAR(cov.at(10, -1), c.corner, 1) << c.why;
+    EXPECT_EQ(cov.at(9, -1), 255) << c.why;    // the straight parts are full
+    EXPECT_EQ(cov.at(10, 0), 255) << c.why;
+    EXPECT_EQ(cov.at(8, 1), 0) << c.why;       // inside the corner nothing
+  }
+}
+
+TEST(StrokePath, SharpCornersGetATipOnlyWithinTheMiterLimit) {
+  // A 10 degree corner at (20, 0): the miter ratio is 1/sin(5 degrees) = 11.47.
+  const float a = 10 * kPi / 180;
+  const Path sharp = polyline({{0, 0}, {20, 0}, {20 - 20 * std::cos(a), 20 * std::sin(a)}});
+  struct Case {
+    float miter_limit;
+    float min_x1, max_x1;
+  };
+  const Case cases[] = {{10, 20, 20.2f}, {12, 20 + 11.4f, 20 + 11.5f}};
+  for (const Case& c : cases) {
+    StrokeStyle st = style_of(2);
+    st.miter_limit = c.miter_limit;
+    const StrokeShape s = stroke(st, sharp);
+    ASSERT_EQ(s.kind, StrokeShape::Kind::Path);
+    EXPECT_GE(s.path->bounds.x1, c.min_x1) << c.miter_limit;
+    EXPECT_LE(s.path->bounds.x1, c.max_x1) << c.miter_limit;
+  }
+  // A path that reverses gets no tip at all (1 + cos = 0); a round join
+  // gets its half circle.
+  const Path back = polyline({{0, 0}, {10, 0}, {0, 0}});
+  EXPECT_EQ(stroke(style_of(2), back).path->bounds.x1, 10);
+  EXPECT_NEAR(stroke(style_of(2, LineCap::Butt, LineJoin::Round), back).path->bounds.x1, 11, 0.05);
+}
+
+TEST(StrokePath, ZeroLengthLineIsADotOnlyWithRoundCaps) {
+  const Path p = polyline({{5, 5}, {5, 5}});
+  const Covered round = cover(stroke(style_of(4, LineCap::Round), p));
+  // A circle of diameter 4, as a 15-gon within 0.05 pixel of it.
+  EXPECT_NEAR(round.area, 0.5 * 15 * 4 * std::sin(2 * kPi / 15), 0.02);
+  EXPECT_EQ(round.at(5, 5), 255);
+  EXPECT_EQ(stroke(style_of(4, LineCap::Butt), p).kind, StrokeShape::Kind::Empty);
+  EXPECT_EQ(stroke(style_of(4, LineCap::Square), p).kind, StrokeShape::Kind::Empty);
+}
+
+TEST(StrokePath, ClosedSquareIsARingWithItsInsideUnpainted) {
+  const Covered ring = cover(stroke(style_of(2), polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true)));
+  EXPECT_NEAR(ring.area, 12 * 12 - 8 * 8, 0.05);
+  EXPECT_EQ(ring.at(5, 5), 0);
+  EXPECT_EQ(ring.at(0, 5), 255);
+  EXPECT_EQ(ring.at(-1, -1), 255);  // mitred corners
+}
+
+TEST(StrokePath, NothingToStroke) {
+  struct Case {
+    const char* why;
+    StrokeStyle style;
+    Path path;
+    Matrix m;
+    Rect visible;
+  };
+  Path moves;
+  moves.move_to(0, 0);
+  moves.move_to(10, 10);
+  const Path diagonal = polyline({{0, 0}, {10, 10}});
+  const Case cases[] = {
+      {"moves only", style_of(1), moves, Matrix::identity(), kView},
+      {"singular matrix", style_of(1), diagonal, Matrix::scale(0, 1), kView},
+      {"NaN matrix", style_of(1), diagonal, Matrix{std::numeric_limits<float>::quiet_NaN(), 0, 0, 1, 0, 0}, kView},
+      {"nothing visible", style_of(1), diagonal, Matrix::identity(), Rect::zero()},
+      {"infinite width", style_of(std::numeric_limits<float>::infinity()), diagonal, Matrix::scale(1e-30f, 1e-30f),
+       kView},
+  };
+  for (const Case& c : cases) {
+    Result<StrokeShape> r = stroke_path(c.style, c.path.segments(), c.m, c.visible);
+    ASSERT_TRUE(r.ok()) << c.why;
+    EXPECT_EQ(r->kind, StrokeShape::Kind::Empty) << c.why;
+  }
+}
+
+TEST(StrokePath, NonFinitePointsAreSkipped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Path p;
+  p.move_to(0, 10);
+  p.line_to(nan, 3);
+  p.curve_to(1, std::numeric_limits<float>::infinity(), 2, 2, 3, 3);
+  p.line_to(10, 10);
+  p.line_to(20, 10);
+  const Covered c = cover(stroke(style_of(2), p));
+  EXPECT_NEAR(c.area, 40, 0.05);
+}
+
+TEST(StrokePath, DashesCutTheStroke) {
+  StrokeStyle st = style_of(2);
+  st.dash = {3};
+  // Two segments: no shortcut. Pieces 0-3, 6-9, 12-15, 18-20.
+  const Covered c = cover(stroke(st, polyline({{0, 10}, {10, 10}, {20, 10}})));
+  EXPECT_NEAR(c.area, 2 * (3 + 3 + 3 + 2), 0.05);
+  EXPECT_EQ(c.at(1, 10), 255);
+  EXPECT_EQ(c.at(4, 10), 0);
+
+  st.dash = {0, 2};  // dots every 2 units with round caps, nothing with butt caps
+  st.cap = LineCap::Round;
+  // Five dots of radius 1, each a 10-gon.
+  EXPECT_NEAR(cover(stroke(st, polyline({{0, 10}, {10, 10}}))).area, 5 * 5 * std::sin(2 * kPi / 10), 0.05);
+  st.cap = LineCap::Butt;
+  EXPECT_EQ(stroke(st, polyline({{0, 10}, {10, 10}})).kind, StrokeShape::Kind::Empty);
+
+  st.dash = {2, -1};  // unusable: solid
+  EXPECT_NEAR(cover(stroke(st, polyline({{0, 10}, {10, 10}, {20, 10}}))).area, 40, 0.05);
+}
+
+// A stroke past the document's edge bound fails whole; its dashes and
+// polylines are bounded the same way, so memory stays small.
+TEST(StrokePath, StrokePastTheEdgeBoundFailsWhole) {
+  Limits limits;
+  limits.count_limit = 2000;
+  Path curves;
+  curves.move_to(0, 0);
+  for (int i = 0; i < 10; ++i) curves.curve_to(0, 1e5f, 1e5f, -1e5f, 1e5f, 0);
+  const StrokeStyle solid = style_of(1);
+  Result<StrokeShape> r = stroke_path(solid, curves.segments(), Matrix::identity(), kView, limits);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind(), ErrorKind::LimitExceeded);
+
+  StrokeStyle dashed = style_of(1);
+  dashed.dash = {0.1f};
+  const Path line = polyline({{0, 0}, {500, 500}});
+  r = stroke_path(dashed, line.segments(), Matrix::identity(), kView, limits);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind(), ErrorKind::LimitExceeded);
+  // The same dashes mostly out of view stay within the bound.
+  r = stroke_path(dashed, line.segments(), Matrix::identity(), Rect{0, 0, 2, 2}, limits);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->kind, StrokeShape::Kind::Path);
+}
+
+}  // namespace
+}  // namespace kx
