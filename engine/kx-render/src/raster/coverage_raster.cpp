@@ -3,6 +3,7 @@
 
 #include "kx/render/coverage.h"
 #include "kx/render/float_to_int.h"
+#include "sweep.h"
 
 namespace kx {
 
@@ -138,37 +139,10 @@ std::optional<CoverageSpan> CoverageRaster::sweep_row(uint32_t row, FillRule rul
   const size_t n = std::min(v - u, std::min(v, w) - std::min(u, w));
   float* c = row_cells(row);
 
-  // The running sum is serial; the conversion and clearing that follow
-  // are not, so they run as a second loop the compiler can vectorise.
-  float sum = 0;
-  for (size_t j = u; j < u + n; ++j) {
-    sum += c[j];
-    c[j] = sum;
-  }
-  uint8_t* out = row_bytes_.data();
-  uint8_t any = 0;
-  if (rule == FillRule::NonZero) {
-    for (size_t k = 0; k < n; ++k) {
-      const float a = std::fabs(c[u + k]);
-      const uint8_t byte = unit_to_byte(a < 1.0f ? a : 1.0f);
-      out[k] = byte;
-      any |= byte;
-      c[u + k] = 0;
-    }
-  } else {
-    for (size_t k = 0; k < n; ++k) {
-      float a = std::fabs(c[u + k]);
-      a -= 2.0f * std::floor(a * 0.5f);  // fmod(a, 2), exactly, for the small sums met here
-      a = a > 1.0f ? 2.0f - a : a;
-      const uint8_t byte = unit_to_byte(a);
-      out[k] = byte;
-      any |= byte;
-      c[u + k] = 0;
-    }
-  }
+  const raster::SweepResult swept = raster::sweep_cells(c + u, n, row_bytes_.data(), rule);
   std::fill(c + u + n, c + v, 0.0f);
-  if (n == 0 || any == 0) return std::nullopt;
-  return CoverageSpan{static_cast<uint32_t>(u), std::span<uint8_t>(out, n)};
+  if (n == 0 || !swept.any) return std::nullopt;
+  return CoverageSpan{static_cast<uint32_t>(u), std::span<uint8_t>(row_bytes_.data(), n)};
 }
 
 void to_two_level(std::span<uint8_t> bytes) {

@@ -96,7 +96,9 @@ void EdgeBuilder::cubic_to(float x1, float y1, float x2, float y2, float x3, flo
     const float b1 = 3 * u * u * t;
     const float b2 = 3 * u * t * t;
     const float b3 = t * t * t;
-    add_line({b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
+    // The weights sum to 1 only up to rounding: clamped again so that a
+    // curve along the border cannot step past it.
+    add_line(clamp_point(b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y));
   }
   add_line(p3);
 }

@@ -99,6 +99,16 @@ TEST(FlattenPath, NonFinitePointsAreSkippedAndHugeOnesClamped) {
   EXPECT_EQ(list.edges[0], (Edge{0, 0, 4e6f, -4e6f}));
   EXPECT_EQ(list.bounds, (Rect{0, -4e6f, 4e6f, 0}));
 
+  // A curve along the clamped border stays on it: its points are weighted
+  // sums whose weights add up to 1 only up to rounding.
+  Path border;
+  border.move_to(1e7f, 0);
+  border.curve_to(1e7f, 3000, 1e7f, -3000, 1e7f, 100);
+  for (const Edge& e : flatten(border).edges) {
+    EXPECT_LE(e.x0, 4e6f);
+    EXPECT_LE(e.x1, 4e6f);
+  }
+
   // A NaN matrix coefficient makes every point NaN: nothing at all.
   Path square;
   square.add_rect(0, 0, 1, 1);
