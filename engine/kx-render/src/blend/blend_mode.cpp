@@ -8,16 +8,16 @@ namespace kx {
 
 namespace {
 
-float lum(const Rgb& c) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; }
+float lum(const BlendColour& c) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; }
 
-float max3(const Rgb& c) { return std::fmax(c[0], std::fmax(c[1], c[2])); }
-float min3(const Rgb& c) { return std::fmin(c[0], std::fmin(c[1], c[2])); }
+float max3(const BlendColour& c) { return std::fmax(c[0], std::fmax(c[1], c[2])); }
+float min3(const BlendColour& c) { return std::fmin(c[0], std::fmin(c[1], c[2])); }
 
-Rgb set_sat(const Rgb& c, float s) {
+BlendColour set_sat(const BlendColour& c, float s) {
   const float mx = max3(c);
   const float mn = min3(c);
   if (!(mx > mn)) return {0, 0, 0};
-  Rgb out;
+  BlendColour out;
   for (int k = 0; k < 3; ++k) out[k] = (c[k] - mn) * s / (mx - mn);
   return out;
 }
@@ -64,7 +64,7 @@ float blend_channel(BlendMode mode, float cb, float cs) {
   }
 }
 
-Rgb set_lum(Rgb c, float l) {
+BlendColour set_lum(BlendColour c, float l) {
   const float d = l - lum(c);
   for (float& v : c) v += d;
   // ClipColor: the luminosity and both extremes are taken before any change.
@@ -80,7 +80,7 @@ Rgb set_lum(Rgb c, float l) {
   return c;
 }
 
-Rgb blend_rgb(BlendMode mode, Rgb cb, Rgb cs) {
+BlendColour blend_rgb(BlendMode mode, BlendColour cb, BlendColour cs) {
   switch (mode) {
     case BlendMode::Hue:
       return set_lum(set_sat(cs, max3(cb) - min3(cb)), lum(cb));
@@ -101,13 +101,13 @@ void blend_pixel(BlendMode mode, uint8_t* dst, uint32_t src, uint8_t coverage) {
   const float as = (static_cast<float>(src_a) / 255) * (static_cast<float>(coverage) / 255);
   if (!(as > 0)) return;
   const float ab = static_cast<float>(dst[3]) / 255;
-  Rgb cb{0, 0, 0};
-  Rgb cs;
+  BlendColour cb{0, 0, 0};
+  BlendColour cs;
   for (int k = 0; k < 3; ++k) {
     if (dst[3] != 0) cb[k] = static_cast<float>(dst[k]) / dst[3];
     cs[k] = static_cast<float>((src >> (8 * k)) & 0xFF) / static_cast<float>(src_a);
   }
-  const Rgb b = blend_rgb(mode, cb, cs);
+  const BlendColour b = blend_rgb(mode, cb, cs);
   for (int k = 0; k < 3; ++k) {
     const float v = (1 - as) * ab * cb[k] + as * ((1 - ab) * cs[k] + ab * clamp01(b[k]));
     dst[k] = unit_to_byte(v);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kx/render/byte_math.h"
 #include "kx/render/span_blend.h"
 #include "span_compositor.h"
 
@@ -111,6 +112,12 @@ void Canvas::end_group() {
     for (size_t i = 0; i < n && !any; ++i) any = src[4 * i + 3] != 0;
     if (!any) continue;  // an entirely transparent row composites to nothing
     allocate(dst);
+    if (overprint_ && layers_.size() == 1) {
+      // The group's pixels have no inks: the base pixels it reaches forget theirs.
+      uint8_t* reached = scratch(mask_row2_, n);
+      for (size_t i = 0; i < n; ++i) reached[i] = static_cast<uint8_t>(mul255(src[4 * i + 3], g.opacity));
+      clear_overprint_valid(row, r.x0, reached, n);
+    }
     uint8_t* d = dst.pixels.data() + (static_cast<size_t>(row - dst.rect.y0) * dw + (r.x0 - dst.rect.x0)) * 4;
     blend_span(std::span<uint8_t>(d, 4 * n), SpanSource::pixels(std::span<const uint8_t>(src, 4 * n)),
                std::span<const uint8_t>(opacity, n), g.blend_mode);

@@ -32,6 +32,15 @@ void Canvas::fill(const FillRecord& f) {
   ctx.coverage_row = &coverage_row_;
   ctx.paint_row = &paint_row_;
   ctx.mask_row = &mask_row_;
+  if (overprint_simulation_ && layers_.size() == 1) {
+    const bool inks = f.separations && f.blend_mode == BlendMode::Normal &&
+                      (f.paint.is_solid() || f.paint.kind() == Paint::Kind::Image);
+    if (inks) {
+      prepare_overprint(*f.separations);
+      ctx.separations = f.separations.get();
+    }
+    if (overprint_) ctx.overprint = &*overprint_;
+  }
 
   if (const auto* m = std::get_if<MaskShape>(&f.shape)) {
     if (m->mask) fill_mask(*m, area, ctx);
@@ -39,6 +48,40 @@ void Canvas::fill(const FillRecord& f) {
     fill_rect(*r, area, ctx);
   } else if (const auto* p = std::get_if<PathShape>(&f.shape); p->edges) {
     fill_path(*p, area, ctx);
+  }
+}
+
+void Canvas::prepare_overprint(const Separations& seps) {
+  const size_t pixels = size_t{width_} * height_;
+  if (!overprint_) {
+    overprint_.emplace();
+    overprint_->channels.assign(pixels * 4, 0);
+    overprint_->valid.assign(pixels, 0);
+  }
+  OverprintState& s = *overprint_;
+  uint32_t wanted = s.n;
+  for (const auto& [channel, tint] : seps.tints) {
+    if (channel < OverprintState::kMaxChannels) wanted = std::max<uint32_t>(wanted, channel + 1u);
+  }
+  if (wanted > s.n) {
+    std::vector<uint8_t> wider(pixels * wanted, 0);
+    for (size_t p = 0; p < pixels; ++p) std::memcpy(wider.data() + p * wanted, s.channels.data() + p * s.n, s.n);
+    s.channels = std::move(wider);
+    s.n = wanted;
+  }
+  for (const auto& [channel, table] : seps.spots) {
+    if (channel < 4 || channel >= OverprintState::kMaxChannels) continue;
+    const size_t slot = channel - 4u;
+    if (s.spot_tables.size() <= slot) s.spot_tables.resize(slot + 1);
+    if (!s.spot_tables[slot]) s.spot_tables[slot] = table;  // the first table met stays
+  }
+}
+
+void Canvas::clear_overprint_valid(int32_t y, int32_t x, const uint8_t* coverage, size_t n) {
+  if (!overprint_ || layers_.size() != 1) return;
+  uint8_t* valid = overprint_->valid.data() + static_cast<size_t>(y - y_) * width_ + static_cast<size_t>(x - x_);
+  for (size_t i = 0; i < n; ++i) {
+    if (coverage[i] != 0) valid[i] = 0;
   }
 }
 

@@ -107,6 +107,7 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
       }
       const int32_t x0 = static_cast<int32_t>(c0);
       if (clip.has_mask) multiply_bytes(cov, clip.mask.data() + static_cast<size_t>(row - clip.rect.y0) * cw + (x0 - clip.rect.x0), n);
+      clear_overprint_valid(row, x0, cov, n);
       uint8_t* dst = layer.pixels.data() + (static_cast<size_t>(row - layer.rect.y0) * lw + (x0 - layer.rect.x0)) * 4;
       blend_span(std::span<uint8_t>(dst, 4 * n), SpanSource::pixels(std::span<const uint8_t>(paint, 4 * n)),
                  std::span<const uint8_t>(cov, n), mesh.blend_mode);

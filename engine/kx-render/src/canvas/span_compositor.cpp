@@ -78,11 +78,15 @@ void composite_span(SpanContext& c, int32_t y, int32_t x, std::span<const uint8_
   const bool solid = c.paint->is_solid();
   const SolidColour colour = solid ? c.paint->solid() : SolidColour{};
 
-  // The paint of a non-solid fill over the span, in the paint row.
+  // The paint of a non-solid fill over the span, sampled once into the paint row.
+  std::span<const uint8_t> sampled;
   auto paint_pixels = [&]() -> std::span<const uint8_t> {
-    uint8_t* row = scratch(*c.paint_row, 4 * n);
-    c.paint->sample_span(x, y, std::span<uint8_t>(row, 4 * n));
-    return {row, 4 * n};
+    if (sampled.empty()) {
+      uint8_t* row = scratch(*c.paint_row, 4 * n);
+      c.paint->sample_span(x, y, std::span<uint8_t>(row, 4 * n));
+      sampled = {row, 4 * n};
+    }
+    return sampled;
   };
 
   if (c.knockout) {
@@ -121,6 +125,10 @@ void composite_span(SpanContext& c, int32_t y, int32_t x, std::span<const uint8_
   }
   if (all_zero(eff, n)) return;
   const std::span<const uint8_t> cov(eff, n);
+  if (c.overprint) {
+    const uint8_t* paint = solid || !c.separations ? nullptr : paint_pixels().data();
+    if (!overprint_span(c, y, x, eff, n, paint, dst.data())) return;
+  }
 
   if (layer.cmyk) {
     // Inside a group that blends in DeviceCMYK the plane takes the colour;
@@ -138,7 +146,7 @@ void composite_span(SpanContext& c, int32_t y, int32_t x, std::span<const uint8_
     blend_span(dst, SpanSource::solid(colour.r, colour.g, colour.b), cov, c.mode);
     return;
   }
-  if (c.opaque_image && c.mode == BlendMode::Normal && all_full(eff, n)) {
+  if (sampled.empty() && c.opaque_image && c.mode == BlendMode::Normal && all_full(eff, n)) {
     // Fully covered opaque image pixels replace the layer's: sample straight in.
     c.paint->sample_span(x, y, dst);
     return;

@@ -20,6 +20,9 @@ struct SpanContext {
   const Paint* paint = nullptr;
   const ImagePaint* mask_paint = nullptr;
   const std::array<uint8_t, 4>* cmyk = nullptr;  // solid paints inside CMYK-blending groups
+  // The overprint simulation of the base layer, and the fill's inks.
+  Canvas::OverprintState* overprint = nullptr;
+  const Separations* separations = nullptr;
   // Canvas-sized soft-mask bytes and the canvas origin and width that index them.
   const uint8_t* soft_mask = nullptr;
   int32_t canvas_x = 0;
@@ -38,6 +41,13 @@ struct SpanContext {
 // Composites one span of `coverage` starting at device pixel (x, y); the
 // span lies inside the layer and the clip rectangle.
 void composite_span(SpanContext& ctx, int32_t y, int32_t x, std::span<const uint8_t> coverage);
+
+// Keeps the inks of the span's pixels under the overprint simulation.
+// `paint_row` holds the paint of a non-solid fill (its alpha scales the
+// coverage), else nullptr. Returns whether ordinary compositing follows:
+// false for a fill that overprints, whose pixels are rebuilt from the inks.
+bool overprint_span(SpanContext& ctx, int32_t y, int32_t x, const uint8_t* coverage, size_t n,
+                    const uint8_t* paint_row, uint8_t* dst);
 
 // a[i] = a[i] * b[i] / 255, rounded, over n bytes.
 void multiply_bytes(uint8_t* a, const uint8_t* b, size_t n);

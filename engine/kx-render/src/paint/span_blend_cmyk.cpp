@@ -39,7 +39,7 @@ void blend_span_cmyk(std::span<uint8_t> plane, std::span<uint8_t> dst, const Spa
     }
     float blended[4] = {cs[0], cs[1], cs[2], cs[3]};
     if (mode != BlendMode::Normal && ab != 0) {
-      const Rgb b = blend_rgb(mode, {1 - cb[0], 1 - cb[1], 1 - cb[2]}, {1 - cs[0], 1 - cs[1], 1 - cs[2]});
+      const BlendColour b = blend_rgb(mode, {1 - cb[0], 1 - cb[1], 1 - cb[2]}, {1 - cs[0], 1 - cs[1], 1 - cs[2]});
       const float kx = separable ? 1 - blend_channel(mode, 1 - cb[3], 1 - cs[3]) : cs[3];
       for (int k = 0; k < 3; ++k) blended[k] = (1 - ab) * cs[k] + ab * (1 - b[k]);
       blended[3] = (1 - ab) * cs[3] + ab * kx;

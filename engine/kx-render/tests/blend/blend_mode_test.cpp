@@ -61,20 +61,20 @@ TEST(BlendChannelTest, FormulasAtTheirBranchPoints) {
 TEST(SetLumTest, ClipColorKeepsLuminosityInRange) {
   // Luminosity of a red backdrop under a source of luminosity 0.9: adding
   // 0.6 pushes red above 1, so ClipColor pulls it back keeping 0.9.
-  const Rgb out = blend_rgb(BlendMode::Luminosity, {1, 0, 0}, {0.9f, 0.9f, 0.9f});
+  const BlendColour out = blend_rgb(BlendMode::Luminosity, {1, 0, 0}, {0.9f, 0.9f, 0.9f});
   EXPECT_NEAR(0.3f * out[0] + 0.59f * out[1] + 0.11f * out[2], 0.9f, 1e-5f);
   for (float v : out) {
     EXPECT_LE(v, 1.0f + 1e-6f);
     EXPECT_GE(v, 0.0f);
   }
   // Below zero: (0, 1, 1) darkened to luminosity 0.1.
-  const Rgb dark = set_lum({0, 1, 1}, 0.1f);
+  const BlendColour dark = set_lum({0, 1, 1}, 0.1f);
   EXPECT_NEAR(0.3f * dark[0] + 0.59f * dark[1] + 0.11f * dark[2], 0.1f, 1e-5f);
   EXPECT_NEAR(dark[0], 0.0f, 1e-6f);
 }
 
 TEST(BlendRgbTest, HueOfGraySourceIsGrayWithBackdropLuminosity) {
-  const Rgb out = blend_rgb(BlendMode::Hue, {0.8f, 0.2f, 0.4f}, {0.5f, 0.5f, 0.5f});
+  const BlendColour out = blend_rgb(BlendMode::Hue, {0.8f, 0.2f, 0.4f}, {0.5f, 0.5f, 0.5f});
   const float l = 0.3f * 0.8f + 0.59f * 0.2f + 0.11f * 0.4f;
   for (float v : out) EXPECT_NEAR(v, l, 1e-6f);
 }

@@ -29,17 +29,17 @@ enum class BlendMode : uint8_t {
   Luminosity = 15,
 };
 
-using Rgb = std::array<float, 3>;
+using BlendColour = std::array<float, 3>;
 
 // The separable blend function B(cb, cs): cb is the backdrop, cs the source.
 // Normal, the non-separable modes and unknown codes give cs.
 float blend_channel(BlendMode mode, float cb, float cs);
 
 // SetLum followed by ClipColor.
-Rgb set_lum(Rgb c, float l);
+BlendColour set_lum(BlendColour c, float l);
 
 // The blend of an RGB triple; not limited to 0..1.
-Rgb blend_rgb(BlendMode mode, Rgb cb, Rgb cs);
+BlendColour blend_rgb(BlendMode mode, BlendColour cb, BlendColour cs);
 
 // Composites a premultiplied source (R | G << 8 | B << 16 | A << 24) over
 // the premultiplied destination pixel (R, G, B, A bytes) at the coverage

@@ -47,6 +47,15 @@ class Canvas {
     bool layer_pushed = false;
   };
 
+  // The inks of every pixel of the base layer, for the overprint simulation.
+  struct OverprintState {
+    static constexpr uint32_t kMaxChannels = 32;
+    std::vector<uint8_t> channels;  // n bytes a pixel over the canvas, premultiplied
+    std::vector<uint8_t> valid;     // whether a pixel's channels reflect its colour
+    std::vector<std::shared_ptr<const SpotTable>> spot_tables;  // channel k uses entry k - 4
+    uint32_t n = 4;
+  };
+
   // A canvas over (x, y, x + width, y + height) whose pixels are all `fill`
   // (a little-endian RGBA word: the low byte is R).
   static Canvas create(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias, uint32_t fill = 0);
@@ -79,6 +88,11 @@ class Canvas {
   IRect rect() const { return {x_, y_, end_of(x_, width_), end_of(y_, height_)}; }
   bool anti_alias() const { return anti_alias_; }
   uint64_t peak_layer_bytes() const { return peak_layer_bytes_; }
+  // Whether fills keep the inks of the base layer's pixels (display-list
+  // renders with overprint preview set it; a canvas starts without it).
+  bool overprint_simulation() const { return overprint_simulation_; }
+  void set_overprint_simulation(bool on) { overprint_simulation_ = on; }
+  const std::optional<OverprintState>& overprint_state() const { return overprint_; }
   size_t clip_depth() const { return clips_.size(); }
   const ClipEntry& innermost_clip() const { return clips_.back(); }
   size_t layer_count() const { return layers_.size(); }
@@ -94,6 +108,12 @@ class Canvas {
   // Gives an absent layer its zero-filled pixels.
   static void allocate(Layer& layer);
 
+  // Creates or widens the overprint state for a fill with separations.
+  void prepare_overprint(const Separations& seps);
+  // Forgets the inks of base-layer pixels that something without
+  // separations painted (a mesh, a group composited into the base layer).
+  void clear_overprint_valid(int32_t y, int32_t x, const uint8_t* coverage, size_t n);
+
   void fill_mask(const MaskShape& s, const IRect& area, SpanContext& ctx);
   void fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx);
   void fill_path(const PathShape& s, const IRect& area, SpanContext& ctx);
@@ -107,12 +127,14 @@ class Canvas {
   std::vector<uint8_t> paint_row_;
   std::vector<uint8_t> mask_row_;
   std::vector<uint8_t> mask_row2_;
+  std::optional<OverprintState> overprint_;
   uint64_t peak_layer_bytes_ = 0;
   uint32_t width_ = 0;
   int32_t x_ = 0;
   int32_t y_ = 0;
   uint32_t height_ = 0;
   bool anti_alias_ = true;
+  bool overprint_simulation_ = false;
 };
 
 }  // namespace kx

@@ -39,6 +39,21 @@ struct MaskShape {
 
 using DeviceShape = std::variant<PathShape, RectShape, MaskShape>;
 
+// The colour of one spot ink alone at each tint 0..255, as R, G, B.
+struct SpotTable {
+  std::array<std::array<uint8_t, 3>, 256> rgb{};
+};
+
+// The ink channels a fill paints, for the overprint simulation: channels 0
+// to 3 are C, M, Y, K, spot inks follow from 4.
+struct Separations {
+  std::vector<std::pair<uint8_t, uint8_t>> tints;  // (channel, tint)
+  std::vector<std::pair<uint8_t, std::shared_ptr<const SpotTable>>> spots;
+  // Overprint off: the fill paints every channel. Otherwise it changes only
+  // its own channels and leaves the others under it.
+  bool paints_all = true;
+};
+
 struct FillRecord {
   IRect bounds;
   Paint paint = SolidColour{};
@@ -50,6 +65,8 @@ struct FillRecord {
   BlendMode blend_mode = BlendMode::Normal;
   // The colour in DeviceCMYK terms, for groups that blend in DeviceCMYK.
   std::optional<std::array<uint8_t, 4>> cmyk;
+  // Kept for solid and image paints only.
+  std::shared_ptr<const Separations> separations;
 };
 
 struct GroupRecord {
