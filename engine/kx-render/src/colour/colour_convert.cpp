@@ -1,7 +1,9 @@
 // sRGB encoding, CMYK through the lattice, and the CalRGB transform.
 #include "kx/render/colour_convert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kx {
 namespace {
@@ -10,21 +12,20 @@ float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
 
 constexpr uint32_t kStrides[4] = {4913, 289, 17, 1};
 
-// Orders (fraction, stride) pairs by fraction, largest first; equal
-// fractions keep the order C, M, Y, K (an insertion sort is stable).
-template <class F>
-void order_by_fraction(F (&frac)[4], uint32_t (&stride)[4]) {
-  for (int i = 1; i < 4; ++i) {
-    const F f = frac[i];
-    const uint32_t s = stride[i];
-    int j = i;
-    for (; j > 0 && frac[j - 1] < f; --j) {
-      frac[j] = frac[j - 1];
-      stride[j] = stride[j - 1];
-    }
-    frac[j] = f;
-    stride[j] = s;
-  }
+// Sorts four keys into descending order without branches (a five-comparator
+// network); random pixels would defeat a branch predictor.
+template <class K>
+void sort4_descending(K (&k)[4]) {
+  auto exchange = [&](int a, int b) {
+    const K hi = std::max(k[a], k[b]), lo = std::min(k[a], k[b]);
+    k[a] = hi;
+    k[b] = lo;
+  };
+  exchange(0, 1);
+  exchange(2, 3);
+  exchange(0, 2);
+  exchange(1, 3);
+  exchange(1, 2);
 }
 
 }  // namespace
@@ -45,14 +46,25 @@ Rgb cmyk_to_rgb(float c, float m, float y, float k) {
   float frac[4];
   uint32_t stride[4];
   uint32_t base = 0;
+  // Keys order the inks by fraction, largest first; the ink's rank in the
+  // low bits keeps equal fractions in the order C, M, Y, K. Fractions lie in
+  // 0..1, so their float bits order like integers.
+  uint64_t keys[4];
   for (int i = 0; i < 4; ++i) {
     const float x = std::isfinite(in[i]) ? clamp01(in[i]) * 16 : 0.0f;
     const float level = std::min(std::floor(x), 15.0f);
-    frac[i] = std::min(std::max(x - level, 0.0f), 1.0f);
-    stride[i] = kStrides[i];
+    const float f = std::min(std::max(x - level, 0.0f), 1.0f);
     base += static_cast<uint32_t>(level) * kStrides[i];
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    keys[i] = uint64_t{bits} << 2 | static_cast<uint64_t>(3 - i);
   }
-  order_by_fraction(frac, stride);
+  sort4_descending(keys);
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t bits = static_cast<uint32_t>(keys[i] >> 2);
+    std::memcpy(&frac[i], &bits, 4);
+    stride[i] = kStrides[3 - (keys[i] & 3)];
+  }
   const uint32_t p0 = base, p1 = p0 + stride[0], p2 = p1 + stride[1], p3 = p2 + stride[2], p4 = p3 + stride[3];
   const float w[5] = {1 - frac[0], frac[0] - frac[1], frac[1] - frac[2], frac[2] - frac[3], frac[3]};
   const uint32_t p[5] = {p0, p1, p2, p3, p4};
@@ -65,23 +77,29 @@ Rgb cmyk_to_rgb(float c, float m, float y, float k) {
 }
 
 uint32_t cmyk8_to_rgb8(uint32_t cmyk) {
-  uint32_t frac[4], stride[4];
+  uint32_t keys[4];
   uint32_t base = 0;
   for (int i = 0; i < 4; ++i) {
     const uint32_t x = 16 * (cmyk >> (8 * i) & 0xFF);
     uint32_t level = x / 255, f = x - 255 * level;
     if (level == 16) level = 15, f = 255;
-    frac[i] = f;
-    stride[i] = kStrides[i];
     base += level * kStrides[i];
+    // Largest fraction first; equal fractions in the order C, M, Y, K.
+    keys[i] = f << 2 | (3 - i);
   }
-  order_by_fraction(frac, stride);
+  sort4_descending(keys);
+  uint32_t frac[4], stride[4];
+  for (int i = 0; i < 4; ++i) {
+    frac[i] = keys[i] >> 2;
+    stride[i] = kStrides[3 - (keys[i] & 3)];
+  }
   const uint32_t w[5] = {255 - frac[0], frac[0] - frac[1], frac[1] - frac[2], frac[2] - frac[3], frac[3]};
+  // Every vertex lies inside the lattice, so a vertex of weight 0 may be
+  // read: it adds nothing, and a loop without branches is faster.
   uint32_t sum[3] = {0, 0, 0};
   uint32_t p = base;
   for (int v = 0; v < 5; ++v) {
     if (v > 0) p += stride[v - 1];
-    if (w[v] == 0) continue;
     const uint8_t* t = cmyk_lattice + size_t{p} * 3;
     sum[0] += w[v] * t[0];
     sum[1] += w[v] * t[1];
