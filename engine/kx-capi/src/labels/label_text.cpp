@@ -1,5 +1,7 @@
 #include "labels/label_text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "kx/core/text_string.h"
@@ -11,13 +13,15 @@ namespace {
 constexpr int64_t kRomanDecimalAbove = 100000;
 constexpr int64_t kLettersMax = 26000;
 
-// /St: an integer, a finite real truncated; 1 for anything else.
+// /St: an integer, a finite real truncated; 1 for anything else. Numbers
+// start at 1, and a first number must fit the range record, so a value
+// outside 1..2^31-1 is raised to 1 or lowered to 2^31-1.
 int64_t start_number(const Document& doc, const Dict& label) {
   const Object* st = label.get("St");
   if (!st) return 1;
   auto value = doc.resolve(*st);
   if (!value) return 1;
-  return value->to_integer().value_or(1);
+  return std::clamp<int64_t>(value->to_integer().value_or(1), 1, std::numeric_limits<int32_t>::max());
 }
 
 // The numbering style when /S is a one-character name.
@@ -40,12 +44,6 @@ int64_t saturating_add(int64_t a, int64_t b) {
   int64_t sum = 0;
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
   return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
-int64_t saturating_sub(int64_t a, int64_t b) {
-  int64_t diff = 0;
-  if (!__builtin_sub_overflow(a, b, &diff)) return diff;
-  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 void to_upper_ascii(std::string& s) {
@@ -78,23 +76,17 @@ std::string letters_lower(int64_t n) {
   return std::string(static_cast<size_t>((n - 1) / 26 + 1), static_cast<char>('a' + (n - 1) % 26));
 }
 
-std::optional<std::string> page_label_text(const Document& doc, std::span<const LabelEntry> entries,
-                                           uint64_t page) {
-  // The greatest key not above the page; of equal keys the one found last.
-  const LabelEntry* entry = nullptr;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->key < 0 || static_cast<uint64_t>(it->key) <= page) {
-      entry = &*it;
-      break;
-    }
-  }
-  if (!entry) return std::nullopt;
+std::optional<std::string> page_label_text(std::span<const LabelRange> ranges, uint64_t page) {
+  // The first range starting after the page; the one before it covers the page.
+  auto after = std::upper_bound(ranges.begin(), ranges.end(), page, [](uint64_t p, const LabelRange& r) {
+    return p < static_cast<uint64_t>(r.start_page);
+  });
+  if (after == ranges.begin()) return std::nullopt;
+  const LabelRange& range = *std::prev(after);
 
-  // A hostile key far below 0 would overflow the distance.
-  const int64_t offset = saturating_sub(static_cast<int64_t>(page), entry->key);
-  const int64_t number = saturating_add(start_number(doc, entry->dict()), offset);
+  const int64_t number = saturating_add(range.first_number, static_cast<int64_t>(page - static_cast<uint64_t>(range.start_page)));
   std::string numbering;
-  switch (style_letter(entry->dict()).value_or('\0')) {
+  switch (range.style) {
     case 'D':
       numbering = std::to_string(number);
       break;
@@ -115,21 +107,21 @@ std::optional<std::string> page_label_text(const Document& doc, std::span<const 
     default:
       break;
   }
-  return prefix_text(doc, entry->dict()) + numbering;
+  return range.prefix + numbering;
 }
 
 std::vector<LabelRange> label_ranges(const Document& doc, std::span<const LabelEntry> entries) {
   const uint64_t pages = doc.page_count();
   std::vector<LabelRange> ranges;
   for (const LabelEntry& entry : entries) {
-    if (entry.key < 0) continue;
+    // The reader leaves out keys below 0.
     if (pages > 0 && static_cast<uint64_t>(entry.key) >= pages) continue;
     if (!ranges.empty() && ranges.back().start_page == entry.key) continue;
     LabelRange range;
     range.start_page = entry.key;
     const auto s = style_letter(entry.dict());
     if (s && (*s == 'D' || *s == 'R' || *s == 'r' || *s == 'A' || *s == 'a')) range.style = *s;
-    range.first_number = std::max<int64_t>(start_number(doc, entry.dict()), 1);
+    range.first_number = start_number(doc, entry.dict());
     range.prefix = prefix_text(doc, entry.dict());
     ranges.push_back(std::move(range));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 namespace kx::capi {
 
@@ -26,11 +27,19 @@ void collect_nums(const Document& doc, const Array& nums, std::vector<LabelEntry
     auto key = doc.resolve(nums[i]);
     if (!key) continue;
     const std::optional<int64_t> k = key->to_integer();
-    if (!k) continue;
+    if (!k || *k < 0) continue;
     auto value = doc.resolve(nums[i + 1]);
     if (!value) continue;
     if (value->is_dict()) out.push_back({*k, std::move(*value)});
   }
+}
+
+// Once per document: the tree is read again after every edit.
+void warn_once(const Document& doc, const std::string& text) {
+  for (const std::string& w : doc.warnings()) {
+    if (w == text) return;
+  }
+  doc.warn(text);
 }
 
 }  // namespace
@@ -47,7 +56,14 @@ std::vector<LabelEntry> read_label_entries(const Document& doc) {
   while (!stack.empty()) {
     Pending top = std::move(stack.back());
     stack.pop_back();
-    if (top.depth > kLabelTreeMaxDepth || entries.size() > kLabelTreeMaxEntries) break;
+    if (top.depth > kLabelTreeMaxDepth) {
+      warn_once(doc, "page label tree nested too deeply: the rest of the tree is ignored");
+      break;
+    }
+    if (entries.size() > kLabelTreeMaxEntries) {
+      warn_once(doc, "page label tree too large: the rest of the tree is ignored");
+      break;
+    }
     if (auto ref = top.value.as_ref()) {
       if (!visited.insert(Visited{ref->num, ref->gen}).second) continue;
     }

@@ -22,8 +22,10 @@ inline constexpr uint32_t kLabelTreeMaxDepth = 32;
 inline constexpr size_t kLabelTreeMaxEntries = 100000;
 
 // The entries of the tree sorted by key (stable: equal keys stay in the
-// order the walk found them). Never fails: an unreadable catalog or tree
-// reads as no entries, unreadable parts are skipped.
+// order the walk found them). A key below 0 names no page, so its pair is
+// no entry. Never fails: an unreadable catalog or tree reads as no entries,
+// unreadable parts are skipped; a tree cut short by the limits above leaves
+// a warning on the document.
 std::vector<LabelEntry> read_label_entries(const Document& doc);
 
 }  // namespace kx::capi

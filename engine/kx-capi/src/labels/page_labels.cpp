@@ -1,18 +1,23 @@
 // The page label family: whether a document has labels, one page's label,
 // the range list and its release, and replacing every range.
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "common/frame.h"
 #include "common/handle.h"
-#include "labels/label_text.h"
-#include "labels/label_tree.h"
+#include "labels/label_cache.h"
 #include "labels/label_writer.h"
 
 namespace kx::capi {
 namespace {
+
+std::shared_ptr<const PageLabelTable> labels_of(KxDocument* handle) {
+  const auto cache = handle->state<LabelCache>([] { return std::make_shared<LabelCache>(); });
+  return cache->table(*handle->document);
+}
 
 int32_t clamp_int32(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
@@ -73,16 +78,15 @@ extern "C" {
 
 KX_API int kx_doc_has_page_labels(KxDocument* doc) {
   return query_call<int>(0, [&](Frame& frame) -> kx::Result<int> {
-    KX_TRY_ASSIGN(kx::Document * d, frame.document(doc));
-    return read_label_entries(*d).empty() ? 0 : 1;
+    KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
+    return labels_of(handle)->has_entries ? 1 : 0;
   });
 }
 
 KX_API char* kx_doc_page_label(KxDocument* doc, int page) {
   return pointer_call([&](Frame& frame) -> kx::Result<char*> {
     KX_TRY_ASSIGN(DocPage p, frame.doc_page(doc, page));
-    const std::vector<LabelEntry> entries = read_label_entries(*p.doc);
-    return to_c_text(page_label_text(*p.doc, entries, p.index).value_or(std::string()));
+    return to_c_text(page_label_text(labels_of(p.handle)->ranges, p.index).value_or(std::string()));
   });
 }
 
@@ -90,10 +94,10 @@ KX_API int kx_doc_page_label_ranges(KxDocument* doc, KxPageLabelRange** ranges, 
   if (ranges) *ranges = nullptr;
   if (count) *count = 0;
   return status_call([&](Frame& frame) -> kx::Status {
-    KX_TRY_ASSIGN(kx::Document * d, frame.document(doc));
+    KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
     if (!ranges || !count) return kx::Error::invalid_argument("ranges and count must not be NULL");
-    const std::vector<LabelEntry> entries = read_label_entries(*d);
-    const std::vector<LabelRange> list = label_ranges(*d, entries);
+    const std::shared_ptr<const PageLabelTable> table = labels_of(handle);
+    const std::vector<LabelRange>& list = table->ranges;
     if (list.empty()) return kx::ok_status();
     // Far fewer than 2^31 ranges: each pair takes several bytes of a file of
     // at most 2^31 bytes.

@@ -76,4 +76,16 @@ inline std::vector<std::string> labels_of(KxDocument* doc, int count) {
   return out;
 }
 
+// The document's kept warnings, oldest first.
+inline std::vector<std::string> warnings_of(KxDocument* doc) {
+  std::vector<std::string> out;
+  const int count = kx_doc_warning_count(doc);
+  for (int i = 0; i < count; ++i) {
+    char* text = kx_doc_warning(doc, i);
+    out.push_back(text ? text : "(null)");
+    kx_free_text(text);
+  }
+  return out;
+}
+
 }  // namespace kx::capi_test

@@ -37,14 +37,26 @@ const ReadCase kReadCases[] = {
      {{0, "A"}, {25, "Z"}, {26, "AA"}, {27, "BB"}}, {{0, 'A', 1, ""}}, 1},
     {"upper-case roman counts on from the first number", 10, "/PageLabels << /Nums [9 << /S /R /St 1999 >>] >>", "",
      {{0, ""}, {9, "MCMXCIX"}}, {{9, 'R', 1999, ""}}, 1},
-    {"first number 0 in decimal labels 0, reported as 1", 2, "/PageLabels << /Nums [0 << /S /D /St 0 >>] >>", "",
-     {{0, "0"}, {1, "1"}}, {{0, 'D', 1, ""}}, 1},
-    {"roman of 0 is empty", 2, "/PageLabels << /Nums [0 << /S /r /St 0 >>] >>", "", {{0, ""}, {1, "i"}},
-     {{0, 'r', 1, ""}}, 1},
-    {"letters of a negative number are its digits", 2, "/PageLabels << /Nums [0 << /S /a /St -3 >>] >>", "",
-     {{0, "-3"}, {1, "-2"}}, {{0, 'a', 1, ""}}, 1},
-    {"of two equal keys the text takes the later, the list the earlier", 2,
-     "/PageLabels << /Nums [0 << /S /D >> 0 << /S /r >>] >>", "", {{0, "i"}, {1, "ii"}}, {{0, 'D', 1, ""}}, 1},
+    // A label and its range record agree: /St is read once, and a value
+    // below 1 (or beyond a record's 32 bits) is brought into 1..2^31-1 for both.
+    {"first number 0 in decimal starts at 1", 2, "/PageLabels << /Nums [0 << /S /D /St 0 >>] >>", "",
+     {{0, "1"}, {1, "2"}}, {{0, 'D', 1, ""}}, 1},
+    {"a negative first number in decimal starts at 1", 2, "/PageLabels << /Nums [0 << /S /D /St -5 >>] >>", "",
+     {{0, "1"}, {1, "2"}}, {{0, 'D', 1, ""}}, 1},
+    {"first number 0 in roman starts at i", 2, "/PageLabels << /Nums [0 << /S /r /St 0 >>] >>", "",
+     {{0, "i"}, {1, "ii"}}, {{0, 'r', 1, ""}}, 1},
+    {"a negative first number in letters starts at A", 2, "/PageLabels << /Nums [0 << /S /A /St -3 >>] >>", "",
+     {{0, "A"}, {1, "B"}}, {{0, 'A', 1, ""}}, 1},
+    {"a first number of 100,000 digits is no number, so 1", 2,
+     "/PageLabels << /Nums [0 << /S /D /St " + std::string(100000, '9') + " >>] >>", "",
+     {{0, "1"}, {1, "2"}}, {{0, 'D', 1, ""}}, 1},
+    {"first numbers beyond 32 bits are lowered for both", 2,
+     "/PageLabels << /Nums [0 << /S /D /St 9223372036854775807 >>] >>", "",
+     {{0, "2147483647"}, {1, "2147483648"}}, {{0, 'D', 2147483647, ""}}, 1},
+    {"a first number that is not a number is 1", 2, "/PageLabels << /Nums [0 << /S /D /St (7) >>] >>", "",
+     {{0, "1"}, {1, "2"}}, {{0, 'D', 1, ""}}, 1},
+    {"of two equal keys both take the first found", 2, "/PageLabels << /Nums [0 << /S /D >> 0 << /S /r >>] >>", "",
+     {{0, "1"}, {1, "2"}}, {{0, 'D', 1, ""}}, 1},
     {"an odd last element is ignored", 2, "/PageLabels << /Nums [0 << /S /D >> 5] >>", "", {{1, "2"}},
      {{0, 'D', 1, ""}}, 1},
     {"a style that is not one known letter numbers nothing", 3,
@@ -59,8 +71,11 @@ const ReadCase kReadCases[] = {
      {{0, 'D', 1, ""}, {1, 'D', 2, ""}}, 1},
     {"a key that is not a number makes its pair unusable", 2, "/PageLabels << /Nums [(0) << /S /r >> 1 << /S /D >>] >>",
      "", {{0, ""}, {1, "1"}}, {{1, 'D', 1, ""}}, 1},
-    {"a negative key labels pages but is no range", 2, "/PageLabels << /Nums [-1 << /S /D >>] >>", "",
-     {{0, "2"}, {1, "3"}}, {}, 1},
+    // A key below 0 names no page: it labels nothing and is no range.
+    {"a negative key alone", 2, "/PageLabels << /Nums [-1 << /S /D >>] >>", "", {{0, ""}, {1, ""}}, {}, 0},
+    {"a negative key before a range", 3, "/PageLabels << /Nums [-5 << /S /r >> 1 << /S /D /St 4 >>] >>", "",
+     {{0, ""}, {1, "4"}, {2, "5"}}, {{1, 'D', 4, ""}}, 1},
+    {"a key far below 0", 1, "/PageLabels << /Nums [-9223372036854775807 << /S /D >>] >>", "", {{0, ""}}, {}, 0},
     {"a key beyond the pages is no range", 2, "/PageLabels << /Nums [0 << /S /D >> 5 << /S /r >>] >>", "",
      {{1, "2"}}, {{0, 'D', 1, ""}}, 1},
     {"a value that is not a dictionary is skipped", 2, "/PageLabels << /Nums [0 /D] >>", "", {{0, ""}}, {}, 0},
@@ -71,9 +86,6 @@ const ReadCase kReadCases[] = {
      {{0, 'r', 4000, ""}, {1, 'r', 100001, ""}, {2, 'a', 53, ""}, {3, 'a', 26001, ""}, {4, 'A', 26000, ""}}, 1},
     {"the largest roman numeral is one hundred m", 1, "/PageLabels << /Nums [0 << /S /r /St 100000 >>] >>", "",
      {{0, std::string(100, 'm')}}, {{0, 'r', 100000, ""}}, 1},
-    {"first numbers beyond 32 bits saturate", 2,
-     "/PageLabels << /Nums [0 << /S /D /St 9223372036854775807 >>] >>", "",
-     {{0, "9223372036854775807"}, {1, "9223372036854775807"}}, {{0, 'D', 2147483647, ""}}, 1},
     {"indirect nodes, arrays, dictionaries and entries", 4, "/PageLabels 100 0 R",
      "{{object 100 0}} << /Kids [101 0 R 102 0 R] >> endobj\n"
      "{{object 101 0}} << /Nums [0 << /S /r >>] >> endobj\n"
@@ -84,10 +96,10 @@ const ReadCase kReadCases[] = {
      "{{object 106 0}} 7 endobj\n",
      {{0, "i"}, {1, "ii"}, {2, "x-7"}, {3, "x-8"}}, {{0, 'r', 1, ""}, {2, 'D', 7, "x-"}}, 1},
     {"a node's own pairs are read before its kids", 1,
-     "/PageLabels << /Nums [0 << /S /D >>] /Kids [<< /Nums [0 << /S /r >>] >>] >>", "", {{0, "i"}},
+     "/PageLabels << /Nums [0 << /S /D >>] /Kids [<< /Nums [0 << /S /r >>] >>] >>", "", {{0, "1"}},
      {{0, 'D', 1, ""}}, 1},
     {"kids are read in their order", 1,
-     "/PageLabels << /Kids [<< /Nums [0 << /S /D >>] >> << /Nums [0 << /S /A >>] >>] >>", "", {{0, "A"}},
+     "/PageLabels << /Kids [<< /Nums [0 << /S /D >>] >> << /Nums [0 << /S /A >>] >>] >>", "", {{0, "1"}},
      {{0, 'D', 1, ""}}, 1},
     {"a cycle of kids is read once", 2, "/PageLabels 100 0 R",
      "{{object 100 0}} << /Kids [101 0 R] >> endobj\n"
@@ -111,8 +123,9 @@ TEST(PageLabelsRead, LabelsRangesAndPresenceOfHandMadeTrees) {
   }
 }
 
-// A chain of /Kids 40 nodes deep, node d holding the pair d << /S /D /St d+1 >>:
-// only depths 0 to 32 are read.
+// A chain of /Kids 40 nodes deep, node d holding the pair d << /S /D /St 100+d >>:
+// only depths 0 to 32 are read, and the cut is reported once, however often
+// the tree is read.
 TEST(PageLabelsRead, DeepKidsChainIsCutAfterDepth32) {
   std::string objects;
   for (int d = 0; d < 40; ++d) {
@@ -129,6 +142,27 @@ TEST(PageLabelsRead, DeepKidsChainIsCutAfterDepth32) {
   EXPECT_EQ(label_of(doc.get(), 32), "132");
   // Page 40 falls in the last range read.
   EXPECT_EQ(label_of(doc.get(), 40), "140");
+  // Removed and restored: each edit has the tree read again.
+  ASSERT_EQ(kx_doc_set_page_labels(doc.get(), nullptr, 0), 0);
+  EXPECT_EQ(read_ranges(doc.get()).size(), 0u);
+  while (kx_doc_can_undo(doc.get()) == 1) ASSERT_EQ(kx_doc_undo(doc.get()), 0);
+  EXPECT_EQ(read_ranges(doc.get()).size(), 33u);
+  EXPECT_EQ(warnings_of(doc.get()),
+            std::vector<std::string>{"page label tree nested too deeply: the rest of the tree is ignored"});
+}
+
+// A tree within the depth limit leaves no warning.
+TEST(PageLabelsRead, TreeWithinTheLimitsLeavesNoWarning) {
+  std::string objects;
+  for (int d = 0; d < 33; ++d) {
+    objects += "{{object " + std::to_string(100 + d) + " 0}} << /Nums [" + std::to_string(d) + " << /S /D >>]";
+    if (d + 1 < 33) objects += " /Kids [" + std::to_string(101 + d) + " 0 R]";
+    objects += " >> endobj\n";
+  }
+  OwnedDoc doc = open_bytes(labels_pdf(33, "/PageLabels 100 0 R", objects));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(read_ranges(doc.get()).size(), 33u);
+  EXPECT_EQ(warnings_of(doc.get()), std::vector<std::string>{});
 }
 
 // Kids lists that share one node many times cost one visit each.
