@@ -9,7 +9,8 @@ namespace kx::capi {
 
 Result<std::unique_ptr<Source>> open_file_source(const std::string& path, std::string_view password,
                                                  const Limits& limits) {
-  // Read whole: another process may rewrite or truncate the file later.
+  // Loaded as it is read; what was read stays whatever another process does
+  // to the file later (file_data.h).
   KX_TRY_ASSIGN(FileData file, FileData::open(path));
   return Source::open(std::move(file), password, limits, /*allow_locked=*/false);
 }

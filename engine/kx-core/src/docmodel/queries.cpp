@@ -109,7 +109,9 @@ std::vector<ObjRef> Document::live_object_numbers() const {
 std::optional<SharedBytes> Document::file_range(uint64_t begin, uint64_t end) const {
   const FileData& file = source().file();
   if (end < begin || end > file.size()) return std::nullopt;
-  return file.copy_range(begin, end - begin);
+  auto copy = file.copy_range(begin, end - begin);
+  if (!copy.ok()) return std::nullopt;
+  return std::move(copy).value();
 }
 
 namespace {
@@ -131,28 +133,42 @@ bool is_xref_stream(Lexer& lexer, const Dict& dict) {
 // The dictionary of an in-use object parsed at its offset, without locating
 // its stream data; nothing on any failure.
 std::optional<Dict> dict_from_file(const Source& src, uint32_t num, uint64_t offset) {
-  Bytes file = src.bytes();
+  const FileData& file = src.file();
   if (offset >= file.size()) return std::nullopt;
-  Lexer lexer(file, offset);
-  auto header = lexer.read_object_header();
-  if (!header || header->num != num) {
-    auto near = find_object_near(file, offset, num);
-    if (!near) return std::nullopt;
-    lexer = Lexer(file, *near);
-    header = lexer.read_object_header();
-    if (!header || header->num != num) return std::nullopt;
-  }
-  auto token = lexer.next_token();
-  // Only a dictionary can be the answer; anything else is left to the loader.
-  if (!token || token->kind != TokenKind::DictOpen) return std::nullopt;
-  auto parsed = Parser::object_from_token(lexer, std::move(*token), src.limits().nesting_limit);
-  if (!parsed.ok() || !parsed->is_dict()) return std::nullopt;
-  Object value = std::move(parsed).value();
+  struct Parsed {
+    Object value;
+    uint16_t gen = 0;
+    bool xref_stream = false;
+  };
+  const uint64_t begin = offset > 2048 ? offset - 2048 : 0;  // find_object_near looks 2048 bytes back
+  auto parsed = parse_in_window(file, begin, offset, [&](Bytes view, uint64_t* stopped) -> Result<Parsed> {
+    Lexer lexer(view, offset);
+    auto header = lexer.read_object_header();
+    if (!header || header->num != num) {
+      auto near = find_object_near(view, offset, num);
+      if (near) {
+        lexer = Lexer(view, *near);
+        header = lexer.read_object_header();
+      }
+    }
+    auto token = header && header->num == num ? lexer.next_token() : std::nullopt;
+    // Only a dictionary can be the answer; anything else is left to the loader.
+    if (!token || token->kind != TokenKind::DictOpen) {
+      *stopped = offset;  // nothing a longer view would change
+      return Error::syntax("not a dictionary object", offset);
+    }
+    KX_TRY_ASSIGN(Object value, Parser::object_from_token(lexer, std::move(*token), src.limits().nesting_limit));
+    if (!value.is_dict()) return Error::syntax("not a dictionary object", offset);
+    const bool xref_stream = is_xref_stream(lexer, *value.as_dict());
+    *stopped = lexer.position();
+    return Parsed{std::move(value), header->gen, xref_stream};
+  });
+  if (!parsed.ok()) return std::nullopt;
+  Object value = std::move(parsed->value);
   const Security* security = src.security();
   const bool is_encrypt_dict = src.encrypt_is_ref() && src.encrypt_object() == num;
-  if (security && security->string_method != CryptMethod::Identity && !is_encrypt_dict &&
-      !is_xref_stream(lexer, *value.as_dict())) {
-    security->decrypt_object(num, header->gen, value, 0);
+  if (security && security->string_method != CryptMethod::Identity && !is_encrypt_dict && !parsed->xref_stream) {
+    security->decrypt_object(num, parsed->gen, value, 0);
   }
   return *value.as_dict();
 }

@@ -28,7 +28,8 @@ Result<Object> Source::load_object(uint32_t num) const {
     object_cache_.insert(num, *loaded);
     return loaded;
   }
-  if (loaded.error().kind() == ErrorKind::LimitExceeded) return loaded;
+  // A file changed on disk fails the load rather than reading as null.
+  if (loaded.error().kind() == ErrorKind::LimitExceeded || loaded.error().kind() == ErrorKind::Io) return loaded;
   object_cache_.insert(num, Object());
   return Object();
 }
@@ -63,7 +64,10 @@ Result<Object> Source::load_from_table(const XrefTable& table, uint32_t num, uin
   }
 
   if (result.ok()) return result;
-  if (result.error().kind() == ErrorKind::LimitExceeded || !fallback || rebuilt_ || t_scanning) return result;
+  if (result.error().kind() == ErrorKind::LimitExceeded || result.error().kind() == ErrorKind::Io || !fallback ||
+      rebuilt_ || t_scanning) {
+    return result;
+  }
   const XrefTable& replacement = replacement_xref_.get_or_build([this] { return build_scanned_table(); });
   if (&replacement == &table) return result;
   return load_from_table(replacement, num, depth, false);
@@ -78,33 +82,64 @@ Result<Object> Source::load_nested(const XrefTable& table, uint32_t num, uint32_
   return loaded;
 }
 
+namespace {
+
+// What the parse of an object at a file offset found before its stream data.
+struct ObjectHead {
+  Bytes view;            // the window it was read from
+  uint64_t header = 0;   // where its header stands
+  uint64_t after = 0;    // just after the object (for a stream: its dictionary)
+  uint16_t gen = 0;
+  Object object;
+};
+
+// Up to 2048 bytes before the offset may be searched for the header.
+constexpr uint64_t kSearchBefore = 2048;
+
+Result<ObjectHead> read_object_head(const FileData& file, uint32_t num, uint64_t offset, uint32_t nesting_limit) {
+  const uint64_t begin = offset > kSearchBefore ? offset - kSearchBefore : 0;
+  return parse_in_window(file, begin, offset, [&](Bytes view, uint64_t* stopped) -> Result<ObjectHead> {
+    uint64_t pos = offset;
+    bool found = false;
+    if (offset < view.size()) {
+      Lexer probe(view, offset);
+      auto h = probe.read_object_header();
+      found = h && h->num == num;
+    }
+    if (!found) {
+      auto near = find_object_near(view, offset, num);
+      if (!near) {
+        *stopped = offset;  // the search stays 2048 bytes from the offset: a longer view finds nothing more
+        return Error::syntax("object " + std::to_string(num) + " not found", offset);
+      }
+      pos = *near;
+    }
+    Lexer lexer(view, pos);
+    auto header = lexer.read_object_header();
+    if (!header) {
+      *stopped = pos;
+      return Error::syntax("bad object header", pos);
+    }
+    const uint64_t after_header = lexer.position();
+    auto token = lexer.next_token();
+    if (!token) return Error::syntax("unexpected end of data", after_header);
+    KX_TRY_ASSIGN(Object obj, Parser::object_from_token(lexer, std::move(*token), nesting_limit));
+    *stopped = lexer.position();
+    return ObjectHead{view, pos, lexer.position(), header->gen, std::move(obj)};
+  });
+}
+
+}  // namespace
+
 Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t num, uint64_t offset, uint32_t depth,
                                              bool raw_range_only) const {
-  Bytes file = bytes();
-  uint64_t pos = offset;
-  bool found = false;
-  if (offset < file.size()) {
-    Lexer probe(file, offset);
-    auto h = probe.read_object_header();
-    found = h && h->num == num;
-  }
-  if (!found) {
-    auto near = find_object_near(file, offset, num);
-    if (!near) return Error::syntax("object " + std::to_string(num) + " not found", offset);
-    pos = *near;
-  }
-  Lexer lexer(file, pos);
-  auto header = lexer.read_object_header();
-  if (!header) return Error::syntax("bad object header", pos);
-  const uint16_t gen = header->gen;
-  const uint64_t after_header = lexer.position();
-  auto token = lexer.next_token();
-  if (!token) return Error::syntax("unexpected end of data", after_header);
-  KX_TRY_ASSIGN(Object obj, Parser::object_from_token(lexer, std::move(*token), limits_.nesting_limit));
+  KX_TRY_ASSIGN(ObjectHead head, read_object_head(file_, num, offset, limits_.nesting_limit));
+  const uint16_t gen = head.gen;
+  Object obj = std::move(head.object);
 
   ParsedObject out;
   if (obj.is_dict()) {
-    Lexer after = lexer;
+    Lexer after(head.view, head.after);
     if (after.eat_keyword("stream")) {
       const Dict& dict = *obj.as_dict();
       std::optional<int64_t> length;
@@ -116,8 +151,11 @@ Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t nu
           length = l->to_integer();
         }
       }
+      // Only the end of data whose length is confirmed needs loading here.
+      KX_TRY_ASSIGN(Bytes view, stream_extent_view(file_, head.view, head.after, length, UINT64_MAX));
+      Lexer lexer(view, head.after);
       auto range = stream_data_range(lexer, length.has_value(), length.value_or(0), endstreams_.get());
-      if (!range) return Error::syntax("bad stream", pos);
+      if (!range) return Error::syntax("bad stream", head.header);
       const uint64_t size = range->end - range->start;
       if (size > limits_.byte_limit) return Error::limit("stream too large");
       Stream stream;
@@ -125,7 +163,7 @@ Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t nu
       if (raw_range_only && !security_) {
         out.raw_range = *range;
       } else {
-        stream.data = file_.copy_range(range->start, size);
+        KX_TRY_ASSIGN(stream.data, file_.copy_range(range->start, size));
       }
       out.object = Object::from_stream(std::move(stream));
       if (!is_encrypt_object(num)) decrypt_loaded(num, gen, out.object);
@@ -139,7 +177,9 @@ Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t nu
 
 XrefTable Source::build_scanned_table() const {
   ScanningMark mark;
-  auto rebuild = Xref::rebuild_by_scan(bytes(), limits_.nesting_limit, limits_.count_limit, endstreams_.get());
+  auto all = file_.all();
+  if (!all.ok()) return xref_;
+  auto rebuild = Xref::rebuild_by_scan(*all, limits_.nesting_limit, limits_.count_limit, endstreams_.get());
   if (!rebuild.ok()) return xref_;
   XrefTable table = std::move(rebuild->table);
   for (const auto& e : xref_.trailer) {

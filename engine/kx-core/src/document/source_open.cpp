@@ -33,13 +33,14 @@ Header read_header(Bytes file) {
   return h;
 }
 
-// The value of the last usable "startxref" near the end of the file.
-std::optional<uint64_t> find_startxref(Bytes file) {
-  const uint64_t floor = file.size() > kStartxrefWindow ? file.size() - kStartxrefWindow : 0;
+// The value of the last usable "startxref" near the end of the file; `file`
+// is loaded from `floor` (kStartxrefWindow before its end) on.
+std::optional<uint64_t> find_startxref(Bytes file, uint64_t floor) {
   uint64_t end = file.size();
   for (int tries = 0; tries < kStartxrefCandidates; ++tries) {
-    auto at = rfind_bytes(file, end, "startxref");
-    if (!at || *at < floor) return std::nullopt;
+    auto at = rfind_bytes(file.subspan(floor), end - floor, "startxref");
+    if (!at) return std::nullopt;
+    *at += floor;
     end = *at + 8;  // the next search ends just before this occurrence
     Lexer lexer(file, *at + 9);
     lexer.skip_whitespace();
@@ -68,10 +69,12 @@ bool section_starts_at(Bytes file, uint64_t pos, uint64_t* located) {
   return false;
 }
 
-std::optional<uint64_t> locate_section(Bytes file, uint64_t offset, uint64_t header_offset) {
+// `file` is a view holding kSectionSearch bytes around `offset`;
+// `file_size` the size of the whole file.
+std::optional<uint64_t> locate_section(Bytes file, uint64_t offset, uint64_t header_offset, uint64_t file_size) {
   uint64_t located = 0;
   if (offset < file.size() && section_starts_at(file, offset, &located)) return located;
-  if (header_offset > 0 && offset < file.size() - header_offset &&
+  if (header_offset > 0 && offset < file_size - header_offset &&
       section_starts_at(file, offset + header_offset, &located)) {
     return located;
   }
@@ -109,7 +112,7 @@ struct ChainResult {
   uint8_t newest_kind = 2;
 };
 
-ChainResult read_chain(Bytes file, uint64_t start, uint64_t header_offset, const Limits& limits,
+ChainResult read_chain(const FileData& file, uint64_t start, uint64_t header_offset, const Limits& limits,
                        EndstreamIndex& endstreams) {
   ChainResult out;
   std::unordered_set<uint64_t> visited;
@@ -118,16 +121,24 @@ ChainResult read_chain(Bytes file, uint64_t start, uint64_t header_offset, const
   uint64_t offset = start;
   for (;;) {
     if (!visited.insert(offset).second) break;
-    auto located = locate_section(file, offset, header_offset);
+    // The search around the offset reads kSectionSearch bytes either way,
+    // and a section's first line follows it.
+    const uint64_t lo = offset > kSectionSearch ? offset - kSectionSearch : 0;
+    auto around = file.view(lo, offset + kSectionSearch + kHeaderWindow + header_offset);
+    if (!around) {
+      out.error = std::move(around).error();
+      break;
+    }
+    auto located = locate_section(*around, offset, header_offset, file.size());
     if (!located) {
       if (out.sections.empty()) out.error = Error::syntax("startxref does not point to xref", start);
       break;
     }
-    const bool table = is_table_at(file, *located);
+    const bool table = is_table_at(*around, *located);
     auto section = table ? Xref::read_table_section(file, *located, limits, &endstreams)
                          : Xref::read_stream_section(file, *located, limits, &endstreams);
     if (!section.ok()) {
-      if (out.sections.empty()) out.error = std::move(section).error();
+      if (out.sections.empty() || section.error().kind() == ErrorKind::Io) out.error = std::move(section).error();
       break;
     }
     if (out.sections.empty()) {
@@ -194,22 +205,26 @@ Source::~Source() = default;
 
 Result<std::unique_ptr<Source>> Source::open(FileData file, std::string_view password, const Limits& limits,
                                              bool allow_locked) {
-  Bytes bytes = file.bytes();
-  if (bytes.empty()) return Error::syntax("empty file");
-  auto endstreams = std::make_unique<EndstreamIndex>(bytes);
-  const Header header = read_header(bytes);
+  const uint64_t size = file.size();
+  if (size == 0) return Error::syntax("empty file");
+  auto endstreams = std::make_unique<EndstreamIndex>(file);
+  KX_TRY_ASSIGN(Bytes head, file.view(0, kHeaderWindow));
+  const Header header = read_header(head);
 
   std::optional<Error> recorded;
   std::optional<XrefTable> table;
   bool repaired_some = false;
-  if (auto start = find_startxref(bytes)) {
-    ChainResult chain = read_chain(bytes, *start, header.offset, limits, *endstreams);
+  const uint64_t tail_floor = size > kStartxrefWindow ? size - kStartxrefWindow : 0;
+  KX_TRY_ASSIGN(Bytes tail, file.view(tail_floor, size));
+  if (auto start = find_startxref(tail, tail_floor)) {
+    ChainResult chain = read_chain(file, *start, header.offset, limits, *endstreams);
     recorded = chain.error;
     if (!recorded) {
       XrefTable merged = merge_sections(chain.sections, chain, limits);
       if (merged.has_objects() && merged.trailer.get("Root")) {
         if (!merged.unusable.empty()) {
-          ScanResult scan = Xref::scan_objects(bytes, limits.nesting_limit, limits.count_limit, endstreams.get());
+          KX_TRY_ASSIGN(Bytes all, file.all());
+          ScanResult scan = Xref::scan_objects(all, limits.nesting_limit, limits.count_limit, endstreams.get());
           for (const auto& o : scan.objects) {
             if (std::binary_search(merged.unusable.begin(), merged.unusable.end(), o.num)) {
               merged.set(o.num, XrefEntry::in_use(o.offset, o.gen), true);
@@ -227,7 +242,9 @@ Result<std::unique_ptr<Source>> Source::open(FileData file, std::string_view pas
   std::vector<uint32_t> rebuilt_streams;
   bool rebuilt = false;
   if (!table) {
-    auto rebuild = Xref::rebuild_by_scan(bytes, limits.nesting_limit, limits.count_limit, endstreams.get());
+    if (recorded && recorded->kind() == ErrorKind::Io) return *recorded;
+    KX_TRY_ASSIGN(Bytes all, file.all());
+    auto rebuild = Xref::rebuild_by_scan(all, limits.nesting_limit, limits.count_limit, endstreams.get());
     if (!rebuild.ok()) return open_failure(recorded, std::move(rebuild).error());
     table = std::move(rebuild->table);
     rebuilt_streams = std::move(rebuild->object_streams);
@@ -271,8 +288,9 @@ Status Source::finish_open(const std::vector<uint32_t>* rebuilt_streams, std::st
     // locked file is judged by the catalog's /Pages entry alone.
     const bool tree_usable = cat.ok() && (locked_ ? cat->get("Pages") != nullptr : pages_root_resolves(*this, *cat));
     if (!tree_usable) {
-      KX_TRY_ASSIGN(RebuiltXref rebuild, Xref::rebuild_by_scan(bytes(), limits_.nesting_limit,
-                                                               limits_.count_limit, endstreams_.get()));
+      KX_TRY_ASSIGN(Bytes all, file_.all());
+      KX_TRY_ASSIGN(RebuiltXref rebuild, Xref::rebuild_by_scan(all, limits_.nesting_limit, limits_.count_limit,
+                                                               endstreams_.get()));
       Dict old_trailer = std::move(xref_.trailer);
       xref_ = std::move(rebuild.table);
       for (const auto& e : old_trailer) {

@@ -48,16 +48,24 @@ std::optional<Dict> Source::object_dict(uint32_t num) const {
     return std::nullopt;
   }
   XrefEntry e = active_table().get(num);
-  if (e.kind != XrefEntry::kInUse || e.offset >= bytes().size()) return std::nullopt;
-  Lexer lexer(bytes(), e.offset);
-  auto h = lexer.read_object_header();
-  if (!h || h->num != num) return std::nullopt;
-  auto token = lexer.next_token();
-  if (!token || token->kind != TokenKind::DictOpen) return std::nullopt;
-  auto obj = Parser::object_from_token(lexer, std::move(*token), limits_.nesting_limit);
+  if (e.kind != XrefEntry::kInUse || e.offset >= file_.size()) return std::nullopt;
+  uint16_t gen = 0;
+  auto obj = parse_in_window(file_, e.offset, e.offset, [&](Bytes view, uint64_t* stopped) -> Result<Object> {
+    Lexer lexer(view, e.offset);
+    auto h = lexer.read_object_header();
+    auto token = h && h->num == num ? lexer.next_token() : std::nullopt;
+    if (!token || token->kind != TokenKind::DictOpen) {
+      *stopped = e.offset;  // a header or an opening that a longer view would not change
+      return Error::syntax("not a dictionary object", e.offset);
+    }
+    gen = h->gen;
+    auto parsed = Parser::object_from_token(lexer, std::move(*token), limits_.nesting_limit);
+    *stopped = lexer.position();
+    return parsed;
+  });
   if (!obj.ok() || !obj->is_dict()) return std::nullopt;
   Object value = std::move(obj).value();
-  decrypt_loaded(num, h->gen, value);
+  decrypt_loaded(num, gen, value);
   return *value.as_dict();
 }
 

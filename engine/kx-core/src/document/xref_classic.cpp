@@ -5,6 +5,7 @@
 
 #include "kx/core/parser.h"
 #include "kx/core/xref.h"
+#include "xref_table_reading.h"
 
 namespace kx {
 namespace {
@@ -138,15 +139,15 @@ void XrefTableReader::add_table_entry(const XrefLineEntry& t) {
   if (expected > 0) --expected;
 }
 
-Result<XrefSection> Xref::read_table_section(Bytes file, uint64_t offset, const Limits& limits,
-                                             EndstreamIndex* endstreams) {
+Result<XrefSection> read_table_body(Bytes file, uint64_t offset, const Limits& limits, uint64_t file_size,
+                                    uint64_t* stopped) {
   Lexer lexer(file, offset);
   lexer.skip_whitespace();
   uint64_t pos = lexer.position();
   if (bytes_at(file, pos, "xref")) pos += 4;
 
   XrefTableReader r;
-  r.file_size = file.size();
+  r.file_size = file_size;
   uint64_t end = file.size();
   while (pos < file.size()) {
     uint64_t line_end = pos;
@@ -173,7 +174,7 @@ Result<XrefSection> Xref::read_table_section(Bytes file, uint64_t offset, const 
         r.add_table_entry(t);
       }
     } else {
-      auto triples = parse_table_line(line);
+      auto triples = Xref::parse_table_line(line);
       if (r.expected > 0) {
         if (!triples) {
           uint64_t n = std::max<uint64_t>(1, (line.size() + 12) / 20);
@@ -221,39 +222,51 @@ Result<XrefSection> Xref::read_table_section(Bytes file, uint64_t offset, const 
   const Dict* dict = trailer.as_dict();
   if (!dict) return Error::syntax("trailer is not a dictionary");
   r.section.trailer = *dict;
-
-  // Hybrid file: the stream's entries fill numbers the table lacks or frees.
-  if (const Object* stm = dict->get("XRefStm")) {
-    auto at = number_to_i64(*stm);
-    if (at && *at >= 0 && static_cast<uint64_t>(*at) < file.size()) {
-      auto extra = read_stream_section(file, static_cast<uint64_t>(*at), limits, endstreams);
-      if (extra) {
-        XrefSection& s = r.section;
-        std::unordered_map<uint32_t, size_t> index;
-        index.reserve(s.entries.size());
-        for (size_t i = 0; i < s.entries.size(); ++i) index.try_emplace(s.entries[i].first, i);
-        std::vector<uint32_t> supplied;
-        for (const auto& [num, entry] : extra->entries) {
-          auto it = index.find(num);
-          if (it == index.end()) {
-            index.emplace(num, s.entries.size());
-            s.entries.emplace_back(num, entry);
-          } else if (s.entries[it->second].second.kind == XrefEntry::kFree) {
-            s.entries[it->second].second = entry;
-          } else {
-            continue;
-          }
-          supplied.push_back(num);
-        }
-        if (!supplied.empty() && !s.unusable.empty()) {
-          std::sort(supplied.begin(), supplied.end());
-          std::erase_if(s.unusable,
-                        [&](uint32_t n) { return std::binary_search(supplied.begin(), supplied.end(), n); });
-        }
-      }
-    }
-  }
+  *stopped = tl.position();
   return std::move(r.section);
+}
+
+std::optional<uint64_t> hybrid_stream_offset(const XrefSection& section, uint64_t file_size) {
+  const Object* stm = section.trailer.get("XRefStm");
+  if (!stm) return std::nullopt;
+  auto at = number_to_i64(*stm);
+  if (!at || *at < 0 || static_cast<uint64_t>(*at) >= file_size) return std::nullopt;
+  return static_cast<uint64_t>(*at);
+}
+
+void merge_hybrid_stream(XrefSection& s, const XrefSection& extra) {
+  std::unordered_map<uint32_t, size_t> index;
+  index.reserve(s.entries.size());
+  for (size_t i = 0; i < s.entries.size(); ++i) index.try_emplace(s.entries[i].first, i);
+  std::vector<uint32_t> supplied;
+  for (const auto& [num, entry] : extra.entries) {
+    auto it = index.find(num);
+    if (it == index.end()) {
+      index.emplace(num, s.entries.size());
+      s.entries.emplace_back(num, entry);
+    } else if (s.entries[it->second].second.kind == XrefEntry::kFree) {
+      s.entries[it->second].second = entry;
+    } else {
+      continue;
+    }
+    supplied.push_back(num);
+  }
+  if (!supplied.empty() && !s.unusable.empty()) {
+    std::sort(supplied.begin(), supplied.end());
+    std::erase_if(s.unusable,
+                  [&](uint32_t n) { return std::binary_search(supplied.begin(), supplied.end(), n); });
+  }
+}
+
+Result<XrefSection> Xref::read_table_section(Bytes file, uint64_t offset, const Limits& limits,
+                                             EndstreamIndex* endstreams) {
+  uint64_t stopped = 0;
+  KX_TRY_ASSIGN(XrefSection section, read_table_body(file, offset, limits, file.size(), &stopped));
+  // Hybrid file: the stream's entries fill numbers the table lacks or frees.
+  if (auto at = hybrid_stream_offset(section, file.size())) {
+    if (auto extra = read_stream_section(file, *at, limits, endstreams)) merge_hybrid_stream(section, *extra);
+  }
+  return section;
 }
 
 }  // namespace kx

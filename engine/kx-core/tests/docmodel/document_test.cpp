@@ -34,7 +34,7 @@ TEST(EmptyDocument, IsTheBuiltInMinimalFile) {
   auto made = Document::new_empty();
   ASSERT_TRUE(made.ok()) << made.error().to_string();
   const DocPtr& doc = *made;
-  std::string bytes(as_chars(doc->source_bytes()));
+  std::string bytes(as_chars(doc->source().file().all().value()));
   ASSERT_EQ(bytes.size(), 226u);
   EXPECT_EQ(bytes.find("1 0 obj"), 15u);
   EXPECT_EQ(bytes.find("2 0 obj"), 60u);
@@ -158,7 +158,7 @@ TEST(ReplaceSource, SwitchesToTheNewFileAndResetsTheEdits) {
   DocPtr doc = open_doc(small_file("first"));
   ASSERT_TRUE(doc);
   DocPtr before_snapshot = doc->snapshot().value();
-  Bytes old_bytes = doc->source_bytes();
+  Bytes old_bytes = doc->source().file().all().value();
   const std::string old_copy(as_chars(old_bytes));
   std::weak_ptr<const Source> old_source = doc->source_shared();
 

@@ -239,7 +239,7 @@ TEST(ObjectCounts, CorpusLiveObjectsAgreeWithQpdf) {
 TEST(FileRange, InsideTheFileOnly) {
   DocPtr doc = open_doc(file_with(""));
   ASSERT_TRUE(doc);
-  const uint64_t size = doc->source_bytes().size();
+  const uint64_t size = doc->source().file().all().value().size();
   struct Case {
     const char* name;
     uint64_t begin, end;
@@ -248,7 +248,7 @@ TEST(FileRange, InsideTheFileOnly) {
       {"empty range", 4, 4, ""},
       {"the header", 0, 8, "%PDF-1.7"},
       {"empty at the end", size, size, ""},
-      {"the whole file", 0, size, std::string(as_chars(doc->source_bytes()))},
+      {"the whole file", 0, size, std::string(as_chars(doc->source().file().all().value()))},
       {"one past the end", 0, size + 1, std::nullopt},
       {"end before begin", 8, 4, std::nullopt},
   };

@@ -215,8 +215,12 @@ TEST(FileData, BytesSurviveTruncationAndRewrite) {
   ASSERT_TRUE(data.ok());
   auto src = Source::open(std::move(data).value(), "", Limits{}, false);
   ASSERT_TRUE(src.ok());
+  // The file is loaded as it is read: what was read before the change stays
+  // (lazy_file_test.cpp has what was not).
+  ASSERT_TRUE((*src)->load_object(3).ok());
   std::filesystem::resize_file(path, 10);
   testing::write_file(path, "%PDF-1.7 something else entirely");
+  (*src)->drop_caches();
   auto obj = (*src)->load_object(3);
   ASSERT_TRUE(obj.ok() && obj->is_stream());
   EXPECT_EQ(obj->as_stream()->data.size(), 300000u);

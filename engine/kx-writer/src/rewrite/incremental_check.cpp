@@ -6,6 +6,9 @@
 namespace kx {
 
 std::optional<std::string_view> incremental_refusal(const Document& doc) {
+  // An update appended to a file that changed would copy or chain to bytes
+  // the document never read.
+  if (doc.source_changed_on_disk()) return "the file changed on disk";
   // Kind 2: the table in use was rebuilt by scanning, so there is no last
   // section for an update's /Prev.
   if (doc.last_xref().kind == 2) return "the cross-reference data was reconstructed: the file must be rewritten";

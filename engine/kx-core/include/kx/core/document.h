@@ -178,9 +178,11 @@ class Document : public std::enable_shared_from_this<Document> {
   uint32_t object_count() const;
   // Every object number in use with its generation, ascending.
   std::vector<ObjRef> live_object_numbers() const;
-  // The current file's bytes.
-  Bytes source_bytes() const { return source().bytes(); }
-  // A copy of [begin, end) of the file; nothing when the range is not inside it.
+  // True when the file the document was opened from changed on disk since
+  // (files loaded as they are read; see file_data.h).
+  bool source_changed_on_disk() const { return source().file().changed_on_disk(); }
+  // A copy of [begin, end) of the file; nothing when the range is not inside
+  // it or cannot be loaded (the file changed on disk).
   std::optional<SharedBytes> file_range(uint64_t begin, uint64_t end) const;
   // An object's dictionary (a stream's dictionary), reading as little of the
   // file as possible; nothing for other kinds.

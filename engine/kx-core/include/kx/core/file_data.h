@@ -1,9 +1,20 @@
-// The bytes of an opened file. A file on disk is read whole into memory at
-// open, so that another process truncating or rewriting it can neither crash
-// the engine nor change bytes under the parser.
+// The bytes of an opened file. A large file on disk stays open and is loaded
+// in blocks of 64 KiB, each read once the first time a range covering it is
+// asked for, into one address range reserved for the whole file: views stay
+// contiguous, and bytes once loaded never change or vanish while any copy of
+// the FileData lives, whatever another process does to the file. Before a
+// block is loaded the open descriptor is checked against the file as opened
+// (device, inode, size, modification time); when the file changed in place,
+// the load fails with "the file changed on disk" and what was loaded stays.
+// Small files, files given as memory and files whose range cannot be
+// reserved are held whole.
+//
+// Every reader asks for the range it is about to read; bytes outside the
+// ranges asked for must not be read (they may not be loaded yet).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kx/core/shared_bytes.h"
@@ -13,23 +24,69 @@ namespace kx {
 
 class FileData {
  public:
+  static constexpr uint64_t kBlockSize = uint64_t{64} << 10;
+
   FileData() = default;
 
-  // Reads the named file into one buffer (see the header comment).
+  // Opens the named file (see the header comment).
   static Result<FileData> open(const std::string& path);
   // Takes a copy of bytes held in memory.
   static FileData from_bytes(Bytes bytes) { return FileData(SharedBytes::copy_of(bytes)); }
   static FileData from_shared(SharedBytes bytes) { return FileData(std::move(bytes)); }
 
-  Bytes bytes() const { return bytes_.span(); }
-  uint64_t size() const { return bytes_.size(); }
+  uint64_t size() const;
+  // [offset, offset + length) clamped to the file, loaded.
+  Result<Bytes> range(uint64_t offset, uint64_t length) const;
+  // The file's bytes up to `end` (clamped), of which [begin, end) are loaded:
+  // positions in the view are file offsets. Nothing before `begin` may be read.
+  Result<Bytes> view(uint64_t begin, uint64_t end) const;
+  // The whole file, loaded.
+  Result<Bytes> all() const { return view(0, size()); }
   // A new shared array holding [start, start + length) of the file, clamped
   // to the file.
-  SharedBytes copy_range(uint64_t start, uint64_t length) const;
+  Result<SharedBytes> copy_range(uint64_t start, uint64_t length) const;
+
+  // True when the file is loaded in blocks rather than held whole.
+  bool lazy() const { return lazy_ != nullptr; }
+  // Blocks read from disk so far (every block of a file held whole).
+  uint64_t blocks_loaded() const;
+  // True when the file on disk is no longer the one opened (checked now);
+  // always false for memory.
+  bool changed_on_disk() const;
 
  private:
+  class Lazy;
   explicit FileData(SharedBytes bytes) : bytes_(std::move(bytes)) {}
+  explicit FileData(std::shared_ptr<const Lazy> lazy) : lazy_(std::move(lazy)) {}
+
   SharedBytes bytes_;
+  std::shared_ptr<const Lazy> lazy_;
 };
+
+// Runs `parse(view, &stopped)` over views of `file` loaded from `begin` to
+// a block's end at least 8 KiB after `offset`, for parsers that cannot know beforehand how far their
+// object runs. The parse sets `stopped` to where it stopped reading; it may
+// leave it unset on a failure that a longer view could mend. While the parse
+// stops within 4 KiB of the view's end, or fails without saying where, the
+// part after `offset` doubles, until the view reaches the end of the file.
+// Limit errors and load errors end the search at once.
+template <class Parse>
+auto parse_in_window(const FileData& file, uint64_t begin, uint64_t offset, Parse&& parse)
+    -> decltype(parse(Bytes{}, static_cast<uint64_t*>(nullptr))) {
+  constexpr uint64_t kBlock = FileData::kBlockSize;
+  constexpr uint64_t kSlack = 4096;
+  constexpr uint64_t kUnknown = UINT64_MAX;
+  const uint64_t size = file.size();
+  // The first view ends with the block that holds `offset` + 8 KiB.
+  for (uint64_t window = (offset + 2 * kSlack) / kBlock * kBlock + kBlock - offset;; window *= 2) {
+    const uint64_t end = offset < size && window < size - offset ? offset + window : size;
+    auto view = file.view(begin, end);
+    if (!view.ok()) return std::move(view).error();
+    uint64_t stopped = kUnknown;
+    auto parsed = parse(*view, &stopped);
+    if (end == size || (!parsed.ok() && parsed.error().kind() == ErrorKind::LimitExceeded)) return parsed;
+    if (stopped != kUnknown && stopped + kSlack <= end) return parsed;
+  }
+}
 
 }  // namespace kx

@@ -104,7 +104,6 @@ class Source {
 
   // --- state -----------------------------------------------------------------
   const FileData& file() const { return file_; }
-  Bytes bytes() const { return file_.bytes(); }
   const XrefTable& xref() const { return xref_; }
   // `replacement_xref` when filled, else the file's own table.
   const XrefTable& active_table() const;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kx/core/file_data.h"
 #include "kx/core/lexer.h"
 #include "kx/core/object.h"
 #include "kx/core/shared_bytes.h"
@@ -105,6 +106,12 @@ struct Xref {
   // The cross-reference stream object whose header is at `offset`.
   static Result<XrefSection> read_stream_section(Bytes file, uint64_t offset, const Limits& limits,
                                                  EndstreamIndex* endstreams = nullptr);
+  // The same two readers over a file loaded as it is read (file_data.h):
+  // only the bytes of the section are loaded.
+  static Result<XrefSection> read_table_section(const FileData& file, uint64_t offset, const Limits& limits,
+                                                EndstreamIndex* endstreams = nullptr);
+  static Result<XrefSection> read_stream_section(const FileData& file, uint64_t offset, const Limits& limits,
+                                                 EndstreamIndex* endstreams = nullptr);
   // The entries of a cross-reference stream's decoded data.
   static Result<std::vector<std::pair<uint32_t, XrefEntry>>> parse_stream_entries(const Dict& dict, Bytes data,
                                                                                    uint32_t count_limit);
@@ -124,16 +131,18 @@ std::optional<int64_t> number_to_i64(const Object& obj);
 inline std::optional<int64_t> to_integer(const Object& obj) { return obj.to_integer(); }
 
 // Where "endstream" stands in a file. The positions are found in one pass
-// over the file the first time they are needed, so that the end of every
-// stream without a usable /Length costs a binary search rather than a
-// search that may run to the end of the file. Safe for concurrent use.
+// over the file (loaded whole for it) the first time they are needed, so
+// that the end of every stream without a usable /Length costs a binary
+// search rather than a search that may run to the end of the file. Safe for
+// concurrent use.
 class EndstreamIndex {
  public:
-  explicit EndstreamIndex(Bytes data) : data_(data) {}
+  explicit EndstreamIndex(FileData file) : file_(std::move(file)) {}
   EndstreamIndex(const EndstreamIndex&) = delete;
   EndstreamIndex& operator=(const EndstreamIndex&) = delete;
 
-  // The first "endstream" at or after `start`.
+  // The first "endstream" at or after `start`; nothing when the file could
+  // not be loaded.
   std::optional<uint64_t> next(uint64_t start);
   // Bytes examined by searches so far (the work a test can count).
   uint64_t bytes_searched() const { return searched_.load(std::memory_order_relaxed); }
@@ -141,7 +150,7 @@ class EndstreamIndex {
  private:
   void build();
 
-  Bytes data_;
+  FileData file_;
   std::once_flag once_;
   std::vector<uint64_t> positions_;
   std::atomic<uint64_t> searched_{0};
@@ -160,8 +169,17 @@ bool stream_end_confirmed(Bytes data, uint64_t end);
 // The extent of a stream's data, with the lexer just after its dictionary:
 // nothing when the keyword "stream" does not follow. With a usable length
 // confirmed by "endstream" or "endobj", the data have that length; else
-// they end at the first "endstream" (found through `endstreams` when given).
+// they end at the first "endstream" (found through `endstreams` when given)
+// within the lexer's input.
 std::optional<StreamRange> stream_data_range(Lexer& lexer, bool has_length, int64_t length,
                                              EndstreamIndex* endstreams = nullptr);
+
+// A view of `file` over which `stream_data_range`, called with a lexer just
+// after a stream's dictionary (at `dict_end` in `head`, a view of the file
+// that holds the keyword's line), finds the same range as over the whole
+// file: the view ends just past the data when `length` is confirmed there,
+// loading from `load_from` (the rest stays unread); else it is the whole file.
+Result<Bytes> stream_extent_view(const FileData& file, Bytes head, uint64_t dict_end, std::optional<int64_t> length,
+                                 uint64_t load_from);
 
 }  // namespace kx
