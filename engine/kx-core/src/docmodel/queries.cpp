@@ -140,7 +140,8 @@ std::optional<Dict> dict_from_file(const Source& src, uint32_t num, uint64_t off
     uint16_t gen = 0;
     bool xref_stream = false;
   };
-  const uint64_t begin = offset > 2048 ? offset - 2048 : 0;  // find_object_near looks 2048 bytes back
+  // find_object_near reads 2048 bytes back and the byte before them.
+  const uint64_t begin = offset > 2049 ? offset - 2049 : 0;
   auto parsed = parse_in_window(file, begin, offset, [&](Bytes view, uint64_t* stopped) -> Result<Parsed> {
     Lexer lexer(view, offset);
     auto header = lexer.read_object_header();

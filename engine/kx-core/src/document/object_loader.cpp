@@ -93,8 +93,9 @@ struct ObjectHead {
   Object object;
 };
 
-// Up to 2048 bytes before the offset may be searched for the header.
-constexpr uint64_t kSearchBefore = 2048;
+// The search for a header near the offset reads 2048 bytes before it, and
+// the byte before those.
+constexpr uint64_t kSearchBefore = 2048 + 1;
 
 Result<ObjectHead> read_object_head(const FileData& file, uint32_t num, uint64_t offset, uint32_t nesting_limit) {
   const uint64_t begin = offset > kSearchBefore ? offset - kSearchBefore : 0;

@@ -121,9 +121,9 @@ ChainResult read_chain(const FileData& file, uint64_t start, uint64_t header_off
   uint64_t offset = start;
   for (;;) {
     if (!visited.insert(offset).second) break;
-    // The search around the offset reads kSectionSearch bytes either way,
-    // and a section's first line follows it.
-    const uint64_t lo = offset > kSectionSearch ? offset - kSectionSearch : 0;
+    // The search around the offset reads kSectionSearch bytes either way
+    // (and the byte before), and a section's first line follows it.
+    const uint64_t lo = offset > kSectionSearch ? offset - kSectionSearch - 1 : 0;
     auto around = file.view(lo, offset + kSectionSearch + kHeaderWindow + header_offset);
     if (!around) {
       out.error = std::move(around).error();

@@ -83,5 +83,24 @@ TEST(IncrementalCheck, EditsDoNotChangeTheAnswer) {
   EXPECT_TRUE(incremental_possible(*doc));
 }
 
+TEST(IncrementalCheck, RefusedOnceTheFileChangedOnDisk) {
+  testing::TempDir dir;
+  const auto path = dir.file("doc.pdf");
+  // Large enough to be loaded as it is read rather than held whole.
+  const std::string bytes = PdfFixture::from_template(
+      "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+      "{{object 3 0}} (" + std::string(300000, 'z') + ") endobj\n{{xref}}{{trailer}}{{startxref}}").bytes;
+  testing::write_file(path, bytes);
+  auto data = FileData::open(path.string());
+  ASSERT_TRUE(data.ok());
+  auto src = Source::open(std::move(data).value(), "", Limits{}, false);
+  ASSERT_TRUE(src.ok()) << src.error().to_string();
+  DocPtr doc = Document::from_source(std::move(src).value());
+  EXPECT_TRUE(incremental_possible(*doc));
+  testing::write_file(path, bytes + "% appended by another program\n");
+  EXPECT_EQ(incremental_refusal(*doc), "the file changed on disk");
+}
+
 }  // namespace
 }  // namespace kx
