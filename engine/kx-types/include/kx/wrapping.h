@@ -1,0 +1,33 @@
+// Integer sums that wrap and float-to-byte conversions that saturate, for
+// decoders whose formats define 32-bit two's-complement arithmetic: a
+// signed overflow or an out-of-range float cast would be undefined
+// behaviour on hostile data.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+constexpr int32_t wrapping_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+constexpr int32_t wrapping_sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+constexpr int32_t wrapping_mul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// The low 16 bits of v as a signed value.
+constexpr int16_t low_int16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+// v limited below by 0, then above by 255, truncated toward zero; NaN gives 0.
+constexpr uint8_t saturate_to_byte(float v) {
+  float x = v > 0.0f ? v : 0.0f;  // NaN fails the test and becomes 0
+  x = x < 255.0f ? x : 255.0f;
+  return static_cast<uint8_t>(static_cast<int>(x));
+}
+
+}  // namespace kx

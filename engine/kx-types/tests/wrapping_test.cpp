@@ -1,0 +1,34 @@
+#include "kx/wrapping.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kx {
+namespace {
+
+TEST(WrappingTest, SumsWrapInTwosComplement) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(wrapping_add(kMax, 1), kMin);
+  EXPECT_EQ(wrapping_sub(kMin, 1), kMax);
+  EXPECT_EQ(wrapping_add(-5, 3), -2);
+  EXPECT_EQ(wrapping_mul(0x10000, 0x10000), 0);
+  EXPECT_EQ(low_int16(0x18000), -32768);
+  EXPECT_EQ(low_int16(-66), -66);
+}
+
+TEST(WrappingTest, FloatToByteSaturates) {
+  struct Case {
+    float in;
+    uint8_t out;
+  };
+  const Case cases[] = {{-1e30f, 0},  {-0.5f, 0},     {0.99f, 0},    {138.5f, 138},
+                        {255.5f, 255}, {1e30f, 255}, {std::numeric_limits<float>::infinity(), 255},
+                        {std::nanf(""), 0}};
+  for (const auto& c : cases) EXPECT_EQ(saturate_to_byte(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace kx
