@@ -5,8 +5,6 @@
 
 namespace kx {
 
-Error dct_error(std::string_view text) { return Error::codec(std::string(text)); }
-
 Result<std::span<const uint8_t>> find_soi(std::span<const uint8_t> data) {
   if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8) return data;
   if (data.size() > 2) {
