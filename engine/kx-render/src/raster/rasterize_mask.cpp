@@ -5,6 +5,10 @@
 
 namespace kx {
 
+namespace {
+constexpr uint64_t kKeptRasterSide = 512;
+}  // namespace
+
 Result<CoverageMask> rasterize_mask(const EdgeList& list, const Limits& limits) {
   CoverageMask mask;
   const IRect area = list.bounds.round_out();
@@ -21,7 +25,11 @@ Result<CoverageMask> rasterize_mask(const EdgeList& list, const Limits& limits) 
   mask.height = static_cast<uint32_t>(height);
   mask.bytes.assign(width * height, 0);
 
-  CoverageRaster raster;
+  // Glyph-sized masks come by the thousand: their raster is kept per thread
+  // so that its cells are allocated once; a large one is not kept.
+  static thread_local CoverageRaster glyph_raster;
+  CoverageRaster large_raster;
+  CoverageRaster& raster = width <= kKeptRasterSide && height <= kKeptRasterSide ? glyph_raster : large_raster;
   raster.reset(mask.width, mask.height);
   const float top = static_cast<float>(area.y0);
   const float bottom = static_cast<float>(area.y1);
