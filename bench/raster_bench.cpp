@@ -71,6 +71,9 @@ void BM_GlyphMasks(benchmark::State& state) {
   std::vector<kx::Path> glyphs;
   for (int i = 0; i < 64; ++i) glyphs.push_back(star(size, 5 + i % 4, 0.1f * static_cast<float>(i % 10), 0.3f));
   int64_t pixels = 0;
+  size_t edges = 0;
+  for (const kx::Path& g : glyphs) edges += kx::flatten_path(g.segments(), kx::Matrix::identity())->edges.size();
+  state.counters["edges_per_glyph"] = static_cast<double>(edges) / static_cast<double>(glyphs.size());
   for (auto _ : state) {
     for (const kx::Path& g : glyphs) {
       kx::Result<kx::EdgeList> list = kx::flatten_path(g.segments(), kx::Matrix::identity());

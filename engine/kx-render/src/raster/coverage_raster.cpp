@@ -25,16 +25,15 @@ void CoverageRaster::reset(uint32_t width, uint32_t height) {
   if (row_bytes_.size() < width) row_bytes_.resize(width, 0);
 }
 
-void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
-  const float w = static_cast<float>(width_);
-  // Callers keep 0 <= x0 <= x1 <= width; the clamps make any other input,
-  // NaN included, land inside the row.
-  x0 = x0 > 0 ? x0 : 0;
-  x0 = x0 < w ? x0 : w;
-  x1 = x1 < w ? x1 : w;
-  x1 = x1 > x0 ? x1 : x0;
-  float* c = row_cells(row);
-  const uint32_t i = saturating_cast<uint32_t>(x0);  // x0 >= 0: truncation is floor
+namespace {
+
+// The deposits of one piece of edge within a row: 0 <= x0 <= x1 <= width,
+// so every index below stays within the row's width + 2 cells. Inlined into
+// add_line, whose per-row step it is.
+[[gnu::always_inline]] inline void deposit(float* c, uint32_t& first, uint32_t& last, float x0, float x1, float d) {
+  // x0 and x1 lie in [0, width] with width < 2^32: the 64-bit conversion is
+  // defined and truncation is floor.
+  const uint32_t i = static_cast<uint32_t>(static_cast<int64_t>(x0));
   uint32_t touched;
   if (x1 <= static_cast<float>(i) + 1) {
     // Within one pixel: the area right of the piece, split at its midpoint.
@@ -49,7 +48,7 @@ void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
     const float o = 1 - 0.5f * m;
     c[i] += (1 - o) * h;
     c[i + 1] += h * o;
-    const uint32_t end = std::max(saturating_cast<uint32_t>(std::ceil(x1)) - 1, i + 1);
+    const uint32_t end = std::max(static_cast<uint32_t>(static_cast<int64_t>(std::ceil(x1))) - 1, i + 1);
     if (end > i + 1) {
       // Each whole pixel in between deposits s/2 in itself and in the next.
       const float half = s * 0.5f;
@@ -63,8 +62,21 @@ void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
     c[end + 1] += b * sb * 0.5f;
     touched = end + 1;
   }
-  row_first_[row] = std::min(row_first_[row], i);
-  row_last_[row] = std::max(row_last_[row], touched);
+  first = std::min(first, i);
+  last = std::max(last, touched);
+}
+
+}  // namespace
+
+void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
+  const float w = static_cast<float>(width_);
+  // Callers keep 0 <= x0 <= x1 <= width; the clamps make any other input,
+  // NaN included, land inside the row.
+  x0 = x0 > 0 ? x0 : 0;
+  x0 = x0 < w ? x0 : w;
+  x1 = x1 < w ? x1 : w;
+  x1 = x1 > x0 ? x1 : x0;
+  deposit(row_cells(row), row_first_[row], row_last_[row], x0, x1, d);
 }
 
 void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
@@ -103,7 +115,7 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
       const float xr = std::max(x, xnext);
       const float span = xr - xl;
       if (span <= 0 || (xl >= 0 && xr <= w)) {
-        add_row_span(row, std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
+        deposit(row_cells(row), row_first_[row], row_last_[row], std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
         if (xl < 0) row_last_[row] = std::max(row_last_[row], width_);
       } else {
         // The piece leaves the area sideways: what lies left of it covers
@@ -117,7 +129,7 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
         }
         const float inside = (1 - fl - fr) * d;
         if (std::min(xr, w) > std::max(xl, 0.0f) && inside != 0) {
-          add_row_span(row, std::max(xl, 0.0f), std::min(xr, w), inside);
+          deposit(row_cells(row), row_first_[row], row_last_[row], std::max(xl, 0.0f), std::min(xr, w), inside);
         }
         row_last_[row] = std::max(row_last_[row], width_);
       }
