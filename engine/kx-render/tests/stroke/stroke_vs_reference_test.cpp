@@ -1,0 +1,229 @@
+// Stroke coverage against MuPDF's rendering of the same stroke: each case
+// is a path built here, stroked by us into coverage and written as a
+// one-page PDF for `mutool draw -O 0` (one case for poppler's pdftoppm, see
+// there). Black on white, so gray = 255 - coverage. Tolerances as for every
+// pixel comparison with the references: flat areas within 2 levels; at most
+// 1% of pixels off by more than 16 levels once a one-pixel neighbourhood is
+// allowed (renderers place anti-aliased edges slightly differently).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kx/render/coverage.h"
+#include "kx/render/stroke.h"
+#include "kx/testing/pdf_fixture.h"
+#include "kx/testing/tools.h"
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSize = 64;  // page of 64 x 64 points, drawn at 72 dpi
+
+struct Gray {
+  std::vector<uint8_t> px;  // kSize x kSize
+  uint8_t at(int x, int y) const { return px[static_cast<size_t>(y * kSize + x)]; }
+};
+
+std::string content_of(const StrokeStyle& st, const Path& path) {
+  std::ostringstream os;
+  os << st.line_width << " w " << static_cast<int>(st.cap) << " J " << static_cast<int>(st.join) << " j "
+     << st.miter_limit << " M [";
+  for (float d : st.dash) os << d << " ";
+  os << "] " << st.dash_phase << " d\n";
+  for (const PathSeg& s : path) {
+    for (const Point& p : s.points()) os << p.x << " " << p.y << " ";
+    switch (s.kind) {
+      case PathSegKind::MoveTo: os << "m\n"; break;
+      case PathSegKind::LineTo: os << "l\n"; break;
+      case PathSegKind::CurveTo: os << "c\n"; break;
+      case PathSegKind::Close: os << "h\n"; break;
+      case PathSegKind::QuadTo: ADD_FAILURE() << "no quads in PDF"; break;
+    }
+  }
+  os << "S\n";
+  return os.str();
+}
+
+std::optional<Gray> reference_render(const std::string& tool, const std::string& content, const fs::path& dir) {
+  const std::string pdf = "{{header}}\n"
+                          "{{object 1 0}}\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                          "{{object 2 0}}\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                          "{{object 3 0}}\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 64 64] /Contents 4 0 R >>\nendobj\n"
+                          "{{object 4 0}}\n<< /Length {{streamlen}} >>\nstream\n" +
+                          content + "endstream\nendobj\n{{xref}}\n{{trailer}}\n{{startxref}}";
+  const fs::path in = dir / "stroke.pdf";
+  const fs::path out = dir / "stroke.pgm";
+  std::ofstream(in, std::ios::binary) << testing::PdfFixture::from_template(pdf).bytes;
+  const std::vector<std::string> argv =
+      tool == "mutool"
+          ? std::vector<std::string>{"mutool", "draw", "-q", "-O", "0", "-r", "72", "-c", "gray", "-o", out.string(),
+                                     in.string(), "1"}
+          : std::vector<std::string>{"pdftoppm", "-r", "72", "-gray", "-singlefile", in.string(),
+                                     (dir / "stroke").string()};
+  auto run = testing::run_tool(argv);
+  if (!run || run->exit_code != 0) return std::nullopt;
+  std::ifstream f(out, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, maxval = 0;
+  f >> magic >> w >> h >> maxval;
+  f.get();
+  if (magic != "P5" || w != kSize || h != kSize || maxval != 255) return std::nullopt;
+  Gray g{std::vector<uint8_t>(kSize * kSize)};
+  f.read(reinterpret_cast<char*>(g.px.data()), kSize * kSize);
+  if (!f) return std::nullopt;
+  return g;
+}
+
+Gray our_render(const StrokeStyle& st, const Path& path) {
+  const Matrix page_to_device{1, 0, 0, -1, 0, kSize};
+  Result<StrokeShape> shape = stroke_path(st, path.segments(), page_to_device, Rect{0, 0, kSize, kSize});
+  EXPECT_TRUE(shape.ok());
+  CoverageRaster r;
+  r.reset(kSize, kSize);
+  if (shape.ok() && shape->kind == StrokeShape::Kind::Path) {
+    for (const Edge& e : shape->path->edges) r.add_line(e.x0, e.y0, e.x1, e.y1);
+  } else if (shape.ok() && shape->kind == StrokeShape::Kind::Rect) {
+    const Rect& q = shape->rect;
+    r.add_line(q.x1, q.y0, q.x1, q.y1);
+    r.add_line(q.x0, q.y1, q.x0, q.y0);
+  }
+  Gray g{std::vector<uint8_t>(kSize * kSize, 255)};
+  for (uint32_t y = 0; y < kSize; ++y) {
+    if (auto span = r.sweep_row(y, FillRule::NonZero)) {
+      for (size_t k = 0; k < span->bytes.size(); ++k) g.px[y * kSize + span->x + k] = 255 - span->bytes[k];
+    }
+  }
+  return g;
+}
+
+// Pixels of `a` farther than 16 levels from every pixel of `b` in their
+// 3 x 3 neighbourhood.
+int off_pixels(const Gray& a, const Gray& b) {
+  int off = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      int best = 255;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize) continue;
+          best = std::min(best, std::abs(int{a.at(x, y)} - int{b.at(nx, ny)}));
+        }
+      }
+      off += best > 16;
+    }
+  }
+  return off;
+}
+
+int painted_pixels(const Gray& a, const Gray& b) {
+  int painted = 0;
+  for (size_t i = 0; i < a.px.size(); ++i) painted += a.px[i] != 255 || b.px[i] != 255;
+  return painted;
+}
+
+bool flat_around(const Gray& g, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && g.at(nx, ny) != g.at(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+int flat_difference(const Gray& a, const Gray& b) {
+  int worst = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      if (flat_around(a, x, y) && flat_around(b, x, y)) worst = std::max(worst, std::abs(int{a.at(x, y)} - b.at(x, y)));
+    }
+  }
+  return worst;
+}
+
+StrokeStyle style(float w, LineCap cap, LineJoin join, std::vector<float> dash = {}, float phase = 0, float miter = 10) {
+  StrokeStyle s;
+  s.line_width = w;
+  s.cap = cap;
+  s.join = join;
+  s.dash = std::move(dash);
+  s.dash_phase = phase;
+  s.miter_limit = miter;
+  return s;
+}
+
+TEST(StrokeAgainstReferenceRenderers, JoinsCapsWidthsAndDashes) {
+  if (!testing::have_tool("mutool") || !testing::have_tool("pdftoppm")) GTEST_SKIP() << "mutool or pdftoppm missing";
+  const fs::path dir = fs::temp_directory_path() / ("kx_stroke_vs_reference_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+
+  Path zigzag;
+  zigzag.move_to(8, 10);
+  zigzag.line_to(30, 52);
+  zigzag.line_to(40, 14);
+  zigzag.line_to(56, 40);
+  Path curve;
+  curve.move_to(8, 32);
+  curve.curve_to(16, 70, 40, -6, 56, 32);
+  Path square;
+  square.add_rect(14, 14, 36, 36);
+  Path sharp;  // a 20 degree corner
+  sharp.move_to(6, 20);
+  sharp.line_to(40, 20);
+  sharp.line_to(8, 31.6f);
+  Path hline;
+  hline.move_to(10, 30.5f);
+  hline.line_to(54, 30.5f);
+
+  struct Case {
+    const char* why;
+    StrokeStyle st;
+    const Path& path;
+    const char* tool = "mutool";
+    // Straight-sided outlines come out the same in both renderers, so their
+    // off pixels are held to 1% of the painted ones too (a missing miter tip
+    // is less than 1% of the page); curves and circles are flattened
+    // differently by each.
+    bool straight = true;
+  };
+  const Case cases[] = {
+      {"miter joins, butt caps", style(6, LineCap::Butt, LineJoin::Miter), zigzag},
+      {"round joins and caps", style(7, LineCap::Round, LineJoin::Round), zigzag, "mutool", false},
+      {"bevel joins, square caps", style(5, LineCap::Square, LineJoin::Bevel), zigzag},
+      {"curve, round caps", style(8, LineCap::Round, LineJoin::Round), curve, "mutool", false},
+      {"dashed curve", style(3, LineCap::Butt, LineJoin::Miter, {6, 3}, 2), curve, "mutool", false},
+      // MuPDF draws the round dot of a zero-length dash (or line) smaller
+      // than the line width: 171 in a pixel that the circle covers to 0.9
+      // (231, which poppler draws).
+      {"zero-length dashes with round caps", style(4, LineCap::Round, LineJoin::Round, {0, 8}), zigzag, "pdftoppm", false},
+      {"closed square, miter", style(4, LineCap::Butt, LineJoin::Miter), square},
+      {"sharp corner past the miter limit", style(4, LineCap::Butt, LineJoin::Miter, {}, 0, 4), sharp},
+      {"sharp corner within a miter limit of 6", style(4, LineCap::Butt, LineJoin::Miter, {}, 0, 6), sharp},
+      {"straight line: the rectangle shortcut", style(3, LineCap::Square, LineJoin::Miter), hline},
+      {"thin line", style(0.5f, LineCap::Butt, LineJoin::Miter), zigzag},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Gray> ref = reference_render(c.tool, content_of(c.st, c.path), dir);
+    ASSERT_TRUE(ref) << c.why << ": " << c.tool << " failed";
+    const Gray ours = our_render(c.st, c.path);
+    EXPECT_LE(flat_difference(ours, *ref), 2) << c.why;
+    const int off = std::max(off_pixels(ours, *ref), off_pixels(*ref, ours));
+    EXPECT_LE(off, kSize * kSize / 100) << c.why;
+    if (c.straight) {
+      EXPECT_LE(off, painted_pixels(ours, *ref) / 100) << c.why;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kx
