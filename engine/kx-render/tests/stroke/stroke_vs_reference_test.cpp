@@ -1,5 +1,5 @@
-// Stroke coverage against MuPDF's rendering of the same stroke: each case
-// is a path built here, stroked by us into coverage and written as a
+// Stroke and fill coverage against MuPDF's rendering of the same path: each
+// case is a path built here, stroked or filled by us into coverage and written as a
 // one-page PDF for `mutool draw -O 0` (one case for poppler's pdftoppm, see
 // there). Black on white, so gray = 255 - coverage. Tolerances as for every
 // pixel comparison with the references: flat areas within 2 levels; at most
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +34,9 @@ struct Gray {
   uint8_t at(int x, int y) const { return px[static_cast<size_t>(y * kSize + x)]; }
 };
 
-std::string content_of(const StrokeStyle& st, const Path& path) {
+enum class Paint { Stroke, Fill, FillEvenOdd };
+
+std::string content_of(Paint paint, const StrokeStyle& st, const Path& path) {
   std::ostringstream os;
   os << st.line_width << " w " << static_cast<int>(st.cap) << " J " << static_cast<int>(st.join) << " j "
      << st.miter_limit << " M [";
@@ -48,7 +52,7 @@ std::string content_of(const StrokeStyle& st, const Path& path) {
       case PathSegKind::QuadTo: ADD_FAILURE() << "no quads in PDF"; break;
     }
   }
-  os << "S\n";
+  os << (paint == Paint::Stroke ? "S\n" : paint == Paint::Fill ? "f\n" : "f*\n");
   return os.str();
 }
 
@@ -82,12 +86,21 @@ std::optional<Gray> reference_render(const std::string& tool, const std::string&
   return g;
 }
 
-Gray our_render(const StrokeStyle& st, const Path& path) {
+Gray our_render(Paint paint, const StrokeStyle& st, const Path& path) {
   const Matrix page_to_device{1, 0, 0, -1, 0, kSize};
-  Result<StrokeShape> shape = stroke_path(st, path.segments(), page_to_device, Rect{0, 0, kSize, kSize});
-  EXPECT_TRUE(shape.ok());
   CoverageRaster r;
   r.reset(kSize, kSize);
+  const FillRule rule = paint == Paint::FillEvenOdd ? FillRule::EvenOdd : FillRule::NonZero;
+  Result<StrokeShape> shape = StrokeShape{};
+  if (paint == Paint::Stroke) {
+    shape = stroke_path(st, path.segments(), page_to_device, Rect{0, 0, kSize, kSize});
+  } else {
+    Result<EdgeList> edges = flatten_path(path.segments(), page_to_device);
+    EXPECT_TRUE(edges.ok());
+    if (edges.ok()) shape->path = std::make_shared<const EdgeList>(std::move(edges).value());
+    shape->kind = StrokeShape::Kind::Path;
+  }
+  EXPECT_TRUE(shape.ok());
   if (shape.ok() && shape->kind == StrokeShape::Kind::Path) {
     for (const Edge& e : shape->path->edges) r.add_line(e.x0, e.y0, e.x1, e.y1);
   } else if (shape.ok() && shape->kind == StrokeShape::Kind::Rect) {
@@ -97,7 +110,7 @@ Gray our_render(const StrokeStyle& st, const Path& path) {
   }
   Gray g{std::vector<uint8_t>(kSize * kSize, 255)};
   for (uint32_t y = 0; y < kSize; ++y) {
-    if (auto span = r.sweep_row(y, FillRule::NonZero)) {
+    if (auto span = r.sweep_row(y, rule)) {
       for (size_t k = 0; k < span->bytes.size(); ++k) g.px[y * kSize + span->x + k] = 255 - span->bytes[k];
     }
   }
@@ -161,7 +174,7 @@ StrokeStyle style(float w, LineCap cap, LineJoin join, std::vector<float> dash =
   return s;
 }
 
-TEST(StrokeAgainstReferenceRenderers, JoinsCapsWidthsAndDashes) {
+TEST(CoverageAgainstReferenceRenderers, StrokesAndFills) {
   if (!testing::have_tool("mutool") || !testing::have_tool("pdftoppm")) GTEST_SKIP() << "mutool or pdftoppm missing";
   const fs::path dir = fs::temp_directory_path() / ("kx_stroke_vs_reference_" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -184,6 +197,31 @@ TEST(StrokeAgainstReferenceRenderers, JoinsCapsWidthsAndDashes) {
   hline.move_to(10, 30.5f);
   hline.line_to(54, 30.5f);
 
+  Path star;  // a pentagram: its centre is wound twice
+  for (int i = 0; i < 5; ++i) {
+    const float a = 3.14159265f / 2 + static_cast<float>(i) * 4 * 3.14159265f / 5;
+    const float x = 32 + 28 * std::cos(a), y = 32 + 28 * std::sin(a);
+    if (i == 0) {
+      star.move_to(x, y);
+    } else {
+      star.line_to(x, y);
+    }
+  }
+  star.close();
+  Path off_left;  // most of it left of the page
+  off_left.move_to(-200, 10);
+  off_left.line_to(20.3f, 14);
+  off_left.line_to(12, 58.6f);
+  off_left.line_to(-150, 40);
+  off_left.close();
+  Path disc;
+  disc.move_to(56, 32);
+  disc.curve_to(56, 45.25f, 45.25f, 56, 32, 56);
+  disc.curve_to(18.75f, 56, 8, 45.25f, 8, 32);
+  disc.curve_to(8, 18.75f, 18.75f, 8, 32, 8);
+  disc.curve_to(45.25f, 8, 56, 18.75f, 56, 32);
+  disc.close();
+
   struct Case {
     const char* why;
     StrokeStyle st;
@@ -194,6 +232,7 @@ TEST(StrokeAgainstReferenceRenderers, JoinsCapsWidthsAndDashes) {
     // is less than 1% of the page); curves and circles are flattened
     // differently by each.
     bool straight = true;
+    Paint paint = Paint::Stroke;
   };
   const Case cases[] = {
       {"miter joins, butt caps", style(6, LineCap::Butt, LineJoin::Miter), zigzag},
@@ -210,11 +249,15 @@ TEST(StrokeAgainstReferenceRenderers, JoinsCapsWidthsAndDashes) {
       {"sharp corner within a miter limit of 6", style(4, LineCap::Butt, LineJoin::Miter, {}, 0, 6), sharp},
       {"straight line: the rectangle shortcut", style(3, LineCap::Square, LineJoin::Miter), hline},
       {"thin line", style(0.5f, LineCap::Butt, LineJoin::Miter), zigzag},
+      {"star, nonzero fill", {}, star, "mutool", true, Paint::Fill},
+      {"star, even-odd fill", {}, star, "mutool", true, Paint::FillEvenOdd},
+      {"fill reaching far left of the page", {}, off_left, "mutool", true, Paint::Fill},
+      {"curved fill", {}, disc, "mutool", false, Paint::Fill},
   };
   for (const Case& c : cases) {
-    const std::optional<Gray> ref = reference_render(c.tool, content_of(c.st, c.path), dir);
+    const std::optional<Gray> ref = reference_render(c.tool, content_of(c.paint, c.st, c.path), dir);
     ASSERT_TRUE(ref) << c.why << ": " << c.tool << " failed";
-    const Gray ours = our_render(c.st, c.path);
+    const Gray ours = our_render(c.paint, c.st, c.path);
     EXPECT_LE(flat_difference(ours, *ref), 2) << c.why;
     const int off = std::max(off_pixels(ours, *ref), off_pixels(*ref, ours));
     EXPECT_LE(off, kSize * kSize / 100) << c.why;
