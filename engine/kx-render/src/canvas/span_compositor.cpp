@@ -14,22 +14,31 @@ namespace kx {
 
 namespace {
 
+// Whole-row tests, eight bytes at a time.
 bool all_zero(const uint8_t* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w != 0) return false;
+  }
+  for (; i < n; ++i) {
     if (p[i] != 0) return false;
   }
   return true;
 }
 
 bool all_full(const uint8_t* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w != ~uint64_t{0}) return false;
+  }
+  for (; i < n; ++i) {
     if (p[i] != 255) return false;
   }
   return true;
-}
-
-void multiply_by(uint8_t* a, uint8_t v, size_t n) {
-  for (size_t i = 0; i < n; ++i) a[i] = static_cast<uint8_t>(mul255(a[i], v));
 }
 
 const uint8_t* clip_mask_row(const SpanContext& c, int32_t y, int32_t x) {
@@ -48,21 +57,44 @@ uint8_t* scratch(std::vector<uint8_t>& row, size_t bytes) {
   return row.data();
 }
 
+namespace {
+
+#if defined(__SSE2__)
+inline __m128i div255_u16(__m128i t) {
+  t = _mm_add_epi16(t, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Sixteen rounded byte products.
+inline __m128i mul255_x16(__m128i a, __m128i b) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = div255_u16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
+  const __m128i hi = div255_u16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// a[i] = a[i] * v / 255, rounded.
+void multiply_by(uint8_t* a, uint8_t v, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i vv = _mm_set1_epi8(static_cast<char>(v));
+  for (; i + 16 <= n; i += 16) {
+    __m128i* p = reinterpret_cast<__m128i*>(a + i);
+    _mm_storeu_si128(p, mul255_x16(_mm_loadu_si128(p), vv));
+  }
+#endif
+  for (; i < n; ++i) a[i] = static_cast<uint8_t>(mul255(a[i], v));
+}
+
+}  // namespace
+
 void multiply_bytes(uint8_t* a, const uint8_t* b, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i half = _mm_set1_epi16(128);
-  auto div255 = [&](__m128i t) {
-    t = _mm_add_epi16(t, half);
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-  };
   for (; i + 16 <= n; i += 16) {
-    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero)));
-    const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), _mm_packus_epi16(lo, hi));
+    __m128i* p = reinterpret_cast<__m128i*>(a + i);
+    _mm_storeu_si128(p, mul255_x16(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
   }
 #endif
   for (; i < n; ++i) a[i] = static_cast<uint8_t>(mul255(a[i], b[i]));

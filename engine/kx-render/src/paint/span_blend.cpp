@@ -65,14 +65,16 @@ void normal_solid_span(uint8_t* d, const uint8_t* rgb, const uint8_t* cov, size_
   const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(word)), zero);
   const __m128i full = _mm_set1_epi16(255);
   const __m128i solid4 = _mm_set1_epi32(static_cast<int>(word));
-  for (; i + 4 <= n; i += 4) {
+  const __m128i ones = _mm_set1_epi8(-1);
+  // Four pixels at once.
+  auto quad = [&](size_t at) {
     uint32_t cov4;
-    std::memcpy(&cov4, cov + i, 4);
-    if (cov4 == 0) continue;
-    uint8_t* p = d + 4 * i;
+    std::memcpy(&cov4, cov + at, 4);
+    if (cov4 == 0) return;
+    uint8_t* p = d + 4 * at;
     if (cov4 == 0xFFFFFFFFu) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p), solid4);
-      continue;
+      return;
     }
     __m128i c_lo, c_hi;
     spread_coverage(cov4, c_lo, c_hi);
@@ -84,7 +86,19 @@ void normal_solid_span(uint8_t* d, const uint8_t* rgb, const uint8_t* cov, size_
     const __m128i r_hi = _mm_add_epi16(div255_u16(_mm_mullo_epi16(s16, c_hi)),
                                        div255_u16(_mm_mullo_epi16(d_hi, _mm_sub_epi16(full, c_hi))));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(r_lo, r_hi));
+  };
+  // Runs of empty or full coverage, common inside and around shapes, go
+  // sixteen pixels at a time.
+  for (; i + 16 <= n; i += 16) {
+    const __m128i c16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(c16, zero)) == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(c16, ones)) == 0xFFFF) {
+      for (size_t k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (i + 4 * k)), solid4);
+      continue;
+    }
+    for (size_t k = 0; k < 4; ++k) quad(i + 4 * k);
   }
+  for (; i + 4 <= n; i += 4) quad(i);
 #endif
   for (; i < n; ++i) {
     const uint32_t c = cov[i];
