@@ -71,57 +71,10 @@ void Canvas::pop_clip() {
   if (clips_.size() >= 2) clips_.pop_back();
 }
 
-void Canvas::begin_group(const GroupRecord& g) {
-  const IRect r = IRect::intersect(g.bounds, rect());
-  const bool layer = g.needs_layer && !r.is_empty();
-  if (layer) {
-    Layer l;
-    l.rect = r;
-    l.knockout = g.knockout;
-    if (g.cmyk_blending) l.cmyk.emplace();
-    layers_.push_back(std::move(l));
-  }
-  groups_.push_back(GroupEntry{g.bounds, g.opacity, g.blend_mode, layer});
-}
-
 void Canvas::note_layer_bytes() {
   uint64_t total = 0;
   for (size_t i = 1; i < layers_.size(); ++i) total += layers_[i].pixels.size();
   peak_layer_bytes_ = std::max(peak_layer_bytes_, total);
-}
-
-void Canvas::end_group() {
-  if (groups_.empty()) return;
-  const GroupEntry g = groups_.back();
-  groups_.pop_back();
-  if (!g.layer_pushed || layers_.size() < 2) return;
-  Layer l = std::move(layers_.back());
-  layers_.pop_back();
-  if (l.pixels.empty()) return;  // nothing was drawn in the group
-  Layer& dst = top_layer();
-  const IRect r = IRect::intersect(IRect::intersect(g.bounds, l.rect), dst.rect);
-  if (r.is_empty()) return;
-  const size_t n = static_cast<size_t>(r.width());
-  uint8_t* opacity = scratch(mask_row_, n);
-  std::memset(opacity, g.opacity, n);
-  const size_t lw = static_cast<size_t>(l.rect.width());
-  const size_t dw = static_cast<size_t>(dst.rect.width());
-  for (int32_t row = r.y0; row < r.y1; ++row) {
-    const uint8_t* src = l.pixels.data() + (static_cast<size_t>(row - l.rect.y0) * lw + (r.x0 - l.rect.x0)) * 4;
-    bool any = false;
-    for (size_t i = 0; i < n && !any; ++i) any = src[4 * i + 3] != 0;
-    if (!any) continue;  // an entirely transparent row composites to nothing
-    allocate(dst);
-    if (overprint_ && layers_.size() == 1) {
-      // The group's pixels have no inks: the base pixels it reaches forget theirs.
-      uint8_t* reached = scratch(mask_row2_, n);
-      for (size_t i = 0; i < n; ++i) reached[i] = static_cast<uint8_t>(mul255(src[4 * i + 3], g.opacity));
-      clear_overprint_valid(row, r.x0, reached, n);
-    }
-    uint8_t* d = dst.pixels.data() + (static_cast<size_t>(row - dst.rect.y0) * dw + (r.x0 - dst.rect.x0)) * 4;
-    blend_span(std::span<uint8_t>(d, 4 * n), SpanSource::pixels(std::span<const uint8_t>(src, 4 * n)),
-               std::span<const uint8_t>(opacity, n), g.blend_mode);
-  }
 }
 
 }  // namespace kx

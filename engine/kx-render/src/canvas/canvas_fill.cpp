@@ -32,6 +32,12 @@ void Canvas::fill(const FillRecord& f) {
   ctx.coverage_row = &coverage_row_;
   ctx.paint_row = &paint_row_;
   ctx.mask_row = &mask_row_;
+  ctx.group_row = &group_row_;
+  if (f.soft_mask) {
+    const auto index = soft_mask(f.soft_mask);
+    if (!index) return;  // soft masks nested too deep: the fill draws nothing
+    ctx.soft_mask = soft_masks_[*index].bytes.data();
+  }
   if (overprint_simulation_ && layers_.size() == 1) {
     const bool inks = f.separations && f.blend_mode == BlendMode::Normal &&
                       (f.paint.is_solid() || f.paint.kind() == Paint::Kind::Image);

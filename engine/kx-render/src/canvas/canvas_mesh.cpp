@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "group_alpha.h"
 #include "kx/render/canvas.h"
 #include "kx/render/float_to_int.h"
 #include "kx/render/span_blend.h"
@@ -57,6 +58,12 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
   const size_t lw = static_cast<size_t>(layer.rect.width());
   const size_t cw = static_cast<size_t>(clip.rect.width());
   const auto* table = mesh.colour_table ? &*mesh.colour_table : nullptr;
+  const uint8_t* soft = nullptr;
+  if (mesh.soft_mask) {
+    const auto index = soft_mask(mesh.soft_mask);
+    if (!index) return;  // soft masks nested too deep: the mesh draws nothing
+    soft = soft_masks_[*index].bytes.data();
+  }
 
   for (const MeshTriangle& t : mesh.triangles) {
     const auto& p = t.xy;
@@ -107,10 +114,12 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
       }
       const int32_t x0 = static_cast<int32_t>(c0);
       if (clip.has_mask) multiply_bytes(cov, clip.mask.data() + static_cast<size_t>(row - clip.rect.y0) * cw + (x0 - clip.rect.x0), n);
+      if (soft) multiply_bytes(cov, soft + static_cast<size_t>(row - y_) * width_ + (x0 - x_), n);
       clear_overprint_valid(row, x0, cov, n);
       uint8_t* dst = layer.pixels.data() + (static_cast<size_t>(row - layer.rect.y0) * lw + (x0 - layer.rect.x0)) * 4;
       blend_span(std::span<uint8_t>(dst, 4 * n), SpanSource::pixels(std::span<const uint8_t>(paint, 4 * n)),
                  std::span<const uint8_t>(cov, n), mesh.blend_mode);
+      if (!layer.group_alpha.empty()) note_group_alpha(layer, row, x0, cov, nullptr, n);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "kx/render/byte_math.h"
 #include "kx/render/span_blend.h"
+#include "group_alpha.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -137,6 +138,19 @@ void composite_span(SpanContext& c, int32_t y, int32_t x, std::span<const uint8_
     std::memset(opacity, c.opacity, n);
     if (c.soft_mask) multiply_bytes(opacity, soft_mask_row(c, y, x), n);
     const SpanSource src = solid ? SpanSource::solid(colour.r, colour.g, colour.b) : SpanSource::pixels(paint_pixels());
+    if (!layer.group_alpha.empty()) {
+      note_knockout_alpha(layer, y, x, shape, opacity, solid ? nullptr : sampled.data(), n);
+    }
+    if (!layer.backdrop.empty()) {
+      // In a non-isolated knockout group each fill covers the group's
+      // backdrop, never the fills before it.
+      uint8_t* over = scratch(*c.group_row, 4 * n);
+      std::memcpy(over, layer.backdrop.data() + offset, 4 * n);
+      blend_span(std::span<uint8_t>(over, 4 * n), src, std::span<const uint8_t>(opacity, n), c.mode);
+      knockout_span(dst, SpanSource::pixels(std::span<const uint8_t>(over, 4 * n)),
+                    std::span<const uint8_t>(shape, n), {});
+      return;
+    }
     knockout_span(dst, src, std::span<const uint8_t>(shape, n), std::span<const uint8_t>(opacity, n));
     return;
   }
@@ -157,6 +171,9 @@ void composite_span(SpanContext& c, int32_t y, int32_t x, std::span<const uint8_
   }
   if (all_zero(eff, n)) return;
   const std::span<const uint8_t> cov(eff, n);
+  if (!layer.group_alpha.empty()) {
+    note_group_alpha(layer, y, x, eff, solid || c.opaque_image ? nullptr : paint_pixels().data(), n);
+  }
   if (c.overprint) {
     const uint8_t* paint = solid || !c.separations ? nullptr : paint_pixels().data();
     if (!overprint_span(c, y, x, eff, n, paint, dst.data())) return;

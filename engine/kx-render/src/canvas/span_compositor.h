@@ -36,6 +36,7 @@ struct SpanContext {
   std::vector<uint8_t>* coverage_row = nullptr;
   std::vector<uint8_t>* paint_row = nullptr;
   std::vector<uint8_t>* mask_row = nullptr;
+  std::vector<uint8_t>* group_row = nullptr;
 };
 
 // Composites one span of `coverage` starting at device pixel (x, y); the

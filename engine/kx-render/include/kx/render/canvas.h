@@ -30,6 +30,11 @@ class Canvas {
     std::optional<std::vector<uint8_t>> cmyk;
     IRect rect;
     bool knockout = false;
+    // A non-isolated group's layer starts as a copy of the layer below;
+    // these bytes hold the alpha of the group's own drawing (one a pixel),
+    // and `backdrop` the copied pixels when the group is also knockout.
+    std::vector<uint8_t> group_alpha;
+    std::vector<uint8_t> backdrop;
   };
 
   // An entry without a mask clips to its rectangle; the zero rectangle
@@ -45,7 +50,13 @@ class Canvas {
     uint8_t opacity = 255;
     BlendMode blend_mode = BlendMode::Normal;
     bool layer_pushed = false;
+    std::shared_ptr<const SoftMask> soft_mask;
   };
+
+  // Soft masks are cached per canvas (the same shared mask is drawn once)
+  // and nest at most this deep.
+  static constexpr size_t kSoftMaskCacheSize = 4;
+  static constexpr uint32_t kMaxSoftMaskDepth = 15;
 
   // The inks of every pixel of the base layer, for the overprint simulation.
   struct OverprintState {
@@ -81,6 +92,13 @@ class Canvas {
   // Raises peak_layer_bytes() to the pixel bytes now held above the base
   // layer; the replay calls it before every group end.
   void note_layer_bytes();
+
+  // The index of the mask's bytes (width * height over the canvas) in the
+  // soft-mask cache, drawing it first when it is not there; none when soft
+  // masks are nested too deep.
+  std::optional<size_t> soft_mask(const std::shared_ptr<const SoftMask>& mask);
+  const std::vector<uint8_t>& soft_mask_bytes(size_t index) const { return soft_masks_[index].bytes; }
+  uint32_t soft_mask_depth() const { return soft_mask_depth_; }
 
   void fill(const FillRecord& fill);
   void draw_mesh(const MeshItem& mesh);
@@ -127,6 +145,13 @@ class Canvas {
   std::vector<uint8_t> paint_row_;
   std::vector<uint8_t> mask_row_;
   std::vector<uint8_t> mask_row2_;
+  std::vector<uint8_t> group_row_;
+  struct CachedSoftMask {
+    std::shared_ptr<const SoftMask> key;  // held, so that its address stays unique
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<CachedSoftMask> soft_masks_;  // oldest first
+  uint32_t soft_mask_depth_ = 0;
   std::optional<OverprintState> overprint_;
   uint64_t peak_layer_bytes_ = 0;
   uint32_t width_ = 0;

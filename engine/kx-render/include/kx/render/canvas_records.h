@@ -15,6 +15,7 @@
 #include "kx/render/coverage.h"
 #include "kx/render/edge_list.h"
 #include "kx/render/paint.h"
+#include "kx/render/soft_mask.h"
 
 namespace kx {
 
@@ -67,6 +68,8 @@ struct FillRecord {
   std::optional<std::array<uint8_t, 4>> cmyk;
   // Kept for solid and image paints only.
   std::shared_ptr<const Separations> separations;
+  // Multiplies the coverage; the same shared mask is drawn once per canvas.
+  std::shared_ptr<const SoftMask> soft_mask = nullptr;
 };
 
 struct GroupRecord {
@@ -76,6 +79,9 @@ struct GroupRecord {
   bool needs_layer = false;
   bool knockout = false;
   bool cmyk_blending = false;
+  // A non-isolated group draws over a copy of what lies below it.
+  bool isolated = true;
+  std::shared_ptr<const SoftMask> soft_mask = nullptr;
 };
 
 // Shaded triangles: x0, y0, x1, y1, x2, y2 in device pixels, then the
@@ -92,6 +98,7 @@ struct MeshItem {
   IRect bounds;
   BlendMode blend_mode = BlendMode::Normal;
   uint8_t opacity = 255;
+  std::shared_ptr<const SoftMask> soft_mask = nullptr;
 };
 
 }  // namespace kx
