@@ -12,22 +12,14 @@
 #include "kx/core/source.h"
 #include "kx/font/doc_font.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx::test {
 
 // A document whose objects 1 and 2 are the catalog and an empty page tree,
 // followed by `objects` (template text using {{object N 0}}).
-inline DocPtr font_document(std::string_view objects) {
-  std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                     "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
-  text += objects;
-  text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  const auto fixture = testing::PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
-  EXPECT_TRUE(source.ok()) << source.error().to_string();
-  return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
-}
+inline DocPtr font_document(std::string_view objects) { return testing::object_document(objects); }
 
 // The dictionary of object `num` (a stream's dictionary counts).
 inline Dict object_dict(const Document& doc, uint32_t num) {
@@ -47,22 +39,7 @@ inline Result<DocFont> analyse(std::string_view objects, uint32_t num = 3) {
   return DocFont::from_dict(*doc, object_dict(*doc, num));
 }
 
-// An ASCIIHex-encoded stream object holding `bytes`, with extra dictionary
-// entries.
-inline std::string hex_stream_object(uint32_t num, std::string_view bytes, std::string_view extra = "") {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  hex.reserve(bytes.size() * 2 + bytes.size() / 32 + 2);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<uint8_t>(bytes[i]);
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 15];
-    if (i % 64 == 63) hex += '\n';
-  }
-  hex += '>';
-  return "{{object " + std::to_string(num) + " 0}} << /Length {{streamlen}} /Filter /ASCIIHexDecode " +
-         std::string(extra) + " >>\nstream\n" + hex + "\nendstream\nendobj\n";
-}
+using testing::hex_stream_object;
 
 inline const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 inline const char* kUrwNimbusSansType1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";

@@ -14,9 +14,9 @@ using test::plain_object;
 using test::stream_object;
 using namespace std::string_literals;
 
+// A function that must load.
 Function load3(const std::string& objects) {
-  DocPtr doc = object_document(objects);
-  auto f = Function::load(*doc, Object::from_ref(3, 0));
+  auto f = test::load_function3(objects);
   EXPECT_TRUE(f.ok()) << f.error().to_string();
   return f.ok() ? std::move(f).value() : Function{};
 }
@@ -155,27 +155,24 @@ TEST(FunctionEval, CorpusCalculatorPrograms) {
   }
 }
 
-TEST(FunctionEval, NestingStopsAtDepth16) {
-  // Loading refuses such trees; built by hand, a tree yields 0 where the
-  // nesting runs out.
-  const Function leaf = load3(plain_object(3, "<< /FunctionType 2 /C0 [0.5] /C1 [0.5] >>"));
+// `leaf` inside `levels` one-element function arrays.
+FunctionPtr wrapped(const Function& leaf, int levels) {
   auto f = std::make_shared<const Function>(leaf);
-  for (int i = 0; i < 17; ++i) {
+  for (int i = 0; i < levels; ++i) {
     Function wrap;
     wrap.domain = {{0, 1}};
     wrap.kind = CombinedFunction{{f}};
     f = std::make_shared<const Function>(std::move(wrap));
   }
-  expect_near(eval(*f, {0}), {0}, "too deep");
-  // 16 levels below the top still evaluate.
-  auto shallow = std::make_shared<const Function>(leaf);
-  for (int i = 0; i < 16; ++i) {
-    Function wrap;
-    wrap.domain = {{0, 1}};
-    wrap.kind = CombinedFunction{{shallow}};
-    shallow = std::make_shared<const Function>(std::move(wrap));
-  }
-  expect_near(eval(*shallow, {0}), {0.5f}, "16 levels");
+  return f;
+}
+
+TEST(FunctionEval, NestingStopsAtDepth16) {
+  // Loading refuses such trees; built by hand, a tree yields 0 where the
+  // nesting runs out, and evaluates fully 16 levels below the top.
+  const Function leaf = load3(plain_object(3, "<< /FunctionType 2 /C0 [0.5] /C1 [0.5] >>"));
+  expect_near(eval(*wrapped(leaf, 17), {0}), {0}, "too deep");
+  expect_near(eval(*wrapped(leaf, 16), {0}), {0.5f}, "16 levels");
 }
 
 }  // namespace

@@ -13,12 +13,7 @@ using test::plain_object;
 using test::stream_object;
 using namespace std::string_literals;
 
-// Loads object 3 of a document made of `objects`.
-Result<Function> load3(const std::string& objects) {
-  DocPtr doc = object_document(objects);
-  if (!doc) return Error::other("fixture did not open");
-  return Function::load(*doc, Object::from_ref(3, 0));
-}
+Result<Function> load3(const std::string& objects) { return test::load_function3(objects); }
 
 std::string exponential(uint32_t num, std::string_view extra = "") {
   return plain_object(num, "<< /FunctionType 2 /Domain [0 1] /N 1 " + std::string(extra) + " >>");

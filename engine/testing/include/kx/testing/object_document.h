@@ -1,0 +1,47 @@
+// Small open documents made of template objects, for tests that read
+// dictionaries, streams and references through a Document.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
+#include "kx/testing/pdf_fixture.h"
+
+namespace kx::testing {
+
+// A document whose objects 1 and 2 are the catalog and an empty page tree,
+// followed by `objects` (template text using {{object N 0}}).
+inline DocPtr object_document(std::string_view objects) {
+  std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                     "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
+  text += objects;
+  text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  const auto fixture = PdfFixture::from_template(text);
+  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
+  EXPECT_TRUE(source.ok()) << source.error().to_string();
+  return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
+}
+
+// An ASCIIHex-encoded stream object holding `bytes`, with extra dictionary
+// entries.
+inline std::string hex_stream_object(uint32_t num, std::string_view bytes, std::string_view extra = "") {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes.size() * 2 + bytes.size() / 32 + 2);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+    if (i % 64 == 63) hex += '\n';
+  }
+  hex += '>';
+  return "{{object " + std::to_string(num) + " 0}} << /Length {{streamlen}} /Filter /ASCIIHexDecode " +
+         std::string(extra) + " >>\nstream\n" + hex + "\nendstream\nendobj\n";
+}
+
+}  // namespace kx::testing
