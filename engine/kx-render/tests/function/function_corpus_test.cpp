@@ -60,7 +60,7 @@ TEST(FunctionCorpus, CalculatorFunctionsLoadAndStayInRange) {
     }
   }
   if (loaded == 0) GTEST_SKIP() << "corpus not available";
-  EXPECT_GE(loaded, 25u);  // at least one in each file
+  EXPECT_GE(loaded, 25u);  // the files hold 25 of them
 }
 
 TEST(FunctionCorpus, ValuesOfTwoTintTransforms) {
