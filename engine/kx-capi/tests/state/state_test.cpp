@@ -327,6 +327,7 @@ TEST(DocumentState, InspectionKeepsAtMost256Warnings) {
 struct ProgressLog {
   std::vector<std::pair<int, int>> calls;
   int stop_at_call = -1;  // -1: never stop
+  int stop_at_done = -1;  // stop at the first report of this many done; -1: never
   KxDocument* nested_doc = nullptr;
   int nested_count = -100;
 
@@ -335,9 +336,25 @@ struct ProgressLog {
     log->calls.emplace_back(done, total);
     // A call back into the engine from the callback runs in its own frame.
     if (log->nested_doc) log->nested_count = kx_doc_warning_count(log->nested_doc);
+    if (done == log->stop_at_done) return 0;
     return static_cast<int>(log->calls.size()) - 1 == log->stop_at_call ? 0 : 1;
   }
 };
+
+// Besides its fixed reports, the inspection reports whenever a time slice
+// has passed: the fixed ones come in order among the calls, and done never
+// goes back.
+void expect_reports_include(const std::vector<std::pair<int, int>>& calls,
+                            const std::vector<std::pair<int, int>>& fixed) {
+  size_t next = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (next < fixed.size() && calls[i] == fixed[next]) ++next;
+    if (i > 0) {
+      EXPECT_LE(calls[i - 1].first, calls[i].first) << "call " << i;
+    }
+  }
+  EXPECT_EQ(next, fixed.size()) << "fixed reports found in order";
+}
 
 TEST(DocumentState, InspectionReportsProgressEvery256ObjectsAndAtTheEnd) {
   // 3 + 600 objects, 1 page.
@@ -347,8 +364,7 @@ TEST(DocumentState, InspectionReportsProgressEvery256ObjectsAndAtTheEnd) {
   log.nested_doc = doc.get();
   EXPECT_EQ(kx_doc_inspect(doc.get(), &ProgressLog::callback, &log), 600);
   EXPECT_STREQ(kx_last_error(), "");
-  const std::vector<std::pair<int, int>> expected = {{0, 604}, {256, 604}, {512, 604}, {603, 604}, {604, 604}};
-  EXPECT_EQ(log.calls, expected);
+  expect_reports_include(log.calls, {{0, 604}, {256, 604}, {512, 604}, {603, 604}, {604, 604}});
   EXPECT_EQ(log.nested_count, 256);
 }
 
@@ -356,21 +372,24 @@ TEST(DocumentState, InspectionStopsWhenTheCallbackSaysSo) {
   struct Case {
     const char* name;
     int stop_at_call;
+    int stop_at_done;
     int result;
-    size_t calls;
+    std::pair<int, int> last_call;
   };
   const Case cases[] = {
-      {"at once", 0, -13, 1},
-      {"at the second report", 1, -13, 2},
-      {"on the closing report: too late to stop", 4, 600, 5},
+      {"at once", 0, -1, -13, {0, 604}},
+      {"at the report of the first page", -1, 603, -13, {603, 604}},
+      {"on the closing report: too late to stop", -1, 604, 600, {604, 604}},
   };
   for (const Case& c : cases) {
     OwnedDoc doc = open_bytes(file_with_broken_streams(600));
     ASSERT_TRUE(doc) << c.name;
     ProgressLog log;
     log.stop_at_call = c.stop_at_call;
+    log.stop_at_done = c.stop_at_done;
     EXPECT_EQ(kx_doc_inspect(doc.get(), &ProgressLog::callback, &log), c.result) << c.name;
-    EXPECT_EQ(log.calls.size(), c.calls) << c.name;
+    ASSERT_FALSE(log.calls.empty()) << c.name;
+    EXPECT_EQ(log.calls.back(), c.last_call) << c.name;
     EXPECT_STREQ(kx_last_error(), c.result < 0 ? "inspection cancelled" : "") << c.name;
   }
   // Findings made before the stop stay among the warnings.

@@ -1,19 +1,27 @@
 // The inspection: every live object loaded, every stream decoded, every page
 // built and its content assembled; each problem recorded as a warning.
+// Stream data is decoded a piece at a time and dropped as it passes, and
+// progress is reported at a fixed cadence and whenever a time slice has
+// passed, between objects and between the pieces of one long decode.
+#include <chrono>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
+#include "kx/core/inspect_pacing.h"
 #include "kx/core/page.h"
 #include "kx/core/page_tree.h"
+#include "kx/core/stream_decoder.h"
 
 namespace kx {
 namespace {
 
 constexpr uint64_t kObjectProgressStep = 256;
 constexpr uint64_t kPageProgressStep = 64;
+constexpr size_t kDecodePiece = size_t{64} << 10;
 
 // Counts problems and records each text once on the document's warnings.
 class ProblemLog {
@@ -44,20 +52,84 @@ class ProblemLog {
 
 std::string ref_text(const ObjRef& r) { return std::to_string(r.num) + " " + std::to_string(r.gen); }
 
+uint64_t steady_ns() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// Calls the progress function at the fixed cadence (`report`) and in
+// between whenever a slice has passed since the last call (`tick`).
+class Reporter {
+ public:
+  Reporter(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectPacing& pacing,
+           InspectCounts& counts)
+      : progress_(progress), pacing_(pacing), counts_(counts), last_(progress ? now() : 0) {}
+
+  bool report(uint64_t done, uint64_t total) {
+    if (!progress_) return true;
+    ++counts_.reports;
+    const bool go_on = progress_(done, total);
+    last_ = now();
+    return go_on;
+  }
+
+  bool tick(uint64_t done, uint64_t total) {
+    if (!progress_ || now() - last_ < pacing_.slice_ns) return true;
+    return report(done, total);
+  }
+
+ private:
+  uint64_t now() const { return pacing_.clock_ns ? pacing_.clock_ns() : steady_ns(); }
+
+  const std::function<bool(uint64_t, uint64_t)>& progress_;
+  const InspectPacing& pacing_;
+  InspectCounts& counts_;
+  uint64_t last_;
+};
+
+// Decodes the stream as the document would (image codec filters not run),
+// keeping nothing of the data. False when progress asked to stop.
+Result<bool> check_stream(const Document& doc, const Stream& stream, std::span<uint8_t> piece, Reporter& reporter,
+                          uint64_t done, uint64_t total, InspectCounts& counts) {
+  if (doc.source().locked()) return Error::password();
+  KX_TRY_ASSIGN(FilterChain chain, doc.stream_filters(stream.dict));
+  const DocumentFilterContext ctx(doc);
+  StreamDecoder decoder(ctx, stream, chain, UINT64_MAX);
+  while (!decoder.finished()) {
+    const uint64_t before = decoder.work();
+    const Result<size_t> read = decoder.read(piece);
+    counts.decoded_bytes += decoder.work() - before;
+    if (!read.ok()) return read.error();
+    if (!reporter.tick(done, total)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const {
-  auto go_on = [&](uint64_t done, uint64_t total) { return !progress || progress(done, total); };
+  return inspect(progress, InspectPacing{}, nullptr);
+}
+
+uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectPacing& pacing,
+                           InspectCounts* counts) const {
+  InspectCounts own_counts;
+  InspectCounts& tally = counts ? *counts : own_counts;
+  Reporter reporter(progress, pacing, tally);
   const std::vector<ObjRef> live = live_object_numbers();
   const uint64_t pages = page_count();
   const uint64_t objects = live.size();
   const uint64_t total = objects + pages;
   ProblemLog log(*this);
+  // Where each stream's decoded pieces land, one after the other.
+  std::vector<uint8_t> piece(kDecodePiece);
 
   if (was_repaired()) log.record("the cross-reference table was damaged: the file was read by scanning it");
 
   for (uint64_t k = 0; k < objects; ++k) {
-    if (k % kObjectProgressStep == 0 && !go_on(k, total)) return log.count();
+    const bool step = k % kObjectProgressStep == 0;
+    if (!(step ? reporter.report(k, total) : reporter.tick(k, total))) return log.count();
     const ObjRef& r = live[k];
     auto obj = object_nocache(r.num);
     if (!obj.ok()) {
@@ -66,14 +138,19 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
     }
     if (const Stream* s = obj->as_stream()) {
       // Stopping in front of an image codec filter is no problem.
-      auto decoded = decode_stream(*s);
-      if (!decoded.ok()) log.record("stream " + ref_text(r) + ": " + decoded.error().to_string());
+      Result<bool> checked = check_stream(*this, *s, piece, reporter, k, total, tally);
+      if (!checked.ok()) {
+        log.record("stream " + ref_text(r) + ": " + checked.error().to_string());
+      } else if (!*checked) {
+        return log.count();
+      }
     }
   }
 
   std::shared_ptr<const PageList> list;
   for (uint64_t j = 0; j < pages; ++j) {
-    if (j % kPageProgressStep == 0 && !go_on(j + objects, total)) return log.count();
+    const bool step = j % kPageProgressStep == 0;
+    if (!(step ? reporter.report(j + objects, total) : reporter.tick(j + objects, total))) return log.count();
     if (!list) list = page_list();
     const std::string number = std::to_string(j + 1);
     if (j >= list->size() || (*list)[j].is_placeholder) {
@@ -89,7 +166,7 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
     if (!content.ok()) log.record("page " + number + " content: " + content.error().to_string());
   }
 
-  go_on(total, total);
+  reporter.report(total, total);
   return log.count();
 }
 

@@ -481,6 +481,7 @@ Status FilterReader::add(std::string_view name, const Dict* parms, const Limits&
       stage = std::make_unique<Ascii85Stage>(input(), cap);
       break;
   }
+  decoders_.push_back(stage.get());
   stages_.push_back(std::move(stage));
   if (parms && (kind == FilterKind::Flate || kind == FilterKind::Lzw)) {
     const PredictorParams params = PredictorParams::from_dict(*parms);
@@ -504,6 +505,10 @@ Result<size_t> FilterReader::read(std::span<uint8_t> out) {
 
 bool FilterReader::truncated() const {
   return std::any_of(stages_.begin(), stages_.end(), [](const auto& s) { return s->truncated; });
+}
+
+bool FilterReader::truncated_at(size_t filter) const {
+  return filter < decoders_.size() && decoders_[filter]->truncated;
 }
 
 }  // namespace kx

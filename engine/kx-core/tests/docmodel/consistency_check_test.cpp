@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "../filters/filter_test_util.h"
+#include "../streams/stream_fixtures.h"
 #include "doc_fixtures.h"
+#include "kx/core/inspect_pacing.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 
@@ -45,12 +48,15 @@ std::string pages_file(uint32_t count, uint32_t extra) {
       .bytes;
 }
 
+// A clock that never moves: reports come at the fixed cadence only.
+const InspectPacing kFrozenClock{[] { return uint64_t{0}; }};
+
 TEST(Inspect, SoundFileHasNoProblemsAndReportsProgress) {
   // 2 + 70 * 2 + 120 = 262 live objects and 70 pages.
   DocPtr doc = open_doc(pages_file(70, 120));
   ASSERT_TRUE(doc);
   Calls calls;
-  EXPECT_EQ(doc->inspect(recorder(calls)), 0u);
+  EXPECT_EQ(doc->inspect(recorder(calls), kFrozenClock, nullptr), 0u);
   const uint64_t total = 262 + 70;
   EXPECT_EQ(calls, (Calls{{0, total}, {256, total}, {262, total}, {262 + 64, total}, {total, total}}));
   EXPECT_TRUE(doc->warnings().empty());
@@ -83,7 +89,7 @@ TEST(Inspect, StopsWhenProgressSaysSo) {
     DocPtr doc = open_doc(c.file);
     ASSERT_TRUE(doc) << c.name;
     Calls calls;
-    EXPECT_EQ(doc->inspect(recorder(calls, c.stop_at)), c.problems) << c.name;
+    EXPECT_EQ(doc->inspect(recorder(calls, c.stop_at), kFrozenClock, nullptr), c.problems) << c.name;
     EXPECT_EQ(calls.size(), c.calls) << c.name;
   }
 }
@@ -156,6 +162,108 @@ TEST(Inspect, PagesPromisedButMissing) {
   EXPECT_EQ(doc->inspect(nullptr), 2u);
   EXPECT_EQ(doc->warnings(), (std::vector<std::string>{"page 2: the page object could not be loaded",
                                                        "page 3: the page object could not be loaded"}));
+}
+
+// --- streams that decode to much more than they store -----------------------------
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+// A file of no pages and one stream object per entry (objects 3 and up).
+std::string streams_file(const std::vector<std::pair<std::string, stream_test::ByteVec>>& streams) {
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+  for (const auto& [dict, data] : streams) bodies.push_back(stream_test::stream_body(dict, data));
+  return stream_test::build_pdf(bodies);
+}
+
+// The warnings that decoding every stream whole leaves, and its findings,
+// in the words of the inspection.
+std::vector<std::string> findings_of_whole_decodes(const std::string& file, const Limits& limits) {
+  DocPtr doc = open_doc(file, "", limits);
+  for (const ObjRef& r : doc->live_object_numbers()) {
+    Result<Object> obj = doc->object_nocache(r.num);
+    if (!obj.ok() || !obj->is_stream()) continue;
+    Result<DecodedStream> decoded = doc->decode_stream(*obj->as_stream());
+    if (!decoded.ok()) {
+      doc->warn("stream " + std::to_string(r.num) + " " + std::to_string(r.gen) + ": " + decoded.error().to_string());
+    }
+  }
+  return doc->warnings();
+}
+
+TEST(Inspect, StreamsCheckedAsTheyPassGiveTheFindingsOfWholeDecodes) {
+  using stream_test::ByteVec;
+  const ByteVec text = filter_test::sample_text(100000);
+  const ByteVec bomb = stream_test::deflate_zeros(4 * kMiB);
+  Limits one_mib;
+  one_mib.byte_limit = kMiB;
+  const std::string image = "/Subtype /Image /Width 1000 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 8";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, ByteVec>> streams;
+    Limits limits;
+    uint64_t findings;
+    uint64_t decoded;  // bytes the filters produced in all
+  };
+  const std::vector<std::pair<std::string, ByteVec>> bombs(20, {"/Filter /FlateDecode", bomb});
+  const Case cases[] = {
+      {"sound streams", {{"/Filter /Fl", stream_test::deflate(text)}, {"/Filter /AHx", ByteVec{'4', '1', '>'}}},
+       Limits{}, 0, text.size() + 1},
+      {"bombs over the byte limit: each a finding, each stopped at the limit", bombs, one_mib, 20, 20 * kMiB},
+      {"bombs within the limits: decoded to their end", bombs, Limits{}, 0, 20 * 4 * kMiB},
+      {"image bomb: cut at the image size", {{"/Filter /Fl " + image, bomb}}, Limits{}, 0, 100000},
+      {"bomb in front of an image codec", {{"/Filter [/Fl /DCT]", bomb}}, one_mib, 1, kMiB},
+      {"unknown filter behind a bomb: known before decoding", {{"/Filter [/Fl /Bogus]", bomb}}, Limits{}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string file = streams_file(c.streams);
+    DocPtr doc = open_doc(file, "", c.limits);
+    ASSERT_TRUE(doc) << c.name;
+    InspectCounts counts;
+    EXPECT_EQ(doc->inspect(nullptr, InspectPacing{}, &counts), c.findings) << c.name;
+    EXPECT_EQ(doc->warnings(), findings_of_whole_decodes(file, c.limits)) << c.name;
+    EXPECT_EQ(counts.decoded_bytes, c.decoded) << c.name;
+  }
+}
+
+// The clock of these runs is the work itself: 50 ns for each decoded byte,
+// so a 50 ms slice is 1 MB of decoding.
+TEST(Inspect, LongDecodesReportProgressAndStopInTime) {
+  const std::string file = streams_file(std::vector<std::pair<std::string, stream_test::ByteVec>>(
+      10, {"/Filter /FlateDecode", stream_test::deflate_zeros(8 * kMiB)}));
+  InspectCounts counts;
+  InspectPacing pacing{[&counts] { return counts.decoded_bytes * 50; }};
+  const uint64_t slice_bytes = pacing.slice_ns / 50;
+  // The work of one read: a piece for each filter.
+  const uint64_t read_bytes = 64 << 10;
+
+  struct Case {
+    const char* name;
+    uint64_t stop_after_bytes;  // the first report at or past this stops
+  } cases[] = {{"run through", UINT64_MAX}, {"stopped inside the first stream", 1}, {"stopped inside the fifth", 36 * kMiB}};
+  for (const Case& c : cases) {
+    DocPtr doc = open_doc(file);
+    ASSERT_TRUE(doc) << c.name;
+    counts = {};
+    std::vector<uint64_t> at;  // decoded bytes at each report
+    const auto progress = [&](uint64_t, uint64_t) {
+      at.push_back(counts.decoded_bytes);
+      return counts.decoded_bytes < c.stop_after_bytes;
+    };
+    EXPECT_EQ(doc->inspect(progress, pacing, &counts), 0u) << c.name;
+    ASSERT_FALSE(at.empty());
+    uint64_t widest = at.front();
+    for (size_t i = 1; i < at.size(); ++i) widest = std::max(widest, at[i] - at[i - 1]);
+    EXPECT_LE(widest, slice_bytes + read_bytes) << c.name;
+    EXPECT_EQ(counts.reports, at.size()) << c.name;
+    if (c.stop_after_bytes == UINT64_MAX) {
+      EXPECT_EQ(counts.decoded_bytes, 80 * kMiB) << c.name;
+      EXPECT_GE(at.size(), 80 * kMiB / (slice_bytes + read_bytes)) << c.name;
+    } else {
+      // The stop took effect at the report that asked for it.
+      EXPECT_EQ(counts.decoded_bytes, at.back()) << c.name;
+      EXPECT_LE(counts.decoded_bytes, c.stop_after_bytes + slice_bytes + read_bytes) << c.name;
+    }
+  }
 }
 
 // Damaged files that the manifest does not tag as such.

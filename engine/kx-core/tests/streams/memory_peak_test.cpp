@@ -13,6 +13,7 @@
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
+#include "kx/core/inspect_pacing.h"
 #include "kx/core/page.h"
 #include "kx/testing/heap_hooks.h"
 #include "stream_fixtures.h"
@@ -95,6 +96,22 @@ TEST(MemoryPeak, ContentReaderHoldsOnlyTheInnerData) {
   EXPECT_EQ(total, 256u * kMiB);
   std::cout << "1 KB bomb through the content reader: peak live heap " << peak / 1024 << " KiB\n";
   EXPECT_LE(peak, 2 * kMiB);
+}
+
+// The inspection decodes every stream and keeps none: the 256 MiB of the
+// bomb, cut with its warning, and 32 MiB more pass a piece at a time.
+TEST(MemoryPeak, InspectionHoldsNoDecodedStream) {
+  const ByteVec rows = stream_test::deflate_zeros(32 * kMiB);
+  DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                                   stream_body("/Filter [/FlateDecode /Fl]", stream_test::zero_bomb()),
+                                   stream_body("/Filter /Fl /DecodeParms << /Predictor 12 /Columns 99 >>", rows)}));
+  InspectCounts counts;
+  const int64_t peak = peak_above_start([&] { EXPECT_EQ(doc->inspect(nullptr, InspectPacing{}, &counts), 0u); });
+  EXPECT_EQ(doc->warnings(), std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});
+  // Both filters of the bomb count: its inner stream twice, once to learn the cap of the outer.
+  EXPECT_GE(counts.decoded_bytes, 256 * static_cast<uint64_t>(kMiB) + 32 * static_cast<uint64_t>(kMiB));
+  std::cout << "inspection of 288 MiB of decoded streams: peak live heap " << peak / 1024 << " KiB\n";
+  EXPECT_LE(peak, kMiB);
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ struct DecodedStream;
 class DecodeReader;
 struct RawStream;
 struct FontFileData;
+// Defined by the inspection's pacing (kx/core/inspect_pacing.h).
+struct InspectPacing;
+struct InspectCounts;
 
 struct PdfVersion {
   uint8_t major = 1;
@@ -191,8 +194,13 @@ class Document : public std::enable_shared_from_this<Document> {
   std::optional<Dict> info_dict() const;
   // Loads every object, decodes every stream and builds every page,
   // recording each problem once as a warning; returns the number of problems.
-  // `progress` (done, total) answers whether to go on.
+  // `progress` (done, total) answers whether to go on. Decoded stream data
+  // is checked as it passes, never held.
   uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const;
+  // The same with its pacing given (kx/core/inspect_pacing.h); `counts`,
+  // when given, receives what the run did.
+  uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectPacing& pacing,
+                   InspectCounts* counts) const;
 
   // ===== Page-tree caches (src/docmodel/page_caches.cpp) ======================
   PageTreeCaches& page_caches() const { return page_caches_; }

@@ -42,12 +42,16 @@ class FilterReader {
 
   // True when a filter's output was cut at its cap and more would have come.
   bool truncated() const;
+  // The same for one filter: `filter` counts the decoding filters added
+  // (Crypt excluded) from 0.
+  bool truncated_at(size_t filter) const;
 
   class Stage;
 
  private:
   Bytes input_;
   std::vector<std::unique_ptr<Stage>> stages_;
+  std::vector<const Stage*> decoders_;  // one per decoding filter, in order
 };
 
 }  // namespace kx

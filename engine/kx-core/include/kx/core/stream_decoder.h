@@ -1,0 +1,47 @@
+// Reading a stream's decoded data piece by piece, with the caps of the
+// document's pipeline. The filters run in step with the reads (FilterReader),
+// so a caller that looks at the data as it passes (the inspection) never
+// holds it whole.
+//
+// The outcome is that of `run_filter_chain` without size hints: the same
+// caps, the same truncation warning and the same errors, reported by the
+// read that meets them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "kx/core/filter_pipeline.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class StreamDecoder {
+ public:
+  // A decoder over `stream`'s data through `chain`; `ctx` must outlive it.
+  // Decoding stops in front of the first image codec filter.
+  StreamDecoder(const FilterContext& ctx, const Stream& stream, std::span<const FilterSpec> chain, uint64_t ceiling);
+  StreamDecoder(StreamDecoder&&) noexcept;
+  StreamDecoder& operator=(StreamDecoder&&) noexcept;
+  ~StreamDecoder();
+
+  // Writes decoded bytes at the front of `out` and returns how many. A read
+  // that learns a filter's cap (counting its input a piece at a time, then
+  // passing again over what was handed out) returns 0 before the end;
+  // `finished` tells the end.
+  Result<size_t> read(std::span<uint8_t> out);
+  bool finished() const;
+
+  // The image codec filter in front of which decoding stops, if any.
+  const std::optional<ImageFilterStop>& image_filter() const;
+  // Bytes decoded so far: handed out, counted and read again.
+  uint64_t work() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kx
