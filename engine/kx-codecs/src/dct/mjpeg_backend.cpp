@@ -4,10 +4,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <memory>
+#include <mutex>
 
 #include "platform_jpeg.h"
 
@@ -30,6 +32,9 @@ std::string av_text(int code) {
 
 std::variant<std::string, MjpegImage> mjpeg_decode(std::span<const uint8_t> data, int components,
                                                    const Limits& limits, DecodeBudget& budget) {
+  // The library would print every complaint about damaged data to stderr.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
   if (codec == nullptr) return std::string("no MJPEG decoder");
   std::unique_ptr<AVCodecContext, CodecDeleter> ctx(avcodec_alloc_context3(codec));

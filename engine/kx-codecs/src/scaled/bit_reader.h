@@ -9,6 +9,8 @@
 
 #include "dct_model.h"
 
+#define KX_DCT_INLINE inline __attribute__((always_inline))
+
 namespace kx::dct {
 
 class BitReader {
@@ -43,7 +45,7 @@ class BitReader {
   uint64_t bit_position() const { return 8 * loaded_ - bits_; }
 
   // Ensures more than 56 valid bits.
-  void refill() {
+  KX_DCT_INLINE void refill() {
     if (pos_ + 8 <= end_) {
       const uint64_t word = load_be(data_ + pos_);
       if (!has_ff(word)) {
@@ -55,18 +57,21 @@ class BitReader {
         return;
       }
     }
+    refill_slow();
+  }
+  __attribute__((noinline)) void refill_slow() {
     while (bits_ <= 56) append_byte();
   }
-  void refill_if(uint32_t below) {
+  KX_DCT_INLINE void refill_if(uint32_t below) {
     if (bits_ < below) refill();
   }
 
-  uint32_t peek(uint32_t n) const { return static_cast<uint32_t>(buf_ >> (64 - n)); }
-  void consume(uint32_t n) {
+  KX_DCT_INLINE uint32_t peek(uint32_t n) const { return static_cast<uint32_t>(buf_ >> (64 - n)); }
+  KX_DCT_INLINE void consume(uint32_t n) {
     buf_ <<= n;
     bits_ -= n;
   }
-  uint32_t take(uint32_t n) {
+  KX_DCT_INLINE uint32_t take(uint32_t n) {
     if (n == 0) return 0;
     const uint32_t v = peek(n);
     consume(n);
@@ -108,7 +113,7 @@ class BitReader {
 };
 
 // T.81 F.2.2.1 EXTEND.
-inline int32_t extend_bits(uint32_t v, uint32_t s) {
+KX_DCT_INLINE int32_t extend_bits(uint32_t v, uint32_t s) {
   if (s == 0) return 0;
   return v < (1u << (s - 1)) ? static_cast<int32_t>(v) - static_cast<int32_t>((1u << s) - 1) : static_cast<int32_t>(v);
 }
@@ -123,7 +128,7 @@ struct Symbol {
   bool ok;
 };
 
-inline Symbol decode_symbol(BitReader& r, const HuffmanTable& t) {
+KX_DCT_INLINE Symbol decode_symbol(BitReader& r, const HuffmanTable& t) {
   const uint32_t index = r.peek(11);
   if (const uint32_t f = t.fast[index]) {
     r.consume(f >> 24);

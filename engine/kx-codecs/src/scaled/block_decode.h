@@ -40,7 +40,7 @@ constexpr std::array<int8_t, 64> kept_places() {
 // symbol fails. `any_ac` tells whether `out` holds an AC coefficient; like
 // `out`, it is kept when the DC symbol fails.
 template <int N>
-BlockOutcome decode_block_body(const Scan& scan, const EntropyIndex& index, DecodeState& st, float* out,
+KX_DCT_INLINE BlockOutcome decode_block_body(const Scan& scan, const EntropyIndex& index, DecodeState& st, float* out,
                                bool& any_ac) {
   static constexpr std::array<int8_t, 64> kPlaces = kept_places<N>();
   const uint64_t b = st.block;

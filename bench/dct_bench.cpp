@@ -1,0 +1,175 @@
+// JPEG decoding: a 24-megapixel 4:2:0 picture as baseline, progressive,
+// restart-interval and Adobe CMYK files, made here through libjpeg. The
+// DCT entry at full size against libjpeg-turbo alone (its floor: the same
+// library into a buffer); the reductions against libjpeg-turbo's own
+// scaled decoding (what `djpeg -scale` and `tjbench -scale` run); the
+// own decoder's parallel scan split at 1 and 4 jobs. Counters: megapixels
+// of output per second and the decode's peak memory of its buffers.
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../engine/kx-codecs/src/scaled/scan_plan.h"
+#include "kx/codecs/dct.h"
+#include "kx/codecs/dct_scaled.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kWidth = 6000;
+constexpr uint32_t kHeight = 4000;
+
+enum Kind { kBaseline, kProgressive, kRestart, kCmyk };
+
+// A photo-like picture: gradients, brightness edges and noise.
+Bytes picture(uint32_t comps) {
+  Bytes img(size_t{kWidth} * kHeight * comps);
+  std::mt19937 rng(5);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const int light = (((x / 97) + (y / 61)) % 3 == 0 ? 40 : 0) + static_cast<int>(rng() % 9);
+      for (uint32_t c = 0; c < comps; ++c) {
+        const int base = c == 0 ? static_cast<int>(x * 150 / kWidth) : static_cast<int>(y * 150 / kHeight);
+        img[(size_t{y} * kWidth + x) * comps + c] = static_cast<uint8_t>(std::min(255, base + 40 + light));
+      }
+    }
+  }
+  return img;
+}
+
+Bytes encode(Kind kind) {
+  const uint32_t comps = kind == kCmyk ? 4 : 3;
+  const Bytes img = picture(comps);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = kWidth;
+  cinfo.image_height = kHeight;
+  cinfo.input_components = static_cast<int>(comps);
+  cinfo.in_color_space = kind == kCmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  if (kind == kCmyk) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  jpeg_set_quality(&cinfo, 85, TRUE);
+  if (kind == kProgressive) jpeg_simple_progression(&cinfo);
+  if (kind == kRestart) cinfo.restart_in_rows = 1;
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(img.data()) + size_t{cinfo.next_scanline} * kWidth * comps;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes file(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return file;
+}
+
+const Bytes& file(Kind kind) {
+  static std::map<Kind, Bytes> files;
+  auto it = files.find(kind);
+  if (it == files.end()) it = files.emplace(kind, encode(kind)).first;
+  return it->second;
+}
+
+// libjpeg-turbo alone, scaled by 1/denom, RGB (or CMYK) out.
+size_t libjpeg_decode(const Bytes& jpeg, unsigned denom, Bytes& out) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = denom;
+  if (cinfo.jpeg_color_space == JCS_YCCK) cinfo.out_color_space = JCS_CMYK;
+  jpeg_start_decompress(&cinfo);
+  const size_t stride = size_t{cinfo.output_width} * static_cast<size_t>(cinfo.output_components);
+  out.resize(stride * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rows[16];
+    JDIMENSION n = 0;
+    for (; n < 16 && cinfo.output_scanline + n < cinfo.output_height; ++n) {
+      rows[n] = out.data() + (cinfo.output_scanline + n) * stride;
+    }
+    jpeg_read_scanlines(&cinfo, rows, n);
+  }
+  const size_t pixels = size_t{cinfo.output_width} * cinfo.output_height;
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return pixels;
+}
+
+void BM_Libjpeg(benchmark::State& state) {
+  const Bytes& jpeg = file(static_cast<Kind>(state.range(0)));
+  const unsigned denom = 1u << state.range(1);
+  Bytes out;
+  size_t pixels = 0;
+  for (auto _ : state) {
+    pixels = libjpeg_decode(jpeg, denom, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_DecodeDct(benchmark::State& state) {
+  const Bytes& jpeg = file(static_cast<Kind>(state.range(0)));
+  kx::DctParams params;
+  params.reduction = static_cast<uint8_t>(state.range(1));
+  size_t pixels = 0;
+  for (auto _ : state) {
+    kx::Result<kx::CodecRaster> r = kx::decode_dct(jpeg, params);
+    if (!r) {
+      state.SkipWithError(r.error().to_string().c_str());
+      return;
+    }
+    pixels = size_t{r->width} * r->height;
+    benchmark::DoNotOptimize(r->pixels.data());
+  }
+  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The own decoder at full size with the scan plan made for 1 or 4 jobs,
+// with the memory its buffers took.
+void BM_OwnDecoderJobs(benchmark::State& state) {
+  const Bytes& jpeg = file(static_cast<Kind>(state.range(0)));
+  const size_t threads = static_cast<size_t>(state.range(1));
+  uint64_t peak = 0;
+  for (auto _ : state) {
+    kx::DecodeBudget budget(kx::Limits{});
+    kx::Result<kx::DctPixels> r = kx::dct::decode_scans_planned(8, jpeg, kx::DctParams{}, budget, threads, nullptr);
+    if (!r) {
+      state.SkipWithError(r.error().to_string().c_str());
+      return;
+    }
+    peak = budget.used();
+    benchmark::DoNotOptimize(r->bytes.data());
+  }
+  state.counters["MiB"] = static_cast<double>(peak) / (1 << 20);
+}
+
+void Kinds(benchmark::internal::Benchmark* b) {
+  for (int kind : {kBaseline, kProgressive, kRestart, kCmyk})
+    for (int reduction : {0, 1, 2, 3}) b->Args({kind, reduction});
+}
+
+BENCHMARK(BM_Libjpeg)->Apply(Kinds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeDct)->Apply(Kinds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OwnDecoderJobs)
+    ->Args({kBaseline, 1})
+    ->Args({kBaseline, 4})
+    ->Args({kRestart, 1})
+    ->Args({kRestart, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
