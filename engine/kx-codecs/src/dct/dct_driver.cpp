@@ -47,10 +47,6 @@ int channels_of(JpegLayout layout) {
   }
 }
 
-bool stops_the_decode(const Error& e) {
-  return e.kind() == ErrorKind::LimitExceeded || e.kind() == ErrorKind::Other;
-}
-
 // The first JPEG decoder. Sets `partial` when it failed after writing rows.
 Result<Samples> run_libjpeg(std::span<const uint8_t> data, const DctHeader& header, bool transform,
                             const DctParams& params, DecodeBudget& budget, std::optional<Samples>& partial) {
@@ -143,19 +139,20 @@ Result<CodecRaster> decode_dct_image(std::span<const uint8_t> input, const DctPa
         "DCT", [&] { return decode_dct_scaled(data, std::min<uint8_t>(params.reduction, 3), params, budget); });
     if (scaled) return finish(Samples{scaled->width, scaled->height, std::move(scaled->bytes), false}, header,
                               transform, params);
-    if (stops_the_decode(scaled.error())) return std::move(scaled).error();
+    // Any other failure of the reduced decode is never shown: full size next.
+    if (cancelled(params.cancel)) return cancelled_error("DCT");
   }
 
   DecodeBudget budget(params.limits);
   std::optional<Samples> partial;
   Result<Samples> first = run_libjpeg(data, header, transform, params, budget, partial);
   if (first) return finish(std::move(*first), header, transform, params);
-  if (first.error().kind() == ErrorKind::Other) return std::move(first).error();
+  if (cancelled(params.cancel)) return cancelled_error("DCT");
   const Error first_error = first.error();
 
   Result<DctPixels> own = run_guarded<DctPixels>("DCT", [&] { return decode_scans(8, data, params, budget); });
   if (own) return finish(Samples{own->width, own->height, std::move(own->bytes), false}, header, transform, params);
-  if (stops_the_decode(own.error())) return std::move(own).error();
+  if (own.error().kind() == ErrorKind::LimitExceeded || cancelled(params.cancel)) return std::move(own).error();
 
   Result<Samples> last = run_guarded<Samples>("DCT", [&] { return run_mjpeg(data, header, params, budget); });
   if (last) {
