@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../engine/kx-codecs/src/scaled/scan_plan.h"
+#include "../engine/kx-codecs/tests/dct/libjpeg_writer.h"
 #include "kx/codecs/dct.h"
 #include "kx/codecs/dct_scaled.h"
 
@@ -45,33 +46,9 @@ Bytes picture(uint32_t comps) {
 
 Bytes encode(Kind kind) {
   const uint32_t comps = kind == kCmyk ? 4 : 3;
-  const Bytes img = picture(comps);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
-  cinfo.input_components = static_cast<int>(comps);
-  cinfo.in_color_space = kind == kCmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  if (kind == kCmyk) jpeg_set_colorspace(&cinfo, JCS_YCCK);
-  jpeg_set_quality(&cinfo, 85, TRUE);
-  if (kind == kProgressive) jpeg_simple_progression(&cinfo);
-  if (kind == kRestart) cinfo.restart_in_rows = 1;
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(img.data()) + size_t{cinfo.next_scanline} * kWidth * comps;
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes file(out, out + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return file;
+  kx::jpeg_test::JpegRecipe recipe{kWidth, kHeight, comps, kind == kCmyk ? JCS_YCCK : JCS_YCbCr, 85,
+                                   kind == kProgressive, kind == kRestart ? 1 : 0};
+  return kx::jpeg_test::write_jpeg(picture(comps), recipe);
 }
 
 const Bytes& file(Kind kind) {

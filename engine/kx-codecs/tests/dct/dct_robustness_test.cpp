@@ -8,6 +8,7 @@
 
 #include "../../src/scaled/scan_plan.h"
 #include "jpeg_fixtures.h"
+#include "libjpeg_writer.h"
 #include "kx/codecs/dct.h"
 #include "kx/codecs/dct_scaled.h"
 
@@ -165,35 +166,6 @@ TEST_F(DctRobustness, StopFlagEndsTheDecode) {
   }
 }
 
-// A four-component JPEG written through libjpeg: CMYK (Adobe transform 0)
-// or YCCK (transform 2).
-std::vector<uint8_t> write_cmyk_jpeg(const Image& cmyk, J_COLOR_SPACE stored) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = cmyk.width;
-  cinfo.image_height = cmyk.height;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, stored);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(cmyk.bytes.data()) + size_t{cinfo.next_scanline} * cmyk.width * 4;
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::vector<uint8_t> bytes(out, out + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
-}
-
 // libjpeg's decode of a four-component file as CMYK.
 std::vector<uint8_t> libjpeg_cmyk(const std::vector<uint8_t>& jpeg) {
   jpeg_decompress_struct cinfo;
@@ -217,7 +189,8 @@ std::vector<uint8_t> libjpeg_cmyk(const std::vector<uint8_t>& jpeg) {
 TEST(DctAdobe, CmykAndYcckDecodeAsStoredOrInverted) {
   const Image cmyk = jpeg_test::make_picture(70, 45, 4, 9);
   for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
-    const std::vector<uint8_t> jpeg = write_cmyk_jpeg(cmyk, stored);
+    const std::vector<uint8_t> jpeg =
+        jpeg_test::write_jpeg(cmyk.bytes, {cmyk.width, cmyk.height, 4, stored, 90, false, 0});
     const std::vector<uint8_t> ref = libjpeg_cmyk(jpeg);
     Result<DctHeader> header = read_dct_header(jpeg);
     ASSERT_TRUE(header);

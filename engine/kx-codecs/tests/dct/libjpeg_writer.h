@@ -1,0 +1,50 @@
+// JPEG files written through libjpeg itself, for what cjpeg cannot make
+// (Adobe CMYK and YCCK) and for benchmark inputs made without tools.
+#pragma once
+
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace kx::jpeg_test {
+
+struct JpegRecipe {
+  uint32_t width = 0, height = 0, components = 3;  // 3: RGB in, 4: CMYK in
+  J_COLOR_SPACE stored = JCS_YCbCr;                // JCS_CMYK, JCS_YCCK for four components
+  int quality = 90;
+  bool progressive = false;
+  int restart_rows = 0;
+};
+
+inline std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& pixels, const JpegRecipe& r) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = r.width;
+  cinfo.image_height = r.height;
+  cinfo.input_components = static_cast<int>(r.components);
+  cinfo.in_color_space = r.components == 4 ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, r.stored);
+  jpeg_set_quality(&cinfo, r.quality, TRUE);
+  if (r.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.restart_in_rows = r.restart_rows;
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t{cinfo.next_scanline} * r.width * r.components;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return bytes;
+}
+
+}  // namespace kx::jpeg_test
