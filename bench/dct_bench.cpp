@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../engine/kx-codecs/src/scaled/scan_plan.h"
-#include "../engine/kx-codecs/tests/dct/libjpeg_writer.h"
+#include "../engine/kx-codecs/tests/dct/libjpeg_io.h"
 #include "kx/codecs/dct.h"
 #include "kx/codecs/dct_scaled.h"
 
@@ -58,42 +58,14 @@ const Bytes& file(Kind kind) {
   return it->second;
 }
 
-// libjpeg-turbo alone, scaled by 1/denom, RGB (or CMYK) out.
-size_t libjpeg_decode(const Bytes& jpeg, unsigned denom, Bytes& out) {
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = denom;
-  if (cinfo.jpeg_color_space == JCS_YCCK) cinfo.out_color_space = JCS_CMYK;
-  jpeg_start_decompress(&cinfo);
-  const size_t stride = size_t{cinfo.output_width} * static_cast<size_t>(cinfo.output_components);
-  out.resize(stride * cinfo.output_height);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW rows[16];
-    JDIMENSION n = 0;
-    for (; n < 16 && cinfo.output_scanline + n < cinfo.output_height; ++n) {
-      rows[n] = out.data() + (cinfo.output_scanline + n) * stride;
-    }
-    jpeg_read_scanlines(&cinfo, rows, n);
-  }
-  const size_t pixels = size_t{cinfo.output_width} * cinfo.output_height;
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return pixels;
-}
-
 void BM_Libjpeg(benchmark::State& state) {
   const Bytes& jpeg = file(static_cast<Kind>(state.range(0)));
   const unsigned denom = 1u << state.range(1);
-  Bytes out;
   size_t pixels = 0;
   for (auto _ : state) {
-    pixels = libjpeg_decode(jpeg, denom, out);
-    benchmark::DoNotOptimize(out.data());
+    kx::jpeg_test::LibjpegImage img = kx::jpeg_test::read_jpeg(jpeg, denom);
+    pixels = size_t{img.width} * img.height;
+    benchmark::DoNotOptimize(img.bytes.data());
   }
   state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -8,7 +8,7 @@
 
 #include "../../src/scaled/scan_plan.h"
 #include "jpeg_fixtures.h"
-#include "libjpeg_writer.h"
+#include "libjpeg_io.h"
 #include "kx/codecs/dct.h"
 #include "kx/codecs/dct_scaled.h"
 
@@ -166,32 +166,12 @@ TEST_F(DctRobustness, StopFlagEndsTheDecode) {
   }
 }
 
-// libjpeg's decode of a four-component file as CMYK.
-std::vector<uint8_t> libjpeg_cmyk(const std::vector<uint8_t>& jpeg) {
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_CMYK;
-  jpeg_start_decompress(&cinfo);
-  std::vector<uint8_t> out(size_t{cinfo.output_width} * cinfo.output_height * 4);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out.data() + size_t{cinfo.output_scanline} * cinfo.output_width * 4;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return out;
-}
-
 TEST(DctAdobe, CmykAndYcckDecodeAsStoredOrInverted) {
   const Image cmyk = jpeg_test::make_picture(70, 45, 4, 9);
   for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
     const std::vector<uint8_t> jpeg =
         jpeg_test::write_jpeg(cmyk.bytes, {cmyk.width, cmyk.height, 4, stored, 90, false, 0});
-    const std::vector<uint8_t> ref = libjpeg_cmyk(jpeg);
+    const std::vector<uint8_t> ref = jpeg_test::read_jpeg(jpeg).bytes;
     Result<DctHeader> header = read_dct_header(jpeg);
     ASSERT_TRUE(header);
     EXPECT_TRUE(header->adobe);

@@ -1,5 +1,5 @@
-// JPEG files written through libjpeg itself, for what cjpeg cannot make
-// (Adobe CMYK and YCCK) and for benchmark inputs made without tools.
+// JPEG files written and read through libjpeg itself: for what cjpeg and
+// djpeg cannot do (Adobe CMYK and YCCK), and for benchmarks without tools.
 #pragma once
 
 #include <jpeglib.h>
@@ -45,6 +45,40 @@ inline std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& pixels, const
   jpeg_destroy_compress(&cinfo);
   std::free(out);
   return bytes;
+}
+
+struct LibjpegImage {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// libjpeg's decode scaled by 1/denom; four-component data as CMYK, the rest
+// as the library converts it by default (gray or RGB).
+inline LibjpegImage read_jpeg(const std::vector<uint8_t>& jpeg, unsigned denom = 1) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = denom;
+  if (cinfo.num_components == 4) cinfo.out_color_space = JCS_CMYK;
+  jpeg_start_decompress(&cinfo);
+  LibjpegImage img{cinfo.output_width, cinfo.output_height, {}};
+  const size_t stride = size_t{cinfo.output_width} * static_cast<size_t>(cinfo.output_components);
+  img.bytes.resize(stride * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rows[16];
+    JDIMENSION n = 0;
+    for (; n < 16 && cinfo.output_scanline + n < cinfo.output_height; ++n) {
+      rows[n] = img.bytes.data() + (cinfo.output_scanline + n) * stride;
+    }
+    jpeg_read_scanlines(&cinfo, rows, n);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return img;
 }
 
 }  // namespace kx::jpeg_test
