@@ -69,6 +69,7 @@ namespace {
 }  // namespace
 
 void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
+  if (row >= height_) return;
   const float w = static_cast<float>(width_);
   // Callers keep 0 <= x0 <= x1 <= width; the clamps make any other input,
   // NaN included, land inside the row.

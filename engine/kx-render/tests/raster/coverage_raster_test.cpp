@@ -177,6 +177,17 @@ TEST(CoverageRaster, SlantedShapesSumToTheirArea) {
   }
 }
 
+// add_row_span is public: arguments outside the row land inside it.
+TEST(CoverageRaster, RowSpanArgumentsAreKeptInsideTheRow) {
+  CoverageRaster r;
+  r.reset(4, 2);
+  r.add_row_span(5, 0, 1, 1);  // no such row
+  r.add_row_span(0, -3, std::numeric_limits<float>::quiet_NaN(), 1);  // becomes 0..4
+  r.add_row_span(0, 9, 12, -1);                                     // becomes 4..4
+  // A piece slanting across the whole row covers 1/8, 3/8, 5/8, 7/8.
+  EXPECT_EQ(describe(sweep(r, FillRule::NonZero)), "32 96 159 223\n0 0 0 0\n");
+}
+
 TEST(CoverageRaster, SweepClearsRowsThatYieldNothing) {
   CoverageRaster r;
   r.reset(4, 1);

@@ -31,8 +31,8 @@ struct CoverageSpan {
 // covers [x, x+1) x [y, y+1).
 class CoverageRaster {
  public:
-  // Prepares for a width x height area. The cells must be clear (they are
-  // after a sweep of every touched row).
+  // Prepares for a width x height area; rows of the previous area that were
+  // touched but never swept are cleared first.
   void reset(uint32_t width, uint32_t height);
 
   // Accumulates one edge, in drawing direction. Horizontal edges, edges
@@ -41,7 +41,8 @@ class CoverageRaster {
   void add_line(float x0, float y0, float x1, float y1);
 
   // The per-row step of add_line: a piece of edge from x0 to x1 (0 <= x0 <=
-  // x1 <= width) covering signed height d of the row.
+  // x1 <= width; other values are clamped into it) covering signed height d
+  // of the row. A row beyond the area is ignored.
   void add_row_span(uint32_t row, float x0, float x1, float d);
 
   // The row's coverage under `rule`, or nothing when it has none; clears
