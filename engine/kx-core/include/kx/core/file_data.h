@@ -64,12 +64,12 @@ class FileData {
 };
 
 // Runs `parse(view, &stopped)` over views of `file` loaded from `begin` to
-// a block's end at least 8 KiB after `offset`, for parsers that cannot know beforehand how far their
-// object runs. The parse sets `stopped` to where it stopped reading; it may
-// leave it unset on a failure that a longer view could mend. While the parse
-// stops within 4 KiB of the view's end, or fails without saying where, the
-// part after `offset` doubles, until the view reaches the end of the file.
-// Limit errors and load errors end the search at once.
+// a block's end at least 8 KiB after `offset`, for parsers that cannot know
+// beforehand how far their object runs. The parse sets `stopped` to where it
+// stopped reading; it may leave it unset on a failure that a longer view
+// could mend. While the parse stops within 4 KiB of the view's end, or fails
+// without saying where, the part after `offset` doubles, until the view
+// reaches the end of the file. Limit errors and load errors end the search.
 template <class Parse>
 auto parse_in_window(const FileData& file, uint64_t begin, uint64_t offset, Parse&& parse)
     -> decltype(parse(Bytes{}, static_cast<uint64_t*>(nullptr))) {
