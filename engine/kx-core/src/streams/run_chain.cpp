@@ -8,6 +8,7 @@
 #include "kx/core/filter_inflate.h"
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/filters.h"
+#include "chain_caps.h"
 #include "object_numbers.h"
 
 namespace kx {
@@ -16,7 +17,6 @@ namespace {
 using streams::saturating_add;
 using streams::saturating_mul;
 
-constexpr uint64_t kMiB = uint64_t{1} << 20;
 // The largest expansion deflate allows is about 1032 to 1, plus room for a
 // small stream's header and first block.
 constexpr uint64_t kInflateRatio = 1032;
@@ -50,11 +50,6 @@ Result<std::optional<std::vector<uint8_t>>> inflate_direct(Bytes input, uint64_t
     }
   }
   return std::optional<std::vector<uint8_t>>(std::move(buffer));
-}
-
-ImageFilterStop image_stop(const FilterSpec& filter) {
-  const std::string_view full = expand_filter_abbreviation(filter.name.view());
-  return {full == filter.name.view() ? filter.name : Name::intern(full), filter.parms};
 }
 
 }  // namespace
@@ -97,7 +92,7 @@ Result<DecodedStream> run_filter_chain(const FilterContext& ctx, const Stream& s
     const FilterSpec& filter = chain[i];
     const FilterKind kind = filter_kind(filter.name.view());
     if (kind == FilterKind::Crypt) continue;  // decrypted when the object was loaded
-    if (i == image_at) return DecodedStream{std::move(current), image_stop(filter)};
+    if (i == image_at) return DecodedStream{std::move(current), streams::image_stop(filter)};
 
     const Bytes input = current.span();
     const uint64_t n = input.size();
@@ -105,16 +100,10 @@ Result<DecodedStream> run_filter_chain(const FilterContext& ctx, const Stream& s
     const uint64_t inflate_hint = saturating_add(saturating_mul(n, kInflateRatio), kInflateSlack);
     const bool is_final = final_filter == i;
     const bool exact = is_final && exact_mode;
-    uint64_t target;
-    uint64_t hint = 0;
-    if (exact) {
-      target = predictor ? saturating_add(saturating_mul(*image_size, 2), kInflateSlack) : *image_size;
-      hint = std::min(inflate_hint, *image_size);
-    } else {
-      target = std::max(saturating_mul(n, 4), kDecodeFloorBytes);
-    }
-    const uint64_t wanted = std::min(target, ceiling);
-    const uint64_t cap = std::min(wanted, limits.byte_limit);
+    const uint64_t target = exact ? streams::image_target(*image_size, predictor) : streams::size_target(n);
+    const uint64_t hint = exact ? std::min(inflate_hint, *image_size) : 0;
+    const streams::FilterCap caps = streams::cap_within(target, ceiling, limits);
+    const uint64_t cap = caps.cap;
 
     if (size_hints && is_final && (exact || font_hint) && kind == FilterKind::Flate && !predictor) {
       const uint64_t size =
@@ -128,10 +117,10 @@ Result<DecodedStream> run_filter_chain(const FilterContext& ctx, const Stream& s
 
     KX_TRY_ASSIGN(FilterOutput out, run_filter(filter.name.view(), filter.parms_dict(), input, limits, cap, exact, hint));
     if (out.truncated) {
-      if (cap == limits.byte_limit && limits.byte_limit < wanted) return Error::limit("decoded stream too large");
-      if (wanted < ceiling && cap == wanted && !image_size && !warned) {
+      KX_TRY_ASSIGN(bool warn, streams::cut_outcome(caps, ceiling, limits, image_size.has_value()));
+      if (warn && !warned) {
         warned = true;
-        ctx.warn("stream decoding to more than " + std::to_string(cap / kMiB) + " MiB was truncated");
+        ctx.warn(streams::cut_warning(cap));
       }
     }
     current = DecodedBytes(std::move(out.data));

@@ -10,33 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "chain_caps.h"
 #include "kx/core/filter_reader.h"
 #include "kx/core/filters.h"
-#include "object_numbers.h"
 
 namespace kx {
 
 namespace {
 
-constexpr uint64_t kMiB = uint64_t{1} << 20;
-// Room for a PNG predictor's type bytes on top of an image's size.
-constexpr uint64_t kPredictorSlack = 4096;
 // Where bytes read again or counted land.
 constexpr size_t kScratchSize = size_t{64} << 10;
 
-ImageFilterStop image_stop(const FilterSpec& filter) {
-  const std::string_view full = expand_filter_abbreviation(filter.name.view());
-  return {full == filter.name.view() ? filter.name : Name::intern(full), filter.parms};
-}
-
 }  // namespace
 
-// The output cap of one filter: what its input size asks for (within the
-// ceiling) and that cut at the byte limit.
-struct CapInfo {
-  uint64_t wanted = 0;
-  uint64_t cap = 0;
-};
+using streams::FilterCap;
 
 struct StreamDecoder::Impl {
   Impl(const FilterContext& context, const Stream& stream, std::span<const FilterSpec> chain, uint64_t ceiling_bytes)
@@ -44,7 +31,7 @@ struct StreamDecoder::Impl {
     bool stopped = false;
     for (const FilterSpec& filter : chain) {
       if (is_image_filter(filter.name.view())) {
-        image = image_stop(filter);
+        image = streams::image_stop(filter);
         stopped = true;
         break;
       }
@@ -59,25 +46,16 @@ struct StreamDecoder::Impl {
   // The cap of filter `step` when it is known without the size of its
   // input: the first filter's input is the stored data, and the final
   // filter of an image decodes to the image's size.
-  std::optional<CapInfo> known_cap(size_t step) const {
+  std::optional<FilterCap> known_cap(size_t step) const {
     if (image_size && step + 1 == steps.size()) {
-      const bool predictor = has_predictor(steps[step].parms_dict());
-      const uint64_t target =
-          predictor ? streams::saturating_add(streams::saturating_mul(*image_size, 2), kPredictorSlack) : *image_size;
-      return capped(target);
+      return capped(streams::image_target(*image_size, has_predictor(steps[step].parms_dict())));
     }
     if (step == 0) return cap_for(data.size());
     return std::nullopt;
   }
 
-  CapInfo cap_for(uint64_t input_size) const {
-    return capped(std::max(streams::saturating_mul(input_size, 4), kDecodeFloorBytes));
-  }
-
-  CapInfo capped(uint64_t target) const {
-    const uint64_t wanted = std::min(target, ceiling);
-    return {wanted, std::min(wanted, ctx.limits().byte_limit)};
-  }
+  FilterCap cap_for(uint64_t input_size) const { return capped(streams::size_target(input_size)); }
+  FilterCap capped(uint64_t target) const { return streams::cap_within(target, ceiling, ctx.limits()); }
 
   // The cap that every input size allows at least: the cap of a filter
   // whose input has not been counted yet.
@@ -107,11 +85,10 @@ struct StreamDecoder::Impl {
     for (size_t i = 0; i < count; ++i) {
       if (!caps[i] || applied[i] || !reader.truncated_at(i)) continue;
       applied[i] = true;
-      const uint64_t byte_limit = ctx.limits().byte_limit;
-      if (caps[i]->cap == byte_limit && byte_limit < caps[i]->wanted) return Error::limit("decoded stream too large");
-      if (caps[i]->wanted < ceiling && caps[i]->cap == caps[i]->wanted && !image_size && !warned) {
+      KX_TRY_ASSIGN(bool warn, streams::cut_outcome(*caps[i], ceiling, ctx.limits(), image_size.has_value()));
+      if (warn && !warned) {
         warned = true;
-        ctx.warn("stream decoding to more than " + std::to_string(caps[i]->cap / kMiB) + " MiB was truncated");
+        ctx.warn(streams::cut_warning(caps[i]->cap));
       }
     }
     return {};
@@ -184,7 +161,7 @@ struct StreamDecoder::Impl {
   const FilterContext& ctx;
   SharedBytes data;
   std::vector<FilterSpec> steps;  // the decoding filters, in order
-  std::vector<std::optional<CapInfo>> caps;
+  std::vector<std::optional<FilterCap>> caps;
   std::vector<bool> applied;  // cut at its cap, and the outcome applied
   std::optional<ImageFilterStop> image;
   std::optional<uint64_t> image_size;

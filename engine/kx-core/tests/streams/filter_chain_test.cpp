@@ -17,6 +17,7 @@ namespace {
 using stream_test::bytes;
 using stream_test::ByteVec;
 using stream_test::deflate;
+using stream_test::hex_of;
 using stream_test::make_stream;
 using stream_test::MapContext;
 using stream_test::parse;
@@ -124,16 +125,6 @@ Result<DecodedStream> decode(const FilterContext& ctx, const Stream& stream, uin
                              bool size_hints = false) {
   KX_TRY_ASSIGN(FilterChain chain, read_filter_chain(ctx, stream.dict));
   return run_filter_chain(ctx, stream, chain, ceiling, size_hints);
-}
-
-std::string hex_of(const ByteVec& data) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : data) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out + ">";
 }
 
 TEST(FilterChainRun, DecodesInOrderAndStopsAtImageFilters) {

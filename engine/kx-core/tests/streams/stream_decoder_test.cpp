@@ -22,6 +22,7 @@ namespace {
 using stream_test::bytes;
 using stream_test::ByteVec;
 using stream_test::deflate;
+using stream_test::hex_of;
 using stream_test::make_stream;
 using stream_test::MapContext;
 
@@ -70,16 +71,6 @@ Outcome streamed(const Stream& stream, const Limits& limits, uint64_t ceiling, s
   if (decoder.image_filter()) out.image_filter = decoder.image_filter()->name.view();
   out.warnings = ctx.warnings;
   return out;
-}
-
-std::string hex_of(const ByteVec& data) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : data) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out + ">";
 }
 
 ByteVec joined(ByteVec a, const ByteVec& b) {

@@ -25,6 +25,17 @@ using ByteVec = std::vector<uint8_t>;
 inline ByteVec bytes(std::string_view text) { return ByteVec(text.begin(), text.end()); }
 inline std::string text(Bytes b) { return std::string(as_chars(b)); }
 
+// The data as ASCII hex text, ended by ">".
+inline std::string hex_of(const ByteVec& data) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : data) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out + ">";
+}
+
 // zlib-wrapped deflate (or raw deflate) at the given level.
 inline ByteVec deflate(Bytes data, bool raw = false, int level = 6) {
   z_stream z{};
