@@ -3,12 +3,15 @@
 // the file, against zlib's own inflate of the same data; the chain reading
 // cost; and what a 1 KB deflate bomb costs in time and peak resident memory
 // (measured in a child process, so that each run starts from a clean peak;
-// its times are wall-clock times for that reason).
+// its times are wall-clock times for that reason); and the inspection of a
+// file of such bombs: its time, memory, report gaps and cancel latency.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -257,5 +260,59 @@ void BM_BombContentReader(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (uint64_t{256} << 20)));
 }
 BENCHMARK(BM_BombContentReader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The inspection of a file of bombs (each object the 1 KB bomb above, cut
+// at 256 MiB with a warning): its time per bomb, its peak resident memory,
+// the longest stretch between progress reports, and how long a cancel asked
+// for after `cancel_after` takes to end the call.
+kx::DocPtr open_bombs_doc(int bombs) {
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+  for (int i = 0; i < bombs; ++i) bodies.push_back(stream_body("/Filter [/FlateDecode /FlateDecode]", bomb()));
+  const std::string file = build_pdf(bodies);
+  auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(file)), "", kx::Limits{}, false);
+  return kx::Document::from_source(std::move(src).value());
+}
+
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void BM_InspectBombFile(benchmark::State& state) {
+  const int bombs = static_cast<int>(state.range(0));
+  kx::DocPtr doc = open_bombs_doc(bombs);
+  double widest_gap_ms = 0;
+  uint64_t growth = 0;
+  for (auto _ : state) {
+    Clock::time_point last = Clock::now();
+    const uint64_t problems = doc->inspect([&](uint64_t, uint64_t) {
+      const Clock::time_point now = Clock::now();
+      widest_gap_ms = std::max(widest_gap_ms, ms_between(last, now));
+      last = now;
+      return true;
+    });
+    benchmark::DoNotOptimize(problems);
+  }
+  growth = peak_rss_growth_kib([&] { benchmark::DoNotOptimize(doc->inspect(nullptr)); });
+  state.counters["bombs"] = bombs;
+  state.counters["widest_report_gap_ms"] = widest_gap_ms;
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(growth) / 1024.0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bombs * (uint64_t{256} << 20)));
+}
+BENCHMARK(BM_InspectBombFile)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_InspectBombFileCancel(benchmark::State& state) {
+  const auto cancel_after = std::chrono::milliseconds(state.range(0));
+  kx::DocPtr doc = open_bombs_doc(1000);
+  double latency_ms = 0;
+  for (auto _ : state) {
+    const Clock::time_point asked = Clock::now() + cancel_after;
+    benchmark::DoNotOptimize(doc->inspect([&](uint64_t, uint64_t) { return Clock::now() < asked; }));
+    latency_ms = ms_between(asked, Clock::now());
+  }
+  state.counters["cancel_latency_ms"] = latency_ms;
+}
+BENCHMARK(BM_InspectBombFileCancel)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
