@@ -19,6 +19,17 @@ namespace kx {
 
 struct SpanContext;
 
+// The inks of every pixel of a canvas's base layer, for the overprint
+// simulation. (Declared outside Canvas so that the optional member below
+// sees a complete type.)
+struct OverprintState {
+  static constexpr uint32_t kMaxChannels = 32;
+  std::vector<uint8_t> channels;  // n bytes a pixel over the canvas, premultiplied
+  std::vector<uint8_t> valid;     // whether a pixel's channels reflect its colour
+  std::vector<std::shared_ptr<const SpotTable>> spot_tables;  // channel k uses entry k - 4
+  uint32_t n = 4;
+};
+
 class Canvas {
  public:
   // A layer of pixels over `rect`; empty `pixels` stand for all-transparent
@@ -58,14 +69,7 @@ class Canvas {
   static constexpr size_t kSoftMaskCacheSize = 4;
   static constexpr uint32_t kMaxSoftMaskDepth = 15;
 
-  // The inks of every pixel of the base layer, for the overprint simulation.
-  struct OverprintState {
-    static constexpr uint32_t kMaxChannels = 32;
-    std::vector<uint8_t> channels;  // n bytes a pixel over the canvas, premultiplied
-    std::vector<uint8_t> valid;     // whether a pixel's channels reflect its colour
-    std::vector<std::shared_ptr<const SpotTable>> spot_tables;  // channel k uses entry k - 4
-    uint32_t n = 4;
-  };
+  using OverprintState = kx::OverprintState;
 
   // A canvas over (x, y, x + width, y + height) whose pixels are all `fill`
   // (a little-endian RGBA word: the low byte is R).
