@@ -6,39 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 #include "kx/render/canvas.h"
+#include "fuzz_input.h"
 
 namespace {
 
-class Reader {
+// Canvas coordinates and matrices on top of the shared input reader.
+class Reader : public kx::fuzz::Input {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool done() const { return pos_ >= size_; }
-  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-
-  float number() {
-    static constexpr float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                         -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 4e6f, -4e6f,
-                                         3.4e38f, 1e-30f, 0.5f, 2.5e9f, -2.5e9f};
-    const uint8_t tag = byte();
-    if (tag < 220) return (static_cast<float>(tag) - 60.0f) / 4.0f;  // -15 .. 39.75
-    if (tag < 220 + std::size(kSpecial)) return kSpecial[tag - 220];
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = bits << 8 | byte();
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
+  using Input::Input;
   int32_t coord() { return static_cast<int32_t>(byte()) - 64; }
   kx::Matrix matrix() { return {number(), number(), number(), number(), number(), number()}; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
 };
 
 kx::DeviceShape shape(Reader& in) {

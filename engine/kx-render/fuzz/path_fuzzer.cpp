@@ -14,6 +14,7 @@
 #include "kx/render/coverage.h"
 #include "kx/render/edge_list.h"
 #include "kx/render/stroke.h"
+#include "fuzz_input.h"
 
 namespace {
 
@@ -23,33 +24,6 @@ void check(bool ok, const char* what) {
     std::abort();
   }
 }
-
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool done() const { return pos_ >= size_; }
-  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-
-  float number() {
-    static constexpr float kSpecial[] = {
-        std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 4e6f, -4e6f, 1e7f, 3.4e38f, -3.4e38f,
-        1e-30f, 1e-45f, 0.5f, 1e5f, -1e5f, 65536.0f};
-    const uint8_t tag = byte();
-    if (tag < 200) return (static_cast<float>(tag) - 100.0f) / 4.0f;  // -25 .. 24.75
-    if (tag < 200 + std::size(kSpecial)) return kSpecial[tag - 200];
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = bits << 8 | byte();
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
 
 constexpr uint32_t kArea = 48;
 
@@ -91,7 +65,7 @@ void check_edges(const kx::EdgeList& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
-  Reader in(data, size);
+  kx::fuzz::Input in(data, size);
 
   // Small limits keep each run quick; the edge bound is what is tested.
   kx::Limits limits;
