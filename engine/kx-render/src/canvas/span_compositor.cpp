@@ -7,10 +7,6 @@
 #include "kx/render/span_blend.h"
 #include "group_alpha.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kx {
 
 namespace {
@@ -60,21 +56,6 @@ uint8_t* scratch(std::vector<uint8_t>& row, size_t bytes) {
 
 namespace {
 
-#if defined(__SSE2__)
-inline __m128i div255_u16(__m128i t) {
-  t = _mm_add_epi16(t, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Sixteen rounded byte products.
-inline __m128i mul255_x16(__m128i a, __m128i b) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = div255_u16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
-  const __m128i hi = div255_u16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
-  return _mm_packus_epi16(lo, hi);
-}
-#endif
-
 // a[i] = a[i] * v / 255, rounded.
 void multiply_by(uint8_t* a, uint8_t v, size_t n) {
   size_t i = 0;
@@ -82,7 +63,7 @@ void multiply_by(uint8_t* a, uint8_t v, size_t n) {
   const __m128i vv = _mm_set1_epi8(static_cast<char>(v));
   for (; i + 16 <= n; i += 16) {
     __m128i* p = reinterpret_cast<__m128i*>(a + i);
-    _mm_storeu_si128(p, mul255_x16(_mm_loadu_si128(p), vv));
+    _mm_storeu_si128(p, mul255_u8x16(_mm_loadu_si128(p), vv));
   }
 #endif
   for (; i < n; ++i) a[i] = static_cast<uint8_t>(mul255(a[i], v));
@@ -95,7 +76,7 @@ void multiply_bytes(uint8_t* a, const uint8_t* b, size_t n) {
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
     __m128i* p = reinterpret_cast<__m128i*>(a + i);
-    _mm_storeu_si128(p, mul255_x16(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    _mm_storeu_si128(p, mul255_u8x16(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
   }
 #endif
   for (; i < n; ++i) a[i] = static_cast<uint8_t>(mul255(a[i], b[i]));

@@ -6,10 +6,6 @@
 
 #include "kx/render/byte_math.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kx {
 
 namespace {
@@ -38,12 +34,6 @@ inline void normal_pixels_pixel(uint8_t* d, const uint8_t* src, uint32_t c) {
 }
 
 #if defined(__SSE2__)
-// div255 of eight 16-bit products at once (every product of two bytes fits).
-inline __m128i div255_u16(__m128i t) {
-  t = _mm_add_epi16(t, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
 // Four coverage bytes, each repeated over its pixel's four channels, as
 // 16-bit lanes: pixels 0-1 in lo, 2-3 in hi.
 inline void spread_coverage(uint32_t cov4, __m128i& lo, __m128i& hi) {
