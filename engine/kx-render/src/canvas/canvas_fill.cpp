@@ -13,8 +13,6 @@ void Canvas::fill(const FillRecord& f) {
   const ClipEntry& clip = clips_.back();
   const IRect area = IRect::intersect(IRect::intersect(f.bounds, clip.rect), layer.rect);
   if (area.is_empty()) return;
-  allocate(layer);
-  if (layer.cmyk) layer.cmyk->resize(layer.pixels.size(), 0);
 
   SpanContext ctx;
   ctx.layer = &layer;
@@ -38,6 +36,9 @@ void Canvas::fill(const FillRecord& f) {
     if (!index) return;  // soft masks nested too deep: the fill draws nothing
     ctx.soft_mask = soft_masks_[*index].bytes.data();
   }
+  // Only a fill that will draw gives an absent layer its pixels.
+  allocate(layer);
+  if (layer.cmyk) layer.cmyk->resize(layer.pixels.size(), 0);
   if (overprint_simulation_ && layers_.size() == 1) {
     const bool inks = f.separations && f.blend_mode == BlendMode::Normal &&
                       (f.paint.is_solid() || f.paint.kind() == Paint::Kind::Image);
