@@ -64,27 +64,56 @@ std::vector<Tap> make_taps(uint64_t out, uint64_t full_frame, uint32_t s, uint32
   return taps;
 }
 
-void fill_output_row(uint64_t y, uint8_t* row, const std::vector<Sampler>& samplers,
-                     const std::vector<size_t>& which, size_t components) {
-  for (size_t s = 0; s < samplers.size(); ++s) {
-    const Sampler& sm = samplers[s];
-    const size_t j = which[s];
-    const Tap& ry = sm.rows[y];
-    const uint8_t* p0 = sm.plane + ry.first;
-    const uint8_t* p1 = sm.plane + ry.second;
-    const size_t width = sm.columns.size();
-    if (sm.direct) {
-      for (size_t x = 0; x < width; ++x) row[x * components + j] = p0[sm.columns[x].first];
-      continue;
+// Horizontal sums of one plane row for every output column:
+// a x (256 - wx) + b x wx, kept for the two plane rows used last, since
+// neighbouring output rows mostly read the same plane rows.
+class RowSums {
+ public:
+  explicit RowSums(size_t width) : sums_{std::vector<uint32_t>(width), std::vector<uint32_t>(width)} {}
+
+  const uint32_t* get(const Sampler& sm, uint64_t row_offset) {
+    for (int i = 0; i < 2; ++i) {
+      if (valid_[i] && rows_[i] == row_offset) {
+        used_ = i;
+        return sums_[i].data();
+      }
     }
-    const uint32_t wy = ry.weight;
-    for (size_t x = 0; x < width; ++x) {
+    // The slot not handed out last: a row pair never evicts its other half.
+    const int slot = used_ ^ 1;
+    used_ = slot;
+    const uint8_t* p = sm.plane + row_offset;
+    uint32_t* out = sums_[slot].data();
+    for (size_t x = 0; x < sm.columns.size(); ++x) {
       const Tap& cx = sm.columns[x];
-      const uint32_t wx = cx.weight;
-      const uint32_t top = p0[cx.first] * (256 - wx) + p0[cx.second] * wx;
-      const uint32_t bottom = p1[cx.first] * (256 - wx) + p1[cx.second] * wx;
-      row[x * components + j] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) / 65536);
+      out[x] = p[cx.first] * (256 - cx.weight) + p[cx.second] * cx.weight;
     }
+    rows_[slot] = row_offset;
+    valid_[slot] = true;
+    return out;
+  }
+
+ private:
+  std::vector<uint32_t> sums_[2];
+  uint64_t rows_[2] = {0, 0};
+  bool valid_[2] = {false, false};
+  int used_ = 1;
+};
+
+// Fills output row y with sampler `sm` as component j of n: a direct copy
+// at full resolution, else ((a(256-wx) + b wx)(256-wy) + (c(256-wx) + d wx)wy + 32768) / 65536.
+void fill_output_row(uint64_t y, uint8_t* row, const Sampler& sm, RowSums& sums, size_t j, size_t n) {
+  const Tap& ry = sm.rows[y];
+  const size_t width = sm.columns.size();
+  if (sm.direct) {
+    const uint8_t* p0 = sm.plane + ry.first;
+    for (size_t x = 0; x < width; ++x) row[x * n + j] = p0[sm.columns[x].first];
+    return;
+  }
+  const uint32_t wy = ry.weight;
+  const uint32_t* top = sums.get(sm, ry.first);
+  const uint32_t* bottom = sums.get(sm, ry.second);
+  for (size_t x = 0; x < width; ++x) {
+    row[x * n + j] = static_cast<uint8_t>((top[x] * (256 - wy) + bottom[x] * wy + 32768) >> 16);
   }
 }
 
@@ -126,8 +155,11 @@ Result<ScaledImage> interleave_planes(const DecodeContext& ctx, const Frame& fra
   constexpr uint64_t kRowsPerItem = 16;
   parallel_for(ceil_div(height, kRowsPerItem), [&](size_t item) {
     const uint64_t end = std::min<uint64_t>(height, (item + 1) * kRowsPerItem);
-    for (uint64_t y = item * kRowsPerItem; y < end; ++y) {
-      fill_output_row(y, out.data() + y * stride, samplers, which, components);
+    for (size_t s = 0; s < samplers.size(); ++s) {
+      RowSums sums(samplers[s].direct ? 0 : static_cast<size_t>(width));
+      for (uint64_t y = item * kRowsPerItem; y < end; ++y) {
+        fill_output_row(y, out.data() + y * stride, samplers[s], sums, which[s], components);
+      }
     }
   });
   return ScaledImage{static_cast<uint32_t>(width), static_cast<uint32_t>(height), std::move(out)};
