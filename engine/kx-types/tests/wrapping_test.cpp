@@ -19,6 +19,15 @@ TEST(WrappingTest, SumsWrapInTwosComplement) {
   EXPECT_EQ(low_int16(-66), -66);
 }
 
+TEST(WrappingTest, SizesSaturateAndRoundUp) {
+  EXPECT_EQ(saturating_add(UINT64_MAX - 1, 5), UINT64_MAX);
+  EXPECT_EQ(saturating_mul(uint64_t{1} << 40, uint64_t{1} << 30), UINT64_MAX);
+  EXPECT_EQ(saturating_mul(3, 4), 12u);
+  EXPECT_EQ(ceil_div(100, 8), 13u);
+  EXPECT_EQ(ceil_div(96, 8), 12u);
+  EXPECT_EQ(ceil_div(0, 8), 0u);
+}
+
 TEST(WrappingTest, FloatToByteSaturates) {
   struct Case {
     float in;

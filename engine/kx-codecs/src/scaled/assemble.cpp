@@ -4,12 +4,11 @@
 #include <string>
 
 #include "kx/codecs/dct.h"
+#include "kx/wrapping.h"
 #include "kx/core/worker_pool.h"
 
 namespace kx::dct {
 namespace {
-
-uint64_t ceil_div(uint64_t a, uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
 
 struct Tap {
   uint64_t first = 0;

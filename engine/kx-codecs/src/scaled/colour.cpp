@@ -4,6 +4,7 @@
 
 #include "kx/codecs/dct_scaled.h"
 #include "kx/core/worker_pool.h"
+#include "kx/wrapping.h"
 
 namespace kx {
 namespace {
@@ -24,7 +25,7 @@ inline void ycbcr_pixel(const uint8_t* in, uint8_t* r, uint8_t* g, uint8_t* b) {
 
 template <class Fn>
 void in_chunks(std::span<uint8_t> bytes, size_t chunk, Fn&& fn) {
-  const size_t count = bytes.size() / chunk + (bytes.size() % chunk != 0 ? 1 : 0);
+  const size_t count = static_cast<size_t>(ceil_div(bytes.size(), chunk));
   if (count <= 1) {
     fn(bytes);
     return;

@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "dct_model.h"
+#include "kx/wrapping.h"
 #include "kx/codecs/dct.h"
 
 namespace kx::dct {
 namespace {
-
-uint64_t ceil_div(uint64_t a, uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
 
 }  // namespace
 

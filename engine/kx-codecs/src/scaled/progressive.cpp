@@ -14,17 +14,6 @@ namespace {
 
 constexpr uint64_t kVisitsPerBlock = 32;
 
-uint64_t ceil_div(uint64_t a, uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
-
-uint64_t saturating_mul(uint64_t a, uint64_t b) {
-  uint64_t r;
-  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
-}
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  uint64_t r;
-  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
-}
-
 struct ScanComponent {
   size_t index = 0;  // frame position
   const HuffmanTable* dc = nullptr;

@@ -154,10 +154,10 @@ std::vector<Job> plan_jobs(const Scan& scan, const EntropyIndex& index, size_t t
   const uint64_t b = scan.total_blocks;
   const uint64_t r = scan.restart_blocks;
   if (r > 0) {
-    const uint64_t intervals = b / r + (b % r != 0 ? 1 : 0);
+    const uint64_t intervals = ceil_div(b, r);
     if (intervals < 2 || index.restart_starts.size() < intervals) return {Job{}};
-    const uint64_t per = intervals / k + (intervals % k != 0 ? 1 : 0);
-    const uint64_t count = intervals / per + (intervals % per != 0 ? 1 : 0);
+    const uint64_t per = ceil_div(intervals, k);
+    const uint64_t count = ceil_div(intervals, per);
     std::vector<Job> jobs(count);
     for (uint64_t j = 0; j < count; ++j) {
       jobs[j].start = 8 * index.restart_starts[j * per];

@@ -1,7 +1,7 @@
-// Integer sums that wrap and float-to-byte conversions that saturate, for
-// decoders whose formats define 32-bit two's-complement arithmetic: a
-// signed overflow or an out-of-range float cast would be undefined
-// behaviour on hostile data.
+// Integer sums that wrap or saturate and float-to-byte conversions that
+// saturate, for decoders whose formats define 32-bit two's-complement
+// arithmetic and for sizes computed from hostile values: a signed overflow
+// or an out-of-range float cast would be undefined behaviour.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,19 @@ constexpr int32_t wrapping_mul(int32_t a, int32_t b) {
 
 // The low 16 bits of v as a signed value.
 constexpr int16_t low_int16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+// Unsigned 64-bit sums and products that stop at the largest value.
+constexpr uint64_t saturating_add(uint64_t a, uint64_t b) {
+  uint64_t r = 0;
+  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+constexpr uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  uint64_t r = 0;
+  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+// a / b rounded up; b must not be 0.
+constexpr uint64_t ceil_div(uint64_t a, uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
 
 // v limited below by 0, then above by 255, truncated toward zero; NaN gives 0.
 constexpr uint8_t saturate_to_byte(float v) {
