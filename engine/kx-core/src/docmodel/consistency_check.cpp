@@ -1,6 +1,7 @@
 // The inspection: every live object loaded, every stream decoded, every page
 // built and its content assembled; each problem recorded as a warning.
-// Stream data is decoded a piece at a time and dropped as it passes, and
+// Stream data and page content are decoded a piece at a time and dropped
+// as they pass, and
 // progress is reported at a fixed cadence and whenever a time slice has
 // passed, between objects and between the pieces of one long decode.
 #include <chrono>
@@ -106,6 +107,20 @@ Result<bool> check_stream(const Document& doc, const Stream& stream, std::span<u
   return true;
 }
 
+// A page's content passing through: nothing kept, progress reported as it goes.
+class ContentCheck final : public ContentSink {
+ public:
+  ContentCheck(Reporter& reporter, uint64_t done, uint64_t total) : reporter_(reporter), done_(done), total_(total) {}
+  void begin_stream() override {}
+  bool put(Bytes) override { return reporter_.tick(done_, total_); }
+  void drop_stream() override {}
+
+ private:
+  Reporter& reporter_;
+  const uint64_t done_;
+  const uint64_t total_;
+};
+
 }  // namespace
 
 uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const {
@@ -162,8 +177,13 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
       log.record("page " + number + ": " + record.error().to_string());
       continue;
     }
-    auto content = page_content_bytes(*record);
-    if (!content.ok()) log.record("page " + number + " content: " + content.error().to_string());
+    ContentCheck check(reporter, j + objects, total);
+    Result<bool> content = page_content_to(*record, check);
+    if (!content.ok()) {
+      log.record("page " + number + " content: " + content.error().to_string());
+    } else if (!*content) {
+      return log.count();
+    }
   }
 
   reporter.report(total, total);

@@ -2,12 +2,14 @@
 // piece by piece through a DecodeReader or decoded into one buffer. Both
 // stop at the page content budget.
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/page.h"
+#include "kx/core/stream_decoder.h"
 
 namespace kx {
 namespace {
@@ -41,59 +43,71 @@ Result<DecodeReader> Document::page_content_streams(const Page& page) const {
   return DecodeReader(shared_from_this(), std::move(streams), number, content_budget(*this));
 }
 
-std::optional<std::vector<uint8_t>> Document::decode_content_stream(uint64_t page_number, const Stream& stream,
-                                                                    uint64_t cap) const {
-  if (source().locked()) {
-    warn(page_prefix(page_number) + "content stream skipped: " + Error::password().to_string());
-    return std::nullopt;
+namespace {
+
+constexpr size_t kContentPiece = size_t{64} << 10;
+
+// What one content stream gave the sink.
+enum class StreamFate : uint8_t { Given, Skipped, Stopped };
+
+// Decodes one content stream into the sink, at most `cap` bytes; a stream
+// that cannot be read is dropped from the sink with a warning.
+StreamFate stream_to_sink(const Document& doc, uint64_t page_number, const Stream& stream, uint64_t cap,
+                          ContentSink& sink, uint64_t& given) {
+  auto skipped = [&](const std::string& why) {
+    sink.drop_stream();
+    doc.warn(page_prefix(page_number) + why);
+    return StreamFate::Skipped;
+  };
+  if (doc.source().locked()) return skipped("content stream skipped: " + Error::password().to_string());
+  Result<FilterChain> chain = doc.stream_filters(stream.dict);
+  if (!chain.ok()) return skipped("content stream skipped: " + chain.error().to_string());
+  const DocumentFilterContext ctx(doc);
+  StreamDecoder decoder(ctx, stream, *chain, cap);
+  // Data in front of an image filter is decoded (its failure is the
+  // warning) but is no content.
+  const bool image = decoder.image_filter().has_value();
+  std::vector<uint8_t> piece(kContentPiece);
+  uint64_t taken = 0;
+  while (!decoder.finished()) {
+    Result<size_t> n = decoder.read(piece);
+    if (!n.ok()) return skipped("content stream skipped: " + n.error().to_string());
+    // The pipeline caps each filter; the last one may be one that never cuts.
+    const size_t keep = image ? 0 : static_cast<size_t>(std::min<uint64_t>(*n, cap - taken));
+    if (keep == 0) continue;
+    taken += keep;
+    given += keep;
+    if (!sink.put(Bytes(piece.data(), keep))) return StreamFate::Stopped;
   }
-  Result<FilterChain> chain = stream_filters(stream.dict);
-  if (!chain.ok()) {
-    warn(page_prefix(page_number) + "content stream skipped: " + chain.error().to_string());
-    return std::nullopt;
+  if (image) {
+    return skipped("content stream uses image filter " + decoder.image_filter()->name.to_string_lossy());
   }
-  Result<DecodedStream> decoded = apply_filters(stream, *chain, cap, false);
-  if (!decoded.ok()) {
-    warn(page_prefix(page_number) + "content stream skipped: " + decoded.error().to_string());
-    return std::nullopt;
-  }
-  if (decoded->image_filter) {
-    warn(page_prefix(page_number) + "content stream uses image filter " +
-         decoded->image_filter->name.to_string_lossy());
-    return std::nullopt;
-  }
-  Result<std::vector<uint8_t>> bytes = std::move(decoded->data).take_owned();
-  if (!bytes.ok()) {
-    warn(page_prefix(page_number) + "content stream skipped: " + bytes.error().to_string());
-    return std::nullopt;
-  }
-  std::vector<uint8_t> out = std::move(bytes).value();
-  // The pipeline caps each filter; the last one may be one that never cuts.
-  if (out.size() > cap) out.resize(static_cast<size_t>(cap));
-  return out;
+  return StreamFate::Given;
 }
 
-Result<std::vector<uint8_t>> Document::page_content_bytes(const Page& page) const {
+}  // namespace
+
+Result<bool> Document::page_content_to(const Page& page, ContentSink& sink) const {
   if (source().locked()) return Error::password();
   const uint64_t number = page.index + 1;
   const uint64_t budget = content_budget(*this);
-  std::vector<uint8_t> buffer;
   const Object* contents = page.dict.get("Contents");
-  if (!contents) return buffer;
+  if (!contents) return true;
   Result<Object> resolved = resolve(*contents);
   if (!resolved.ok()) {
     warn(page_prefix(number) + "/Contents ignored: " + resolved.error().to_string());
-    return buffer;
+    return true;
   }
+  uint64_t given = 0;
   if (const Stream* stream = resolved->as_stream()) {
-    if (std::optional<std::vector<uint8_t>> decoded = decode_content_stream(number, *stream, budget)) {
-      buffer = std::move(*decoded);
-    }
-    if (buffer.size() >= budget) warn_truncated(*this, number, budget);
-    return buffer;
+    sink.begin_stream();
+    const StreamFate fate = stream_to_sink(*this, number, *stream, budget, sink, given);
+    if (fate == StreamFate::Stopped) return false;
+    if (fate == StreamFate::Given && given >= budget) warn_truncated(*this, number, budget);
+    return true;
   }
   const Array* list = resolved->as_array();
-  if (!list) return buffer;
+  if (!list) return true;
   for (const Object& element : *list) {
     Result<Object> item = resolve(element);
     if (!item.ok()) {
@@ -102,26 +116,48 @@ Result<std::vector<uint8_t>> Document::page_content_bytes(const Page& page) cons
     }
     const Stream* stream = item->as_stream();
     if (!stream) continue;
-    const uint64_t separator = buffer.empty() ? 0 : 1;
-    if (buffer.size() + separator >= budget) {
-      if (buffer.size() >= budget) warn_truncated(*this, number, budget);
+    const uint64_t separator = given == 0 ? 0 : 1;
+    if (given + separator >= budget) {
+      if (given >= budget) warn_truncated(*this, number, budget);
       break;
     }
-    std::optional<std::vector<uint8_t>> decoded =
-        decode_content_stream(number, *stream, budget - buffer.size() - separator);
-    if (!decoded) continue;
-    if (buffer.empty()) {
-      buffer = std::move(*decoded);
-    } else {
-      buffer.push_back('\n');
-      buffer.insert(buffer.end(), decoded->begin(), decoded->end());
-    }
-    if (buffer.size() >= budget) {
+    sink.begin_stream();
+    const uint64_t before = given;
+    if (separator && !sink.put(as_bytes("\n"))) return false;
+    given += separator;
+    const StreamFate fate = stream_to_sink(*this, number, *stream, budget - before - separator, sink, given);
+    if (fate == StreamFate::Stopped) return false;
+    if (fate == StreamFate::Skipped) given = before;
+    if (given >= budget) {
       warn_truncated(*this, number, budget);
       break;
     }
   }
-  return buffer;
+  return true;
+}
+
+Result<std::vector<uint8_t>> Document::page_content_bytes(const Page& page) const {
+  // The content gathered in one buffer; a dropped stream is cut off again.
+  class Gather final : public ContentSink {
+   public:
+    void begin_stream() override { mark_ = bytes.size(); }
+    bool put(Bytes piece) override {
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+      return true;
+    }
+    void drop_stream() override { bytes.resize(mark_); }
+    std::vector<uint8_t> bytes;
+
+   private:
+    size_t mark_ = 0;
+  };
+  Gather gather;
+  try {
+    KX_TRY(page_content_to(page, gather));
+  } catch (const std::bad_alloc&) {
+    return Error::limit("out of memory while decoding");
+  }
+  return std::move(gather.bytes);
 }
 
 }  // namespace kx

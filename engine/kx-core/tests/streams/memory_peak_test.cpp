@@ -99,12 +99,14 @@ TEST(MemoryPeak, ContentReaderHoldsOnlyTheInnerData) {
 }
 
 // The inspection decodes every stream and keeps none: the 256 MiB of the
-// bomb, cut with its warning, and 32 MiB more pass a piece at a time.
+// bomb, cut with its warning, and 32 MiB more, twice (as an object and as
+// the content of the page), pass a piece at a time.
 TEST(MemoryPeak, InspectionHoldsNoDecodedStream) {
   const ByteVec rows = stream_test::deflate_zeros(32 * kMiB);
-  DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+  DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
                                    stream_body("/Filter [/FlateDecode /Fl]", stream_test::zero_bomb()),
-                                   stream_body("/Filter /Fl /DecodeParms << /Predictor 12 /Columns 99 >>", rows)}));
+                                   stream_body("/Filter /Fl /DecodeParms << /Predictor 12 /Columns 99 >>", rows),
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents 4 0 R >>"}));
   InspectCounts counts;
   const int64_t peak = peak_above_start([&] { EXPECT_EQ(doc->inspect(nullptr, InspectPacing{}, &counts), 0u); });
   EXPECT_EQ(doc->warnings(), std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});

@@ -66,6 +66,8 @@ struct DecodedStream;
 class DecodeReader;
 struct RawStream;
 struct FontFileData;
+// Receives a page's content a piece at a time (kx/core/page.h).
+class ContentSink;
 // Defined by the inspection's pacing (kx/core/inspect_pacing.h).
 struct InspectPacing;
 struct InspectCounts;
@@ -221,8 +223,9 @@ class Document : public std::enable_shared_from_this<Document> {
   std::optional<Rect> resolve_rect(const std::optional<Object>& value) const;
   Result<DecodeReader> page_content_streams(const Page& page) const;
   Result<std::vector<uint8_t>> page_content_bytes(const Page& page) const;
-  std::optional<std::vector<uint8_t>> decode_content_stream(uint64_t page_number, const Stream& stream,
-                                                            uint64_t cap) const;
+  // The same content handed to `sink` a piece at a time, never held whole;
+  // false when the sink asked to stop.
+  Result<bool> page_content_to(const Page& page, ContentSink& sink) const;
 
   // ===== Page revisions (src/edit/page_revisions.cpp, kx/core/page_revisions.h)
   // A stamp that grows whenever something page `index` draws from changes;

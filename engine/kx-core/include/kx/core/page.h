@@ -16,6 +16,18 @@ namespace kx {
 // never exceed this (nor the document's byte limit).
 inline constexpr uint64_t kPageContentBudget = uint64_t{256} << 20;
 
+// Where Document::page_content_to puts a page's content: the pieces of
+// each stream, after a line feed between streams. A stream that turns out
+// unreadable is dropped with what it gave since its `begin_stream`.
+class ContentSink {
+ public:
+  virtual ~ContentSink() = default;
+  virtual void begin_stream() = 0;
+  // False stops the assembly.
+  virtual bool put(Bytes piece) = 0;
+  virtual void drop_stream() = 0;
+};
+
 // A plain value owned by its caller. It shares the document's objects but
 // describes the page as it was when made: later edits do not change it.
 struct Page {
