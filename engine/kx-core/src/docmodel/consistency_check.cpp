@@ -1,9 +1,9 @@
 // The inspection: every live object loaded, every stream decoded, every page
 // built and its content assembled; each problem recorded as a warning.
 // Stream data and page content are decoded a piece at a time and dropped
-// as they pass, and
-// progress is reported at a fixed cadence and whenever a time slice has
-// passed, between objects and between the pieces of one long decode.
+// as they pass, and progress is reported at a fixed cadence and whenever a
+// time slice has passed, between objects and between the pieces of one
+// long decode.
 #include <chrono>
 #include <span>
 #include <string>
