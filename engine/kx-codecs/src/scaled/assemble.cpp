@@ -18,6 +18,7 @@ struct Tap {
 
 struct Sampler {
   std::vector<Tap> columns;
+  std::vector<uint64_t> direct_columns;  // first offsets alone, for the direct copy
   std::vector<Tap> rows;
   const uint8_t* plane = nullptr;
   bool direct = false;
@@ -105,7 +106,8 @@ void fill_output_row(uint64_t y, uint8_t* row, const Sampler& sm, RowSums& sums,
   const size_t width = sm.columns.size();
   if (sm.direct) {
     const uint8_t* p0 = sm.plane + ry.first;
-    for (size_t x = 0; x < width; ++x) row[x * n + j] = p0[sm.columns[x].first];
+    const uint64_t* cols = sm.direct_columns.data();
+    for (size_t x = 0; x < width; ++x) row[x * n + j] = p0[cols[x]];
     return;
   }
   const uint32_t wy = ry.weight;
@@ -147,6 +149,10 @@ Result<ScaledImage> interleave_planes(const DecodeContext& ctx, const Frame& fra
     if (mx + my >= plane.size()) return dct_error("DCT: component outside its scan");
     sm.plane = plane.data();
     sm.direct = c.h == frame.h_max && c.v == frame.v_max;
+    if (sm.direct) {
+      sm.direct_columns.reserve(sm.columns.size());
+      for (const Tap& t : sm.columns) sm.direct_columns.push_back(t.first);
+    }
     samplers.push_back(std::move(sm));
     which.push_back(j);
   }

@@ -38,9 +38,34 @@ void in_chunks(std::span<uint8_t> bytes, size_t chunk, Fn&& fn) {
 
 }  // namespace
 
+// Sixteen pixels at a time: taken apart into planes, converted with plain
+// loops the compiler turns into vector code, put back together.
+void ycbcr_block16(uint8_t* p) {
+  constexpr int kN = 16;
+  int32_t y[kN], cb[kN], cr[kN];
+  for (int i = 0; i < kN; ++i) {
+    y[i] = int32_t{p[3 * i]} * 65536 + 32768;
+    cb[i] = int32_t{p[3 * i + 1]} - 128;
+    cr[i] = int32_t{p[3 * i + 2]} - 128;
+  }
+  int32_t r[kN], g[kN], b[kN];
+  for (int i = 0; i < kN; ++i) {
+    r[i] = std::clamp((y[i] + 91881 * cr[i]) >> 16, 0, 255);
+    g[i] = std::clamp((y[i] - 22554 * cb[i] - 46802 * cr[i]) >> 16, 0, 255);
+    b[i] = std::clamp((y[i] + 116130 * cb[i]) >> 16, 0, 255);
+  }
+  for (int i = 0; i < kN; ++i) {
+    p[3 * i] = static_cast<uint8_t>(r[i]);
+    p[3 * i + 1] = static_cast<uint8_t>(g[i]);
+    p[3 * i + 2] = static_cast<uint8_t>(b[i]);
+  }
+}
+
 void ycbcr_to_rgb(std::span<uint8_t> bytes) {
   in_chunks(bytes, 3 * kPixelsPerChunk, [](std::span<uint8_t> c) {
-    for (size_t i = 0; i + 3 <= c.size(); i += 3) {
+    size_t i = 0;
+    for (; i + 48 <= c.size(); i += 48) ycbcr_block16(c.data() + i);
+    for (; i + 3 <= c.size(); i += 3) {
       uint8_t* p = c.data() + i;
       ycbcr_pixel(p, &p[0], &p[1], &p[2]);
     }
