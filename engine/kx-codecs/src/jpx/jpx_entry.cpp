@@ -1,0 +1,50 @@
+// The JPXDecode entry: locate and repair the data, settle the canvas, run
+// the back ends.
+#include <algorithm>
+
+#include "jpx_boxes.h"
+#include "kx/codecs/jpx.h"
+#include "openjpeg_backend.h"
+
+namespace kx {
+namespace {
+
+// The reduction at which a bare codestream's canvas is no more than four
+// times the declared area: the whole image scaled down, not a corner of it
+// (a smaller canvas in SIZ would change the tile and code-block geometry
+// the packets were written for).
+uint8_t reduction_for_declared_size(const JpxHeader& canvas, std::pair<uint32_t, uint32_t> declared) {
+  const uint64_t allowed = 4 * uint64_t{declared.first} * declared.second;
+  uint8_t r = 0;
+  while (r < 31) {
+    const uint64_t w = (uint64_t{canvas.width} + (uint64_t{1} << r) - 1) >> r;
+    const uint64_t h = (uint64_t{canvas.height} + (uint64_t{1} << r) - 1) >> r;
+    if (w * h <= allowed) break;
+    ++r;
+  }
+  return r;
+}
+
+}  // namespace
+
+Result<JpxImage> decode_jpx(std::span<const uint8_t> data, const JpxParams& params) {
+  std::optional<std::vector<uint8_t>> repaired = repair_jp2_signature(data);
+  std::span<const uint8_t> d;
+  if (repaired) {
+    d = *repaired;
+  } else {
+    KX_TRY_ASSIGN(auto located, locate_jpx_data(data));
+    d = located;
+  }
+  JpxParams p = params;
+  if (jpx_canvas_clamp(d, p) && jpx::starts_with_codestream(d)) {
+    if (auto header = read_jpx_header(d)) {
+      p.reduction = std::max(p.reduction, reduction_for_declared_size(*header, *p.declared_size));
+      p.declared_size.reset();
+    }
+  }
+  Result<JpxImage> r = run_guarded<JpxImage>("JPX", [&] { return jpx::run_openjpeg(d, p); });
+  return r;
+}
+
+}  // namespace kx

@@ -1,0 +1,256 @@
+// Decoding through OpenJPEG: the main-header survey, the COD repair, the
+// memory stream, OpenJPEG's threads and the whole-image decode.
+#include "openjpeg_backend.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "jpx_boxes.h"
+#include "jpx_planes.h"
+#include "kx/core/worker_pool.h"
+
+namespace kx::jpx {
+
+CodestreamSurvey survey_main_header(std::span<const uint8_t> cs) {
+  CodestreamSurvey s;
+  if (cs.size() < 2 || cs[0] != 0xFF || cs[1] != 0x4F) return s;
+  const uint64_t n = cs.size();
+  uint64_t pos = 2;
+  while (pos + 2 <= n) {
+    if (cs[pos] != 0xFF) return s;
+    const uint8_t marker = cs[pos + 1];
+    if (marker == 0x90) break;
+    if (pos + 4 > n) return s;
+    const uint64_t length = be16(&cs[pos + 2]);
+    if (length < 2) return s;
+    if (marker == 0x51 && pos + 2 + 36 <= n) {
+      const uint8_t* p = &cs[pos];
+      const uint32_t xsiz = be32(p + 6), ysiz = be32(p + 10), xt = be32(p + 22), yt = be32(p + 26);
+      const uint32_t xto = be32(p + 30), yto = be32(p + 34);
+      if (xt != 0 && yt != 0 && xto < xsiz && yto < ysiz) {
+        const uint64_t across = (uint64_t{xsiz} - xto + xt - 1) / xt, down = (uint64_t{ysiz} - yto + yt - 1) / yt;
+        uint64_t count = 0;
+        if (__builtin_mul_overflow(across, down, &count)) count = UINT64_MAX;
+        s.tile_count = std::max<uint64_t>(count, 1);
+      }
+    } else if (marker == 0x52 && length > 6 && pos + 8 < n && cs[pos + 8] >= 2) {
+      s.mct_patch_offset = pos + 8;
+    }
+    const uint64_t next = pos + length + 2;
+    if (next > n) return s;
+    pos = next;
+  }
+  // The chain of tile-parts from the first SOT.
+  while (pos + 10 <= n && cs[pos] == 0xFF && cs[pos + 1] == 0x90) {
+    const uint32_t psot = be32(&cs[pos + 6]);
+    if (psot == 0) return s;
+    if (psot < 14) {
+      s.tile_parts_consistent = false;
+      return s;
+    }
+    const uint64_t next = pos + psot;
+    if (next + 2 > n) return s;
+    if (cs[next] == 0xFF && cs[next + 1] == 0x90) {
+      pos = next;
+      continue;
+    }
+    if (!(cs[next] == 0xFF && cs[next + 1] == 0xD9)) s.tile_parts_consistent = false;
+    return s;
+  }
+  return s;
+}
+
+void MessageCollector::add(const char* message) {
+  std::string text(message);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  last = text.substr(0, 256);
+  if (all.size() < 512) {
+    if (!all.empty()) all += "; ";
+    all += text;
+  }
+}
+
+namespace {
+
+struct MemoryStream {
+  const uint8_t* data;
+  uint64_t length;
+  uint64_t position = 0;
+};
+
+OPJ_SIZE_T stream_read(void* dest, OPJ_SIZE_T size, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  if (dest == nullptr || s->position >= s->length) return static_cast<OPJ_SIZE_T>(-1);
+  const uint64_t count = std::min<uint64_t>(size, s->length - s->position);
+  std::memcpy(dest, s->data + s->position, count);
+  s->position += count;
+  return count;
+}
+
+OPJ_OFF_T stream_skip(OPJ_OFF_T count, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  if (count < 0) {
+    const uint64_t back = std::min<uint64_t>(s->position, -static_cast<uint64_t>(count));
+    s->position -= back;
+    return -static_cast<OPJ_OFF_T>(back);
+  }
+  const uint64_t forward = std::min<uint64_t>(static_cast<uint64_t>(count), s->length - std::min(s->position, s->length));
+  if (count > 0 && forward == 0) return -1;
+  s->position += forward;
+  return static_cast<OPJ_OFF_T>(forward);
+}
+
+OPJ_BOOL stream_seek(OPJ_OFF_T position, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  if (position < 0 || static_cast<uint64_t>(position) > s->length) return OPJ_FALSE;
+  s->position = static_cast<uint64_t>(position);
+  return OPJ_TRUE;
+}
+
+void on_openjpeg_error(const char* message, void* user) {
+  if (message == nullptr || user == nullptr) return;
+  static_cast<MessageCollector*>(user)->add(message);
+}
+void ignore_message(const char*, void*) {}
+
+struct CodecDeleter {
+  void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamDeleter {
+  void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageDeleter {
+  void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+
+Error with_messages(const char* what, const MessageCollector& messages) {
+  return Error::codec(std::string("JPX: ") + what + ": " + messages.all);
+}
+
+Result<std::vector<ComponentPlane>> collect_planes(uint32_t count, const opj_image_comp_t* comps) {
+  if (comps == nullptr || count == 0 || count > 64) return Error::codec("JPX: decoder returned no components");
+  std::vector<ComponentPlane> planes;
+  for (uint32_t i = 0; i < count; ++i) {
+    const opj_image_comp_t& c = comps[i];
+    ComponentPlane p;
+    p.samples = c.data;
+    p.width = c.w;
+    p.height = c.h;
+    p.sample_count = p.width * p.height;
+    if (c.data == nullptr || p.sample_count == 0) return Error::codec("JPX: component without data");
+    p.dx = c.dx == 0 ? 1 : c.dx;
+    p.dy = c.dy == 0 ? 1 : c.dy;
+    p.x0 = c.x0;
+    p.y0 = c.y0;
+    p.precision = plane_precision(c.prec);
+    p.is_signed = c.sgnd != 0;
+    p.alpha = c.alpha != 0;
+    planes.push_back(p);
+  }
+  return planes;
+}
+
+}  // namespace
+
+int openjpeg_thread_count(std::span<const uint8_t> data) {
+  auto header = read_jpx_header(data);
+  const bool large = header ? uint64_t{header->width} * header->height > 0x3FFFF : data.size() > 0xFFFF;
+  if (!large) return 1;
+  // On a worker-pool thread the pool already keeps every core busy with
+  // other pages: OpenJPEG's own threads on top would oversubscribe.
+  if (on_worker_thread()) return 1;
+  const size_t n = worker_thread_count();
+  return static_cast<int>(std::min<size_t>(n, 6));
+}
+
+Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams& params, uint8_t reduction) {
+  OPJ_CODEC_FORMAT format;
+  if (starts_with_signature_box(data)) {
+    format = OPJ_CODEC_JP2;
+  } else if (starts_with_codestream(data)) {
+    format = OPJ_CODEC_J2K;
+  } else {
+    return Error::codec("JPX: unknown signature");
+  }
+  std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
+  if (!codec) return Error::codec("JPX: cannot create decoder");
+  MessageCollector messages;
+  opj_set_error_handler(codec.get(), on_openjpeg_error, &messages);
+  opj_set_warning_handler(codec.get(), ignore_message, nullptr);
+  opj_set_info_handler(codec.get(), ignore_message, nullptr);
+  opj_dparameters_t parameters;
+  std::memset(&parameters, 0, sizeof parameters);
+  opj_set_default_decoder_parameters(&parameters);
+  parameters.cp_reduce = reduction;
+  if (!opj_setup_decoder(codec.get(), &parameters)) return with_messages("setup failed", messages);
+  opj_decoder_set_strict_mode(codec.get(), OPJ_FALSE);
+  const int threads = openjpeg_thread_count(data);
+  if (threads > 1 && opj_has_thread_support()) opj_codec_set_threads(codec.get(), threads);
+
+  MemoryStream memory{data.data(), data.size()};
+  std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(1 << 20, OPJ_TRUE));
+  if (!stream) return Error::codec("JPX: cannot create stream");
+  opj_stream_set_user_data(stream.get(), &memory, nullptr);
+  opj_stream_set_user_data_length(stream.get(), data.size());
+  opj_stream_set_read_function(stream.get(), stream_read);
+  opj_stream_set_skip_function(stream.get(), stream_skip);
+  opj_stream_set_seek_function(stream.get(), stream_seek);
+
+  opj_image_t* raw_image = nullptr;
+  const bool read = opj_read_header(stream.get(), codec.get(), &raw_image);
+  std::unique_ptr<opj_image_t, ImageDeleter> image(raw_image);
+  if (!read || !image) return with_messages("bad header", messages);
+  uint64_t w = image->x1 > image->x0 ? image->x1 - image->x0 : 0;
+  uint64_t h = image->y1 > image->y0 ? image->y1 - image->y0 : 0;
+  if (image->numcomps == 0 || image->numcomps > 64) {
+    return Error::codec("JPX: unsupported component count " + std::to_string(image->numcomps));
+  }
+  if (auto clamp = jpx_canvas_clamp(data, params)) {
+    w = std::min<uint64_t>(w, clamp->first);
+    h = std::min<uint64_t>(h, clamp->second);
+    if (image->x0 >= 0x80000000u || image->y0 >= 0x80000000u || image->x0 + w > 0x7FFFFFFF ||
+        image->y0 + h > 0x7FFFFFFF) {
+      return Error::codec("JPX: canvas origin out of range");
+    }
+    if (!opj_set_decode_area(codec.get(), image.get(), static_cast<OPJ_INT32>(image->x0),
+                             static_cast<OPJ_INT32>(image->y0), static_cast<OPJ_INT32>(image->x0 + w),
+                             static_cast<OPJ_INT32>(image->y0 + h))) {
+      return with_messages("cannot limit decode area", messages);
+    }
+  }
+  KX_TRY(image_buffer_size(params.limits, w, h, uint64_t{image->numcomps} * 4, 1));
+  if (!opj_decode(codec.get(), stream.get(), image.get())) return with_messages("decode failed", messages);
+  opj_end_decompress(codec.get(), stream.get());
+  KX_TRY_ASSIGN(std::vector<ComponentPlane> planes, collect_planes(image->numcomps, image->comps));
+  return assemble_planes(planes, static_cast<JpxColourSpace>(image->color_space), image->icc_profile_len, params);
+}
+
+Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& params) {
+  // A COD transformation byte of 2 or more (an array-based transform that
+  // OpenJPEG refuses) is read as 0.
+  std::vector<uint8_t> patched;
+  if (auto cs = find_codestream(data)) {
+    const CodestreamSurvey survey = survey_main_header(*cs);
+    const uint64_t base = static_cast<uint64_t>(cs->data() - data.data());
+    if (survey.mct_patch_offset && base + *survey.mct_patch_offset < data.size()) {
+      try {
+        patched.assign(data.begin(), data.end());
+        patched[base + *survey.mct_patch_offset] = 0;
+        data = patched;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  Result<JpxImage> r = openjpeg_decode(data, params, params.reduction);
+  if (!r && params.reduction != 0 && r.error().kind() != ErrorKind::LimitExceeded) {
+    r = openjpeg_decode(data, params, 0);
+  }
+  return r;
+}
+
+}  // namespace kx::jpx

@@ -1,0 +1,94 @@
+// JPEG 2000 files made at test time with opj_compress from planar raw
+// pictures, and opj_decompress's decodes of them for reference.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../dct/jpeg_fixtures.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/tools.h"
+
+namespace kx::jpx_test {
+
+using jpeg_test::Image;
+using jpeg_test::make_picture;
+using jpeg_test::read_bytes;
+using jpeg_test::write_bytes;
+
+inline bool tools_present() {
+  return kx::testing::have_tool("opj_compress") && kx::testing::have_tool("opj_decompress");
+}
+
+class JpxDir {
+ public:
+  std::filesystem::path path(const std::string& name) const { return dir_.file(name); }
+
+  // opj_compress over `img` (interleaved 8-bit); `sampling` is the raw
+  // reader's per-component subsampling ("1x1:2x2:2x2"), whose components
+  // are taken from the top-left samples. `ext` is j2k or jp2.
+  std::vector<uint8_t> compress(const Image& img, const std::vector<std::string>& options, const std::string& name,
+                                const std::string& ext = "j2k", const std::string& sampling = "") {
+    std::vector<uint8_t> planar;
+    std::vector<std::pair<uint32_t, uint32_t>> factors(img.components, {1, 1});
+    if (!sampling.empty()) {
+      size_t at = 0;
+      for (uint32_t c = 0; c < img.components; ++c) {
+        factors[c] = {static_cast<uint32_t>(sampling[at] - '0'), static_cast<uint32_t>(sampling[at + 2] - '0')};
+        at += 4;
+      }
+    }
+    for (uint32_t c = 0; c < img.components; ++c) {
+      const auto [dx, dy] = factors[c];
+      for (uint32_t y = 0; y < img.height; y += dy) {
+        for (uint32_t x = 0; x < img.width; x += dx) {
+          planar.push_back(img.bytes[(size_t{y} * img.width + x) * img.components + c]);
+        }
+      }
+    }
+    const auto src = path(name + ".raw");
+    const auto out = path(name + "." + ext);
+    write_bytes(src, planar);
+    std::string format = std::to_string(img.width) + "," + std::to_string(img.height) + "," +
+                         std::to_string(img.components) + ",8,u";
+    if (!sampling.empty()) format += "@" + sampling;
+    std::vector<std::string> argv{"opj_compress", "-i", src.string(), "-o", out.string(), "-F", format};
+    argv.insert(argv.end(), options.begin(), options.end());
+    auto r = kx::testing::run_tool(argv);
+    EXPECT_TRUE(r && r->exit_code == 0) << "opj_compress failed for " << name;
+    return read_bytes(out);
+  }
+
+  // opj_decompress's decode at `reduction`, as planar 8-bit samples (all
+  // components brought to the first one's size at full resolution).
+  std::vector<uint8_t> decompress(const std::vector<uint8_t>& file, uint8_t reduction, const std::string& name,
+                                  const std::string& ext = "j2k") {
+    const auto src = path(name + ".ref." + ext);
+    const auto out = path(name + ".ref.raw");
+    write_bytes(src, file);
+    std::vector<std::string> argv{"opj_decompress", "-i", src.string(), "-o", out.string(),
+                                  "-r", std::to_string(reduction), "-quiet"};
+    // opj_decompress upsamples only at full resolution.
+    if (reduction == 0) argv.push_back("-upsample");
+    auto r = kx::testing::run_tool(argv);
+    EXPECT_TRUE(r && r->exit_code == 0) << "opj_decompress failed for " << name;
+    return read_bytes(out);
+  }
+
+ private:
+  kx::testing::TempDir dir_;
+};
+
+// Interleaved samples to planar.
+inline std::vector<uint8_t> to_planar(const std::vector<uint8_t>& px, uint32_t channels) {
+  std::vector<uint8_t> out(px.size());
+  const size_t n = px.size() / channels;
+  for (size_t i = 0; i < n; ++i) {
+    for (uint32_t c = 0; c < channels; ++c) out[c * n + i] = px[i * channels + c];
+  }
+  return out;
+}
+
+}  // namespace kx::jpx_test
