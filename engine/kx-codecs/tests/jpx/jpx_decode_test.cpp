@@ -85,5 +85,44 @@ TEST(JpxDecodeTest, SubsampledChromaIsResampledToTheFirstComponent) {
   }
 }
 
+// A bare codestream of 800x800 in an image declared 200x200. Writing the
+// declared size into SIZ, as one might to clamp the canvas, changes the
+// tile, sub-band and code-block geometry the packets were coded for: the
+// result is not even the top-left corner of the image. The entry decodes
+// the whole image at the reduction that brings it within four times the
+// declared area instead.
+TEST(JpxDecodeTest, CanvasFarLargerThanDeclaredIsReducedNotPatched) {
+  if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";
+  JpxDir dir;
+  const auto picture = jpx_test::make_picture(800, 800, 1, 5);
+  const auto file = dir.compress(picture, {}, "large");
+
+  std::vector<uint8_t> patched = file;
+  for (size_t at : {8u, 12u}) {
+    patched[at] = 0, patched[at + 1] = 0, patched[at + 2] = 200 >> 8, patched[at + 3] = 200 & 0xFF;
+  }
+  auto cut = decode_jpx(patched, {});
+  if (cut) {
+    ASSERT_EQ(cut->width, 200u);
+    size_t differing = 0;
+    for (uint32_t y = 0; y < 200; ++y) {
+      for (uint32_t x = 0; x < 200; ++x) differing += cut->pixels[y * 200 + x] != picture.bytes[y * 800 + x];
+    }
+    EXPECT_GT(differing, 200u * 200 / 2) << "the patched canvas decodes as the image's corner";
+  }
+
+  JpxParams params;
+  params.declared_size = std::pair{200u, 200u};
+  auto image = decode_jpx(file, params);
+  ASSERT_TRUE(image) << image.error().to_string();
+  EXPECT_EQ(image->width, 400u) << "reduced once: 400x400 is four times the declared area";
+  EXPECT_EQ(image->pixels, dir.decompress(file, 1, "large"));
+  params.declared_size = std::pair{100u, 100u};
+  image = decode_jpx(file, params);
+  ASSERT_TRUE(image) << image.error().to_string();
+  EXPECT_EQ(image->width, 200u);
+  EXPECT_EQ(image->pixels, dir.decompress(file, 2, "large"));
+}
+
 }  // namespace
 }  // namespace kx
