@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>

@@ -1,7 +1,9 @@
 // The DCT decode driver: header, colour transform, the choice of decoder
 // with its fallbacks, and the output layout.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "kx/codecs/dct.h"
 #include "kx/codecs/dct_scaled.h"
