@@ -101,12 +101,26 @@ std::string with_method(std::string bytes, std::string_view method) {
   return bytes.replace(at, end - at, edited);
 }
 
-// The first hexadecimal string after /Title in the file: the title as stored.
+// The string after /Title in the file, as stored: qpdf writes it in hex or,
+// when the ciphertext happens to be mostly printable, as a literal string.
 std::string stored_title(const std::string& bytes) {
-  const size_t at = bytes.find("/Title <");
+  size_t at = bytes.find("/Title");
   if (at == std::string::npos) return {};
-  const size_t begin = at + 8;
-  return bytes.substr(begin - 1, bytes.find('>', begin) - begin + 2);
+  at = bytes.find_first_not_of(" \r\n", at + 6);
+  if (at == std::string::npos) return {};
+  if (bytes[at] == '<') return bytes.substr(at, bytes.find('>', at) - at + 1);
+  if (bytes[at] != '(') return {};
+  int depth = 0;
+  for (size_t i = at; i < bytes.size(); ++i) {
+    if (bytes[i] == '\\') {
+      ++i;
+    } else if (bytes[i] == '(') {
+      ++depth;
+    } else if (bytes[i] == ')' && --depth == 0) {
+      return bytes.substr(at, i - at + 1);
+    }
+  }
+  return {};
 }
 
 TEST(EncryptionMethods, QpdfFilesWithTheirMethodChanged) {
@@ -136,6 +150,7 @@ TEST(EncryptionMethods, QpdfFilesWithTheirMethodChanged) {
     const auto run = kx::testing::run_tool(argv);
     ASSERT_TRUE(run && run->exit_code == 0) << base.name;
     const std::string bytes = kx::testing::read_file(encrypted);
+    ASSERT_FALSE(stored_title(bytes).empty()) << base.name;
 
     // What the title reads as when its stored bytes are taken as they are.
     const auto clear = dir.file("clear.pdf");
