@@ -13,6 +13,7 @@
 #include "jpx_boxes.h"
 #include "jpx_planes.h"
 #include "kx/core/worker_pool.h"
+#include "openjpeg_tiles.h"
 
 namespace kx::jpx {
 
@@ -168,7 +169,16 @@ int openjpeg_thread_count(std::span<const uint8_t> data) {
   return static_cast<int>(std::min<size_t>(n, 6));
 }
 
-Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams& params, uint8_t reduction) {
+bool tile_decoding_allowed(std::span<const uint8_t> data) {
+  if (starts_with_codestream(data)) return true;
+  auto jp2h = find_box(data, "jp2h");
+  if (!jp2h) return false;
+  const uint64_t most = jp2h->size() / 8 + 1;
+  return !find_box(*jp2h, "pclr", most) && !find_box(*jp2h, "cmap", most) && !find_box(*jp2h, "cdef", most);
+}
+
+Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams& params, uint8_t reduction,
+                                 bool tiled) {
   OPJ_CODEC_FORMAT format;
   if (starts_with_signature_box(data)) {
     format = OPJ_CODEC_JP2;
@@ -211,6 +221,7 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
     return Error::codec("JPX: unsupported component count " + std::to_string(image->numcomps));
   }
   if (auto clamp = jpx_canvas_clamp(data, params)) {
+    if (tiled) return Error::codec("JPX: unsupported tile layout (canvas larger than declared size)");
     w = std::min<uint64_t>(w, clamp->first);
     h = std::min<uint64_t>(h, clamp->second);
     if (image->x0 >= 0x80000000u || image->y0 >= 0x80000000u || image->x0 + w > 0x7FFFFFFF ||
@@ -224,6 +235,12 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
     }
   }
   KX_TRY(image_buffer_size(params.limits, w, h, uint64_t{image->numcomps} * 4, 1));
+  if (tiled) {
+    KX_TRY_ASSIGN(TilePlanes tiles,
+                  openjpeg_decode_tiles(codec.get(), stream.get(), *image, reduction, params, messages));
+    return assemble_planes(tiles.planes, static_cast<JpxColourSpace>(image->color_space), image->icc_profile_len,
+                           params);
+  }
   if (!opj_decode(codec.get(), stream.get(), image.get())) return with_messages("decode failed", messages);
   opj_end_decompress(codec.get(), stream.get());
   KX_TRY_ASSIGN(std::vector<ComponentPlane> planes, collect_planes(image->numcomps, image->comps));
@@ -246,10 +263,32 @@ Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& pa
       }
     }
   }
-  Result<JpxImage> r = openjpeg_decode(data, params, params.reduction);
-  if (!r && params.reduction != 0 && r.error().kind() != ErrorKind::LimitExceeded) {
-    r = openjpeg_decode(data, params, 0);
+  const bool allowed = tile_decoding_allowed(data);
+  std::optional<CodestreamSurvey> survey;
+  if (auto cs = find_codestream(data)) survey = survey_main_header(*cs);
+  auto attempt = [&](bool tiled) {
+    Result<JpxImage> r = openjpeg_decode(data, params, params.reduction, tiled);
+    if (!r && params.reduction != 0 && r.error().kind() != ErrorKind::LimitExceeded) {
+      r = openjpeg_decode(data, params, 0, tiled);
+    }
+    return r;
+  };
+  const auto mentions = [](const Result<JpxImage>& r, std::string_view text) {
+    return r.error().to_string().find(text) != std::string::npos;
+  };
+  // A visibly broken tile-part chain: tiles first, which keep what precedes
+  // the break.
+  if (allowed && survey && !survey->tile_parts_consistent) {
+    Result<JpxImage> r = attempt(true);
+    if (r || !mentions(r, "unsupported tile layout")) return r;
+    Result<JpxImage> whole = attempt(false);
+    return whole ? std::move(whole) : std::move(r);
   }
+  Result<JpxImage> r = attempt(false);
+  if (r || r.error().kind() == ErrorKind::LimitExceeded || !allowed) return r;
+  if ((!survey || survey->tile_count == 1) && !mentions(r, "expected SOT")) return r;
+  Result<JpxImage> tiles = attempt(true);
+  if (tiles || tiles.error().kind() == ErrorKind::LimitExceeded) return tiles;
   return r;
 }
 

@@ -25,7 +25,13 @@ struct MessageCollector {
   void add(const char* message);
 };
 
-Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams& params, uint8_t reduction);
+// One attempt, whole image or tile by tile.
+Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams& params, uint8_t reduction,
+                                 bool tiled);
+
+// Tile decoding is refused for JP2 files whose palette, component mapping
+// or channel definitions OpenJPEG applies only to whole images.
+bool tile_decoding_allowed(std::span<const uint8_t> data);
 
 Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& params);
 

@@ -1,0 +1,73 @@
+// Tile-by-tile decoding: agreement with the whole-image decode, the tiles
+// kept before a broken one, and the sample copy.
+#include <gtest/gtest.h>
+
+#include "../../src/jpx/openjpeg_backend.h"
+#include "../../src/jpx/openjpeg_tiles.h"
+#include "jpx_fixtures.h"
+
+namespace kx::jpx {
+namespace {
+
+using jpx_test::JpxDir;
+
+TEST(JpxTilesTest, TileByTileAgreesWithOpjDecompress) {
+  if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";
+  JpxDir dir;
+  const auto picture = jpx_test::make_picture(130, 97, 3, 3);
+  const auto file = dir.compress(picture, {"-r", "20", "-t", "32,32"}, "tiled");
+  for (uint8_t reduction : {0, 1, 2}) {
+    SCOPED_TRACE(int(reduction));
+    auto image = openjpeg_decode(file, {}, reduction, true);
+    ASSERT_TRUE(image) << image.error().to_string();
+    EXPECT_EQ(jpx_test::to_planar(image->pixels, 3), dir.decompress(file, reduction, "tiled"));
+  }
+}
+
+// Finds the offset of the n-th SOT marker of a codestream made by
+// opj_compress (one tile-part per tile, chained by Psot).
+size_t nth_sot(const std::vector<uint8_t>& cs, int n) {
+  size_t pos = 2;
+  while (!(cs[pos] == 0xFF && cs[pos + 1] == 0x90)) pos += 2 + (cs[pos + 2] << 8 | cs[pos + 3]);
+  for (int i = 0; i < n; ++i) {
+    pos += uint32_t{cs[pos + 6]} << 24 | uint32_t{cs[pos + 7]} << 16 | uint32_t{cs[pos + 8]} << 8 | cs[pos + 9];
+  }
+  return pos;
+}
+
+TEST(JpxTilesTest, TilesBeforeABrokenOneStand) {
+  if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";
+  JpxDir dir;
+  const auto picture = jpx_test::make_picture(128, 128, 1, 9);
+  auto file = dir.compress(picture, {"-t", "32,32", "-n", "3"}, "grid");
+  // The sixth tile-part claims a length of 10, less than its own header.
+  const size_t sixth = nth_sot(file, 5);
+  file[sixth + 6] = 0, file[sixth + 7] = 0, file[sixth + 8] = 0, file[sixth + 9] = 10;
+  auto image = decode_jpx(file, {});
+  ASSERT_TRUE(image) << image.error().to_string();
+  ASSERT_EQ(image->width, 128u);
+  size_t wrong = 0;
+  for (uint32_t y = 0; y < 128; ++y) {
+    for (uint32_t x = 0; x < 128; ++x) {
+      const uint32_t tile = y / 32 * 4 + x / 32;
+      const uint8_t expected = tile < 5 ? picture.bytes[y * 128 + x] : 0;
+      wrong += image->pixels[y * 128 + x] != expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+TEST(JpxTilesTest, CopyTileRowsExtendsBySignedness) {
+  const std::vector<uint8_t> two_bytes{0xFF, 0xFF, 0x34, 0x12};
+  std::vector<int32_t> plane(4, 7);
+  copy_tile_rows(two_bytes.data(), 2, 1, 2, true, plane.data(), 2, 0, 1, 2, 1);
+  EXPECT_EQ(plane, (std::vector<int32_t>{7, 7, -1, 0x1234}));
+  copy_tile_rows(two_bytes.data(), 2, 1, 2, false, plane.data(), 2, 0, 0, 2, 1);
+  EXPECT_EQ(plane[0], 0xFFFF);
+  const std::vector<uint8_t> one_byte{0x80};
+  copy_tile_rows(one_byte.data(), 1, 1, 1, true, plane.data(), 2, 1, 0, 1, 1);
+  EXPECT_EQ(plane[1], -128);
+}
+
+}  // namespace
+}  // namespace kx::jpx
