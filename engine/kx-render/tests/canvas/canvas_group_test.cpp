@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "canvas_test_util.h"
 #include "kx/render/canvas.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/testing/reference_render.h"
 #include "kx/testing/tools.h"
 
 namespace kx {
@@ -209,24 +209,13 @@ void expect_like_reference(const std::vector<uint8_t>& px, const std::string& pd
 // poppler's pdftoppm), or nothing when the tool is missing.
 std::optional<std::vector<uint8_t>> reference_render(const std::string& tool, const std::string& pdf_template) {
   if (!testing::have_tool(tool)) return std::nullopt;
-  const auto dir = std::filesystem::temp_directory_path() / ("kx_group_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto pdf = dir / "page.pdf", ppm = dir / "page.ppm";
-  std::ofstream(pdf, std::ios::binary) << testing::PdfFixture::from_template(pdf_template).bytes;
-  const auto run = tool == "mutool"
-                       ? testing::run_tool({"mutool", "draw", "-q", "-O", "0", "-c", "rgb", "-r", "72", "-F", "pnm",
-                                            "-o", ppm.string(), pdf.string()})
-                       : testing::run_tool({"pdftoppm", "-r", "72", "-singlefile", pdf.string(),
-                                            (dir / "page").string()});
-  std::ifstream in(ppm, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(dir);
-  const std::string header = "P6\n10 10\n255\n";
-  if (!run || run->exit_code != 0 || data.size() != header.size() + 300 || data.compare(0, header.size(), header) != 0) {
+  testing::TempDir dir;
+  auto page = testing::render_reference(tool, testing::PdfFixture::from_template(pdf_template).bytes, false, dir.path());
+  if (!page || page->width != 10 || page->height != 10) {
     ADD_FAILURE() << tool << " did not render the page";
     return std::nullopt;
   }
-  return std::vector<uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(header.size()), data.end());
+  return std::move(page->px);
 }
 
 void expect_like_reference(const std::vector<uint8_t>& px, const std::string& pdf_template, const std::string& what,

@@ -13,8 +13,8 @@
 #include "kx/render/stroke.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/testing/reference_render.h"
 #include "kx/testing/tools.h"
-#include "pixel_compare.h"
 
 namespace kx {
 namespace {
@@ -98,7 +98,7 @@ std::string pdf_of(const Scene& scene) {
       .bytes;
 }
 
-RgbImage draw_ours(const Scene& scene) {
+testing::Raster8 draw_ours(const Scene& scene) {
   auto canvas = Canvas::create(0, 0, scene.width, scene.height, true, 0xFFFFFFFFu);
   const Matrix m{1, 0, 0, -1, 0, static_cast<float>(scene.height)};
   const IRect page = canvas.rect();
@@ -129,7 +129,11 @@ RgbImage draw_ours(const Scene& scene) {
     f.bounds = IRect::intersect(f.bounds, page);
     canvas.fill(f);
   }
-  return rgb_of(std::move(canvas).into_pixels(), scene.width, scene.height);
+  // The page is opaque: RGB is the premultiplied RGBA without its alpha.
+  const std::vector<uint8_t> rgba = std::move(canvas).into_pixels();
+  testing::Raster8 out{scene.width, scene.height, 3, std::vector<uint8_t>(rgba.size() / 4 * 3)};
+  for (size_t i = 0; i < rgba.size() / 4; ++i) std::copy_n(rgba.data() + 4 * i, 3, out.px.data() + 3 * i);
+  return out;
 }
 
 // --- shapes -------------------------------------------------------------------
@@ -270,19 +274,13 @@ TEST(CanvasAgainstMutool, FillsStrokesAndBlendModes) {
   if (!testing::have_tool("mutool")) GTEST_SKIP() << "mutool is not installed";
   testing::TempDir dir;
   for (const Scene& scene : {fills_scene(), strokes_scene(), blend_scene()}) {
-    const std::string stem = std::string(scene.name) == "blend modes" ? "blend" : scene.name;
-    const auto pdf = dir.file(stem + ".pdf");
-    const auto theirs = dir.file(stem + "-mutool.ppm");
-    testing::write_file(pdf, pdf_of(scene));
-    const RgbImage ours = draw_ours(scene);
-    testing::write_file(dir.file(stem + "-ours.ppm"), to_ppm(ours));
-    const auto run = testing::run_tool({"mutool", "draw", "-q", "-O", "0", "-r", "72", "-o", theirs.string(), pdf.string()});
-    ASSERT_TRUE(run && run->exit_code == 0) << scene.name;
-    const auto ref = from_ppm(testing::read_file(theirs));
-    ASSERT_TRUE(ref.has_value()) << scene.name;
-    const PixelDiff d = compare_pixels(ours, *ref);
+    const testing::Raster8 ours = draw_ours(scene);
+    testing::write_file(dir.file(std::string(scene.name) + ".ppm"), testing::to_pnm(ours));
+    const auto ref = testing::render_reference("mutool", pdf_of(scene), false, dir.path());
+    ASSERT_TRUE(ref.has_value()) << scene.name << ": mutool did not render the page";
+    const testing::PixelDiff d = testing::compare_rasters(ours, *ref);
     EXPECT_LE(d.max_flat, 2) << scene.name << ": flat areas";
-    EXPECT_LE(d.bad_share, 0.01) << scene.name << ": edge pixels off by more than 16 (largest " << d.max_near << ")";
+    EXPECT_LE(d.off_share, 0.01) << scene.name << ": edge pixels off by more than 16 (largest " << d.max_near << ")";
   }
 }
 

@@ -6,21 +6,20 @@
 // 1% of pixels off by more than 16 levels once a one-pixel neighbourhood is
 // allowed (renderers place anti-aliased edges slightly differently).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kx/render/coverage.h"
 #include "kx/render/stroke.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/testing/reference_render.h"
 #include "kx/testing/tools.h"
 
 namespace kx {
@@ -29,10 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kSize = 64;  // page of 64 x 64 points, drawn at 72 dpi
 
-struct Gray {
-  std::vector<uint8_t> px;  // kSize x kSize
-  uint8_t at(int x, int y) const { return px[static_cast<size_t>(y * kSize + x)]; }
-};
+using Gray = testing::Raster8;  // one channel, kSize x kSize
 
 enum class Paint { Stroke, Fill, FillEvenOdd };
 
@@ -63,27 +59,7 @@ std::optional<Gray> reference_render(const std::string& tool, const std::string&
                           "{{object 3 0}}\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 64 64] /Contents 4 0 R >>\nendobj\n"
                           "{{object 4 0}}\n<< /Length {{streamlen}} >>\nstream\n" +
                           content + "endstream\nendobj\n{{xref}}\n{{trailer}}\n{{startxref}}";
-  const fs::path in = dir / "stroke.pdf";
-  const fs::path out = dir / "stroke.pgm";
-  std::ofstream(in, std::ios::binary) << testing::PdfFixture::from_template(pdf).bytes;
-  const std::vector<std::string> argv =
-      tool == "mutool"
-          ? std::vector<std::string>{"mutool", "draw", "-q", "-O", "0", "-r", "72", "-c", "gray", "-o", out.string(),
-                                     in.string(), "1"}
-          : std::vector<std::string>{"pdftoppm", "-r", "72", "-gray", "-singlefile", in.string(),
-                                     (dir / "stroke").string()};
-  auto run = testing::run_tool(argv);
-  if (!run || run->exit_code != 0) return std::nullopt;
-  std::ifstream f(out, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, maxval = 0;
-  f >> magic >> w >> h >> maxval;
-  f.get();
-  if (magic != "P5" || w != kSize || h != kSize || maxval != 255) return std::nullopt;
-  Gray g{std::vector<uint8_t>(kSize * kSize)};
-  f.read(reinterpret_cast<char*>(g.px.data()), kSize * kSize);
-  if (!f) return std::nullopt;
-  return g;
+  return testing::render_reference(tool, testing::PdfFixture::from_template(pdf).bytes, true, dir);
 }
 
 Gray our_render(Paint paint, const StrokeStyle& st, const Path& path) {
@@ -108,7 +84,7 @@ Gray our_render(Paint paint, const StrokeStyle& st, const Path& path) {
     r.add_line(q.x1, q.y0, q.x1, q.y1);
     r.add_line(q.x0, q.y1, q.x0, q.y0);
   }
-  Gray g{std::vector<uint8_t>(kSize * kSize, 255)};
+  Gray g{kSize, kSize, 1, std::vector<uint8_t>(kSize * kSize, 255)};
   for (uint32_t y = 0; y < kSize; ++y) {
     if (auto span = r.sweep_row(y, rule)) {
       for (size_t k = 0; k < span->bytes.size(); ++k) g.px[y * kSize + span->x + k] = 255 - span->bytes[k];
@@ -117,50 +93,10 @@ Gray our_render(Paint paint, const StrokeStyle& st, const Path& path) {
   return g;
 }
 
-// Pixels of `a` farther than 16 levels from every pixel of `b` in their
-// 3 x 3 neighbourhood.
-int off_pixels(const Gray& a, const Gray& b) {
-  int off = 0;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      int best = 255;
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize) continue;
-          best = std::min(best, std::abs(int{a.at(x, y)} - int{b.at(nx, ny)}));
-        }
-      }
-      off += best > 16;
-    }
-  }
-  return off;
-}
-
 int painted_pixels(const Gray& a, const Gray& b) {
   int painted = 0;
   for (size_t i = 0; i < a.px.size(); ++i) painted += a.px[i] != 255 || b.px[i] != 255;
   return painted;
-}
-
-bool flat_around(const Gray& g, int x, int y) {
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      const int nx = x + dx, ny = y + dy;
-      if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && g.at(nx, ny) != g.at(x, y)) return false;
-    }
-  }
-  return true;
-}
-
-int flat_difference(const Gray& a, const Gray& b) {
-  int worst = 0;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      if (flat_around(a, x, y) && flat_around(b, x, y)) worst = std::max(worst, std::abs(int{a.at(x, y)} - b.at(x, y)));
-    }
-  }
-  return worst;
 }
 
 StrokeStyle style(float w, LineCap cap, LineJoin join, std::vector<float> dash = {}, float phase = 0, float miter = 10) {
@@ -176,8 +112,8 @@ StrokeStyle style(float w, LineCap cap, LineJoin join, std::vector<float> dash =
 
 TEST(CoverageAgainstReferenceRenderers, StrokesAndFills) {
   if (!testing::have_tool("mutool") || !testing::have_tool("pdftoppm")) GTEST_SKIP() << "mutool or pdftoppm missing";
-  const fs::path dir = fs::temp_directory_path() / ("kx_stroke_vs_reference_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  testing::TempDir temp;
+  const fs::path& dir = temp.path();
 
   Path zigzag;
   zigzag.move_to(8, 10);
@@ -258,14 +194,14 @@ TEST(CoverageAgainstReferenceRenderers, StrokesAndFills) {
     const std::optional<Gray> ref = reference_render(c.tool, content_of(c.paint, c.st, c.path), dir);
     ASSERT_TRUE(ref) << c.why << ": " << c.tool << " failed";
     const Gray ours = our_render(c.paint, c.st, c.path);
-    EXPECT_LE(flat_difference(ours, *ref), 2) << c.why;
-    const int off = std::max(off_pixels(ours, *ref), off_pixels(*ref, ours));
+    EXPECT_LE(testing::compare_rasters(ours, *ref).max_flat, 2) << c.why;
+    const int off = static_cast<int>(
+        std::max(testing::compare_rasters(ours, *ref).off, testing::compare_rasters(*ref, ours).off));
     EXPECT_LE(off, kSize * kSize / 100) << c.why;
     if (c.straight) {
       EXPECT_LE(off, painted_pixels(ours, *ref) / 100) << c.why;
     }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
