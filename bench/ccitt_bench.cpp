@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../engine/kx-codecs/tests/ccitt/tiff_fixture.h"
+#include "../engine/kx-codecs/tests/ccitt/fax_page.h"
 #include "kx/codecs/ccitt.h"
 
 namespace {
