@@ -58,7 +58,7 @@ Pixel reference(BlendMode mode, Pixel d, const Pixel* px, Pixel solid, uint32_t 
   return out;
 }
 
-// Random rows of every length around the vector width, with coverage runs
+// Random rows of every length up to a few vector blocks, with coverage runs
 // of 0, 255 and partial values, premultiplied sources with opaque and
 // transparent pixels: every path must agree with the formulas exactly.
 TEST(BlendSpanTest, IntegerModesMatchTheirFormulas) {
@@ -67,7 +67,10 @@ TEST(BlendSpanTest, IntegerModesMatchTheirFormulas) {
   const BlendMode modes[] = {BlendMode::Normal,  BlendMode::Multiply,   BlendMode::Screen,   BlendMode::Darken,
                              BlendMode::Lighten, BlendMode::Difference, BlendMode::Exclusion};
   for (BlendMode mode : modes) {
-    for (size_t n = 0; n < 40; ++n) {
+    for (size_t n = 0; n < 72; ++n) {
+      // Runs of 4 and of 16 pixels, so that the vector paths meet whole
+      // blocks of empty and of full coverage as well as mixed ones.
+      const size_t run = n % 2 ? 4 : 16;
       Bytes dst(4 * n), src(4 * n), cov(n);
       for (size_t i = 0; i < n; ++i) {
         const uint8_t a = (i % 5 == 0) ? 255 : (i % 7 == 0 ? 0 : byte());
@@ -78,7 +81,7 @@ TEST(BlendSpanTest, IntegerModesMatchTheirFormulas) {
         }
         src[4 * i + 3] = a;
         dst[4 * i + 3] = da;
-        cov[i] = (i / 4) % 3 == 0 ? 255 : ((i / 4) % 3 == 1 ? 0 : byte());
+        cov[i] = (i / run) % 3 == 0 ? 255 : ((i / run) % 3 == 1 ? 0 : byte());
       }
       const Pixel solid{byte(), byte(), byte(), 0};
       Bytes by_pixels = dst, by_solid = dst;
