@@ -24,6 +24,7 @@ class FilterReader::Stage {
   // Fills the front of `out`; 0 only at the end.
   virtual Result<size_t> produce(std::span<uint8_t> out) = 0;
   bool truncated = false;
+  uint64_t produced = 0;  // bytes decoded, a probe's included
 };
 
 namespace {
@@ -113,18 +114,20 @@ class DecoderStage : public Stage {
   DecoderStage(StageInput input, uint64_t cap) : input_(std::move(input)), cap_(cap) {}
 
   Result<size_t> produce(std::span<uint8_t> out) final {
-    if (produced_ >= cap_) {
+    if (output_ >= cap_) {
       if (!probed_) {
         probed_ = true;
         uint8_t probe[1];
         KX_TRY_ASSIGN(size_t n, decode(probe));
         truncated = n > 0;
+        produced += n;
       }
-      return 0;
+      return size_t{0};
     }
-    if (out.size() > cap_ - produced_) out = out.first(static_cast<size_t>(cap_ - produced_));
+    if (out.size() > cap_ - output_) out = out.first(static_cast<size_t>(cap_ - output_));
     KX_TRY_ASSIGN(size_t n, decode(out));
-    produced_ += n;
+    output_ += n;
+    produced += n;
     return n;
   }
 
@@ -134,7 +137,7 @@ class DecoderStage : public Stage {
 
  private:
   uint64_t cap_;
-  uint64_t produced_ = 0;
+  uint64_t output_ = 0;
   bool probed_ = false;
 };
 
@@ -399,6 +402,7 @@ class PredictorStage final : public Stage {
       if (done_) break;
       KX_TRY(next_row());
     }
+    produced += w;
     return w;
   }
 
@@ -501,6 +505,12 @@ Result<size_t> FilterReader::read(std::span<uint8_t> out) {
     return n;
   }
   return stages_.back()->produce(out);
+}
+
+uint64_t FilterReader::decoded_bytes() const {
+  uint64_t total = 0;
+  for (const auto& s : stages_) total += s->produced;
+  return total;
 }
 
 bool FilterReader::truncated() const {

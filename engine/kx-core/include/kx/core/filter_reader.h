@@ -45,6 +45,8 @@ class FilterReader {
   // The same for one filter: `filter` counts the decoding filters added
   // (Crypt excluded) from 0.
   bool truncated_at(size_t filter) const;
+  // Bytes decoded so far by all filters together (the work a test can count).
+  uint64_t decoded_bytes() const;
 
   class Stage;
 

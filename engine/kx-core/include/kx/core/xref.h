@@ -75,6 +75,7 @@ struct XrefSection {
   std::vector<std::pair<uint32_t, XrefEntry>> entries;  // file order
   std::vector<uint32_t> unusable;                       // file order
   Dict trailer;
+  uint64_t decoded_bytes = 0;  // a cross-reference stream's filters' output (the work a test can count)
 };
 
 // One triple of a classic entry line.
