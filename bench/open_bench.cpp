@@ -2,6 +2,7 @@
 // unencrypted files, in MB/s of file bytes; a whole-file scan (the repair
 // path) over the same bytes for comparison.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kx/core/source.h"
+#include "kx/core/xref.h"
 #include "kx/core/xref_repair.h"
 
 namespace {
@@ -86,5 +88,73 @@ void BM_StreamsWithoutEndstream(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_StreamsWithoutEndstream)->Unit(benchmark::kMillisecond);
+
+// zlib data of `head` followed by `zeros` zero bytes, made piece by piece.
+std::string deflate_then_zeros(const std::string& head, uint64_t zeros) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE);
+  static const std::string block(1 << 20, '\0');
+  std::string out;
+  char chunk[1 << 16];
+  auto feed = [&](const std::string& data, size_t n, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(n);
+    int rc;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.avail_out = sizeof(chunk);
+      rc = deflate(&z, flush);
+      out.append(chunk, sizeof(chunk) - z.avail_out);
+    } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+  };
+  feed(head, head.size(), zeros == 0 ? Z_FINISH : Z_NO_FLUSH);
+  for (uint64_t left = zeros; left > 0;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+    left -= n;
+    feed(block, n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// A file whose only cross-reference stream holds its few entries, then
+// `zeros` zero bytes (1 GiB: a 1 MB file), and the offset of that stream.
+std::pair<std::string, uint64_t> xref_stream_bomb(uint64_t zeros) {
+  std::string file = "%PDF-1.7\n";
+  std::vector<uint32_t> offsets{0};
+  offsets.push_back(static_cast<uint32_t>(file.size()));
+  file += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+  offsets.push_back(static_cast<uint32_t>(file.size()));
+  file += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+  const uint64_t xref = file.size();
+  offsets.push_back(static_cast<uint32_t>(xref));
+  std::string table;
+  for (uint32_t offset : offsets) {
+    table += offset == 0 ? '\0' : '\x01';
+    for (int s = 24; s >= 0; s -= 8) table += static_cast<char>((offset >> s) & 255);
+    table += std::string("\0\0", 2);
+  }
+  const std::string data = deflate_then_zeros(table, zeros);
+  file += "3 0 obj\n<< /Type /XRef /W [1 4 2] /Size 4 /Root 1 0 R /Filter /FlateDecode /Length " +
+          std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" +
+          std::to_string(xref) + "\n%%EOF\n";
+  return {file, xref};
+}
+
+// Opening the bomb against opening the same file without the zeros (the
+// floor): the open decodes the entries only, whatever follows them. The
+// counter is the bytes the cross-reference stream's filters produced.
+void BM_OpenXrefStreamBomb(benchmark::State& state) {
+  static const auto plain = xref_stream_bomb(0);
+  static const auto bomb = xref_stream_bomb(uint64_t{1} << 30);
+  const auto& [file, xref] = state.range(0) ? bomb : plain;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(file)), "", kx::Limits{}, false));
+  }
+  auto section = kx::Xref::read_stream_section(kx::as_bytes(file), xref, kx::Limits{});
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+  state.counters["decoded_bytes"] = section.ok() ? static_cast<double>(section->decoded_bytes) : -1;
+}
+BENCHMARK(BM_OpenXrefStreamBomb)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
