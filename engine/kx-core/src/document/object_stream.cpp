@@ -1,7 +1,9 @@
 // Object streams: decoding, the header of (number, offset) pairs, objects
 // read from them, and the entries they add to a rebuilt table.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/parser.h"
@@ -11,6 +13,12 @@ namespace kx {
 namespace {
 
 constexpr size_t kMaxReservedPairs = 65536;
+// Decoded object streams larger than this keep their parsed objects, not their bytes.
+constexpr uint64_t kLargeObjectStream = uint64_t{4} << 20;
+// The parsing of a large stream's objects may read its data at most this
+// many times over (entries that overlap, or that point into a long run of
+// white space); past that the data are kept as they are.
+constexpr uint64_t kMaxParseRounds = 4;
 
 struct HeaderPairs {
   std::vector<std::pair<uint32_t, uint64_t>> pairs;
@@ -71,6 +79,38 @@ uint64_t stored_count(const Dict& dict, std::string_view key) {
   return n && *n > 0 ? static_cast<uint64_t>(*n) : 0;
 }
 
+// The object of one entry, read as a load reads it.
+Result<Object> parse_entry(Bytes data, uint64_t first, uint64_t offset, uint32_t nesting, uint64_t& read) {
+  const uint64_t pos = first > UINT64_MAX - offset ? UINT64_MAX : first + offset;
+  if (pos >= data.size()) return Error::syntax("object stream offset out of range");
+  Lexer lexer(data, pos);
+  Result<Object> object = Parser::parse_object(lexer, nesting);
+  read += object.ok() ? lexer.position() - pos : data.size() - pos;
+  return object;
+}
+
+// Every entry's object, parsed once (entries at the same offset share it);
+// nothing when that would read the data more than kMaxParseRounds times.
+std::optional<std::vector<Result<Object>>> parse_all_entries(Bytes data, uint64_t first,
+                                                             const std::vector<std::pair<uint32_t, uint64_t>>& entries,
+                                                             uint32_t nesting) {
+  std::vector<Result<Object>> objects;
+  objects.reserve(entries.size());
+  std::unordered_map<uint64_t, size_t> by_offset;
+  uint64_t read = 0;
+  for (const auto& [num, offset] : entries) {
+    auto [it, fresh] = by_offset.emplace(offset, objects.size());
+    if (!fresh) {
+      Result<Object> same = objects[it->second];
+      objects.push_back(std::move(same));
+      continue;
+    }
+    objects.push_back(parse_entry(data, first, offset, nesting, read));
+    if (read / kMaxParseRounds > data.size()) return std::nullopt;
+  }
+  return objects;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<const ObjectStream>> Source::object_stream(const XrefTable& table, uint32_t s,
@@ -115,7 +155,13 @@ Result<std::shared_ptr<const ObjectStream>> Source::object_stream(const XrefTabl
   auto made = std::make_shared<ObjectStream>();
   made->entries = std::move(header.pairs);
   made->first = first;
-  made->data = data;
+  std::optional<std::vector<Result<Object>>> objects;
+  if (data.size() > kLargeObjectStream) objects = parse_all_entries(all, first, made->entries, limits_.nesting_limit);
+  if (objects) {
+    made->objects = std::move(*objects);
+  } else {
+    made->data = data;
+  }
   std::shared_ptr<const ObjectStream> result = std::move(made);
   std::shared_ptr<const ObjectStream> replaced;
   {
@@ -142,6 +188,7 @@ Result<Object> Source::load_from_object_stream(const XrefTable& table, uint32_t 
     if (it != entries.end()) hit = &*it;
   }
   if (!hit) return Error::syntax("object " + std::to_string(num) + " not in object stream");
+  if (!stream->objects.empty()) return stream->objects[static_cast<size_t>(hit - entries.data())];
   uint64_t pos = stream->first > UINT64_MAX - hit->second ? UINT64_MAX : stream->first + hit->second;
   if (pos >= stream->data.size()) return Error::syntax("object stream offset out of range");
   Lexer lexer(stream->data.span(), pos);

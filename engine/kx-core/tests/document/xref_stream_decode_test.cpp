@@ -2,7 +2,6 @@
 // further than /Index (or /Size) and /W need: a few entries in front of a
 // decompression bomb cost the entries, counted in decoded bytes.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <iostream>
 #include <string>
@@ -14,33 +13,7 @@
 namespace kx {
 namespace {
 
-// zlib data of `head` followed by `zeros` zero bytes, made piece by piece.
-std::string deflate_then_zeros(const std::string& head, uint64_t zeros) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-  static const std::string block(1 << 20, '\0');
-  std::string out;
-  char chunk[1 << 16];
-  auto feed = [&](const std::string& data, size_t n, int flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(n);
-    int rc;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(chunk);
-      z.avail_out = sizeof(chunk);
-      rc = ::deflate(&z, flush);
-      out.append(chunk, sizeof(chunk) - z.avail_out);
-    } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-  };
-  feed(head, head.size(), zeros == 0 ? Z_FINISH : Z_NO_FLUSH);
-  for (uint64_t left = zeros; left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    left -= n;
-    feed(block, n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-  }
-  deflateEnd(&z);
-  return out;
-}
+using test::deflate_then_zeros;
 
 std::string hex_of(const std::string& data) {
   static const char* digits = "0123456789ABCDEF";

@@ -46,11 +46,14 @@ class ObjectCache {
 };
 
 // One parsed object stream: decoded data and its header of (number, offset)
-// pairs, offsets counted from `first`.
+// pairs, offsets counted from `first`. A large stream keeps no data: each
+// entry's object (or the error of reading it) is parsed once instead, so
+// the bytes between and after its objects (a bomb's zeros) are not held.
 struct ObjectStream {
   SharedBytes data;
   std::vector<std::pair<uint32_t, uint64_t>> entries;
   uint64_t first = 0;
+  std::vector<Result<Object>> objects;  // large streams: one per entry; `data` empty
 };
 
 // The newest cross-reference section: offset and kind (0 table, 1 stream,
