@@ -199,7 +199,7 @@ Error open_failure(const std::optional<Error>& recorded, Error rebuild_error) {
 }  // namespace
 
 Source::Source(FileData file, XrefTable xref, const Limits& limits)
-    : file_(std::move(file)), xref_(std::move(xref)), limits_(limits) {}
+    : file_(std::move(file)), xref_(std::move(xref)), limits_(limits), decode_budget_(limits.decode_budget) {}
 
 Source::~Source() = default;
 

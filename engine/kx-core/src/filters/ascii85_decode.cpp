@@ -22,7 +22,7 @@ Result<std::vector<uint8_t>> ascii85_decode(std::span<const uint8_t> input) {
   size_t i = (n >= 2 && in[0] == '<' && in[1] == '~') ? 2 : 0;
 
   filters::OutputBuffer out(SIZE_MAX);
-  if (!out.reserve(n / 5 * 4 + 4)) return filters::out_of_memory_decoding();
+  if (!out.reserve(n / 5 * 4 + 4)) return out.failure();
   // A group's value is taken modulo 2^32: unsigned arithmetic wraps as wanted.
   uint32_t value = 0;
   unsigned digits = 0;
@@ -31,7 +31,7 @@ Result<std::vector<uint8_t>> ascii85_decode(std::span<const uint8_t> input) {
     if (c == '~') break;
     if (digits == 0) {
       if (c == 'z') {
-        if (!out.ensure(4)) return filters::out_of_memory_decoding();
+        if (!out.ensure(4)) return out.failure();
         put_be32(out.end(), 0);
         out.advance(4);
         continue;
@@ -45,7 +45,7 @@ Result<std::vector<uint8_t>> ascii85_decode(std::span<const uint8_t> input) {
     if (!is_digit85(c)) continue;
     value = value * 85u + (c - 33u);
     if (++digits == 5) {
-      if (!out.ensure(4)) return filters::out_of_memory_decoding();
+      if (!out.ensure(4)) return out.failure();
       put_be32(out.end(), value);
       out.advance(4);
       digits = 0;
@@ -54,7 +54,7 @@ Result<std::vector<uint8_t>> ascii85_decode(std::span<const uint8_t> input) {
   if (digits >= 2) {
     // Missing digits count as the highest one, "u"; k digits give k - 1 bytes.
     for (unsigned d = digits; d < 5; ++d) value = value * 85u + 84u;
-    if (!out.ensure(4)) return filters::out_of_memory_decoding();
+    if (!out.ensure(4)) return out.failure();
     put_be32(out.end(), value);
     out.advance(digits - 1);
   }

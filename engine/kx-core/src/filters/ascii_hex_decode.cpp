@@ -27,7 +27,7 @@ constexpr std::array<uint8_t, 256> kHex = make_hex_table();
 Result<std::vector<uint8_t>> ascii_hex_decode(std::span<const uint8_t> input) {
   filters::OutputBuffer out(SIZE_MAX);
   // Every output byte takes two digits, except a last odd one.
-  if (!out.reserve(input.size() / 2 + 1)) return filters::out_of_memory_decoding();
+  if (!out.reserve(input.size() / 2 + 1)) return out.failure();
   uint8_t* o = out.data();
   const uint8_t* in = input.data();
   const size_t n = input.size();

@@ -79,7 +79,9 @@ Status DecodeSink::grow(uint64_t consumed, uint64_t input_size) {
   }
   if (phase_ == Phase::Main && main_.size() < main_.capacity()) {
     // Within the reservation: no reallocation, only the next step zero-filled.
-    main_.resize(std::min<uint64_t>(main_.capacity(), main_.size() + main_step()));
+    const uint64_t size = std::min<uint64_t>(main_.capacity(), main_.size() + main_step());
+    KX_TRY(charge_.to(size));
+    main_.resize(to_buffer_size(size));
     return {};
   }
   if (phase_ == Phase::Main) {
@@ -87,6 +89,7 @@ Status DecodeSink::grow(uint64_t consumed, uint64_t input_size) {
     // scratch, which the main buffer no longer needs.
     std::vector<uint8_t>().swap(main_);
     main_used_ = 0;
+    (void)charge_.to(0);
     scratch_ = thread_scratch();
     if (!scratch_) return out_of_memory();
     phase_ = Phase::Counting;
@@ -102,19 +105,23 @@ Result<std::vector<uint8_t>> DecodeSink::finish() {
     main_.resize(main_used_);
     // A reservation much larger than the contents gives its spare room back.
     if (main_.capacity() - main_used_ > main_used_ / 4 + kMinGrowth) main_.shrink_to_fit();
+    (void)charge_.to(main_used_);
+    charge_.keep();
     return std::move(main_);
   } catch (const std::exception&) {
     return out_of_memory();
   }
 }
 
-Result<std::vector<uint8_t>> DecodeSink::exact_buffer(uint64_t size) const {
+Result<std::vector<uint8_t>> DecodeSink::exact_buffer(uint64_t size) {
+  KX_TRY(charge_.to(size));
   std::vector<uint8_t> out;
   try {
     out.resize(to_buffer_size(size));
   } catch (const std::exception&) {
     return out_of_memory();
   }
+  charge_.keep();
   return out;
 }
 
@@ -123,6 +130,7 @@ Result<std::vector<uint8_t>> DecodeSink::exact_buffer(uint64_t size) const {
 uint64_t DecodeSink::main_step() const { return std::clamp<uint64_t>(total_ / 4, kMinGrowth, kMaxMainStep); }
 
 Status DecodeSink::start_main(uint64_t reserve, uint64_t size) {
+  KX_TRY(charge_.to(size));
   try {
     main_.reserve(to_buffer_size(reserve));
     main_.resize(to_buffer_size(size));

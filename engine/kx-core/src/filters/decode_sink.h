@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kx/core/decode_budget.h"
 #include "kx/result.h"
 
 namespace kx::filters {
@@ -41,7 +42,7 @@ class DecodeSink {
   Result<std::vector<uint8_t>> finish();
 
   // A zero-filled buffer of `size` bytes for the second pass over counted output.
-  Result<std::vector<uint8_t>> exact_buffer(uint64_t size) const;
+  Result<std::vector<uint8_t>> exact_buffer(uint64_t size);
 
   Error out_of_memory() const;
 
@@ -61,6 +62,7 @@ class DecodeSink {
   size_t scratch_used_ = 0;
   std::vector<uint8_t> main_;
   size_t main_used_ = 0;
+  DecodeCharge charge_;  // the main or exact buffer (the scratch is the thread's)
 };
 
 // Buffers are addressed with size_t; sizes above it could never be allocated anyway.

@@ -20,6 +20,7 @@
 
 #include "decode_sink.h"
 #include "flate_internal.h"
+#include "kx/core/decode_budget.h"
 #include "kx/core/filter_inflate.h"
 #include "kx/core/filters.h"
 
@@ -99,7 +100,7 @@ Result<bool> probe_more_output(Inflater& inflater, std::span<const uint8_t> rest
 // bytes decoded again from the start into one buffer of that size. zlib
 // decodes the same bytes every time, so this equals the output counted.
 Result<std::vector<uint8_t>> inflate_counted(Inflater& inflater, std::span<const uint8_t> input,
-                                             DeflateMode mode, const filters::DecodeSink& sink) {
+                                             DeflateMode mode, filters::DecodeSink& sink) {
   KX_TRY_ASSIGN(std::vector<uint8_t> out, sink.exact_buffer(sink.total()));
   inflater.reset(mode);
   size_t pos = 0, written = 0;
@@ -171,6 +172,8 @@ Result<InflateOutcome> inflate_exact(std::span<const uint8_t> input, DeflateMode
   // room beyond the hint for rows of 4 bytes and more.
   const uint64_t hint = std::max<uint64_t>(size_hint, 1);
   const uint64_t size = std::min(cap, saturating_add(hint, hint / 4 + 4096));
+  DecodeCharge charge;
+  KX_TRY(charge.to(size));
   std::vector<uint8_t> buf;
   try {
     buf.resize(filters::to_buffer_size(size));
@@ -179,6 +182,7 @@ Result<InflateOutcome> inflate_exact(std::span<const uint8_t> input, DeflateMode
   }
   if (std::optional<size_t> n = libdeflate_whole(input, mode, buf)) {
     buf.resize(*n);
+    charge.keep();
     InflateOutcome outcome;
     outcome.data = std::move(buf);
     outcome.finished = true;

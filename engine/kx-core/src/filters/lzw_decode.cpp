@@ -178,7 +178,7 @@ namespace {
 
 // The second pass over counted output: the counted bytes decoded again into
 // one buffer of that length.
-Result<std::vector<uint8_t>> lzw_counted(std::span<const uint8_t> input, int early_change, const DecodeSink& sink) {
+Result<std::vector<uint8_t>> lzw_counted(std::span<const uint8_t> input, int early_change, DecodeSink& sink) {
   KX_TRY_ASSIGN(std::vector<uint8_t> out, sink.exact_buffer(sink.total()));
   KX_TRY_ASSIGN(LzwDecoder decoder, LzwDecoder::create(early_change));
   const LzwDecoder::Step step = decoder.decode(input, out);

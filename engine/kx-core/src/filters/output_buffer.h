@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <vector>
 
+#include "kx/core/decode_budget.h"
 #include "kx/error.h"
 
 namespace kx::filters {
@@ -47,13 +49,22 @@ class OutputBuffer {
     buf_.resize(used_);
     // A buffer much larger than its contents gives its spare room back.
     if (buf_.capacity() - used_ > used_ / 4 + 65536) buf_.shrink_to_fit();
+    (void)charge_.to(used_);
+    charge_.keep();
     used_ = 0;
     return std::move(buf_);
   }
 
+  // Why `reserve` or `ensure` failed: the decode budget's error, or memory.
+  Error failure() const { return refused_ ? *refused_ : out_of_memory_decoding(); }
+
  private:
   bool resize_to(size_t n) {
     if (n <= buf_.size()) return true;
+    if (Status claimed = charge_.to(n); !claimed.ok()) {
+      refused_ = claimed.error();
+      return false;
+    }
     try {
       buf_.resize(n);
     } catch (const std::exception&) {  // bad_alloc, or length_error past the vector's maximum
@@ -65,6 +76,8 @@ class OutputBuffer {
   std::vector<uint8_t> buf_;
   size_t used_ = 0;
   size_t cap_;
+  DecodeCharge charge_;
+  std::optional<Error> refused_;
 };
 
 }  // namespace kx::filters

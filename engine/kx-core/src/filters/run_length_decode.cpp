@@ -8,7 +8,7 @@ namespace kx {
 
 Result<FilterOutput> run_length_decode(std::span<const uint8_t> input, uint64_t cap) {
   filters::OutputBuffer out(cap);
-  if (!out.reserve(std::min<uint64_t>(cap, uint64_t{input.size()} * 2))) return filters::out_of_memory_decoding();
+  if (!out.reserve(std::min<uint64_t>(cap, uint64_t{input.size()} * 2))) return out.failure();
   FilterOutput result;
   const uint8_t* in = input.data();
   const size_t n = input.size();
@@ -26,7 +26,7 @@ Result<FilterOutput> run_length_decode(std::span<const uint8_t> input, uint64_t 
     }
     const bool fits = run <= out.room_to_cap();
     if (!fits) run = out.room_to_cap();
-    if (!out.ensure(run)) return filters::out_of_memory_decoding();
+    if (!out.ensure(run)) return out.failure();
     if (run == 0) {
       // Nothing fits (a zero cap): no copy from or to an empty buffer.
     } else if (literal) {

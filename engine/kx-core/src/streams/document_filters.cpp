@@ -2,6 +2,7 @@
 // document's edits, then the file.
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
+#include "kx/core/source.h"
 
 namespace kx {
 
@@ -9,6 +10,7 @@ const Limits& DocumentFilterContext::limits() const { return doc_.limits(); }
 Result<Object> DocumentFilterContext::resolve(const Object& obj) const { return doc_.resolve(obj); }
 Result<Object> DocumentFilterContext::object(uint32_t num) const { return doc_.object(num); }
 void DocumentFilterContext::warn(std::string message) const { doc_.warn(std::move(message)); }
+DecodeBudget* DocumentFilterContext::decode_budget() const { return &doc_.source().decode_budget(); }
 
 Result<FilterChain> Document::stream_filters(const Dict& stream_dict) const {
   return read_filter_chain(DocumentFilterContext(*this), stream_dict);

@@ -29,6 +29,8 @@ constexpr uint64_t kInflateSlack = 4096;
 Result<std::optional<std::vector<uint8_t>>> inflate_direct(Bytes input, uint64_t size, bool exact,
                                                            const Limits& limits) {
   KX_TRY(limits.check_alloc(size));
+  DecodeCharge charge;
+  KX_TRY(charge.to(size));
   std::vector<uint8_t> buffer;
   try {
     buffer.resize(static_cast<size_t>(size));
@@ -49,6 +51,7 @@ Result<std::optional<std::vector<uint8_t>>> inflate_direct(Bytes input, uint64_t
       return Error::limit("out of memory while inflating");
     }
   }
+  charge.keep();
   return std::optional<std::vector<uint8_t>>(std::move(buffer));
 }
 
@@ -86,6 +89,9 @@ Result<DecodedStream> run_filter_chain(const FilterContext& ctx, const Stream& s
   if (size_hints && (image_at < chain.size() || !image_size)) font_size = font_length_sum(ctx, stream.dict);
   const bool font_hint = font_size && final_filter;
 
+  // From here on nothing is loaded: the decode's buffers claim from the
+  // document's budget, released when the result leaves.
+  DecodeBudget::Scope scope(ctx.decode_budget());
   DecodedBytes current(stream.data);
   bool warned = false;
   for (size_t i = 0; i < chain.size(); ++i) {

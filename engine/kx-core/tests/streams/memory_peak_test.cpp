@@ -40,6 +40,39 @@ int64_t peak_above_start(Work&& work) {
   return kx::testing::heap_peak_bytes() - start;
 }
 
+// The LZW codes (EarlyChange 1) of at least `count` zero bytes: after each
+// clear code, runs of one, two, three... zeros until the table is full.
+ByteVec lzw_zeros(uint64_t count) {
+  ByteVec out;
+  uint64_t acc = 0;
+  unsigned nbits = 0;
+  unsigned size = 258;  // the decoder's table size when it reads the next code
+  auto put = [&](unsigned code) {
+    const unsigned s = size + 1;
+    const unsigned width = s > 2047 ? 12 : s > 1023 ? 11 : s >= 512 ? 10 : 9;
+    acc = (acc << width) | code;
+    nbits += width;
+    while (nbits >= 8) {
+      nbits -= 8;
+      out.push_back(static_cast<uint8_t>(acc >> nbits));
+    }
+  };
+  for (uint64_t produced = 0; produced < count;) {
+    put(256);
+    size = 258;
+    put(0);
+    produced += 1;
+    for (uint64_t run = 2; size < 4095 && produced < count; ++run) {
+      put(size);
+      ++size;
+      produced += run;
+    }
+  }
+  put(257);
+  if (nbits > 0) out.push_back(static_cast<uint8_t>(acc << (8 - nbits)));
+  return out;
+}
+
 TEST(MemoryPeak, CountsTheBuffersItShouldSee) {
   const int64_t peak = peak_above_start([] { std::vector<uint8_t> v(10 * kMiB); });
   EXPECT_GE(peak, 10 * kMiB);
@@ -62,6 +95,25 @@ TEST(MemoryPeak, BombIsCutAtItsCapWithOneWarning) {
   std::cout << "1 KB bomb: peak live heap " << peak / kMiB << " MiB for a cap of 256 MiB\n";
   // The output is never held twice: the cap, the inner stream and the
   // decoders' small buffers.
+  EXPECT_LE(peak, 256 * kMiB + 4 * kMiB);
+}
+
+// LZW keeps the single-buffer discipline of deflate: a bomb cut at its cap
+// is held once, never in a buffer doubled on the way.
+TEST(MemoryPeak, LzwBombIsHeldOnceAtItsCap) {
+  const ByteVec bomb = lzw_zeros(uint64_t{300} << 20);
+  ASSERT_LT(bomb.size(), 512u << 10);
+  DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                                   stream_body("/Filter /LZWDecode", bomb)}));
+  const Object obj = doc->object(3).value();
+  uint64_t decoded = 0;
+  const int64_t peak = peak_above_start([&] {
+    Result<std::vector<uint8_t>> out = doc->stream_data(*obj.as_stream());
+    ASSERT_TRUE(out.ok()) << out.error().to_string();
+    decoded = out->size();
+  });
+  EXPECT_EQ(decoded, 256u * kMiB);
+  std::cout << bomb.size() / 1024 << " KB LZW bomb: peak live heap " << peak / kMiB << " MiB for a cap of 256 MiB\n";
   EXPECT_LE(peak, 256 * kMiB + 4 * kMiB);
 }
 

@@ -15,6 +15,9 @@ struct Limits {
   uint64_t operator_limit = 0;               // content operator budget; 0: the consumer's default
   uint32_t nesting_limit = 64;               // deepest object / page-tree nesting
   uint32_t count_limit = uint32_t{1} << 23;  // largest count (xref subsection, pages, object numbers)
+  // Decoded bytes that the concurrent decodes of one document hold at once
+  // (one decode alone may go past it up to its own cap).
+  uint64_t decode_budget = uint64_t{512} << 20;
 
   static constexpr Limits defaults() { return Limits{}; }
 

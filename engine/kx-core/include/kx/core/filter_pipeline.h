@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "kx/core/decode_budget.h"
 #include "kx/core/name.h"
 #include "kx/core/object.h"
 #include "kx/core/shared_bytes.h"
@@ -85,6 +86,8 @@ class FilterContext {
   // unloadable objects read as null.
   virtual Result<Object> object(uint32_t num) const = 0;
   virtual void warn(std::string message) const = 0;
+  // The budget that the decodes share (none: no bound beyond each decode's caps).
+  virtual DecodeBudget* decode_budget() const { return nullptr; }
 };
 
 class Source;
@@ -98,6 +101,7 @@ class SourceFilterContext final : public FilterContext {
   Result<Object> resolve(const Object& obj) const override;
   Result<Object> object(uint32_t num) const override;
   void warn(std::string message) const override;
+  DecodeBudget* decode_budget() const override;
 
  private:
   const Source& source_;
@@ -111,6 +115,7 @@ class DocumentFilterContext final : public FilterContext {
   Result<Object> resolve(const Object& obj) const override;
   Result<Object> object(uint32_t num) const override;
   void warn(std::string message) const override;
+  DecodeBudget* decode_budget() const override;
 
  private:
   const Document& doc_;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kx/core/decode_budget.h"
 #include "kx/core/file_data.h"
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/object.h"
@@ -127,6 +128,8 @@ class Source {
   std::atomic<bool>& page_shortfall_warned() const { return page_shortfall_warned_; }
   const ObjectCache& object_cache() const { return object_cache_; }
   EndstreamIndex& endstreams() const { return *endstreams_; }
+  // The bytes its decodes hold at once, shared by the document and its snapshots.
+  DecodeBudget& decode_budget() const { return decode_budget_; }
 
   // --- lookups ---------------------------------------------------------------
   // The trailer's /Root resolved against the file; a stream's dictionary counts.
@@ -203,6 +206,7 @@ class Source {
   bool locked_ = false;
   mutable std::atomic<bool> page_shortfall_warned_{false};
   std::unique_ptr<EndstreamIndex> endstreams_;
+  mutable DecodeBudget decode_budget_;
 };
 
 }  // namespace kx
