@@ -2,7 +2,6 @@
 // unencrypted files, in MB/s of file bytes; a whole-file scan (the repair
 // path) over the same bytes for comparison.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "kx/core/source.h"
 #include "kx/core/xref.h"
 #include "kx/core/xref_repair.h"
+#include "kx/testing/deflate_zeros.h"
 
 namespace {
 
@@ -89,34 +89,6 @@ void BM_StreamsWithoutEndstream(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamsWithoutEndstream)->Unit(benchmark::kMillisecond);
 
-// zlib data of `head` followed by `zeros` zero bytes, made piece by piece.
-std::string deflate_then_zeros(const std::string& head, uint64_t zeros) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE);
-  static const std::string block(1 << 20, '\0');
-  std::string out;
-  char chunk[1 << 16];
-  auto feed = [&](const std::string& data, size_t n, int flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(n);
-    int rc;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(chunk);
-      z.avail_out = sizeof(chunk);
-      rc = deflate(&z, flush);
-      out.append(chunk, sizeof(chunk) - z.avail_out);
-    } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-  };
-  feed(head, head.size(), zeros == 0 ? Z_FINISH : Z_NO_FLUSH);
-  for (uint64_t left = zeros; left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    left -= n;
-    feed(block, n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-  }
-  deflateEnd(&z);
-  return out;
-}
-
 // A file whose only cross-reference stream holds its few entries, then
 // `zeros` zero bytes (1 GiB: a 1 MB file), and the offset of that stream.
 std::pair<std::string, uint64_t> xref_stream_bomb(uint64_t zeros) {
@@ -134,7 +106,7 @@ std::pair<std::string, uint64_t> xref_stream_bomb(uint64_t zeros) {
     for (int s = 24; s >= 0; s -= 8) table += static_cast<char>((offset >> s) & 255);
     table += std::string("\0\0", 2);
   }
-  const std::string data = deflate_then_zeros(table, zeros);
+  const std::string data = kx::testing::deflate_then_zeros(table, zeros);
   file += "3 0 obj\n<< /Type /XRef /W [1 4 2] /Size 4 /Root 1 0 R /Filter /FlateDecode /Length " +
           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" +
           std::to_string(xref) + "\n%%EOF\n";

@@ -1,10 +1,11 @@
 // Stream data through the document: deflated content decoded whole, read
 // through the page content reader, and font programs inflated straight from
 // the file, against zlib's own inflate of the same data; the chain reading
-// cost; and what a 1 KB deflate bomb costs in time and peak resident memory
-// (measured in a child process, so that each run starts from a clean peak;
-// its times are wall-clock times for that reason); and the inspection of a
-// file of such bombs: its time, memory, report gaps and cancel latency.
+// cost; and what a 1 KB deflate bomb costs in time and peak resident memory,
+// alone and eight times at once on one handle (measured in a child process,
+// so that each run starts from a clean peak; its times are wall-clock times
+// for that reason); and the inspection of a file of such bombs: its time,
+// memory, report gaps and cancel latency.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kx/core/decode_reader.h"
@@ -221,11 +223,11 @@ const Bytes& bomb() {
   return b;
 }
 
-kx::DocPtr open_bomb_doc() {
+kx::DocPtr open_bomb_doc(const kx::Limits& limits = kx::Limits{}) {
   static const std::string file =
       build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
                  stream_body("/Filter [/FlateDecode /FlateDecode]", bomb())});
-  auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(file)), "", kx::Limits{}, false);
+  auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(file)), "", limits, false);
   return kx::Document::from_source(std::move(src).value());
 }
 
@@ -314,5 +316,28 @@ void BM_InspectBombFileCancel(benchmark::State& state) {
   state.counters["cancel_latency_ms"] = latency_ms;
 }
 BENCHMARK(BM_InspectBombFileCancel)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Eight threads decoding the bomb on one handle at once, each dropping the
+// result as an inspection does: with the document's decode budget (arg 1,
+// the default 512 MiB) against none (arg 0).
+void BM_BombEightThreads(benchmark::State& state) {
+  kx::Limits limits;
+  if (state.range(0) == 0) limits.decode_budget = UINT64_MAX;
+  kx::DocPtr doc = open_bomb_doc(limits);
+  const kx::Object obj = doc->object(3).value();
+  uint64_t growth = 0;
+  for (auto _ : state) {
+    growth = peak_rss_growth_kib([&] {
+      std::vector<std::thread> threads;
+      for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] { benchmark::DoNotOptimize(doc->stream_data(*obj.as_stream()).ok()); });
+      }
+      for (auto& t : threads) t.join();
+    });
+  }
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(growth) / 1024.0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 8 * (uint64_t{256} << 20)));
+}
+BENCHMARK(BM_BombEightThreads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -2,10 +2,6 @@
 // cannot express: cross-reference streams and object streams.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <zlib.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,36 +11,11 @@
 
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
+#include "kx/testing/deflate_zeros.h"
 
 namespace kx::test {
 
-// zlib data of `head` followed by `zeros` zero bytes, made piece by piece.
-inline std::string deflate_then_zeros(const std::string& head, uint64_t zeros) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-  static const std::string block(1 << 20, '\0');
-  std::string out;
-  char chunk[1 << 16];
-  auto feed = [&](const std::string& data, size_t n, int flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(n);
-    int rc;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(chunk);
-      z.avail_out = sizeof(chunk);
-      rc = ::deflate(&z, flush);
-      out.append(chunk, sizeof(chunk) - z.avail_out);
-    } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-  };
-  feed(head, head.size(), zeros == 0 ? Z_FINISH : Z_NO_FLUSH);
-  for (uint64_t left = zeros; left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    left -= n;
-    feed(block, n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-  }
-  deflateEnd(&z);
-  return out;
-}
+using kx::testing::deflate_then_zeros;
 
 // The body of an uncompressed object stream holding `objects` in order, and
 // its /First.

@@ -79,23 +79,38 @@ TEST(MemoryPeak, CountsTheBuffersItShouldSee) {
   EXPECT_LT(peak, 11 * kMiB);
 }
 
-TEST(MemoryPeak, BombIsCutAtItsCapWithOneWarning) {
-  ASSERT_LT(stream_test::zero_bomb().size(), 2048u);
+struct Decoded {
+  uint64_t size = 0;
+  int64_t peak = 0;
+  std::vector<std::string> warnings;
+};
+
+// A document whose object 3 is a stream of `filters` over `data`, decoded
+// whole by `Document::stream_data`: its size, the peak of live heap while
+// it was decoded, and the document's warnings.
+Decoded stream_data_peak(const std::string& filters, const ByteVec& data) {
   DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
-                                   stream_body("/Filter [/FlateDecode /Fl]", stream_test::zero_bomb())}));
+                                   stream_body("/Filter " + filters, data)}));
   const Object obj = doc->object(3).value();
-  uint64_t decoded = 0;
-  const int64_t peak = peak_above_start([&] {
+  Decoded d;
+  d.peak = peak_above_start([&] {
     Result<std::vector<uint8_t>> out = doc->stream_data(*obj.as_stream());
     ASSERT_TRUE(out.ok()) << out.error().to_string();
-    decoded = out->size();
+    d.size = out->size();
   });
-  EXPECT_EQ(decoded, 256u * kMiB);
-  EXPECT_EQ(doc->warnings(), std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});
-  std::cout << "1 KB bomb: peak live heap " << peak / kMiB << " MiB for a cap of 256 MiB\n";
+  d.warnings = doc->warnings();
+  return d;
+}
+
+TEST(MemoryPeak, BombIsCutAtItsCapWithOneWarning) {
+  ASSERT_LT(stream_test::zero_bomb().size(), 2048u);
+  const Decoded d = stream_data_peak("[/FlateDecode /Fl]", stream_test::zero_bomb());
+  EXPECT_EQ(d.size, 256u * kMiB);
+  EXPECT_EQ(d.warnings, std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});
+  std::cout << "1 KB bomb: peak live heap " << d.peak / kMiB << " MiB for a cap of 256 MiB\n";
   // The output is never held twice: the cap, the inner stream and the
   // decoders' small buffers.
-  EXPECT_LE(peak, 256 * kMiB + 4 * kMiB);
+  EXPECT_LE(d.peak, 256 * kMiB + 4 * kMiB);
 }
 
 // LZW keeps the single-buffer discipline of deflate: a bomb cut at its cap
@@ -103,18 +118,10 @@ TEST(MemoryPeak, BombIsCutAtItsCapWithOneWarning) {
 TEST(MemoryPeak, LzwBombIsHeldOnceAtItsCap) {
   const ByteVec bomb = lzw_zeros(uint64_t{300} << 20);
   ASSERT_LT(bomb.size(), 512u << 10);
-  DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
-                                   stream_body("/Filter /LZWDecode", bomb)}));
-  const Object obj = doc->object(3).value();
-  uint64_t decoded = 0;
-  const int64_t peak = peak_above_start([&] {
-    Result<std::vector<uint8_t>> out = doc->stream_data(*obj.as_stream());
-    ASSERT_TRUE(out.ok()) << out.error().to_string();
-    decoded = out->size();
-  });
-  EXPECT_EQ(decoded, 256u * kMiB);
-  std::cout << bomb.size() / 1024 << " KB LZW bomb: peak live heap " << peak / kMiB << " MiB for a cap of 256 MiB\n";
-  EXPECT_LE(peak, 256 * kMiB + 4 * kMiB);
+  const Decoded d = stream_data_peak("/LZWDecode", bomb);
+  EXPECT_EQ(d.size, 256u * kMiB);
+  std::cout << bomb.size() / 1024 << " KB LZW bomb: peak live heap " << d.peak / kMiB << " MiB for a cap of 256 MiB\n";
+  EXPECT_LE(d.peak, 256 * kMiB + 4 * kMiB);
 }
 
 TEST(MemoryPeak, ImageBombCostsTheImageSize) {
