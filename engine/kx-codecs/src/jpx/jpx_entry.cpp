@@ -5,6 +5,7 @@
 #include "jpx_boxes.h"
 #include "kx/codecs/jpx.h"
 #include "openjpeg_backend.h"
+#include "second_backend.h"
 
 namespace kx {
 namespace {
@@ -44,7 +45,13 @@ Result<JpxImage> decode_jpx(std::span<const uint8_t> data, const JpxParams& para
     }
   }
   Result<JpxImage> r = run_guarded<JpxImage>("JPX", [&] { return jpx::run_openjpeg(d, p); });
-  return r;
+  if (r || r.error().kind() == ErrorKind::LimitExceeded) return r;
+  // A canvas still larger than allowed (a JP2 header smaller than SIZ): the
+  // second decoder cannot limit it.
+  if (jpx_canvas_clamp(d, p)) return r;
+  // When both fail, OpenJPEG's error is the one reported.
+  Result<JpxImage> second = jpx::decode_jpx_second_with_retry(d, p);
+  return second ? std::move(second) : std::move(r);
 }
 
 }  // namespace kx
