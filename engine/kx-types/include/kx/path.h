@@ -90,6 +90,10 @@ class Path {
   }
   void close() { segs_.push_back(PathSeg::close()); }
   void push(const PathSeg& seg) { segs_.push_back(seg); }
+  // Drops the last segment; nothing on an empty path.
+  void pop_back() {
+    if (!segs_.empty()) segs_.pop_back();
+  }
 
   // Five segments: MoveTo (x, y), three LineTo round the corners, Close.
   // Negative sizes are kept; the rectangle is then drawn the other way round.

@@ -1,0 +1,82 @@
+// The interpreter's graphics state: what q saves and Q restores, with the
+// fill and stroke colours (space, components and the RGB bytes painting
+// uses) and the clip bookkeeping that lets Q pop the clips recorded since
+// its q.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "kx/core/object.h"
+#include "kx/geometry.h"
+#include "kx/render/blend_mode.h"
+#include "kx/render/colour_space.h"
+#include "kx/render/small_list.h"
+#include "kx/render/soft_mask.h"
+
+namespace kx {
+
+struct ColorState {
+  // The Pattern resource entry as stored; only after scn/SCN in a Pattern
+  // space named one that exists.
+  std::optional<Object> pattern;
+  ColorSpacePtr space;
+  FloatList components;
+  std::array<uint8_t, 3> rgb{0, 0, 0};
+
+  // DeviceGray 0.
+  static ColorState black();
+  // Recomputes the RGB bytes from the space and components. With
+  // `naive_cmyk`, DeviceCMYK converts by 1 - min(1, c + k) and so on (soft
+  // masks whose group blends in CMYK).
+  void update_rgb(bool naive_cmyk);
+};
+
+// The components a colour starts with when its space is selected.
+FloatList initial_color(const ColorSpace& space);
+
+// Shared device spaces; each call returns the same object.
+const ColorSpacePtr& device_gray_space();
+const ColorSpacePtr& device_rgb_space();
+const ColorSpacePtr& device_cmyk_space();
+
+struct GraphicsState {
+  static constexpr size_t kMaxDash = 64;
+
+  GraphicsState(const Matrix& ctm, const Rect& clip_bounds);
+
+  // Whether one colour and one alpha paint both fill and stroke (Type 3
+  // glyphs drawn from a cached mask).
+  bool fill_matches_stroke() const;
+
+  std::vector<float> dash;
+  float line_width = 1;
+  float miter_limit = 10;
+  float dash_phase = 0;
+  uint8_t line_cap = 0;
+  uint8_t line_join = 0;
+  ColorState fill = ColorState::black();
+  ColorState stroke = ColorState::black();
+  Matrix ctm;
+  std::shared_ptr<const SoftMask> soft_mask;
+  uint64_t clip_count = 0;
+  Rect clip_bounds;
+  float fill_alpha = 1;
+  float stroke_alpha = 1;
+  float font_size = 0;
+  float char_spacing = 0;
+  float word_spacing = 0;
+  float horizontal_scale = 1;
+  float leading = 0;
+  float rise = 0;
+  bool stroke_overprint = false;
+  bool fill_overprint = false;
+  bool overprint_mode = false;
+  BlendMode blend_mode = BlendMode::Normal;
+  uint8_t text_render_mode = 0;
+};
+
+}  // namespace kx

@@ -1,0 +1,166 @@
+// The recording interpreter of one page and device transform: runs content
+// streams (the page's, and nested ones for forms and soft masks) through
+// the content loop and records what path painting draws as paint items in
+// device pixels. It belongs to one thread; several interpreters of one
+// document share its RenderCaches.
+//
+// Text, images, shadings and patterns are not drawn yet: their operators
+// are read, keep the state they change, and add a warning.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "kx/core/content_runner.h"
+#include "kx/core/object.h"
+#include "kx/geometry.h"
+#include "kx/path.h"
+#include "kx/render/graphics_state.h"
+#include "kx/render/paint_items.h"
+#include "kx/render/render_caches.h"
+
+namespace kx {
+
+class Document;
+
+// Asked every 64 operators whether the caller wants the recording stopped.
+using StopCheck = std::function<bool()>;
+
+enum class PendingClip : uint8_t { None, NonZero, EvenOdd };
+
+class RenderInterpreter {
+ public:
+  static constexpr size_t kMaxSavedStates = 512;
+  // Forms and soft-mask groups nested deeper than this are not drawn.
+  static constexpr uint32_t kMaxNestingDepth = 23;
+
+  // `device` maps default user space to device pixels; `device_rect` is
+  // the area recorded. `page_index` counts from 0 (for the budget warning).
+  RenderInterpreter(std::shared_ptr<const Document> doc, std::shared_ptr<RenderCaches> caches, const Matrix& device,
+                    const IRect& device_rect, uint64_t page_index);
+
+  // Runs one content stream with its resources (a dictionary, or null) to
+  // its end or until the interpreter stops; q and marked content left open
+  // by the stream are closed, whatever it did.
+  void run_content(ContentSource source, const Object& resources);
+  // Nested content already in memory (forms, soft-mask groups), under the
+  // same budget; `count_bytes` adds its length to the content read, which
+  // raises the budget (once per form, however often it is drawn).
+  void run_stream(Bytes content, const Object& resources, bool count_bytes = true);
+
+  // The content loop's consumer.
+  bool may_continue(uint64_t delivered);
+  void on_operator(std::string_view op, std::span<const Object> operands);
+  void on_inline_image(InlineImage& image, std::span<const Object> operands);
+
+  // Executes one operator; operators it does not know are ignored.
+  void run_operator(std::string_view op, std::span<const Object> operands);
+
+  // q: false (and nothing saved) when 512 states are saved already.
+  bool save_state();
+  // Q: pops the clips recorded since the matching q; nothing when unbalanced.
+  void restore_state();
+  // gs with the ExtGState resource of that name.
+  void apply_ext_gstate(std::string_view name);
+  // The entry `name` of the `category` dictionary of the innermost
+  // resources, as stored (references stay references); no fallback to
+  // outer resources.
+  std::optional<Object> lookup_resource(std::string_view category, std::string_view name) const;
+  // The colour space an operand of cs/CS names or is.
+  ColorSpacePtr resolve_color_space(const Object& operand);
+  // The soft mask of an ExtGState /SMask dictionary, its group recorded now
+  // under the current state; none when it cannot be made.
+  std::shared_ptr<const SoftMask> soft_mask_from_dict(const Dict& dict);
+  // Draws a form XObject's content under its /Matrix, clipped to its /BBox.
+  void draw_form(const Object& form);
+
+  // The painting operators: fill and/or stroke the current path, then apply
+  // a pending clip; the path is cleared painted or not.
+  void paint_path(bool fill, bool stroke, bool even_odd, bool close);
+  // Records a clip of a device-space path (none: everything clipped away).
+  void push_clip(const Path& device_path, FillRule rule);
+
+  // Closes the clips still open and hands over the recording.
+  std::vector<PaintItem> finish();
+
+  const GraphicsState& state() const { return state_; }
+  GraphicsState& state() { return state_; }
+  const Path& path() const { return path_; }
+  const std::vector<PaintItem>& items() const { return items_; }
+  size_t saved_depth() const { return saved_states_.size(); }
+  uint64_t hidden_depth() const { return hidden_depth_; }
+  size_t marked_content_depth() const { return marked_content_.size(); }
+  PendingClip pending_clip() const { return pending_clip_; }
+  const Matrix& text_matrix() const { return text_matrix_; }
+  const Matrix& text_line_matrix() const { return text_line_matrix_; }
+  uint64_t operator_count() const { return operator_count_; }
+  bool stopped() const { return stopped_; }
+  bool aborted() const { return aborted_; }
+  bool uncoloured() const { return uncoloured_; }
+  uint32_t nesting_depth() const { return nesting_depth_; }
+  void set_stop_check(StopCheck check) { stop_check_ = std::move(check); }
+  void set_nesting_depth(uint32_t depth) { nesting_depth_ = depth; }
+  const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
+
+ private:
+  struct RunMarks {
+    size_t saved_depth;
+    size_t marked_depth;
+  };
+  RunMarks begin_run(const Object& resources);
+  void end_run(const RunMarks& marks);
+
+  void path_operator(char op, std::span<const Object> operands);
+  void line_operator(std::string_view op, std::span<const Object> operands);
+  void text_operator(std::string_view op, std::span<const Object> operands);
+  void marked_content_operator(std::string_view op, std::span<const Object> operands);
+  void colour_operator(std::string_view op, std::span<const Object> operands);
+  void set_colour_space(bool stroke, const Object& operand);
+  void set_colour_components(bool stroke, std::span<const Object> operands);
+  void set_device_colour(bool stroke, const ColorSpacePtr& space, size_t n, std::span<const Object> operands);
+  void next_line(float tx, float ty);
+  void apply_dash_entry(const Object& value);
+  void apply_soft_mask_entry(const Object& value);
+  // Adds the warning that a kind of content is not drawn yet.
+  void skip_unsupported(std::string_view message);
+
+  void fill_path(const Path& path, FillRule rule);
+  void stroke_current(const Path& path);
+  void record_fill(DeviceShape shape, const Rect& shape_bounds, const ColorState& colour, float alpha);
+  ColorSpaceLookup color_space_lookup() const;
+
+  std::shared_ptr<const Document> doc_;
+  std::shared_ptr<RenderCaches> caches_;
+  std::vector<PaintItem> items_;
+  GraphicsState state_;
+  std::vector<GraphicsState> saved_states_;
+  std::vector<Object> resources_;  // innermost last; null for none
+  std::vector<uint8_t> marked_content_;
+  std::vector<Object> form_stack_;     // forms being drawn, against recursion
+  std::vector<Object> counted_forms_;  // forms whose bytes count in the budget
+  Path path_;
+  Matrix text_matrix_;
+  Matrix text_line_matrix_;
+  IRect device_rect_;
+  StopCheck stop_check_;
+  uint64_t page_index_ = 0;
+  uint64_t hidden_depth_ = 0;
+  uint64_t operator_count_ = 0;
+  uint64_t content_bytes_ = 0;
+  uint64_t run_start_bytes_ = 0;
+  uint64_t budget_ = 0;
+  uint32_t nesting_depth_ = 0;
+  uint32_t soft_mask_depth_ = 0;
+  PendingClip pending_clip_ = PendingClip::None;
+  bool uncoloured_ = false;
+  bool glyph_uncoloured_ = false;
+  bool naive_cmyk_ = false;
+  bool stopped_ = false;
+  bool aborted_ = false;
+};
+
+}  // namespace kx

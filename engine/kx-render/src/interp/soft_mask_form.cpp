@@ -1,0 +1,161 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kx/core/document.h"
+#include "kx/render/content_values.h"
+#include "kx/render/function.h"
+#include "kx/render/render_interpreter.h"
+
+namespace kx {
+
+namespace {
+
+// The form's key against recursion: its reference, or its payload.
+std::string form_key_text(const Object& entry) {
+  if (auto ref = entry.as_ref()) {
+    return "Ref(ObjRef { num: " + std::to_string(ref->num) + ", gen: " + std::to_string(ref->gen) + " })";
+  }
+  return "Ptr(" + std::to_string(reinterpret_cast<uintptr_t>(entry.payload_id())) + ")";
+}
+
+bool same_form(const Object& a, const Object& b) {
+  if (a.as_ref() || b.as_ref()) return a.as_ref() == b.as_ref();
+  return a.payload_id() != nullptr && a.payload_id() == b.payload_id();
+}
+
+std::optional<std::array<uint8_t, 256>> transfer_table(const Document& doc, const Object& value) {
+  if (value.is_null() || value.is_name("Identity")) return std::nullopt;
+  Result<Function> function = Function::load(doc, value);
+  if (!function) return std::nullopt;
+  std::array<uint8_t, 256> table{};
+  FloatList out;
+  for (size_t i = 0; i < 256; ++i) {
+    const float x = static_cast<float>(i) / 255.0f;
+    out.clear();
+    function->eval(std::span<const float>(&x, 1), out);
+    const float v = out.empty() || std::isnan(out[0]) ? 0.0f : std::clamp(out[0], 0.0f, 1.0f);
+    table[i] = static_cast<uint8_t>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f));
+  }
+  return table;
+}
+
+}  // namespace
+
+void RenderInterpreter::draw_form(const Object& entry) {
+  if (nesting_depth_ > kMaxNestingDepth || stopped_) return;
+  for (const Object& open : form_stack_) {
+    if (same_form(open, entry)) {
+      caches_->warn("recursive form XObject " + form_key_text(entry) + " ignored");
+      return;
+    }
+  }
+  Result<Object> form = doc_->resolve(entry);
+  if (!form || !form->is_stream()) return;
+  const Stream& stream = *form->as_stream();
+  Result<std::vector<uint8_t>> content = doc_->stream_data(stream);
+  if (!content) return;
+  Result<Object> matrix_value = doc_->get_resolved(stream.dict, "Matrix");
+  const Matrix matrix = matrix_value ? matrix_value->as_matrix().value_or(Matrix::identity()) : Matrix::identity();
+  Result<Object> resources = doc_->get_resolved(stream.dict, "Resources");
+  Object form_resources = resources && resources->dict_like() ? std::move(*resources)
+                          : resources_.empty()                   ? Object::null()
+                                                                 : resources_.back();
+  Result<Object> bbox_value = doc_->get_resolved(stream.dict, "BBox");
+  const std::optional<Rect> bbox = bbox_value ? bbox_value->as_rect() : std::nullopt;
+
+  if (!save_state()) return;
+  Path saved_path = std::move(path_);
+  path_.clear();
+  const Matrix saved_text = text_matrix_;
+  const Matrix saved_line = text_line_matrix_;
+  const bool saved_uncoloured = uncoloured_;
+  const PendingClip saved_clip = pending_clip_;
+  pending_clip_ = PendingClip::None;
+
+  state_.ctm = Matrix::concat(matrix, state_.ctm);
+  if (bbox) {
+    Path clip;
+    clip.add_rect(bbox->x0, bbox->y0, std::max(bbox->x1 - bbox->x0, 0.0f), std::max(bbox->y1 - bbox->y0, 0.0f));
+    push_clip(clip.transformed(state_.ctm), FillRule::NonZero);
+  }
+  ++nesting_depth_;
+  form_stack_.push_back(entry);
+  bool first_time = true;
+  for (const Object& counted : counted_forms_) first_time = first_time && !same_form(counted, entry);
+  if (first_time) counted_forms_.push_back(entry);
+  run_stream(*content, form_resources, first_time);
+  form_stack_.pop_back();
+  --nesting_depth_;
+
+  path_ = std::move(saved_path);
+  text_matrix_ = saved_text;
+  text_line_matrix_ = saved_line;
+  uncoloured_ = saved_uncoloured;
+  pending_clip_ = saved_clip;
+  restore_state();
+}
+
+std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dict& dict) {
+  if (nesting_depth_ > kMaxNestingDepth) return nullptr;
+  Result<Object> subtype = doc_->get_resolved(dict, "S");
+  const bool luminosity = !(subtype && subtype->is_name("Alpha"));
+  const Object* group_entry = dict.get("G");
+  if (!group_entry) return nullptr;
+  Result<Object> group = doc_->resolve(*group_entry);
+  if (!group || !group->is_stream()) return nullptr;
+
+  ColorSpacePtr group_space;
+  if (std::optional<Dict> group_dict = doc_->get_dict(group->as_stream()->dict, "Group")) {
+    if (const Object* cs = group_dict->get("CS")) group_space = resolve_color_space(*cs);
+  }
+  if (!group_space) group_space = device_gray_space();
+  const bool naive = luminosity && group_space->family() == ColorFamily::DeviceCMYK;
+
+  auto mask = std::make_shared<SoftMask>();
+  mask->luminosity = luminosity;
+  if (Result<Object> bc = doc_->get_resolved(dict, "BC"); bc && bc->is_array()) {
+    const std::vector<float> numbers = operand_numbers(*bc->as_array());
+    if (numbers.size() == group_space->component_count()) {
+      ColorState backdrop;
+      backdrop.space = group_space;
+      for (float v : numbers) backdrop.components.push_back(v);
+      backdrop.update_rgb(naive);
+      mask->backdrop = backdrop.rgb;
+    }
+  }
+  if (Result<Object> tr = doc_->get_resolved(dict, "TR")) mask->transfer = transfer_table(*doc_, *tr);
+
+  // Record the group on its own, under the state of the gs without its
+  // transparency, then put everything back.
+  std::vector<PaintItem> outer_items = std::move(items_);
+  items_.clear();
+  std::vector<GraphicsState> outer_saved = std::move(saved_states_);
+  saved_states_.clear();
+  Path outer_path = std::move(path_);
+  path_.clear();
+  GraphicsState outer_state = state_;
+  state_.soft_mask = nullptr;
+  state_.fill_alpha = state_.stroke_alpha = 1;
+  state_.blend_mode = BlendMode::Normal;
+  state_.clip_count = 0;
+  state_.clip_bounds = Rect{static_cast<float>(device_rect_.x0), static_cast<float>(device_rect_.y0),
+                            static_cast<float>(device_rect_.x1), static_cast<float>(device_rect_.y1)};
+  const bool outer_naive = naive_cmyk_;
+  naive_cmyk_ = naive;
+  ++soft_mask_depth_;
+  draw_form(*group_entry);
+  --soft_mask_depth_;
+  naive_cmyk_ = outer_naive;
+  for (uint64_t i = 0; i < state_.clip_count; ++i) items_.push_back(PaintItem::make_pop_clip());
+
+  auto recorded = std::make_shared<const std::vector<PaintItem>>(std::move(items_));
+  items_ = std::move(outer_items);
+  saved_states_ = std::move(outer_saved);
+  path_ = std::move(outer_path);
+  state_ = std::move(outer_state);
+  mask->draw = [recorded](Canvas& canvas) { replay_paint_items(*recorded, canvas); };
+  return mask;
+}
+
+}  // namespace kx
