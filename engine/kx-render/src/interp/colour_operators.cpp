@@ -109,9 +109,7 @@ void RenderInterpreter::set_colour_components(bool stroke, std::span<const Objec
       colour.pattern = lookup_resource("Pattern", *operands.back().as_name());
     }
     if (pattern->base && !numbers.empty()) {
-      const uint32_t packed = pack_rgb8(pattern->base->to_rgb(numbers));
-      colour.rgb = {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
-                    static_cast<uint8_t>(packed >> 16)};
+      colour.rgb = rgb_bytes(pack_rgb8(pattern->base->to_rgb(numbers)));
     }
     colour.components = to_float_list(numbers);
     return;

@@ -40,7 +40,7 @@ void ColorState::update_rgb(bool naive_cmyk) {
   } else if (space) {
     packed = ColorSpace::to_rgb8(space, components);
   }
-  rgb = {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16)};
+  rgb = rgb_bytes(packed);
 }
 
 namespace {
@@ -78,20 +78,21 @@ FloatList initial_color(const ColorSpace& space) {
 
 GraphicsState::GraphicsState(const Matrix& ctm_in, const Rect& clip) : ctm(ctm_in), clip_bounds(clip) {}
 
-namespace {
-
-bool paints_nothing(const ColorState& c) {
-  if (const auto* sep = c.space->as<SeparationSpace>()) return sep->kind == SeparationKind::None;
-  if (const auto* devn = c.space->as<DeviceNSpace>()) return devn->all_none;
+bool paints_nothing(const ColorSpace& space) {
+  if (const auto* sep = space.as<SeparationSpace>()) return sep->kind == SeparationKind::None;
+  if (const auto* devn = space.as<DeviceNSpace>()) return devn->all_none;
   return false;
 }
 
-}  // namespace
+uint8_t cap_or_join(const Object& value) {
+  const int64_t v = value.to_integer().value_or(0);
+  return v == 1 || v == 2 ? static_cast<uint8_t>(v) : 0;
+}
 
 bool GraphicsState::fill_matches_stroke() const {
   return fill.rgb == stroke.rgb && fill_alpha == stroke_alpha &&
          fill.space->family() != ColorFamily::Pattern && stroke.space->family() != ColorFamily::Pattern &&
-         paints_nothing(fill) == paints_nothing(stroke);
+         paints_nothing(*fill.space) == paints_nothing(*stroke.space);
 }
 
 }  // namespace kx

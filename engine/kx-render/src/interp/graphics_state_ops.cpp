@@ -22,15 +22,6 @@ void RenderInterpreter::restore_state() {
   state_ = std::move(saved);
 }
 
-namespace {
-
-uint8_t cap_or_join_value(const Object& value) {
-  const int64_t v = value.to_integer().value_or(0);
-  return v == 1 || v == 2 ? static_cast<uint8_t>(v) : 0;
-}
-
-}  // namespace
-
 void RenderInterpreter::apply_dash_entry(const Object& value) {
   const Array* array = value.as_array();
   if (!array) return;
@@ -69,9 +60,9 @@ void RenderInterpreter::apply_ext_gstate(std::string_view name) {
     if (key == "LW") {
       if (number) state_.line_width = std::fabs(*number);
     } else if (key == "LC") {
-      state_.line_cap = cap_or_join_value(value);
+      state_.line_cap = cap_or_join(value);
     } else if (key == "LJ") {
-      state_.line_join = cap_or_join_value(value);
+      state_.line_join = cap_or_join(value);
     } else if (key == "ML") {
       if (number) state_.miter_limit = std::max(*number, 1.0f);
     } else if (key == "D") {

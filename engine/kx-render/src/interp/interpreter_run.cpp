@@ -9,8 +9,7 @@ RenderInterpreter::RenderInterpreter(std::shared_ptr<const Document> doc, std::s
                                      const Matrix& device, const IRect& device_rect, uint64_t page_index)
     : doc_(std::move(doc)),
       caches_(std::move(caches)),
-      state_(device, Rect{static_cast<float>(device_rect.x0), static_cast<float>(device_rect.y0),
-                          static_cast<float>(device_rect.x1), static_cast<float>(device_rect.y1)}),
+      state_(device, to_rect(device_rect)),
       device_rect_(device_rect),
       page_index_(page_index) {}
 

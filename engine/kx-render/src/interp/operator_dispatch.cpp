@@ -9,12 +9,10 @@ namespace kx {
 
 namespace {
 
-// J, j and Tr: an integer, or a finite real truncated; anything else 0.
+// Tr: an integer, or a finite real truncated; anything else 0.
 int64_t operand_integer(std::span<const Object> operands, size_t i) {
   return i < operands.size() ? operands[i].to_integer().value_or(0) : 0;
 }
-
-uint8_t cap_or_join(int64_t v) { return v == 1 || v == 2 ? static_cast<uint8_t>(v) : 0; }
 
 bool is_string_operand(std::span<const Object> operands, size_t i) {
   return i < operands.size() && operands[i].is_string();
@@ -148,8 +146,8 @@ void RenderInterpreter::line_operator(std::string_view op, std::span<const Objec
   const float v = operand_f32(operands, 0);
   switch (op[0]) {
     case 'w': state_.line_width = std::fabs(v); return;
-    case 'J': state_.line_cap = cap_or_join(operand_integer(operands, 0)); return;
-    case 'j': state_.line_join = cap_or_join(operand_integer(operands, 0)); return;
+    case 'J': state_.line_cap = operands.empty() ? 0 : cap_or_join(operands[0]); return;
+    case 'j': state_.line_join = operands.empty() ? 0 : cap_or_join(operands[0]); return;
     case 'M': state_.miter_limit = std::max(v, 1.0f); return;
     case 'd': {
       state_.dash.clear();

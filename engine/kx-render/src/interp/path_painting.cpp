@@ -15,12 +15,6 @@ Rect intersect_rects(const Rect& a, const Rect& b) {
   return r.is_empty() ? Rect::zero() : r;
 }
 
-bool paints_nothing(const ColorSpace& space) {
-  if (const auto* sep = space.as<SeparationSpace>()) return sep->kind == SeparationKind::None;
-  if (const auto* devn = space.as<DeviceNSpace>()) return devn->all_none;
-  return false;
-}
-
 uint8_t alpha_byte(float alpha) {
   if (!(alpha > 0)) return 0;
   return static_cast<uint8_t>(std::min(alpha * 255.0f + 0.5f, 255.0f));

@@ -139,8 +139,7 @@ std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dic
   state_.fill_alpha = state_.stroke_alpha = 1;
   state_.blend_mode = BlendMode::Normal;
   state_.clip_count = 0;
-  state_.clip_bounds = Rect{static_cast<float>(device_rect_.x0), static_cast<float>(device_rect_.y0),
-                            static_cast<float>(device_rect_.x1), static_cast<float>(device_rect_.y1)};
+  state_.clip_bounds = to_rect(device_rect_);
   const bool outer_naive = naive_cmyk_;
   naive_cmyk_ = naive;
   ++soft_mask_depth_;

@@ -51,9 +51,7 @@ TEST(ColourOperators, ComponentsAndBytes) {
     InterpRun r(kColourObjects);
     const ColorState& fill = r.run(c.content).state().fill;
     EXPECT_EQ(components(fill), c.comps) << c.why;
-    const uint32_t packed = ColorSpace::to_rgb8(fill.space, fill.components);
-    const std::array<uint8_t, 3> converted{static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
-                                           static_cast<uint8_t>(packed >> 16)};
+    const Rgb8 converted = rgb_bytes(ColorSpace::to_rgb8(fill.space, fill.components));
     EXPECT_EQ(fill.rgb, c.rgb.value_or(converted)) << c.why;
   }
 }

@@ -38,6 +38,24 @@ struct ColorState {
 // The components a colour starts with when its space is selected.
 FloatList initial_color(const ColorSpace& space);
 
+// R, G, B bytes of a colour packed as R | G << 8 | B << 16.
+inline std::array<uint8_t, 3> rgb_bytes(uint32_t packed) {
+  return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16)};
+}
+
+// Whether colours of the space leave no mark: a Separation of kind None, or
+// a DeviceN whose colorants are all None.
+bool paints_nothing(const ColorSpace& space);
+
+// J, j and ExtGState LC/LJ: 1 and 2 stand, everything else (a non-number
+// included) is 0.
+uint8_t cap_or_join(const Object& value);
+
+// The rectangle of an integer device area.
+inline Rect to_rect(const IRect& r) {
+  return {static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)};
+}
+
 // Shared device spaces; each call returns the same object.
 const ColorSpacePtr& device_gray_space();
 const ColorSpacePtr& device_rgb_space();

@@ -1,0 +1,69 @@
+// Content streams through the recording interpreter into a small canvas.
+// The input is three parts split by lines "%%": the resource dictionary
+// (object 3), the content of a form (object 4, a transparency group that
+// the resources may name as an XObject or a soft-mask group) and the page
+// content. Crashes, undefined behaviour, leaks and hangs beyond the
+// operator budget are faults; any pixels are fine.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kx/core/content_runner.h"
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
+#include "kx/render/canvas.h"
+#include "kx/render/render_interpreter.h"
+#include "kx/testing/pdf_fixture.h"
+
+namespace {
+
+// Template markers in the input would be read as the fixture's own.
+std::string without_markers(std::string_view text) {
+  std::string out(text);
+  for (size_t p = 0; (p = out.find("{{", p)) != std::string::npos;) out[p] = '(';
+  return out;
+}
+
+std::string_view next_part(std::string_view& rest) {
+  const size_t cut = rest.find("\n%%\n");
+  const std::string_view part = rest.substr(0, cut);
+  rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 4);
+  return part;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (256u << 10)) return 0;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  const std::string resources = without_markers(next_part(rest));
+  const std::string form = without_markers(next_part(rest));
+  const std::string page(rest);
+
+  const auto fixture = kx::testing::PdfFixture::from_template(
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+      "{{object 3 0}} " + resources + " endobj\n"
+      "{{object 4 0}} << /Subtype /Form /BBox [0 0 40 40] /Resources 3 0 R /Group << /S /Transparency /CS "
+      "/DeviceRGB >> /Length {{streamlen}} >>\nstream\n" + form + "\nendstream\nendobj\n"
+      "{{xref}}\n{{trailer}}\n{{startxref}}\n");
+  kx::Limits limits;
+  limits.operator_limit = 100'000;
+  auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(fixture.bytes)), "", limits, false);
+  if (!source.ok()) return 0;
+  const kx::DocPtr doc = kx::Document::from_source(std::move(source).value());
+  auto res = doc->resolve(kx::Object::from_ref(3, 0));
+
+  const kx::IRect area{0, 0, 48, 48};
+  kx::RenderInterpreter interp(doc, std::make_shared<kx::RenderCaches>(), kx::Matrix{1, 0, 0, -1, 0, 48}, area, 0);
+  interp.run_content(kx::ContentSource::from_memory(kx::as_bytes(page)), res ? *res : kx::Object::null());
+  const std::vector<kx::PaintItem> items = interp.finish();
+
+  kx::Canvas canvas = kx::Canvas::create(area.x0, area.y0, 48, 48, true);
+  kx::replay_paint_items(items, canvas);
+  const std::vector<uint8_t> pixels = std::move(canvas).into_pixels();
+  unsigned sum = 0;
+  for (uint8_t b : pixels) sum += b;  // every byte read, for the sanitizers
+  return sum == 0xFFFFFFFFu ? 1 : 0;
+}
