@@ -81,9 +81,10 @@ void RenderInterpreter::draw_form(const Object& entry) {
   }
   ++nesting_depth_;
   form_stack_.push_back(entry);
-  bool first_time = true;
-  for (const Object& counted : counted_forms_) first_time = first_time && !same_form(counted, entry);
-  if (first_time) counted_forms_.push_back(entry);
+  const auto ref = entry.as_ref();
+  const std::pair<uint64_t, const void*> key{ref ? ((uint64_t{ref->num} << 16) | ref->gen) + 1 : 0,
+                                             ref ? nullptr : entry.payload_id()};
+  const bool first_time = counted_forms_.emplace(key, entry).second;
   run_stream(*content, form_resources, first_time);
   form_stack_.pop_back();
   --nesting_depth_;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -141,7 +142,9 @@ class RenderInterpreter {
   std::vector<Object> resources_;  // innermost last; null for none
   std::vector<uint8_t> marked_content_;
   std::vector<Object> form_stack_;     // forms being drawn, against recursion
-  std::vector<Object> counted_forms_;  // forms whose bytes count in the budget
+  // Forms whose bytes count in the budget, by reference or payload (the
+  // object held so that its payload's identity stays its own).
+  std::map<std::pair<uint64_t, const void*>, Object> counted_forms_;
   Path path_;
   Matrix text_matrix_;
   Matrix text_line_matrix_;
