@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
+#include <cctype>
 #include <vector>
 
 #include "jpx_boxes.h"

@@ -57,6 +57,33 @@ TEST(JpxTilesTest, TilesBeforeABrokenOneStand) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// A main-header COD whose transformation byte is 2 decodes as if it were 0.
+TEST(JpxOpenJpegTest, CodTransformationAboveOneReadAsNone) {
+  if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";
+  JpxDir dir;
+  auto file = dir.compress(jpx_test::make_picture(40, 30, 3, 2), {"-n", "3"}, "cod");
+  size_t pos = 2;
+  while (!(file[pos] == 0xFF && file[pos + 1] == 0x52)) pos += 2 + (file[pos + 2] << 8 | file[pos + 3]);
+  const CodestreamSurvey before = survey_main_header(file);
+  EXPECT_FALSE(before.mct_patch_offset);
+  auto none = file, two = file;
+  none[pos + 8] = 0;
+  two[pos + 8] = 2;
+  EXPECT_EQ(survey_main_header(two).mct_patch_offset, pos + 8);
+  auto a = decode_jpx(none, {}), b = decode_jpx(two, {});
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->pixels, b->pixels);
+}
+
+TEST(JpxOpenJpegTest, MessageCollectorStopsPast512Bytes) {
+  MessageCollector m;
+  for (int i = 0; i < 100; ++i) m.add("123456789 \n");
+  EXPECT_EQ(m.last, "123456789");
+  // 43 messages of 9 bytes joined by "; " first reach 512 bytes (9 + 42 x 11 = 471 < 512 < 482).
+  EXPECT_GE(m.all.size(), 512u);
+  EXPECT_LT(m.all.size(), 512u + 11);
+}
+
 TEST(JpxTilesTest, CopyTileRowsExtendsBySignedness) {
   const std::vector<uint8_t> two_bytes{0xFF, 0xFF, 0x34, 0x12};
   std::vector<int32_t> plane(4, 7);
