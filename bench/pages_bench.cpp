@@ -5,6 +5,10 @@
 // a fresh Document over one opened Source whose object caches are emptied
 // first, so the count and the walk read the file as a newly opened document
 // does.
+//
+// A flat tree of 1,000,000 pages (about 60 MB) is opened, counted, walked
+// and inspected from its bytes, with the heap it takes: peak and kept bytes
+// per page beside the file's own bytes (the program counts operator new).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,11 +21,13 @@
 #include "kx/core/document.h"
 #include "kx/core/page.h"
 #include "kx/core/page_tree.h"
+#include "kx/testing/heap_hooks.h"
 #include "pdf_writer.h"
 
 namespace {
 
 constexpr uint32_t kPages = 100000;
+constexpr uint32_t kHugePages = 1000000;
 constexpr uint32_t kFanOut = 32;
 
 using kx::bench::PdfWriter;
@@ -32,16 +38,16 @@ std::string page_body(uint32_t parent, uint32_t i) {
 }
 
 // Object 1 the catalog, 2 the root, the pages right below it.
-std::string flat_file() {
+std::string flat_file(uint32_t pages = kPages) {
   PdfWriter w;
   w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
-  kids.reserve(kPages * 10);
-  for (uint32_t i = 0; i < kPages; ++i) {
+  kids.reserve(size_t{pages} * 10);
+  for (uint32_t i = 0; i < pages; ++i) {
     kids += std::to_string(3 + i) + " 0 R ";
     w.object(3 + i, page_body(2, i));
   }
-  w.object(2, "<< /Type /Pages /Count " + std::to_string(kPages) + " /MediaBox [0 0 612 792] /Kids [" + kids + "] >>");
+  w.object(2, "<< /Type /Pages /Count " + std::to_string(pages) + " /MediaBox [0 0 612 792] /Kids [" + kids + "] >>");
   return w.finish();
 }
 
@@ -170,5 +176,55 @@ void BM_Open(benchmark::State& state) {
   per_page(state, kPages);
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// How far a huge document is taken in each iteration.
+enum class HugeStep { OpenCount, Walk, Inspect };
+
+// The 1,000,000-page flat file: opened from its bytes, counted, and then
+// walked (every page record made once) or inspected. Reported beside the
+// work: the heap's peak and what the opened document keeps, per page, not
+// counting the file's bytes that the document holds.
+void BM_HugeFlatDocument(benchmark::State& state) {
+  const auto step = static_cast<HugeStep>(state.range(0));
+  static const std::string bytes = flat_file(kHugePages);
+  int64_t peak = 0;
+  int64_t kept = 0;
+  size_t list_bytes = 0;
+  for (auto _ : state) {
+    const int64_t before = kx::testing::heap_live_bytes();
+    kx::testing::reset_heap_peak();
+    auto src = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
+    if (!src.ok()) std::abort();
+    kx::DocPtr doc = kx::Document::from_source(std::move(src).value());
+    if (doc->page_count() != kHugePages) state.SkipWithError("wrong page count");
+    if (step == HugeStep::Walk) {
+      for (uint64_t i = 0; i < kHugePages; ++i) {
+        auto page = doc->page(i);
+        benchmark::DoNotOptimize(page);
+      }
+      list_bytes = doc->page_list()->memory_bytes();
+    } else if (step == HugeStep::Inspect) {
+      if (doc->inspect(nullptr) != 0) state.SkipWithError("problems found");
+    }
+    const int64_t file = static_cast<int64_t>(bytes.size());
+    peak = kx::testing::heap_peak_bytes() - before - file;
+    kept = kx::testing::heap_live_bytes() - before - file;
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  static const char* const kLabels[] = {"open+count", "open+count+every page", "open+count+inspect"};
+  state.SetLabel(kLabels[state.range(0)]);
+  state.counters["peak_heap_bytes_per_page"] = static_cast<double>(peak) / kHugePages;
+  state.counters["kept_bytes_per_page"] = static_cast<double>(kept) / kHugePages;
+  if (step == HugeStep::Walk) state.counters["list_bytes_per_page"] = static_cast<double>(list_bytes) / kHugePages;
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_HugeFlatDocument)
+    ->Arg(static_cast<int>(HugeStep::OpenCount))
+    ->Arg(static_cast<int>(HugeStep::Walk))
+    ->Arg(static_cast<int>(HugeStep::Inspect))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

@@ -48,7 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto list = doc->page_list();
   check(doc->page_count() == count, "count changed");
   check(doc->page_refs().size() == list->size(), "page refs");
-  for (const kx::PageEntry& e : *list) check(e.dict.is_dict(), "entry without dictionary");
+  for (const kx::PageEntry& e : *list) {
+    check(e.inherited < list->inherited.size(), "inherited attributes out of range");
+    check(e.direct == kx::PageEntry::kNoDirect ? e.reference.has_value() : e.direct < list->direct.size(),
+          "entry with neither reference nor dictionary");
+  }
 
   // Every index below the count (placeholders included), capped so that a
   // trusted /Count of many thousand stand-in pages stays quick.

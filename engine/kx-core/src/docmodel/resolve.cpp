@@ -17,17 +17,33 @@ Result<Object> Document::object(uint32_t num) const {
   return source().load_object(num);
 }
 
+namespace {
+
+// Follows a reference through `load`; the value fetched by the 32nd further
+// lookup is not examined.
+template <class Load>
+Result<Object> follow_references(ObjRef ref, Load&& load) {
+  KX_TRY_ASSIGN(Object value, load(ref.num));
+  for (uint32_t further = 0; value.is_ref();) {
+    KX_TRY_ASSIGN(value, load(value.as_ref()->num));
+    if (++further == Source::kMaxReferenceChain) return Error::limit("reference chain too long");
+  }
+  return value;
+}
+
+}  // namespace
+
 Result<Object> Document::resolve(const Object& obj) const {
   auto ref = obj.as_ref();
   if (!ref) return obj;
   if (!is_modified()) return source().resolve(obj);
-  KX_TRY_ASSIGN(Object value, object(ref->num));
-  // The value fetched by the 32nd further lookup is not examined.
-  for (uint32_t further = 0; value.is_ref();) {
-    KX_TRY_ASSIGN(value, object(value.as_ref()->num));
-    if (++further == Source::kMaxReferenceChain) return Error::limit("reference chain too long");
-  }
-  return value;
+  return follow_references(*ref, [this](uint32_t num) { return object(num); });
+}
+
+Result<Object> Document::resolve_nocache(const Object& obj) const {
+  auto ref = obj.as_ref();
+  if (!ref) return obj;
+  return follow_references(*ref, [this](uint32_t num) { return object_nocache(num); });
 }
 
 std::optional<Dict> Document::get_dict(const Dict& dict, std::string_view key) const {

@@ -17,6 +17,7 @@ class DocumentPageAccess final : public PageTreeAccess {
 
   Result<Dict> catalog() const override { return doc_.catalog(); }
   Result<Object> resolve(const Object& obj) const override { return doc_.resolve(obj); }
+  Result<Object> resolve_transient(const Object& obj) const override { return doc_.resolve_nocache(obj); }
   std::optional<Object> edited_object(uint32_t num) const override { return doc_.edited_object(num); }
   Result<Object> load_file_object(uint32_t num) const override { return source_->load_object(num); }
   std::optional<Dict> file_object_dict(uint32_t num) const override { return source_->object_dict(num); }

@@ -81,6 +81,19 @@ PageAttrs root_attrs(const Document& doc) {
   return attrs;
 }
 
+// The page dictionary as it is now, read without filling the object cache,
+// so that touching every page of a huge document keeps no page object. An
+// object that is no longer a dictionary (an edit racing this call) reads as
+// an empty page.
+Dict page_dict_of(const Document& doc, const PageList& list, const PageEntry& entry) {
+  if (entry.is_placeholder) return Dict();
+  if (entry.direct != PageEntry::kNoDirect) return *list.direct[entry.direct].as_dict();
+  auto value = doc.resolve_nocache(Object::from_ref(*entry.reference));
+  if (!value.ok()) return Dict();
+  if (const Dict* d = value->dict_like()) return *d;
+  return Dict();
+}
+
 }  // namespace
 
 std::optional<Rect> Document::resolve_rect(const std::optional<Object>& value) const {
@@ -104,10 +117,13 @@ std::optional<Rect> Document::resolve_rect(const std::optional<Object>& value) c
 
 Result<Page> Document::page(uint64_t index) const {
   auto list = page_list();
-  PageEntry stand_in;
-  const PageEntry* entry = nullptr;
+  PageAttrs attrs;
+  Dict dict;
   if (index < list->size()) {
-    entry = &(*list)[index];
+    const PageEntry& entry = (*list)[index];
+    attrs = list->inherited_of(entry);
+    dict = page_dict_of(*this, *list, entry);
+    attrs.inherit_from(dict);
   } else {
     const uint64_t count = page_count();
     if (index >= count) {
@@ -116,30 +132,28 @@ Result<Page> Document::page(uint64_t index) const {
                                      std::to_string(count) + " pages)");
     }
     // The root's /Count was trusted and promises more pages than the tree holds.
-    stand_in.attrs = root_attrs(*this);
-    stand_in.dict = Object::from_dict(Dict());
+    attrs = root_attrs(*this);
     if (!source().page_shortfall_warned().exchange(true)) {
       warn("the page tree declares " + std::to_string(page_count()) +
            " page(s) but fewer could be found: empty pages stand in for the rest");
     }
-    entry = &stand_in;
   }
 
   Page page;
-  page.media_box = resolve_rect(entry->attrs.media_box).value_or(kDefaultMediaBox);
+  page.media_box = resolve_rect(attrs.media_box).value_or(kDefaultMediaBox);
   page.crop_box = page.media_box;
-  if (auto crop = resolve_rect(entry->attrs.crop_box)) {
+  if (auto crop = resolve_rect(attrs.crop_box)) {
     const Rect& m = page.media_box;
     Rect clipped{std::max(crop->x0, m.x0), std::max(crop->y0, m.y0), std::min(crop->x1, m.x1),
                  std::min(crop->y1, m.y1)};
     if (clipped.x1 > clipped.x0 && clipped.y1 > clipped.y0) page.crop_box = clipped;
   }
-  page.rotation = rotation_of(*this, entry->attrs.rotate);
-  page.user_unit = user_unit_of(*this, entry->page_dict());
-  page.resources = resources_of(*this, entry->attrs.resources);
-  page.annots = annots_of(*this, entry->page_dict());
-  page.dict = entry->page_dict();
-  page.reference = entry->reference;
+  page.rotation = rotation_of(*this, attrs.rotate);
+  page.user_unit = user_unit_of(*this, dict);
+  page.resources = resources_of(*this, attrs.resources);
+  page.annots = annots_of(*this, dict);
+  page.dict = std::move(dict);
+  page.reference = index < list->size() ? (*list)[index].reference : std::nullopt;
   page.index = index;
   return page;
 }

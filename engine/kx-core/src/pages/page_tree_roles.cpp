@@ -57,13 +57,12 @@ PageTreeRole classify_page_tree_object(const Object& obj) {
 }
 
 std::unordered_set<uint32_t> untyped_page_numbers_of(const PageList& pages) {
-  std::unordered_set<uint32_t> numbers;
-  for (const PageEntry& e : pages) {
-    if (e.reference && e.page_dict().get_type() != std::optional<std::string_view>("Page")) {
-      numbers.insert(e.reference->num);
-    }
-  }
-  return numbers;
+  return std::unordered_set<uint32_t>(pages.untyped.begin(), pages.untyped.end());
+}
+
+size_t PageList::memory_bytes() const {
+  return sizeof(PageList) + entries.capacity() * sizeof(PageEntry) + inherited.capacity() * sizeof(PageAttrs) +
+         direct.capacity() * sizeof(Object) + untyped.capacity() * sizeof(uint32_t);
 }
 
 Dict page_tree_node_dict(ObjRef parent, std::span<const Object> kids, uint64_t count) {

@@ -44,7 +44,7 @@ bool is_type(const Dict& dict, std::string_view type) {
 struct KidsFrame {
   Object kids;  // an array
   size_t next = 0;
-  PageAttrs attrs;  // inherited by every kid of the node
+  uint32_t inherited = 0;  // what every kid of the node inherits: an index into `PageList::inherited`
   uint32_t depth = 0;  // of the kids
   std::optional<ObjRef> node;  // the node's reference, when it was reached through one
 };
@@ -88,7 +88,7 @@ class PageTreeWalk {
   }
 
   void walk(const Object& root) {
-    frames_.push_back(KidsFrame{Object::from_array(Array{root}), 0, PageAttrs{}, 0, std::nullopt});
+    frames_.push_back(KidsFrame{Object::from_array(Array{root}), 0, 0, 0, std::nullopt});
     while (!frames_.empty()) {
       KidsFrame& top = frames_.back();
       const Array& kids = *top.kids.as_array();
@@ -118,11 +118,13 @@ class PageTreeWalk {
   }
 
   // One kid of the top frame. Pushing a frame moves the frames, so the
-  // top frame is read before anything is pushed.
+  // top frame is read before anything is pushed. Kids are read without
+  // filling the object cache: the list keeps only where each page is.
   void visit(const Object& kid, std::optional<ObjRef> ref) {
     const uint32_t depth = frames_.back().depth;
+    const uint32_t inherited = frames_.back().inherited;
     Object dict_obj;
-    if (auto resolved = access_.resolve(kid); resolved.ok()) {
+    if (auto resolved = access_.resolve_transient(kid); resolved.ok()) {
       if (resolved->is_dict()) {
         dict_obj = std::move(resolved).value();
       } else if (const Stream* s = resolved->as_stream()) {
@@ -133,7 +135,9 @@ class PageTreeWalk {
       if (ref && depth != 0) {
         access_.warn("page tree node " + std::to_string(ref->num) + " " + std::to_string(ref->gen) +
                      " R is unusable: an empty page stands in for it");
-        add_entry(PageEntry{frames_.back().attrs, Object::from_dict(Dict()), ref, true});
+        // A stand-in has no /Type /Page either.
+        out_.untyped.push_back(ref->num);
+        add_entry(PageEntry{ref, inherited, PageEntry::kNoDirect, true});
       }
       return;
     }
@@ -147,18 +151,38 @@ class PageTreeWalk {
         }
       }
     }
-    PageAttrs attrs = frames_.back().attrs;
-    attrs.inherit_from(dict);
     if (kids_obj.is_array()) {
       if (depth == 0) reserve_for(dict);
       if (ref) expanded_.insert(key_of(*ref));
       if (!kids_obj.as_array()->empty()) {
-        frames_.push_back(KidsFrame{std::move(kids_obj), 0, std::move(attrs), depth + 1, ref});
+        frames_.push_back(KidsFrame{std::move(kids_obj), 0, handed_down(inherited, dict), depth + 1, ref});
       }
       return;
     }
     if (!typed_page && is_type(dict, "Pages")) return;
-    add_entry(PageEntry{std::move(attrs), std::move(dict_obj), ref, false});
+    PageEntry entry{ref, inherited, PageEntry::kNoDirect, false};
+    if (!ref) {
+      entry.direct = static_cast<uint32_t>(out_.direct.size());
+      out_.direct.push_back(std::move(dict_obj));
+    } else if (!typed_page) {
+      out_.untyped.push_back(ref->num);
+    }
+    add_entry(entry);
+  }
+
+  // The attributes a node hands down: its parent's, with its own in their
+  // place. A node that sets none shares its parent's set.
+  uint32_t handed_down(uint32_t parent, const Dict& node) {
+    PageAttrs attrs = out_.inherited[parent];
+    attrs.inherit_from(node);
+    const PageAttrs& before = out_.inherited[parent];
+    if (attrs.resources == before.resources && attrs.media_box == before.media_box &&
+        attrs.crop_box == before.crop_box && attrs.rotate == before.rotate) {
+      return parent;
+    }
+    // The walk visits at most `page_limit_ * 4` kids, far fewer than 2^32.
+    out_.inherited.push_back(std::move(attrs));
+    return static_cast<uint32_t>(out_.inherited.size() - 1);
   }
 
   // Room for the pages the root declares, so that a large tree does not
@@ -181,14 +205,14 @@ class PageTreeWalk {
     return false;
   }
 
-  void add_entry(PageEntry entry) {
+  void add_entry(const PageEntry& entry) {
     if (!entry.reference || listed_.insert(key_of(*entry.reference)).second) {
-      out_.entries.push_back(std::move(entry));
+      out_.entries.push_back(entry);
       return;
     }
     if (repeat_mode_) return;
     if (++repeats_ <= repeat_allowance_) {
-      out_.entries.push_back(std::move(entry));
+      out_.entries.push_back(entry);
       return;
     }
     repeat_mode_ = true;
@@ -219,7 +243,9 @@ class PageTreeWalk {
       }
       const Dict* dict = obj.as_dict();
       if (!dict || !is_type(*dict, "Page")) return;
-      found.entries.push_back(PageEntry{inherited_along_parents(*dict), std::move(obj), ObjRef{num, gen}, false});
+      found.inherited.push_back(inherited_along_parents(*dict));
+      const auto inherited = static_cast<uint32_t>(found.inherited.size() - 1);
+      found.entries.push_back(PageEntry{ObjRef{num, gen}, inherited, PageEntry::kNoDirect, false});
     };
     const auto& dense = table.dense();
     for (size_t n = 0; n < dense.size(); ++n) consider(static_cast<uint32_t>(n), dense[n]);
@@ -245,7 +271,6 @@ class PageTreeWalk {
     }
     PageAttrs attrs;
     for (size_t i = chain.size(); i-- > 0;) attrs.inherit_from(*chain[i].as_dict());
-    attrs.inherit_from(page);
     return attrs;
   }
 

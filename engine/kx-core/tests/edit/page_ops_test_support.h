@@ -32,8 +32,10 @@ inline DocPtr doc_with_pages(size_t n, std::string_view root_extra = "") {
 // The /Label of every listed page, in order ("?" for none).
 inline std::vector<std::string> page_labels(const Document& doc) {
   std::vector<std::string> out;
-  for (const PageEntry& e : *doc.page_list()) {
-    auto label = e.page_dict().get("Label");
+  const size_t count = doc.page_list()->size();
+  for (size_t i = 0; i < count; ++i) {
+    auto page = doc.page(i);
+    const Object* label = page.ok() ? page->dict.get("Label") : nullptr;
     auto text = label ? label->as_string() : std::nullopt;
     out.push_back(text ? std::string(*text) : "?");
   }

@@ -185,15 +185,27 @@ TEST(PageTreeWalk, InheritsAttributesDownTheTree) {
   ASSERT_TRUE(doc);
   auto list = doc->page_list();
   ASSERT_EQ(describe(*list), "4 5");
-  const PageAttrs& a = (*list)[0].attrs;
-  EXPECT_EQ(a.media_box, test::parse("[0 0 10 10]"));
+  // What the ancestors hand down; a page's own values are read with the page.
+  const PageAttrs& a = list->inherited_of((*list)[0]);
+  EXPECT_EQ(a.media_box, test::parse("[0 0 100 100]"));
   EXPECT_EQ(a.crop_box, test::parse("[1 1 50 50]"));
   EXPECT_EQ(a.rotate, Object::from_int(90));
   EXPECT_EQ(a.resources, Object::from_ref(9, 0)) << "an inherited reference stays a reference";
-  const PageAttrs& b = (*list)[1].attrs;
+  const PageAttrs& b = list->inherited_of((*list)[1]);
   EXPECT_EQ(b.media_box, test::parse("[0 0 100 100]"));
   EXPECT_FALSE(b.crop_box.has_value());
-  EXPECT_EQ(b.rotate, Object::from_ref(7, 0));
+  EXPECT_FALSE(b.rotate.has_value());
+  EXPECT_EQ(list->inherited.size(), 3u) << "one set for each node that sets an attribute, and the empty set";
+
+  auto first = doc->page(0);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first->media_box, (Rect{0, 0, 10, 10})) << "the page's own box in place of the inherited one";
+  EXPECT_EQ(first->crop_box, (Rect{1, 1, 10, 10}));
+  EXPECT_EQ(first->rotation, 90);
+  auto second = doc->page(1);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->rotation, 180) << "the page's own /Rotate, through a reference";
+  EXPECT_EQ(second->media_box, (Rect{0, 0, 100, 100}));
 }
 
 TEST(PageTreeWalk, SearchInheritsAlongParentChains) {
@@ -205,10 +217,13 @@ TEST(PageTreeWalk, SearchInheritsAlongParentChains) {
   ASSERT_TRUE(doc);
   auto list = doc->page_list();
   ASSERT_EQ(describe(*list), "4 5");
-  EXPECT_EQ((*list)[0].attrs.media_box, test::parse("[0 0 300 300]"));
-  EXPECT_EQ((*list)[0].attrs.rotate, Object::from_int(180));
-  EXPECT_EQ((*list)[1].attrs.media_box, test::parse("[0 0 5 5]")) << "a parent loop stops after 64 steps";
-  EXPECT_EQ((*list)[1].attrs.rotate, Object::from_int(270));
+  EXPECT_EQ(list->inherited_of((*list)[0]).media_box, test::parse("[0 0 300 300]"));
+  EXPECT_EQ(list->inherited_of((*list)[0]).rotate, Object::from_int(180));
+  EXPECT_EQ(list->inherited_of((*list)[1]).media_box, test::parse("[0 0 5 5]")) << "a parent loop stops after 64 steps";
+  auto second = doc->page(1);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->rotation, 270);
+  EXPECT_EQ(second->media_box, (Rect{0, 0, 5, 5}));
 }
 
 TEST(PageTreeWalk, ListIsCachedUntilTheTreeIsInvalidated) {

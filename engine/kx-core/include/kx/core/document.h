@@ -154,6 +154,9 @@ class Document : public std::enable_shared_from_this<Document> {
   // The value with references followed (overlay first, then the file; at
   // most 32 further lookups after the first).
   Result<Object> resolve(const Object& obj) const;
+  // `resolve` without filling the object cache (`object_nocache` for each
+  // lookup), for reads of many objects that are each used once.
+  Result<Object> resolve_nocache(const Object& obj) const;
   // The key's value resolved: a dictionary, or a stream's dictionary; else
   // nothing (errors discarded).
   std::optional<Dict> get_dict(const Dict& dict, std::string_view key) const;

@@ -35,32 +35,44 @@ struct PageAttrs {
   void inherit_from(const Dict& dict);
 };
 
-// One page of the flattened tree.
+// One page of the flattened tree: small, so that a document of a million
+// pages keeps its list in a few tens of bytes a page. The page dictionary
+// itself is read when a page record is made, not kept here.
 struct PageEntry {
-  PageAttrs attrs;
-  // Always a dictionary object: the page dictionary, shared with the
-  // document's object (a stream page's dictionary copy; an empty dictionary
-  // for a placeholder).
-  Object dict;
+  static constexpr uint32_t kNoDirect = UINT32_MAX;
+
   // The reference through which the page was reached; none for a direct
   // dictionary inside a /Kids array.
   std::optional<ObjRef> reference;
+  // What the page's ancestors hand down: an index into `PageList::inherited`.
+  uint32_t inherited = 0;
+  // A direct dictionary: its index in `PageList::direct`.
+  uint32_t direct = kNoDirect;
   // An empty page standing in for an unusable kid.
   bool is_placeholder = false;
-
-  const Dict& page_dict() const { return *dict.as_dict(); }
 };
 
 // The flattened tree in document order; immutable once built and shared
 // by reference count (holders keep it alive after the cache drops it).
 struct PageList {
   std::vector<PageEntry> entries;
+  // The attributes nodes hand down, one set per node (pages share their
+  // parent's); entry 0 is the empty set.
+  std::vector<PageAttrs> inherited{PageAttrs{}};
+  // Page dictionaries written directly inside /Kids arrays.
+  std::vector<Object> direct;
+  // Listed pages reached through a reference whose /Type is not the name
+  // Page: the pages that only their place in the tree made pages.
+  std::vector<uint32_t> untyped;
 
   size_t size() const { return entries.size(); }
   bool empty() const { return entries.empty(); }
   const PageEntry& operator[](size_t i) const { return entries[i]; }
   std::vector<PageEntry>::const_iterator begin() const { return entries.begin(); }
   std::vector<PageEntry>::const_iterator end() const { return entries.end(); }
+  const PageAttrs& inherited_of(const PageEntry& e) const { return inherited[e.inherited]; }
+  // The memory the list holds, for the benchmarks' bytes per page.
+  size_t memory_bytes() const;
 };
 
 // What a stored value is to the page tree.
@@ -94,6 +106,10 @@ class PageTreeAccess {
   virtual Result<Object> resolve(const Object& obj) const = 0;
   // The overlay's value for the number, or nothing.
   virtual std::optional<Object> edited_object(uint32_t num) const = 0;
+  // `resolve`, except that a file object read here is not kept in the
+  // object cache: the walk reads every page once, and a page is read again
+  // only when it is used.
+  virtual Result<Object> resolve_transient(const Object& obj) const = 0;
   // The file's own object (no overlay).
   virtual Result<Object> load_file_object(uint32_t num) const = 0;
   // The file's dictionary of an object as stored, read without loading
@@ -111,8 +127,7 @@ class PageTreeAccess {
 // searches the file for page objects when the walk finds no real page.
 PageList flatten_page_tree(const PageTreeAccess& access);
 
-// Listed pages with a reference whose /Type is not the name Page: the pages
-// that only their place in the tree made pages.
+// `PageList::untyped` as a set.
 std::unordered_set<uint32_t> untyped_page_numbers_of(const PageList& pages);
 
 // How many pages a kid declares it holds: 1 for /Type /Page or no /Kids,
