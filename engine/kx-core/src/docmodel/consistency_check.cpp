@@ -12,7 +12,7 @@
 
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
-#include "kx/core/inspect_pacing.h"
+#include "kx/core/inspection_progress.h"
 #include "kx/core/page.h"
 #include "kx/core/page_tree.h"
 #include "kx/core/stream_decoder.h"
@@ -63,9 +63,9 @@ uint64_t steady_ns() {
 // between whenever a slice has passed since the last call (`tick`).
 class Reporter {
  public:
-  Reporter(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectPacing& pacing,
+  Reporter(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectProgressTiming& timing,
            InspectCounts& counts)
-      : progress_(progress), pacing_(pacing), counts_(counts), last_(progress ? now() : 0) {}
+      : progress_(progress), timing_(timing), counts_(counts), last_(progress ? now() : 0) {}
 
   bool report(uint64_t done, uint64_t total) {
     if (!progress_) return true;
@@ -76,15 +76,15 @@ class Reporter {
   }
 
   bool tick(uint64_t done, uint64_t total) {
-    if (!progress_ || now() - last_ < pacing_.slice_ns) return true;
+    if (!progress_ || now() - last_ < timing_.slice_ns) return true;
     return report(done, total);
   }
 
  private:
-  uint64_t now() const { return pacing_.clock_ns ? pacing_.clock_ns() : steady_ns(); }
+  uint64_t now() const { return timing_.clock_ns ? timing_.clock_ns() : steady_ns(); }
 
   const std::function<bool(uint64_t, uint64_t)>& progress_;
-  const InspectPacing& pacing_;
+  const InspectProgressTiming& timing_;
   InspectCounts& counts_;
   uint64_t last_;
 };
@@ -124,14 +124,14 @@ class ContentCheck final : public ContentSink {
 }  // namespace
 
 uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const {
-  return inspect(progress, InspectPacing{}, nullptr);
+  return inspect(progress, InspectProgressTiming{}, nullptr);
 }
 
-uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectPacing& pacing,
+uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectProgressTiming& timing,
                            InspectCounts* counts) const {
   InspectCounts own_counts;
   InspectCounts& tally = counts ? *counts : own_counts;
-  Reporter reporter(progress, pacing, tally);
+  Reporter reporter(progress, timing, tally);
   const std::vector<ObjRef> live = live_object_numbers();
   const uint64_t pages = page_count();
   const uint64_t objects = live.size();

@@ -9,7 +9,7 @@
 #include "../filters/filter_test_util.h"
 #include "../streams/stream_fixtures.h"
 #include "doc_fixtures.h"
-#include "kx/core/inspect_pacing.h"
+#include "kx/core/inspection_progress.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 
@@ -49,7 +49,7 @@ std::string pages_file(uint32_t count, uint32_t extra) {
 }
 
 // A clock that never moves: reports come at the fixed cadence only.
-const InspectPacing kFrozenClock{[] { return uint64_t{0}; }};
+const InspectProgressTiming kFrozenClock{[] { return uint64_t{0}; }};
 
 TEST(Inspect, SoundFileHasNoProblemsAndReportsProgress) {
   // 2 + 70 * 2 + 120 = 262 live objects and 70 pages.
@@ -219,7 +219,7 @@ TEST(Inspect, StreamsCheckedAsTheyPassGiveTheFindingsOfWholeDecodes) {
     DocPtr doc = open_doc(file, "", c.limits);
     ASSERT_TRUE(doc) << c.name;
     InspectCounts counts;
-    EXPECT_EQ(doc->inspect(nullptr, InspectPacing{}, &counts), c.findings) << c.name;
+    EXPECT_EQ(doc->inspect(nullptr, InspectProgressTiming{}, &counts), c.findings) << c.name;
     EXPECT_EQ(doc->warnings(), findings_of_whole_decodes(file, c.limits)) << c.name;
     EXPECT_EQ(counts.decoded_bytes, c.decoded) << c.name;
   }
@@ -231,8 +231,8 @@ TEST(Inspect, LongDecodesReportProgressAndStopInTime) {
   const std::string file = streams_file(std::vector<std::pair<std::string, stream_test::ByteVec>>(
       10, {"/Filter /FlateDecode", stream_test::deflate_zeros(8 * kMiB)}));
   InspectCounts counts;
-  InspectPacing pacing{[&counts] { return counts.decoded_bytes * 50; }};
-  const uint64_t slice_bytes = pacing.slice_ns / 50;
+  InspectProgressTiming timing{[&counts] { return counts.decoded_bytes * 50; }};
+  const uint64_t slice_bytes = timing.slice_ns / 50;
   // The work of one read: a piece for each filter.
   const uint64_t read_bytes = 64 << 10;
 
@@ -249,7 +249,7 @@ TEST(Inspect, LongDecodesReportProgressAndStopInTime) {
       at.push_back(counts.decoded_bytes);
       return counts.decoded_bytes < c.stop_after_bytes;
     };
-    EXPECT_EQ(doc->inspect(progress, pacing, &counts), 0u) << c.name;
+    EXPECT_EQ(doc->inspect(progress, timing, &counts), 0u) << c.name;
     ASSERT_FALSE(at.empty());
     uint64_t widest = at.front();
     for (size_t i = 1; i < at.size(); ++i) widest = std::max(widest, at[i] - at[i - 1]);

@@ -13,7 +13,7 @@
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
-#include "kx/core/inspect_pacing.h"
+#include "kx/core/inspection_progress.h"
 #include "kx/core/page.h"
 #include "kx/testing/heap_hooks.h"
 #include "stream_fixtures.h"
@@ -167,7 +167,8 @@ TEST(MemoryPeak, InspectionHoldsNoDecodedStream) {
                                    stream_body("/Filter /Fl /DecodeParms << /Predictor 12 /Columns 99 >>", rows),
                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents 4 0 R >>"}));
   InspectCounts counts;
-  const int64_t peak = peak_above_start([&] { EXPECT_EQ(doc->inspect(nullptr, InspectPacing{}, &counts), 0u); });
+  const int64_t peak =
+      peak_above_start([&] { EXPECT_EQ(doc->inspect(nullptr, InspectProgressTiming{}, &counts), 0u); });
   EXPECT_EQ(doc->warnings(), std::vector<std::string>{"stream decoding to more than 256 MiB was truncated"});
   // Both filters of the bomb count: its inner stream twice, once to learn the cap of the outer.
   EXPECT_GE(counts.decoded_bytes, 256 * static_cast<uint64_t>(kMiB) + 32 * static_cast<uint64_t>(kMiB));

@@ -68,8 +68,8 @@ struct RawStream;
 struct FontFileData;
 // Receives a page's content a piece at a time (kx/core/page.h).
 class ContentSink;
-// Defined by the inspection's pacing (kx/core/inspect_pacing.h).
-struct InspectPacing;
+// The clock and time slice of the inspection's progress reports (kx/core/inspection_progress.h).
+struct InspectProgressTiming;
 struct InspectCounts;
 
 struct PdfVersion {
@@ -202,9 +202,9 @@ class Document : public std::enable_shared_from_this<Document> {
   // `progress` (done, total) answers whether to go on. Decoded stream data
   // is checked as it passes, never held.
   uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const;
-  // The same with its pacing given (kx/core/inspect_pacing.h); `counts`,
+  // The same with the timing of its progress reports given (kx/core/inspection_progress.h); `counts`,
   // when given, receives what the run did.
-  uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectPacing& pacing,
+  uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectProgressTiming& timing,
                    InspectCounts* counts) const;
 
   // ===== Page-tree caches (src/docmodel/page_caches.cpp) ======================

@@ -9,7 +9,7 @@
 
 namespace kx {
 
-struct InspectPacing {
+struct InspectProgressTiming {
   // Monotonic nanoseconds; empty: the steady clock. Tests pass a fake one.
   std::function<uint64_t()> clock_ns;
   // The longest stretch of work without a report.
