@@ -23,13 +23,8 @@ struct JpxParams {
   uint8_t reduction = 0;
 };
 
-struct JpxImage {
-  std::vector<uint8_t> pixels;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  ColorKind colour = ColorKind::gray();
-  uint8_t components = 0;
-  uint8_t bits_per_component = 8;
+// The codec raster, with what JPEG 2000 data can carry besides.
+struct JpxImage : CodecRaster {
   // One byte per pixel; only when asked for and the data has opacity.
   std::optional<std::vector<uint8_t>> alpha;
   // The data itself states its colour space.
