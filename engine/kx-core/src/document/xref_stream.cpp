@@ -8,15 +8,13 @@
 #include "kx/core/parser.h"
 #include "kx/core/predictor.h"
 #include "kx/core/xref.h"
+#include "kx/wrapping.h"
 
 namespace kx {
 namespace {
 
 constexpr uint64_t kMaxObjectNumber = 0xFFFFFFFFull;
 constexpr size_t kMaxReservedRows = size_t{1} << 20;
-
-uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-uint64_t saturating_mul(uint64_t a, uint64_t b) { return (b != 0 && a > UINT64_MAX / b) ? UINT64_MAX : a * b; }
 
 uint64_t read_field(const uint8_t* p, int width) {
   uint64_t v = 0;

@@ -7,13 +7,12 @@
 #include <new>
 #include <string>
 
+#include "kx/wrapping.h"
+
 namespace kx::filters {
 namespace {
 
 constexpr uint64_t kMinGrowth = 65536;
-
-uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-uint64_t saturating_mul(uint64_t a, uint64_t b) { return (b != 0 && a > UINT64_MAX / b) ? UINT64_MAX : a * b; }
 
 // A per-thread scratch buffer that receives the start of every streamed
 // decode. Most streams end inside it and are copied once into a buffer of

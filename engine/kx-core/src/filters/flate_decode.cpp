@@ -23,6 +23,7 @@
 #include "kx/core/decode_budget.h"
 #include "kx/core/filter_inflate.h"
 #include "kx/core/filters.h"
+#include "kx/wrapping.h"
 
 namespace kx {
 
@@ -31,8 +32,6 @@ namespace {
 constexpr size_t kProbeSize = 64;
 
 Error out_of_memory() { return Error::limit("out of memory while inflating"); }
-
-uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 // One inflater per thread, reused across streams: zlib's state and window
 // cost more to allocate than many small streams cost to inflate.

@@ -8,6 +8,7 @@
 
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/filters.h"
+#include "kx/wrapping.h"
 #include "object_numbers.h"
 
 namespace kx::streams {

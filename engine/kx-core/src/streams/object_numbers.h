@@ -20,9 +20,4 @@ inline std::optional<int64_t> integer_value(const Object& obj) {
   return static_cast<int64_t>(*r);
 }
 
-inline uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-inline uint64_t saturating_mul(uint64_t a, uint64_t b) {
-  return (b != 0 && a > UINT64_MAX / b) ? UINT64_MAX : a * b;
-}
-
 }  // namespace kx::streams

@@ -8,14 +8,12 @@
 #include "kx/core/filter_inflate.h"
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/filters.h"
+#include "kx/wrapping.h"
 #include "chain_caps.h"
 #include "object_numbers.h"
 
 namespace kx {
 namespace {
-
-using streams::saturating_add;
-using streams::saturating_mul;
 
 // The largest expansion deflate allows is about 1032 to 1, plus room for a
 // small stream's header and first block.

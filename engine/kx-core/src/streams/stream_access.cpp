@@ -6,13 +6,11 @@
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/filters.h"
 #include "kx/core/stream_data.h"
+#include "kx/wrapping.h"
 #include "object_numbers.h"
 
 namespace kx {
 namespace {
-
-using streams::saturating_add;
-using streams::saturating_mul;
 
 // Loads without filling the object cache: font programs read once should
 // not stay cached as stored objects. Limit errors reach the caller; other
