@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "kx/float_to_int.h"
+
 namespace kx {
 namespace {
 

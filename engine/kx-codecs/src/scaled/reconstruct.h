@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kx/wrapping.h"
+#include "kx/float_to_int.h"
 
 namespace kx::dct {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 
 namespace kx {
 

@@ -6,7 +6,7 @@
 
 #include "group_alpha.h"
 #include "kx/render/canvas.h"
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 #include "kx/render/span_blend.h"
 #include "span_compositor.h"
 

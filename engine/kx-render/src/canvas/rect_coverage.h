@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "kx/geometry.h"
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 
 namespace kx {
 

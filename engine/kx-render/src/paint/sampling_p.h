@@ -9,7 +9,7 @@
 
 #include "kx/geometry.h"
 #include "kx/render/byte_math.h"
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 
 namespace kx::paint_detail {
 

@@ -4,7 +4,7 @@
 // layer is written (the group end derives its colour from the plane).
 #include <algorithm>
 
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 #include "kx/render/span_blend.h"
 
 namespace kx {

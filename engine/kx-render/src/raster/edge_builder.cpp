@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kx/render/edge_list.h"
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 
 namespace kx {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

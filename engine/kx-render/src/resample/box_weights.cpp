@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 
 namespace kx {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 
 namespace kx::stroke {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dash.h"
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 #include "kx/render/stroke.h"
 #include "polyline.h"
 

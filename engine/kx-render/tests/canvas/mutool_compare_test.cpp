@@ -9,7 +9,7 @@
 
 #include "canvas_test_util.h"
 #include "kx/render/canvas.h"
-#include "kx/render/float_to_int.h"
+#include "kx/float_to_int.h"
 #include "kx/render/stroke.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"

@@ -1,7 +1,7 @@
-// Integer sums that wrap or saturate and float-to-byte conversions that
-// saturate, for decoders whose formats define 32-bit two's-complement
-// arithmetic and for sizes computed from hostile values: a signed overflow
-// or an out-of-range float cast would be undefined behaviour.
+// Integer sums that wrap or saturate, for decoders whose formats define
+// 32-bit two's-complement arithmetic and for sizes computed from hostile
+// values: a signed overflow would be undefined behaviour. Float-to-integer
+// conversions are in kx/float_to_int.h.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +35,5 @@ constexpr uint64_t saturating_mul(uint64_t a, uint64_t b) {
 
 // a / b rounded up; b must not be 0.
 constexpr uint64_t ceil_div(uint64_t a, uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
-
-// v limited below by 0, then above by 255, truncated toward zero; NaN gives 0.
-constexpr uint8_t saturate_to_byte(float v) {
-  float x = v > 0.0f ? v : 0.0f;  // NaN fails the test and becomes 0
-  x = x < 255.0f ? x : 255.0f;
-  return static_cast<uint8_t>(static_cast<int>(x));
-}
 
 }  // namespace kx

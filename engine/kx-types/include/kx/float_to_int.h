@@ -1,6 +1,6 @@
 // Float to integer conversion without undefined behaviour: a plain cast of
 // a NaN or an out-of-range value is undefined in C++, and hostile files
-// produce both. Every such conversion in the render code goes through here.
+// produce both. Every such conversion in the engine goes through here.
 #pragma once
 
 #include <cmath>
@@ -32,6 +32,13 @@ constexpr Int saturating_cast(Float v) {
 constexpr uint8_t unit_to_byte(float v) {
   float x = v * 255.0f + 0.5f;
   x = x > 0.0f ? x : 0.0f;  // NaN fails the test and becomes 0
+  x = x < 255.0f ? x : 255.0f;
+  return static_cast<uint8_t>(static_cast<int>(x));
+}
+
+// v limited below by 0, then above by 255, truncated toward zero; NaN gives 0.
+constexpr uint8_t saturate_to_byte(float v) {
+  float x = v > 0.0f ? v : 0.0f;  // NaN fails the test and becomes 0
   x = x < 255.0f ? x : 255.0f;
   return static_cast<uint8_t>(static_cast<int>(x));
 }
