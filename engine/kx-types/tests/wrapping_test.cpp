@@ -30,6 +30,22 @@ TEST(WrappingTest, SizesSaturateAndRoundUp) {
   EXPECT_EQ(ceil_div(0, 8), 0u);
 }
 
+TEST(WrappingTest, FloorDivisionAndEuclideanRemainderForNegativeColumns) {
+  struct Case {
+    int64_t a;
+    int64_t div;
+    int64_t mod;
+  };
+  // Truncating / and % give -0 and -3 for -3 / 8: the wrong byte and a
+  // negative shift.
+  const Case cases[] = {{-3, -1, 5}, {-8, -1, 0}, {-9, -2, 7}, {0, 0, 0}, {13, 1, 5}, {INT64_MIN, INT64_MIN / 8, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(floor_div(c.a, 8), c.div) << c.a;
+    EXPECT_EQ(euclid_mod(c.a, 8), c.mod) << c.a;
+  }
+  EXPECT_EQ(floor_div(-3, 2), -2);  // floor(RDW / 2) for RDW = -3
+}
+
 TEST(WrappingTest, FloatToByteSaturates) {
   struct Case {
     float in;

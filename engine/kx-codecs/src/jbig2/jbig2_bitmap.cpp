@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kx/codecs/codec_raster.h"
+#include "kx/wrapping.h"
 
 namespace kx::jbig2 {
 namespace {
@@ -12,8 +13,8 @@ namespace {
 // Eight source pixels starting at source column `sx` (which may lie
 // outside the row; such bytes read as 0), as one destination-aligned byte.
 uint8_t source_byte(const uint8_t* row, size_t stride, int64_t sx) {
-  const int64_t index = sx >= 0 ? sx / 8 : -((-sx + 7) / 8);  // floor division
-  const unsigned shift = static_cast<unsigned>(sx - index * 8);
+  const int64_t index = floor_div(sx, 8);
+  const unsigned shift = static_cast<unsigned>(euclid_mod(sx, 8));
   auto at = [&](int64_t i) -> unsigned { return i >= 0 && i < static_cast<int64_t>(stride) ? row[i] : 0u; };
   const unsigned window = at(index) << 8 | at(index + 1);
   return static_cast<uint8_t>(window >> (8 - shift));
