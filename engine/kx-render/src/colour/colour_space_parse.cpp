@@ -4,39 +4,17 @@
 #include "kx/core/document.h"
 #include "kx/core/text_string.h"
 #include "kx/render/colour_space.h"
+#include "kx/render/content_values.h"
 
 namespace kx {
 namespace {
-
-// Element i resolved; null past the end or when resolution fails.
-Object array_get_resolved(const Document& doc, const Array& items, size_t i) {
-  if (i >= items.size()) return Object();
-  Result<Object> r = doc.resolve(items[i]);
-  return r.ok() ? std::move(r).value() : Object();
-}
-
-// The key's numbers when it holds exactly `length` of them.
-std::optional<std::vector<float>> dict_number_array(const Document& doc, const Dict* dict, std::string_view key,
-                                                    size_t length) {
-  if (!dict) return std::nullopt;
-  auto values = dict_float_array(doc, *dict, key);
-  if (!values || values->size() != length) return std::nullopt;
-  return values;
-}
 
 template <size_t N>
 std::array<float, N> dict_number_array_or(const Document& doc, const Dict* dict, std::string_view key,
                                           const std::array<float, N>& fallback) {
   std::array<float, N> out = fallback;
-  if (auto values = dict_number_array(doc, dict, key, N)) std::copy(values->begin(), values->end(), out.begin());
+  if (auto values = number_array_exact(doc, dict, key, N)) std::copy(values->begin(), values->end(), out.begin());
   return out;
-}
-
-// An integer or a finite real as a float.
-std::optional<float> object_to_f32(const Object& o) {
-  if (auto i = o.as_int()) return static_cast<float>(*i);
-  if (auto r = o.as_real(); r && std::isfinite(*r)) return static_cast<float>(*r);
-  return std::nullopt;
 }
 
 constexpr std::array<float, 3> kD50 = {0.9642f, 1.0f, 0.8249f};
@@ -97,7 +75,7 @@ Result<ColorSpace> Parser::parse(const Object& object) {
 }
 
 Result<ColorSpace> Parser::family(const Array& items) {
-  const Object first = array_get_resolved(doc_, items, 0);
+  const Object first = color_space_item(doc_, items, 0);
   const std::optional<std::string_view> name = first.as_name();
   if (!name) return Error::syntax("colour space array without family");
   const std::string_view f = *name;
@@ -105,7 +83,7 @@ Result<ColorSpace> Parser::family(const Array& items) {
   if (f == "RGB" || f == "DeviceRGB") return ColorSpace(DeviceRgbSpace{});
   if (f == "CMYK" || f == "DeviceCMYK") return ColorSpace(DeviceCmykSpace{});
   if (f == "CalGray" || f == "CalRGB" || f == "Lab") {
-    const Object params_object = array_get_resolved(doc_, items, 1);
+    const Object params_object = color_space_item(doc_, items, 1);
     const Dict* params = params_object.dict_like();
     if (f == "CalGray") return cal_gray(params);
     if (f == "CalRGB") return cal_rgb(params);
@@ -122,8 +100,8 @@ Result<ColorSpace> Parser::family(const Array& items) {
 ColorSpace Parser::cal_gray(const Dict* params) const {
   CalGraySpace s;
   if (params) {
-    const Result<Object> gamma = doc_.get_resolved(*params, "Gamma");
-    const std::optional<float> g = gamma.ok() ? object_to_f32(*gamma) : std::nullopt;
+    const std::optional<Object> gamma = gamma_entry(doc_, *params);
+    const std::optional<float> g = gamma ? object_to_f32(*gamma) : std::nullopt;
     if (g && *g > 0 && *g < 100) s.gamma = *g;
   }
   return ColorSpace(s);
@@ -157,7 +135,7 @@ ColorSpace Parser::lab(const Dict* params) const {
 }
 
 Result<ColorSpace> Parser::icc_based(const Array& items) const {
-  const Object stream = array_get_resolved(doc_, items, 1);
+  const Object stream = color_space_item(doc_, items, 1);
   const Dict empty;
   const Dict& dict = stream.dict_like() ? *stream.dict_like() : empty;
   const Result<Object> alternate = doc_.get_resolved(dict, "Alternate");
@@ -175,10 +153,10 @@ Result<ColorSpace> Parser::indexed(const Array& items) const {
   if (base.family() == ColorFamily::Indexed || base.family() == ColorFamily::Pattern) {
     return Error::syntax("bad Indexed base");
   }
-  const std::optional<int64_t> hival_value = array_get_resolved(doc_, items, 2).to_integer();
+  const std::optional<int64_t> hival_value = color_space_item(doc_, items, 2).to_integer();
   const uint32_t hival = static_cast<uint32_t>(std::clamp<int64_t>(hival_value.value_or(0), 0, 255));
 
-  const Object lookup = array_get_resolved(doc_, items, 3);
+  const Object lookup = color_space_item(doc_, items, 3);
   std::vector<uint8_t> bytes;
   if (const Stream* s = lookup.as_stream()) {
     KX_TRY_ASSIGN(bytes, doc_.stream_data(*s));
@@ -217,7 +195,7 @@ ColorSpacePtr Parser::alternate_or_gray(const Array& items) const {
 }
 
 Result<ColorSpace> Parser::separation(const Array& items) const {
-  const Object name = array_get_resolved(doc_, items, 1);
+  const Object name = color_space_item(doc_, items, 1);
   SeparationSpace s;
   s.kind = name.is_name("All") ? SeparationKind::All : name.is_name("None") ? SeparationKind::None
                                                                              : SeparationKind::Colorant;
@@ -228,7 +206,7 @@ Result<ColorSpace> Parser::separation(const Array& items) const {
 }
 
 Result<ColorSpace> Parser::device_n(const Array& items) const {
-  const Object names = array_get_resolved(doc_, items, 1);
+  const Object names = color_space_item(doc_, items, 1);
   DeviceNSpace s;
   if (const Array* list = names.as_array()) {
     s.n = static_cast<uint32_t>(std::clamp<size_t>(list->size(), 1, 32));
@@ -255,6 +233,12 @@ ColorSpace Parser::pattern(const Array& items) const {
 Result<ColorSpace> ColorSpace::parse(const Document& doc, const Object& object, const ColorSpaceLookup& lookup,
                                      uint32_t depth) {
   return Parser(doc, lookup, depth).parse(object);
+}
+
+std::optional<std::vector<float>> shading_background(std::optional<std::vector<float>> values,
+                                                     const ColorSpace& space) {
+  if (!values || values->size() != space.component_count()) return std::nullopt;
+  return values;
 }
 
 uint32_t ColorSpace::component_count() const {

@@ -311,5 +311,15 @@ TEST(ColorSpaceConvert, TintTransforms) {
   EXPECT_EQ(ColorSpace(PatternSpace{}).to_rgb(std::vector<float>{1, 1, 1}), (Rgb{0, 0, 0}));
 }
 
+TEST(ShadingBackground, KeptWhenItHasOneNumberPerComponent) {
+  const std::vector<float> red = {1, 0, 0};
+  DeviceNSpace three;
+  three.n = 3;
+  EXPECT_EQ(shading_background(red, ColorSpace(DeviceRgbSpace{})), red);
+  EXPECT_FALSE(shading_background(red, ColorSpace(DeviceCmykSpace{})));
+  EXPECT_EQ(shading_background(red, ColorSpace(three)), red);
+  EXPECT_FALSE(shading_background(std::nullopt, ColorSpace(DeviceRgbSpace{})));
+}
+
 }  // namespace
 }  // namespace kx

@@ -109,4 +109,9 @@ class ColorSpace {
   Variant v_;
 };
 
+// A shading's /Background numbers when there is one for each component of
+// its colour space; none otherwise.
+std::optional<std::vector<float>> shading_background(std::optional<std::vector<float>> values,
+                                                     const ColorSpace& space);
+
 }  // namespace kx

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "kx/core/document.h"
-#include "kx/render/colour_space.h"
 
 namespace kx {
 
@@ -49,6 +48,36 @@ std::optional<Object> array_item(const Document& doc, const Array& array, size_t
   return std::move(*r);
 }
 
+Object color_space_item(const Document& doc, const Array& array, size_t index) {
+  return array_item(doc, array, index).value_or(Object::null());
+}
+
+std::optional<Object> dict_value(const Dict* dict, std::string_view key) {
+  if (!dict) return std::nullopt;
+  const Object* value = dict->get(key);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::optional<Object> gamma_entry(const Document& doc, const Dict& dict) {
+  Result<Object> value = doc.get_resolved(dict, "Gamma");
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+std::optional<std::string> name_bytes(const Object& obj) {
+  if (auto name = obj.as_name()) return std::string(*name);
+  return std::nullopt;
+}
+
+bool is_image_name(const Object& obj) { return obj.is_name("Image"); }
+
+std::optional<Object> resources_for_nested(const std::optional<Object>& own, std::span<const Object> stack) {
+  if (own) return own;
+  if (stack.empty()) return std::nullopt;
+  return stack.back();
+}
+
 std::optional<std::vector<float>> number_array_exact(const Document& doc, const Dict* dict, std::string_view key,
                                                      size_t count) {
   if (!dict) return std::nullopt;
@@ -69,12 +98,6 @@ std::vector<float> number_array_or(const Document& doc, const Dict* dict, std::s
                                    std::span<const float> fallback) {
   if (auto values = number_array_exact(doc, dict, key, fallback.size())) return std::move(*values);
   return {fallback.begin(), fallback.end()};
-}
-
-std::optional<std::vector<float>> shading_background(std::optional<std::vector<float>> values,
-                                                     const ColorSpace& space) {
-  if (!values || values->size() != space.component_count()) return std::nullopt;
-  return values;
 }
 
 std::vector<ObjRef> reference_list(const Document& doc, const Dict& dict, std::string_view key) {
