@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kx/core/document.h"
+
 namespace kx {
 
 void RenderCaches::warn(std::string text) {
@@ -30,6 +32,35 @@ void RenderCaches::insert_color_space(const ColorSpaceKey& key, Object source, C
 size_t RenderCaches::color_space_count() const {
   std::lock_guard lock(color_spaces_mutex_);
   return color_spaces_.size();
+}
+
+SharedContent RenderCaches::content_bytes(const Document& doc, const Object& stream) {
+  const Stream* s = stream.as_stream();
+  if (!s) return nullptr;
+  const void* id = stream.payload_id();
+  {
+    std::lock_guard lock(content_mutex_);
+    if (auto it = content_.find(id); it != content_.end()) return it->second.bytes;
+  }
+  Result<std::vector<uint8_t>> data = doc.stream_data(*s);
+  SharedContent bytes =
+      data && !data->empty() ? std::make_shared<const std::vector<uint8_t>>(std::move(*data)) : nullptr;
+  std::lock_guard lock(content_mutex_);
+  ++content_decodes_;
+  if (content_.size() >= kMaxContentEntries) {
+    content_.clear();
+    content_total_ = 0;
+  }
+  ContentEntry& entry = content_[id];
+  if (entry.bytes) content_total_ -= entry.bytes->size();
+  entry = ContentEntry{stream, bytes};
+  if (bytes) content_total_ += bytes->size();
+  return bytes;
+}
+
+RenderCaches::ContentCacheCounts RenderCaches::content_cache_counts() const {
+  std::lock_guard lock(content_mutex_);
+  return {content_.size(), content_total_, content_decodes_};
 }
 
 }  // namespace kx

@@ -53,14 +53,16 @@ void RenderInterpreter::draw_form(const Object& entry) {
   Result<Object> form = doc_->resolve(entry);
   if (!form || !form->is_stream()) return;
   const Stream& stream = *form->as_stream();
-  Result<std::vector<uint8_t>> content = doc_->stream_data(stream);
+  const SharedContent content = caches_->content_bytes(*doc_, *form);
   if (!content) return;
   Result<Object> matrix_value = doc_->get_resolved(stream.dict, "Matrix");
   const Matrix matrix = matrix_value ? matrix_value->as_matrix().value_or(Matrix::identity()) : Matrix::identity();
-  Result<Object> resources = doc_->get_resolved(stream.dict, "Resources");
-  Object form_resources = resources && resources->dict_like() ? std::move(*resources)
-                          : resources_.empty()                   ? Object::null()
-                                                                 : resources_.back();
+  Result<Object> own_resources = doc_->get_resolved(stream.dict, "Resources");
+  const Object form_resources =
+      resources_for_nested(own_resources && own_resources->dict_like() ? std::optional<Object>(*own_resources)
+                                                                       : std::nullopt,
+                           resources_)
+          .value_or(Object::null());
   Result<Object> bbox_value = doc_->get_resolved(stream.dict, "BBox");
   const std::optional<Rect> bbox = bbox_value ? bbox_value->as_rect() : std::nullopt;
 
@@ -74,7 +76,7 @@ void RenderInterpreter::draw_form(const Object& entry) {
   pending_clip_ = PendingClip::None;
 
   state_.ctm = Matrix::concat(matrix, state_.ctm);
-  if (bbox) {
+  if (bbox && !bbox_contains_clip(*bbox)) {
     Path clip;
     clip.add_rect(bbox->x0, bbox->y0, std::max(bbox->x1 - bbox->x0, 0.0f), std::max(bbox->y1 - bbox->y0, 0.0f));
     push_clip(clip.transformed(state_.ctm), FillRule::NonZero);
@@ -95,6 +97,17 @@ void RenderInterpreter::draw_form(const Object& entry) {
   uncoloured_ = saved_uncoloured;
   pending_clip_ = saved_clip;
   restore_state();
+}
+
+bool RenderInterpreter::bbox_contains_clip(const Rect& bbox) const {
+  const Matrix& m = state_.ctm;
+  const bool axis_aligned = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+  if (!axis_aligned) return false;
+  const Rect r = m.transform_rect(bbox);
+  if (!(r.x1 > r.x0 && r.y1 > r.y0)) return false;  // an empty box clips everything away
+  const Rect& clip = state_.clip_bounds;
+  if (clip.is_empty()) return true;  // nothing is drawn either way
+  return r.x0 <= clip.x0 && r.y0 <= clip.y0 && r.x1 >= clip.x1 && r.y1 >= clip.y1;
 }
 
 std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dict& dict) {

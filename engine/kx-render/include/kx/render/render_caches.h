@@ -1,12 +1,15 @@
 // What the interpreters recording pages of one document share: the render
-// warnings and the parsed colour spaces. Each has its own mutex, held only
-// for a lookup or an insertion.
+// warnings, the parsed colour spaces and the decoded content of forms. Each
+// has its own mutex, held only for a lookup or an insertion.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,10 @@
 #include "kx/render/colour_space.h"
 
 namespace kx {
+
+class Document;
+
+using SharedContent = std::shared_ptr<const std::vector<uint8_t>>;
 
 class RenderCaches {
  public:
@@ -36,11 +43,33 @@ class RenderCaches {
   void insert_color_space(const ColorSpaceKey& key, Object source, ColorSpacePtr space);
   size_t color_space_count() const;
 
+  // The decoded bytes of a content stream (a form's, a pattern cell's, a
+  // Type 3 glyph's), decoded once and shared; null when the stream cannot
+  // be decoded, which is remembered too. Keyed by the stream's payload,
+  // which the entry holds. The decode runs outside the lock: two threads
+  // may both decode a stream, and the later entry stands.
+  static constexpr size_t kMaxContentEntries = 4096;
+  SharedContent content_bytes(const Document& doc, const Object& stream);
+  struct ContentCacheCounts {
+    size_t entries = 0;
+    uint64_t bytes = 0;    // decoded bytes held
+    uint64_t decodes = 0;  // streams decoded since the caches were made
+  };
+  ContentCacheCounts content_cache_counts() const;
+
  private:
   mutable std::mutex warnings_mutex_;
   std::vector<std::string> warnings_;
   mutable std::mutex color_spaces_mutex_;
   std::map<ColorSpaceKey, std::pair<Object, ColorSpacePtr>> color_spaces_;
+  struct ContentEntry {
+    Object stream;  // held, so that its payload's address stays its own
+    SharedContent bytes;
+  };
+  mutable std::mutex content_mutex_;
+  std::unordered_map<const void*, ContentEntry> content_;
+  uint64_t content_total_ = 0;
+  uint64_t content_decodes_ = 0;
 };
 
 }  // namespace kx

@@ -129,6 +129,10 @@ class RenderInterpreter {
   // Adds the warning that a kind of content is not drawn yet.
   void skip_unsupported(std::string_view message);
 
+  // Whether the form's BBox under the CTM is a rectangle holding the whole
+  // current clip, so that clipping to it changes nothing.
+  bool bbox_contains_clip(const Rect& bbox) const;
+
   void fill_path(const Path& path, FillRule rule);
   void stroke_current(const Path& path);
   void record_fill(DeviceShape shape, const Rect& shape_bounds, const ColorState& colour, float alpha);

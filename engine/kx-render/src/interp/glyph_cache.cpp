@@ -1,0 +1,111 @@
+#include "kx/render/glyph_cache.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "kx/float_to_int.h"
+#include "kx/render/cache_budget.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint64_t kFontMultiplier = 0x1E3779B97F4A7C15;
+constexpr uint64_t kGlyphMultiplier = 0x42B2AE3D27D4EB4F;
+constexpr uint64_t kEntryOverhead = 64;
+
+int64_t fixed_16_16(float v) { return saturating_cast<int64_t>(std::round(static_cast<double>(v) * 65536.0)); }
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15 + (h << 6) + (h >> 2);
+  return h;
+}
+
+}  // namespace
+
+GlyphKey GlyphKey::make(const Matrix& m, uint64_t font_id, uint32_t glyph, float width_scale, uint8_t phase_x,
+                        uint8_t phase_y) {
+  GlyphKey k;
+  k.linear = {fixed_16_16(m.a), fixed_16_16(m.b), fixed_16_16(m.c), fixed_16_16(m.d)};
+  k.font_id = font_id;
+  k.glyph = glyph;
+  k.width_scale_bits = std::bit_cast<uint32_t>(width_scale);
+  k.phase_x = phase_x;
+  k.phase_y = phase_y;
+  return k;
+}
+
+size_t GlyphKeyHash::operator()(const GlyphKey& k) const {
+  uint64_t h = k.font_id * kFontMultiplier + uint64_t{k.glyph} * kGlyphMultiplier;
+  for (int64_t v : k.linear) h = mix(h, static_cast<uint64_t>(v));
+  h = mix(h, uint64_t{k.width_scale_bits} | uint64_t{k.phase_x} << 32 | uint64_t{k.phase_y} << 40);
+  return static_cast<size_t>(h);
+}
+
+std::optional<GlyphMask> GlyphCacheShard::find(const GlyphKey& key, uint64_t capacity) {
+  std::lock_guard lock(mutex_);
+  if (auto it = young_.find(key); it != young_.end()) return it->second.mask;
+  auto it = old_.find(key);
+  if (it == old_.end()) return std::nullopt;
+  Entry entry = std::move(it->second);
+  old_bytes_ -= entry.cost;
+  old_.erase(it);
+  GlyphMask mask = entry.mask;
+  insert_locked(key, std::move(entry), capacity);
+  return mask;
+}
+
+void GlyphCacheShard::insert(const GlyphKey& key, GlyphMask mask, uint64_t cost, uint64_t capacity) {
+  std::lock_guard lock(mutex_);
+  insert_locked(key, Entry{std::move(mask), cost}, capacity);
+}
+
+void GlyphCacheShard::insert_locked(const GlyphKey& key, Entry entry, uint64_t capacity) {
+  if (young_bytes_ + entry.cost > capacity / 2) {
+    old_ = std::move(young_);
+    old_bytes_ = young_bytes_;
+    young_ = Map();
+    young_bytes_ = 0;
+  }
+  const uint64_t cost = entry.cost;
+  auto [it, inserted] = young_.try_emplace(key, std::move(entry));
+  if (!inserted) {
+    young_bytes_ -= it->second.cost;
+    it->second = Entry{std::move(entry.mask), cost};
+  }
+  young_bytes_ += cost;
+}
+
+GlyphCacheShard::Counts GlyphCacheShard::counts() const {
+  std::lock_guard lock(mutex_);
+  return {young_.size(), old_.size(), young_bytes_, old_bytes_};
+}
+
+size_t glyph_shard_index(uint64_t font_id, uint32_t glyph) {
+  const uint64_t h = font_id * kFontMultiplier + uint64_t{glyph} * kGlyphMultiplier;
+  return static_cast<size_t>((h >> 59) & (kGlyphCacheShards - 1));
+}
+
+uint64_t glyph_shard_capacity(uint64_t budget) {
+  return std::clamp<uint64_t>(budget / 8, uint64_t{1} << 20, uint64_t{64} << 20) / kGlyphCacheShards;
+}
+
+uint64_t glyph_entry_cost(const GlyphMask& mask) { return (mask ? mask->bytes.size() : 0) + kEntryOverhead; }
+
+GlyphCacheShard& glyph_cache_shard(size_t index) {
+  static std::array<GlyphCacheShard, kGlyphCacheShards> shards;
+  return shards[index % kGlyphCacheShards];
+}
+
+std::optional<GlyphMask> glyph_cache_find(const GlyphKey& key) {
+  return glyph_cache_shard(glyph_shard_index(key.font_id, key.glyph)).find(key, glyph_shard_capacity(cache_budget()));
+}
+
+void glyph_cache_insert(const GlyphKey& key, GlyphMask mask) {
+  const uint64_t cost = glyph_entry_cost(mask);
+  glyph_cache_shard(glyph_shard_index(key.font_id, key.glyph))
+      .insert(key, std::move(mask), cost, glyph_shard_capacity(cache_budget()));
+}
+
+}  // namespace kx
