@@ -1,0 +1,50 @@
+// Where a written file goes: a growable buffer in memory, or a file behind a
+// 1 MiB buffer. Both receive exactly the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kx/core/shared_bytes.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual Status write(Bytes bytes) = 0;
+  // Everything written reaches its destination.
+  virtual Status flush() = 0;
+};
+
+class MemorySink final : public OutputSink {
+ public:
+  explicit MemorySink(size_t reserve = 0) { bytes_.reserve(reserve); }
+  Status write(Bytes bytes) override {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return {};
+  }
+  Status flush() override { return {}; }
+  std::vector<uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Writes to an open descriptor (not owned) through a buffer of 1 MiB.
+class FileSink final : public OutputSink {
+ public:
+  static constexpr size_t kBufferSize = size_t{1} << 20;
+  explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+  Status write(Bytes bytes) override;
+  Status flush() override;
+
+ private:
+  Status write_through(Bytes bytes);
+  int fd_;
+  std::vector<uint8_t> buffer_;
+};
+
+}  // namespace kx

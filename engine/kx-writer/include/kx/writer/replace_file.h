@@ -1,0 +1,21 @@
+// Writing a file that replaces another only once it is complete: a
+// temporary file with a fresh random name in the target's folder, created
+// exclusively without following links, synced and renamed over the target;
+// removed on every failure, so the target is either untouched or whole.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kx/result.h"
+#include "kx/writer/output_sink.h"
+
+namespace kx {
+
+// Runs `write` on a sink over a new temporary file beside `target`, then
+// flushes, syncs and renames it over the target (keeping an existing
+// target's permission bits). Any failure removes the temporary file and
+// returns the first error: I/O errors of the file, or `write`'s own.
+Status replace_file(const std::string& target, const std::function<Status(OutputSink&)>& write);
+
+}  // namespace kx

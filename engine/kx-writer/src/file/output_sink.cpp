@@ -1,0 +1,36 @@
+#include "kx/writer/output_sink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kx {
+
+Status FileSink::write_through(Bytes bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error::io(errno);
+    }
+    bytes = bytes.subspan(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+Status FileSink::write(Bytes bytes) {
+  if (buffer_.size() + bytes.size() > kBufferSize) {
+    KX_TRY(flush());
+    if (bytes.size() >= kBufferSize) return write_through(bytes);
+  }
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  return {};
+}
+
+Status FileSink::flush() {
+  Status written = write_through(buffer_);
+  buffer_.clear();
+  return written;
+}
+
+}  // namespace kx

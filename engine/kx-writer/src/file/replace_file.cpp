@@ -1,0 +1,55 @@
+#include "kx/writer/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "kx/core/random.h"
+
+namespace kx {
+namespace {
+
+// A name nobody can guess or have made beforehand: 16 random bytes in hex.
+Result<std::string> temporary_path(const std::string& target) {
+  KX_TRY_ASSIGN(std::string random, random_bytes(16));
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string suffix;
+  for (unsigned char c : random) {
+    suffix += kHex[c >> 4];
+    suffix += kHex[c & 15];
+  }
+  const std::filesystem::path path(target);
+  return (path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp")).string();
+}
+
+}  // namespace
+
+Status replace_file(const std::string& target, const std::function<Status(OutputSink&)>& write) {
+  KX_TRY_ASSIGN(std::string temp, temporary_path(target));
+  mode_t mode = 0666;
+  struct stat existing {};
+  const bool had_target = ::stat(target.c_str(), &existing) == 0;
+  if (had_target) mode = existing.st_mode & 07777;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, had_target ? 0600 : mode);
+  if (fd < 0) return Error::io(errno);
+
+  Status status = [&]() -> Status {
+    FileSink sink(fd);
+    KX_TRY(write(sink));
+    KX_TRY(sink.flush());
+    // The umask applied at creation; an existing target's bits are kept.
+    if (had_target && ::fchmod(fd, mode) != 0) return Error::io(errno);
+    if (::fsync(fd) != 0) return Error::io(errno);
+    return {};
+  }();
+  if (::close(fd) != 0 && status.ok()) status = Error::io(errno);
+  if (status.ok() && ::rename(temp.c_str(), target.c_str()) != 0) status = Error::io(errno);
+  if (!status.ok()) ::unlink(temp.c_str());
+  return status;
+}
+
+}  // namespace kx

@@ -1,0 +1,231 @@
+#include "kx/writer/incremental_save.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "kx/core/document.h"
+#include "kx/core/security.h"
+#include "kx/writer/encrypt_strings.h"
+#include "kx/writer/incremental_check.h"
+#include "kx/writer/object_writer.h"
+#include "kx/writer/stream_output.h"
+#include "kx/writer/zlib_compress.h"
+
+namespace kx {
+namespace {
+
+struct UpdateEntry {
+  uint32_t num = 0;
+  uint64_t offset = 0;
+  bool in_use = false;
+  uint16_t gen = 0;
+};
+
+// Keys that describe the previous section rather than the document.
+constexpr std::string_view kSectionKeys[] = {"F",     "W",      "DL",      "Size",        "Prev",        "Type", "Index",
+                                             "Filter", "Length", "XRefStm", "FFilter", "DecodeParms", "FDecodeParms"};
+
+void append_number(std::string& out, uint64_t value) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+void append_padded(std::string& out, uint64_t value, int digits) {
+  char buf[24];
+  for (int i = digits - 1; i >= 0; --i, value /= 10) buf[i] = static_cast<char>('0' + value % 10);
+  out.append(buf, static_cast<size_t>(digits));
+}
+
+uint64_t old_size(const Dict& trailer) {
+  const Object* size = trailer.get("Size");
+  if (size == nullptr) return 0;
+  if (const std::optional<int64_t> i = size->as_int()) return *i > 0 ? static_cast<uint64_t>(*i) : 0;
+  if (const std::optional<double> r = size->as_real()) {
+    if (!std::isfinite(*r) || *r <= 0) return 0;
+    return *r >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(*r);
+  }
+  return 0;
+}
+
+// The crypt filter a stream names through a /Crypt entry of its chain:
+// nothing for the default stream method.
+std::optional<std::string> named_crypt_filter(const Dict& dict) {
+  const Object* filter = dict.get("Filter");
+  std::vector<Object> names;
+  if (filter != nullptr && filter->is_name()) names.push_back(*filter);
+  if (filter != nullptr && filter->is_array()) names = *filter->as_array();
+  size_t j = 0;
+  while (j < names.size() && !names[j].is_name("Crypt")) ++j;
+  if (j == names.size()) return std::nullopt;
+  const Object* parms = dict.get("DecodeParms");
+  const Object* parm = nullptr;
+  if (parms != nullptr && parms->is_array()) {
+    if (j < parms->as_array()->size()) parm = &(*parms->as_array())[j];
+  } else if (parms != nullptr && j == 0) {
+    parm = parms;
+  }
+  if (parm == nullptr || !parm->is_dict()) return std::string("Identity");
+  if (const std::optional<std::string_view> name = parm->as_dict()->get_name("Name")) return std::string(*name);
+  return std::nullopt;
+}
+
+Status write_stream_object(std::string& out, const Stream& stream, uint32_t num, uint16_t gen,
+                           const Security* security) {
+  Dict dict = stream.dict;
+  dict.remove("Length");
+  std::vector<uint8_t> sealed_data;
+  Bytes data = stream.data.span();
+  if (security != nullptr) {
+    const bool clear_metadata = dict.get_type() == "Metadata" && !security->encrypt_metadata;
+    if (!clear_metadata) {
+      const std::optional<std::string> filter = named_crypt_filter(dict);
+      KX_TRY_ASSIGN(sealed_data, security->encrypt_stream(num, gen, data, filter));
+      data = sealed_data;
+    }
+    KX_TRY_ASSIGN(dict, encrypt_dict_strings(dict, *security, num, gen, 1));
+  }
+  Dict framed = Dict::with_capacity(dict.size() + 1);
+  framed.set("Length", Object::from_int(static_cast<int64_t>(data.size())));
+  for (const DictEntry& e : dict) framed.insert_name(e.key, e.value);
+  if (!write_dict(out, framed, identity_mapper(), 1)) return nesting_error();
+  out += "\nstream\n";
+  out.append(as_chars(data));
+  out += "\nendstream";
+  return {};
+}
+
+void append_index_runs(Array& index, const std::vector<UpdateEntry>& entries) {
+  for (size_t i = 0; i < entries.size();) {
+    size_t j = i + 1;
+    while (j < entries.size() && entries[j].num == entries[j - 1].num + 1) ++j;
+    index.push_back(Object::from_int(entries[i].num));
+    index.push_back(Object::from_int(static_cast<int64_t>(j - i)));
+    i = j;
+  }
+}
+
+}  // namespace
+
+Result<IncrementalUpdate> save_incremental(const Document& doc) {
+  if (const std::optional<std::string_view> refusal = incremental_refusal(doc)) {
+    return Error::unsupported("cannot save incrementally: " + std::string(*refusal));
+  }
+  const std::vector<Document::EditedObject> edited = doc.edited_objects();
+  if (edited.empty() && !doc.is_trailer_edited()) return IncrementalUpdate{};
+
+  const FileData& file = doc.source().file();
+  const uint64_t base = file.size();
+  std::string out;
+  if (base == 0) {
+    out += '\n';
+  } else {
+    KX_TRY_ASSIGN(Bytes last, file.range(base - 1, 1));
+    if (last.empty() || (last[0] != '\n' && last[0] != '\r')) out += '\n';
+  }
+
+  const Security* security = doc.is_encrypted() ? doc.security() : nullptr;
+  const std::optional<uint32_t> encrypt_num = doc.encrypt_dict_number();
+  std::vector<UpdateEntry> entries;
+  entries.reserve(edited.size() + 1);
+  for (const Document::EditedObject& obj : edited) {
+    if (obj.value.is_null()) {
+      entries.push_back({obj.num, 0, false, obj.gen == 65535 ? uint16_t(65535) : uint16_t(obj.gen + 1)});
+      continue;
+    }
+    const uint64_t offset = base + out.size();
+    append_number(out, obj.num);
+    out += ' ';
+    append_number(out, obj.gen);
+    out += " obj\n";
+    const Security* seal = (encrypt_num && *encrypt_num == obj.num) ? nullptr : security;
+    if (const Stream* stream = obj.value.as_stream()) {
+      KX_TRY(write_stream_object(out, *stream, obj.num, obj.gen, seal));
+    } else if (seal != nullptr) {
+      KX_TRY_ASSIGN(Object sealed, encrypt_object_strings(obj.value, *seal, obj.num, obj.gen, 0));
+      if (!write_object(out, sealed, identity_mapper(), 0)) return nesting_error();
+    } else if (!write_object(out, obj.value, identity_mapper(), 0)) {
+      return nesting_error();
+    }
+    out += "\nendobj\n";
+    entries.push_back({obj.num, offset, true, obj.gen});
+  }
+
+  Dict kept = doc.trailer();
+  for (std::string_view key : kSectionKeys) kept.remove(key);
+  const LastXref last = doc.last_xref();
+  const uint64_t size_before = old_size(doc.trailer());
+  uint64_t highest = 0;
+  for (const UpdateEntry& e : entries) highest = std::max<uint64_t>(highest, uint64_t{e.num} + 1);
+  const uint64_t xref_offset = base + out.size();
+
+  if (last.kind == 1) {
+    const uint64_t x = std::max({size_before, highest, uint64_t{doc.object_count()} + 1});
+    if (x > UINT32_MAX) return Error::limit("too many objects");
+    entries.push_back({static_cast<uint32_t>(x), xref_offset, true, 0});
+    std::sort(entries.begin(), entries.end(), [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
+    uint64_t max_offset = 0;
+    for (const UpdateEntry& e : entries) max_offset = std::max(max_offset, e.offset);
+    const uint32_t width = xref_field_width(max_offset);
+    std::vector<uint8_t> rows;
+    rows.reserve(entries.size() * (3 + width));
+    for (const UpdateEntry& e : entries) {
+      rows.push_back(e.in_use ? 1 : 0);
+      for (uint32_t i = width; i-- > 0;) rows.push_back(static_cast<uint8_t>(e.offset >> (8 * i)));
+      rows.push_back(static_cast<uint8_t>(e.gen >> 8));
+      rows.push_back(static_cast<uint8_t>(e.gen & 0xFF));
+    }
+    const std::vector<uint8_t> packed = zlib_compress(rows, 6);
+    Array index;
+    append_index_runs(index, entries);
+    Dict dict;
+    dict.set("Type", Object::from_name(Name::intern("XRef")));
+    dict.set("Size", Object::from_int(static_cast<int64_t>(x + 1)));
+    dict.set("Index", Object::from_array(std::move(index)));
+    dict.set("W", Object::from_array({Object::from_int(1), Object::from_int(width), Object::from_int(2)}));
+    dict.set("Prev", Object::from_int(static_cast<int64_t>(last.offset)));
+    for (const DictEntry& e : kept) dict.insert_name(e.key, e.value);
+    dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
+    dict.set("Length", Object::from_int(static_cast<int64_t>(packed.size())));
+    append_number(out, x);
+    out += " 0 obj\n";
+    if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
+    out += "\nstream\n";
+    out.append(as_chars(packed));
+    out += "\nendstream\nendobj\n";
+  } else {
+    std::sort(entries.begin(), entries.end(), [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
+    out += "xref\n";
+    for (size_t i = 0; i < entries.size();) {
+      size_t j = i + 1;
+      while (j < entries.size() && entries[j].num == entries[j - 1].num + 1) ++j;
+      append_number(out, entries[i].num);
+      out += ' ';
+      append_number(out, j - i);
+      out += '\n';
+      for (; i < j; ++i) {
+        const UpdateEntry& e = entries[i];
+        if (e.in_use && e.offset > 9999999999ull) return Error::limit("file too large for a classic xref table");
+        append_padded(out, e.in_use ? e.offset : 0, 10);
+        out += ' ';
+        append_padded(out, e.gen, 5);
+        out += e.in_use ? " n\r\n" : " f\r\n";
+      }
+    }
+    Dict dict;
+    dict.set("Size", Object::from_int(static_cast<int64_t>(std::max(size_before, highest))));
+    dict.set("Prev", Object::from_int(static_cast<int64_t>(last.offset)));
+    for (const DictEntry& e : kept) dict.insert_name(e.key, e.value);
+    out += "trailer\n";
+    if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
+    out += '\n';
+  }
+  out += "startxref\n";
+  append_number(out, xref_offset);
+  out += "\n%%EOF\n";
+  return IncrementalUpdate{std::vector<uint8_t>(out.begin(), out.end())};
+}
+
+}  // namespace kx

@@ -1,0 +1,92 @@
+#include "kx/writer/stream_output.h"
+
+#include <charconv>
+
+#include "kx/writer/object_writer.h"
+#include "kx/writer/zlib_compress.h"
+
+namespace kx {
+namespace {
+
+void append_number(std::string& out, uint64_t value) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+}  // namespace
+
+StreamText build_object_stream(std::span<const ObjStmMember> members, bool compress) {
+  std::string header;
+  size_t body_size = 0;
+  for (const ObjStmMember& m : members) body_size += m.text.size() + 1;
+  header.reserve(members.size() * 12 + 1);
+  size_t offset = 0;
+  for (const ObjStmMember& m : members) {
+    append_number(header, m.num);
+    header += ' ';
+    append_number(header, offset);
+    header += ' ';
+    offset += m.text.size() + 1;
+  }
+  header += '\n';
+  std::vector<uint8_t> data;
+  data.reserve(header.size() + body_size);
+  data.insert(data.end(), header.begin(), header.end());
+  for (const ObjStmMember& m : members) {
+    data.insert(data.end(), m.text.begin(), m.text.end());
+    data.push_back('\n');
+  }
+  StreamText out;
+  out.dict = "<</Type/ObjStm/N ";
+  append_number(out.dict, members.size());
+  out.dict += "/First ";
+  append_number(out.dict, header.size());
+  if (compress) {
+    out.dict += "/Filter/FlateDecode";
+    out.data = zlib_compress(data, 6);
+  } else {
+    out.data = std::move(data);
+  }
+  out.dict += ">>";
+  return out;
+}
+
+Result<StreamText> stream_for_output(Dict dict, std::vector<uint8_t> data, bool compress) {
+  dict.remove("Length");
+  if (compress && dict.get("Filter") == nullptr && !data.empty()) {
+    dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
+    data = zlib_compress(data, 6);
+  }
+  StreamText out;
+  out.dict.reserve(64);
+  if (!write_dict(out.dict, dict, identity_mapper(), 1)) return nesting_error();
+  out.data = std::move(data);
+  return out;
+}
+
+void set_stream_filters(Dict& dict, std::span<const Name> names, std::span<const Object> parms) {
+  dict.remove("Filter");
+  dict.remove("DecodeParms");
+  if (names.empty()) return;
+  if (names.size() == 1) {
+    dict.set("Filter", Object::from_name(names[0]));
+    if (!parms.empty() && !parms[0].is_null()) dict.set("DecodeParms", parms[0]);
+    return;
+  }
+  Array filter;
+  filter.reserve(names.size());
+  for (const Name& n : names) filter.push_back(Object::from_name(n));
+  dict.set("Filter", Object::from_array(std::move(filter)));
+  bool any = false;
+  for (const Object& p : parms) any = any || !p.is_null();
+  if (any) dict.set("DecodeParms", Object::from_array(Array(parms.begin(), parms.end())));
+}
+
+uint32_t xref_field_width(uint64_t value) {
+  uint32_t n = 1;
+  while (n < 8 && value >= (uint64_t{1} << (8 * n))) ++n;
+  return n;
+}
+
+}  // namespace kx
