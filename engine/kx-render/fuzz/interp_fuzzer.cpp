@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kx::IRect area{0, 0, 48, 48};
   kx::RenderInterpreter interp(doc, std::make_shared<kx::RenderCaches>(), kx::Matrix{1, 0, 0, -1, 0, 48}, area, 0);
   interp.run_content(kx::ContentSource::from_memory(kx::as_bytes(page)), res ? *res : kx::Object::null());
-  const std::vector<kx::PaintItem> items = interp.finish();
+  const kx::Recording recording = interp.finish();
 
   kx::Canvas canvas = kx::Canvas::create(area.x0, area.y0, 48, 48, true);
-  kx::replay_paint_items(items, canvas);
+  canvas.replay(recording.items);
   const std::vector<uint8_t> pixels = std::move(canvas).into_pixels();
   unsigned sum = 0;
   for (uint8_t b : pixels) sum += b;  // every byte read, for the sanitizers

@@ -18,7 +18,7 @@ void RenderInterpreter::restore_state() {
   GraphicsState saved = std::move(saved_states_.back());
   saved_states_.pop_back();
   const uint64_t pops = state_.clip_count > saved.clip_count ? state_.clip_count - saved.clip_count : 0;
-  for (uint64_t i = 0; i < pops; ++i) items_.push_back(PaintItem::make_pop_clip());
+  for (uint64_t i = 0; i < pops; ++i) items_.push_back(DisplayItem::pop_clip());
   state_ = std::move(saved);
 }
 

@@ -58,14 +58,12 @@ bool RenderInterpreter::may_continue(uint64_t delivered) {
   if (operator_count_ > budget_) {
     budget_ = operator_budget(content_bytes_, doc_->limits().operator_limit);
     if (operator_count_ > budget_) {
-      stopped_ = true;
-      std::string text = "page " + std::to_string(page_index_ + 1) + ": operator budget exhausted (" +
-                         std::to_string(operator_count_) + " operators); the rest of the page is not drawn";
-      doc_->warn(text);
-      caches_->warn(std::move(text));
+      stop_page("page " + std::to_string(page_index_ + 1) + ": operator budget exhausted (" +
+                std::to_string(operator_count_) + " operators); the rest of the page is not drawn");
       return false;
     }
   }
+  if (memory_estimate_ >= flush_limit_) flush_items();
   if (operator_count_ % 64 == 0 && stop_check_ && stop_check_()) {
     aborted_ = true;
     stopped_ = true;
@@ -97,12 +95,6 @@ std::optional<Object> RenderInterpreter::lookup_resource(std::string_view catego
   const Object* entry = dict->get(name);
   if (!entry) return std::nullopt;
   return *entry;
-}
-
-std::vector<PaintItem> RenderInterpreter::finish() {
-  for (uint64_t i = 0; i < state_.clip_count; ++i) items_.push_back(PaintItem::make_pop_clip());
-  state_.clip_count = 0;
-  return std::move(items_);
 }
 
 }  // namespace kx

@@ -1,26 +1,9 @@
-#include <algorithm>
-#include <cmath>
-
 #include "kx/core/document.h"
 #include "kx/render/edge_list.h"
 #include "kx/render/render_interpreter.h"
 #include "kx/render/stroke.h"
 
 namespace kx {
-
-namespace {
-
-Rect intersect_rects(const Rect& a, const Rect& b) {
-  const Rect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-  return r.is_empty() ? Rect::zero() : r;
-}
-
-uint8_t alpha_byte(float alpha) {
-  if (!(alpha > 0)) return 0;
-  return static_cast<uint8_t>(std::min(alpha * 255.0f + 0.5f, 255.0f));
-}
-
-}  // namespace
 
 void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool close) {
   if (close && !path_.empty()) path_.close();
@@ -35,33 +18,30 @@ void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool c
   const PendingClip clip = pending_clip_;
   pending_clip_ = PendingClip::None;
   if (clip != PendingClip::None) {
-    push_clip(path.transformed(state_.ctm), clip == PendingClip::EvenOdd ? FillRule::EvenOdd : FillRule::NonZero);
+    const FillRule rule = clip == PendingClip::EvenOdd ? FillRule::EvenOdd : FillRule::NonZero;
+    push_clip(device_shape_from_path(path, state_.ctm, rule, doc_->limits()));
   }
 }
 
-void RenderInterpreter::push_clip(const Path& device_path, FillRule rule) {
-  Result<EdgeList> edges = flatten_path(device_path.segments(), Matrix::identity(), doc_->limits());
-  DeviceShape shape = RectShape{};
-  Rect bounds = Rect::zero();
-  if (edges && !edges->edges.empty()) {
-    bounds = intersect_rects(edges->bounds, state_.clip_bounds);
-    shape = PathShape{std::make_shared<const EdgeList>(std::move(*edges)), rule};
+std::optional<Paint> RenderInterpreter::paint_of(const ColorState& colour) {
+  if (colour.space->family() == ColorFamily::Pattern) {
+    skip_unsupported("patterns are not drawn yet");
+    return std::nullopt;
   }
-  const IRect ibounds = bounds.is_empty() ? IRect::zero() : IRect::intersect(bounds.round_out(), device_rect_);
-  items_.push_back(PaintItem::make_clip(std::move(shape), ibounds));
-  ++state_.clip_count;
-  state_.clip_bounds = bounds;
+  if (paints_nothing(*colour.space)) return std::nullopt;
+  return Paint(SolidColour{colour.rgb[0], colour.rgb[1], colour.rgb[2]});
 }
 
 void RenderInterpreter::fill_path(const Path& path, FillRule rule) {
-  Result<EdgeList> edges = flatten_path(path.segments(), state_.ctm, doc_->limits());
-  if (!edges || edges->edges.empty()) return;
-  const Rect bounds = edges->bounds;
-  record_fill(PathShape{std::make_shared<const EdgeList>(std::move(*edges)), rule}, bounds, state_.fill,
-              state_.fill_alpha);
+  std::optional<Paint> paint = paint_of(state_.fill);
+  if (!paint) return;
+  std::optional<DeviceShape> shape = device_shape_from_path(path, state_.ctm, rule, doc_->limits());
+  if (shape) record_fill(std::move(*shape), std::move(*paint), state_.fill_alpha);
 }
 
 void RenderInterpreter::stroke_current(const Path& path) {
+  std::optional<Paint> paint = paint_of(state_.stroke);
+  if (!paint) return;
   StrokeStyle style;
   style.dash = state_.dash;
   style.line_width = state_.line_width;
@@ -71,42 +51,18 @@ void RenderInterpreter::stroke_current(const Path& path) {
   style.join = static_cast<LineJoin>(state_.line_join);
   Result<StrokeShape> outline = stroke_path(style, path.segments(), state_.ctm, state_.clip_bounds, doc_->limits());
   if (!outline) return;
+  DeviceShape shape;
   switch (outline->kind) {
     case StrokeShape::Kind::Empty: return;
     case StrokeShape::Kind::Rect: {
       const Rect r = outline->rect;
-      record_fill(RectShape{r.x0, r.y0, r.x1, r.y1}, r, state_.stroke, state_.stroke_alpha);
-      return;
+      shape = RectShape{r.x0, r.y0, r.x1, r.y1};
+      break;
     }
-    case StrokeShape::Kind::Path: {
-      const Rect bounds = outline->path->bounds;
-      record_fill(PathShape{outline->path, FillRule::NonZero}, bounds, state_.stroke, state_.stroke_alpha);
-      return;
-    }
+    case StrokeShape::Kind::Path: shape = PathShape{outline->path, FillRule::NonZero}; break;
   }
-}
-
-void RenderInterpreter::record_fill(DeviceShape shape, const Rect& shape_bounds, const ColorState& colour,
-                                    float alpha) {
-  if (colour.space->family() == ColorFamily::Pattern) {
-    skip_unsupported("patterns are not drawn yet");
-    return;
-  }
-  if (paints_nothing(*colour.space)) return;
-  const uint8_t opacity = alpha_byte(alpha);
-  if (opacity == 0) return;
-  const Rect visible = intersect_rects(shape_bounds, state_.clip_bounds);
-  if (visible.is_empty()) return;
-  const IRect bounds = IRect::intersect(visible.round_out(), device_rect_);
-  if (bounds.is_empty()) return;
-  auto record = std::make_shared<FillRecord>();
-  record->bounds = bounds;
-  record->paint = SolidColour{colour.rgb[0], colour.rgb[1], colour.rgb[2]};
-  record->shape = std::move(shape);
-  record->opacity = opacity;
-  record->blend_mode = state_.blend_mode;
-  record->soft_mask = state_.soft_mask;
-  items_.push_back(PaintItem::make_fill(std::move(record)));
+  pending_.stroke = true;
+  record_fill(std::move(shape), std::move(*paint), state_.stroke_alpha);
 }
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kx/core/document.h"
+#include "kx/render/canvas.h"
 #include "kx/render/content_values.h"
 #include "kx/render/function.h"
 #include "kx/render/render_interpreter.h"
@@ -79,7 +80,7 @@ void RenderInterpreter::draw_form(const Object& entry) {
   if (bbox && !bbox_contains_clip(*bbox)) {
     Path clip;
     clip.add_rect(bbox->x0, bbox->y0, std::max(bbox->x1 - bbox->x0, 0.0f), std::max(bbox->y1 - bbox->y0, 0.0f));
-    push_clip(clip.transformed(state_.ctm), FillRule::NonZero);
+    push_clip(device_shape_from_path(clip, state_.ctm, FillRule::NonZero, doc_->limits()));
   }
   ++nesting_depth_;
   form_stack_.push_back(entry);
@@ -142,7 +143,7 @@ std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dic
 
   // Record the group on its own, under the state of the gs without its
   // transparency, then put everything back.
-  std::vector<PaintItem> outer_items = std::move(items_);
+  DisplayItems outer_items = std::move(items_);
   items_.clear();
   std::vector<GraphicsState> outer_saved = std::move(saved_states_);
   saved_states_.clear();
@@ -160,14 +161,14 @@ std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dic
   draw_form(*group_entry);
   --soft_mask_depth_;
   naive_cmyk_ = outer_naive;
-  for (uint64_t i = 0; i < state_.clip_count; ++i) items_.push_back(PaintItem::make_pop_clip());
+  for (uint64_t i = 0; i < state_.clip_count; ++i) items_.push_back(DisplayItem::pop_clip());
 
-  auto recorded = std::make_shared<const std::vector<PaintItem>>(std::move(items_));
+  auto recorded = std::make_shared<const DisplayItems>(std::move(items_));
   items_ = std::move(outer_items);
   saved_states_ = std::move(outer_saved);
   path_ = std::move(outer_path);
   state_ = std::move(outer_state);
-  mask->draw = [recorded](Canvas& canvas) { replay_paint_items(*recorded, canvas); };
+  mask->draw = [recorded](Canvas& canvas) { canvas.replay(*recorded); };
   return mask;
 }
 

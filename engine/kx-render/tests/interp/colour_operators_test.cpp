@@ -8,6 +8,7 @@
 namespace kx {
 namespace {
 
+using interp_test::fill_of;
 using interp_test::InterpRun;
 
 // Resources with named colour spaces: a DeviceN of three colorants, a Lab
@@ -94,7 +95,7 @@ TEST(ColourOperators, FillsCarryTheColourAndAlpha) {
   InterpRun r("{{object 3 0}} << /ExtGState << /A << /ca 0.5 /BM /Multiply >> >> >> endobj\n");
   r.run("1 0 0 rg /A gs 0 0 10 10 re f");
   ASSERT_EQ(r.interp->items().size(), 1u);
-  const FillRecord& fill = *r.interp->items()[0].fill;
+  const FillRecord& fill = fill_of(r.interp->items()[0]);
   EXPECT_EQ(fill.paint.solid(), (SolidColour{255, 0, 0}));
   EXPECT_EQ(fill.opacity, 128);
   EXPECT_EQ(fill.blend_mode, BlendMode::Multiply);

@@ -9,6 +9,7 @@ namespace kx {
 namespace {
 
 using interp_test::item_kinds;
+using interp_test::fill_of;
 using interp_test::InterpRun;
 
 // Runs "/GS gs" with the ExtGState dictionary `gs` (and further objects).
@@ -193,7 +194,7 @@ TEST(SoftMaskDict, GroupIsDrawnUnderTheStateOfTheGs) {
   EXPECT_EQ(alpha_at(5, 50), 0);
   // The fill after the gs carries the mask.
   ASSERT_EQ(item_kinds(r.interp->items()), "F");
-  EXPECT_EQ(r.interp->items()[0].fill->soft_mask, mask);
+  EXPECT_EQ(fill_of(r.interp->items()[0]).soft_mask, mask);
 }
 
 TEST(SoftMaskDict, CmykGroupConvertsNaively) {
@@ -240,7 +241,7 @@ TEST(Forms, MatrixAndBBox) {
         std::to_string(content.size()) + " >> stream\n" + content + "\nendstream endobj\n");
   r.run("/F Do");
   ASSERT_EQ(item_kinds(r.interp->items()), "CFP");
-  EXPECT_EQ(r.interp->items()[1].fill->bounds, (IRect{5, 5, 25, 25}));
+  EXPECT_EQ(fill_of(r.interp->items()[1]).bounds, (IRect{5, 5, 25, 25}));
 }
 
 }  // namespace

@@ -39,19 +39,27 @@ struct InterpRun {
   }
 };
 
-// Items as text: F for a fill, C for a clip (E when it clips everything
-// away), P for a pop.
-inline std::string item_kinds(const std::vector<PaintItem>& items) {
+// Items as text: F for a fill, G for a glyph, C for a clip (E when it
+// clips everything away), P for a pop, B and N for a group's begin and end,
+// M for a mesh.
+inline std::string item_kinds(const DisplayItems& items) {
   std::string out;
-  for (const PaintItem& item : items) {
-    switch (item.kind) {
-      case PaintItem::Kind::Fill: out += 'F'; break;
-      case PaintItem::Kind::Clip: out += item.clip_bounds.is_empty() ? 'E' : 'C'; break;
-      case PaintItem::Kind::PopClip: out += 'P'; break;
+  for (const DisplayItem& item : items) {
+    switch (item.kind()) {
+      case DisplayItem::Kind::Fill: out += 'F'; break;
+      case DisplayItem::Kind::Glyph: out += 'G'; break;
+      case DisplayItem::Kind::Clip: out += std::get<DisplayItem::Clip>(item.value).bounds.is_empty() ? 'E' : 'C'; break;
+      case DisplayItem::Kind::PopClip: out += 'P'; break;
+      case DisplayItem::Kind::BeginGroup: out += 'B'; break;
+      case DisplayItem::Kind::EndGroup: out += 'N'; break;
+      case DisplayItem::Kind::Mesh: out += 'M'; break;
     }
   }
   return out;
 }
+
+inline const FillRecord& fill_of(const DisplayItem& item) { return *std::get<DisplayItem::Fill>(item.value).record; }
+inline const DisplayItem::Clip& clip_of(const DisplayItem& item) { return std::get<DisplayItem::Clip>(item.value); }
 
 inline std::string describe_path(const Path& path) {
   std::ostringstream out;

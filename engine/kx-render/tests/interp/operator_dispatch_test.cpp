@@ -9,7 +9,9 @@
 namespace kx {
 namespace {
 
+using interp_test::clip_of;
 using interp_test::describe_path;
+using interp_test::fill_of;
 using interp_test::item_kinds;
 using interp_test::InterpRun;
 
@@ -160,14 +162,16 @@ TEST(OperatorDispatch, SaveRestoreNestingAndLimit) {
 
 TEST(OperatorDispatch, ClipNestingWithWn) {
   InterpRun r;
-  r.run("q 0 0 50 50 re W n q 10 10 20 20 re W* n 0 0 100 100 re f Q 0 0 100 100 re f Q 0 0 100 100 re f");
+  // The inner clip is no rectangle (five corners), so it keeps its rule.
+  r.run("q 0 0 50 50 re W n q 10 10 m 30 10 l 30 30 l 20 30 l 10 30 l h W* n 0 0 100 100 re f Q 0 0 100 100 re f Q "
+        "0 0 100 100 re f");
   EXPECT_EQ(item_kinds(r.interp->items()), "CCFPFPF");
   const auto& items = r.interp->items();
-  EXPECT_EQ(items[1].clip_bounds, (IRect{10, 10, 30, 30}));
-  EXPECT_EQ(std::get<PathShape>(items[1].clip_shape).rule, FillRule::EvenOdd);
-  EXPECT_EQ(items[2].fill->bounds, (IRect{10, 10, 30, 30}));
-  EXPECT_EQ(items[4].fill->bounds, (IRect{0, 0, 50, 50}));
-  EXPECT_EQ(items[6].fill->bounds, (IRect{0, 0, 100, 100}));
+  EXPECT_EQ(clip_of(items[1]).bounds, (IRect{10, 10, 30, 30}));
+  EXPECT_EQ(std::get<PathShape>(clip_of(items[1]).shape).rule, FillRule::EvenOdd);
+  EXPECT_EQ(fill_of(items[2]).bounds, (IRect{10, 10, 30, 30}));
+  EXPECT_EQ(fill_of(items[4]).bounds, (IRect{0, 0, 50, 50}));
+  EXPECT_EQ(fill_of(items[6]).bounds, (IRect{0, 0, 100, 100}));
   EXPECT_EQ(r.interp->state().clip_bounds, (Rect{0, 0, 100, 100}));
   EXPECT_EQ(r.interp->pending_clip(), PendingClip::None);
 }
@@ -187,7 +191,7 @@ TEST(OperatorDispatch, StreamEndClosesOpenStatesAndClips) {
   // Without q, finish() closes what the page left open.
   InterpRun page;
   page.run("0 0 10 10 re W n");
-  EXPECT_EQ(item_kinds(page.interp->finish()), "CP");
+  EXPECT_EQ(item_kinds(page.interp->finish().items), "CP");
 }
 
 TEST(OperatorDispatch, MarkedContentStack) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "kx/geometry.h"
@@ -18,6 +19,7 @@
 namespace kx {
 
 struct SpanContext;
+struct DisplayItem;
 
 // The inks of every pixel of a canvas's base layer, for the overprint
 // simulation. (Declared outside Canvas so that the optional member below
@@ -106,6 +108,10 @@ class Canvas {
 
   void fill(const FillRecord& fill);
   void draw_mesh(const MeshItem& mesh);
+
+  // Draws display items in order: those that draw, where their bounds meet
+  // the canvas; clips and groups always, so that they stay paired.
+  void replay(std::span<const DisplayItem> items);
 
   IRect rect() const { return {x_, y_, end_of(x_, width_), end_of(y_, height_)}; }
   bool anti_alias() const { return anti_alias_; }

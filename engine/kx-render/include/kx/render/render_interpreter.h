@@ -1,14 +1,16 @@
 // The recording interpreter of one page and device transform: runs content
 // streams (the page's, and nested ones for forms and soft masks) through
-// the content loop and records what path painting draws as paint items in
-// device pixels. It belongs to one thread; several interpreters of one
+// the content loop and records what they draw as display items in device
+// pixels. It belongs to one thread; several interpreters of one
 // document share its RenderCaches.
 //
 // Text, images, shadings and patterns are not drawn yet: their operators
 // are read, keep the state they change, and add a warning.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,7 +23,7 @@
 #include "kx/geometry.h"
 #include "kx/path.h"
 #include "kx/render/graphics_state.h"
-#include "kx/render/paint_items.h"
+#include "kx/render/display_item.h"
 #include "kx/render/render_caches.h"
 
 namespace kx {
@@ -31,13 +33,43 @@ class Document;
 // Asked every 64 operators whether the caller wants the recording stopped.
 using StopCheck = std::function<bool()>;
 
+// Receives batches of items while the recording goes on (direct page
+// renders draw them at once), so that a page never holds all its items.
+using FlushSink = std::function<void(DisplayItems)>;
+
 enum class PendingClip : uint8_t { None, NonZero, EvenOdd };
+
+// What finish() hands over. A recording cut short by a budget or the
+// caller's stop check is not the page's full content, and no cache may keep
+// it as such.
+struct Recording {
+  DisplayItems items;
+  bool cut_short = false;
+};
+
+// Values the painting code leaves for the next record_fill, which takes
+// and clears them.
+struct PendingPaint {
+  // The colour in DeviceCMYK terms, inside groups that blend in DeviceCMYK.
+  std::optional<std::array<uint8_t, 4>> cmyk;
+  std::shared_ptr<const Separations> separations;
+  // A stroke counts an eighth of its bounds in the paint budget.
+  bool stroke = false;
+};
+
+// The shape of `path` under `m`: a rectangle when an axis-aligned one stays
+// axis-aligned, else its flattened edges; none when it covers nothing.
+std::optional<DeviceShape> device_shape_from_path(const Path& path, const Matrix& m, FillRule rule,
+                                                  const Limits& limits);
 
 class RenderInterpreter {
  public:
   static constexpr size_t kMaxSavedStates = 512;
   // Forms and soft-mask groups nested deeper than this are not drawn.
   static constexpr uint32_t kMaxNestingDepth = 23;
+  // Painted items a recording holds at most.
+  static constexpr size_t kMaxItems = 4000000;
+  static constexpr uint64_t kDefaultFlushLimit = 16 << 20;
 
   // `device` maps default user space to device pixels; `device_rect` is
   // the area recorded. `page_index` counts from 0 (for the budget warning).
@@ -82,16 +114,40 @@ class RenderInterpreter {
   // The painting operators: fill and/or stroke the current path, then apply
   // a pending clip; the path is cleared painted or not.
   void paint_path(bool fill, bool stroke, bool even_odd, bool close);
-  // Records a clip of a device-space path (none: everything clipped away).
-  void push_clip(const Path& device_path, FillRule rule);
+  // Records one clip; none clips everything away.
+  void push_clip(std::optional<DeviceShape> shape);
+  // Records the drawing of one shape with `paint` (and the pending values,
+  // which it clears), clipped to the clip in force, unless a limit stops
+  // the page or nothing would show.
+  void record_fill(DeviceShape shape, Paint paint, float alpha, std::shared_ptr<const ImagePaint> mask_paint = nullptr);
+  // Shaded triangles drawn inside `shape`: Clip, Mesh, PopClip.
+  void record_mesh_fill(DeviceShape shape, MeshItem mesh, float alpha);
+  // Opens and closes a transparency group's items; no flush splits them.
+  // The group's owner may fill in its record until it calls end.
+  void record_begin_group(std::shared_ptr<GroupRecord> group);
+  void record_end_group();
+  // Counts work that is not an operator (20 a glyph or image) against the
+  // operator budget; false once the page has stopped.
+  bool charge_paint();
+  // Hands the items to the flush sink when their estimate has reached the
+  // flush limit and no group or soft mask is being recorded; the clips
+  // still open start the next batch.
+  void flush_items();
+  void set_flush_sink(FlushSink sink) { flush_sink_ = std::move(sink); }
+  void set_flush_limit(uint64_t bytes) { flush_limit_ = bytes; }
 
   // Closes the clips still open and hands over the recording.
-  std::vector<PaintItem> finish();
+  Recording finish();
 
   const GraphicsState& state() const { return state_; }
   GraphicsState& state() { return state_; }
   const Path& path() const { return path_; }
-  const std::vector<PaintItem>& items() const { return items_; }
+  const DisplayItems& items() const { return items_; }
+  PendingPaint& pending_paint() { return pending_; }
+  uint64_t memory_estimate() const { return memory_estimate_; }
+  uint64_t painted_pixels() const { return painted_pixels_; }
+  uint64_t held_edges() const { return held_edges_; }
+  uint32_t group_depth() const { return group_depth_; }
   size_t saved_depth() const { return saved_states_.size(); }
   uint64_t hidden_depth() const { return hidden_depth_; }
   size_t marked_content_depth() const { return marked_content_.size(); }
@@ -135,12 +191,24 @@ class RenderInterpreter {
 
   void fill_path(const Path& path, FillRule rule);
   void stroke_current(const Path& path);
-  void record_fill(DeviceShape shape, const Rect& shape_bounds, const ColorState& colour, float alpha);
+  // The solid paint of a colour; none (with a warning for patterns) when
+  // it cannot be drawn or paints nothing.
+  std::optional<Paint> paint_of(const ColorState& colour);
+  // The checks every drawing item passes: the item limit, alpha, bounds
+  // and the paint budget. The bounds drawn, or none.
+  std::optional<IRect> admit_drawing(const DeviceShape& shape, float alpha, bool stroke);
+  // Counts a shape's memory and edges; false (page stopped) past the edges
+  // a recording may hold.
+  bool hold_shape(const DeviceShape& shape);
+  // Stops the page with a warning in the document and the render caches.
+  void stop_page(std::string text);
   ColorSpaceLookup color_space_lookup() const;
 
   std::shared_ptr<const Document> doc_;
   std::shared_ptr<RenderCaches> caches_;
-  std::vector<PaintItem> items_;
+  DisplayItems items_;
+  PendingPaint pending_;
+  FlushSink flush_sink_;
   GraphicsState state_;
   std::vector<GraphicsState> saved_states_;
   std::vector<Object> resources_;  // innermost last; null for none
@@ -162,12 +230,18 @@ class RenderInterpreter {
   uint64_t budget_ = 0;
   uint32_t nesting_depth_ = 0;
   uint32_t soft_mask_depth_ = 0;
+  uint32_t group_depth_ = 0;
+  uint64_t memory_estimate_ = 0;
+  uint64_t flush_limit_ = kDefaultFlushLimit;
+  uint64_t painted_pixels_ = 0;
+  uint64_t held_edges_ = 0;
   PendingClip pending_clip_ = PendingClip::None;
   bool uncoloured_ = false;
   bool glyph_uncoloured_ = false;
   bool naive_cmyk_ = false;
   bool stopped_ = false;
   bool aborted_ = false;
+  bool cut_short_ = false;
 };
 
 }  // namespace kx

@@ -15,14 +15,15 @@
 namespace kx::testing {
 
 // A document whose objects 1 and 2 are the catalog and an empty page tree,
-// followed by `objects` (template text using {{object N 0}}).
-inline DocPtr object_document(std::string_view objects) {
+// followed by `objects` (template text using {{object N 0}}), opened under
+// `limits`.
+inline DocPtr object_document(std::string_view objects, const Limits& limits = Limits{}) {
   std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
                      "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
   text += objects;
   text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
   const auto fixture = PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
+  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", limits, false);
   EXPECT_TRUE(source.ok()) << source.error().to_string();
   return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
 }
