@@ -67,6 +67,49 @@ std::optional<std::span<const uint8_t>> find_codestream(std::span<const uint8_t>
   return std::nullopt;
 }
 
+std::vector<std::optional<uint32_t>> palette_entry_precisions(std::span<const uint8_t> data) {
+  if (!starts_with_signature_box(data)) return {};
+  auto jp2h = find_box(data, "jp2h");
+  if (!jp2h) return {};
+  const uint64_t most = jp2h->size() / 8 + 1;
+  auto pclr = find_box(*jp2h, "pclr", most);
+  auto cmap = find_box(*jp2h, "cmap", most);
+  if (!pclr || !cmap || pclr->size() < 3) return {};
+  const uint32_t entries = be16(pclr->data());
+  const uint32_t columns = (*pclr)[2];
+  if (columns == 0 || pclr->size() < 3 + uint64_t{columns}) return {};
+  std::vector<uint32_t> bits(columns), bytes(columns);
+  uint64_t row_bytes = 0;
+  for (uint32_t j = 0; j < columns; ++j) {
+    bits[j] = ((*pclr)[3 + j] & 0x7F) + 1u;
+    bytes[j] = (bits[j] + 7) / 8;
+    row_bytes += bytes[j];
+  }
+  const uint8_t* rows = pclr->data() + 3 + columns;
+  const uint64_t available = (pclr->size() - 3 - columns) / row_bytes;
+  std::vector<uint64_t> largest(columns, 0);
+  for (uint64_t e = 0; e < std::min<uint64_t>(entries, available); ++e) {
+    const uint8_t* p = rows + e * row_bytes;
+    for (uint32_t j = 0; j < columns; ++j) {
+      uint64_t v = 0;
+      for (uint32_t b = 0; b < bytes[j]; ++b) v = v << 8 | *p++;
+      largest[j] = std::max(largest[j], v);
+    }
+  }
+  std::vector<std::optional<uint32_t>> out(cmap->size() / 4);
+  bool any = false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint8_t* m = cmap->data() + i * 4;
+    const uint32_t column = m[3];
+    if (m[2] != 1 || column >= columns || bits[column] >= 32) continue;
+    if (largest[column] <= (uint64_t{1} << bits[column]) - 1) continue;
+    out[i] = std::min<uint32_t>(bytes[column] * 8, 31);
+    any = true;
+  }
+  if (!any) return {};
+  return out;
+}
+
 }  // namespace jpx
 
 Result<std::span<const uint8_t>> locate_jpx_data(std::span<const uint8_t> data) {

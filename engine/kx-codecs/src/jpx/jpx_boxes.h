@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kx::jpx {
 
@@ -26,5 +27,11 @@ std::optional<std::span<const uint8_t>> find_box(std::span<const uint8_t> data, 
 // The codestream: the "jp2c" content of a JP2 file, or the data itself when
 // it starts with one; nothing otherwise.
 std::optional<std::span<const uint8_t>> find_codestream(std::span<const uint8_t> data);
+
+// For a JP2 file with a palette: per output component (in component-mapping
+// order), the precision its palette entries really need when some entry
+// exceeds the bit depth the palette states (files that declare 4-bit
+// entries but store 8-bit colours). Empty when nothing needs widening.
+std::vector<std::optional<uint32_t>> palette_entry_precisions(std::span<const uint8_t> data);
 
 }  // namespace kx::jpx

@@ -244,6 +244,14 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
   if (!opj_decode(codec.get(), stream.get(), image.get())) return with_messages("decode failed", messages);
   opj_end_decompress(codec.get(), stream.get());
   KX_TRY_ASSIGN(std::vector<ComponentPlane> planes, collect_planes(image->numcomps, image->comps));
+  // OpenJPEG gives palette colours the palette's stated depth; entries
+  // beyond it are read at the depth they are stored in, as other readers do.
+  const auto widened = palette_entry_precisions(data);
+  if (widened.size() == planes.size()) {
+    for (size_t i = 0; i < planes.size(); ++i) {
+      if (widened[i]) planes[i].precision = *widened[i];
+    }
+  }
   return assemble_planes(planes, static_cast<JpxColourSpace>(image->color_space), image->icc_profile_len, params);
 }
 

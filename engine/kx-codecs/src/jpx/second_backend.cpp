@@ -96,19 +96,28 @@ Result<JpxImage> decode_jpx_second(std::span<const uint8_t> data, const JpxParam
   KX_TRY_ASSIGN(std::vector<uint8_t> interleaved, alloc_filled(ow * oh * n, 0));
   std::vector<uint16_t> line(ow);
   for (uint32_t c = 0; c < n; ++c) {
-    // A palette entry's bytes are B, G, R, A in memory.
-    const int component = palette ? static_cast<int>(2 - c) : static_cast<int>(c);
+    const int component = palette ? 0 : static_cast<int>(c);
     const bool chroma = !palette && (desc->flags & AV_PIX_FMT_FLAG_RGB) == 0 && (c == 1 || c == 2) && n >= 3;
     const int sx = chroma ? desc->log2_chroma_w : 0, sy = chroma ? desc->log2_chroma_h : 0;
     const int depth = palette ? 8 : desc->comp[component].depth;
     const uint64_t cw = ceil_shift(ow, sx);
+    // Palette entries are native 32-bit ARGB words; the index plane is the
+    // only component a palette format describes, so the colour is looked up
+    // here (libavutil's palette read takes the index at the wrong depth for
+    // the green and blue bytes).
+    const auto* entries = palette ? reinterpret_cast<const uint32_t*>(frame->data[1]) : nullptr;
+    const unsigned shift = 16 - 8 * c;
     for (uint64_t y = 0; y < oh; ++y) {
       av_read_image_line2(line.data(), const_cast<const uint8_t**>(frame->data), frame->linesize, desc, 0,
-                          static_cast<int>(y >> sy), component, static_cast<int>(cw), palette ? 1 : 0, 2);
+                          static_cast<int>(y >> sy), component, static_cast<int>(cw), 0, 2);
       uint8_t* out = interleaved.data() + y * ow * n + c;
       for (uint64_t x = 0; x < ow; ++x) {
         const uint32_t v = line[x >> sx];
-        out[x * n] = static_cast<uint8_t>(depth >= 8 ? v >> (depth - 8) : v * 255 / ((1u << depth) - 1));
+        if (entries != nullptr) {
+          out[x * n] = static_cast<uint8_t>(entries[v & 0xFF] >> shift);
+        } else {
+          out[x * n] = static_cast<uint8_t>(depth >= 8 ? v >> (depth - 8) : v * 255 / ((1u << depth) - 1));
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ class JpxDir {
 
   // opj_compress over `img` (interleaved 8-bit); `sampling` is the raw
   // reader's per-component subsampling ("1x1:2x2:2x2"), whose components
-  // are taken from the top-left samples. `ext` is j2k or jp2.
+  // are taken from the top-left samples. `ext` is j2k or jp2; `bits` is the
+  // precision the samples are coded at (each still one byte here).
   std::vector<uint8_t> compress(const Image& img, const std::vector<std::string>& options, const std::string& name,
-                                const std::string& ext = "j2k", const std::string& sampling = "") {
+                                const std::string& ext = "j2k", const std::string& sampling = "", int bits = 8) {
     std::vector<uint8_t> planar;
     std::vector<std::pair<uint32_t, uint32_t>> factors(img.components, {1, 1});
     if (!sampling.empty()) {
@@ -52,7 +54,7 @@ class JpxDir {
     const auto out = path(name + "." + ext);
     write_bytes(src, planar);
     std::string format = std::to_string(img.width) + "," + std::to_string(img.height) + "," +
-                         std::to_string(img.components) + ",8,u";
+                         std::to_string(img.components) + "," + std::to_string(bits) + ",u";
     if (!sampling.empty()) format += "@" + sampling;
     std::vector<std::string> argv{"opj_compress", "-i", src.string(), "-o", out.string(), "-F", format};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -65,6 +67,14 @@ class JpxDir {
   // components brought to the first one's size at full resolution).
   std::vector<uint8_t> decompress(const std::vector<uint8_t>& file, uint8_t reduction, const std::string& name,
                                   const std::string& ext = "j2k") {
+    auto out = try_decompress(file, reduction, name, ext);
+    EXPECT_TRUE(out) << "opj_decompress failed for " << name;
+    return out ? *out : std::vector<uint8_t>{};
+  }
+
+  // The same, or nothing when opj_decompress refuses the data.
+  std::optional<std::vector<uint8_t>> try_decompress(const std::vector<uint8_t>& file, uint8_t reduction,
+                                                     const std::string& name, const std::string& ext = "j2k") {
     const auto src = path(name + ".ref." + ext);
     const auto out = path(name + ".ref.raw");
     write_bytes(src, file);
@@ -73,7 +83,7 @@ class JpxDir {
     // opj_decompress upsamples only at full resolution.
     if (reduction == 0) argv.push_back("-upsample");
     auto r = kx::testing::run_tool(argv);
-    EXPECT_TRUE(r && r->exit_code == 0) << "opj_decompress failed for " << name;
+    if (!r || r->exit_code != 0) return std::nullopt;
     return read_bytes(out);
   }
 
