@@ -50,12 +50,20 @@ class JpxDir {
         }
       }
     }
-    const auto src = path(name + ".raw");
-    const auto out = path(name + "." + ext);
-    write_bytes(src, planar);
     std::string format = std::to_string(img.width) + "," + std::to_string(img.height) + "," +
                          std::to_string(img.components) + "," + std::to_string(bits) + ",u";
     if (!sampling.empty()) format += "@" + sampling;
+    return compress_raw(planar, format, options, name, ext);
+  }
+
+  // opj_compress over planar raw samples (big-endian pairs above 8 bits)
+  // described by the raw reader's format "w,h,components,bits,{u|s}".
+  std::vector<uint8_t> compress_raw(const std::vector<uint8_t>& planar, const std::string& format,
+                                    const std::vector<std::string>& options, const std::string& name,
+                                    const std::string& ext = "j2k") {
+    const auto src = path(name + ".raw");
+    const auto out = path(name + "." + ext);
+    write_bytes(src, planar);
     std::vector<std::string> argv{"opj_compress", "-i", src.string(), "-o", out.string(), "-F", format};
     argv.insert(argv.end(), options.begin(), options.end());
     auto r = kx::testing::run_tool(argv);
@@ -90,6 +98,41 @@ class JpxDir {
  private:
   kx::testing::TempDir dir_;
 };
+
+using Bytes = std::vector<uint8_t>;
+
+inline void put32(Bytes& b, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+}
+
+inline Bytes box(const char* type, const Bytes& content) {
+  Bytes b;
+  put32(b, static_cast<uint32_t>(content.size() + 8));
+  b.insert(b.end(), type, type + 4);
+  b.insert(b.end(), content.begin(), content.end());
+  return b;
+}
+
+// A JP2 file around a codestream: signature, file type, a header of ihdr,
+// an enumerated colr and `extra` boxes (pclr, cmap, cdef), and the stream.
+inline Bytes jp2_file(const Bytes& codestream, uint32_t width, uint32_t height, uint16_t components, uint8_t bits,
+                      uint8_t enumerated_space, const std::vector<Bytes>& extra = {}) {
+  Bytes ihdr;
+  put32(ihdr, height);
+  put32(ihdr, width);
+  ihdr.insert(ihdr.end(), {static_cast<uint8_t>(components >> 8), static_cast<uint8_t>(components),
+                           static_cast<uint8_t>(bits - 1), 7, 0, 0});
+  Bytes header = box("ihdr", ihdr);
+  std::vector<Bytes> rest{box("colr", {1, 0, 0, 0, 0, 0, enumerated_space})};
+  rest.insert(rest.end(), extra.begin(), extra.end());
+  for (const Bytes& b : rest) header.insert(header.end(), b.begin(), b.end());
+  Bytes out{0, 0, 0, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+  for (const Bytes& b : {box("ftyp", {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '}), box("jp2h", header),
+                         box("jp2c", codestream)}) {
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
 
 // Interleaved samples to planar.
 inline std::vector<uint8_t> to_planar(const std::vector<uint8_t>& px, uint32_t channels) {

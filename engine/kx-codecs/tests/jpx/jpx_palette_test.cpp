@@ -2,6 +2,9 @@
 // made by opj_compress): both back ends give the palette's colours.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "../../src/jpx/openjpeg_backend.h"
 #include "../../src/jpx/second_backend.h"
 #include "jpx_fixtures.h"
 #include "kx/codecs/jpx.h"
@@ -9,41 +12,18 @@
 namespace kx {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void put32(Bytes& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
-}
-
-Bytes box(const char* type, const Bytes& content) {
-  Bytes b;
-  put32(b, static_cast<uint32_t>(content.size() + 8));
-  b.insert(b.end(), type, type + 4);
-  b.insert(b.end(), content.begin(), content.end());
-  return b;
-}
+using jpx_test::box;
+using jpx_test::Bytes;
 
 // A JP2 file whose one index component selects among `entries` RGB colours
 // stored one byte each; `stated_bits` is the depth the palette declares.
 Bytes palette_jp2(const Bytes& codestream, uint32_t width, uint32_t height, uint8_t index_bits,
                   const std::vector<std::array<uint8_t, 3>>& entries, uint8_t stated_bits) {
-  Bytes ihdr;
-  put32(ihdr, height);
-  put32(ihdr, width);
-  ihdr.insert(ihdr.end(), {0, 1, static_cast<uint8_t>(index_bits - 1), 7, 0, 0});
-  const Bytes colr{1, 0, 0, 0, 0, 0, 16};  // enumerated sRGB
   Bytes pclr{static_cast<uint8_t>(entries.size() >> 8), static_cast<uint8_t>(entries.size()), 3};
   for (int j = 0; j < 3; ++j) pclr.push_back(static_cast<uint8_t>(stated_bits - 1));
   for (const auto& e : entries) pclr.insert(pclr.end(), e.begin(), e.end());
   const Bytes cmap{0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2};
-  Bytes header = box("ihdr", ihdr);
-  for (const Bytes& b : {box("colr", colr), box("pclr", pclr), box("cmap", cmap)}) header.insert(header.end(), b.begin(), b.end());
-  Bytes out{0, 0, 0, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
-  for (const Bytes& b : {box("ftyp", {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '}), box("jp2h", header),
-                         box("jp2c", codestream)}) {
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  return out;
+  return jpx_test::jp2_file(codestream, width, height, 1, index_bits, 16, {box("pclr", pclr), box("cmap", cmap)});
 }
 
 TEST(JpxPaletteTest, BothBackEndsGiveThePaletteColours) {
@@ -73,6 +53,8 @@ TEST(JpxPaletteTest, BothBackEndsGiveThePaletteColours) {
     Bytes expected;
     for (uint8_t i : index.bytes) expected.insert(expected.end(), entries[i].begin(), entries[i].end());
 
+    // OpenJPEG applies a palette to whole images only.
+    EXPECT_FALSE(jpx::tile_decoding_allowed(file));
     auto image = decode_jpx(file, {});
     ASSERT_TRUE(image) << image.error().to_string();
     ASSERT_EQ(image->components, 3u);
