@@ -24,6 +24,24 @@ TEST(JpxTilesTest, TileByTileAgreesWithOpjDecompress) {
   }
 }
 
+// 4x4 tiles over 2x2-subsampled chroma: at reduction 2 some tiles hold no
+// chroma column, which the tile loop cannot place; the whole-image decode
+// takes such data instead.
+TEST(JpxTilesTest, TileComponentWithoutColumnsIsRefusedTileByTile) {
+  if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";
+  JpxDir dir;
+  const auto picture = jpx_test::make_picture(16, 16, 3, 4);
+  const auto file = dir.compress(picture, {"-t", "4,4", "-n", "3"}, "narrow", "j2k", "1x1:2x2:2x2");
+  auto tiles = openjpeg_decode(file, {}, 2, true);
+  ASSERT_FALSE(tiles);
+  EXPECT_EQ(tiles.error().to_string(), "codec error: JPX: unsupported tile layout (tile-component without columns)");
+  JpxParams params;
+  params.reduction = 2;
+  auto whole = decode_jpx(file, params);
+  ASSERT_TRUE(whole) << whole.error().to_string();
+  EXPECT_EQ(whole->width, 4u);
+}
+
 // Finds the offset of the n-th SOT marker of a codestream made by
 // opj_compress (one tile-part per tile, chained by Psot).
 size_t nth_sot(const std::vector<uint8_t>& cs, int n) {
