@@ -1,13 +1,10 @@
 #include <algorithm>
 
 #include "jbig2_decoder.h"
+#include "segment_fields.h"
 
 namespace kx::jbig2 {
 namespace {
-
-uint32_t be32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 uint32_t saturating_sum32(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? UINT32_MAX : a + b; }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "segment_fields.h"
+
 namespace kx::jbig2 {
 namespace {
 
@@ -11,10 +13,6 @@ constexpr std::array<uint8_t, 8> kFileSignature{0x97, 0x4A, 0x42, 0x32, 0x0D, 0x
 constexpr uint8_t kEndOfFile = 51;
 
 Error truncated_segment_header() { return Error::codec("JBIG2: truncated segment header"); }
-
-uint32_t be32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 // The data of an immediate generic region of unknown length ends after its
 // end marker and a 4-byte row count; without a marker it runs to the end.

@@ -2,15 +2,12 @@
 #include "huffman_table.h"
 #include "jbig2_decoder.h"
 #include "kx/wrapping.h"
+#include "segment_fields.h"
 
 namespace kx::jbig2 {
 namespace {
 
 constexpr size_t kMaxTableLines = 65537;
-
-int32_t be32s(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
-}
 
 }  // namespace
 
