@@ -11,21 +11,13 @@ namespace kx {
 
 namespace {
 
-IRect shape_rect(const DeviceShape& shape) {
-  if (const auto* p = std::get_if<PathShape>(&shape)) return p->edges ? p->edges->bounds.round_out() : IRect::zero();
-  if (const auto* r = std::get_if<RectShape>(&shape)) return Rect{r->x0, r->y0, r->x1, r->y1}.round_out();
-  const auto& m = std::get<MaskShape>(shape);
-  if (!m.mask) return IRect::zero();
-  return mask_device_rect(m);
-}
-
 bool is_whole(float v) { return v == std::trunc(v); }
 
 }  // namespace
 
 void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
   const ClipEntry& parent = clips_.back();
-  const IRect r = IRect::intersect(IRect::intersect(parent.rect, bounds), shape_rect(shape));
+  const IRect r = IRect::intersect(IRect::intersect(parent.rect, bounds), device_shape_bounds(shape));
   if (r.is_empty()) {
     clips_.push_back(ClipEntry{{}, false, IRect::zero()});
     return;

@@ -10,8 +10,11 @@ constexpr uint64_t kKeptRasterSide = 512;
 }  // namespace
 
 Result<CoverageMask> rasterize_mask(const EdgeList& list, const Limits& limits) {
+  return rasterize_mask_in(list, list.bounds.round_out(), limits);
+}
+
+Result<CoverageMask> rasterize_mask_in(const EdgeList& list, const IRect& area, const Limits& limits) {
   CoverageMask mask;
-  const IRect area = list.bounds.round_out();
   if (area.is_empty()) return mask;
   const uint64_t width = static_cast<uint64_t>(area.width());
   const uint64_t height = static_cast<uint64_t>(area.height());

@@ -40,6 +40,11 @@ struct MaskShape {
 
 using DeviceShape = std::variant<PathShape, RectShape, MaskShape>;
 
+// The device pixels a shape may touch: its rounded-out rectangle or edge
+// bounds, or where its mask lies (nothing for a mask whose bytes do not
+// cover its size).
+IRect device_shape_bounds(const DeviceShape& shape);
+
 // The colour of one spot ink alone at each tint 0..255, as R, G, B.
 struct SpotTable {
   std::array<std::array<uint8_t, 3>, 256> rgb{};

@@ -82,5 +82,8 @@ struct CoverageMask {
 // the list. Fails with a limit error when that area is beyond the limits'
 // pixel or allocation bounds (clamped coordinates can span 8e6 pixels).
 Result<CoverageMask> rasterize_mask(const EdgeList& edges, const Limits& limits = Limits::defaults());
+// The same over `area` (device pixels), whatever the edges' bounds.
+Result<CoverageMask> rasterize_mask_in(const EdgeList& edges, const IRect& area,
+                                       const Limits& limits = Limits::defaults());
 
 }  // namespace kx
