@@ -176,8 +176,9 @@ void RenderInterpreter::text_operator(std::string_view op, std::span<const Objec
   };
   if (op == "BT") {
     text_matrix_ = text_line_matrix_ = Matrix::identity();
+    text_clip_ = TextClip{};
   } else if (op == "ET") {
-    // The text clip comes with text drawing.
+    end_text_clip();
   } else if (op == "Tc") {
     state_.char_spacing = f(0);
   } else if (op == "Tw") {

@@ -9,17 +9,28 @@ void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool c
   if (close && !path_.empty()) path_.close();
   Path path = std::move(path_);
   path_.clear();
+  const FillRule rule = even_odd ? FillRule::EvenOdd : FillRule::NonZero;
   if (hidden_depth_ == 0 && !path.empty()) {
-    if (fill) fill_path(path, even_odd ? FillRule::EvenOdd : FillRule::NonZero);
-    if (stroke) stroke_current(path);
+    if (fill && stroke && fill_and_stroke_interact()) {
+      fill_and_stroke_group(device_shape_from_path(path, state_.ctm, rule, doc_->limits()), stroke_outline(path));
+    } else {
+      if (fill) {
+        if (auto shape = device_shape_from_path(path, state_.ctm, rule, doc_->limits())) {
+          fill_shape(std::move(*shape), false, state_.fill_alpha);
+        }
+      }
+      if (stroke) {
+        if (auto outline = stroke_outline(path)) fill_shape(std::move(*outline), true, state_.stroke_alpha);
+      }
+    }
   }
   // The clip applies after the painting, also when hidden or empty: W n on
   // an empty path clips everything away.
   const PendingClip clip = pending_clip_;
   pending_clip_ = PendingClip::None;
   if (clip != PendingClip::None) {
-    const FillRule rule = clip == PendingClip::EvenOdd ? FillRule::EvenOdd : FillRule::NonZero;
-    push_clip(device_shape_from_path(path, state_.ctm, rule, doc_->limits()));
+    push_clip(device_shape_from_path(path, state_.ctm, clip == PendingClip::EvenOdd ? FillRule::EvenOdd : FillRule::NonZero,
+                                     doc_->limits()));
   }
 }
 
@@ -32,16 +43,7 @@ std::optional<Paint> RenderInterpreter::paint_of(const ColorState& colour) {
   return Paint(SolidColour{colour.rgb[0], colour.rgb[1], colour.rgb[2]});
 }
 
-void RenderInterpreter::fill_path(const Path& path, FillRule rule) {
-  std::optional<Paint> paint = paint_of(state_.fill);
-  if (!paint) return;
-  std::optional<DeviceShape> shape = device_shape_from_path(path, state_.ctm, rule, doc_->limits());
-  if (shape) record_fill(std::move(*shape), std::move(*paint), state_.fill_alpha);
-}
-
-void RenderInterpreter::stroke_current(const Path& path) {
-  std::optional<Paint> paint = paint_of(state_.stroke);
-  if (!paint) return;
+std::optional<DeviceShape> RenderInterpreter::stroke_outline(const Path& path) const {
   StrokeStyle style;
   style.dash = state_.dash;
   style.line_width = state_.line_width;
@@ -50,19 +52,16 @@ void RenderInterpreter::stroke_current(const Path& path) {
   style.cap = static_cast<LineCap>(state_.line_cap);
   style.join = static_cast<LineJoin>(state_.line_join);
   Result<StrokeShape> outline = stroke_path(style, path.segments(), state_.ctm, state_.clip_bounds, doc_->limits());
-  if (!outline) return;
-  DeviceShape shape;
+  if (!outline) return std::nullopt;
   switch (outline->kind) {
-    case StrokeShape::Kind::Empty: return;
+    case StrokeShape::Kind::Empty: return std::nullopt;
     case StrokeShape::Kind::Rect: {
       const Rect r = outline->rect;
-      shape = RectShape{r.x0, r.y0, r.x1, r.y1};
-      break;
+      return RectShape{r.x0, r.y0, r.x1, r.y1};
     }
-    case StrokeShape::Kind::Path: shape = PathShape{outline->path, FillRule::NonZero}; break;
+    case StrokeShape::Kind::Path: return PathShape{outline->path, FillRule::NonZero};
   }
-  pending_.stroke = true;
-  record_fill(std::move(shape), std::move(*paint), state_.stroke_alpha);
+  return std::nullopt;
 }
 
 }  // namespace kx

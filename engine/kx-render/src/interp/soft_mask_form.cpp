@@ -43,8 +43,9 @@ std::optional<std::array<uint8_t, 256>> transfer_table(const Document& doc, cons
 
 }  // namespace
 
-void RenderInterpreter::draw_form(const Object& entry) {
-  if (nesting_depth_ > kMaxNestingDepth || stopped_) return;
+void RenderInterpreter::draw_form(const Object& entry, std::optional<Matrix> matrix_override, bool force_group) {
+  if (nesting_depth_ > kMaxNestingDepth) return;
+  if (!charge_paint()) return;
   for (const Object& open : form_stack_) {
     if (same_form(open, entry)) {
       caches_->warn("recursive form XObject " + form_key_text(entry) + " ignored");
@@ -56,8 +57,12 @@ void RenderInterpreter::draw_form(const Object& entry) {
   const Stream& stream = *form->as_stream();
   const SharedContent content = caches_->content_bytes(*doc_, *form);
   if (!content) return;
-  Result<Object> matrix_value = doc_->get_resolved(stream.dict, "Matrix");
-  const Matrix matrix = matrix_value ? matrix_value->as_matrix().value_or(Matrix::identity()) : Matrix::identity();
+  Matrix matrix = Matrix::identity();
+  if (matrix_override) {
+    matrix = *matrix_override;
+  } else if (Result<Object> value = doc_->get_resolved(stream.dict, "Matrix")) {
+    matrix = value->as_matrix().value_or(Matrix::identity());
+  }
   Result<Object> own_resources = doc_->get_resolved(stream.dict, "Resources");
   const Object form_resources =
       resources_for_nested(own_resources && own_resources->dict_like() ? std::optional<Object>(*own_resources)
@@ -66,6 +71,7 @@ void RenderInterpreter::draw_form(const Object& entry) {
           .value_or(Object::null());
   Result<Object> bbox_value = doc_->get_resolved(stream.dict, "BBox");
   const std::optional<Rect> bbox = bbox_value ? bbox_value->as_rect() : std::nullopt;
+  const FormGroup group = read_form_group(stream.dict);
 
   if (!save_state()) return;
   Path saved_path = std::move(path_);
@@ -77,21 +83,35 @@ void RenderInterpreter::draw_form(const Object& entry) {
   pending_clip_ = PendingClip::None;
 
   state_.ctm = Matrix::concat(matrix, state_.ctm);
-  if (bbox && !bbox_contains_clip(*bbox)) {
+  if (bbox) {
     Path clip;
     clip.add_rect(bbox->x0, bbox->y0, std::max(bbox->x1 - bbox->x0, 0.0f), std::max(bbox->y1 - bbox->y0, 0.0f));
-    push_clip(device_shape_from_path(clip, state_.ctm, FillRule::NonZero, doc_->limits()));
+    std::optional<DeviceShape> shape = device_shape_from_path(clip, state_.ctm, FillRule::NonZero, doc_->limits());
+    if (!shape || !holds_clip(*shape)) push_clip(std::move(shape));
   }
+  const uint64_t form_clips = state_.clip_count;
+  std::optional<OpenGroup> open_group;
+  if (group.transparency || force_group) open_group = begin_form_group(group);
+
   ++nesting_depth_;
   form_stack_.push_back(entry);
   const auto ref = entry.as_ref();
   const std::pair<uint64_t, const void*> key{ref ? ((uint64_t{ref->num} << 16) | ref->gen) + 1 : 0,
                                              ref ? nullptr : entry.payload_id()};
   const bool first_time = counted_forms_.emplace(key, entry).second;
+  // A group of its own decides whether its content is recorded in CMYK terms.
+  const bool outer_cmyk = cmyk_recording_;
+  if (group.transparency) cmyk_recording_ = group.cmyk;
   run_stream(*content, form_resources, first_time);
+  cmyk_recording_ = outer_cmyk;
   form_stack_.pop_back();
   --nesting_depth_;
 
+  if (open_group) {
+    // Clips the content left open close inside the group.
+    for (; state_.clip_count > form_clips; --state_.clip_count) items_.push_back(DisplayItem::pop_clip());
+    end_form_group(*open_group);
+  }
   path_ = std::move(saved_path);
   text_matrix_ = saved_text;
   text_line_matrix_ = saved_line;
@@ -100,15 +120,12 @@ void RenderInterpreter::draw_form(const Object& entry) {
   restore_state();
 }
 
-bool RenderInterpreter::bbox_contains_clip(const Rect& bbox) const {
-  const Matrix& m = state_.ctm;
-  const bool axis_aligned = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
-  if (!axis_aligned) return false;
-  const Rect r = m.transform_rect(bbox);
-  if (!(r.x1 > r.x0 && r.y1 > r.y0)) return false;  // an empty box clips everything away
+bool RenderInterpreter::holds_clip(const DeviceShape& shape) const {
+  const auto* r = std::get_if<RectShape>(&shape);
+  if (!r) return false;
   const Rect& clip = state_.clip_bounds;
   if (clip.is_empty()) return true;  // nothing is drawn either way
-  return r.x0 <= clip.x0 && r.y0 <= clip.y0 && r.x1 >= clip.x1 && r.y1 >= clip.y1;
+  return r->x0 <= clip.x0 && r->y0 <= clip.y0 && r->x1 >= clip.x1 && r->y1 >= clip.y1;
 }
 
 std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dict& dict) {
@@ -158,7 +175,7 @@ std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dic
   const bool outer_naive = naive_cmyk_;
   naive_cmyk_ = naive;
   ++soft_mask_depth_;
-  draw_form(*group_entry);
+  draw_form(*group_entry, std::nullopt, true);
   --soft_mask_depth_;
   naive_cmyk_ = outer_naive;
   for (uint64_t i = 0; i < state_.clip_count; ++i) items_.push_back(DisplayItem::pop_clip());

@@ -39,6 +39,14 @@ using FlushSink = std::function<void(DisplayItems)>;
 
 enum class PendingClip : uint8_t { None, NonZero, EvenOdd };
 
+// What text in a clipping rendering mode leaves for ET to clip to: outlines
+// in device space (absent until one is added) and glyph masks drawn from
+// the glyph cache.
+struct TextClip {
+  std::optional<Path> path;
+  std::vector<MaskShape> masks;
+};
+
 // What finish() hands over. A recording cut short by a budget or the
 // caller's stop check is not the page's full content, and no cache may keep
 // it as such.
@@ -108,12 +116,29 @@ class RenderInterpreter {
   // The soft mask of an ExtGState /SMask dictionary, its group recorded now
   // under the current state; none when it cannot be made.
   std::shared_ptr<const SoftMask> soft_mask_from_dict(const Dict& dict);
-  // Draws a form XObject's content under its /Matrix, clipped to its /BBox.
-  void draw_form(const Object& form);
+  // Draws a form XObject's content under its /Matrix (or the override),
+  // clipped to its /BBox, as one transparency group when it declares one or
+  // the caller forces one (soft-mask groups).
+  void draw_form(const Object& form, std::optional<Matrix> matrix_override = std::nullopt, bool force_group = false);
 
   // The painting operators: fill and/or stroke the current path, then apply
   // a pending clip; the path is cleared painted or not.
   void paint_path(bool fill, bool stroke, bool even_odd, bool close);
+  // Paints a shape with the fill colour, or the stroke colour for a stroke
+  // outline: the paint of the colour, in CMYK terms inside groups that
+  // blend in DeviceCMYK, with its separations under overprint simulation.
+  void fill_shape(DeviceShape shape, bool stroke, float alpha, std::shared_ptr<const ImagePaint> mask_paint = nullptr);
+  // Fill and stroke of one B/B* that must not show each other (stroke alpha
+  // below 1 or a blend mode): a knockout group around the pair, carrying
+  // the blend mode and soft mask once for both.
+  void fill_and_stroke_group(std::optional<DeviceShape> fill, std::optional<DeviceShape> stroke);
+  // The inks a fill (or stroke) paints, for the overprint simulation; none
+  // for colour spaces without inks.
+  std::shared_ptr<const Separations> separations(bool stroke) const;
+  // ET: clips to the text shown in a clipping mode since BT, if any.
+  void end_text_clip();
+  TextClip& text_clip() { return text_clip_; }
+
   // Records one clip; none clips everything away.
   void push_clip(std::optional<DeviceShape> shape);
   // Records the drawing of one shape with `paint` (and the pending values,
@@ -134,6 +159,12 @@ class RenderInterpreter {
   // still open start the next batch.
   void flush_items();
   void set_flush_sink(FlushSink sink) { flush_sink_ = std::move(sink); }
+  // Overprint preview: fills record the inks they paint.
+  void set_overprint_simulation(bool on) { overprint_simulation_ = on; }
+  // Without anti-aliasing, coverage the interpreter computes itself (the
+  // text clip) is two-level too.
+  void set_anti_alias(bool on) { anti_alias_ = on; }
+  bool cmyk_recording() const { return cmyk_recording_; }
   void set_flush_limit(uint64_t bytes) { flush_limit_ = bytes; }
 
   // Closes the clips still open and hands over the recording.
@@ -185,12 +216,37 @@ class RenderInterpreter {
   // Adds the warning that a kind of content is not drawn yet.
   void skip_unsupported(std::string_view message);
 
-  // Whether the form's BBox under the CTM is a rectangle holding the whole
-  // current clip, so that clipping to it changes nothing.
-  bool bbox_contains_clip(const Rect& bbox) const;
+  // Whether a clip shape is a rectangle holding the whole current clip, so
+  // that clipping to it changes nothing.
+  bool holds_clip(const DeviceShape& shape) const;
 
-  void fill_path(const Path& path, FillRule rule);
-  void stroke_current(const Path& path);
+  // A form's /Group: a transparency group, isolated or knockout; CMYK when
+  // an isolated group's /CS is DeviceCMYK.
+  struct FormGroup {
+    bool transparency = false;
+    bool isolated = false;
+    bool knockout = false;
+    bool cmyk = false;
+  };
+  FormGroup read_form_group(const Dict& form_dict);
+  struct OpenGroup {
+    std::shared_ptr<GroupRecord> record;
+    size_t begin_index = 0;
+    bool cmyk = false;
+  };
+  // Records the BeginGroup of a form's group over the clip in force and
+  // takes the opacity, blend mode and soft mask into it.
+  OpenGroup begin_form_group(const FormGroup& group);
+  // Records the EndGroup and settles from the items between whether the
+  // group needs a layer of its own and blends in CMYK.
+  void end_form_group(const OpenGroup& group);
+
+  // The outline of a stroke of `path` under the CTM; none when it covers
+  // nothing or cannot be made.
+  std::optional<DeviceShape> stroke_outline(const Path& path) const;
+  // Whether B/B* need their knockout group: the stroke is translucent or
+  // blends, and both colours paint plainly (no pattern, no None inks).
+  bool fill_and_stroke_interact() const;
   // The solid paint of a colour; none (with a warning for patterns) when
   // it cannot be drawn or paints nothing.
   std::optional<Paint> paint_of(const ColorState& colour);
@@ -242,6 +298,10 @@ class RenderInterpreter {
   bool stopped_ = false;
   bool aborted_ = false;
   bool cut_short_ = false;
+  bool cmyk_recording_ = false;
+  bool overprint_simulation_ = false;
+  bool anti_alias_ = true;
+  TextClip text_clip_;
 };
 
 }  // namespace kx
