@@ -13,15 +13,6 @@ namespace kx {
 
 namespace {
 
-IRect shape_bounds(const DeviceShape& shape) {
-  if (const auto* p = std::get_if<PathShape>(&shape)) return p->edges ? p->edges->bounds.round_out() : IRect::zero();
-  if (const auto* r = std::get_if<RectShape>(&shape)) return Rect{r->x0, r->y0, r->x1, r->y1}.round_out();
-  const auto& m = std::get<MaskShape>(shape);
-  if (!m.mask) return IRect::zero();
-  auto end = [](int32_t o, uint32_t n) { return static_cast<int32_t>(std::min<int64_t>(int64_t{o} + n, INT32_MAX)); };
-  return {m.x, m.y, end(m.x, m.mask->width), end(m.y, m.mask->height)};
-}
-
 uint64_t shape_edges(const DeviceShape& shape) {
   const auto* p = std::get_if<PathShape>(&shape);
   return p && p->edges ? p->edges->edges.size() : 0;
@@ -85,7 +76,7 @@ void RenderInterpreter::push_clip(std::optional<DeviceShape> shape) {
   if (stopped_) return;
   IRect bounds = IRect::zero();
   if (shape) {
-    bounds = IRect::intersect(shape_bounds(*shape), device_rect_);
+    bounds = IRect::intersect(device_shape_bounds(*shape), device_rect_);
     if (!hold_shape(*shape)) return;
   } else {
     shape = RectShape{};
@@ -104,7 +95,7 @@ std::optional<IRect> RenderInterpreter::admit_drawing(const DeviceShape& shape, 
   }
   if (!(alpha > 0)) return std::nullopt;
   const IRect clip = state_.clip_bounds.is_empty() ? IRect::zero() : state_.clip_bounds.round_out();
-  const IRect bounds = IRect::intersect(IRect::intersect(shape_bounds(shape), device_rect_), clip);
+  const IRect bounds = IRect::intersect(IRect::intersect(device_shape_bounds(shape), device_rect_), clip);
   if (bounds.is_empty()) return std::nullopt;
 
   uint64_t area = saturating_mul(static_cast<uint64_t>(bounds.width()), static_cast<uint64_t>(bounds.height()));
