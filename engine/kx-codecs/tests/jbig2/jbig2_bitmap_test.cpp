@@ -30,10 +30,16 @@ int reference(int d, int s, uint8_t op) {
 
 TEST(Jbig2Bitmap, ComposeMatchesAPixelReferenceAndKeepsPadding) {
   std::mt19937 rng(3);
-  for (int round = 0; round < 400; ++round) {
-    const Jbig2Bitmap dst0 = random_bitmap(1 + rng() % 40, 1 + rng() % 6, rng);
-    const Jbig2Bitmap src = random_bitmap(1 + rng() % 40, 1 + rng() % 6, rng);
-    const int64_t x = static_cast<int64_t>(rng() % 100) - 50, y = static_cast<int64_t>(rng() % 12) - 6;
+  // Narrow bitmaps at any offset, then wide ones at offsets that are often
+  // whole bytes, so that runs of aligned bytes meet the 32- and 4-byte blocks.
+  for (int round = 0; round < 600; ++round) {
+    const bool wide = round >= 400;
+    const uint32_t span = wide ? 600 : 40;
+    const Jbig2Bitmap dst0 = random_bitmap(1 + rng() % span, 1 + rng() % 6, rng);
+    const Jbig2Bitmap src = random_bitmap(1 + rng() % span, 1 + rng() % 6, rng);
+    int64_t x = static_cast<int64_t>(rng() % (span * 5 / 2)) - span * 5 / 4;
+    if (wide && rng() % 2 == 0) x -= x % 8;
+    const int64_t y = static_cast<int64_t>(rng() % 12) - 6;
     const uint8_t op = static_cast<uint8_t>(rng() % 8);
     Jbig2Bitmap dst = dst0;
     dst.compose(src, x, y, op);
