@@ -200,7 +200,7 @@ std::array<AtPixel, 4> nominal_generic_at(uint8_t template_id) {
 
 Result<Jbig2Bitmap> decode_generic_region(MqDecoder& mq, std::span<MqContext> contexts, uint32_t width,
                                           uint32_t height, const GenericParams& params, uint64_t max_pixels,
-                                          uint64_t max_bytes, Jbig2WorkBudget& work) {
+                                          uint64_t max_bytes, Jbig2Work& work) {
   KX_TRY_ASSIGN(Jbig2Bitmap bitmap, Jbig2Bitmap::create(width, height, false, max_pixels, max_bytes));
   const size_t need = generic_context_size(params.template_id);
   if (need == 0 || contexts.size() < need) return Error::codec("JBIG2: bad generic template");
@@ -229,7 +229,7 @@ Result<Jbig2Bitmap> decode_generic_region(MqDecoder& mq, std::span<MqContext> co
 }
 
 Result<MmrRegion> decode_mmr_region(std::span<const uint8_t> data, uint32_t width, uint32_t height,
-                                    const Limits& limits, Jbig2WorkBudget& work) {
+                                    const Limits& limits, Jbig2Work& work) {
   KX_TRY_ASSIGN(Jbig2Bitmap bitmap,
                 Jbig2Bitmap::create(width, height, false, limits.pixel_limit, limits.alloc_limit));
   if (width == 0 || height == 0) return MmrRegion{std::move(bitmap), 0};
@@ -244,7 +244,7 @@ Result<MmrRegion> decode_mmr_region(std::span<const uint8_t> data, uint32_t widt
   params.rows = height;
   params.end_of_block = true;
   params.black_is_1 = true;
-  params.cancel = work.cancel();
+  params.cancel = work.cancel_flag();
   Status decoded = decoder.decode_rows(params, out);
   if (!decoded.ok()) {
     // Rows before damage are kept; limits and a stop request are not dropped.

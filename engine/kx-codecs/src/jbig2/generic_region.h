@@ -13,7 +13,7 @@
 #include "kx/limits.h"
 #include "kx/result.h"
 #include "mq_decoder.h"
-#include "work_budget.h"
+#include "jbig2_work.h"
 
 namespace kx::jbig2 {
 
@@ -42,7 +42,7 @@ std::array<AtPixel, 4> nominal_generic_at(uint8_t template_id);
 // is no error: decoding stops and the rows not reached stay 0.
 Result<Jbig2Bitmap> decode_generic_region(MqDecoder& mq, std::span<MqContext> contexts, uint32_t width,
                                           uint32_t height, const GenericParams& params, uint64_t max_pixels,
-                                          uint64_t max_bytes, Jbig2WorkBudget& work);
+                                          uint64_t max_bytes, Jbig2Work& work);
 
 struct MmrRegion {
   Jbig2Bitmap bitmap;
@@ -51,6 +51,6 @@ struct MmrRegion {
 
 // Decodes T.6 data; rows that the data does not reach are white.
 Result<MmrRegion> decode_mmr_region(std::span<const uint8_t> data, uint32_t width, uint32_t height,
-                                    const Limits& limits, Jbig2WorkBudget& work);
+                                    const Limits& limits, Jbig2Work& work);
 
 }  // namespace kx::jbig2

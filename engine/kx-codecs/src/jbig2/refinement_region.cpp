@@ -170,7 +170,7 @@ size_t refinement_context_size(uint8_t template_id) { return template_id == 0 ? 
 
 Result<Jbig2Bitmap> decode_refinement_region(MqDecoder& mq, std::span<MqContext> contexts, uint32_t width,
                                              uint32_t height, const RefinementParams& params, uint64_t max_pixels,
-                                             uint64_t max_bytes, Jbig2WorkBudget& work) {
+                                             uint64_t max_bytes, Jbig2Work& work) {
   KX_TRY_ASSIGN(Jbig2Bitmap bitmap, Jbig2Bitmap::create(width, height, false, max_pixels, max_bytes));
   if (contexts.size() < refinement_context_size(params.template_id)) {
     return Error::codec("JBIG2: bad refinement contexts");

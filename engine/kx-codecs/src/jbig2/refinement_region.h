@@ -13,7 +13,7 @@
 #include "jbig2_bitmap.h"
 #include "kx/result.h"
 #include "mq_decoder.h"
-#include "work_budget.h"
+#include "jbig2_work.h"
 
 namespace kx::jbig2 {
 
@@ -35,6 +35,6 @@ size_t refinement_context_size(uint8_t template_id);
 // that runs out is no error: decoding stops and the rest stays 0.
 Result<Jbig2Bitmap> decode_refinement_region(MqDecoder& mq, std::span<MqContext> contexts, uint32_t width,
                                              uint32_t height, const RefinementParams& params, uint64_t max_pixels,
-                                             uint64_t max_bytes, Jbig2WorkBudget& work);
+                                             uint64_t max_bytes, Jbig2Work& work);
 
 }  // namespace kx::jbig2

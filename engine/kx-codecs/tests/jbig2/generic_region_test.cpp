@@ -12,7 +12,8 @@
 #include "../../src/jbig2/generic_region.h"
 #include "generic_encoder.h"
 #include "jbig2dec_runner.h"
-#include "segment_walk.h"
+#include "../../src/jbig2/segment_header.h"
+#include "corpus_streams.h"
 
 namespace kx::jbig2 {
 namespace {
@@ -48,10 +49,10 @@ Jbig2Bitmap sample_image(uint32_t w, uint32_t h, uint32_t seed) {
 }
 
 Result<Jbig2Bitmap> decode(const Bytes& data, uint32_t w, uint32_t h, const GenericParams& p,
-                           Jbig2WorkBudget* budget = nullptr) {
+                           Jbig2Work* budget = nullptr) {
   MqDecoder mq(data);
   std::vector<MqContext> contexts(generic_context_size(p.template_id), 0);
-  Jbig2WorkBudget unlimited(UINT64_MAX);
+  Jbig2Work unlimited(UINT64_MAX);
   return decode_generic_region(mq, contexts, w, h, p, kMax, kMax, budget != nullptr ? *budget : unlimited);
 }
 
@@ -189,7 +190,7 @@ TEST(GenericRegion, EmptyRegionsAndBadTemplates) {
       const Bytes data{0x12, 0x34, 0x56};
       MqDecoder mq(data);
       std::vector<MqContext> ctx(65536, 0);
-      Jbig2WorkBudget work(UINT64_MAX);
+      Jbig2Work work(UINT64_MAX);
       Result<Jbig2Bitmap> got = decode_generic_region(mq, ctx, w, h, params(0, tpgdon, {}), kMax, kMax, work);
       ASSERT_TRUE(got);
       EXPECT_EQ(got->width, w);
@@ -203,7 +204,7 @@ TEST(GenericRegion, EmptyRegionsAndBadTemplates) {
   for (const Bad& b : {Bad{4, 65536}, Bad{0, 8192}, Bad{1, 1024}, Bad{3, 1023}}) {
     MqDecoder mq({});
     std::vector<MqContext> ctx(b.contexts, 0);
-    Jbig2WorkBudget work(UINT64_MAX);
+    Jbig2Work work(UINT64_MAX);
     Result<Jbig2Bitmap> got = decode_generic_region(mq, ctx, 8, 8, params(b.t, false, {}), kMax, kMax, work);
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error().kind(), ErrorKind::Codec);
@@ -211,7 +212,7 @@ TEST(GenericRegion, EmptyRegionsAndBadTemplates) {
   }
   MqDecoder mq({});
   std::vector<MqContext> ctx(65536, 0);
-  Jbig2WorkBudget work(UINT64_MAX);
+  Jbig2Work work(UINT64_MAX);
   Result<Jbig2Bitmap> big = decode_generic_region(mq, ctx, 1000, 1000, params(0, false, {}), 999'999, kMax, work);
   ASSERT_FALSE(big);
   EXPECT_EQ(big.error().message(), "JBIG2: bitmap 1000x1000 exceeds limits");
@@ -221,28 +222,24 @@ TEST(GenericRegion, TheWorkBudgetAndCancelStopTheDecode) {
   const Jbig2Bitmap image = sample_image(100, 50, 9);
   const GenericParams p = params(1, false, nominal_generic_at(1));
   const Bytes coded = test::encode_generic(image, p);
-  Jbig2WorkBudget enough(5000);
+  Jbig2Work enough(5000);
   ASSERT_TRUE(decode(coded, 100, 50, p, &enough));
-  EXPECT_EQ(enough.used(), 5000u) << "one unit a pixel";
-  Jbig2WorkBudget short_budget(4999);
+  EXPECT_EQ(enough.remaining(), 0u) << "one unit a pixel";
+  Jbig2Work short_budget(4999);
   Result<Jbig2Bitmap> over = decode(coded, 100, 50, p, &short_budget);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().kind(), ErrorKind::LimitExceeded);
   EXPECT_EQ(over.error().message(), "JBIG2: work limit exceeded");
   std::atomic<bool> stop{true};
-  Jbig2WorkBudget cancelled(UINT64_MAX, &stop);
+  Jbig2Work cancelled(UINT64_MAX, &stop);
   Result<Jbig2Bitmap> stopped = decode(coded, 100, 50, p, &cancelled);
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.error().kind(), ErrorKind::Other);
-  // The budget of a document: eight times its pixel limit.
-  Limits limits;
-  limits.pixel_limit = 1000;
-  EXPECT_EQ(Jbig2WorkBudget::for_limits(limits).limit(), 8000u);
 }
 
 // The generic region segment of an immediate lossless region at (0, 0).
 Bytes generic_segment(const Jbig2Bitmap& image, const GenericParams& p, const Bytes& coded) {
-  Bytes d = test::region_info(image.width, image.height);
+  Bytes d = testing::region_info(image.width, image.height, 0, 0, 0);
   d.push_back(static_cast<uint8_t>(p.template_id << 1 | (p.tpgdon ? 0x08 : 0)));
   const unsigned at_count = p.template_id == 0 ? 4 : 1;
   for (unsigned i = 0; i < at_count; ++i) {
@@ -290,7 +287,9 @@ TEST(GenericRegion, CorpusRegionsDecodeAsJbig2decDecodesThem) {
     std::optional<Jbig2Bitmap> theirs = test::jbig2dec_page(*stream);
     ASSERT_TRUE(theirs) << c.pdf;
     bool found = false;
-    for (const test::WalkedSegment& seg : test::walk_segments(*stream)) {
+    Result<std::vector<Segment>> segments = split_segments(*stream);
+    ASSERT_TRUE(segments) << c.pdf;
+    for (const Segment& seg : *segments) {
       if (seg.type != 38 && seg.type != 39) continue;
       found = true;
       const std::span<const uint8_t> d = seg.data;
@@ -302,7 +301,7 @@ TEST(GenericRegion, CorpusRegionsDecodeAsJbig2decDecodesThem) {
         p.at[i] = {static_cast<int8_t>(d[18 + 2 * i]), static_cast<int8_t>(d[19 + 2 * i])};
       }
       const Bytes coded(d.begin() + 18 + 2 * at_count, d.end());
-      Result<Jbig2Bitmap> ours = decode(coded, test::be32(d, 0), test::be32(d, 4), p);
+      Result<Jbig2Bitmap> ours = decode(coded, *read_header_u32(d, 0), *read_header_u32(d, 4), p);
       ASSERT_TRUE(ours) << c.pdf;
       EXPECT_TRUE(test::same_pixels(*ours, *theirs)) << c.pdf;
     }

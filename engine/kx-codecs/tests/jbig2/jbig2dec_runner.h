@@ -12,58 +12,26 @@
 #include "../../src/jbig2/jbig2_bitmap.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
+#include "segment_writer.h"
 
 namespace kx::jbig2::test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void put_u32(Bytes& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-// The 17-byte region segment information.
-inline Bytes region_info(uint32_t width, uint32_t height, uint32_t x = 0, uint32_t y = 0, uint8_t op = 0) {
-  Bytes out;
-  put_u32(out, width);
-  put_u32(out, height);
-  put_u32(out, x);
-  put_u32(out, y);
-  out.push_back(op);
-  return out;
-}
-
 // Embedded segments of page 1, numbered from 0 in the order written.
 class SegmentStream {
  public:
   void add(uint8_t type, const Bytes& data, const std::vector<uint32_t>& referred = {}) {
-    put_u32(bytes_, next_);
-    bytes_.push_back(type);
-    bytes_.push_back(static_cast<uint8_t>(referred.size() << 5));
-    for (uint32_t r : referred) {
-      if (next_ <= 256) {
-        bytes_.push_back(static_cast<uint8_t>(r));
-      } else {
-        put_u32(bytes_, r);  // tests stay below 65,537 segments
-      }
-    }
-    bytes_.push_back(1);  // page 1
-    put_u32(bytes_, static_cast<uint32_t>(data.size()));
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
-    ++next_;
+    testing::SegmentSpec spec;
+    spec.number = next_++;
+    spec.type = type;
+    spec.referred = referred;
+    spec.data = data;
+    const Bytes seg = testing::segment(spec);
+    bytes_.insert(bytes_.end(), seg.begin(), seg.end());
   }
-  void page_info(uint32_t width, uint32_t height, bool default_pixel = false) {
-    Bytes d;
-    put_u32(d, width);
-    put_u32(d, height);
-    put_u32(d, 0);
-    put_u32(d, 0);
-    d.push_back(default_pixel ? 0x04 : 0x00);
-    d.push_back(0);
-    d.push_back(0);
-    add(48, d);
-  }
+  void page_info(uint32_t width, uint32_t height) { add(48, testing::page_info(width, height)); }
   const Bytes& bytes() const { return bytes_; }
-  uint32_t next_number() const { return next_; }
 
  private:
   Bytes bytes_;

@@ -15,7 +15,7 @@ using fax_test::Bytes;
 using fax_test::TiffDir;
 
 Result<MmrRegion> decode(const Bytes& data, uint32_t w, uint32_t h) {
-  Jbig2WorkBudget work(UINT64_MAX);
+  Jbig2Work work(UINT64_MAX);
   return decode_mmr_region(data, w, h, Limits{}, work);
 }
 
@@ -105,11 +105,11 @@ TEST(MmrRegion, DamageAfterFiveRowsKeepsThemAndWhiteBelow) {
 TEST(MmrRegion, LimitsAndBudget) {
   Limits small;
   small.pixel_limit = 99;
-  Jbig2WorkBudget work(UINT64_MAX);
+  Jbig2Work work(UINT64_MAX);
   Result<MmrRegion> big = decode_mmr_region(Bytes{0xFF}, 10, 10, small, work);
   ASSERT_FALSE(big);
   EXPECT_EQ(big.error().kind(), ErrorKind::LimitExceeded);
-  Jbig2WorkBudget tight(99);
+  Jbig2Work tight(99);
   Result<MmrRegion> over = decode_mmr_region(Bytes{0xFF}, 10, 10, Limits{}, tight);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "JBIG2: work limit exceeded");

@@ -55,10 +55,10 @@ Jbig2Bitmap variation(const Jbig2Bitmap& ref, uint32_t w, uint32_t h, int32_t dx
 }
 
 Result<Jbig2Bitmap> decode(const Bytes& data, uint32_t w, uint32_t h, const RefinementParams& p,
-                           Jbig2WorkBudget* budget = nullptr, std::vector<MqContext>* contexts = nullptr) {
+                           Jbig2Work* budget = nullptr, std::vector<MqContext>* contexts = nullptr) {
   MqDecoder mq(data);
   std::vector<MqContext> own(refinement_context_size(p.template_id), 0);
-  Jbig2WorkBudget unlimited(UINT64_MAX);
+  Jbig2Work unlimited(UINT64_MAX);
   return decode_refinement_region(mq, contexts != nullptr ? *contexts : own, w, h, p, kMax, kMax,
                                   budget != nullptr ? *budget : unlimited);
 }
@@ -166,13 +166,13 @@ TEST(RefinementRegion, CutDataEmptyRowsAndBudget) {
   // Width 0 with typical prediction: one decision a row all the same.
   p.tpgron = true;
   std::vector<MqContext> contexts(8192, 0);
-  Jbig2WorkBudget work(UINT64_MAX);
+  Jbig2Work work(100);
   Result<Jbig2Bitmap> empty = decode(Bytes{0x12, 0x34}, 0, 5, p, &work, &contexts);
   ASSERT_TRUE(empty);
   EXPECT_NE(contexts[0x0010], 0) << "the SLTP context was used";
-  EXPECT_EQ(work.used(), 5u) << "one unit a row of width 0";
+  EXPECT_EQ(work.remaining(), 95u) << "one unit a row of width 0";
 
-  Jbig2WorkBudget tight(100 * 160 - 1);
+  Jbig2Work tight(100 * 160 - 1);
   p.tpgron = false;
   Result<Jbig2Bitmap> over = decode(test::encode_refinement(image, p), 100, 160, p, &tight);
   ASSERT_FALSE(over);
@@ -192,11 +192,11 @@ TEST(RefinementRegion, Jbig2decRefinesThePageTheSameWay) {
     const RefinementParams p = params_of(c, ref);
     GenericParams g;
     g.at = nominal_generic_at(0);
-    Bytes generic = test::region_info(c.w, c.h);
+    Bytes generic = testing::region_info(c.w, c.h, 0, 0, 0);
     generic.insert(generic.end(), {0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE});
     const Bytes ref_coded = test::encode_generic(ref, g);
     generic.insert(generic.end(), ref_coded.begin(), ref_coded.end());
-    Bytes refine = test::region_info(c.w, c.h, 0, 0, 4);
+    Bytes refine = testing::region_info(c.w, c.h, 0, 0, 4);
     refine.push_back(static_cast<uint8_t>((c.template_id != 0 ? 1 : 0) | (c.tpgron ? 2 : 0)));
     if (c.template_id == 0) {
       for (AtPixel a : {c.grat1, c.grat2}) {
