@@ -1,0 +1,54 @@
+// Refinement region segments: the reference is an intermediate region the
+// segment refers to (used once), or else the page area under the region.
+#include <vector>
+
+#include "jbig2_decoder.h"
+#include "refinement_region.h"
+#include "segment_fields.h"
+
+namespace kx::jbig2 {
+namespace {
+
+// Takes the first referred intermediate region out of the results.
+std::optional<Jbig2Bitmap> take_reference(Jbig2Decoder& decoder, std::span<const uint32_t> referred) {
+  for (uint32_t n : referred) {
+    auto it = decoder.results.find(n);
+    if (it == decoder.results.end()) continue;
+    if (auto* region = std::get_if<IntermediateRegion>(&it->second)) {
+      Jbig2Bitmap bitmap = std::move(region->bitmap);
+      decoder.results.erase(it);
+      return bitmap;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Status decode_refinement_segment(Jbig2Decoder& decoder, const Segment& segment) {
+  const std::span<const uint8_t> d = segment.data;
+  KX_TRY_ASSIGN(RegionInfo info, read_region_info(d));
+  if (d.size() == kRegionInfoSize) return Error::codec("JBIG2: short refinement region");
+  RefinementParams params;
+  params.template_id = d[17] & 1;
+  params.tpgron = (d[17] & 2) != 0;
+  const size_t header = params.template_id == 0 ? 22 : 18;
+  if (d.size() < header) return Error::codec("JBIG2: short refinement region");
+  if (params.template_id == 0) read_at_pixels(d.subspan(18, 4), params.at);
+
+  std::optional<Jbig2Bitmap> reference = take_reference(decoder, segment.referred);
+  if (!reference) {
+    if (!decoder.page) return Error::codec("JBIG2: refinement without reference");
+    KX_TRY_ASSIGN(reference, decoder.page->extract(info.x, info.y, info.width, info.height, decoder.max_pixels(),
+                                                   decoder.max_bytes()));
+  }
+  params.reference = &*reference;
+  MqDecoder mq(d.subspan(header));
+  std::vector<MqContext> contexts(refinement_context_size(params.template_id));
+  KX_TRY_ASSIGN(Jbig2Bitmap bitmap, decode_refinement_region(mq, contexts, info.width, info.height, params,
+                                                             decoder.max_pixels(), decoder.max_bytes(),
+                                                             decoder.work));
+  return place_region(decoder, segment.number, segment.type, info, std::move(bitmap));
+}
+
+}  // namespace kx::jbig2
