@@ -275,8 +275,12 @@ Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& pa
   std::optional<CodestreamSurvey> survey;
   if (auto cs = find_codestream(data)) survey = survey_main_header(*cs);
   auto attempt = [&](bool tiled) {
-    Result<JpxImage> r = openjpeg_decode(data, params, params.reduction, tiled);
-    if (!r && params.reduction != 0 && r.error().kind() != ErrorKind::LimitExceeded) {
+    // OpenJPEG 2.5.0's tile interface reads outside its buffers on some
+    // damaged data when asked for a reduction (whole-image decoding does
+    // not): tiles are decoded at full resolution only.
+    const uint8_t reduction = tiled ? 0 : params.reduction;
+    Result<JpxImage> r = openjpeg_decode(data, params, reduction, tiled);
+    if (!r && reduction != 0 && r.error().kind() != ErrorKind::LimitExceeded) {
       r = openjpeg_decode(data, params, 0, tiled);
     }
     return r;
