@@ -23,15 +23,16 @@ inline const uint8_t* mask_row(const MaskShape& m, int32_t y, int32_t x) {
 }
 
 // Resets the rasteriser to `area` and adds the edges that reach its rows,
-// in coordinates relative to its top-left corner.
+// x relative to its left side; rows keep their device y, so that a band
+// rasterises its rows exactly as the whole page does.
 inline void add_edges_in_area(CoverageRaster& raster, const EdgeList& list, const IRect& area) {
-  raster.reset(static_cast<uint32_t>(area.width()), static_cast<uint32_t>(area.height()));
+  raster.reset(static_cast<uint32_t>(area.width()), static_cast<uint32_t>(area.height()), area.y0);
   const float top = static_cast<float>(area.y0);
   const float bottom = static_cast<float>(area.y1);
   const float left = static_cast<float>(area.x0);
   for (const Edge& e : list.edges) {
     if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
-    raster.add_line(e.x0 - left, e.y0 - top, e.x1 - left, e.y1 - top);
+    raster.add_line(e.x0 - left, e.y0, e.x1 - left, e.y1);
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace kx {
 
-void CoverageRaster::reset(uint32_t width, uint32_t height) {
+void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
   // A caller that left rows unswept would otherwise leave stale area in the
   // cells, misplaced once the stride changes.
   for (uint32_t row = 0; row < height_; ++row) {
@@ -17,6 +17,7 @@ void CoverageRaster::reset(uint32_t width, uint32_t height) {
   }
   width_ = width;
   height_ = height;
+  top_ = top;
   stride_ = size_t{width} + 2;
   const size_t cells = size_t{height} * stride_;
   if (cells_.size() < cells) cells_.resize(cells, 0.0f);
@@ -88,28 +89,36 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
   y1 = std::clamp(y1, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
   if (y0 == y1) return;  // horizontal edges bound no area
 
-  const float height = static_cast<float>(height_);
   const bool down = y0 < y1;
   const float ymin = down ? y0 : y1;
   const float ymax = down ? y1 : y0;
   const float x_top = down ? x0 : x1;
   const float x_bottom = down ? x1 : x0;
   const float sign = down ? 1.0f : -1.0f;
-  if (ymax <= 0 || ymin >= height) return;
+  // Rows are stepped in the coordinates the edge came in, and x is found
+  // from the edge's own top at every row boundary, never accumulated: an
+  // area that starts lower (a band of a page) deposits exactly what the
+  // whole page deposits in the same rows.
+  const float area_top = static_cast<float>(top_);
+  const float area_bottom = static_cast<float>(int64_t{top_} + height_);
+  if (ymax <= area_top || ymin >= area_bottom) return;
   const float slope = (x_bottom - x_top) / (ymax - ymin);
   if (!std::isfinite(slope)) return;  // so thin that it bounds no measurable area
 
-  const float ystart = std::max(0.0f, ymin);
-  const float yend = std::min(height, ymax);
-  uint32_t row = saturating_cast<uint32_t>(ystart);
-  if (yend <= ystart || row >= height_) return;
-  float x = ymin < 0 ? x_top - ymin * slope : x_top;
+  const float ystart = std::max(area_top, ymin);
+  const float yend = std::min(area_bottom, ymax);
+  if (!(yend > ystart)) return;
+  // |ystart| <= kMaxDeviceCoordinate: the conversion is defined.
+  int64_t abs_row = static_cast<int64_t>(std::floor(ystart));
+  uint32_t row = static_cast<uint32_t>(abs_row - top_);
+  if (row >= height_) return;
   float y = ystart;
+  float x = x_top + (y - ymin) * slope;
   const float w = static_cast<float>(width_);
   for (;;) {
-    const float ynext = std::min(yend, static_cast<float>(row) + 1);
+    const float ynext = std::min(yend, static_cast<float>(abs_row + 1));
     const float dy = ynext - y;
-    const float xnext = x + slope * dy;
+    const float xnext = x_top + (ynext - ymin) * slope;
     if (dy > 0) {
       const float d = sign * dy;
       const float xl = std::min(x, xnext);
@@ -137,6 +146,7 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
     }
     if (!(yend > ynext) || row + 1 >= height_) break;
     ++row;
+    ++abs_row;
     x = xnext;
     y = ynext;
   }

@@ -31,13 +31,16 @@ struct CoverageSpan {
 // covers [x, x+1) x [y, y+1).
 class CoverageRaster {
  public:
-  // Prepares for a width x height area; rows of the previous area that were
-  // touched but never swept are cleared first.
-  void reset(uint32_t width, uint32_t height);
+  // Prepares for a width x height area whose row 0 lies at y = top of the
+  // edges' coordinates; rows of the previous area that were touched but
+  // never swept are cleared first.
+  void reset(uint32_t width, uint32_t height, int32_t top = 0);
 
-  // Accumulates one edge, in drawing direction. Horizontal edges, edges
+  // Accumulates one edge, in drawing direction: x counts from the area's
+  // left, y in the coordinates of reset's top. Horizontal edges, edges
   // outside the rows and non-finite coordinates change nothing; coordinates
-  // are clamped to +-kMaxDeviceCoordinate.
+  // are clamped to +-kMaxDeviceCoordinate. A row gets the same deposits
+  // whatever the area's top, so bands of a page match the whole page.
   void add_line(float x0, float y0, float x1, float y1);
 
   // The per-row step of add_line: a piece of edge from x0 to x1 (0 <= x0 <=
@@ -63,6 +66,7 @@ class CoverageRaster {
   std::vector<uint8_t> row_bytes_;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
+  int32_t top_ = 0;
   size_t stride_ = 2;
 };
 
