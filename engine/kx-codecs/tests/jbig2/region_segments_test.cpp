@@ -1,0 +1,157 @@
+// Generic and refinement region segments through the page decoder: header
+// checks, the row count of an immediate region of unknown length, deferred
+// errors beside placed regions, and where a refinement takes its reference.
+#include <gtest/gtest.h>
+
+#include "../../src/jbig2/generic_region.h"
+#include "../../src/jbig2/jbig2_page.h"
+#include "../../src/jbig2/refinement_region.h"
+#include "generic_encoder.h"
+#include "jbig2dec_runner.h"
+#include "refinement_encoder.h"
+#include "segment_writer.h"
+
+namespace kx::jbig2 {
+namespace {
+
+using test::Bytes;
+using testing::concat;
+using testing::page_info;
+using testing::region_info;
+using testing::segment;
+
+constexpr uint64_t kMax = 1u << 24;
+
+Jbig2Bitmap stripes(uint32_t w, uint32_t h, uint32_t seed) {
+  Jbig2Bitmap b = *Jbig2Bitmap::create(w, h, false, kMax, kMax);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      if ((x * 7 + y * 3 + seed) % 11 < 4 || (x + seed) % 17 == 0) b.set_pixel(x, y);
+    }
+  }
+  return b;
+}
+
+// A template 1 arithmetic generic region at (x, y): region information,
+// flags, A1 at its nominal place, the coded bitmap.
+Bytes generic_data(const Jbig2Bitmap& image, uint32_t x, uint32_t y, uint8_t op, uint8_t flags_extra = 0) {
+  GenericParams p;
+  p.template_id = 1;
+  p.at = nominal_generic_at(1);
+  Bytes d = region_info(image.width, image.height, x, y, op);
+  d.push_back(static_cast<uint8_t>(1 << 1 | flags_extra));
+  d.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.at[0].x)));
+  d.push_back(static_cast<uint8_t>(static_cast<int8_t>(p.at[0].y)));
+  const Bytes coded = test::encode_generic(image, p);
+  d.insert(d.end(), coded.begin(), coded.end());
+  return d;
+}
+
+// A template 1 refinement region of `image` against `reference` at (x, y).
+Bytes refinement_data(const Jbig2Bitmap& image, const Jbig2Bitmap& reference, uint32_t x, uint32_t y) {
+  RefinementParams p;
+  p.template_id = 1;
+  p.reference = &reference;
+  Bytes d = region_info(image.width, image.height, x, y, kReplace);
+  d.push_back(1);
+  const Bytes coded = test::encode_refinement(image, p);
+  d.insert(d.end(), coded.begin(), coded.end());
+  return d;
+}
+
+Result<Jbig2Bitmap> page_of(const Bytes& stream) { return decode_jbig2_page(stream, std::nullopt, Limits{}, nullptr); }
+
+TEST(GenericSegment, PlacesTheRegionAsJbig2decDoes) {
+  const Jbig2Bitmap a = stripes(37, 20, 1), b = stripes(30, 25, 2);
+  const Bytes stream = concat({segment({1, 48, 1, {}, page_info(64, 48)}), segment({2, 38, 1, {}, generic_data(a, 5, 3, kOr)}),
+                               segment({3, 39, 1, {}, generic_data(b, 20, 15, kXor)})});
+  Result<Jbig2Bitmap> ours = page_of(stream);
+  ASSERT_TRUE(ours) << ours.error().to_string();
+  Jbig2Bitmap want = *Jbig2Bitmap::create(64, 48, false, kMax, kMax);
+  want.compose(a, 5, 3, kOr);
+  want.compose(b, 20, 15, kXor);
+  EXPECT_TRUE(test::same_pixels(*ours, want));
+  if (std::optional<Jbig2Bitmap> theirs = test::jbig2dec_page(stream)) {
+    EXPECT_TRUE(test::same_pixels(*ours, *theirs));
+  }
+}
+
+TEST(GenericSegment, UnknownLengthTakesItsRowCountFromTheEnd) {
+  const Jbig2Bitmap image = stripes(16, 100, 3);
+  Bytes d = generic_data(image, 0, 0, kOr);  // the coded data ends in the marker 0xFF 0xAC
+  ASSERT_EQ(d[d.size() - 2], 0xFF);
+  ASSERT_EQ(d.back(), 0xAC);
+  testing::put32(d, 10);
+  const Bytes stream = concat({segment({1, 48, 1, {}, page_info(16, 0xFFFFFFFF)}), segment({2, 38, 1, {}, d, true}),
+                               segment({3, 49, 1, {}, {}})});
+  Result<Jbig2Bitmap> ours = page_of(stream);
+  ASSERT_TRUE(ours) << ours.error().to_string();
+  EXPECT_EQ(ours->height, 10u);
+  for (uint32_t y = 0; y < 10; ++y) {
+    for (uint32_t x = 0; x < 16; ++x) ASSERT_EQ(ours->pixel(x, y), image.pixel(x, y)) << x << "," << y;
+  }
+}
+
+TEST(GenericSegment, HeaderErrorsAndTheirEffectOnThePage) {
+  const Jbig2Bitmap image = stripes(8, 4, 4);
+  const Bytes page = segment({1, 48, 1, {}, page_info(8, 4)});
+  Bytes extended = generic_data(image, 0, 0, kOr, 0x10);
+  Bytes template0 = region_info(8, 4, 0, 0, 0);
+  template0.insert(template0.end(), {0x00, 3, 0xFF, 0xFD, 0xFF});  // template 0 needs 8 AT bytes
+  struct Case {
+    Bytes data;
+    const char* message;
+  };
+  const Case cases[] = {{region_info(8, 4, 0, 0, 0), "codec error: JBIG2: short generic region"},
+                        {template0, "codec error: JBIG2: short generic region"},
+                        {extended, "unsupported: JBIG2: extended generic templates"},
+                        {Bytes(16, 0), "codec error: JBIG2: short region segment"}};
+  for (const Case& c : cases) {
+    // Alone, the failure is the result; beside a placed region it is dropped.
+    Result<Jbig2Bitmap> alone = page_of(concat({page, segment({2, 38, 1, {}, c.data})}));
+    ASSERT_FALSE(alone);
+    EXPECT_EQ(alone.error().to_string(), c.message);
+    Result<Jbig2Bitmap> beside =
+        page_of(concat({page, segment({2, 38, 1, {}, c.data}), segment({3, 38, 1, {}, generic_data(image, 0, 0, kOr)})}));
+    ASSERT_TRUE(beside) << c.message;
+    EXPECT_TRUE(test::same_pixels(*beside, image));
+  }
+}
+
+TEST(RefinementSegment, ReferenceIsAnIntermediateRegionOnceThenThePage) {
+  const Jbig2Bitmap base = stripes(24, 16, 5);
+  const Jbig2Bitmap refined = stripes(24, 16, 6);
+  const Jbig2Bitmap again = stripes(24, 16, 7);
+  // 2: intermediate generic region; 3: refines it onto the page at (4, 2);
+  // 4: refers to 2 as well, but 2 is used up, so it refines the page area.
+  Jbig2Bitmap page_area = *Jbig2Bitmap::create(24, 16, false, kMax, kMax);
+  page_area.compose(refined, 0, 0, kOr);
+  const Bytes stream = concat({segment({1, 48, 1, {}, page_info(40, 30)}), segment({2, 36, 1, {}, generic_data(base, 0, 0, kOr)}),
+                               segment({3, 42, 1, {2}, refinement_data(refined, base, 4, 2)}),
+                               segment({4, 42, 1, {2}, refinement_data(again, page_area, 4, 2)})});
+  Result<Jbig2Bitmap> ours = page_of(stream);
+  ASSERT_TRUE(ours) << ours.error().to_string();
+  Jbig2Bitmap want = *Jbig2Bitmap::create(40, 30, false, kMax, kMax);
+  want.compose(again, 4, 2, kReplace);
+  EXPECT_TRUE(test::same_pixels(*ours, want));
+  // (jbig2dec 0.19 leaves the page white here: it does not refine
+  // intermediate regions, so the drawing is the reference.)
+  const Bytes first(stream.begin(), stream.end() - static_cast<long>(segment({4, 42, 1, {2}, refinement_data(again, page_area, 4, 2)}).size()));
+  ours = page_of(first);
+  ASSERT_TRUE(ours);
+  Jbig2Bitmap want_first = *Jbig2Bitmap::create(40, 30, false, kMax, kMax);
+  want_first.compose(refined, 4, 2, kReplace);
+  EXPECT_TRUE(test::same_pixels(*ours, want_first));
+
+  // No page and nothing to refine.
+  Result<Jbig2Bitmap> none = page_of(segment({3, 42, 1, {}, refinement_data(refined, base, 0, 0)}));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(), "JBIG2: refinement without reference");
+  Bytes short_t0 = region_info(8, 8, 0, 0, 0);
+  short_t0.insert(short_t0.end(), {0x00, 1, 2, 3});
+  EXPECT_EQ(page_of(concat({segment({1, 48, 1, {}, page_info(8, 8)}), segment({3, 42, 1, {}, short_t0})})).error().message(),
+            "JBIG2: short refinement region");
+}
+
+}  // namespace
+}  // namespace kx::jbig2
