@@ -93,6 +93,13 @@ Status decode_pattern_segment(Jbig2Decoder& decoder, const Segment& segment) {
     KX_TRY_ASSIGN(collective, decode_generic_region(mq, contexts, width, pattern_h, params, decoder.max_pixels(),
                                                     decoder.max_bytes(), decoder.work));
   }
+  // A million tiny patterns cost far more than their pixels: refuse a
+  // dictionary that could not be kept before cutting it up.
+  const uint64_t pattern_bytes = uint64_t{(pattern_w + 7) / 8} * pattern_h + kKeptBitmapOverhead;
+  if (uint64_t{count} * pattern_bytes > decoder.kept.remaining()) {
+    return Error::limit("JBIG2: pattern dictionary exceeds limits");
+  }
+  KX_TRY(decoder.work.charge(uint64_t{count} * (uint64_t{pattern_w} * pattern_h + Jbig2Work::kSegmentCost / 4)));
   PatternDictionary dict;
   dict.patterns.reserve(count);
   for (uint32_t g = 0; g < count; ++g) {
@@ -100,8 +107,7 @@ Status decode_pattern_segment(Jbig2Decoder& decoder, const Segment& segment) {
                                                           decoder.max_pixels(), decoder.max_bytes()));
     dict.patterns.push_back(std::make_shared<const Jbig2Bitmap>(std::move(pattern)));
   }
-  decoder.results.insert_or_assign(segment.number, std::move(dict));
-  return ok_status();
+  return store_result(decoder, segment.number, std::move(dict));
 }
 
 Status decode_halftone_segment(Jbig2Decoder& decoder, const Segment& segment) {

@@ -19,13 +19,17 @@
 namespace kx::jbig2 {
 
 struct Jbig2Decoder {
-  Jbig2Decoder(const Limits& limits, CancelFlag cancel) : limits(limits), work(Jbig2Work::for_limits(limits, cancel)) {}
+  Jbig2Decoder(const Limits& limits, CancelFlag cancel)
+      : limits(limits), work(Jbig2Work::for_limits(limits, cancel)), kept(limits) {}
 
   uint64_t max_pixels() const { return limits.pixel_limit; }
   uint64_t max_bytes() const { return limits.alloc_limit; }
 
   Limits limits;
   Jbig2Work work;
+  // The bytes the results hold: all of them together stay within the
+  // allocation limit, however many dictionaries a stream keeps.
+  DecodeBudget kept;
   std::optional<Error> deferred;  // the first non-fatal error of a segment
   std::optional<Jbig2Bitmap> page;
   bool page_default_pixel = false;
@@ -49,6 +53,17 @@ inline constexpr size_t kRegionInfoSize = 17;
 
 // Codec "JBIG2: short region segment" for data of 16 bytes or fewer.
 Result<RegionInfo> read_region_info(std::span<const uint8_t> data);
+
+// What a kept bitmap holds beyond its pixel bytes: the record and, when
+// shared, its control block and the pointer to it.
+inline constexpr uint64_t kKeptBitmapOverhead = 128;
+
+// Keeps `result` under the segment number (replacing an earlier one),
+// charging its bytes to the decoder's kept memory; LimitExceeded when they
+// do not fit.
+Status store_result(Jbig2Decoder& decoder, uint32_t number, SegmentResult result);
+// Takes the result out of the map, its bytes released.
+SegmentResult take_result(Jbig2Decoder& decoder, std::unordered_map<uint32_t, SegmentResult>::iterator at);
 
 // Decodes one segment into the decoder.
 Status decode_segment(Jbig2Decoder& decoder, const Segment& segment);

@@ -10,6 +10,28 @@ uint32_t saturating_sum32(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? 
 
 bool is_intermediate(uint8_t type) { return type == 4 || type == 20 || type == 36 || type == 40; }
 
+uint64_t bitmap_bytes(const Jbig2Bitmap& b) { return b.data.capacity() + kKeptBitmapOverhead; }
+
+uint64_t shared_bytes(const std::vector<SharedBitmap>& bitmaps) {
+  uint64_t n = 0;
+  for (const SharedBitmap& b : bitmaps) n += bitmap_bytes(*b);
+  return n;
+}
+
+// The bytes a result holds (shared symbols are counted with every
+// dictionary that exports them: an upper bound).
+uint64_t result_bytes(const SegmentResult& r) {
+  struct Bytes {
+    uint64_t operator()(const SymbolDictionary& d) const {
+      return shared_bytes(d.symbols) + d.generic_contexts.size() + d.refinement_contexts.size();
+    }
+    uint64_t operator()(const PatternDictionary& d) const { return shared_bytes(d.patterns); }
+    uint64_t operator()(const HuffmanTable& t) const { return t.lines().size() * sizeof(HuffmanLine) + 512; }
+    uint64_t operator()(const IntermediateRegion& r) const { return bitmap_bytes(r.bitmap); }
+  };
+  return std::visit(Bytes{}, r);
+}
+
 }  // namespace
 
 Result<RegionInfo> read_region_info(std::span<const uint8_t> data) {
@@ -67,8 +89,7 @@ Status place_region(Jbig2Decoder& decoder, uint32_t number, uint8_t type, const 
                     Jbig2Bitmap bitmap) {
   ++decoder.regions_placed;
   if (is_intermediate(type)) {
-    decoder.results.insert_or_assign(number, IntermediateRegion{std::move(bitmap)});
-    return ok_status();
+    return store_result(decoder, number, IntermediateRegion{std::move(bitmap)});
   }
   const uint32_t right = saturating_sum32(info.x, bitmap.width);
   const uint32_t bottom = saturating_sum32(info.y, bitmap.height);
@@ -84,6 +105,25 @@ Status place_region(Jbig2Decoder& decoder, uint32_t number, uint8_t type, const 
   KX_TRY(decoder.work.charge(uint64_t{bitmap.width} * bitmap.height));
   decoder.page->compose(bitmap, info.x, info.y, info.op);
   return ok_status();
+}
+
+Status store_result(Jbig2Decoder& decoder, uint32_t number, SegmentResult result) {
+  KX_TRY(decoder.kept.charge(result_bytes(result)));
+  auto it = decoder.results.find(number);
+  if (it == decoder.results.end()) {
+    decoder.results.emplace(number, std::move(result));
+  } else {
+    decoder.kept.release(result_bytes(it->second));
+    it->second = std::move(result);
+  }
+  return ok_status();
+}
+
+SegmentResult take_result(Jbig2Decoder& decoder, std::unordered_map<uint32_t, SegmentResult>::iterator at) {
+  SegmentResult r = std::move(at->second);
+  decoder.results.erase(at);
+  decoder.kept.release(result_bytes(r));
+  return r;
 }
 
 std::vector<SharedBitmap> referred_symbols(const Jbig2Decoder& decoder, std::span<const uint32_t> referred) {

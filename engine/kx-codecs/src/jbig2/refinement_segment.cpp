@@ -14,10 +14,8 @@ std::optional<Jbig2Bitmap> take_reference(Jbig2Decoder& decoder, std::span<const
   for (uint32_t n : referred) {
     auto it = decoder.results.find(n);
     if (it == decoder.results.end()) continue;
-    if (auto* region = std::get_if<IntermediateRegion>(&it->second)) {
-      Jbig2Bitmap bitmap = std::move(region->bitmap);
-      decoder.results.erase(it);
-      return bitmap;
+    if (std::holds_alternative<IntermediateRegion>(it->second)) {
+      return std::get<IntermediateRegion>(take_result(decoder, it)).bitmap;
     }
   }
   return std::nullopt;

@@ -45,8 +45,7 @@ Status decode_table_segment(Jbig2Decoder& decoder, const Segment& segment) {
   }
   if (reader.consumed() > reader.total_bits()) return Error::codec("JBIG2: truncated table segment");
   KX_TRY_ASSIGN(HuffmanTable table, HuffmanTable::build(std::move(lines)));
-  decoder.results.insert_or_assign(segment.number, std::move(table));
-  return ok_status();
+  return store_result(decoder, segment.number, std::move(table));
 }
 
 }  // namespace kx::jbig2

@@ -156,6 +156,32 @@ TEST(PlaceRegion, OperatorByteUsesItsLowThreeBits) {
   EXPECT_EQ(read_region_info(Bytes(16, 0)).error().message(), "JBIG2: short region segment");
 }
 
+TEST(KeptResults, StayWithinTheAllocationLimitTogether) {
+  // Intermediate regions of 64x64 (640 bytes kept each) under a 64 KiB
+  // limit: replacing one number keeps the total; new numbers add up.
+  Limits limits;
+  limits.alloc_limit = 64 << 10;
+  Jbig2Decoder same(limits, nullptr);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(place_region(same, 7, 36, {64, 64, 0, 0, kOr}, solid(64, 64)).ok()) << i;
+  Jbig2Decoder many(limits, nullptr);
+  Status s = ok_status();
+  uint32_t stored = 0;
+  for (; stored < 1000 && s.ok(); ++stored) s = place_region(many, stored, 36, {64, 64, 0, 0, kOr}, solid(64, 64));
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().kind(), ErrorKind::LimitExceeded);
+  EXPECT_LT(stored, 110u);
+  EXPECT_GT(stored, 90u);
+
+  // A million one-pixel patterns are refused before they are cut out.
+  Bytes dict{0, 1, 1};
+  put32(dict, 0xFFFFF);
+  limits.alloc_limit = 1 << 20;  // the collective bitmap (128 KiB) fits
+  Jbig2Decoder d(limits, nullptr);
+  Status p = decode_segment(d, split_segments(segment({5, 16, 1, {}, dict}))->front());
+  ASSERT_FALSE(p.ok());
+  EXPECT_EQ(p.error().message(), "JBIG2: pattern dictionary exceeds limits");
+}
+
 Bytes table_data(uint8_t flags, int32_t low, int32_t high, const Bytes& bits) {
   Bytes d{flags};
   put32(d, static_cast<uint32_t>(low));
