@@ -29,6 +29,17 @@ uint32_t Jbig2BitReader::read(unsigned n) {
   return v;
 }
 
+std::span<const uint8_t> Jbig2BitReader::take_bytes(uint64_t n) {
+  align();
+  const size_t position = next_ - count_ / 8;
+  const size_t start = std::min(position, data_.size());
+  const size_t taken = static_cast<size_t>(std::min<uint64_t>(n, data_.size() - start));
+  next_ = std::max(position, start + taken);
+  buffer_ = 0;
+  count_ = 0;
+  return data_.subspan(start, taken);
+}
+
 Result<HuffmanTable> HuffmanTable::build(std::vector<HuffmanLine> lines) {
   std::array<uint64_t, 34> count{};
   for (const HuffmanLine& l : lines) {

@@ -20,6 +20,10 @@ class Jbig2BitReader {
   uint32_t read(unsigned n);
   // Drops the bits left in the current byte.
   void align() { drop(count_ % 8); }
+  // Aligns, then hands out the next n bytes (fewer where the data ends) and
+  // goes on after them with an empty buffer: coded data embedded in a
+  // prefix-coded stream.
+  std::span<const uint8_t> take_bytes(uint64_t n);
 
   uint64_t consumed() const { return uint64_t{next_} * 8 - count_; }
   uint64_t past_end_bits() const { return past_end_; }
