@@ -21,9 +21,10 @@ struct RefinementParams {
   // at[0] is relative to the pixel being decoded, at[1] to its reference pixel.
   std::array<AtPixel, 2> at{{{-1, -1}, {-1, -1}}};
   const Jbig2Bitmap* reference = nullptr;  // read only; null reads as all 0
-  // Pixel (x, y) refines reference pixel (x - dx, y - dy).
-  int32_t dx = 0;
-  int32_t dy = 0;
+  // Pixel (x, y) refines reference pixel (x - dx, y - dy). Wider than the
+  // coded values: a text region adds two of them.
+  int64_t dx = 0;
+  int64_t dy = 0;
   uint8_t template_id = 0;  // 0: template 0; any other value: template 1
   bool tpgron = false;      // typical prediction from the reference
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "../../src/jbig2/huffman_table.h"
@@ -33,9 +34,9 @@ class BitWriter {
   uint64_t used_ = 0;
 };
 
-// Writes `value` (nullopt: out-of-band) with the table; false when no
-// line of the table covers it.
-inline bool put_huffman(BitWriter& w, const HuffmanTable& table, std::optional<int32_t> value) {
+// Writes `value` (nullopt: out-of-band) with the table; a value no line
+// covers is a fault of the test, thrown.
+inline void put_huffman(BitWriter& w, const HuffmanTable& table, std::optional<int32_t> value) {
   for (const HuffmanLine& l : table.lines()) {
     const int64_t low = l.range_low;
     const int64_t v = value.value_or(0);
@@ -52,9 +53,9 @@ inline bool put_huffman(BitWriter& w, const HuffmanTable& table, std::optional<i
     if (!fits) continue;
     w.put(l.code, l.prefix_length);
     w.put(offset, l.kind == LineKind::Normal ? l.range_length : (l.kind == LineKind::OutOfBand ? 0 : 32));
-    return true;
+    return;
   }
-  return false;
+  throw std::invalid_argument("no table line for the value");
 }
 
 }  // namespace kx::jbig2::test

@@ -73,7 +73,7 @@ TEST(StandardTables, EveryRangeRoundTrips) {
       }
     }
     test::BitWriter w;
-    for (const std::optional<int32_t>& v : values) ASSERT_TRUE(test::put_huffman(w, t, v)) << "B." << n;
+    for (const std::optional<int32_t>& v : values) test::put_huffman(w, t, v);
     Jbig2BitReader r(w.bytes());
     for (const std::optional<int32_t>& want : values) {
       Result<std::optional<int32_t>> got = t.decode(r);
