@@ -10,42 +10,43 @@ bool meets(const IRect& bounds, const IRect& area) { return !IRect::intersect(bo
 }  // namespace
 
 void Canvas::replay(std::span<const DisplayItem> items) {
-  const IRect area = rect();
-  for (const DisplayItem& item : items) {
-    switch (item.kind()) {
-      case DisplayItem::Kind::Fill: {
-        const FillRecord& record = *std::get<DisplayItem::Fill>(item.value).record;
-        if (meets(record.bounds, area)) fill(record);
-        break;
-      }
-      case DisplayItem::Kind::Glyph: {
-        const auto& g = std::get<DisplayItem::Glyph>(item.value);
-        if (!meets(g.bounds, area)) break;
-        FillRecord record;
-        record.bounds = g.bounds;
-        record.paint = SolidColour{g.rgb[0], g.rgb[1], g.rgb[2]};
-        record.shape = MaskShape{g.mask, g.x, g.y};
-        record.opacity = g.opacity;
-        record.blend_mode = g.blend_mode;
-        fill(record);
-        break;
-      }
-      case DisplayItem::Kind::Clip: {
-        const auto& c = std::get<DisplayItem::Clip>(item.value);
-        push_clip(c.shape, c.bounds);
-        break;
-      }
-      case DisplayItem::Kind::PopClip: pop_clip(); break;
-      case DisplayItem::Kind::BeginGroup: begin_group(*std::get<DisplayItem::BeginGroup>(item.value).group); break;
-      case DisplayItem::Kind::EndGroup:
-        note_layer_bytes();
-        end_group();
-        break;
-      case DisplayItem::Kind::Mesh: {
-        const MeshItem& mesh = *std::get<DisplayItem::Mesh>(item.value).mesh;
-        if (meets(mesh.bounds, area)) draw_mesh(mesh);
-        break;
-      }
+  for (const DisplayItem& item : items) replay_item(item);
+}
+
+void Canvas::replay_item(const DisplayItem& item) {
+  switch (item.kind()) {
+    case DisplayItem::Kind::Fill: {
+      const FillRecord& record = *std::get<DisplayItem::Fill>(item.value).record;
+      if (meets(record.bounds, rect())) fill(record);
+      break;
+    }
+    case DisplayItem::Kind::Glyph: {
+      const auto& g = std::get<DisplayItem::Glyph>(item.value);
+      if (!meets(g.bounds, rect())) break;
+      FillRecord record;
+      record.bounds = g.bounds;
+      record.paint = SolidColour{g.rgb[0], g.rgb[1], g.rgb[2]};
+      record.shape = MaskShape{g.mask, g.x, g.y};
+      record.opacity = g.opacity;
+      record.blend_mode = g.blend_mode;
+      fill(record);
+      break;
+    }
+    case DisplayItem::Kind::Clip: {
+      const auto& c = std::get<DisplayItem::Clip>(item.value);
+      push_clip(c.shape, c.bounds);
+      break;
+    }
+    case DisplayItem::Kind::PopClip: pop_clip(); break;
+    case DisplayItem::Kind::BeginGroup: begin_group(*std::get<DisplayItem::BeginGroup>(item.value).group); break;
+    case DisplayItem::Kind::EndGroup:
+      note_layer_bytes();
+      end_group();
+      break;
+    case DisplayItem::Kind::Mesh: {
+      const MeshItem& mesh = *std::get<DisplayItem::Mesh>(item.value).mesh;
+      if (meets(mesh.bounds, rect())) draw_mesh(mesh);
+      break;
     }
   }
 }

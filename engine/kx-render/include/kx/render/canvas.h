@@ -112,6 +112,7 @@ class Canvas {
   // Draws display items in order: those that draw, where their bounds meet
   // the canvas; clips and groups always, so that they stay paired.
   void replay(std::span<const DisplayItem> items);
+  void replay_item(const DisplayItem& item);
 
   IRect rect() const { return {x_, y_, end_of(x_, width_), end_of(y_, height_)}; }
   bool anti_alias() const { return anti_alias_; }

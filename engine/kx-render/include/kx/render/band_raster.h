@@ -1,0 +1,42 @@
+// Rasterising a recording into a pixmap in horizontal bands: each band
+// owns its canvas and writes only its rows, in parallel on the worker pool
+// when the page is large. Bands that no drawing item reaches are not drawn.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kx/pixmap.h"
+#include "kx/render/display_item.h"
+
+namespace kx {
+
+struct BandParams {
+  // The pixel a new band canvas starts from, as R, G, B, A.
+  std::array<uint8_t, 4> background{255, 255, 255, 255};
+  uint32_t band_rows = 0;  // 0 is taken as 1
+  bool gray = false;       // one gray sample (plus alpha), reduced from RGBA
+  bool alpha = false;
+  bool antialias = true;
+};
+
+// How many bands of a w x h page are worth running at once: 1 for a small
+// page (up to 0x7FFFF pixels once the pool runs, 0x1FFFFF before) or a
+// pool of one thread, else the pool's size.
+uint32_t band_lanes(uint32_t width, uint32_t height);
+
+// Rows per band for a w x h page drawn `lanes` bands at a time: bands of
+// about 64 KiB alone, else enough of them to share among the lanes.
+uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes);
+
+// Draws `items` into `target` (Gray or Rgb, with or without alpha; its
+// origin is device pixel (0, 0)). With `over_existing` an Rgb target's
+// pixels are drawn over; otherwise bands start from the background.
+void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
+                        bool over_existing);
+
+// One canvas row (premultiplied RGBA) into an output row: gray (77 R +
+// 150 G + 29 B + 128) >> 8, or RGB, each with alpha or without.
+void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bool gray, bool alpha);
+
+}  // namespace kx

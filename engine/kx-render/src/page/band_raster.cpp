@@ -1,0 +1,183 @@
+#include "kx/render/band_raster.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kx/core/worker_pool.h"
+#include "kx/render/canvas.h"
+#include "kx/render/render_statics.h"
+
+namespace kx {
+
+namespace {
+
+// Per-band lists hold at most this many entries; past it every band
+// replays all items.
+constexpr uint64_t kMaxListEntries = 0x400000;
+
+bool pool_running_here() { return pool_started() || on_worker_thread(); }
+
+uint32_t gray_of(const uint8_t* p) { return (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8; }
+
+// Which bands the drawing items reach, and optionally each band's items.
+struct BandUse {
+  std::vector<uint8_t> used;
+  std::vector<std::vector<uint32_t>> lists;  // empty: replay everything
+  bool any = false;
+};
+
+// The bands [first, last] a drawing item's vertical extent reaches; none
+// when the item draws nothing on the page.
+std::optional<std::pair<uint64_t, uint64_t>> item_bands(const DisplayItem& item, uint64_t rows, uint64_t bands) {
+  const std::optional<IRect> b = item.drawing_bounds();
+  if (!b || b->x0 >= b->x1 || b->y1 <= 0 || b->y0 >= b->y1) return std::nullopt;
+  const uint64_t first = static_cast<uint64_t>(std::max(b->y0, 0)) / rows;
+  if (first >= bands) return std::nullopt;
+  const uint64_t last = std::min((static_cast<uint64_t>(b->y1) - 1) / rows, bands - 1);
+  return std::pair{first, last};
+}
+
+BandUse plan_bands(std::span<const DisplayItem> items, uint64_t rows, uint64_t bands) {
+  BandUse use;
+  use.used.assign(bands, 0);
+  uint64_t marks = 0;
+  uint64_t structural = 0;
+  for (const DisplayItem& item : items) {
+    if (!item.drawing_bounds()) {
+      ++structural;
+      continue;
+    }
+    if (auto range = item_bands(item, rows, bands)) {
+      for (uint64_t b = range->first; b <= range->second; ++b) use.used[b] = 1;
+      marks += range->second - range->first + 1;
+      use.any = true;
+    }
+  }
+  const bool fits = items.size() < UINT32_MAX && bands >= 2 &&
+                    (structural == 0 || bands <= kMaxListEntries / structural) &&
+                    structural * bands + marks <= kMaxListEntries;
+  if (!use.any || !fits) return use;
+  use.lists.resize(bands);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto index = static_cast<uint32_t>(i);
+    if (!items[i].drawing_bounds()) {
+      for (uint64_t b = 0; b < bands; ++b) {
+        if (use.used[b]) use.lists[b].push_back(index);
+      }
+    } else if (auto range = item_bands(items[i], rows, bands)) {
+      for (uint64_t b = range->first; b <= range->second; ++b) use.lists[b].push_back(index);
+    }
+  }
+  return use;
+}
+
+}  // namespace
+
+uint32_t band_lanes(uint32_t width, uint32_t height) {
+  const bool running = pool_running_here();
+  const uint64_t area = uint64_t{width} * height;
+  if (area <= (running ? 0x7FFFFu : 0x1FFFFFu)) return 1;
+  const size_t workers = running ? worker_thread_count() : expected_pool_threads();
+  if (workers <= 1) return 1;
+  return static_cast<uint32_t>(std::min<size_t>(workers, UINT32_MAX));
+}
+
+uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes) {
+  const uint64_t w = std::max<uint64_t>(width, 1);
+  if (lanes <= 1) {
+    const uint64_t q = 4 * w > 65536 ? 0 : 65536 / (4 * w);
+    return static_cast<uint32_t>(std::clamp<uint64_t>(q, 16, 256));
+  }
+  const uint64_t n = lanes;
+  const uint64_t a = std::max<uint64_t>(8 * n * w > 0x800000 ? 0 : 0x800000 / (8 * n * w), 16);
+  const uint64_t b = std::min<uint64_t>(4 * w > 0x800000 ? 0 : 0x800000 / (4 * w), 256);
+  const uint64_t c = std::max<uint64_t>(height / (3 * n), 16);
+  return static_cast<uint32_t>(std::min({a, b, c}));
+}
+
+void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bool gray, bool alpha) {
+  const size_t pixels = src.size() / 4;
+  const uint8_t* s = src.data();
+  uint8_t* d = dst.data();
+  if (gray) {
+    const size_t n = std::min(pixels, dst.size() / (alpha ? 2 : 1));
+    for (size_t i = 0; i < n; ++i, s += 4) {
+      if (alpha) {
+        d[2 * i] = static_cast<uint8_t>(gray_of(s));
+        d[2 * i + 1] = s[3];
+      } else {
+        d[i] = static_cast<uint8_t>(gray_of(s));
+      }
+    }
+  } else if (alpha) {
+    std::copy_n(s, std::min(src.size(), dst.size()), d);
+  } else {
+    const size_t n = std::min(pixels, dst.size() / 3);
+    for (size_t i = 0; i < n; ++i, s += 4, d += 3) {
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+    }
+  }
+}
+
+void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
+                        bool over_existing) {
+  const uint32_t width = target.width;
+  const uint32_t height = target.height;
+  if (width == 0 || height == 0) return;
+  const uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
+  const uint64_t bands = (height + rows - 1) / rows;
+  const bool parallel = band_lanes(width, height) >= 2;
+  const BandUse use = plan_bands(items, rows, bands);
+  if (!use.any) return;
+
+  const bool from_target = over_existing && !params.gray;
+  const uint32_t fill = uint32_t{params.background[0]} | uint32_t{params.background[1]} << 8 |
+                        uint32_t{params.background[2]} << 16 | uint32_t{params.background[3]} << 24;
+  auto draw_band = [&](size_t band) {
+    if (!use.used[band]) return;
+    const uint32_t y0 = static_cast<uint32_t>(band * rows);
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(rows, height - y0));
+    const auto y = static_cast<int32_t>(y0);
+    std::optional<Canvas> canvas;
+    if (from_target) {
+      std::vector<uint8_t> pixels(size_t{width} * n * 4);
+      for (uint32_t r = 0; r < n; ++r) {
+        const uint8_t* src = target.row(y0 + r).data();
+        uint8_t* dst = pixels.data() + size_t{r} * width * 4;
+        if (params.alpha) {
+          std::copy_n(src, size_t{width} * 4, dst);
+        } else {
+          for (uint32_t x = 0; x < width; ++x, src += 3, dst += 4) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = 255;
+          }
+        }
+      }
+      canvas.emplace(std::move(Canvas::for_band(0, y, width, n, params.antialias, std::move(pixels)).value()));
+    } else {
+      canvas.emplace(Canvas::create(0, y, width, n, params.antialias, fill));
+    }
+    if (use.lists.empty()) {
+      canvas->replay(items);
+    } else {
+      for (uint32_t index : use.lists[band]) canvas->replay_item(items[index]);
+    }
+    const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
+    for (uint32_t r = 0; r < n; ++r) {
+      const std::span<const uint8_t> src(pixels.data() + size_t{r} * width * 4, size_t{width} * 4);
+      convert_canvas_row(src, target.row(y0 + r).first(size_t{width} * target.channels), params.gray,
+                         params.alpha);
+    }
+  };
+  if (parallel) {
+    parallel_for(bands, draw_band);
+  } else {
+    for (size_t band = 0; band < bands; ++band) draw_band(band);
+  }
+}
+
+}  // namespace kx

@@ -1,0 +1,129 @@
+#include "kx/render/renderer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "kx/core/decode_reader.h"
+#include "kx/core/document.h"
+#include "kx/core/page.h"
+#include "kx/core/worker_pool.h"
+#include "kx/render/band_raster.h"
+#include "kx/render/render_interpreter.h"
+
+namespace kx {
+
+namespace {
+
+// Pixmaps above this are filled on the worker pool, a MiB an item.
+constexpr size_t kParallelFillBytes = 0x1FFFFFF;
+constexpr size_t kFillChunk = size_t{1} << 20;
+
+std::string scale_text(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  return std::string(buf, end);
+}
+
+void fill_bytes(std::vector<uint8_t>& data, uint8_t value) {
+  if (data.size() <= kParallelFillBytes) {
+    std::memset(data.data(), value, data.size());
+    return;
+  }
+  const size_t chunks = (data.size() + kFillChunk - 1) / kFillChunk;
+  parallel_for(chunks, [&](size_t i) {
+    const size_t begin = i * kFillChunk;
+    std::memset(data.data() + begin, value, std::min(kFillChunk, data.size() - begin));
+  });
+}
+
+uint32_t resolution(const RenderOptions& options) {
+  const double s = options.matrix ? std::sqrt(std::fabs(double{options.matrix->a} * options.matrix->d -
+                                                        double{options.matrix->b} * options.matrix->c))
+                                  : double{options.scale};
+  const double dpi = std::round(72.0 * s);
+  return static_cast<uint32_t>(std::clamp(std::isnan(dpi) ? 1.0 : dpi, 1.0, 1000000.0));
+}
+
+}  // namespace
+
+Error abort_error() { return Error::other("render aborted by the caller"); }
+
+Renderer::Renderer(std::shared_ptr<const Document> doc)
+    : doc_(std::move(doc)), caches_(std::make_shared<RenderCaches>()), limits_(doc_->limits()) {}
+
+Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& options) const {
+  Result<Page> page = doc_->page(index);
+  if (!page) return page.error();
+  if (!options.matrix && !(std::isfinite(options.scale) && options.scale > 0)) {
+    return Error::invalid_argument("bad scale " + scale_text(options.scale));
+  }
+  const Matrix device = options.matrix ? *options.matrix : page->device_matrix(options.scale);
+  Result<IRect> area = device_box(page->crop_box, device);
+  if (!area) return area.error();
+  const ColorKind::Tag tag = options.color.tag();
+  if (tag != ColorKind::Tag::Gray && tag != ColorKind::Tag::Rgb) {
+    return Error::unsupported("output colour space " + options.color.name());
+  }
+  const bool gray = tag == ColorKind::Tag::Gray;
+  const auto width = static_cast<uint32_t>(area->width());
+  const auto height = static_cast<uint32_t>(area->height());
+
+  const uint32_t lanes = band_lanes(width, height);
+  const uint32_t rows = options.band_rows != 0 ? options.band_rows : band_rows_for(width, height, lanes);
+  const uint64_t r = std::max<uint32_t>(rows, 1);
+  const uint64_t bands = (height + r - 1) / r;
+  const uint64_t buffers = std::min<uint64_t>(height, r) * width * std::min<uint64_t>(lanes, bands) * 4;
+  const uint32_t channels = (gray ? 1 : 3) + (options.alpha ? 1 : 0);
+  if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
+
+  Result<Pixmap> made = Pixmap::create_limited(width, height, options.color, options.alpha, limits_);
+  if (!made) return made.error();
+  Pixmap pixmap = std::move(*made);
+  if (!options.alpha) fill_bytes(pixmap.data, 255);
+  pixmap.xres = pixmap.yres = resolution(options);
+
+  const Matrix render = Matrix::concat(device, Matrix::translate(static_cast<float>(-area->x0),
+                                                                 static_cast<float>(-area->y0)));
+  Result<DecodeReader> content = doc_->page_content_streams(*page);
+  if (!content) return content.error();
+
+  const IRect clip{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  RenderInterpreter interp(doc_, caches_, render, clip, index);
+  interp.set_flush_limit(std::clamp<uint64_t>(uint64_t{width} * height / 2, 0x200000, 0x400000));
+  if (options.should_stop) interp.set_stop_check(options.should_stop);
+  BandParams params;
+  params.background = options.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+  params.band_rows = rows;
+  params.gray = gray;
+  params.alpha = options.alpha;
+  params.antialias = options.antialias;
+  bool drawn_before = false;
+  // A Gray page holds its items to the end: its bands are reduced from
+  // RGBA and cannot be drawn over.
+  if (!gray) {
+    interp.set_flush_sink([&](DisplayItems batch) {
+      rasterise_in_bands(params, batch, pixmap, drawn_before);
+      drawn_before = true;
+    });
+  }
+
+  auto reader = std::make_shared<DecodeReader>(std::move(*content));
+  const bool saved = interp.save_state();
+  interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
+                     Object::from_dict(page->resources));
+  if (saved) interp.restore_state();
+  if (interp.aborted()) return abort_error();
+  const Recording recording = interp.finish();
+  rasterise_in_bands(params, recording.items, pixmap, drawn_before);
+  return pixmap;
+}
+
+Result<Pixmap> render_page_once(std::shared_ptr<const Document> doc, uint64_t index, const RenderOptions& options) {
+  return Renderer(std::move(doc)).render_page(index, options);
+}
+
+}  // namespace kx

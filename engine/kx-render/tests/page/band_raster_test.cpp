@@ -1,0 +1,165 @@
+#include "kx/render/band_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "kx/core/worker_pool.h"
+#include "kx/render/canvas.h"
+
+namespace kx {
+namespace {
+
+std::shared_ptr<const FillRecord> rect_fill(float x0, float y0, float x1, float y1, SolidColour c,
+                                            uint8_t opacity = 255) {
+  auto f = std::make_shared<FillRecord>();
+  f->shape = RectShape{x0, y0, x1, y1};
+  f->bounds = Rect{x0, y0, x1, y1}.round_out();
+  f->paint = c;
+  f->opacity = opacity;
+  return f;
+}
+
+std::shared_ptr<const FillRecord> triangle_fill(std::mt19937& rng, float w, float h) {
+  std::uniform_real_distribution<float> x(-10, w + 10), y(-10, h + 10);
+  auto list = std::make_shared<EdgeList>();
+  const Point p[3] = {{x(rng), y(rng)}, {x(rng), y(rng)}, {x(rng), y(rng)}};
+  for (int i = 0; i < 3; ++i) {
+    const Point a = p[i], b = p[(i + 1) % 3];
+    if (a.y != b.y) list->edges.push_back({a.x, a.y, b.x, b.y});
+  }
+  list->bounds = {std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
+                  std::max({p[0].x, p[1].x, p[2].x}), std::max({p[0].y, p[1].y, p[2].y})};
+  auto f = std::make_shared<FillRecord>();
+  f->bounds = list->bounds.round_out();
+  f->shape = PathShape{list, FillRule::NonZero};
+  f->paint = SolidColour{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+  f->opacity = static_cast<uint8_t>(128 + rng() % 128);
+  return f;
+}
+
+DisplayItems random_items(uint32_t seed, float w, float h) {
+  std::mt19937 rng(seed);
+  DisplayItems items;
+  items.push_back(DisplayItem::clip({5, 5, static_cast<int32_t>(w) - 5, static_cast<int32_t>(h) - 5},
+                                    RectShape{5.5f, 5.5f, w - 5.5f, h - 5.5f}));
+  for (int i = 0; i < 40; ++i) items.push_back(DisplayItem::fill(triangle_fill(rng, w, h)));
+  items.push_back(DisplayItem::pop_clip());
+  return items;
+}
+
+Pixmap draw(const DisplayItems& items, uint32_t w, uint32_t h, BandParams p, ColorKind kind = ColorKind::rgb()) {
+  Pixmap pm = Pixmap::create(w, h, kind, p.alpha).value();
+  if (!p.alpha) std::fill(pm.data.begin(), pm.data.end(), 255);
+  rasterise_in_bands(p, items, pm, false);
+  return pm;
+}
+
+TEST(BandRows, FollowTheWidthAndTheLanes) {
+  struct Case {
+    uint32_t w, h, lanes, rows;
+  };
+  const Case cases[] = {
+      {1000, 800, 1, 16}, {100, 800, 1, 163}, {10, 800, 1, 256}, {20000, 800, 1, 16}, {0, 5, 1, 256},
+      {2000, 3000, 4, 131},  // 0x800000 / (8 * 4 * 2000)
+      {2000, 300, 4, 25},    // 300 / 12
+      {2000, 30, 4, 16},     // raised to 16
+      {20, 30000, 8, 256},   // 0x800000 / 80, lowered to 256
+  };
+  for (const Case& c : cases) EXPECT_EQ(band_rows_for(c.w, c.h, c.lanes), c.rows) << c.w << " " << c.lanes;
+}
+
+TEST(ConvertCanvasRow, GrayAndRgbWithAndWithoutAlpha) {
+  const std::vector<uint8_t> src = {255, 0, 0, 255, 10, 20, 30, 128};
+  struct Case {
+    bool gray, alpha;
+    std::vector<uint8_t> out;
+  };
+  const Case cases[] = {
+      {true, false, {77, 18}},        // (77 * 255 + 128) >> 8; (770 + 3000 + 870 + 128) >> 8
+      {true, true, {77, 255, 18, 128}},
+      {false, false, {255, 0, 0, 10, 20, 30}},
+      {false, true, src},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> dst(c.out.size(), 0);
+    convert_canvas_row(src, dst, c.gray, c.alpha);
+    EXPECT_EQ(dst, c.out) << c.gray << c.alpha;
+  }
+}
+
+TEST(RasteriseInBands, AnyBandHeightGivesTheSamePixels) {
+  constexpr uint32_t kW = 120, kH = 90;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const DisplayItems items = random_items(seed, kW, kH);
+    for (bool alpha : {false, true}) {
+      for (ColorKind kind : {ColorKind::rgb(), ColorKind::gray()}) {
+        BandParams p;
+        p.alpha = alpha;
+        p.gray = kind == ColorKind::gray();
+        p.background = alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+        p.band_rows = kH;  // one band: no per-band lists
+        const Pixmap whole = draw(items, kW, kH, p, kind);
+        for (uint32_t rows : {1u, 7u, 16u, 64u}) {
+          p.band_rows = rows;
+          EXPECT_EQ(draw(items, kW, kH, p, kind).data, whole.data) << seed << " " << rows << alpha;
+        }
+      }
+    }
+  }
+}
+
+TEST(RasteriseInBands, BandsNoItemReachesKeepTheirPixels) {
+  DisplayItems items;
+  items.push_back(DisplayItem::fill(rect_fill(0, 0, 40, 20, {255, 0, 0})));
+  items.push_back(DisplayItem::clip({0, 0, 0, 0}, RectShape{}));  // structural only
+  items.push_back(DisplayItem::pop_clip());
+  Pixmap pm = Pixmap::create(40, 64, ColorKind::rgb(), false).value();
+  std::fill(pm.data.begin(), pm.data.end(), 7);
+  BandParams p;
+  p.band_rows = 16;
+  rasterise_in_bands(p, items, pm, false);
+  EXPECT_EQ(pm.row(0)[0], 255);
+  EXPECT_EQ(pm.row(19)[1], 0);
+  EXPECT_EQ(pm.row(20)[0], 255);  // the first band starts from the background
+  EXPECT_EQ(pm.row(31)[0], 255);
+  for (uint32_t r = 32; r < 64; ++r) EXPECT_EQ(pm.row(r)[0], 7) << r;
+
+  // Nothing to draw: not a byte changes.
+  Pixmap untouched = pm;
+  rasterise_in_bands(p, DisplayItems{DisplayItem::fill(rect_fill(0, 70, 40, 80, {0, 0, 0}))}, untouched, false);
+  EXPECT_EQ(untouched, pm);
+}
+
+TEST(RasteriseInBands, ASecondBatchDrawsOverTheFirst) {
+  const auto red = DisplayItem::fill(rect_fill(0, 0, 30, 30, {255, 0, 0}));
+  const auto blue = DisplayItem::fill(rect_fill(10, 10, 40, 40, {0, 0, 255}, 128));
+  for (bool alpha : {false, true}) {
+    BandParams p;
+    p.alpha = alpha;
+    p.band_rows = 8;
+    p.background = alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+    const Pixmap once = draw({red, blue}, 40, 40, p);
+    Pixmap twice = draw({red}, 40, 40, p);
+    rasterise_in_bands(p, DisplayItems{blue}, twice, true);
+    EXPECT_EQ(twice.data, once.data) << alpha;
+    const size_t c = alpha ? 4 : 3;
+    EXPECT_EQ(twice.row(20)[20 * c], 127);  // red under half blue
+    EXPECT_EQ(twice.row(20)[20 * c + 2], 128);
+  }
+}
+
+TEST(RasteriseInBands, LargePagesOnThePoolMatchOneBand) {
+  // Past the size at which bands run on the worker pool.
+  constexpr uint32_t kW = 1500, kH = 1500;
+  const DisplayItems items = random_items(9, kW, kH);
+  BandParams p;
+  p.band_rows = kH;
+  const Pixmap one = draw(items, kW, kH, p);
+  p.band_rows = 37;
+  EXPECT_EQ(draw(items, kW, kH, p).data, one.data);
+  EXPECT_GE(band_lanes(kW, kH), std::min<uint32_t>(2, static_cast<uint32_t>(worker_thread_count())));
+}
+
+}  // namespace
+}  // namespace kx
