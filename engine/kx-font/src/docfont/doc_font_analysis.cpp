@@ -38,8 +38,6 @@ const std::unordered_map<uint32_t, uint32_t>& DocFont::unicode_cid_map() const {
   return shared_unicode_to_cid_map(*t0->ordering);
 }
 
-namespace {
-
 std::optional<ToUnicodeMap> read_to_unicode(const Document& doc, const Dict& font_dict) {
   const Object value = resolved(doc, font_dict, "ToUnicode");
   if (const Stream* stream = value.as_stream()) {
@@ -53,9 +51,13 @@ std::optional<ToUnicodeMap> read_to_unicode(const Document& doc, const Dict& fon
   return std::nullopt;
 }
 
+namespace {
+
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
+
+}  // namespace
 
 Result<CMapRef> read_encoding_cmap(const Document& doc, const Dict& font_dict) {
   const Object value = resolved(doc, font_dict, "Encoding");
@@ -76,11 +78,12 @@ Result<CMapRef> read_encoding_cmap(const Document& doc, const Dict& font_dict) {
   return CMap::identity(false);
 }
 
-// "Uni...UCS2..." and "Uni...UTF16...": the codes are Unicode values.
 bool is_unicode_cmap_name(std::string_view name) {
   return name.size() > 2 && name.substr(0, 3) == "Uni" &&
          (name.find("UCS2") != std::string_view::npos || name.find("UTF16") != std::string_view::npos);
 }
+
+namespace {
 
 FontProgramPtr substitute_cid_program(std::string_view name, const std::optional<std::string>& ordering,
                                       const FontStyle& style) {

@@ -16,11 +16,6 @@ using docfont::resolved;
 
 namespace {
 
-struct SimpleEncoding {
-  Encoding encoding = Encoding::empty();
-  bool explicit_encoding = false;
-};
-
 void apply_differences(const Document& doc, const Object& differences, SimpleEncoding& out) {
   const Array* items = differences.as_array();
   if (!items) return;
@@ -38,6 +33,13 @@ void apply_differences(const Document& doc, const Object& differences, SimpleEnc
     }
   }
 }
+
+std::optional<uint32_t> found(std::optional<uint16_t> glyph) {
+  if (glyph && *glyph != 0) return *glyph;
+  return std::nullopt;
+}
+
+}  // namespace
 
 SimpleEncoding read_simple_encoding(const Document& doc, const Dict& font_dict, std::string_view base_font,
                                     bool embedded, bool symbolic, bool truetype_like, const FontProgram* program) {
@@ -62,13 +64,6 @@ SimpleEncoding read_simple_encoding(const Document& doc, const Dict& font_dict, 
   if (const Dict* dict = value.as_dict()) apply_differences(doc, resolved(doc, *dict, "Differences"), out);
   return out;
 }
-
-std::optional<uint32_t> found(std::optional<uint16_t> glyph) {
-  if (glyph && *glyph != 0) return *glyph;
-  return std::nullopt;
-}
-
-}  // namespace
 
 DocFont DocFont::analyse_simple(const Document& doc, const Dict& font_dict, std::string base_font,
                                 std::optional<ToUnicodeMap> to_unicode, const Object& subtype) {

@@ -42,6 +42,7 @@ void RenderInterpreter::fill_shape(DeviceShape shape, bool stroke, float alpha,
   std::optional<Paint> paint = paint_of(colour);
   if (!paint) return;
   pending_.stroke = stroke;
+  stroked_ = stroked_ || stroke;
   if (cmyk_recording_) pending_.cmyk = cmyk_bytes(colour);
   if (overprint_simulation_) pending_.separations = separations(stroke);
   record_fill(std::move(shape), std::move(*paint), alpha, std::move(mask_paint));

@@ -14,10 +14,6 @@ int64_t operand_integer(std::span<const Object> operands, size_t i) {
   return i < operands.size() ? operands[i].to_integer().value_or(0) : 0;
 }
 
-bool is_string_operand(std::span<const Object> operands, size_t i) {
-  return i < operands.size() && operands[i].is_string();
-}
-
 // The end point of the last segment; after a Close, the start of its subpath.
 std::optional<Point> current_point(const Path& path) {
   for (size_t i = path.size(); i-- > 0;) {
@@ -171,8 +167,8 @@ void RenderInterpreter::next_line(float tx, float ty) {
 
 void RenderInterpreter::text_operator(std::string_view op, std::span<const Object> operands) {
   const auto f = [&](size_t i) { return operand_f32(operands, i); };
-  const auto show = [&] {
-    if (hidden_depth_ == 0) skip_unsupported("text is not drawn yet");
+  const auto show = [&](size_t i) {
+    if (i < operands.size() && operands[i].is_string()) show_text(as_bytes(operands[i].bytes_payload()->view()));
   };
   if (op == "BT") {
     text_matrix_ = text_line_matrix_ = Matrix::identity();
@@ -194,7 +190,10 @@ void RenderInterpreter::text_operator(std::string_view op, std::span<const Objec
   } else if (op == "Tf") {
     if (operands.empty() || !operands[0].is_name()) {
       caches_->warn("Tf without a font name; using Times-Roman");
+      state_.font = caches_->text.default_font(*doc_);
       if (operands.empty()) return;
+    } else {
+      select_font(*operands[0].as_name());
     }
     if (auto size = object_to_f32(operands.back()); size && std::isfinite(*size)) state_.font_size = *size;
   } else if (op == "Td") {
@@ -208,25 +207,22 @@ void RenderInterpreter::text_operator(std::string_view op, std::span<const Objec
     if (operands.size() < 6) return;
     text_matrix_ = text_line_matrix_ = Matrix{f(0), f(1), f(2), f(3), f(4), f(5)};
   } else if (op == "Tj") {
-    if (is_string_operand(operands, 0)) show();
+    show(0);
   } else if (op == "'") {
     next_line(0, -state_.leading);
-    if (is_string_operand(operands, 0)) show();
+    show(0);
   } else if (op == "\"") {
     state_.word_spacing = f(0);
     state_.char_spacing = f(1);
     next_line(0, -state_.leading);
-    if (operands.size() >= 3 && operands[2].is_string()) show();
+    show(2);
   } else if (op == "TJ") {
     if (operands.empty() || !operands[0].is_array()) return;
     for (const Object& element : *operands[0].as_array()) {
       if (element.is_string()) {
-        show();
+        show_text(as_bytes(element.bytes_payload()->view()));
       } else if (auto n = object_to_f32(element); n && std::isfinite(*n)) {
-        // Without fonts every font counts as horizontal.
-        const float d = -*n / 1000 * state_.font_size * state_.horizontal_scale;
-        text_matrix_.e += d * text_matrix_.a;
-        text_matrix_.f += d * text_matrix_.b;
+        apply_tj_number(*n);
       }
     }
   } else if (op == "d1") {

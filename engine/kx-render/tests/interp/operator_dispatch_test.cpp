@@ -111,12 +111,13 @@ TEST(OperatorDispatch, ConcatenatesOnlyWithSixOperandsAndFiniteResults) {
 
 TEST(OperatorDispatch, TextMatricesAndTjNumbers) {
   InterpRun r;
+  // The missing font F falls back to Times-Roman: a is 444 wide, b 500.
   r.run("BT /F 10 Tf 1 0 0 1 100 200 Tm [(a) -250 (b)] TJ");
-  EXPECT_EQ(r.interp->text_matrix(), (Matrix{1, 0, 0, 1, 102.5f, 200}));
+  EXPECT_EQ(r.interp->text_matrix(), (Matrix{1, 0, 0, 1, 100 + 4.44f + 2.5f + 5, 200}));
   EXPECT_EQ(r.interp->text_line_matrix(), (Matrix{1, 0, 0, 1, 100, 200}));
   r.run("BT 12 TL 5 5 Td T*");
   EXPECT_EQ(r.interp->text_line_matrix(), (Matrix{1, 0, 0, 1, 5, -7}));
-  EXPECT_EQ(r.caches->warnings(), (std::vector<std::string>{"text is not drawn yet"}));
+  EXPECT_EQ(r.caches->warnings(), (std::vector<std::string>{"missing or unusable font /F; using Times-Roman"}));
 }
 
 TEST(OperatorDispatch, TfWithoutNameWarnsOnce) {

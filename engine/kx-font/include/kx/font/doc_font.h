@@ -186,6 +186,30 @@ std::vector<CidWidthRange> parse_cid_widths(const Document& doc, const Dict& cid
 Encoding default_simple_encoding(std::optional<BaseEncoding> name_encoding, bool embedded, bool symbolic,
                                  bool truetype_like, const FontProgram* program);
 
+// The encoding of a simple font as its dictionary gives it: /Encoding a
+// known base encoding's name, or a dictionary with a /BaseEncoding name
+// (taken as stored) and /Differences; anything else the default encoding.
+// Explicit when a known base encoding was named or a difference applied.
+struct SimpleEncoding {
+  Encoding encoding = Encoding::empty();
+  bool explicit_encoding = false;
+};
+SimpleEncoding read_simple_encoding(const Document& doc, const Dict& font_dict, std::string_view base_font,
+                                    bool embedded, bool symbolic, bool truetype_like, const FontProgram* program);
+
+// /ToUnicode: a stream's parsed map, the shared identity map for the names
+// Identity-H and Identity-V; none otherwise and when the stream fails.
+std::optional<ToUnicodeMap> read_to_unicode(const Document& doc, const Dict& font_dict);
+
+// The encoding CMap of a Type0 font: a predefined name (an unknown one is
+// Identity-V when it ends in "-V", else Identity-H), or an embedded CMap
+// stream with its /UseCMap parent (a decoding failure is the error; a parse
+// failure gives Identity-H); Identity-H for anything else.
+Result<CMapRef> read_encoding_cmap(const Document& doc, const Dict& font_dict);
+
+// "Uni...UCS2..." and "Uni...UTF16...": the CMap's codes are Unicode values.
+bool is_unicode_cmap_name(std::string_view name);
+
 // The given ordering, else the CMap's own, else none.
 std::optional<std::string> cid_ordering(std::optional<std::string> ordering, const CMap* encoding);
 

@@ -14,6 +14,7 @@
 #include "kx/geometry.h"
 #include "kx/render/blend_mode.h"
 #include "kx/render/colour_space.h"
+#include "kx/render/render_font.h"
 #include "kx/render/small_list.h"
 #include "kx/render/soft_mask.h"
 
@@ -84,6 +85,7 @@ struct GraphicsState {
   Rect clip_bounds;
   float fill_alpha = 1;
   float stroke_alpha = 1;
+  RenderFontPtr font;
   float font_size = 0;
   float char_spacing = 0;
   float word_spacing = 0;

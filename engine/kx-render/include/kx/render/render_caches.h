@@ -15,6 +15,7 @@
 
 #include "kx/core/object.h"
 #include "kx/render/colour_space.h"
+#include "kx/render/text_caches.h"
 
 namespace kx {
 
@@ -56,6 +57,9 @@ class RenderCaches {
     uint64_t decodes = 0;  // streams decoded since the caches were made
   };
   ContentCacheCounts content_cache_counts() const;
+
+  // Fonts and Type 3 glyph masks.
+  TextCaches text;
 
  private:
   mutable std::mutex warnings_mutex_;

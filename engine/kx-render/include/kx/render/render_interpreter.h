@@ -4,7 +4,7 @@
 // pixels. It belongs to one thread; several interpreters of one
 // document share its RenderCaches.
 //
-// Text, images, shadings and patterns are not drawn yet: their operators
+// Images, shadings and patterns are not drawn yet: their operators
 // are read, keep the state they change, and add a warning.
 #pragma once
 
@@ -22,7 +22,9 @@
 #include "kx/core/object.h"
 #include "kx/geometry.h"
 #include "kx/path.h"
+#include "kx/render/glyph_render.h"
 #include "kx/render/graphics_state.h"
+#include "kx/render/text_placement.h"
 #include "kx/render/display_item.h"
 #include "kx/render/render_caches.h"
 
@@ -120,6 +122,24 @@ class RenderInterpreter {
   // clipped to its /BBox, as one transparency group when it declares one or
   // the caller forces one (soft-mask groups).
   void draw_form(const Object& form, std::optional<Matrix> matrix_override = std::nullopt, bool force_group = false);
+
+  // --- text ---
+
+  // Type 3 glyph procedures nested deeper than this are not run.
+  static constexpr uint32_t kMaxType3Depth = 24;
+  // Codes read from one string at most.
+  static constexpr size_t kMaxCodesPerString = 4'194'304;
+
+  // Tf with a font name: the font of that resource, else the document's
+  // fallback Times-Roman with a warning.
+  void select_font(std::string_view name);
+  // The font of a Font resource, loaded once per resource and document.
+  RenderFontPtr load_font(std::string_view name);
+  // Shows one string with the current text state and advances the text matrix.
+  void show_text(Bytes text);
+  // A number of a TJ array: moves the text matrix alone, along y for a
+  // vertical font.
+  void apply_tj_number(float n);
 
   // The painting operators: fill and/or stroke the current path, then apply
   // a pending clip; the path is cleared painted or not.
@@ -244,6 +264,29 @@ class RenderInterpreter {
   // The outline of a stroke of `path` under the CTM; none when it covers
   // nothing or cannot be made.
   std::optional<DeviceShape> stroke_outline(const Path& path) const;
+
+  // One glyph of a font program at the text rendering matrix, in the
+  // current rendering mode.
+  void show_program_glyph(const RenderFont& font, uint32_t code, const GlyphChoice& glyph,
+                          const GlyphPlacement& placement);
+
+  // Type 3 glyphs: drawn from a mask rendered once, or by running their
+  // procedure in place.
+  struct Type3MaskResult {
+    std::shared_ptr<const CoverageMask> mask;
+    bool coloured = false;
+    bool stroked = false;
+    bool unusable = false;
+    bool at_edge = false;
+  };
+  void show_type3_glyph(const RenderFont& font, uint32_t code, const Matrix& trm);
+  void run_type3_glyph(const RenderFont& font, Bytes procedure, const Matrix& glyph_matrix);
+  Type3MaskResult render_type3_mask(const RenderFont& font, Bytes procedure, const Matrix& glyph_matrix,
+                                    const IRect& canvas);
+  // The resources a glyph procedure runs with: the font's, else the current ones.
+  Object type3_resources(const RenderFont& font) const;
+  // Where a glyph run in place for a text clip is rendered.
+  IRect type3_clip_canvas(const RenderFontType3& font, const Matrix& font_matrix, const Matrix& trm) const;
   // Whether B/B* need their knockout group: the stroke is translucent or
   // blends, and both colours paint plainly (no pattern, no None inks).
   bool fill_and_stroke_interact() const;
@@ -270,6 +313,10 @@ class RenderInterpreter {
   std::vector<Object> resources_;  // innermost last; null for none
   std::vector<uint8_t> marked_content_;
   std::vector<Object> form_stack_;     // forms being drawn, against recursion
+  std::vector<uint64_t> type3_fonts_;  // Type 3 fonts whose procedures run, against recursion
+  GlyphMemo glyph_memo_;
+  uint32_t type3_depth_ = 0;
+  bool stroked_ = false;  // something was painted with the stroke colour
   // Forms whose bytes count in the budget, by reference or payload (the
   // object held so that its payload's identity stays its own).
   std::map<std::pair<uint64_t, const void*>, Object> counted_forms_;

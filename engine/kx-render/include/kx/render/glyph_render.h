@@ -1,0 +1,61 @@
+// A glyph of a font program drawn at its device matrix: a coverage mask
+// from the process-wide glyph cache (rasterised once per sub-pixel phase),
+// with each interpreter's lock-free memo in front, or the flattened outline
+// where no mask is cached.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "kx/geometry.h"
+#include "kx/limits.h"
+#include "kx/render/canvas_records.h"
+#include "kx/render/glyph_cache.h"
+#include "kx/render/glyph_shapes.h"
+
+namespace kx {
+
+// One interpreter's memo of recent glyphs: 256 slots indexed by the top
+// byte of a mix of the key. No lock: it belongs to one interpreter.
+class GlyphMemo {
+ public:
+  static uint64_t slot_hash(const GlyphKey& key);
+  std::optional<GlyphMask> find(const GlyphKey& key, uint64_t hash) const;
+  void store(const GlyphKey& key, uint64_t hash, GlyphMask mask);
+
+ private:
+  struct Slot {
+    GlyphKey key;
+    GlyphMask mask;
+    bool used = false;
+  };
+  std::unique_ptr<std::array<Slot, 256>> slots_;
+};
+
+// Glyphs wider or taller than this many device pixels are drawn as paths.
+inline constexpr float kMaxCachedGlyphPixels = 384;
+// Glyph positions this far out (in pixels) draw nothing.
+inline constexpr int64_t kMaxGlyphPosition = int64_t{1} << 28;
+
+// What `render_glyph` needs of its interpreter.
+struct GlyphRenderContext {
+  GlyphMemo& memo;
+  const Limits& limits;
+  bool anti_alias = true;
+};
+
+// The glyph's shape at `glyph_matrix` (glyph space to device): a Mask from
+// the glyph cache (rasterised on a miss), a Path for glyphs too large to
+// cache or with anti-aliasing off, none when it draws nothing.
+std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word,
+                                        float pixel_size, const GlyphOutlineSource& outline,
+                                        const Matrix& glyph_matrix, float width_scale);
+
+// The uncached road: the outline flattened under the matrix as a nonzero
+// Path shape; none without an outline or edges.
+std::optional<DeviceShape> glyph_path_shape(const GlyphOutlineSource& outline, const Matrix& glyph_matrix,
+                                            const Limits& limits);
+
+}  // namespace kx

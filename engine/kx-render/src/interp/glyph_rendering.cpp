@@ -1,0 +1,112 @@
+#include "kx/render/glyph_render.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "kx/render/edge_list.h"
+
+namespace kx {
+
+std::optional<DeviceShape> glyph_path_shape(const GlyphOutlineSource& outline, const Matrix& glyph_matrix,
+                                            const Limits& limits) {
+  std::shared_ptr<const EdgeList> edges = glyph_edges(outline, glyph_matrix, limits);
+  if (!edges) return std::nullopt;
+  return PathShape{std::move(edges), FillRule::NonZero};
+}
+
+uint64_t GlyphMemo::slot_hash(const GlyphKey& key) {
+  // The cache's hash, mixed once more so that its top byte spreads.
+  uint64_t x = GlyphKeyHash{}(key);
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::optional<GlyphMask> GlyphMemo::find(const GlyphKey& key, uint64_t hash) const {
+  if (!slots_) return std::nullopt;
+  const Slot& slot = (*slots_)[hash >> 56];
+  if (slot.used && slot.key == key) return slot.mask;
+  return std::nullopt;
+}
+
+void GlyphMemo::store(const GlyphKey& key, uint64_t hash, GlyphMask mask) {
+  if (!slots_) slots_ = std::make_unique<std::array<Slot, 256>>();
+  (*slots_)[hash >> 56] = Slot{key, std::move(mask), true};
+}
+
+namespace {
+
+// Rounds halves away from zero, saturating far beyond any usable position.
+int64_t round_steps(float v, int steps) {
+  const double r = std::round(static_cast<double>(v) * steps);
+  if (!(r > -9.0e18)) return INT64_MIN / 2;
+  if (!(r < 9.0e18)) return INT64_MAX / 2;
+  return static_cast<int64_t>(r);
+}
+
+int64_t floor_div(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::optional<DeviceShape> mask_shape(const GlyphMask& mask, int64_t px, int64_t py) {
+  if (!mask || mask->width == 0 || mask->height == 0) return std::nullopt;
+  return MaskShape{mask, static_cast<int32_t>(px + mask->x0), static_cast<int32_t>(py + mask->y0)};
+}
+
+}  // namespace
+
+std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word,
+                                        float pixel_size, const GlyphOutlineSource& outline,
+                                        const Matrix& glyph_matrix, float width_scale) {
+  if (!context.anti_alias) return glyph_path_shape(outline, glyph_matrix, context.limits);
+
+  // Upright text needs fewer sub-pixel phases the larger it is.
+  int steps_x = 4;
+  int steps_y = 4;
+  if (glyph_matrix.b == 0 && glyph_matrix.c == 0) {
+    steps_x = pixel_size <= 20 ? 4 : pixel_size < 48 ? 2 : 1;
+    steps_y = 1;
+  }
+  const int64_t rx = round_steps(glyph_matrix.e, steps_x);
+  const int64_t ry = round_steps(glyph_matrix.f, steps_y);
+  const int64_t px = floor_div(rx, steps_x);
+  const int64_t py = floor_div(ry, steps_y);
+  if (std::llabs(px) >= kMaxGlyphPosition || std::llabs(py) >= kMaxGlyphPosition) return std::nullopt;
+  const int64_t phase_x = rx - px * steps_x;
+  const int64_t phase_y = ry - py * steps_y;
+
+  const GlyphKey key = GlyphKey::make(glyph_matrix, font_id, glyph_word, width_scale, static_cast<uint8_t>(phase_x),
+                                      static_cast<uint8_t>(phase_y));
+  const uint64_t hash = GlyphMemo::slot_hash(key);
+
+  if (std::optional<GlyphMask> memo = context.memo.find(key, hash)) return mask_shape(*memo, px, py);
+  if (std::optional<GlyphMask> cached = glyph_cache_find(key)) {
+    context.memo.store(key, hash, *cached);
+    return mask_shape(*cached, px, py);
+  }
+
+  const std::shared_ptr<const Path> path = outline.outline();
+  if (!path || path->empty()) return std::nullopt;
+  const Rect box = glyph_matrix.transform_rect(path->bounds());
+  if (!(box.x1 - box.x0 <= kMaxCachedGlyphPixels) || !(box.y1 - box.y0 <= kMaxCachedGlyphPixels)) {
+    return glyph_path_shape(GlyphOutlineSource{nullptr, 0, path}, glyph_matrix, context.limits);
+  }
+  Matrix at_phase = glyph_matrix;
+  at_phase.e = static_cast<float>(phase_x) / static_cast<float>(steps_x);
+  at_phase.f = static_cast<float>(phase_y) / static_cast<float>(steps_y);
+  GlyphMask mask;
+  if (Result<EdgeList> edges = flatten_path(path->segments(), at_phase, context.limits);
+      edges && !edges->edges.empty()) {
+    if (Result<CoverageMask> raster = rasterize_mask(*edges, context.limits)) {
+      mask = std::make_shared<const CoverageMask>(std::move(*raster));
+    }
+  }
+  glyph_cache_insert(key, mask);
+  context.memo.store(key, hash, mask);
+  return mask_shape(mask, px, py);
+}
+
+}  // namespace kx

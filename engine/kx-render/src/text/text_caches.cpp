@@ -1,0 +1,77 @@
+#include "kx/render/text_caches.h"
+
+#include <cmath>
+
+#include "kx/core/document.h"
+#include "kx/float_to_int.h"
+
+namespace kx {
+
+namespace {
+
+int64_t fixed_16_16(float v) { return saturating_cast<int64_t>(std::round(static_cast<double>(v) * 65536.0)); }
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+Type3Key Type3Key::make(const Matrix& m, uint64_t font_id, uint32_t code, uint8_t phase_x, uint8_t phase_y) {
+  return {fixed_16_16(m.a), fixed_16_16(m.b), fixed_16_16(m.c), fixed_16_16(m.d), font_id, code, phase_x, phase_y};
+}
+
+size_t Type3KeyHash::operator()(const Type3Key& key) const {
+  uint64_t h = mix(key.font_id, key.code);
+  h = mix(h, static_cast<uint64_t>(key.a));
+  h = mix(h, static_cast<uint64_t>(key.b));
+  h = mix(h, static_cast<uint64_t>(key.c));
+  h = mix(h, static_cast<uint64_t>(key.d));
+  return static_cast<size_t>(mix(h, uint64_t{key.phase_x} << 8 | key.phase_y));
+}
+
+std::shared_ptr<FontSlot> TextCaches::font_slot(const FontKey& key) {
+  std::lock_guard lock(fonts_mutex_);
+  std::shared_ptr<FontSlot>& slot = fonts_[key];
+  if (!slot) slot = std::make_shared<FontSlot>();
+  return slot;
+}
+
+size_t TextCaches::font_count() const {
+  std::lock_guard lock(fonts_mutex_);
+  return fonts_.size();
+}
+
+RenderFontPtr TextCaches::default_font(const Document& doc) {
+  std::call_once(default_loaded_, [&] {
+    Dict dict;
+    dict.set("Type", Object::new_name("Font"));
+    dict.set("Subtype", Object::new_name("Type1"));
+    dict.set("BaseFont", Object::new_name("Times-Roman"));
+    Result<RenderFont> font = RenderFont::load(doc, dict);
+    if (font) default_font_ = std::make_shared<const RenderFont>(std::move(font).value());
+  });
+  return default_font_;
+}
+
+std::optional<Type3Entry> TextCaches::find_type3(const Type3Key& key) const {
+  std::lock_guard lock(type3_mutex_);
+  auto it = type3_.find(key);
+  if (it == type3_.end()) return std::nullopt;
+  return it->second;
+}
+
+void TextCaches::insert_type3(const Type3Key& key, Type3Entry entry) {
+  std::lock_guard lock(type3_mutex_);
+  if (type3_.size() > kMaxType3Entries) type3_.clear();
+  type3_.insert_or_assign(key, std::move(entry));
+}
+
+size_t TextCaches::type3_count() const {
+  std::lock_guard lock(type3_mutex_);
+  return type3_.size();
+}
+
+}  // namespace kx

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "kx/render/glyph_render.h"
+
+namespace kx {
+namespace {
+
+// A unit square in glyph space, so the glyph matrix alone sizes it.
+GlyphOutlineSource square() {
+  auto path = std::make_shared<Path>();
+  path->add_rect(0, 0, 1, 1);
+  return {nullptr, 0, path};
+}
+
+uint64_t fresh_font_id() {
+  static std::atomic<uint64_t> next{uint64_t{1} << 62};
+  return next++;
+}
+
+// The mask shape of a result; empty when it is none or not a mask.
+MaskShape as_mask(const std::optional<DeviceShape>& shape) {
+  const MaskShape* mask = shape ? std::get_if<MaskShape>(&*shape) : nullptr;
+  return mask ? *mask : MaskShape{};
+}
+
+TEST(GlyphRender, SubPixelPhasesShareMasks) {
+  GlyphMemo memo;
+  GlyphRenderContext context{memo, Limits::defaults(), true};
+  const uint64_t font = fresh_font_id();
+  const auto draw = [&](float size, float x) {
+    return render_glyph(context, font, 7, size, square(), Matrix{size, 0, 0, size, x, 5}, 1.0f);
+  };
+  // 12 pixels: four phases; 10.2 and 10.3 both round to phase 1.
+  const MaskShape a = as_mask(draw(12, 10.2f));
+  const MaskShape b = as_mask(draw(12, 10.3f));
+  const MaskShape c = as_mask(draw(12, 10.5f));
+  ASSERT_TRUE(a.mask && b.mask && c.mask);
+  EXPECT_EQ(a.mask, b.mask);
+  EXPECT_NE(a.mask, c.mask);
+  EXPECT_EQ(a.x, 10);
+  // 60 pixels: one phase, so every position reuses the mask.
+  const MaskShape d = as_mask(draw(60, 10.2f));
+  const MaskShape e = as_mask(draw(60, 31.7f));
+  ASSERT_TRUE(d.mask && e.mask);
+  EXPECT_EQ(d.mask, e.mask);
+  EXPECT_EQ(e.x - d.x, 22);
+
+  // A second interpreter (a fresh memo) finds the mask in the shared cache.
+  GlyphMemo other;
+  GlyphRenderContext second{other, Limits::defaults(), true};
+  const MaskShape f = as_mask(render_glyph(second, font, 7, 12, square(), Matrix{12, 0, 0, 12, 10.2f, 5}, 1.0f));
+  EXPECT_EQ(f.mask, a.mask);
+}
+
+TEST(GlyphRender, PathsWhereNoMaskIsCached) {
+  GlyphMemo memo;
+  GlyphRenderContext context{memo, Limits::defaults(), true};
+  const uint64_t font = fresh_font_id();
+  const auto is_path = [](const std::optional<DeviceShape>& s) { return s && std::holds_alternative<PathShape>(*s); };
+  EXPECT_TRUE(is_path(render_glyph(context, font, 1, 385, square(), Matrix{385, 0, 0, 100, 0, 0}, 1.0f)));
+  EXPECT_TRUE(is_path(render_glyph(context, font, 1, 385, square(), Matrix{385, 0, 0, 100, 0, 0}, 1.0f)));
+  EXPECT_TRUE(as_mask(render_glyph(context, font, 1, 384, square(), Matrix{384, 0, 0, 100, 0, 0}, 1.0f)).mask);
+
+  GlyphRenderContext aliased{memo, Limits::defaults(), false};
+  EXPECT_TRUE(is_path(render_glyph(aliased, font, 2, 12, square(), Matrix{12, 0, 0, 12, 0, 0}, 1.0f)));
+
+  EXPECT_FALSE(render_glyph(context, font, 3, 12, GlyphOutlineSource{}, Matrix{12, 0, 0, 12, 0, 0}, 1.0f));
+  EXPECT_FALSE(render_glyph(context, font, 4, 12, square(), Matrix{12, 0, 0, 12, 3e8f, 0}, 1.0f));
+}
+
+}  // namespace
+}  // namespace kx
