@@ -30,19 +30,26 @@ std::optional<Raster8> render_reference(const std::string& tool, const std::stri
                                         const std::filesystem::path& dir) {
   if (!have_tool(tool)) return std::nullopt;
   const auto in = dir / (tool + "-page.pdf");
-  const auto stem = dir / (tool + "-page");
   write_file(in, pdf);
+  return render_reference_page(tool, in, 1, 72, gray, dir);
+}
+
+std::optional<Raster8> render_reference_page(const std::string& tool, const std::filesystem::path& pdf, uint32_t page,
+                                             uint32_t dpi, bool gray, const std::filesystem::path& dir) {
+  if (!have_tool(tool)) return std::nullopt;
+  const auto stem = dir / (tool + "-page");
+  const std::filesystem::path out = stem.string() + (gray ? ".pgm" : ".ppm");
+  std::filesystem::remove(out);
+  const std::string p = std::to_string(page), r = std::to_string(dpi);
   std::optional<ToolOutput> run;
-  std::filesystem::path out;
   if (tool == "mutool") {
-    out = stem.string() + (gray ? ".pgm" : ".ppm");
-    run = run_tool({"mutool", "draw", "-q", "-O", "0", "-r", "72", "-c", gray ? "gray" : "rgb", "-o", out.string(),
-                    in.string(), "1"});
+    run = run_tool({"timeout", "60", "mutool", "draw", "-q", "-O", "0", "-r", r, "-c", gray ? "gray" : "rgb", "-o",
+                    out.string(), pdf.string(), p});
   } else {
-    out = stem.string() + (gray ? ".pgm" : ".ppm");
-    std::vector<std::string> argv{"pdftoppm", "-r", "72", "-singlefile", "-f", "1", "-l", "1"};
+    std::vector<std::string> argv{"timeout", "60", "pdftoppm", "-r", r, "-singlefile", "-f", p, "-l", p,
+                                  "-hide-annotations"};
     if (gray) argv.push_back("-gray");
-    argv.insert(argv.end(), {in.string(), stem.string()});
+    argv.insert(argv.end(), {pdf.string(), stem.string()});
     run = run_tool(argv);
   }
   if (!run || run->exit_code != 0 || !std::filesystem::exists(out)) return std::nullopt;
