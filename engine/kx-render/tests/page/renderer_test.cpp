@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <atomic>
 #include <thread>
 
 #include "kx/render/render_statics.h"
@@ -142,7 +143,7 @@ TEST(RenderPage, FlushedBatchesGiveTheGrayRenderInColour) {
 }
 
 TEST(RenderPage, BandHeightsAndThreadsGiveTheSamePixels) {
-  const DocPtr doc = page_document({{busy_content(3000), "0 0 200 100", kHalf}});
+  const DocPtr doc = page_document({{busy_content(3000), "0 0 200 100", kHalf}, {"0 0 50 50 re f"}});
   const Renderer renderer(doc);
   RenderOptions o = at_scale(3);
   const Pixmap reference = renderer.render_page(0, o).value();
@@ -150,7 +151,16 @@ TEST(RenderPage, BandHeightsAndThreadsGiveTheSamePixels) {
     o.band_rows = rows;
     EXPECT_EQ(renderer.render_page(0, o).value().data, reference.data) << rows;
   }
-  // Eight threads at once on one renderer, a second renderer beside them.
+  // Eight threads at once on one renderer or their own, while an editor
+  // thread rewrites the other page's content.
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int i = 0; !done.load(); ++i) {
+      const std::string content = std::to_string(i % 50) + " 0 10 10 re f";
+      ASSERT_TRUE(doc->set_object(6, 0, Object::new_stream(Dict{}, as_bytes(content), false)));
+      (void)renderer.render_page(1, at_scale(1));
+    }
+  });
   std::vector<std::thread> threads;
   std::vector<Pixmap> results(8);
   for (size_t t = 0; t < results.size(); ++t) {
@@ -162,6 +172,8 @@ TEST(RenderPage, BandHeightsAndThreadsGiveTheSamePixels) {
     });
   }
   for (std::thread& t : threads) t.join();
+  done = true;
+  editor.join();
   for (const Pixmap& pm : results) EXPECT_EQ(pm.data, reference.data);
 }
 
