@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "kx/core/worker_pool.h"
 #include "kx/render/render_statics.h"
 #include "page_fixture.h"
 
@@ -201,13 +202,8 @@ TEST(RenderPage, TheCallerCanStopIt) {
   EXPECT_EQ(pm.error().message(), "render aborted by the caller");
 }
 
-TEST(RenderStatics, CjkFontNamedModeIsTheWordNamed) {
-  EXPECT_TRUE(is_cjk_font_named("named"));
-  EXPECT_TRUE(is_cjk_font_named("NAMED"));
-  EXPECT_TRUE(is_cjk_font_named("NaMeD"));
-  EXPECT_FALSE(is_cjk_font_named("named "));
-  EXPECT_FALSE(is_cjk_font_named("name"));
-  EXPECT_FALSE(is_cjk_font_named(""));
+TEST(RenderStatics, ThePoolSizeIsKnownBeforeItStarts) {
+  EXPECT_EQ(expected_pool_threads(), worker_thread_count());
   EXPECT_GE(expected_pool_threads(), 1u);
 }
 

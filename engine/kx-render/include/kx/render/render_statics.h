@@ -1,16 +1,11 @@
-// Values the renderer reads from the process once and shares afterwards.
+// Values the renderer reads from the process and shares. (The CJK font
+// switch read once from KXPDF_CJK_FONT is cjk_font_named_mode, beside the
+// fonts for rendering.)
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 namespace kx {
-
-// Whether KXPDF_CJK_FONT asks for fonts found by name before the CJK
-// fallback fonts: read once a process.
-bool cjk_font_named_mode();
-// The rule behind it: exactly "named", ASCII case ignored.
-bool is_cjk_font_named(std::string_view value);
 
 // The worker pool's size as it is, or as it will be when it starts: the
 // size given by kx_set_threads before then counts, so that bands are sized
