@@ -11,6 +11,7 @@
 #include "generic_encoder.h"
 #include "jbig2dec_runner.h"
 #include "refinement_encoder.h"
+#include "test_bitmaps.h"
 
 namespace kx::jbig2 {
 namespace {
@@ -33,22 +34,6 @@ Jbig2Bitmap blobs(uint32_t w, uint32_t h, uint32_t seed, bool fill_padding = fal
     const uint32_t cx = rng() % w, cy = rng() % h, r = 1 + rng() % 4;
     for (uint32_t y = cy > r ? cy - r : 0; y < std::min(h, cy + r); ++y) {
       for (uint32_t x = cx > r ? cx - r : 0; x < std::min(w, cx + r); ++x) b.set_pixel(x, y);
-    }
-  }
-  return b;
-}
-
-// The reference with a few pixels flipped and its edge pixels moved: what a
-// refinement corrects.
-Jbig2Bitmap variation(const Jbig2Bitmap& ref, uint32_t w, uint32_t h, int32_t dx, int32_t dy, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Jbig2Bitmap b = *Jbig2Bitmap::create(w, h, false, kMax, kMax);
-  for (uint32_t y = 0; y < h; ++y) {
-    for (uint32_t x = 0; x < w; ++x) {
-      const int64_t rx = int64_t{x} - dx, ry = int64_t{y} - dy;
-      uint32_t v = rx >= 0 && ry >= 0 && rx < ref.width && ry < ref.height ? ref.pixel(uint32_t(rx), uint32_t(ry)) : 0;
-      if (rng() % 23 == 0) v ^= 1;
-      if (v != 0) b.set_pixel(x, y);
     }
   }
   return b;
@@ -107,7 +92,7 @@ TEST(RefinementRegion, DecodesWhatTheReferenceEncoderCoded) {
   uint32_t seed = 1;
   for (const Case& c : kCases) {
     const Jbig2Bitmap ref = blobs(c.ref_w, c.ref_h, seed++, c.padded_reference);
-    const Jbig2Bitmap image = variation(ref, c.w, c.h, c.dx, c.dy, seed++);
+    const Jbig2Bitmap image = test::variation_of(ref, c.w, c.h, c.dx, c.dy, seed++);
     const RefinementParams p = params_of(c, ref);
     const Bytes coded = test::encode_refinement(image, p);
     Result<Jbig2Bitmap> got = decode(coded, c.w, c.h, p);
@@ -118,7 +103,7 @@ TEST(RefinementRegion, DecodesWhatTheReferenceEncoderCoded) {
 
 TEST(RefinementRegion, TemplateTwoIsTemplateOneAndContextsMustFit) {
   const Jbig2Bitmap ref = blobs(30, 20, 5);
-  const Jbig2Bitmap image = variation(ref, 30, 20, 0, 0, 6);
+  const Jbig2Bitmap image = test::variation_of(ref, 30, 20, 0, 0, 6);
   RefinementParams p;
   p.reference = &ref;
   p.template_id = 1;
@@ -153,7 +138,7 @@ TEST(RefinementRegion, TypicalPredictionCopiesUniformBlocks) {
 
 TEST(RefinementRegion, CutDataEmptyRowsAndBudget) {
   const Jbig2Bitmap ref = blobs(100, 160, 21);
-  const Jbig2Bitmap image = variation(ref, 100, 160, 0, 0, 22);
+  const Jbig2Bitmap image = test::variation_of(ref, 100, 160, 0, 0, 22);
   RefinementParams p;
   p.reference = &ref;
   Bytes coded = test::encode_refinement(image, p);
@@ -187,8 +172,11 @@ TEST(RefinementRegion, Jbig2decRefinesThePageTheSameWay) {
   for (const Case& c : kCases) {
     if (c.dx != 0 || c.dy != 0 || c.ref_w != c.w || c.ref_h != c.h || c.w > 1000) continue;  // segments refine in place
     if (c.grat1.y > 0 || (c.grat1.y == 0 && c.grat1.x >= 0)) continue;  // jbig2dec refuses such AT pixels
+    // jbig2dec decodes template 1's typical-prediction bit under the context
+    // of reference pixel (1, 0) alone, not of the reference pixel itself.
+    if (c.template_id != 0 && c.tpgron) continue;
     const Jbig2Bitmap ref = blobs(c.w, c.h, seed++);
-    const Jbig2Bitmap image = variation(ref, c.w, c.h, 0, 0, seed++);
+    const Jbig2Bitmap image = test::variation_of(ref, c.w, c.h, 0, 0, seed++);
     const RefinementParams p = params_of(c, ref);
     GenericParams g;
     g.at = nominal_generic_at(0);

@@ -11,6 +11,7 @@
 #include "../../src/jbig2/symbol_dictionary.h"
 #include "jbig2dec_runner.h"
 #include "symbol_encoder.h"
+#include "test_bitmaps.h"
 
 namespace kx::jbig2 {
 namespace {
@@ -18,32 +19,6 @@ namespace {
 using test::Bytes;
 
 constexpr uint64_t kMax = uint64_t{1} << 30;
-
-Jbig2Bitmap glyph(uint32_t w, uint32_t h, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Jbig2Bitmap b = *Jbig2Bitmap::create(w, h, false, kMax, kMax);
-  for (uint32_t y = 0; y < h; ++y) {
-    for (uint32_t x = 0; x < w; ++x) {
-      if ((x + y) % 4 == 0 || rng() % 3 == 0) b.set_pixel(x, y);
-    }
-  }
-  return b;
-}
-
-// A variation of `base` of size w x h, its pixels moved by (dx, dy).
-Jbig2Bitmap varied(const Jbig2Bitmap& base, uint32_t w, uint32_t h, int dx, int dy, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Jbig2Bitmap b = *Jbig2Bitmap::create(w, h, false, kMax, kMax);
-  for (uint32_t y = 0; y < h; ++y) {
-    for (uint32_t x = 0; x < w; ++x) {
-      const int64_t sx = int64_t{x} - dx, sy = int64_t{y} - dy;
-      int v = sx >= 0 && sy >= 0 && sx < base.width && sy < base.height ? base.pixel(uint32_t(sx), uint32_t(sy)) : 0;
-      if (rng() % 9 == 0) v ^= 1;
-      if (v != 0) b.set_pixel(x, y);
-    }
-  }
-  return b;
-}
 
 Result<SymbolDictionary> decode(const Bytes& data, const std::vector<SharedBitmap>& inputs = {},
                                 const SymbolDictionary* retained = nullptr, Limits limits = Limits{}) {
@@ -61,7 +36,7 @@ std::vector<test::HeightClass> plain_classes(uint32_t seed) {
   const uint32_t heights[] = {5, 9, 14};
   for (uint32_t h : heights) {
     test::HeightClass c;
-    for (uint32_t w = 2; w < 14; w += 3 + seed % 2) c.symbols.push_back({glyph(w, h, seed++)});
+    for (uint32_t w = 2; w < 14; w += 3 + seed % 2) c.symbols.push_back({test::random_glyph(w, h, seed++)});
     classes.push_back(std::move(c));
   }
   return classes;
@@ -87,9 +62,9 @@ std::vector<test::HeightClass> refined_classes(const std::vector<SharedBitmap>& 
   for (const SharedBitmap& b : inputs) avail.push_back(*b);
   std::vector<test::HeightClass> classes;
   test::HeightClass first;
-  first.symbols.push_back({varied(avail[0], 7, 8, 1, 0, seed++), 0, 1, 0});
+  first.symbols.push_back({test::variation_of(avail[0], 7, 8, 1, 0, seed++), 0, 1, 0});
   avail.push_back(first.symbols.back().bitmap);
-  first.symbols.push_back({varied(avail[1], 9, 8, 0, -1, seed++), 1, 0, -1});
+  first.symbols.push_back({test::variation_of(avail[1], 9, 8, 0, -1, seed++), 1, 0, -1});
   avail.push_back(first.symbols.back().bitmap);
   classes.push_back(std::move(first));
   // An aggregate of two instances: input symbol 0 and the first new one.
@@ -108,7 +83,7 @@ std::vector<test::HeightClass> refined_classes(const std::vector<SharedBitmap>& 
   second.symbols.push_back(agg);
   avail.push_back(drawn);
   // And a refinement of the aggregate.
-  second.symbols.push_back({varied(drawn, 19, 12, 0, 0, seed++), static_cast<uint32_t>(avail.size() - 1), 0, 0});
+  second.symbols.push_back({test::variation_of(drawn, 19, 12, 0, 0, seed++), static_cast<uint32_t>(avail.size() - 1), 0, 0});
   classes.push_back(std::move(second));
   return classes;
 }
@@ -247,7 +222,7 @@ Bytes dictionary_of(std::vector<test::HeightClass> classes, std::vector<int32_t>
 
 TEST(SymbolDictionary, ExportRuns) {
   std::vector<SharedBitmap> inputs;
-  for (uint32_t i = 0; i < 3; ++i) inputs.push_back(std::make_shared<const Jbig2Bitmap>(glyph(3, 3, i)));
+  for (uint32_t i = 0; i < 3; ++i) inputs.push_back(std::make_shared<const Jbig2Bitmap>(test::random_glyph(3, 3, i)));
   // No new symbols: the runs export input symbols 1 and 2.
   Result<SymbolDictionary> none = decode(dictionary_of({}, {1, 2}, 2), inputs);
   ASSERT_TRUE(none);
@@ -255,7 +230,7 @@ TEST(SymbolDictionary, ExportRuns) {
   EXPECT_EQ(none->symbols[0], inputs[1]);
   // Runs 0 then everything export everything; zero runs that end out of
   // band export the new symbols when some were promised.
-  const std::vector<test::HeightClass> two{{{{glyph(4, 4, 7)}, {glyph(5, 4, 8)}}}};
+  const std::vector<test::HeightClass> two{{{{test::random_glyph(4, 4, 7)}, {test::random_glyph(5, 4, 8)}}}};
   Result<SymbolDictionary> all = decode(dictionary_of(two, {0, 5}, 5), inputs);
   ASSERT_TRUE(all);
   EXPECT_EQ(all->symbols.size(), 5u);
@@ -274,7 +249,7 @@ TEST(SymbolDictionary, HeightClassEdges) {
   // A class whose first width is out of band adds nothing; prefix-coded,
   // its (empty) collective bitmap is still read.
   for (bool huffman : {false, true}) {
-    std::vector<test::HeightClass> classes{{{{glyph(3, 4, 1)}}}, {}, {{{glyph(9, 6, 2)}}}};
+    std::vector<test::HeightClass> classes{{{{test::random_glyph(3, 4, 1)}}}, {}, {{{test::random_glyph(9, 6, 2)}}}};
     classes[1].height = 5;
     Result<SymbolDictionary> r = decode(dictionary_of(classes, {0, 2}, 2, huffman));
     ASSERT_TRUE(r) << huffman << ": " << r.error().message();
@@ -298,9 +273,9 @@ TEST(SymbolDictionary, ThePixelBudgetStopsBeforeDecoding) {
   // exactly and a second fails before its bitmap is decoded.
   Limits limits;
   limits.pixel_limit = 4096;
-  const Bytes one = dictionary_of({{{{glyph(64, 64, 1)}}}}, {0, 1}, 1);
+  const Bytes one = dictionary_of({{{{test::random_glyph(64, 64, 1)}}}}, {0, 1}, 1);
   EXPECT_TRUE(decode(one, {}, nullptr, limits));
-  const Bytes two = dictionary_of({{{{glyph(64, 64, 1)}, {glyph(64, 64, 2)}}}}, {0, 2}, 2);
+  const Bytes two = dictionary_of({{{{test::random_glyph(64, 64, 1)}, {test::random_glyph(64, 64, 2)}}}}, {0, 2}, 2);
   Result<SymbolDictionary> r = decode(two, {}, nullptr, limits);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), ErrorKind::LimitExceeded);

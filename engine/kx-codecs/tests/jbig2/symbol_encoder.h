@@ -19,7 +19,7 @@ struct NewSymbol {
   // With SDREFAGG: one refined symbol (id, rdx, rdy) or an aggregate.
   uint32_t refine_id = 0;
   int32_t rdx = 0, rdy = 0;
-  std::optional<TextSpec> aggregate;  // its symbols are filled in by the encoder
+  std::optional<TextSpec> aggregate = std::nullopt;  // its symbols are filled in by the encoder
 };
 
 struct HeightClass {

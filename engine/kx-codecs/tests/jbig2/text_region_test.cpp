@@ -13,6 +13,7 @@
 #include "../../src/jbig2/text_region.h"
 #include "jbig2dec_runner.h"
 #include "symbol_encoder.h"
+#include "test_bitmaps.h"
 #include "text_encoder.h"
 
 namespace kx::jbig2 {
@@ -21,17 +22,6 @@ namespace {
 using test::Bytes;
 
 constexpr uint64_t kMax = uint64_t{1} << 30;
-
-Jbig2Bitmap shape(uint32_t w, uint32_t h, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Jbig2Bitmap b = *Jbig2Bitmap::create(w, h, false, kMax, kMax);
-  for (uint32_t y = 0; y < h; ++y) {
-    for (uint32_t x = 0; x < w; ++x) {
-      if (x == 0 || y == 0 || rng() % 3 == 0) b.set_pixel(x, y);
-    }
-  }
-  return b;
-}
 
 Jbig2Bitmap solid(uint32_t w, uint32_t h) { return *Jbig2Bitmap::create(w, h, true, kMax, kMax); }
 
@@ -49,11 +39,11 @@ Symbols make_symbols() {
   uint32_t seed = 1;
   for (const auto& row : sizes) {
     test::HeightClass c;
-    for (auto [w, h] : row) c.symbols.push_back({shape(w, h, seed++)});
+    for (auto [w, h] : row) c.symbols.push_back({test::random_glyph(w, h, seed++)});
     s.spec.classes.push_back(std::move(c));
   }
   test::HeightClass tall;
-  tall.symbols.push_back({shape(2, 17, seed++)});
+  tall.symbols.push_back({test::random_glyph(2, 17, seed++)});
   s.spec.classes.push_back(std::move(tall));
   s.spec.export_runs = {0, 7};
   s.spec.exported_count = 7;
@@ -67,20 +57,9 @@ Symbols make_symbols() {
 // A symbol variation of the refined size: its pixels moved by (dx, dy)
 // and a few flipped.
 Jbig2Bitmap refined_of(const Jbig2Bitmap& sym, const test::Refinement& r, uint32_t seed) {
-  std::mt19937 rng(seed);
-  const uint32_t w = static_cast<uint32_t>(int64_t{sym.width} + r.rdw);
-  const uint32_t h = static_cast<uint32_t>(int64_t{sym.height} + r.rdh);
-  const int64_t dx = (r.rdw >> 1) + int64_t{r.rdx}, dy = (r.rdh >> 1) + int64_t{r.rdy};
-  Jbig2Bitmap b = *Jbig2Bitmap::create(w, h, false, kMax, kMax);
-  for (uint32_t y = 0; y < h; ++y) {
-    for (uint32_t x = 0; x < w; ++x) {
-      const int64_t sx = int64_t{x} - dx, sy = int64_t{y} - dy;
-      int v = sx >= 0 && sy >= 0 && sx < sym.width && sy < sym.height ? sym.pixel(uint32_t(sx), uint32_t(sy)) : 0;
-      if (rng() % 11 == 0) v ^= 1;
-      if (v != 0) b.set_pixel(x, y);
-    }
-  }
-  return b;
+  return test::variation_of(sym, static_cast<uint32_t>(int64_t{sym.width} + r.rdw),
+                            static_cast<uint32_t>(int64_t{sym.height} + r.rdh), (r.rdw >> 1) + int64_t{r.rdx},
+                            (r.rdh >> 1) + int64_t{r.rdy}, seed);
 }
 
 struct RegionCase {
