@@ -86,7 +86,7 @@ class SymbolDictionaryDecoder {
 
   Status set_up();
   Status decode_height_classes();
-  SymbolDictionary export_symbols();
+  Result<SymbolDictionary> export_symbols();
 
  private:
   bool exhausted() const {
@@ -303,7 +303,7 @@ Status SymbolDictionaryDecoder::decode_collective_bitmap(std::span<const uint32_
   return ok_status();
 }
 
-SymbolDictionary SymbolDictionaryDecoder::export_symbols() {
+Result<SymbolDictionary> SymbolDictionaryDecoder::export_symbols() {
   SymbolDictionary out;
   const size_t total = available_.size();
   size_t index = 0;
@@ -316,7 +316,8 @@ SymbolDictionary SymbolDictionaryDecoder::export_symbols() {
     } else {
       run = mq_.decode_int(iaex_);
     }
-    if (!run || *run < 0 || !work_.charge(1).ok()) break;
+    if (!run || *run < 0) break;
+    KX_TRY(work_.charge(1));
     const size_t count = std::min<size_t>(static_cast<size_t>(*run), total - index);
     if (flag) out.symbols.insert(out.symbols.end(), available_.begin() + index, available_.begin() + index + count);
     if (exhausted()) break;
