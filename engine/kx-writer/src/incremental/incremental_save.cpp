@@ -107,6 +107,15 @@ void append_index_runs(Array& index, const std::vector<UpdateEntry>& entries) {
   }
 }
 
+// Where "%PDF-" starts. Readers count the offsets of a file with bytes
+// before its header from the header, so the update's offsets are too.
+Result<uint64_t> header_offset(const FileData& file) {
+  KX_TRY_ASSIGN(Bytes head, file.range(0, 4096));
+  const std::string_view text = as_chars(head);
+  const size_t at = text.find("%PDF-");
+  return at == std::string_view::npos ? 0 : at;
+}
+
 }  // namespace
 
 Result<IncrementalUpdate> save_incremental(const Document& doc) {
@@ -117,12 +126,14 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
   if (edited.empty() && !doc.is_trailer_edited()) return IncrementalUpdate{};
 
   const FileData& file = doc.source().file();
-  const uint64_t base = file.size();
+  KX_TRY_ASSIGN(const uint64_t shift, header_offset(file));
+  // Offsets of the update's objects count from the header.
+  const uint64_t base = file.size() - shift;
   std::string out;
-  if (base == 0) {
+  if (file.size() == 0) {
     out += '\n';
   } else {
-    KX_TRY_ASSIGN(Bytes last, file.range(base - 1, 1));
+    KX_TRY_ASSIGN(Bytes last, file.range(file.size() - 1, 1));
     if (last.empty() || (last[0] != '\n' && last[0] != '\r')) out += '\n';
   }
 
@@ -156,6 +167,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
   Dict kept = doc.trailer();
   for (std::string_view key : kSectionKeys) kept.remove(key);
   const LastXref last = doc.last_xref();
+  const uint64_t prev = last.offset >= shift ? last.offset - shift : last.offset;
   const uint64_t size_before = old_size(doc.trailer());
   uint64_t highest = 0;
   for (const UpdateEntry& e : entries) highest = std::max<uint64_t>(highest, uint64_t{e.num} + 1);
@@ -185,7 +197,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
     dict.set("Size", Object::from_int(static_cast<int64_t>(x + 1)));
     dict.set("Index", Object::from_array(std::move(index)));
     dict.set("W", Object::from_array({Object::from_int(1), Object::from_int(width), Object::from_int(2)}));
-    dict.set("Prev", Object::from_int(static_cast<int64_t>(last.offset)));
+    dict.set("Prev", Object::from_int(static_cast<int64_t>(prev)));
     for (const DictEntry& e : kept) dict.insert_name(e.key, e.value);
     dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
     dict.set("Length", Object::from_int(static_cast<int64_t>(packed.size())));
@@ -216,7 +228,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
     }
     Dict dict;
     dict.set("Size", Object::from_int(static_cast<int64_t>(std::max(size_before, highest))));
-    dict.set("Prev", Object::from_int(static_cast<int64_t>(last.offset)));
+    dict.set("Prev", Object::from_int(static_cast<int64_t>(prev)));
     for (const DictEntry& e : kept) dict.insert_name(e.key, e.value);
     out += "trailer\n";
     if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
