@@ -1,0 +1,88 @@
+#include "kx/writer/save.h"
+
+#include <exception>
+
+#include "kx/writer/full_rewrite.h"
+#include "kx/writer/replace_file.h"
+#include "kx/writer/rewrite_plan.h"
+
+namespace kx {
+
+Status with_save_hooks(const Document& doc, const SaveOptions& options,
+                       const std::function<Status(const Document&)>& write) {
+  struct Pass {
+    bool enabled;
+    const SaveHook* hook;
+    const char* name;
+  };
+  const Pass passes[] = {{options.sanitize, &options.sanitize_hook, "sanitize"},
+                         {options.subset_fonts, &options.subset_fonts_hook, "subset-fonts"},
+                         {options.image_dpi != 0, &options.image_dpi_hook, "image-dpi"}};
+  bool any = false;
+  for (const Pass& p : passes) {
+    if (p.enabled && !*p.hook) return Error::unsupported(std::string(p.name) + " is not available in this build");
+    any = any || p.enabled;
+  }
+  if (!any) return write(doc);
+  if (doc.op_depth() != 0) {
+    return Error::invalid_argument("sanitize, subset-fonts and image-dpi cannot be used while an operation is open");
+  }
+  // The passes change a copy: render and text threads keep reading the
+  // document as it is, and nothing needs undoing afterwards.
+  KX_TRY_ASSIGN(DocPtr snapshot, doc.snapshot());
+  snapshot->begin_op("save hooks");
+  for (const Pass& p : passes) {
+    if (!p.enabled) continue;
+    Status ran = (*p.hook)(*snapshot, options);
+    if (!ran.ok()) return ran;
+  }
+  snapshot->end_op();
+  return write(*snapshot);
+}
+
+Result<std::vector<uint8_t>> save_to_memory(const Document& doc, const SaveOptions& options) {
+  std::vector<uint8_t> bytes;
+  KX_TRY(with_save_hooks(doc, options, [&](const Document& target) -> Status {
+    KX_TRY_ASSIGN(bytes, rewrite_to_memory(target, options));
+    return {};
+  }));
+  return bytes;
+}
+
+Status save_to_file(const Document& doc, const std::string& path, const SaveOptions& options) {
+  KX_TRY_ASSIGN(RewritePlan plan, build_rewrite_plan_with_defaults(doc, options));
+  return replace_file(path, [&](OutputSink& sink) { return write_plan(std::move(plan), options, doc, sink); });
+}
+
+Result<IncrementalUpdate> save_incremental_guarded(const Document& doc) {
+  try {
+    return save_incremental(doc);
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    return Error::internal(what.empty() ? "unknown panic" : what);
+  } catch (...) {
+    return Error::internal("unknown panic");
+  }
+}
+
+Status save_document(const Document& doc, const std::string& path, const SaveOptions& options) {
+  KX_TRY_ASSIGN(bool incremental, decide_incremental(doc, options));
+  if (incremental) {
+    KX_TRY_ASSIGN(IncrementalUpdate update, save_incremental_guarded(doc));
+    const FileData& file = doc.source().file();
+    return replace_file(path, [&](OutputSink& sink) -> Status {
+      // The opened file a block at a time, then the update.
+      for (uint64_t at = 0; at < file.size(); at += FileData::kBlockSize) {
+        KX_TRY_ASSIGN(Bytes block, file.range(at, FileData::kBlockSize));
+        KX_TRY(sink.write(block));
+      }
+      return sink.write(update.bytes);
+    });
+  }
+  return with_save_hooks(doc, options, [&](const Document& target) -> Status {
+    KX_TRY_ASSIGN(RewritePlan plan, build_rewrite_plan_with_defaults(target, options));
+    return replace_file(path, [&](OutputSink& sink) { return write_plan(std::move(plan), options, target, sink); });
+  });
+}
+
+}  // namespace kx

@@ -1,0 +1,259 @@
+#include "kx/writer/full_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include "kx/core/page.h"
+#include "kx/core/random.h"
+#include "kx/testing/deflate_zeros.h"
+#include "kx/testing/pdf_fixture.h"
+#include "kx/writer/save.h"
+#include "save_test_util.h"
+
+namespace kx {
+namespace {
+
+using testing::open_doc;
+using testing::options_of;
+using testing::PdfFixture;
+
+// Pages inheriting MediaBox, Rotate and Resources from their parent.
+std::string pages_fixture(int count, std::string_view extra_objects = "", std::string_view catalog_extra = "") {
+  std::string t = "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R " + std::string(catalog_extra) +
+                  " >> endobj\n{{object 2 0}} << /Type /Pages /MediaBox [0 0 200 300] /Rotate 90 "
+                  "/Resources << /Font << /F1 3 0 R >> >> /Count " +
+                  std::to_string(count) + " /Kids [";
+  for (int i = 0; i < count; ++i) t += std::to_string(100 + i) + " 0 R ";
+  t += "] >> endobj\n{{object 3 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n";
+  for (int i = 0; i < count; ++i) {
+    t += "{{object " + std::to_string(100 + i) + " 0}} << /Type /Page /Parent 2 0 R /Contents " +
+         std::to_string(500 + i) + " 0 R >> endobj\n";
+    const std::string content = "BT /F1 12 Tf 10 10 Td (page " + std::to_string(i + 1) + ") Tj ET";
+    t += "{{object " + std::to_string(500 + i) + " 0}} << /Length {{streamlen}} >>\nstream\n" + content +
+         "\nendstream\nendobj\n";
+  }
+  t += extra_objects;
+  return t + "{{xref}}{{trailer /Root 1 0 R /ID [<0102> <0304>]}}{{startxref}}";
+}
+
+std::string rewrite(const Document& doc, std::string_view options) {
+  Result<std::vector<uint8_t>> bytes = rewrite_to_memory(doc, options_of(options));
+  EXPECT_TRUE(bytes.ok()) << bytes.error().to_string();
+  return bytes.ok() ? testing::as_text(*bytes) : std::string();
+}
+
+void expect_qpdf_check(const std::string& bytes, const std::string& password = "") {
+  std::vector<std::string> argv = {"qpdf", "--check"};
+  if (!password.empty()) argv.push_back("--password=" + password);
+  argv.push_back("{}");
+  auto r = testing::tool_on(bytes, argv);
+  if (!r) GTEST_SKIP() << "qpdf is not installed";
+  EXPECT_EQ(r->exit_code, 0) << r->out;
+}
+
+TEST(FullRewrite, PagesCarryTheirInheritedAttributes) {
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(2)).bytes);
+  ASSERT_TRUE(doc);
+  const std::string bytes = rewrite(*doc, "");
+  EXPECT_EQ(bytes.find("1 0 obj\n<</Type/Catalog/Pages"), 15u) << "the catalog is object 1";
+  DocPtr out = open_doc(bytes);
+  ASSERT_TRUE(out);
+  ASSERT_EQ(out->page_count(), 2u);
+  const Page page = *out->page(1);
+  EXPECT_EQ(page.dict.get_int("Rotate"), 90);
+  ASSERT_NE(page.dict.get("MediaBox"), nullptr);
+  EXPECT_EQ(page.dict.get("MediaBox")->as_rect(), (Rect{0, 0, 200, 300}));
+  // Both pages inherited equal resources: one object serves both.
+  EXPECT_EQ(out->page(0)->dict.get_ref("Resources"), page.dict.get_ref("Resources"));
+  EXPECT_EQ(*out->page_content_bytes(page), std::vector<uint8_t>(
+      {'B', 'T', ' ', '/', 'F', '1', ' ', '1', '2', ' ', 'T', 'f', ' ', '1', '0', ' ', '1', '0', ' ', 'T', 'd', ' ',
+       '(', 'p', 'a', 'g', 'e', ' ', '2', ')', ' ', 'T', 'j', ' ', 'E', 'T'}));
+  expect_qpdf_check(bytes);
+}
+
+TEST(FullRewrite, PageTreeOfSixtyFourPerNode) {
+  struct Case {
+    int pages;
+    size_t root_kids;
+  };
+  for (const Case c : {Case{0, 0}, Case{64, 64}, Case{65, 2}}) {
+    DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(c.pages)).bytes);
+    ASSERT_TRUE(doc);
+    DocPtr out = open_doc(rewrite(*doc, ""));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->page_count(), static_cast<uint64_t>(c.pages));
+    Result<Object> root = out->resolve(*out->catalog()->get("Pages"));
+    ASSERT_TRUE(root.ok());
+    EXPECT_EQ(root->as_dict()->get_array("Kids")->size(), c.root_kids) << c.pages;
+    EXPECT_EQ(root->as_dict()->get_int("Count"), c.pages);
+  }
+}
+
+TEST(FullRewrite, PageSelection) {
+  const std::string extra = "{{object 7 0}} << /Targets [100 0 R 101 0 R 102 0 R] /Second 101 0 R >> endobj\n";
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(3, extra, "/PageLabels << /Nums [] >> /X 7 0 R")).bytes);
+  ASSERT_TRUE(doc);
+  SaveOptions options = options_of("");
+  options.pages = std::vector<uint64_t>{2, 0};
+  Result<std::vector<uint8_t>> bytes = rewrite_to_memory(*doc, options);
+  ASSERT_TRUE(bytes.ok());
+  DocPtr out = open_doc(testing::as_text(*bytes));
+  ASSERT_TRUE(out);
+  ASSERT_EQ(out->page_count(), 2u);
+  auto content = [&](uint64_t i) { return testing::as_text(*out->page_content_bytes(*out->page(i))); };
+  EXPECT_NE(content(0).find("page 3"), std::string::npos);
+  EXPECT_NE(content(1).find("page 1"), std::string::npos);
+  const Dict catalog = *out->catalog();
+  EXPECT_EQ(catalog.get("PageLabels"), nullptr);
+  Result<Object> seven = out->resolve(*catalog.get("X"));
+  ASSERT_TRUE(seven.ok());
+  const Array& targets = *seven->as_dict()->get_array("Targets");
+  EXPECT_TRUE(targets[1].is_null()) << "the dropped page is null in arrays";
+  EXPECT_EQ(seven->as_dict()->get("Second"), nullptr) << "and left out of dictionaries";
+  // Repeats, an empty list and a page beyond the end.
+  options.pages = std::vector<uint64_t>{0, 0};
+  EXPECT_EQ(open_doc(testing::as_text(*rewrite_to_memory(*doc, options)))->page_count(), 2u);
+  options.pages = std::vector<uint64_t>{};
+  EXPECT_EQ(rewrite_to_memory(*doc, options).error().message(), "no pages selected");
+  options.pages = std::vector<uint64_t>{3};
+  EXPECT_EQ(rewrite_to_memory(*doc, options).error().message(), "page 4 does not exist (the document has 3 pages)");
+}
+
+TEST(FullRewrite, GarbageCollectionAndBrokenObjects) {
+  const std::string extra =
+      "{{object 8 0}} << /Unreferenced true >> endobj\n"
+      "{{object 9 0}} << /Marker9 true >> endobj\n"
+      "{{object 10 0}} << /Type /Holder /Broken 9 0 R /Kept 3 0 R >> endobj\n";
+  // Object 9's header is damaged: the table points at something else.
+  DocPtr doc = open_doc(
+      PdfFixture::from_template(pages_fixture(1, extra, "/H 10 0 R")).replace("9 0 obj", "9 0 xbj").bytes);
+  ASSERT_TRUE(doc);
+  const std::string collected = rewrite(*doc, "");
+  EXPECT_EQ(collected.find("/Unreferenced"), std::string::npos);
+  EXPECT_NE(rewrite(*doc, "garbage=no").find("/Unreferenced true"), std::string::npos);
+  EXPECT_NE(collected.find("<</Type/Holder/Kept"), std::string::npos) << "the broken object's reference vanishes";
+  bool warned = false;
+  for (const std::string& w : doc->warnings()) warned = warned || w.find("could not be read") != std::string::npos;
+  EXPECT_TRUE(warned);
+  expect_qpdf_check(collected);
+}
+
+TEST(FullRewrite, SourceReferencesOfGeneration65535NameNothing) {
+  // 0 0 R and 3 65535 R look like writer-made references; neither may
+  // reach an object the writer made.
+  const std::string extra = "{{object 7 0}} << /A 3 65535 R /B [0 65535 R 1 65535 R] /C 3 0 R >> endobj\n";
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1, extra, "/X 7 0 R")).bytes);
+  ASSERT_TRUE(doc);
+  const std::string bytes = rewrite(*doc, "dedup=no");
+  DocPtr out = open_doc(bytes);
+  Result<Object> seven = out->resolve(*out->catalog()->get("X"));
+  ASSERT_TRUE(seven.ok());
+  EXPECT_EQ(seven->as_dict()->get("A"), nullptr);
+  const Array& b = *seven->as_dict()->get_array("B");
+  EXPECT_TRUE(b[0].is_null() && b[1].is_null());
+  EXPECT_TRUE(seven->as_dict()->get_ref("C").has_value());
+}
+
+TEST(FullRewrite, DuplicatesMergeButAnnotationListsDoNot) {
+  const std::string extra =
+      "{{object 20 0}} << /Type /FontDescriptor /FontName /X /FontFile 22 0 R >> endobj\n"
+      "{{object 21 0}} << /Type /FontDescriptor /FontName /X /FontFile 23 0 R >> endobj\n"
+      "{{object 22 0}} << /Length 4 >>\nstream\nabcd\nendstream\nendobj\n"
+      "{{object 23 0}} << /Length 4 >>\nstream\nabcd\nendstream\nendobj\n"
+      "{{object 24 0}} << /Length 4 >>\nstream\nabce\nendstream\nendobj\n"
+      "{{object 30 0}} [] endobj\n{{object 31 0}} [] endobj\n";
+  std::string t = pages_fixture(2, extra, "/D [20 0 R 21 0 R 24 0 R]");
+  t.replace(t.find("/Contents 500 0 R"), 17, "/Contents 500 0 R /Annots 30 0 R");
+  t.replace(t.find("/Contents 501 0 R"), 17, "/Contents 501 0 R /Annots 31 0 R");
+  DocPtr doc = open_doc(PdfFixture::from_template(t).bytes);
+  ASSERT_TRUE(doc);
+  DocPtr merged = open_doc(rewrite(*doc, ""));
+  DocPtr plain = open_doc(rewrite(*doc, "dedup=no"));
+  ASSERT_TRUE(merged && plain);
+  EXPECT_EQ(plain->object_count() - merged->object_count(), 2u) << "one descriptor and one font file fewer";
+  const Array& d = *merged->catalog()->get_array("D");
+  EXPECT_EQ(d[0].as_ref(), d[1].as_ref()) << "descriptors merge once their font files have";
+  EXPECT_NE(d[0].as_ref(), d[2].as_ref());
+  EXPECT_NE(merged->page(0)->dict.get_ref("Annots"), merged->page(1)->dict.get_ref("Annots"));
+}
+
+TEST(FullRewrite, RandomSourceMakesTheIdentifierAndMemoryEqualsFile) {
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1)).bytes);
+  ASSERT_TRUE(doc);
+  const std::string first = rewrite(*doc, "");
+  const std::string second = rewrite(*doc, "");
+  // /ID[0] stays the file's own, /ID[1] is new each time.
+  EXPECT_NE(first.find("/ID[<0102><"), std::string::npos);
+  EXPECT_NE(first, second);
+  // With the random source fixed, the memory and the file save agree.
+  ScopedRandomSource fixed([](void* buf, size_t size) -> std::ptrdiff_t {
+    std::memset(buf, 0x5A, size);
+    return static_cast<std::ptrdiff_t>(size);
+  });
+  const std::string in_memory = rewrite(*doc, "object-streams=yes");
+  testing::TempDir dir;
+  ASSERT_TRUE(save_to_file(*doc, dir.file("a.pdf").string(), options_of("object-streams=yes")).ok());
+  EXPECT_EQ(testing::read_file(dir.file("a.pdf")), in_memory);
+}
+
+TEST(FullRewrite, CompressionModes) {
+  const std::string big = std::string(4000, 'x');
+  const std::string extra =
+      "{{object 40 0}} << /Length {{streamlen}} >>\nstream\n" + big + "\nendstream\nendobj\n" +
+      "{{object 41 0}} << /Length {{streamlen}} /Filter /ASCIIHexDecode >>\nstream\n616263>\nendstream\nendobj\n";
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1, extra, "/S [40 0 R 41 0 R]")).bytes);
+  ASSERT_TRUE(doc);
+  struct Case {
+    const char* options;
+    const char* filter40;  // nullptr: none
+    const char* filter41;
+  };
+  const Case cases[] = {{"", nullptr, "ASCIIHexDecode"},
+                        {"compression=flate", "FlateDecode", "FlateDecode"},
+                        {"compression=none", nullptr, nullptr}};
+  for (const Case& c : cases) {
+    const std::string bytes = rewrite(*doc, c.options);
+    DocPtr out = open_doc(bytes);
+    ASSERT_TRUE(out) << c.options;
+    const Array& s = *out->catalog()->get_array("S");
+    for (size_t i = 0; i < 2; ++i) {
+      Result<Object> stream = out->resolve(s[i]);
+      ASSERT_TRUE(stream.ok() && stream->is_stream());
+      const char* want = i == 0 ? c.filter40 : c.filter41;
+      EXPECT_EQ(stream->as_stream()->dict.get_name("Filter"), want ? std::optional<std::string_view>(want) : std::nullopt)
+          << c.options << " stream " << i;
+      EXPECT_EQ(testing::as_text(*out->stream_data(*stream->as_stream())), i == 0 ? big : "abc") << c.options;
+    }
+    expect_qpdf_check(bytes);
+  }
+}
+
+TEST(FullRewrite, RecodingStopsAtTheCap) {
+  // Decoding this stream would give 80 MiB: saved decoded, the save would hold them.
+  const std::string bomb = testing::deflate_then_zeros("q", uint64_t{80} << 20);
+  const std::string extra = "{{object 40 0}} << /Length {{streamlen}} /Filter /FlateDecode >>\nstream\n" + bomb +
+                            "\nendstream\nendobj\n";
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1, extra, "/S 40 0 R")).bytes);
+  ASSERT_TRUE(doc);
+  const std::string bytes = rewrite(*doc, "compression=none");
+  EXPECT_LT(bytes.size(), 2u << 20);
+  DocPtr out = open_doc(bytes);
+  Result<Object> s = out->resolve(*out->catalog()->get("S"));
+  EXPECT_EQ(s->as_stream()->dict.get_name("Filter"), "FlateDecode");
+}
+
+TEST(FullRewrite, ValuesNestedTooDeepFailTheSave) {
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1)).bytes);
+  Object deep = Object::new_string("secret");
+  for (int i = 0; i < 600; ++i) deep = Object::from_array({deep});
+  Dict catalog = *doc->catalog();
+  catalog.set("Deep", deep);
+  ASSERT_TRUE(doc->set_object(1, 0, Object::from_dict(catalog)).ok());
+  for (const char* options : {"", "user-password=u"}) {
+    Result<std::vector<uint8_t>> bytes = rewrite_to_memory(*doc, options_of(options));
+    ASSERT_FALSE(bytes.ok()) << options;
+    EXPECT_EQ(bytes.error().kind(), ErrorKind::LimitExceeded) << options;
+  }
+}
+
+}  // namespace
+}  // namespace kx
