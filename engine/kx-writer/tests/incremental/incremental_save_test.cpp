@@ -168,6 +168,24 @@ TEST(IncrementalSave, EncryptedFilesAreUpdatedWithTheirOwnKey) {
   }
 }
 
+TEST(IncrementalSave, OffsetsCountFromTheHeader) {
+  // Bytes before "%PDF-": readers add them to every offset of the file.
+  const std::string original = PdfFixture::from_template(nine_objects()).prepend("junk before the header\n").bytes;
+  DocPtr doc = open(original);
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(doc->set_object(3, 0, Object::new_string("moved")).ok());
+  const std::string bytes = saved(*doc, original);
+  const size_t shift = original.find("%PDF-");
+  const size_t object = bytes.find("3 0 obj\n(moved)");
+  EXPECT_NE(bytes.find(std::to_string(object - shift).insert(0, 10 - std::to_string(object - shift).size(), '0') +
+                       " 00000 n\r\n"),
+            std::string::npos);
+  DocPtr again = open(bytes);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->object(3)->as_string(), "moved");
+  expect_tools_accept(bytes);
+}
+
 TEST(IncrementalSave, RefusedWithoutASectionToChainTo) {
   const std::string repaired = PdfFixture::from_template(nine_objects()).set_startxref(3).zero_xref().bytes;
   DocPtr doc = open(repaired);
