@@ -1,26 +1,14 @@
 #include "kx/writer/file_writer.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "kx/core/worker_pool.h"
 #include "kx/writer/object_writer.h"
+#include "kx/writer/text_format.h"
 #include "kx/writer/zlib_compress.h"
 
 namespace kx {
 namespace {
-
-void append_number(std::string& out, uint64_t value) {
-  char buf[24];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
-}
-
-void append_padded(std::string& out, uint64_t value, int digits) {
-  char buf[24];
-  for (int i = digits - 1; i >= 0; --i, value /= 10) buf[i] = static_cast<char>('0' + value % 10);
-  out.append(buf, static_cast<size_t>(digits));
-}
 
 void append_big_endian(std::vector<uint8_t>& out, uint64_t value, uint32_t width) {
   for (uint32_t i = width; i-- > 0;) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -62,18 +50,18 @@ uint64_t stream_source_size(const StreamSource& source) {
 
 void TrailerPlan::write_keys(std::string& out, uint32_t size) const {
   out += "/Size ";
-  append_number(out, size);
+  append_decimal(out, size);
   out += "/Root ";
-  append_number(out, root);
+  append_decimal(out, root);
   out += " 0 R";
   if (info) {
     out += "/Info ";
-    append_number(out, *info);
+    append_decimal(out, *info);
     out += " 0 R";
   }
   if (encrypt) {
     out += "/Encrypt ";
-    append_number(out, *encrypt);
+    append_decimal(out, *encrypt);
     out += " 0 R";
   }
   if (id) {
@@ -94,9 +82,9 @@ Result<std::unique_ptr<FileWriter>> FileWriter::create(OutputSink& sink, uint8_t
   w->major_ = major;
   w->minor_ = minor;
   std::string header = "%PDF-";
-  append_number(header, major);
+  append_decimal(header, major);
   header += '.';
-  append_number(header, minor);
+  append_decimal(header, minor);
   header += "\n%\xE2\xE3\xCF\xD3\n";
   KX_TRY(w->emit(header));
   return w;
@@ -135,9 +123,9 @@ Status FileWriter::frame_stream(uint32_t num, std::string_view dict, Bytes data)
   entry(num) = Entry{1, position_, 0};
   std::string& s = scratch_;
   s.clear();
-  append_number(s, num);
+  append_decimal(s, num);
   s += " 0 obj\n<</Length ";
-  append_number(s, data.size());
+  append_decimal(s, data.size());
   const std::string_view rest = dict.size() >= 2 ? dict.substr(2) : std::string_view();
   if (!rest.empty() && needs_space_before(rest.front())) s += ' ';
   s += rest;
@@ -164,7 +152,7 @@ Status FileWriter::write_object(uint32_t num, PreparedObject object) {
     entry(num) = Entry{1, position_, 0};
     std::string& s = scratch_;
     s.clear();
-    append_number(s, num);
+    append_decimal(s, num);
     s += " 0 obj\n";
     KX_TRY(emit(s));
     KX_TRY(emit(plain->text));
@@ -236,9 +224,9 @@ Status FileWriter::finish_stream_form(const TrailerPlan& trailer) {
     append_big_endian(rows, e.third, w3);
   }
   std::string dict = "<</Type/XRef/W[1 ";
-  append_number(dict, w2);
+  append_decimal(dict, w2);
   dict += ' ';
-  append_number(dict, w3);
+  append_decimal(dict, w3);
   dict += ']';
   trailer.write_keys(dict, static_cast<uint32_t>(entries_.size()));
   if (compress_) {
@@ -248,7 +236,7 @@ Status FileWriter::finish_stream_form(const TrailerPlan& trailer) {
   dict += ">>";
   KX_TRY(frame_stream(xref_num, dict, rows));
   std::string tail = "startxref\n";
-  append_number(tail, xref_offset);
+  append_decimal(tail, xref_offset);
   tail += "\n%%EOF\n";
   return emit(tail);
 }
@@ -266,25 +254,25 @@ Status FileWriter::finish_classic_form(const TrailerPlan& trailer) {
   std::string table;
   table.reserve(count * 20 + 32);
   table += "xref\n0 ";
-  append_number(table, count);
+  append_decimal(table, count);
   table += '\n';
   for (size_t n = 0; n < count; ++n) {
     const Entry& e = entries_[n];
     if (e.kind == 0) {
-      append_padded(table, next_free[n], 10);
+      append_padded_decimal(table, next_free[n], 10);
       table += ' ';
-      append_padded(table, n == 0 ? 65535 : 1, 5);
+      append_padded_decimal(table, n == 0 ? 65535 : 1, 5);
       table += " f\r\n";
       continue;
     }
     if (e.second > kMaxClassicOffset) return Error::limit("file too large for a classic xref table");
-    append_padded(table, e.second, 10);
+    append_padded_decimal(table, e.second, 10);
     table += " 00000 n\r\n";
   }
   table += "trailer\n<<";
   trailer.write_keys(table, static_cast<uint32_t>(count));
   table += ">>\nstartxref\n";
-  append_number(table, xref_offset);
+  append_decimal(table, xref_offset);
   table += "\n%%EOF\n";
   return emit(table);
 }

@@ -8,20 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "kx/core/random.h"
+#include "kx/writer/text_format.h"
 
 namespace kx {
 namespace {
 
 // A name nobody can guess or have made beforehand: 16 random bytes in hex.
 Result<std::string> temporary_path(const std::string& target) {
-  KX_TRY_ASSIGN(std::string random, random_bytes(16));
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string suffix;
-  for (unsigned char c : random) {
-    suffix += kHex[c >> 4];
-    suffix += kHex[c & 15];
-  }
+  KX_TRY_ASSIGN(std::string suffix, random_hex(16));
   const std::filesystem::path path(target);
   return (path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp")).string();
 }

@@ -1,7 +1,6 @@
 #include "kx/writer/incremental_save.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "kx/writer/incremental_check.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/stream_output.h"
+#include "kx/writer/text_format.h"
 #include "kx/writer/zlib_compress.h"
 
 namespace kx {
@@ -26,18 +26,6 @@ struct UpdateEntry {
 // Keys that describe the previous section rather than the document.
 constexpr std::string_view kSectionKeys[] = {"F",     "W",      "DL",      "Size",        "Prev",        "Type", "Index",
                                              "Filter", "Length", "XRefStm", "FFilter", "DecodeParms", "FDecodeParms"};
-
-void append_number(std::string& out, uint64_t value) {
-  char buf[24];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
-}
-
-void append_padded(std::string& out, uint64_t value, int digits) {
-  char buf[24];
-  for (int i = digits - 1; i >= 0; --i, value /= 10) buf[i] = static_cast<char>('0' + value % 10);
-  out.append(buf, static_cast<size_t>(digits));
-}
 
 uint64_t old_size(const Dict& trailer) {
   const Object* size = trailer.get("Size");
@@ -147,9 +135,9 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
       continue;
     }
     const uint64_t offset = base + out.size();
-    append_number(out, obj.num);
+    append_decimal(out, obj.num);
     out += ' ';
-    append_number(out, obj.gen);
+    append_decimal(out, obj.gen);
     out += " obj\n";
     const Security* seal = (encrypt_num && *encrypt_num == obj.num) ? nullptr : security;
     if (const Stream* stream = obj.value.as_stream()) {
@@ -201,7 +189,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
     for (const DictEntry& e : kept) dict.insert_name(e.key, e.value);
     dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
     dict.set("Length", Object::from_int(static_cast<int64_t>(packed.size())));
-    append_number(out, x);
+    append_decimal(out, x);
     out += " 0 obj\n";
     if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
     out += "\nstream\n";
@@ -213,16 +201,16 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
     for (size_t i = 0; i < entries.size();) {
       size_t j = i + 1;
       while (j < entries.size() && entries[j].num == entries[j - 1].num + 1) ++j;
-      append_number(out, entries[i].num);
+      append_decimal(out, entries[i].num);
       out += ' ';
-      append_number(out, j - i);
+      append_decimal(out, j - i);
       out += '\n';
       for (; i < j; ++i) {
         const UpdateEntry& e = entries[i];
         if (e.in_use && e.offset > 9999999999ull) return Error::limit("file too large for a classic xref table");
-        append_padded(out, e.in_use ? e.offset : 0, 10);
+        append_padded_decimal(out, e.in_use ? e.offset : 0, 10);
         out += ' ';
-        append_padded(out, e.gen, 5);
+        append_padded_decimal(out, e.gen, 5);
         out += e.in_use ? " n\r\n" : " f\r\n";
       }
     }
@@ -235,7 +223,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
     out += '\n';
   }
   out += "startxref\n";
-  append_number(out, xref_offset);
+  append_decimal(out, xref_offset);
   out += "\n%%EOF\n";
   return IncrementalUpdate{std::vector<uint8_t>(out.begin(), out.end())};
 }

@@ -10,6 +10,7 @@
 #include "kx/writer/dedup.h"
 #include "kx/writer/file_fingerprint.h"
 #include "kx/writer/prepare_object.h"
+#include "kx/writer/text_format.h"
 
 namespace kx {
 namespace {
@@ -25,19 +26,6 @@ std::optional<ObjRef> map_through_plan(const void* context, ObjRef ref) {
 Object ref_object(ObjRef r) { return Object::from_ref(r); }
 
 Result<std::string> random_id() { return random_bytes(16); }
-
-// A fresh owner password for files whose permissions would otherwise be
-// lifted by the user password itself.
-Result<std::string> random_owner_password() {
-  KX_TRY_ASSIGN(std::string bytes, random_bytes(24));
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  }
-  return out;
-}
 
 std::optional<std::string> first_id_string(const Dict& trailer) {
   const Array* id = trailer.get_array("ID");
@@ -105,7 +93,8 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
       KX_TRY_ASSIGN(setup.id[0], random_id());
       EncryptSettings s = options.encryption.settings;
       if (s.owner_password.empty() && s.permissions_given) {
-        KX_TRY_ASSIGN(s.owner_password, random_owner_password());
+        // Else the user password would also lift every restriction.
+        KX_TRY_ASSIGN(s.owner_password, random_hex(24));
       }
       KX_TRY_ASSIGN(SaveEncryption made, Security::for_writing(save_method(s.method), s.user_password, s.owner_password,
                                                                s.permissions.p_value(), setup.id[0]));
@@ -321,8 +310,9 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
   KX_TRY_ASSIGN(std::vector<uint64_t> selection, pages_to_write(doc, options, all_in_order));
   KX_TRY_ASSIGN(std::vector<Page> pages, collect_pages(doc, selection));
 
-  // Output pages: inherited attributes made explicit.
-  std::unordered_set<size_t> annots_records;
+  // Output pages: inherited attributes made explicit. Records that must
+  // keep their own number whatever their content are kept apart from merging.
+  std::unordered_set<size_t> unmergeable;
   std::vector<Kid> kids;
   kids.reserve(pages.size());
   std::optional<Dict> shared_resources;
@@ -350,7 +340,7 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
     if (!record) record = table.add_created(Object::from_dict(std::move(dict)));
     // Two pages must never end up sharing one /Annots array.
     if (const std::optional<ObjRef> annots = table.records[*record].object->as_dict()->get_ref("Annots")) {
-      if (std::optional<size_t> a = table.add_source(annots->num, std::nullopt)) annots_records.insert(*a);
+      if (std::optional<size_t> a = table.add_source(annots->num, std::nullopt)) unmergeable.insert(*a);
     }
     kids.push_back({*record, 1});
   }
@@ -390,8 +380,10 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
   KX_TRY(walk_references(doc, options, tuning, plan, 0));
 
   const size_t n = table.records.size();
+  // The trailer names the Encrypt dictionary itself: it must not merge away.
+  if (encrypt_record) unmergeable.insert(*encrypt_record);
   if (options.dedup) {
-    plan.representative = merge_duplicate_objects(table, doc, *catalog_record, annots_records);
+    plan.representative = merge_duplicate_objects(table, doc, *catalog_record, unmergeable);
   } else {
     plan.representative.resize(n);
     for (size_t i = 0; i < n; ++i) plan.representative[i] = i;

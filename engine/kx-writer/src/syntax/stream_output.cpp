@@ -1,21 +1,10 @@
 #include "kx/writer/stream_output.h"
 
-#include <charconv>
-
 #include "kx/writer/object_writer.h"
+#include "kx/writer/text_format.h"
 #include "kx/writer/zlib_compress.h"
 
 namespace kx {
-namespace {
-
-void append_number(std::string& out, uint64_t value) {
-  char buf[24];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
-}
-
-}  // namespace
-
 StreamText build_object_stream(std::span<const ObjStmMember> members, bool compress) {
   std::string header;
   size_t body_size = 0;
@@ -23,9 +12,9 @@ StreamText build_object_stream(std::span<const ObjStmMember> members, bool compr
   header.reserve(members.size() * 12 + 1);
   size_t offset = 0;
   for (const ObjStmMember& m : members) {
-    append_number(header, m.num);
+    append_decimal(header, m.num);
     header += ' ';
-    append_number(header, offset);
+    append_decimal(header, offset);
     header += ' ';
     offset += m.text.size() + 1;
   }
@@ -39,9 +28,9 @@ StreamText build_object_stream(std::span<const ObjStmMember> members, bool compr
   }
   StreamText out;
   out.dict = "<</Type/ObjStm/N ";
-  append_number(out.dict, members.size());
+  append_decimal(out.dict, members.size());
   out.dict += "/First ";
-  append_number(out.dict, header.size());
+  append_decimal(out.dict, header.size());
   if (compress) {
     out.dict += "/Filter/FlateDecode";
     out.data = zlib_compress(data, 6);
