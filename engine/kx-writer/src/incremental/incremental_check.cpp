@@ -13,7 +13,13 @@ std::optional<std::string_view> incremental_refusal(const Document& doc) {
   // section for an update's /Prev.
   if (doc.last_xref().kind == 2) return "the cross-reference data was reconstructed: the file must be rewritten";
   if (doc.needs_password()) return "the document is encrypted and was opened without its password";
-  if (!doc.is_encrypted()) return std::nullopt;
+  if (!doc.is_encrypted()) {
+    // The file opened unencrypted because its /Encrypt named nothing usable;
+    // an update that wrote an object under that number would lock it.
+    const std::optional<ObjRef> encrypt = doc.trailer().get_ref("Encrypt");
+    if (encrypt && doc.edited_object(encrypt->num)) return "the trailer's /Encrypt names an edited object";
+    return std::nullopt;
+  }
   // Objects of an update are encrypted like the file's; without the key that
   // works only when nothing is encrypted by default.
   const Security* security = doc.security();

@@ -283,7 +283,9 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
   OutputTable& table = plan.table;
 
   const Dict trailer = doc.trailer();
-  if (const std::optional<ObjRef> e = trailer.get_ref("Encrypt")) table.excluded = e->num;
+  // Only an Encrypt dictionary the file was opened with is left out: an
+  // unusable /Encrypt may name an object the edits have since made.
+  if (const std::optional<ObjRef> e = trailer.get_ref("Encrypt"); e && doc.is_encrypted()) table.excluded = e->num;
   if (doc.needs_password()) return Error::password();
   KX_TRY_ASSIGN(EncryptionSetup setup, set_up_encryption(doc, options, trailer));
   plan.encryption = setup.security;

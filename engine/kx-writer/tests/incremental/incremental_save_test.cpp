@@ -186,6 +186,26 @@ TEST(IncrementalSave, OffsetsCountFromTheHeader) {
   expect_tools_accept(bytes);
 }
 
+TEST(IncrementalSave, RefusedWhenAnUnusableEncryptNamesANewObject) {
+  // /Encrypt names object 11, which does not exist: the file opens
+  // unencrypted, and the next object made is number 11. Appended, that
+  // object would become the Encrypt dictionary and lock the file.
+  std::string t = nine_objects();
+  t.replace(t.find("/ID [<01> <02>]"), 15, "/ID [<01> <02>] /Encrypt 11 0 R");
+  const std::string original = PdfFixture::from_template(t).bytes;
+  DocPtr doc = open(original);
+  ASSERT_TRUE(doc);
+  ASSERT_FALSE(doc->is_encrypted());
+  ASSERT_TRUE(doc->set_object(3, 0, Object::from_int(3)).ok());
+  EXPECT_TRUE(save_incremental(*doc).ok()) << "other edits are fine";
+  Result<ObjRef> added = doc->add_object(Object::from_dict(Dict()));
+  ASSERT_TRUE(added.ok());
+  ASSERT_EQ(added->num, 11u);
+  Result<IncrementalUpdate> update = save_incremental(*doc);
+  ASSERT_FALSE(update.ok());
+  EXPECT_EQ(update.error().message(), "cannot save incrementally: the trailer's /Encrypt names an edited object");
+}
+
 TEST(IncrementalSave, RefusedWithoutASectionToChainTo) {
   const std::string repaired = PdfFixture::from_template(nine_objects()).set_startxref(3).zero_xref().bytes;
   DocPtr doc = open(repaired);

@@ -137,6 +137,22 @@ TEST(FullRewrite, GarbageCollectionAndBrokenObjects) {
   expect_qpdf_check(collected);
 }
 
+TEST(FullRewrite, AnUnusableEncryptEntryDoesNotHideANewObject) {
+  std::string t = pages_fixture(1);
+  t.replace(t.find("/ID [<0102> <0304>]"), 19, "/ID [<0102> <0304>] /Encrypt 501 0 R");
+  DocPtr doc = open_doc(PdfFixture::from_template(t).bytes);
+  ASSERT_TRUE(doc);
+  Dict info;
+  info.set("Title", Object::new_string("kept"));
+  Result<ObjRef> added = doc->add_object(Object::from_dict(info));
+  ASSERT_TRUE(added.ok());
+  ASSERT_EQ(added->num, 501u);
+  doc->set_trailer_entry("Info", Object::from_ref(*added));
+  DocPtr out = open_doc(rewrite(*doc, ""));
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->info_dict()->get("Title")->as_string(), "kept");
+}
+
 TEST(FullRewrite, SourceReferencesOfGeneration65535NameNothing) {
   // 0 0 R and 3 65535 R look like writer-made references; neither may
   // reach an object the writer made.
