@@ -3,6 +3,7 @@
 // beside the file size, duplicate merging and object-stream packing, with
 // zlib at the same level as the floor of compression.
 //
+// Times are wall-clock: preparation and large compressions run on the pool.
 // Peers: ../shared/tools/peerbench save runs MuPDF and qpdf over the same
 // files (see the issue note for a run beside these figures).
 #include <benchmark/benchmark.h>
@@ -89,26 +90,26 @@ void rewrite_files(benchmark::State& state, const std::vector<CorpusEntry>& file
 }
 
 void BM_RewriteCorpus(benchmark::State& state) { rewrite_files(state, corpus_files(), ""); }
-BENCHMARK(BM_RewriteCorpus)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RewriteCorpus)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_RewriteCorpusObjectStreams(benchmark::State& state) {
   rewrite_files(state, corpus_files(), "object-streams,compression=flate");
 }
-BENCHMARK(BM_RewriteCorpusObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RewriteCorpusObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_RewriteLargest(benchmark::State& state) {
   const auto& all = corpus_files();
   const size_t n = static_cast<size_t>(state.range(0));
   rewrite_files(state, {all.begin(), all.begin() + std::min(n, all.size())}, "");
 }
-BENCHMARK(BM_RewriteLargest)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteLargest)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RewriteLargestNoDedup(benchmark::State& state) {
   const auto& all = corpus_files();
   const size_t n = static_cast<size_t>(state.range(0));
   rewrite_files(state, {all.begin(), all.begin() + std::min(n, all.size())}, "dedup=no");
 }
-BENCHMARK(BM_RewriteLargestNoDedup)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteLargestNoDedup)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One edited object appended to files of growing size: the cost follows
 // the edit, not the file.
@@ -140,7 +141,7 @@ void BM_DedupSmallObjects(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kx::rewrite_to_memory(*doc, dedup));
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DedupSmallObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DedupSmallObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Object streams of 200 members built and compressed, beside zlib's
 // compress2 over the same bytes (the floor).
@@ -181,7 +182,7 @@ void BM_ZlibCompressLarge(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kx::zlib_compress(data, 6));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
-BENCHMARK(BM_ZlibCompressLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompressLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZlibCompressLargeFloor(benchmark::State& state) {
   std::vector<uint8_t> data(size_t{8} << 20);
@@ -194,6 +195,6 @@ void BM_ZlibCompressLargeFloor(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
-BENCHMARK(BM_ZlibCompressLargeFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompressLargeFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
