@@ -15,10 +15,6 @@
 namespace kx {
 namespace {
 
-struct PlanMapperContext {
-  const RewritePlan* plan;
-};
-
 std::optional<ObjRef> map_through_plan(const void* context, ObjRef ref) {
   return map_reference(*static_cast<const RewritePlan*>(context), ref);
 }
@@ -26,6 +22,14 @@ std::optional<ObjRef> map_through_plan(const void* context, ObjRef ref) {
 Object ref_object(ObjRef r) { return Object::from_ref(r); }
 
 Result<std::string> random_id() { return random_bytes(16); }
+
+// The file's own /ID[0], else the fingerprint of the bytes it was opened from.
+std::string own_or_fingerprint_id(const Document& doc, const std::optional<std::string>& source_id) {
+  if (source_id) return *source_id;
+  Result<Bytes> bytes = doc.source().file().all();
+  const auto fp = file_fingerprint(bytes.ok() ? *bytes : Bytes());
+  return std::string(fp.begin(), fp.end());
+}
 
 std::optional<std::string> first_id_string(const Dict& trailer) {
   const Array* id = trailer.get_array("ID");
@@ -78,16 +82,9 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
   KX_TRY_ASSIGN(setup.id[1], random_id());
   const std::optional<std::string> source_id = first_id_string(trailer);
   switch (options.encryption.mode) {
-    case EncryptionChoice::Mode::Remove: {
-      if (source_id) {
-        setup.id[0] = *source_id;
-      } else {
-        Result<Bytes> bytes = doc.source().file().all();
-        const auto fp = file_fingerprint(bytes.ok() ? *bytes : Bytes());
-        setup.id[0] = std::string(fp.begin(), fp.end());
-      }
+    case EncryptionChoice::Mode::Remove:
+      setup.id[0] = own_or_fingerprint_id(doc, source_id);
       return setup;
-    }
     case EncryptionChoice::Mode::Encrypt: {
       // Both strings fresh: two saves with one password never share a key stream.
       KX_TRY_ASSIGN(setup.id[0], random_id());
@@ -108,12 +105,7 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
   }
   const Security* security = doc.security();
   if (security == nullptr || !doc.is_encrypted()) {
-    setup.id[0] = source_id.value_or(std::string());
-    if (!source_id) {
-      Result<Bytes> bytes = doc.source().file().all();
-      const auto fp = file_fingerprint(bytes.ok() ? *bytes : Bytes());
-      setup.id[0] = std::string(fp.begin(), fp.end());
-    }
+    setup.id[0] = own_or_fingerprint_id(doc, source_id);
     return setup;
   }
   if (doc.needs_password()) {
