@@ -92,6 +92,10 @@ void rewrite_files(benchmark::State& state, const std::vector<CorpusEntry>& file
 void BM_RewriteCorpus(benchmark::State& state) { rewrite_files(state, corpus_files(), ""); }
 BENCHMARK(BM_RewriteCorpus)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The work MuPDF's default save does: no collection, no merging.
+void BM_RewriteCorpusPlain(benchmark::State& state) { rewrite_files(state, corpus_files(), "garbage=no,dedup=no"); }
+BENCHMARK(BM_RewriteCorpusPlain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_RewriteCorpusObjectStreams(benchmark::State& state) {
   rewrite_files(state, corpus_files(), "object-streams,compression=flate");
 }
