@@ -31,7 +31,7 @@ bool needs_space_before(char c) {
 
 }  // namespace
 
-std::optional<Bytes> stream_source_bytes(const StreamSource& source, const FileData* file) {
+std::optional<Bytes> stream_source_bytes(const PreparedStreamData& source, const FileData* file) {
   if (const auto* owned = std::get_if<std::vector<uint8_t>>(&source)) return Bytes(*owned);
   if (const auto* shared = std::get_if<SharedBytes>(&source)) return shared->span();
   const FileByteRange range = std::get<FileByteRange>(source);
@@ -41,7 +41,7 @@ std::optional<Bytes> stream_source_bytes(const StreamSource& source, const FileD
   return *bytes;
 }
 
-uint64_t stream_source_size(const StreamSource& source) {
+uint64_t stream_source_size(const PreparedStreamData& source) {
   if (const auto* owned = std::get_if<std::vector<uint8_t>>(&source)) return owned->size();
   if (const auto* shared = std::get_if<SharedBytes>(&source)) return shared->size();
   const FileByteRange range = std::get<FileByteRange>(source);

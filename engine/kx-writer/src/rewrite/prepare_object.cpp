@@ -124,7 +124,7 @@ Result<PreparedObject> prepare_output_object(const Document& doc, const Object& 
   dict.remove("Length");
   const Chain chain = read_chain(doc, dict);
   if (chain.had_crypt) set_stream_filters(dict, chain.names, chain.parms);
-  StreamSource data = stream->data;
+  PreparedStreamData data = stream->data;
   if (raw_range) data = *raw_range;
 
   // The stored bytes as a stream of their own, for decoding.

@@ -32,12 +32,12 @@ struct FileByteRange {
 
 // The data of a prepared stream: owned, shared with the document, or a
 // range of the source file.
-using StreamSource = std::variant<std::vector<uint8_t>, SharedBytes, FileByteRange>;
+using PreparedStreamData = std::variant<std::vector<uint8_t>, SharedBytes, FileByteRange>;
 
 // The bytes of a stream source; a file range that does not lie inside the
 // file gives nothing.
-std::optional<Bytes> stream_source_bytes(const StreamSource& source, const FileData* file);
-uint64_t stream_source_size(const StreamSource& source);
+std::optional<Bytes> stream_source_bytes(const PreparedStreamData& source, const FileData* file);
+uint64_t stream_source_size(const PreparedStreamData& source);
 
 // One object ready to be framed: a plain object's text, or a stream's
 // dictionary text (starting "<<", without /Length) and its final data.
@@ -47,12 +47,12 @@ struct PreparedObject {
   };
   struct Stream {
     std::string dict;
-    StreamSource data;
+    PreparedStreamData data;
   };
   std::variant<Plain, Stream> body;
 
   static PreparedObject plain(std::string text) { return {Plain{std::move(text)}}; }
-  static PreparedObject stream(std::string dict, StreamSource data) { return {Stream{std::move(dict), std::move(data)}}; }
+  static PreparedObject stream(std::string dict, PreparedStreamData data) { return {Stream{std::move(dict), std::move(data)}}; }
 };
 
 // The trailer keys of the written file.
