@@ -1,0 +1,106 @@
+// The extracted text of one page: characters with geometry, font, colour
+// and Unicode value, grouped into lines and blocks in reading order, with
+// the images placed on the page, the fonts used and the ruling lines. All
+// coordinates are in page space (the page's device space at scale 1: origin
+// top left, y down). Immutable once built; shared by reference count.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kx/core/object.h"
+#include "kx/geometry.h"
+
+namespace kx::text {
+
+class LoadedFont;
+
+struct TextChar {
+  // Upper-left, upper-right, lower-left, lower-right, as the text is read.
+  std::array<Point, 4> quad{};
+  Rect bbox;
+  std::shared_ptr<const std::string> font_name;
+  Point origin;
+  float size = 0;
+  uint32_t code = 0;
+  uint32_t gid = 0;
+  uint32_t color = 0;
+  uint32_t font = 0;
+  uint32_t c = 0;
+  uint8_t render_mode = 0;
+  // Bit 0 synthetic space, 1 one of several characters of a glyph, 2 shown
+  // by an annotation appearance, 3 vertical writing.
+  uint8_t flags = 0;
+};
+
+struct TextLine {
+  std::vector<TextChar> chars;
+  Rect bbox;
+  Point dir{1, 0};
+  uint8_t wmode = 0;
+
+  // The characters' values as UTF-8, nothing between them.
+  std::string text() const;
+};
+
+struct TextBlock {
+  std::vector<TextLine> lines;
+  Rect bbox;
+  uint32_t sequence = 0;
+
+  // The lines' texts joined by "\n".
+  std::string text() const;
+};
+
+struct TextFont {
+  std::shared_ptr<const std::string> name;
+  std::shared_ptr<const LoadedFont> font;
+  std::optional<ObjRef> object;
+  uint8_t type3 = 0;
+  uint8_t embedded = 0;
+  uint8_t style = 0;  // bold 1, italic 2, serif 4, monospace 8
+};
+
+struct ImageBlock {
+  // Present only for an image XObject reached through a reference.
+  std::optional<ObjRef> source;
+  Matrix placement;
+  Rect bbox;
+  uint32_t sequence = 0;
+};
+
+struct BlockRef {
+  enum class Kind : uint8_t { Text = 0, Image = 1 };
+  Kind kind = Kind::Text;
+  uint64_t index = 0;
+  bool operator==(const BlockRef&) const = default;
+};
+
+struct TextLayout {
+  std::vector<TextBlock> blocks;
+  std::vector<ImageBlock> images;
+  std::vector<TextFont> fonts;
+  std::vector<Rect> rulings;
+  float page_width = 0;
+  float page_height = 0;
+};
+
+// Every text and image block once: images go before the first text block
+// (in `blocks` order) whose sequence exceeds theirs.
+std::vector<BlockRef> reading_order(const TextLayout& layout);
+
+// The union of two rectangles: an empty one gives the other; a NaN
+// coordinate of one side gives the other side's.
+Rect rect_union(const Rect& a, const Rect& b);
+
+// The quad of a box (x0, y0, x1, y1) given in the baseline frame of the
+// writing direction `dir`, mapped back to page space.
+std::array<Point, 4> frame_box_quad(const Rect& box, Point dir);
+// The smallest rectangle holding the quad, NaN coordinates ignored.
+Rect quad_bbox(const std::array<Point, 4>& quad);
+
+}  // namespace kx::text

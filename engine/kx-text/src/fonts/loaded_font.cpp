@@ -1,0 +1,52 @@
+#include "kx/text/loaded_font.h"
+
+#include <algorithm>
+
+#include "kx/text/font_descriptor.h"
+
+namespace kx::text {
+
+float CompositeFontData::width_for(uint32_t cid) const {
+  if (widths) {
+    const auto it = std::upper_bound(widths->begin(), widths->end(), cid,
+                                     [](uint32_t c, const WidthRange& r) { return c < r.first; });
+    if (it != widths->begin() && cid <= std::prev(it)->last) return std::prev(it)->width;
+  }
+  return default_width;
+}
+
+FontProgramPtr LoadedFont::program(const Document& doc) const {
+  std::call_once(program_once_, [&] {
+    if (font_file) program_ = load_font_program(doc, *font_file);
+    program_loaded_.store(true, std::memory_order_release);
+  });
+  return program_;
+}
+
+FontProgramPtr LoadedFont::program_if_loaded() const {
+  return program_loaded_.load(std::memory_order_acquire) ? program_ : nullptr;
+}
+
+const ReverseCmap& LoadedFont::reverse_cmap(const Document& doc) const {
+  std::call_once(reverse_once_, [&] {
+    if (FontProgramPtr p = program(doc); p && p->has_unicode_cmap()) reverse_ = build_reverse_cmap(*p);
+  });
+  return reverse_;
+}
+
+uint64_t LoadedFont::memory_estimate() const {
+  uint64_t bytes = sizeof(LoadedFont);
+  if (const SimpleFontData* s = simple()) {
+    for (const CodeText& t : s->code_texts) bytes += t.text ? t.text->size() + 32 : 0;
+  } else if (const CompositeFontData* c = composite()) {
+    // A shared width table is charged to every font that holds it: the
+    // bound errs on the safe side.
+    bytes += c->widths ? c->widths->size() * sizeof(WidthRange) : 0;
+    bytes += c->vertical_widths.size() * sizeof(VerticalWidthRange);
+    bytes += c->cid_to_gid ? c->cid_to_gid->size() : 0;
+  }
+  if (to_unicode) bytes += to_unicode->text().size() + to_unicode->entry_count() * sizeof(ToUnicodeEntry);
+  return bytes;
+}
+
+}  // namespace kx::text
