@@ -222,6 +222,12 @@ void TextInterpreter::close_marked_entry(const MarkedContentEntry& entry) {
   const size_t s = entry.glyph_start;
   const size_t n = glyphs_.size();
   if (s >= n) return;
+  const uint64_t work = (n - s) + entry.actual_text->size();
+  if (actual_text_work_ + work > kMaxActualTextWork) {
+    warn("replacement text (/ActualText) beyond the page's budget ignored");
+    return;
+  }
+  actual_text_work_ += work;
   Rect box{3.4028235e38f, 3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
   float total = 0;
   for (size_t i = s; i < n; ++i) {

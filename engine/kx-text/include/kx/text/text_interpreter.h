@@ -105,6 +105,10 @@ class TextInterpreter {
   static constexpr size_t kMaxCodePoints = 16000000;
   // Characters one /ActualText may contribute.
   static constexpr size_t kMaxActualTextChars = 65535;
+  // Characters all /ActualText replacements of one page build may write:
+  // nested sequences rewrite what inner ones wrote, so without a total a
+  // few kilobytes of content could ask for billions of writes.
+  static constexpr uint64_t kMaxActualTextWork = 4000000;
   // Open marked-content sequences beyond this depth are counted, not kept.
   static constexpr size_t kMaxMarkedDepth = 4096;
   static constexpr size_t kMaxXObjectEntries = 4095;
@@ -251,6 +255,7 @@ class TextInterpreter {
   bool aborted_ = false;
   bool clip_pending_ = false;
   bool code_point_warning_ = false;
+  uint64_t actual_text_work_ = 0;
 
   // The current run.
   const Dict* resources_ = nullptr;
