@@ -184,8 +184,8 @@ void TextInterpreter::decode_code(const LoadedFont& font, uint32_t code, uint32_
     const Bytes map = comp.cid_to_gid->span();
     if (uint64_t{cid} * 2 + 2 <= map.size()) gid = (uint32_t{map[2 * cid]} << 8) | map[2 * cid + 1];
   } else if (program->cid_keyed()) {
-    gid = program->glyph_for_cid(cid).value_or(static_cast<uint16_t>(cid));
-    if (!program->glyph_for_cid(cid)) gid = cid;
+    const std::optional<uint16_t> g = program->glyph_for_cid(cid);
+    gid = g ? *g : cid;
   }
   if (const std::optional<std::string_view> gname = program->glyph_name(gid)) {
     if (const std::optional<std::string> text = unicode_for_glyph_name(*gname); text && has_real_text(*text)) {

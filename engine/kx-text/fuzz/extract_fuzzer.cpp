@@ -1,0 +1,38 @@
+// Text extraction of whole documents: the input is a PDF file whose first
+// pages run through the text interpreter with their fonts, resources,
+// forms and optional content. Crashes, undefined behaviour, leaks and runs
+// beyond the operator budget are faults; any text is fine.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/page.h"
+#include "kx/core/source.h"
+#include "kx/text/text_interpreter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 20)) return 0;
+  kx::Limits limits;
+  limits.byte_limit = 16u << 20;
+  limits.count_limit = 1u << 16;
+  limits.operator_limit = 200'000;
+  auto source = kx::Source::open(kx::FileData::from_bytes({data, size}), "", limits, true);
+  if (!source.ok()) return 0;
+  const kx::DocPtr doc = kx::Document::from_source(std::move(source).value());
+  auto fonts = std::make_shared<kx::text::FontCache>();
+  auto hidden = std::make_shared<const kx::text::HiddenOcgSet>(kx::text::compute_hidden_ocgs(*doc));
+  const uint64_t pages = std::min<uint64_t>(doc->page_count(), 3);
+  uint64_t sum = 0;
+  for (uint64_t i = 0; i < pages; ++i) {
+    auto page = doc->page(i);
+    if (!page) continue;
+    const kx::text::PageGlyphs out = kx::text::interpret_page(doc, *page, fonts, hidden);
+    // Read every output so the sanitizers see uninitialised values.
+    for (uint32_t c : out.text) sum += c;
+    for (const auto& g : out.glyphs) sum += g.sequence + static_cast<uint64_t>(g.box.x0 != g.box.x0);
+    for (const auto& d : out.details) sum += d.gid + d.color;
+  }
+  return sum == 0xFFFFFFFFFFFFFFFFull ? 1 : 0;
+}
