@@ -1,0 +1,75 @@
+#include "image_codecs.h"
+
+#include "kx/codecs/ccitt.h"
+#include "kx/codecs/dct.h"
+#include "kx/codecs/jbig2.h"
+#include "kx/codecs/jpx.h"
+
+namespace kx::image_codecs {
+
+namespace {
+
+Samples from_raster(CodecRaster&& raster) {
+  Samples s;
+  s.pixels = std::move(raster.pixels);
+  s.width = raster.width;
+  s.height = raster.height;
+  s.components = raster.components;
+  s.bits = raster.bits_per_component;
+  s.colour = raster.colour;
+  return s;
+}
+
+}  // namespace
+
+Result<Samples> dct(std::span<const uint8_t> data, uint8_t transform, uint8_t exponent, const Limits& limits) {
+  DctParams p;
+  p.limits = limits;
+  p.reduction = exponent;
+  p.color_transform = transform;
+  KX_TRY_ASSIGN(CodecRaster raster, decode_dct(data, p));
+  return from_raster(std::move(raster));
+}
+
+Result<Samples> jpx(std::span<const uint8_t> data, uint32_t width, uint32_t height, bool smask_in_data,
+                    uint8_t level, const Limits& limits) {
+  JpxParams p;
+  p.limits = limits;
+  p.declared_size = std::make_pair(width, height);
+  p.smask_in_data = smask_in_data;
+  p.reduction = level;
+  KX_TRY_ASSIGN(JpxImage image, decode_jpx(data, p));
+  std::optional<std::vector<uint8_t>> alpha = std::move(image.alpha);
+  const bool stated = image.colour_stated;
+  Samples s = from_raster(std::move(static_cast<CodecRaster&>(image)));
+  s.keep_colour = stated;
+  s.alpha = std::move(alpha);
+  return s;
+}
+
+Result<Samples> ccitt(std::span<const uint8_t> data, const Ccitt& params, const Limits& limits) {
+  CcittParams p;
+  p.k = params.k;
+  p.columns = params.columns;
+  p.rows = params.rows;
+  p.damaged_rows_before_error = params.damaged_rows_before_error;
+  p.end_of_line = params.end_of_line;
+  p.encoded_byte_align = params.encoded_byte_align;
+  p.end_of_block = params.end_of_block;
+  p.black_is_1 = params.black_is_1;
+  KX_TRY_ASSIGN(CodecRaster raster, decode_ccitt(data, p, limits));
+  return from_raster(std::move(raster));
+}
+
+Result<Samples> jbig2(std::span<const uint8_t> data, std::optional<std::span<const uint8_t>> globals,
+                      const Limits& limits) {
+  KX_TRY_ASSIGN(CodecRaster raster, decode_jbig2(data, globals, limits));
+  return from_raster(std::move(raster));
+}
+
+Result<std::pair<uint32_t, uint32_t>> jpx_size(std::span<const uint8_t> data) {
+  KX_TRY_ASSIGN(JpxHeader header, read_jpx_header(data));
+  return std::make_pair(header.width, header.height);
+}
+
+}  // namespace kx::image_codecs
