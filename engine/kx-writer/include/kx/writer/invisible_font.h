@@ -1,0 +1,16 @@
+// The TrueType program of the invisible text font of searchable pages: two
+// glyphs 500 units wide on a 1000-unit em, glyph 0 a box and glyph 1 blank.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kx {
+
+// The 'name' table: family "KxInvisible", subfamily "Regular".
+std::vector<uint8_t> invisible_font_name_table();
+
+// The complete font file, with its table checksums and head adjustment.
+std::vector<uint8_t> invisible_font_program();
+
+}  // namespace kx

@@ -1,0 +1,132 @@
+#include "kx/writer/ocr_pdf_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes8 = std::vector<uint8_t>;
+
+Pixmap scan(uint32_t w, uint32_t h) {
+  Pixmap p = *Pixmap::create(w, h, ColorKind::gray(), false);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) p.data[y * p.stride + x] = static_cast<uint8_t>(((x / 10 + y / 10) % 2) ? 40 : 230);
+  return p;
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class OcrPdf : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("kx_ocr_pdf_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Writes the pages to a file and returns its path.
+  fs::path write(const std::string& name, const std::vector<OcrPage>& pages, bool object_streams, bool compress) {
+    MemorySink sink;
+    auto writer = OcrPdfWriter::create(sink, object_streams, compress);
+    EXPECT_TRUE(writer.ok());
+    for (const OcrPage& page : pages) EXPECT_TRUE((*writer)->write_page(page).ok());
+    const Status finished = (*writer)->finish();
+    EXPECT_TRUE(finished.ok()) << finished.error().to_string();
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(sink.bytes().data()), static_cast<std::streamsize>(sink.bytes().size()));
+    return path;
+  }
+  int run(const std::string& command) { return std::system(("timeout 60 " + command).c_str()); }
+  fs::path dir_;
+};
+
+const std::vector<OcrPageWord> kWords = {{"Hello", 20, 30, 120, 60},
+                                         {"world", 130, 30, 230, 60},
+                                         {"\xED\x95\x9C\xEA\xB8\x80", 20, 100, 80, 130}};
+
+TEST_F(OcrPdf, WordsAreFoundAtTheirPlaces) {
+  for (bool object_streams : {false, true}) {
+    for (bool compress : {false, true}) {
+      const fs::path pdf = write("words.pdf", {{scan(400, 200), kWords, 72}, {scan(300, 300), {}, 144}},
+                                 object_streams, compress);
+      EXPECT_EQ(run("qpdf --check '" + pdf.string() + "' > /dev/null"), 0);
+      ASSERT_EQ(run("pdftotext -bbox '" + pdf.string() + "' '" + (dir_ / "words.html").string() + "' 2> /dev/null"), 0);
+      const std::string html = read_text(dir_ / "words.html");
+      std::vector<std::tuple<std::string, double, double, double, double>> found;
+      for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &x0, &y0,
+                              &x1, &y1),
+                  4);
+        const size_t text = html.find('>', at) + 1;
+        found.emplace_back(html.substr(text, html.find("</word>", text) - text), x0, y0, x1, y1);
+      }
+      ASSERT_EQ(found.size(), 3u) << html;
+      for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::get<0>(found[i]), kWords[i].text);
+        EXPECT_NEAR(std::get<1>(found[i]), kWords[i].x0, 1.0) << kWords[i].text;
+        EXPECT_NEAR(std::get<3>(found[i]), kWords[i].x1, 1.5) << kWords[i].text;
+        EXPECT_NEAR(std::get<2>(found[i]), kWords[i].y0, 2.0) << kWords[i].text;
+        // The baseline is the box's bottom; pdftotext hangs its default
+        // descent (0.35 em) below it for a font whose descriptor says 0.
+        const double size = kWords[i].y1 - kWords[i].y0;
+        EXPECT_NEAR(std::get<4>(found[i]), kWords[i].y1 + 0.35 * size, 2.0) << kWords[i].text;
+      }
+      EXPECT_NE(html.find("<page width=\"150.000000\" height=\"150.000000\">"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(OcrPdf, PagesDrawOnlyTheirImage) {
+  const Pixmap image = scan(400, 200);
+  const fs::path with_text = write("text.pdf", {{image, kWords, 72}}, false, true);
+  const fs::path without = write("plain.pdf", {{image, {}, 72}}, false, true);
+  ASSERT_EQ(run("pdftoppm -r 72 -gray '" + with_text.string() + "' '" + (dir_ / "a").string() + "'"), 0);
+  ASSERT_EQ(run("pdftoppm -r 72 -gray '" + without.string() + "' '" + (dir_ / "b").string() + "'"), 0);
+  const std::string a = read_text(dir_ / "a-1.pgm"), b = read_text(dir_ / "b-1.pgm");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  // The image stream (object 4, PNG-predicted Flate data) decodes to the scan's samples.
+  ASSERT_EQ(run("qpdf --show-object=4 --filtered-stream-data '" + with_text.string() + "' > '" +
+                (dir_ / "image.raw").string() + "'"),
+            0);
+  const std::string samples = read_text(dir_ / "image.raw");
+  EXPECT_EQ(samples, std::string(image.data.begin(), image.data.end()));
+}
+
+TEST_F(OcrPdf, DocumentsWithoutTextHaveNoFont) {
+  const fs::path pdf = write("none.pdf", {{scan(50, 50), {}, 72}, {scan(60, 60), {{"x", 0, 0, 0, 5}}, 72}}, false, false);
+  const std::string bytes = read_text(pdf);
+  EXPECT_EQ(bytes.find("KxInvisible"), std::string::npos);
+  EXPECT_EQ(bytes.find("\n3 0 obj"), std::string::npos);
+  EXPECT_EQ(bytes.find("/Font"), std::string::npos);
+  EXPECT_NE(bytes.find("/Producer(KxPDF)"), std::string::npos);
+  EXPECT_EQ(bytes.substr(0, 8), "%PDF-1.7");
+  EXPECT_EQ(run("qpdf --check '" + pdf.string() + "' > /dev/null"), 0);
+}
+
+TEST_F(OcrPdf, RefusesAnOutputWithoutPagesAndBadResolutions) {
+  MemorySink sink;
+  auto writer = OcrPdfWriter::create(sink, false, true);
+  const Status bad = (*writer)->write_page({scan(10, 10), {}, 0});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().to_string(), "invalid argument: bad OCR page dpi 0");
+  const Status empty = (*writer)->finish();
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().to_string(), "invalid argument: OCR output needs at least one page");
+}
+
+}  // namespace
+}  // namespace kx
