@@ -64,7 +64,7 @@ bool RenderInterpreter::may_continue(uint64_t delivered) {
     }
   }
   if (memory_estimate_ >= flush_limit_) flush_items();
-  if (operator_count_ % 64 == 0 && stop_check_ && stop_check_()) {
+  if (operator_count_ % 64 == 0 && monitor_ && monitor_->should_stop()) {
     aborted_ = true;
     stopped_ = true;
     return false;

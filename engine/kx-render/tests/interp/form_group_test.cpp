@@ -111,7 +111,9 @@ TEST(FormGroups, CmykBlendingOfIsolatedCmykGroups) {
     EXPECT_EQ(group_of(items[1]).cmyk_blending, c.cmyk_blending) << c.why;
     const auto& inside = fill_of(items[2]).cmyk;
     EXPECT_EQ(inside.has_value(), c.cmyk_colours) << c.why;
-    if (inside) EXPECT_EQ(*inside, (std::array<uint8_t, 4>{0, 0, 0, 255})) << c.why;
+    if (inside) {
+      EXPECT_EQ(*inside, (std::array<uint8_t, 4>{0, 0, 0, 255})) << c.why;
+    }
     EXPECT_FALSE(fill_of(items[5]).cmyk) << "after the form: " << c.why;
     EXPECT_FALSE(r.interp->cmyk_recording()) << c.why;
   }

@@ -43,9 +43,16 @@ std::string form(uint32_t num, const std::string& group, const std::string& cont
          "/Length {{streamlen}} >>\nstream\n" + content + "\nendstream\nendobj\n";
 }
 
+// /L, /A and /LB are soft masks made from the group of form 6: its
+// luminosity, its alpha, and its luminosity over a white backdrop (/BC).
 const char* kResources =
     "<< /XObject << /F 5 0 R >> /ExtGState << /H << /ca 0.5 /CA 0.5 >> /S << /BM /Screen >> "
-    "/HS << /ca 0.5 /BM /Screen >> >> >>";
+    "/HS << /ca 0.5 /BM /Screen >> /L << /SMask << /S /Luminosity /G 6 0 R >> >> "
+    "/A << /SMask << /S /Alpha /G 6 0 R >> >> /LB << /SMask << /S /Luminosity /G 6 0 R /BC [1] >> >> "
+    "/N << /SMask /None >> >> >>";
+
+// The group of a soft mask: gray, so that /BC has one component.
+const std::string kMaskGroup = "/Group << /S /Transparency /CS /DeviceGray >>";
 
 // Our drawing of the page at 72 dpi as RGB.
 testing::Raster8 draw_page(const std::string& pdf) {
@@ -81,6 +88,10 @@ struct GroupCase {
   // Poppler composites knockout groups (and B's fill and stroke) as if
   // they did not knock out; MuPDF and we do.
   bool knockout = false;
+  // MuPDF's flat-area tolerance, where it rounds coarser than the others.
+  int mutool_flat = 2;
+  // Why MuPDF's pixels are not compared, when they are not.
+  const char* mutool_differs = nullptr;
 };
 
 // Red (5..25) and blue (15..35) squares overlap over 15..25; the page
@@ -114,6 +125,40 @@ std::vector<GroupCase> group_cases() {
       // B at CA 0.5: the blue stroke replaces the red fill under it.
       {"B with a translucent stroke", "/H gs 1 0 0 rg 0 0 1 RG 8 w 10 10 20 20 re B", "", 12, 20, {127, 127, 255},
        true},
+      // Luminosity soft masks: the mask is white on the left half and 0.5
+      // gray on the right; red through it is red on the left and half red
+      // over white on the right.
+      {"luminosity mask, white part", "/L gs 1 0 0 rg 0 0 40 40 re f",
+       form(6, kMaskGroup, "1 g 0 0 20 40 re f 0.5 g 20 0 20 40 re f"), 10, 20, {255, 0, 0}},
+      {"luminosity mask, gray part", "/L gs 1 0 0 rg 0 0 40 40 re f",
+       form(6, kMaskGroup, "1 g 0 0 20 40 re f 0.5 g 20 0 20 40 re f"), 30, 20, {255, 127, 127}},
+      // Outside what the mask group paints, its black backdrop hides all.
+      {"luminosity mask, unpainted part", "/L gs 1 0 0 rg 0 0 40 40 re f",
+       form(6, kMaskGroup, "1 g 0 0 20 40 re f"), 30, 20, {255, 255, 255}},
+      // /BC [1]: the unpainted part of the mask lets everything through; the
+      // black left half hides the red.
+      {"luminosity mask over a white backdrop", "/LB gs 1 0 0 rg 0 0 40 40 re f",
+       form(6, kMaskGroup, "0 g 0 0 20 40 re f"), 30, 20, {255, 0, 0}},
+      {"luminosity mask over a white backdrop, black part", "/LB gs 1 0 0 rg 0 0 40 40 re f",
+       form(6, kMaskGroup, "0 g 0 0 20 40 re f"), 10, 20, {255, 255, 255}},
+      // Alpha masks take the group's coverage and opacity, not its colour:
+      // a black fill at ca 0.5 lets half of the red through.
+      // MuPDF gives 130 where 127.5 is exact (poppler 127).
+      {"alpha mask", "/A gs 1 0 0 rg 0 0 40 40 re f", form(6, kMaskGroup, "/H gs 0 g 0 0 20 40 re f"), 10, 20,
+       {255, 127, 127}, false, 3},
+      {"alpha mask, unpainted part", "/A gs 1 0 0 rg 0 0 40 40 re f", form(6, kMaskGroup, "/H gs 0 g 0 0 20 40 re f"),
+       30, 20, {255, 255, 255}, false, 3},
+      // /SMask /None ends the mask: the second fill draws everywhere.
+      {"mask ended by /None", "q /L gs 1 0 0 rg 0 0 40 40 re f Q /N gs 0 0 1 rg 25 0 15 40 re f",
+       form(6, kMaskGroup, "1 g 0 0 20 40 re f"), 30, 20, {0, 0, 255}},
+      // A mask and a group: the group's composite goes through the mask, at
+      // the group's opacity too (Screen of red over gray at 0.5, halved again).
+      {"group drawn through a luminosity mask", "0.5 g 0 0 40 40 re f /HS gs /L gs /F Do",
+       form(5, "/Group << /S /Transparency /I true >>", "1 0 0 rg 0 0 40 40 re f") +
+           form(6, kMaskGroup, "1 g 0 0 20 40 re f 0.5 g 20 0 20 40 re f"),
+       30, 20, {159, 128, 128}, false, 2,
+       "MuPDF applies the group's opacity again to what the group draws when a soft mask is set (158 and 142 "
+       "where 191 and 159 are exact; poppler agrees with us)"},
   };
 }
 
@@ -129,13 +174,15 @@ TEST(GroupPixels, AgreeWithMupdfAndPoppler) {
   for (const char* tool : {"mutool", "pdftoppm"}) {
     if (!testing::have_tool(tool)) continue;
     for (const GroupCase& c : group_cases()) {
-      if (c.knockout && std::string_view(tool) == "pdftoppm") continue;
+      const bool mupdf = std::string_view(tool) == "mutool";
+      if (c.knockout && !mupdf) continue;
+      if (c.mutool_differs && mupdf) continue;
       const std::string pdf = page_pdf(c.content, kResources, c.objects);
       testing::TempDir dir;
       const std::optional<testing::Raster8> ref = testing::render_reference(tool, pdf, false, dir.path());
       ASSERT_TRUE(ref) << tool << " did not render " << c.name;
       const testing::PixelDiff d = testing::compare_rasters(draw_page(pdf), *ref);
-      EXPECT_LE(d.max_flat, 2) << tool << ": " << c.name;
+      EXPECT_LE(d.max_flat, mupdf ? c.mutool_flat : 2) << tool << ": " << c.name;
       EXPECT_LE(d.off_share, 0.01) << tool << ": " << c.name << " (" << d.off << " pixels off)";
     }
   }

@@ -235,9 +235,9 @@ TEST(OperatorDispatch, OperatorBudgetStopsThePage) {
   EXPECT_TRUE(r.interp->items().empty());
 }
 
-TEST(OperatorDispatch, StopCheckEndsTheRecordingAtThe64thOperator) {
+TEST(OperatorDispatch, MonitorStopEndsTheRecordingAtThe64thOperator) {
   InterpRun r;
-  r.interp->set_stop_check([] { return true; });
+  r.interp->set_monitor(monitor_from([] { return true; }));
   std::string content;
   for (int i = 1; i <= 100; ++i) content += std::to_string(i) + " w ";
   r.run(content);

@@ -195,7 +195,7 @@ TEST(RenderPage, TheCallerCanStopIt) {
   const DocPtr doc = page_document({{busy_content(1000)}});
   RenderOptions o = at_scale(1);
   int polls = 0;
-  o.should_stop = [&] { return ++polls > 2; };
+  o.monitor = monitor_from([&] { return ++polls > 2; });
   const Result<Pixmap> pm = render_page_once(doc, 0, o);
   ASSERT_FALSE(pm);
   EXPECT_EQ(pm.error().kind(), ErrorKind::Other);

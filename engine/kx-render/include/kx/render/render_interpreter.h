@@ -27,13 +27,11 @@
 #include "kx/render/text_placement.h"
 #include "kx/render/display_item.h"
 #include "kx/render/render_caches.h"
+#include "kx/render/render_monitor.h"
 
 namespace kx {
 
 class Document;
-
-// Asked every 64 operators whether the caller wants the recording stopped.
-using StopCheck = std::function<bool()>;
 
 // Receives batches of items while the recording goes on (direct page
 // renders draw them at once), so that a page never holds all its items.
@@ -210,7 +208,8 @@ class RenderInterpreter {
   bool aborted() const { return aborted_; }
   bool uncoloured() const { return uncoloured_; }
   uint32_t nesting_depth() const { return nesting_depth_; }
-  void set_stop_check(StopCheck check) { stop_check_ = std::move(check); }
+  // Asked every 64 operators whether the caller wants the recording stopped.
+  void set_monitor(std::shared_ptr<RenderMonitor> monitor) { monitor_ = std::move(monitor); }
   void set_nesting_depth(uint32_t depth) { nesting_depth_ = depth; }
   const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
 
@@ -324,7 +323,7 @@ class RenderInterpreter {
   Matrix text_matrix_;
   Matrix text_line_matrix_;
   IRect device_rect_;
-  StopCheck stop_check_;
+  std::shared_ptr<RenderMonitor> monitor_;
   uint64_t page_index_ = 0;
   uint64_t hidden_depth_ = 0;
   uint64_t operator_count_ = 0;

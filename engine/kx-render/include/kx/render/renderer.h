@@ -14,6 +14,7 @@
 #include "kx/limits.h"
 #include "kx/pixmap.h"
 #include "kx/render/render_caches.h"
+#include "kx/render/render_monitor.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -29,9 +30,9 @@ struct RenderOptions {
   ColorKind color = ColorKind::rgb();  // Gray or Rgb
   bool alpha = false;  // transparent background and an alpha channel
   bool antialias = true;
-  // Asked now and then while the page is recorded; true stops the render
+  // Asked now and then while the page is recorded; a stop fails the render
   // with the "render aborted by the caller" error.
-  std::function<bool()> should_stop;
+  std::shared_ptr<RenderMonitor> monitor;
 };
 
 class Renderer {
