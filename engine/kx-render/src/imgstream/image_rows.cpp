@@ -163,6 +163,17 @@ Result<std::vector<uint8_t>> apply_decode_tables(std::span<const uint8_t> sample
       for (uint64_t i = 0; i < whole; ++i) std::memcpy(dst + i * per, expansion[row[i]].data(), per);
       x = whole * per;
     }
+    if (bits == 8 && row.size() == out_row) {
+      // Whole 8-bit rows: a lookup a byte, pixel by pixel.
+      if (components == 1) {
+        const auto& t = tables[0];
+        for (uint64_t i = 0; i < out_row; ++i) dst[i] = t[row[i]];
+      } else {
+        for (uint64_t i = 0; i < out_row; i += components)
+          for (uint64_t k = 0; k < components; ++k) dst[i + k] = tables[k][row[i + k]];
+      }
+      return;
+    }
     if (components == 1) {
       const auto& t = tables[0];
       for (; x < out_row; ++x) dst[x] = t[sample_index(row, x, bits)];
