@@ -18,6 +18,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/page.h"
 #include "kx/core/source.h"
+#include "kx/text/page_text_build.h"
 #include "kx/text/text_interpreter.h"
 
 namespace {
@@ -143,6 +144,25 @@ void BM_Pdftotext(benchmark::State& state) { run_peer(state, "pdftotext -q -raw 
 void BM_MutoolStext(benchmark::State& state) {
   run_peer(state, "mutool draw -q -F stext -o -", "1 2>/dev/null");
 }
+void BM_MutoolText(benchmark::State& state) { run_peer(state, "mutool draw -q -F text -o -", "1 2>/dev/null"); }
+
+// The whole page text build (page pass, layout phase, model records) on
+// one thread, fonts loaded per pass; characters of the finished layouts.
+void BM_PageTextBuild(benchmark::State& state) {
+  const auto& list = pages();
+  uint64_t chars = 0;
+  for (auto _ : state) {
+    for (const LoadedPage& p : list) {
+      auto layout = kx::text::build_text_layout(p.doc, std::make_shared<kx::text::FontCache>(), p.hidden,
+                                                p.page.index, kx::text::TextOptions{});
+      if (!layout) continue;
+      for (const auto& block : layout->blocks) {
+        for (const auto& line : block.lines) chars += line.chars.size();
+      }
+    }
+  }
+  state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsRate);
+}
 
 // Our characters per second over the same pages, fonts loaded per pass as
 // each peer process must.
@@ -166,5 +186,7 @@ BENCHMARK(BM_ContentParserFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextInterpreter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextInterpreterWithFontLoading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextInterpreterChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageTextBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pdftotext)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MutoolStext)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MutoolText)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,7 @@
 // Text extraction of whole documents: the input is a PDF file whose first
 // pages run through the text interpreter with their fonts, resources,
-// forms and optional content. Crashes, undefined behaviour, leaks and runs
+// forms and optional content, then through the whole page text build
+// (layout phase, annotations, column order as the last byte picks). Crashes, undefined behaviour, leaks and runs
 // beyond the operator budget are faults; any text is fine.
 #include <algorithm>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/page.h"
 #include "kx/core/source.h"
+#include "kx/text/page_text_build.h"
 #include "kx/text/text_interpreter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,6 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t c : out.text) sum += c;
     for (const auto& g : out.glyphs) sum += g.sequence + static_cast<uint64_t>(g.box.x0 != g.box.x0);
     for (const auto& d : out.details) sum += d.gid + d.color;
+
+    kx::text::TextOptions options;
+    const uint8_t pick = data[size - 1];
+    options.column_order = pick & 1;
+    options.annotations = (pick >> 1) & 1;
+    options.keep_ligatures = (pick >> 2) & 1;
+    options.keep_invisible_text = (pick >> 3) & 1;
+    const auto layout = kx::text::build_text_layout(doc, fonts, hidden, i, options);
+    if (!layout) continue;
+    for (const auto& block : layout->blocks) {
+      for (const auto& line : block.lines) {
+        for (const auto& ch : line.chars) sum += ch.c + ch.font + static_cast<uint64_t>(ch.bbox.x0 != ch.bbox.x0);
+      }
+    }
+    sum += kx::text::reading_order(*layout).size();
   }
   return sum == 0xFFFFFFFFFFFFFFFFull ? 1 : 0;
 }

@@ -96,6 +96,36 @@ void TextInterpreter::run_content(const FormContent& content, const Dict& parent
   line_matrix_ = saved_tlm;
 }
 
+void TextInterpreter::run_appearance(const FormContent& content, const Matrix& ctm) {
+  const TextGraphicsState saved = gstate_;
+  std::vector<TextGraphicsState> saved_stack = std::move(state_stack_);
+  state_stack_.clear();
+  reset_graphics_state(ctm);
+  static const Dict kNoResources;
+  run_content(content, kNoResources, 0);
+  gstate_ = saved;
+  state_stack_ = std::move(saved_stack);
+}
+
+PagePassOutput TextInterpreter::take_output() {
+  PagePassOutput out;
+  out.glyphs = std::move(glyphs_);
+  out.text = std::move(text_);
+  out.fonts = std::move(fonts_);
+  out.images = std::move(images_);
+  out.details = std::move(details_);
+  out.rulings = std::move(rulings_);
+  glyphs_.clear();
+  text_.clear();
+  fonts_.clear();
+  images_.clear();
+  details_.clear();
+  rulings_.clear();
+  font_index_map_.clear();
+  last_font_ = nullptr;
+  return out;
+}
+
 bool TextInterpreter::may_continue(uint64_t) {
   if (aborted_) return false;
   if (op_count_ < UINT64_MAX) ++op_count_;

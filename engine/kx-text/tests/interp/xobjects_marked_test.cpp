@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "interp_fixture.h"
+#include "kx/testing/deflate_zeros.h"
+#include "kx/testing/hex.h"
 #include "kx/testing/object_document.h"
 
 namespace kx::text {
@@ -66,6 +68,31 @@ TEST(Forms, LargeFormDrawnManyTimesIsBoundedByItsBytes) {
   EXPECT_TRUE(run.interp->aborted());
   EXPECT_LT(run.interp->glyphs().size(), 1000u);
   EXPECT_GT(run.interp->glyphs().size(), 100u);
+}
+
+TEST(Forms, CacheHoldsBoundedDecodedBytes) {
+  // Forty forms of 4 MiB each once decoded (small flate streams), drawn
+  // twice in turn: the cache must not keep all 160 MiB.
+  const uint64_t zeros = uint64_t{4} << 20;
+  const std::string packed = kx::testing::deflate_then_zeros("BT /F1 10 Tf (x) Tj ET %", zeros);
+  std::string objects = "{{object 3 0}} << /Font << /F1 10 0 R >> /XObject <<";
+  for (int i = 0; i < 40; ++i) objects += " /F" + std::to_string(i) + " " + std::to_string(100 + i) + " 0 R";
+  objects += " >> >> endobj\n" + std::string(kHelvetica);
+  std::string content;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 40; ++i) content += "/F" + std::to_string(i) + " Do ";
+  }
+  for (int i = 0; i < 40; ++i) {
+    objects += "{{object " + std::to_string(100 + i) +
+               " 0}} << /Length {{streamlen}} /Filter [/ASCIIHexDecode /FlateDecode] /Type /XObject /Subtype /Form"
+               " /BBox [0 0 10 10] >>\nstream\n" +
+               kx::testing::hex(packed) + ">\nendstream\nendobj\n";
+  }
+  auto run = run_text(objects, content);
+  EXPECT_FALSE(run.interp->aborted());
+  EXPECT_EQ(run.interp->glyphs().size(), 80u) << "every draw recorded";
+  EXPECT_LE(run.interp->form_cache_bytes(), TextInterpreter::kMaxFormCacheBytes);
+  EXPECT_GT(run.interp->form_cache_bytes(), 0u);
 }
 
 TEST(Images, PlacementsAndOptionalContent) {

@@ -22,6 +22,7 @@
 #include "kx/geometry.h"
 #include "kx/text/color_space.h"
 #include "kx/text/font_cache.h"
+#include "kx/text/glyph_record.h"
 #include "kx/text/loaded_font.h"
 #include "kx/text/optional_content.h"
 #include "kx/text/text_layout.h"
@@ -33,30 +34,6 @@ struct Page;
 }
 
 namespace kx::text {
-
-// One recorded glyph. `box` is in the glyph's baseline frame: a page point
-// (x, y) has frame coordinates (x·dx + y·dy, y·dx − x·dy).
-struct GlyphRecord {
-  Rect box;
-  Point origin;
-  Point direction{1, 0};
-  uint32_t text_start = 0;
-  float size = 0;
-  float along_size = 0;
-  float advance = 0;
-  uint32_t font_index = 0;
-  uint32_t sequence = 0;
-  uint16_t char_count = 0;
-  uint8_t flags = 0;  // bit 2 annotation content, bit 3 vertical writing
-  uint8_t render_mode = 0;
-};
-
-struct GlyphDetail {
-  uint32_t code = 0;
-  uint32_t gid = 0;
-  uint32_t color = 0;
-  bool operator==(const GlyphDetail&) const = default;
-};
 
 struct TextGraphicsState {
   TextColorState fill;
@@ -86,6 +63,16 @@ struct FormContent {
                                                                 const Object& stream, VisibilityMemo* memo = nullptr);
 };
 using FormContentPtr = std::shared_ptr<const FormContent>;
+
+// What a page pass hands over, moved out of its interpreter.
+struct PagePassOutput {
+  std::vector<GlyphRecord> glyphs;
+  std::vector<uint32_t> text;
+  std::vector<LoadedFontPtr> fonts;
+  std::vector<ImageBlock> images;
+  std::vector<GlyphDetail> details;
+  std::vector<Rect> rulings;
+};
 
 class TextInterpreter {
  public:
@@ -125,6 +112,11 @@ class TextInterpreter {
   void run_page_content(DecodeReader reader, const Dict& resources);
   void run_page_content_bytes(Bytes content, const Dict& resources);
   void run_content(const FormContent& content, const Dict& parent_resources, uint32_t depth);
+  // Runs an annotation's appearance under `ctm` with a fresh page graphics
+  // state and an empty q stack; both are restored afterwards.
+  void run_appearance(const FormContent& content, const Matrix& ctm);
+  // Moves the collected lists out.
+  PagePassOutput take_output();
 
   // Options of the build.
   bool collect_images = true;
@@ -145,6 +137,10 @@ class TextInterpreter {
   uint64_t op_budget() const { return op_budget_; }
   const TextGraphicsState& gstate() const { return gstate_; }
   const Matrix& text_matrix() const { return text_matrix_; }
+  const Document& document() const { return *doc_; }
+  const HiddenOcgSet& hidden_set() const { return *hidden_; }
+  // Decoded form bytes the XObject cache holds now.
+  uint64_t form_cache_bytes() const { return xobject_cache_bytes_; }
 
   // The text of one glyph as UTF-8.
   std::string glyph_text(const GlyphRecord& glyph) const;
