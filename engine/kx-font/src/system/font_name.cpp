@@ -3,14 +3,13 @@
 #include <string_view>
 
 #include "kx/font/font_index.h"
+#include "kx/font/unicode_lowercase.h"
 #include "lowercase_data.h"
 #include "utf8.h"
 
 namespace kx {
 
-namespace {
-
-char32_t lower_single(char32_t cp) {
+char32_t lowercase_single(char32_t cp) {
   using detail::kLowercaseRunCount;
   using detail::kLowercaseRuns;
   const auto* end = kLowercaseRuns + kLowercaseRunCount;
@@ -23,8 +22,6 @@ char32_t lower_single(char32_t cp) {
   if (offset % it->stride != 0 || offset / it->stride >= it->count) return cp;
   return char32_t(int64_t(cp) + it->delta);
 }
-
-}  // namespace
 
 std::string normalize_font_name(std::string_view name) {
   std::string out;
@@ -44,7 +41,7 @@ std::string normalize_font_name(std::string_view name) {
       append_utf8(out, char32_t(0x307));
       continue;
     }
-    append_utf8(out, lower_single(cp));
+    append_utf8(out, lowercase_single(cp));
   }
   return out;
 }

@@ -43,6 +43,7 @@ class HiddenOcgSet {
   bool empty() const { return hidden_.empty(); }
   bool contains(ObjRef r) const { return hidden_.count(r) != 0; }
   size_t size() const { return hidden_.size(); }
+  const std::unordered_set<ObjRef, ObjRefHash>& groups() const { return hidden_; }
 
   // Whether content under the optional-content value `value` (as stored,
   // possibly a reference) is visible. `memo` remembers answers by reference.

@@ -1,0 +1,170 @@
+// The extraction contexts: shared fonts, the hidden set per revision, the
+// visibility key, and the conversion's plain text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
+#include "kx/testing/object_document.h"
+#include "kx/testing/pdf_fixture.h"
+#include "kx/text/extraction_context.h"
+
+namespace kx::text {
+namespace {
+
+using kx::testing::hex_stream_object;
+
+constexpr uint64_t kEmptyKey = 0xcbf29ce484222325ULL;
+
+HiddenOcgSet set_of(std::initializer_list<ObjRef> refs) {
+  return HiddenOcgSet(std::unordered_set<ObjRef, ObjRefHash>(refs));
+}
+
+// Two pages sharing font 10; page 1 shows "hidden" under optional content
+// group 20, which /OFF lists in the catalog (object 1) given.
+DocPtr two_pages(std::string_view catalog_extra, std::string_view page0, std::string_view page1) {
+  std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R " + std::string(catalog_extra) +
+                     " >> endobj\n"
+                     "{{object 2 0}} << /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >> endobj\n"
+                     "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 4 0 R"
+                     " /Resources << /Font << /F1 10 0 R >> /Properties << /oc 20 0 R >> >> >> endobj\n" +
+                     hex_stream_object(4, page0) +
+                     "{{object 5 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 6 0 R"
+                     " /Resources << /Font << /F1 10 0 R >> >> >> endobj\n" +
+                     hex_stream_object(6, page1) +
+                     "{{object 10 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> endobj\n"
+                     "{{object 20 0}} << /Type /OCG /Name (layer) >> endobj\n"
+                     "{{object 21 0}} << /Type /OCG /Name (other) >> endobj\n"
+                     "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  const auto fixture = kx::testing::PdfFixture::from_template(text);
+  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
+  EXPECT_TRUE(source.ok());
+  return Document::from_source(std::move(source).value());
+}
+
+const char kShown[] = "BT /F1 10 Tf 1 0 0 1 100 700 Tm (shown) Tj /OC /oc BDC ( hidden) Tj EMC ET";
+
+TEST(VisibilityKey, DigestOfTheSortedSet) {
+  EXPECT_EQ(visibility_key_of(HiddenOcgSet{}), kEmptyKey);
+  const HiddenOcgSet a = set_of({{12, 0}, {7, 0}});
+  const HiddenOcgSet b = set_of({{7, 0}, {12, 0}});
+  EXPECT_EQ(visibility_key_of(a), visibility_key_of(b));
+  EXPECT_NE(visibility_key_of(set_of({{7, 0}})), visibility_key_of(set_of({{7, 1}})));
+  // FNV-1a over 07 00 00 00 00 00.
+  uint64_t h = kEmptyKey;
+  for (uint8_t byte : {7, 0, 0, 0, 0, 0}) h = (h ^ byte) * 0x100000001b3ULL;
+  EXPECT_EQ(visibility_key_of(set_of({{7, 0}})), h);
+}
+
+TEST(DocTextContext, FontsSharedAndTheKeyOfTheSetTheBuildUsed) {
+  auto doc = two_pages("/OCProperties << /OCGs [20 0 R 21 0 R] /D << /OFF [20 0 R] >> >>", kShown,
+                       "BT /F1 10 Tf 1 0 0 1 100 700 Tm (two) Tj ET");
+  DocTextContext context;
+  Result<KeyedTextLayout> first = extract_text_layout(context, doc, 0, TextOptions{});
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first->layout.blocks[0].text(), "shown");
+  EXPECT_EQ(first->visibility_key, visibility_key_of(set_of({{20, 0}})));
+  EXPECT_EQ(first->visibility_key, context.visibility_key(*doc));
+  Result<KeyedTextLayout> second = extract_text_layout(context, doc, 1, TextOptions{});
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(context.fonts()->load_count(), 1u) << "the second page reuses the font";
+
+  // An edit that leaves the hidden groups as they were keeps the key.
+  const uint64_t before = context.visibility_key(*doc);
+  ASSERT_TRUE(doc->set_object(21, 0, Object::new_name("unrelated")).ok());
+  EXPECT_EQ(context.visibility_key(*doc), before);
+
+  // Switching the layer on: the text and the key the build reports change together.
+  Result<Object> catalog = doc->resolve(Object::from_ref(1, 0));
+  ASSERT_TRUE(catalog.ok());
+  Dict edited = *catalog->dict_like();
+  Dict properties;
+  properties.set("OCGs", Object::from_array(Array{Object::from_ref(20, 0)}));
+  properties.set("D", Object::from_dict(Dict()));
+  edited.set("OCProperties", Object::from_dict(properties));
+  ASSERT_TRUE(doc->set_object(1, 0, Object::from_dict(edited)).ok());
+  Result<KeyedTextLayout> after = extract_text_layout(context, doc, 0, TextOptions{});
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(after->layout.blocks[0].text(), "shown hidden");
+  EXPECT_EQ(after->visibility_key, kEmptyKey);
+
+  EXPECT_FALSE(extract_text_layout(context, doc, 9, TextOptions{}).ok()) << "a page beyond the document";
+}
+
+TEST(DocTextContext, EightThreadsBuildOnePageAlike) {
+  std::string content = "BT /F1 10 Tf 1 0 0 1 50 750 Tm ";
+  for (int i = 0; i < 60; ++i) content += "(line " + std::to_string(i) + " of the page) Tj 0 -12 Td ";
+  content += "ET";
+  auto doc = two_pages("/OCProperties << /OCGs [20 0 R] /D << /OFF [20 0 R] >> >>", content, "");
+  DocTextContext context;
+  std::vector<std::string> texts(8);
+  std::vector<uint64_t> keys(8);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      Result<KeyedTextLayout> r = extract_text_layout(context, doc, 0, TextOptions{});
+      if (!r) return;
+      keys[t] = r->visibility_key;
+      for (const TextBlock& b : r->layout.blocks) texts[t] += b.text() + "\n\n";
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_NE(texts[0].find("line 59 of the page"), std::string::npos);
+  for (size_t t = 1; t < 8; ++t) {
+    EXPECT_EQ(texts[t], texts[0]);
+    EXPECT_EQ(keys[t], keys[0]);
+  }
+  EXPECT_EQ(context.fonts()->load_count(), 1u);
+}
+
+TEST(TextExtractor, PlainTextAndAFixedHiddenSet) {
+  auto doc = two_pages("/OCProperties << /OCGs [20 0 R] /D << /OFF [20 0 R] >> >>", kShown,
+                       "BT /F1 10 Tf 1 0 0 1 100 700 Tm (a) Tj 0 -12 Td (b) Tj 1 0 0 1 100 400 Tm (c) Tj ET");
+  TextOptions options;
+  options.annotations = 1;
+  options.record_details = 0;
+  TextExtractor extractor(doc, options);
+  Result<std::string> text = extractor.page_text(1);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "a\nb\n\nc\n\n");
+  EXPECT_EQ(*extractor.page_text(0), "shown\n\n");
+
+  // The extractor keeps the set it computed first, whatever the edits.
+  Result<Object> catalog = doc->resolve(Object::from_ref(1, 0));
+  Dict edited = *catalog->dict_like();
+  edited.set("OCProperties", Object::null());
+  ASSERT_TRUE(doc->set_object(1, 0, Object::from_dict(edited)).ok());
+  EXPECT_EQ(*extractor.page_text(0), "shown\n\n");
+  Result<TextLayout> layout = extractor.text_layout(0);
+  ASSERT_TRUE(layout.ok());
+  EXPECT_EQ(layout->blocks[0].text(), "shown");
+  EXPECT_FALSE(extractor.page_text(7).ok());
+}
+
+TEST(TextExtractor, RightToLeftLineInLogicalOrder) {
+  // A font whose codes 1..3 are the Hebrew letters alef, bet, gimel, shown
+  // in display order gimel bet alef.
+  const std::string map =
+      "begincmap 1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <01> <05D0> <02> <05D1> <03> <05D2> "
+      "endbfchar endcmap";
+  std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                     "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                     "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 4 0 R"
+                     " /Resources << /Font << /F1 10 0 R >> >> >> endobj\n" +
+                     hex_stream_object(4, "BT /F1 10 Tf 1 0 0 1 100 700 Tm <030201> Tj ET") +
+                     "{{object 10 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 1 /LastChar 3"
+                     " /Widths [500 500 500] /ToUnicode 11 0 R >> endobj\n" +
+                     hex_stream_object(11, map) + "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  const auto fixture = kx::testing::PdfFixture::from_template(text);
+  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
+  ASSERT_TRUE(source.ok());
+  DocPtr doc = Document::from_source(std::move(source).value());
+  TextExtractor extractor(doc, TextOptions{});
+  EXPECT_EQ(*extractor.page_text(0), "\u05D0\u05D1\u05D2\n\n");
+}
+
+}  // namespace
+}  // namespace kx::text
