@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m.blend_mode = kx::BlendMode{in.byte()};
         const int n = in.byte() % 4;
         for (int i = 0; i < n; ++i) {
-          kx::MeshTriangle t;
+          kx::PreparedTriangle t;
           for (float& v : t.xy) v = in.number();
           for (float& v : t.rgb) v = in.number();
           m.triangles.push_back(t);

@@ -65,7 +65,7 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
     soft = soft_masks_[*index].bytes.data();
   }
 
-  for (const MeshTriangle& t : mesh.triangles) {
+  for (const PreparedTriangle& t : mesh.triangles) {
     const auto& p = t.xy;
     const float min_x = std::fmin(p[0], std::fmin(p[2], p[4]));
     const float max_x = std::fmax(p[0], std::fmax(p[2], p[4]));

@@ -8,6 +8,7 @@
 #include "kx/core/document.h"
 #include "kx/render/edge_list.h"
 #include "kx/render/render_interpreter.h"
+#include "recording_helpers.h"
 
 namespace kx {
 
@@ -30,9 +31,7 @@ Rect intersect_or_zero(const Rect& a, const Rect& b) {
   return r.is_empty() ? Rect::zero() : r;
 }
 
-uint8_t opacity_byte(float alpha) {
-  return static_cast<uint8_t>(std::clamp(std::min(1.0f, alpha) * 255.0f + 0.5f, 0.0f, 255.0f));
-}
+using recording::opacity_byte;
 
 }  // namespace
 

@@ -39,6 +39,17 @@ void RenderInterpreter::fill_shape(DeviceShape shape, bool stroke, float alpha,
                                    std::shared_ptr<const ImagePaint> mask_paint) {
   const ColorState& colour = stroke ? state_.stroke : state_.fill;
   pending_ = PendingPaint{};
+  if (colour.space->family() == ColorFamily::Pattern) {
+    stroked_ = stroked_ || stroke;
+    if (!colour.pattern) return;
+    // The replay and the tile rendering run content that may change the
+    // colour state: they work on a copy.
+    const ColorState pattern_colour = colour;
+    if (!mask_paint && replay_tiling_pattern(shape, alpha, pattern_colour)) return;
+    pending_.stroke = stroke;
+    fill_with_pattern(std::move(shape), alpha, pattern_colour, std::move(mask_paint));
+    return;
+  }
   std::optional<Paint> paint = paint_of(colour);
   if (!paint) return;
   pending_.stroke = stroke;

@@ -4,20 +4,13 @@
 #include "kx/core/document.h"
 #include "kx/float_to_int.h"
 #include "kx/render/render_interpreter.h"
+#include "recording_helpers.h"
 
 namespace kx {
 
 namespace {
 
-BlendMode item_blend_mode(const DisplayItem& item) {
-  switch (item.kind()) {
-    case DisplayItem::Kind::Fill: return std::get<DisplayItem::Fill>(item.value).record->blend_mode;
-    case DisplayItem::Kind::Glyph: return std::get<DisplayItem::Glyph>(item.value).blend_mode;
-    case DisplayItem::Kind::BeginGroup: return std::get<DisplayItem::BeginGroup>(item.value).group->blend_mode;
-    case DisplayItem::Kind::Mesh: return std::get<DisplayItem::Mesh>(item.value).mesh->blend_mode;
-    default: return BlendMode::Normal;
-  }
-}
+using recording::item_blend_mode;
 
 // Items whose colour the CMYK plane of a layer can carry.
 bool plain_fill_or_clip(const DisplayItem& item) {

@@ -10,6 +10,7 @@ RenderInterpreter::RenderInterpreter(std::shared_ptr<const Document> doc, std::s
     : doc_(std::move(doc)),
       caches_(std::move(caches)),
       state_(device, to_rect(device_rect)),
+      base_matrix_(device),
       device_rect_(device_rect),
       page_index_(page_index) {}
 

@@ -88,7 +88,7 @@ void RenderInterpreter::run_operator(std::string_view op, std::span<const Object
         }
       } else if (op == "sh") {
         if (hidden_depth_ == 0 && !operands.empty() && operands[0].is_name()) {
-          skip_unsupported("shadings are not drawn yet");
+          paint_shading(*operands[0].as_name());
         }
       } else if (op == "EX" || op == "BX" || op == "MP" || op == "DP") {
         // Compatibility sections and marked-content points change nothing.

@@ -35,10 +35,7 @@ void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool c
 }
 
 std::optional<Paint> RenderInterpreter::paint_of(const ColorState& colour) {
-  if (colour.space->family() == ColorFamily::Pattern) {
-    skip_unsupported("patterns are not drawn yet");
-    return std::nullopt;
-  }
+  if (colour.space->family() == ColorFamily::Pattern) return std::nullopt;
   if (paints_nothing(*colour.space)) return std::nullopt;
   return Paint(SolidColour{colour.rgb[0], colour.rgb[1], colour.rgb[2]});
 }

@@ -18,6 +18,52 @@ std::vector<std::string> RenderCaches::warnings() const {
   return warnings_;
 }
 
+std::optional<RenderCaches::ObjectKey> RenderCaches::object_key(const Object& object) {
+  if (auto ref = object.as_ref()) return ObjectKey{((uint64_t{ref->num} << 16) | ref->gen) + 1, nullptr};
+  if (object.is_array() || object.is_dict() || object.is_stream()) return ObjectKey{0, object.payload_id()};
+  return std::nullopt;
+}
+
+std::optional<std::shared_ptr<const Shading>> RenderCaches::find_shading(const ObjectKey& key) const {
+  std::lock_guard lock(shadings_mutex_);
+  const auto it = shadings_.find(key);
+  if (it == shadings_.end()) return std::nullopt;
+  return it->second.second;
+}
+
+void RenderCaches::insert_shading(const ObjectKey& key, Object source, std::shared_ptr<const Shading> shading) {
+  std::lock_guard lock(shadings_mutex_);
+  shadings_[key] = {std::move(source), std::move(shading)};
+}
+
+std::optional<std::shared_ptr<const PatternTile>> RenderCaches::find_pattern_tile(const PatternTileKey& key) const {
+  std::lock_guard lock(pattern_tiles_mutex_);
+  const auto it = pattern_tiles_.find(key);
+  if (it == pattern_tiles_.end()) return std::nullopt;
+  return it->second.second;
+}
+
+void RenderCaches::insert_pattern_tile(const PatternTileKey& key, Object source,
+                                       std::shared_ptr<const PatternTile> tile) {
+  const uint64_t bytes = tile ? tile->bytes.size() : 0;
+  std::lock_guard lock(pattern_tiles_mutex_);
+  if (auto it = pattern_tiles_.find(key); it != pattern_tiles_.end()) {
+    if (it->second.second) pattern_tile_bytes_ -= it->second.second->bytes.size();
+    pattern_tiles_.erase(it);
+  }
+  if (pattern_tiles_.size() >= kMaxPatternTiles || pattern_tile_bytes_ + bytes > kMaxPatternTileBytes) {
+    pattern_tiles_.clear();
+    pattern_tile_bytes_ = 0;
+  }
+  pattern_tiles_[key] = {std::move(source), std::move(tile)};
+  pattern_tile_bytes_ += bytes;
+}
+
+size_t RenderCaches::pattern_tile_count() const {
+  std::lock_guard lock(pattern_tiles_mutex_);
+  return pattern_tiles_.size();
+}
+
 ColorSpacePtr RenderCaches::find_color_space(const ColorSpaceKey& key) const {
   std::lock_guard lock(color_spaces_mutex_);
   const auto it = color_spaces_.find(key);

@@ -7,23 +7,14 @@
 #include "kx/render/content_values.h"
 #include "kx/render/function.h"
 #include "kx/render/render_interpreter.h"
+#include "recording_helpers.h"
 
 namespace kx {
 
 namespace {
 
-// The form's key against recursion: its reference, or its payload.
-std::string form_key_text(const Object& entry) {
-  if (auto ref = entry.as_ref()) {
-    return "Ref(ObjRef { num: " + std::to_string(ref->num) + ", gen: " + std::to_string(ref->gen) + " })";
-  }
-  return "Ptr(" + std::to_string(reinterpret_cast<uintptr_t>(entry.payload_id())) + ")";
-}
-
-bool same_form(const Object& a, const Object& b) {
-  if (a.as_ref() || b.as_ref()) return a.as_ref() == b.as_ref();
-  return a.payload_id() != nullptr && a.payload_id() == b.payload_id();
-}
+using recording::content_key_text;
+using recording::same_content;
 
 std::optional<std::array<uint8_t, 256>> transfer_table(const Document& doc, const Object& value) {
   if (value.is_null() || value.is_name("Identity")) return std::nullopt;
@@ -47,8 +38,8 @@ void RenderInterpreter::draw_form(const Object& entry, std::optional<Matrix> mat
   if (nesting_depth_ > kMaxNestingDepth) return;
   if (!charge_paint()) return;
   for (const Object& open : form_stack_) {
-    if (same_form(open, entry)) {
-      caches_->warn("recursive form XObject " + form_key_text(entry) + " ignored");
+    if (same_content(open, entry)) {
+      caches_->warn("recursive form XObject " + content_key_text(entry) + " ignored");
       return;
     }
   }
@@ -81,8 +72,11 @@ void RenderInterpreter::draw_form(const Object& entry, std::optional<Matrix> mat
   const bool saved_uncoloured = uncoloured_;
   const PendingClip saved_clip = pending_clip_;
   pending_clip_ = PendingClip::None;
+  const Matrix saved_base = base_matrix_;
 
   state_.ctm = Matrix::concat(matrix, state_.ctm);
+  // Patterns inside the form are placed in the form's space.
+  base_matrix_ = state_.ctm;
   if (bbox) {
     Path clip;
     clip.add_rect(bbox->x0, bbox->y0, std::max(bbox->x1 - bbox->x0, 0.0f), std::max(bbox->y1 - bbox->y0, 0.0f));
@@ -117,6 +111,7 @@ void RenderInterpreter::draw_form(const Object& entry, std::optional<Matrix> mat
   text_line_matrix_ = saved_line;
   uncoloured_ = saved_uncoloured;
   pending_clip_ = saved_clip;
+  base_matrix_ = saved_base;
   restore_state();
 }
 

@@ -55,6 +55,7 @@ void RenderInterpreter::run_type3_glyph(const RenderFont& font, Bytes procedure,
   const Matrix saved_tlm = text_line_matrix_;
   const bool saved_uncoloured = uncoloured_;
   TextClip saved_clip = std::exchange(text_clip_, TextClip{});
+  const Matrix saved_base = std::exchange(base_matrix_, glyph_matrix);
   state_.ctm = glyph_matrix;
   state_.text_render_mode = 0;
   ++type3_depth_;
@@ -69,6 +70,7 @@ void RenderInterpreter::run_type3_glyph(const RenderFont& font, Bytes procedure,
   text_line_matrix_ = saved_tlm;
   uncoloured_ = saved_uncoloured;
   text_clip_ = std::move(saved_clip);
+  base_matrix_ = saved_base;
   restore_state();
 }
 

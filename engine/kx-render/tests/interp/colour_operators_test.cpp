@@ -77,10 +77,10 @@ TEST(ColourOperators, PatternSpaces) {
   r.run("/P cs 0 0 1 /Pat scn");
   EXPECT_EQ(r.interp->state().fill.rgb, (std::array<uint8_t, 3>{0, 0, 255}));
   EXPECT_TRUE(r.interp->state().fill.pattern.has_value());
-  // Painting with a pattern is not done yet and says so.
+  // A shading pattern without a shading paints nothing, silently.
   r.run("/P cs 0 0 1 /Pat scn 0 0 5 5 re f");
   EXPECT_TRUE(r.interp->items().empty());
-  EXPECT_EQ(r.caches->warnings(), (std::vector<std::string>{"patterns are not drawn yet"}));
+  EXPECT_TRUE(r.caches->warnings().empty());
 }
 
 TEST(ColourOperators, IgnoredInsideUncolouredGlyphs) {

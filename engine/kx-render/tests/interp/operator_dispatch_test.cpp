@@ -209,8 +209,7 @@ TEST(OperatorDispatch, SkippedKindsWarnOncePerDocument) {
       "{{object 4 0}} << /Type /XObject /Subtype /Image /Width 1 /Height 1 /Length 1 >> stream\nx\nendstream "
       "endobj\n");
   r.run("/Im Do /Sh sh BI /W 1 /H 1 /BPC 8 /CS /G ID x EI /Im Do");
-  EXPECT_EQ(r.caches->warnings(),
-            (std::vector<std::string>{"images are not drawn yet", "shadings are not drawn yet"}));
+  EXPECT_EQ(r.caches->warnings(), (std::vector<std::string>{"images are not drawn yet"}));
 }
 
 TEST(OperatorDispatch, OperatorBudgetStopsThePage) {

@@ -91,13 +91,13 @@ struct GroupRecord {
 
 // Shaded triangles: x0, y0, x1, y1, x2, y2 in device pixels, then the
 // corners' R, G, B in 0..1.
-struct MeshTriangle {
+struct PreparedTriangle {
   std::array<float, 6> xy;
   std::array<float, 9> rgb;
 };
 
 struct MeshItem {
-  std::vector<MeshTriangle> triangles;
+  std::vector<PreparedTriangle> triangles;
   // When present, a triangle's colour is looked up by its first component.
   std::optional<std::vector<std::array<uint8_t, 3>>> colour_table;
   IRect bounds;

@@ -179,6 +179,16 @@ class Paint {
     return p ? p->get() : nullptr;
   }
 
+  // The tiling-pattern or shading paint, or nothing for another kind.
+  const PatternPaint* pattern() const {
+    const auto* p = std::get_if<std::shared_ptr<const PatternPaint>>(&v_);
+    return p ? p->get() : nullptr;
+  }
+  const ShadingPaint* shading() const {
+    const auto* p = std::get_if<std::shared_ptr<const ShadingPaint>>(&v_);
+    return p ? p->get() : nullptr;
+  }
+
   // Writes out.size() / 4 premultiplied RGBA pixels (a remainder is left
   // alone) for columns x, x + 1, ... of row y, sampled at pixel centres.
   void sample_span(int32_t x, int32_t y, std::span<uint8_t> out) const;

@@ -15,11 +15,13 @@
 
 #include "kx/core/object.h"
 #include "kx/render/colour_space.h"
+#include "kx/render/paint.h"
 #include "kx/render/text_caches.h"
 
 namespace kx {
 
 class Document;
+struct Shading;
 
 using SharedContent = std::shared_ptr<const std::vector<uint8_t>>;
 
@@ -39,6 +41,11 @@ class RenderCaches {
     const void* payload = nullptr;
     auto operator<=>(const ColorSpaceKey&) const = default;
   };
+  // The same identity keys shadings and patterns.
+  using ObjectKey = ColorSpaceKey;
+  // An indirect reference, or the payload of an array, dictionary or
+  // stream; other objects have no identity.
+  static std::optional<ObjectKey> object_key(const Object& object);
   ColorSpacePtr find_color_space(const ColorSpaceKey& key) const;
   // Replaces an entry of the same key.
   void insert_color_space(const ColorSpaceKey& key, Object source, ColorSpacePtr space);
@@ -58,6 +65,28 @@ class RenderCaches {
   };
   ContentCacheCounts content_cache_counts() const;
 
+  // Parsed shadings, failures (null) included: the outer optional is
+  // whether the object was parsed before.
+  std::optional<std::shared_ptr<const Shading>> find_shading(const ObjectKey& key) const;
+  // Replaces an entry of the same key; `source` keeps a payload's identity.
+  void insert_shading(const ObjectKey& key, Object source, std::shared_ptr<const Shading> shading);
+
+  // Rendered tiling-pattern cells, by pattern, linear transform (to
+  // 1/10,000) and the colour of an uncoloured pattern; null records a
+  // pattern that gave no tile. Emptied before an insertion that would pass
+  // 64 entries or 64 MiB of pixels.
+  struct PatternTileKey {
+    ObjectKey pattern;
+    std::array<float, 4> linear{};
+    std::optional<std::array<uint8_t, 3>> colour;
+    auto operator<=>(const PatternTileKey&) const = default;
+  };
+  static constexpr size_t kMaxPatternTiles = 64;
+  static constexpr uint64_t kMaxPatternTileBytes = 64 << 20;
+  std::optional<std::shared_ptr<const PatternTile>> find_pattern_tile(const PatternTileKey& key) const;
+  void insert_pattern_tile(const PatternTileKey& key, Object source, std::shared_ptr<const PatternTile> tile);
+  size_t pattern_tile_count() const;
+
   // Fonts and Type 3 glyph masks.
   TextCaches text;
 
@@ -70,6 +99,11 @@ class RenderCaches {
     Object stream;  // held, so that its payload's address stays its own
     SharedContent bytes;
   };
+  mutable std::mutex shadings_mutex_;
+  std::map<ObjectKey, std::pair<Object, std::shared_ptr<const Shading>>> shadings_;
+  mutable std::mutex pattern_tiles_mutex_;
+  std::map<PatternTileKey, std::pair<Object, std::shared_ptr<const PatternTile>>> pattern_tiles_;
+  uint64_t pattern_tile_bytes_ = 0;
   mutable std::mutex content_mutex_;
   std::unordered_map<const void*, ContentEntry> content_;
   uint64_t content_total_ = 0;

@@ -4,8 +4,8 @@
 // pixels. It belongs to one thread; several interpreters of one
 // document share its RenderCaches.
 //
-// Images, shadings and patterns are not drawn yet: their operators
-// are read, keep the state they change, and add a warning.
+// Images are not drawn yet: their operators are read, keep the state they
+// change, and add a warning.
 #pragma once
 
 #include <array>
@@ -138,6 +138,25 @@ class RenderInterpreter {
   // A number of a TJ array: moves the text matrix alone, along y for a
   // vertical font.
   void apply_tj_number(float n);
+
+  // sh: the named shading over the clip in force (or its /BBox); anything
+  // unusable draws nothing, silently.
+  void paint_shading(std::string_view name);
+  // The paint of a tiling pattern's cell rendered once into a tile
+  // (cached per document), for `pattern` (the colour state's entry) whose
+  // stream is `stream`, under `pattern_matrix` (pattern space to device);
+  // `colour` for an uncoloured pattern. None paints nothing.
+  std::shared_ptr<const PatternPaint> tiling_paint(const Object& pattern, const Stream& stream,
+                                                   const Matrix& pattern_matrix,
+                                                   std::optional<std::array<uint8_t, 3>> colour);
+  // Draws a tiling pattern's cells straight into the recording when the
+  // shape needs only a few; false when the caller should use the tile paint.
+  bool replay_tiling_pattern(const DeviceShape& shape, float alpha, const ColorState& colour);
+  // The default pattern space of the content being run.
+  const Matrix& base_matrix() const { return base_matrix_; }
+  // The resources of the innermost content being run (null for none).
+  const Object& innermost_resources() const;
+  const Document& document() const { return *doc_; }
 
   // The painting operators: fill and/or stroke the current path, then apply
   // a pending clip; the path is cleared painted or not.
@@ -292,6 +311,10 @@ class RenderInterpreter {
   // The solid paint of a colour; none (with a warning for patterns) when
   // it cannot be drawn or paints nothing.
   std::optional<Paint> paint_of(const ColorState& colour);
+  // A fill with the pattern of a Pattern colour: a shading or a tile
+  // paint; nothing when the pattern is unusable.
+  void fill_with_pattern(DeviceShape shape, float alpha, const ColorState& colour,
+                         std::shared_ptr<const ImagePaint> mask_paint);
   // The checks every drawing item passes: the item limit, alpha, bounds
   // and the paint budget. The bounds drawn, or none.
   std::optional<IRect> admit_drawing(const DeviceShape& shape, float alpha, bool stroke);
@@ -320,6 +343,9 @@ class RenderInterpreter {
   // object held so that its payload's identity stays its own).
   std::map<std::pair<uint64_t, const void*>, Object> counted_forms_;
   Path path_;
+  Matrix base_matrix_;
+  // Tiling patterns replayed in this recording, and how often.
+  std::map<RenderCaches::ObjectKey, uint32_t> replay_counts_;
   Matrix text_matrix_;
   Matrix text_line_matrix_;
   IRect device_rect_;

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kx/float_to_int.h"
+#include "kx/render/prepared_shading.h"
+#include "shading_test_support.h"
+
+namespace kx {
+namespace {
+
+using namespace shading_test;
+
+std::shared_ptr<const ShadingPaint> gradient(const Result<PreparedShading>& p) {
+  EXPECT_TRUE(p.ok());
+  if (!p.ok()) return nullptr;
+  const auto* g = std::get_if<std::shared_ptr<const ShadingPaint>>(&*p);
+  return g ? *g : nullptr;
+}
+
+TEST(ShadingPrepare, ColourTableOfAnAxialRamp) {
+  Result<Shading> s = parse_dict("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Domain [0.2 0.8] "
+                                 "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+  ASSERT_TRUE(s.ok());
+  auto g = gradient(prepare_shading(*s, Matrix::scale(2, 2), true));
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->colours.size(), 1024u);
+  EXPECT_EQ(g->colours[0][0], unit_to_byte(0.2f));
+  EXPECT_EQ(g->colours[1023][0], unit_to_byte(0.8f));
+  EXPECT_EQ(g->colours[512][0], unit_to_byte(512.0f / 1023.0f * 0.6f + 0.2f));
+  EXPECT_EQ(g->inverse, (Matrix{0.5f, 0, 0, 0.5f, 0, 0}));
+  EXPECT_FALSE(g->background);
+
+  // Domain [1 0]: entry 0 is the colour at t = 1.
+  s = parse_dict("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Domain [1 0] /Function " +
+                 std::string(kRamp) + " >>");
+  ASSERT_TRUE(s.ok());
+  g = gradient(prepare_shading(*s, Matrix::identity(), false));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->colours[0][0], 255);
+  EXPECT_EQ(g->colours[1023][0], 0);
+
+  EXPECT_EQ(prepare_shading(*s, Matrix{0, 0, 0, 0, 1, 1}, false).error().message(), "singular shading matrix");
+}
+
+TEST(ShadingPrepare, FunctionOutputsToColours) {
+  // Out-of-range values clamp; one output in an RGB space is gray; in a
+  // one-colourant DeviceN it goes through the tint transform.
+  const ColorSpace rgb{DeviceRgbSpace{}};
+  EXPECT_EQ(shading_colour(rgb, std::vector<float>{0.25f}), (Rgb{0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(shading_colour(rgb, std::vector<float>{1.2f}), (Rgb{1, 1, 1}));
+  Result<Shading> s = parse_dict("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] "
+                                 "/Function << /FunctionType 2 /Domain [0 1] /C0 [-0.3] /C1 [1.2] /N 1 >> >>");
+  ASSERT_TRUE(s.ok());
+  const ColourTable table =
+      build_shading_lut(*s->colour_space, *std::get<Shading::Axial>(s->geometry).function, 0, 1);
+  EXPECT_EQ(table[0][0], 0);
+  EXPECT_EQ(table[1023][0], 255);
+  Result<Shading> half = parse_dict("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] "
+                                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0.5] /C1 [0.5] /N 1 >> >>");
+  ASSERT_TRUE(half.ok());
+  EXPECT_EQ(build_shading_lut(*half->colour_space, *std::get<Shading::Axial>(half->geometry).function, 0, 1)[7][0],
+            128);  // 0.5 becomes 128
+
+  Result<Shading> devicen = parse_dict(
+      "<< /ShadingType 2 /ColorSpace [/DeviceN [/Spot] /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] "
+      "/C1 [0 1 0] /N 1 >>] /Coords [0 0 1 0] /Function " + std::string(kRamp) + " >>");
+  ASSERT_TRUE(devicen.ok()) << devicen.error().to_string();
+  const ColourTable spot = build_shading_lut(*devicen->colour_space,
+                                             *std::get<Shading::Axial>(devicen->geometry).function, 0, 1);
+  EXPECT_EQ(spot[1023], (std::array<uint8_t, 3>{0, 255, 0}));
+}
+
+TEST(ShadingPrepare, FunctionBasedGrid) {
+  const std::string calc =
+      testing::hex_stream_object(4, "{ pop }", "/FunctionType 4 /Domain [0 10 0 3] /Range [0 10]");
+  struct Case {
+    const char* domain;
+    Matrix matrix;
+    uint32_t columns, rows;
+  } cases[] = {
+      {"[0 10 0 3]", Matrix::identity(), 5, 2},
+      {"[0 10 0 3]", Matrix::scale(400, 1), 1024, 2},
+      {"[0 1 0 1]", Matrix::scale(7, 9), 4, 5},
+  };
+  for (const Case& c : cases) {
+    Result<Shading> s = parse3(plain_object(3, std::string("<< /ShadingType 1 /ColorSpace /DeviceGray /Domain ") +
+                                                   c.domain + " /Function 4 0 R >>") +
+                               calc);
+    ASSERT_TRUE(s.ok()) << s.error().to_string();
+    auto g = gradient(prepare_shading(*s, c.matrix, false));
+    ASSERT_TRUE(g);
+    const auto& r = std::get<ShadingPaint::Raster>(g->geometry);
+    EXPECT_EQ(r.width, c.columns) << c.domain;
+    EXPECT_EQ(r.height, c.rows) << c.domain;
+    EXPECT_EQ(r.pixels.size(), size_t{c.columns} * c.rows);
+  }
+  // The grid samples x at cell centres: column 0 of [0 10] over 5 columns is x = 1.
+  Result<Shading> s = parse3(plain_object(3, "<< /ShadingType 1 /ColorSpace /DeviceGray /Domain [0 10 0 3] "
+                                             "/Function 4 0 R >>") + calc);
+  auto g = gradient(prepare_shading(*s, Matrix::identity(), false));
+  const auto& r = std::get<ShadingPaint::Raster>(g->geometry);
+  EXPECT_EQ(r.pixels[0][0], 255);  // x = 1 is above the range top of gray 1
+  EXPECT_EQ(r.matrix, (Matrix{0.5f, 0, 0, 2.0f / 3.0f, 0, 0}));
+
+  // A zero-width domain gives sx = 0.
+  s = parse3(plain_object(3, "<< /ShadingType 1 /ColorSpace /DeviceGray /Domain [0 0 0 1] /Function 4 0 R >>") +
+             calc);
+  g = gradient(prepare_shading(*s, Matrix::identity(), false));
+  EXPECT_EQ(std::get<ShadingPaint::Raster>(g->geometry).matrix.a, 0);
+
+  s = parse3(plain_object(3, "<< /ShadingType 1 /ColorSpace /DeviceGray /Matrix [0 0 0 0 0 0] /Function 4 0 R >>") +
+             calc);
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(prepare_shading(*s, Matrix::identity(), false).error().message(), "singular shading Matrix");
+}
+
+// A Coons patch spanning w x h in shading space.
+std::string patch_bytes(uint32_t w, uint32_t h) {
+  BitWriter out;
+  out.put(0, 8);
+  const uint32_t pts[12][2] = {{0, 0}, {0, h / 3}, {0, 2 * h / 3}, {0, h},     {w / 3, h}, {2 * w / 3, h},
+                               {w, h}, {w, 2 * h / 3}, {w, h / 3}, {w, 0}, {2 * w / 3, 0}, {w / 3, 0}};
+  for (auto& p : pts) {
+    out.put(p[0], 16);
+    out.put(p[1], 16);
+  }
+  for (uint32_t c : {0u, 100u, 200u, 255u}) out.put(c, 8);
+  out.align();
+  return out.bytes();
+}
+
+constexpr std::string_view kPatchGray =
+    "/ShadingType 6 /ColorSpace /DeviceGray /BitsPerCoordinate 16 /BitsPerComponent 8 /Decode [0 65535 0 65535 0 1]";
+
+TEST(ShadingPrepare, PatchTessellationFollowsDeviceSize) {
+  struct Case {
+    uint32_t w, h;
+    size_t triangles;
+  } cases[] = {{10, 4, 8}, {300, 30, 4608}, {100, 50, 17 * 17 * 2}};
+  for (const Case& c : cases) {
+    Result<Shading> s = parse_mesh(kPatchGray, patch_bytes(c.w, c.h));
+    ASSERT_TRUE(s.ok()) << s.error().to_string();
+    Result<PreparedShading> p = prepare_shading(*s, Matrix::identity(), true);
+    ASSERT_TRUE(p.ok());
+    const PreparedMesh& m = std::get<PreparedMesh>(*p);
+    EXPECT_EQ(m.triangles.size(), c.triangles) << c.w;
+    EXPECT_FALSE(m.colour_table);
+  }
+  // Corner colours land on the corners: p00 gray 0, p33 gray 200.
+  Result<Shading> s = parse_mesh(kPatchGray, patch_bytes(12, 12) + patch_bytes(60, 60));
+  const PreparedMesh m = std::get<PreparedMesh>(*prepare_shading(*s, Matrix::identity(), true));
+  ASSERT_EQ(m.triangles.size(), 8u + 200u);
+  EXPECT_EQ(m.triangles[0].xy[0], 0);
+  EXPECT_EQ(m.triangles[0].rgb[0], 0);
+  EXPECT_EQ(m.triangles[0].xy[2], 6);
+  EXPECT_NEAR(m.triangles[0].rgb[3], 0.5f, 1e-6);  // (i, k + 1): halfway to p30, whose gray is 255
+  // The last cell's far corner is p33.
+  EXPECT_EQ(m.triangles[7].xy[2], 12);
+  EXPECT_EQ(m.triangles[7].xy[3], 12);
+  EXPECT_NEAR(m.triangles[7].rgb[3], 200.0f / 255, 1e-6);
+}
+
+TEST(ShadingPrepare, PatchWithInfiniteDevicePointIsDropped) {
+  Result<Shading> s = parse_mesh(kPatchGray, patch_bytes(12, 12) + patch_bytes(12, 12));
+  ASSERT_TRUE(s.ok());
+  Result<PreparedShading> p = prepare_shading(*s, Matrix::scale(3e38f, 1), true);
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(std::get<PreparedMesh>(*p).triangles.empty());
+}
+
+TEST(ShadingPrepare, MeshColoursThroughAFunction) {
+  BitWriter w;
+  for (auto [x, y, t] : {std::array<uint32_t, 3>{0, 0, 0}, {100, 0, 5}, {0, 100, 10}}) {
+    w.put(0, 8);
+    w.put(x, 8);
+    w.put(y, 8);
+    w.put(t, 8);
+    w.align();
+  }
+  Result<Shading> s = parse_mesh("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                                 "/Decode [0 255 0 255 0 255] /Function " + std::string(kRgbRamp),
+                                 w.bytes());
+  ASSERT_TRUE(s.ok()) << s.error().to_string();
+  // Decode gives t in 0..255 here: t range [0, 255].
+  Result<PreparedShading> p = prepare_shading(*s, Matrix::identity(), true);
+  const PreparedMesh& m = std::get<PreparedMesh>(*p);
+  ASSERT_EQ(m.triangles.size(), 1u);
+  ASSERT_TRUE(m.colour_table);
+  EXPECT_EQ((*m.colour_table)[0], (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_NEAR(m.triangles[0].rgb[3], 5.0f / 255, 1e-6);
+  EXPECT_NEAR(m.triangles[0].rgb[6], 10.0f / 255, 1e-6);
+  EXPECT_EQ(m.triangles[0].rgb[7], 0);
+
+  s = parse_mesh("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                 "/Decode [0 255 0 255 3 3] /Function " + std::string(kRgbRamp),
+                 w.bytes());
+  const PreparedMesh flat = std::get<PreparedMesh>(*prepare_shading(*s, Matrix::identity(), true));
+  ASSERT_EQ(flat.triangles.size(), 1u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(flat.triangles[0].rgb[3 * i], 0);
+}
+
+}  // namespace
+}  // namespace kx
