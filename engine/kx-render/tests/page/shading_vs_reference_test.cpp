@@ -303,6 +303,7 @@ TEST(ShadingAgainstMutool, GradientsAndMeshesAgreeInSmoothAreas) {
     const auto ref = testing::render_reference_page("mutool", path, 1, 72, false, dir.path());
     ASSERT_TRUE(ref) << s.name;
     ASSERT_EQ(ours->width, ref->width);
+    // For looking at differences: both renderings into this directory.
     if (const char* dump = std::getenv("KX_SHADING_DUMP")) {
       testing::write_file(std::string(dump) + "/" + s.name + ".ours.ppm", testing::to_pnm(*ours));
       testing::write_file(std::string(dump) + "/" + s.name + ".ref.ppm", testing::to_pnm(*ref));

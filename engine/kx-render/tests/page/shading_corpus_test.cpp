@@ -1,0 +1,72 @@
+// Corpus pages whose drawing is mostly shadings and patterns (found with
+// mutool trace), rendered by us and by mutool (draw -O 0) and compared
+// with the neighbourhood-tolerant metric of the testing library.
+// KX_SHADING_CORPUS_REPORT=1 prints the figures instead of checking them.
+#include <gtest/gtest.h>
+
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
+#include "kx/render/renderer.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/reference_render.h"
+#include "kx/testing/tools.h"
+
+namespace kx {
+namespace {
+
+struct CorpusPage {
+  const char* file;
+  uint32_t page;
+  const char* what;
+};
+
+const CorpusPage kAgreeing[] = {
+#include "shading_corpus_pages.inc"
+};
+
+std::optional<testing::Raster8> render_ours(const std::filesystem::path& path, uint32_t page, uint32_t dpi) {
+  auto source = Source::open(FileData::from_bytes(as_bytes(testing::read_file(path))), "", Limits{}, false);
+  if (!source.ok()) return std::nullopt;
+  const DocPtr doc = Document::from_source(std::move(source).value());
+  RenderOptions options;
+  options.scale = static_cast<float>(dpi) / 72.0f;
+  Result<Pixmap> pm = Renderer(doc).render_page(page - 1, options);
+  if (!pm) return std::nullopt;
+  testing::Raster8 r{pm->width, pm->height, 3, {}};
+  for (uint32_t y = 0; y < pm->height; ++y) {
+    const auto row = pm->row(y).first(size_t{pm->width} * 3);
+    r.px.insert(r.px.end(), row.begin(), row.end());
+  }
+  return r;
+}
+
+TEST(ShadingCorpus, PagesAgreeWithMutool) {
+  if (!std::filesystem::exists(testing::corpus_dir())) GTEST_SKIP() << "no corpus";
+  if (!testing::have_tool("mutool")) GTEST_SKIP() << "mutool is not installed";
+  testing::TempDir dir;
+  for (const CorpusPage& c : kAgreeing) {
+    const auto path = testing::corpus_dir() / c.file;
+    if (!std::filesystem::exists(path)) continue;
+    const auto ours = render_ours(path, c.page, 72);
+    ASSERT_TRUE(ours) << c.file;
+    const auto ref = testing::render_reference_page("mutool", path, c.page, 72, false, dir.path());
+    if (!ref) continue;
+    const testing::PixelDiff d = testing::compare_rasters(*ours, *ref);
+    // For looking at differences: both renderings into this directory.
+    if (const char* dump = std::getenv("KX_SHADING_DUMP")) {
+      const std::string stem = std::string(dump) + "/" + std::filesystem::path(c.file).stem().string();
+      testing::write_file(stem + ".ours.ppm", testing::to_pnm(*ours));
+      testing::write_file(stem + ".ref.ppm", testing::to_pnm(*ref));
+    }
+    if (std::getenv("KX_SHADING_CORPUS_REPORT")) {
+      std::printf("%s p%u: off %.4f flat %d near %d\n", c.file, c.page, d.off_share, d.max_flat, d.max_near);
+      continue;
+    }
+    EXPECT_LE(d.max_flat, 5) << c.file << ": flat areas (" << c.what << ")";
+    EXPECT_LE(d.off_share, 0.01) << c.file << ": pixels off by more than 16 (" << c.what << ")";
+  }
+}
+
+}  // namespace
+}  // namespace kx
