@@ -138,7 +138,7 @@ BENCHMARK(BM_Libpng)->Arg(0)->Arg(1)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kM
 
 // pdftoppm end to end: PNG output, and PPM output (rendering without PNG).
 void BM_Pdftoppm(benchmark::State& state) {
-  const std::string format = state.range(0) ? "-png" : "-ppm";
+  const std::string format = state.range(0) ? "-png" : "";  // PPM is the default
   const std::string dir = "/tmp/kx_pdftoppm_bench_" + std::to_string(::getpid());
   std::system(("mkdir -p " + dir).c_str());
   for (auto _ : state)
