@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/page.h"
 #include "kx/core/source.h"
 #include "kx/text/page_text_build.h"
+#include "kx/text/text_search.h"
+#include "kx/text/text_selection.h"
 #include "kx/text/text_interpreter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     sum += kx::text::reading_order(*layout).size();
+
+    // Selection between two points and a search for a needle, both from the
+    // input's last bytes.
+    const float ax = float(data[0] % 200) * 3, ay = float(data[size / 2] % 200) * 4;
+    const float bx = float(data[size - 1] % 200) * 3, by = float(data[size / 3] % 200) * 4;
+    const auto mode = kx::text::select_mode_from_int(pick % 3);
+    sum += kx::text::select_text(*layout, {ax, ay}, {bx, by}, mode).size();
+    sum += kx::text::select_quads(*layout, {ax, ay}, {bx, by}, mode).size();
+    sum += kx::text::snap_selection(*layout, {ax, ay}, {bx, by}, mode).has_value();
+    sum += kx::text::text_in_rect(*layout, {ax, ay, bx, by}).size();
+    const std::string_view needle(reinterpret_cast<const char*>(data) + size - std::min<size_t>(size, 6),
+                                  std::min<size_t>(size, 6));
+    sum += kx::text::search(*layout, needle, pick >> 6, 16).size();
   }
   return sum == 0xFFFFFFFFFFFFFFFFull ? 1 : 0;
 }
