@@ -8,6 +8,9 @@
 #include "kx/core/document.h"
 #include "kx/core/page.h"
 #include "kx/core/text_string.h"
+#include "kx/font/installed_fonts.h"
+#include "kx/font/substitute_fonts.h"
+#include "kx/text/loaded_font.h"
 #include "kx/text/assemble_layout.h"
 
 namespace kx::text {
@@ -66,6 +69,47 @@ Result<KeyedTextLayout> extract_text_layout(DocTextContext& context, const std::
     if (!layout) return std::move(layout).error();
     return KeyedTextLayout{std::move(layout).value(), visibility_key_of(*hidden)};
   });
+}
+
+std::string_view system_family_of(std::string_view name) { return name.substr(0, name.find_first_of(",-")); }
+
+FontPtr make_font_handle(const TextFont& font, FontProgramPtr program) {
+  try {
+    const std::string name = font.name ? *font.name : std::string();
+    if (program) return Font::make(std::move(program), name);
+    if (FontPtr substitute = base14_substitute_font(name)) return substitute;
+    return find_system_font(system_family_of(name), (font.style & 1) != 0, (font.style & 2) != 0);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+FontPtr text_font_handle(const TextFont& font) {
+  if (font.type3) return nullptr;
+  try {
+    return make_font_handle(font, font.font ? font.font->program_if_loaded() : nullptr);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+FontPtr load_text_font_handle(const TextFont& font, const Document& doc) {
+  if (font.type3) return nullptr;
+  try {
+    FontProgramPtr program = font.embedded && font.font ? font.font->program(doc) : nullptr;
+    return make_font_handle(font, std::move(program));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void preload_font_program(const TextFont& font, const Document& doc) {
+  if (!font.embedded || font.type3 || !font.font) return;
+  try {
+    (void)font.font->program(doc);
+  } catch (...) {
+    // A program that cannot be loaded leaves the font to substitution.
+  }
 }
 
 TextExtractor::TextExtractor(std::shared_ptr<const Document> doc, TextOptions options)

@@ -8,6 +8,7 @@
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/text/extraction_context.h"
@@ -118,6 +119,46 @@ TEST(DocTextContext, EightThreadsBuildOnePageAlike) {
     EXPECT_EQ(keys[t], keys[0]);
   }
   EXPECT_EQ(context.fonts()->load_count(), 1u);
+}
+
+TEST(FontHandles, ProgramsSubstitutesAndFamilies) {
+  EXPECT_EQ(system_family_of("Foo,Bold"), "Foo");
+  EXPECT_EQ(system_family_of("Foo-Regular"), "Foo");
+  EXPECT_EQ(system_family_of("Foo"), "Foo");
+  TextFont type3;
+  type3.type3 = 1;
+  type3.name = std::make_shared<const std::string>("T3");
+  EXPECT_EQ(text_font_handle(type3), nullptr);
+
+  // Embedded fonts of a corpus page: no program is parsed by asking for a
+  // handle without the document; loading one parses it and uses it.
+  const auto path = kx::testing::corpus_dir() / "pdfjs/tracemonkey.pdf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus file missing";
+  Result<FileData> file = FileData::open(path.string());
+  ASSERT_TRUE(file.ok());
+  auto source = Source::open(std::move(*file), "", Limits{}, false);
+  ASSERT_TRUE(source.ok());
+  DocPtr doc = Document::from_source(std::move(source).value());
+  DocTextContext context;
+  TextOptions options;
+  options.record_details = 0;
+  Result<KeyedTextLayout> page = extract_text_layout(context, doc, 0, options);
+  ASSERT_TRUE(page.ok());
+  size_t embedded = 0;
+  for (const TextFont& font : page->layout.fonts) {
+    if (!font.embedded || font.type3) continue;
+    ++embedded;
+    const bool parsed_before = font.font->program_if_loaded() != nullptr;
+    (void)text_font_handle(font);
+    EXPECT_EQ(font.font->program_if_loaded() != nullptr, parsed_before) << "nothing loaded without the document";
+    FontPtr loaded = load_text_font_handle(font, *doc);
+    ASSERT_TRUE(loaded) << *font.name;
+    EXPECT_EQ(loaded->program(), font.font->program_if_loaded());
+    FontPtr again = text_font_handle(font);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->program(), loaded->program()) << "the parsed program now serves without the document";
+  }
+  EXPECT_GT(embedded, 0u);
 }
 
 TEST(TextExtractor, PlainTextAndAFixedHiddenSet) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "kx/font/font.h"
 #include "kx/result.h"
 #include "kx/text/font_cache.h"
 #include "kx/text/optional_content.h"
@@ -58,6 +59,21 @@ class DocTextContext {
 // usable.
 Result<KeyedTextLayout> extract_text_layout(DocTextContext& context, const std::shared_ptr<const Document>& doc,
                                             uint64_t page_index, const TextOptions& options);
+
+// Font handles of text-page fonts: the font program when there is one,
+// else the standard-14 substitute for the name, else the installed family
+// (the name up to its first comma or hyphen) in the font's style. Nothing
+// for a Type 3 font; internal failures give nothing.
+// `text_font_handle` never loads from the document (it uses a program
+// already parsed); `load_text_font_handle` parses an embedded program first.
+FontPtr text_font_handle(const TextFont& font);
+FontPtr load_text_font_handle(const TextFont& font, const Document& doc);
+FontPtr make_font_handle(const TextFont& font, FontProgramPtr program);
+// Parses an embedded (not Type 3) font's program now, absorbing failures.
+void preload_font_program(const TextFont& font, const Document& doc);
+// The family looked up for a font without a program: "Foo,Bold" and
+// "Foo-Regular" give "Foo".
+std::string_view system_family_of(std::string_view name);
 
 class TextExtractor {
  public:
