@@ -46,8 +46,9 @@ std::optional<Raster8> render_reference_page(const std::string& tool, const std:
     run = run_tool({"timeout", "60", "mutool", "draw", "-q", "-O", "0", "-r", r, "-c", gray ? "gray" : "rgb", "-o",
                     out.string(), pdf.string(), p});
   } else {
+    // -cropbox: the page as mutool and we draw it (pdftoppm draws the media box by default).
     std::vector<std::string> argv{"timeout", "60", "pdftoppm", "-r", r, "-singlefile", "-f", p, "-l", p,
-                                  "-hide-annotations"};
+                                  "-hide-annotations", "-cropbox"};
     if (gray) argv.push_back("-gray");
     argv.insert(argv.end(), {pdf.string(), stem.string()});
     run = run_tool(argv);
