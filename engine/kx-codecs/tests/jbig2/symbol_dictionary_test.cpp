@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "../../src/jbig2/jbig2_page.h"
 #include "../../src/jbig2/symbol_dictionary.h"
 #include "jbig2dec_runner.h"
 #include "symbol_encoder.h"
@@ -159,9 +160,13 @@ TEST(SymbolDictionary, SymbolsAsJbig2decDrawsThem) {
     ASSERT_EQ(ours->symbols.size(), n) << c.why;
     const std::vector<Jbig2Bitmap> want = new_bitmaps(d);
     for (size_t i = 0; i < n; ++i) EXPECT_TRUE(test::same_pixels(*ours->symbols[i], want[i])) << c.why << " " << i;
-    std::optional<Jbig2Bitmap> theirs = test::jbig2dec_page(showing_page(data, n));
+    const Bytes stream = showing_page(data, n);
+    std::optional<Jbig2Bitmap> theirs = test::jbig2dec_page(stream);
     ASSERT_TRUE(theirs) << c.why;
     EXPECT_TRUE(test::same_pixels(our_page(ours->symbols), *theirs)) << c.why;
+    Result<Jbig2Bitmap> page = decode_jbig2_page(stream, std::nullopt, Limits{}, nullptr);
+    ASSERT_TRUE(page) << c.why << ": " << page.error().message();
+    EXPECT_TRUE(test::same_pixels(*page, *theirs)) << c.why << " (page)";
   }
 }
 
@@ -205,6 +210,11 @@ TEST(SymbolDictionary, RefinementsAggregatesAndExportsOverInputSymbols) {
           test::jbig2dec_page(showing_page(test::encode_dictionary(oracle, inputs->symbols), 2 + n, &base_data));
       ASSERT_TRUE(theirs) << why;
       EXPECT_TRUE(test::same_pixels(our_page(ours->symbols), *theirs)) << why;
+      // The stream in its own coding through the page decoder: the second
+      // dictionary takes the first one's exports as its input symbols.
+      Result<Jbig2Bitmap> page = decode_jbig2_page(showing_page(data, 2 + n, &base_data), std::nullopt, Limits{}, nullptr);
+      ASSERT_TRUE(page) << why << ": " << page.error().message();
+      EXPECT_TRUE(test::same_pixels(*page, *theirs)) << why << " (page)";
     }
   }
 }
@@ -291,7 +301,8 @@ TEST(SymbolDictionary, RetainedContextsCarryOn) {
   a.export_runs = {0, static_cast<int32_t>(new_count(a))};
   a.exported_count = new_count(a);
   a.generic_contexts = &generic;
-  Result<SymbolDictionary> da = decode(test::encode_dictionary(a, {}));
+  const Bytes a_data = test::encode_dictionary(a, {});
+  Result<SymbolDictionary> da = decode(a_data);
   ASSERT_TRUE(da);
   EXPECT_TRUE(da->contexts_retained);
   EXPECT_EQ(da->generic_contexts, generic);
@@ -309,6 +320,23 @@ TEST(SymbolDictionary, RetainedContextsCarryOn) {
   // Without the handed-on contexts the same data decodes differently.
   Result<SymbolDictionary> fresh = decode(b_data);
   EXPECT_TRUE(!fresh || fresh->symbols.size() != want.size() || fresh->symbols[0]->data != want[0].data);
+
+  // Through the page decoder: B refers to A, takes A's contexts and its
+  // exports as input symbols (exporting none of them), and a text region
+  // shows B's symbols.
+  test::DictionarySpec b_over_a = b;
+  const uint32_t a_count = new_count(a);
+  b_over_a.export_runs = {static_cast<int32_t>(a_count), static_cast<int32_t>(new_count(b))};
+  b_over_a.exported_count = new_count(b);
+  std::vector<MqContext> from_a = da->generic_contexts;
+  b_over_a.generic_contexts = &from_a;
+  Result<Jbig2Bitmap> page = decode_jbig2_page(
+      showing_page(test::encode_dictionary(b_over_a, da->symbols), new_count(b), &a_data), std::nullopt, Limits{},
+      nullptr);
+  ASSERT_TRUE(page) << page.error().message();
+  std::vector<SharedBitmap> b_symbols;
+  for (const Jbig2Bitmap& w : want) b_symbols.push_back(std::make_shared<const Jbig2Bitmap>(w));
+  EXPECT_TRUE(test::same_pixels(*page, our_page(b_symbols)));
 }
 
 TEST(SymbolDictionary, DamagedAndRefusedData) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "../../src/jbig2/jbig2_page.h"
 #include "../../src/jbig2/symbol_dictionary.h"
 #include "../../src/jbig2/text_region.h"
 #include "jbig2dec_runner.h"
@@ -226,6 +227,15 @@ TEST(TextRegion, RegionsDecodeAsJbig2decDecodesThem) {
     std::optional<Jbig2Bitmap> theirs = test::jbig2dec_page(s.bytes());
     ASSERT_TRUE(theirs) << c.why;
     EXPECT_TRUE(test::same_pixels(*ours, *theirs)) << c.why;
+
+    // The same stream, in the case's own coding, through the page decoder.
+    test::SegmentStream own;
+    own.page_info(70, 60);
+    own.add(0, symbols.segment);
+    own.add(6, text_segment(c, p, coded), {1});
+    Result<Jbig2Bitmap> page = decode_jbig2_page(own.bytes(), std::nullopt, Limits{}, nullptr);
+    ASSERT_TRUE(page) << c.why << ": " << page.error().message();
+    EXPECT_TRUE(test::same_pixels(*page, *theirs)) << c.why << " (page)";
   }
 }
 
