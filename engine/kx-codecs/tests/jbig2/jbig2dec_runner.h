@@ -38,6 +38,36 @@ class SegmentStream {
   uint32_t next_ = 0;
 };
 
+// A binary PBM (P4) file as a bitmap (1 = black), or nullopt when it is
+// not one.
+inline std::optional<Jbig2Bitmap> parse_pbm(const std::string& pbm) {
+  // P4, width, height, one whitespace byte, then packed rows.
+  size_t at = 0;
+  std::vector<uint32_t> fields;
+  while (fields.size() < 3 && at < pbm.size()) {
+    while (at < pbm.size() && std::isspace(static_cast<unsigned char>(pbm[at]))) ++at;
+    if (at < pbm.size() && pbm[at] == '#') {
+      while (at < pbm.size() && pbm[at] != '\n') ++at;
+      continue;
+    }
+    const size_t start = at;
+    while (at < pbm.size() && !std::isspace(static_cast<unsigned char>(pbm[at]))) ++at;
+    const std::string field = pbm.substr(start, at - start);
+    if (fields.empty() && field != "P4") return std::nullopt;
+    fields.push_back(field == "P4" ? 0 : static_cast<uint32_t>(std::stoul(field)));
+  }
+  ++at;
+  if (fields.size() < 3) return std::nullopt;
+  Jbig2Bitmap page_bitmap;
+  page_bitmap.width = fields[1];
+  page_bitmap.height = fields[2];
+  page_bitmap.stride = (size_t{page_bitmap.width} + 7) / 8;
+  if (pbm.size() < at + page_bitmap.stride * page_bitmap.height) return std::nullopt;
+  page_bitmap.data.assign(pbm.begin() + static_cast<ptrdiff_t>(at),
+                          pbm.begin() + static_cast<ptrdiff_t>(at + page_bitmap.stride * page_bitmap.height));
+  return page_bitmap;
+}
+
 // jbig2dec's page (1 = black), or nullopt when it is missing or fails.
 inline std::optional<Jbig2Bitmap> jbig2dec_page(const Bytes& stream, const Bytes* globals = nullptr) {
   if (!kx::testing::have_tool("jbig2dec")) return std::nullopt;
@@ -54,31 +84,7 @@ inline std::optional<Jbig2Bitmap> jbig2dec_page(const Bytes& stream, const Bytes
   argv.push_back(page.string());
   const std::optional<kx::testing::ToolOutput> run = kx::testing::run_tool(argv);
   if (!run || run->exit_code != 0) return std::nullopt;
-  // P4, width, height, one whitespace byte, then packed rows.
-  const std::string& pbm = run->out;
-  size_t at = 0;
-  std::vector<uint32_t> fields;
-  while (fields.size() < 3 && at < pbm.size()) {
-    while (at < pbm.size() && std::isspace(static_cast<unsigned char>(pbm[at]))) ++at;
-    if (at < pbm.size() && pbm[at] == '#') {
-      while (at < pbm.size() && pbm[at] != '\n') ++at;
-      continue;
-    }
-    const size_t start = at;
-    while (at < pbm.size() && !std::isspace(static_cast<unsigned char>(pbm[at]))) ++at;
-    const std::string field = pbm.substr(start, at - start);
-    fields.push_back(field == "P4" ? 0 : static_cast<uint32_t>(std::stoul(field)));
-  }
-  ++at;
-  if (fields.size() < 3) return std::nullopt;
-  Jbig2Bitmap page_bitmap;
-  page_bitmap.width = fields[1];
-  page_bitmap.height = fields[2];
-  page_bitmap.stride = (size_t{page_bitmap.width} + 7) / 8;
-  if (pbm.size() < at + page_bitmap.stride * page_bitmap.height) return std::nullopt;
-  page_bitmap.data.assign(pbm.begin() + static_cast<ptrdiff_t>(at),
-                          pbm.begin() + static_cast<ptrdiff_t>(at + page_bitmap.stride * page_bitmap.height));
-  return page_bitmap;
+  return parse_pbm(run->out);
 }
 
 // Pixels only: padding bits are not compared.
