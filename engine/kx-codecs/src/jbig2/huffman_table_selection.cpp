@@ -21,7 +21,7 @@ Result<const HuffmanTable*> select_text_table(uint32_t value, std::span<const ui
   return &standard_table(standard[value]);
 }
 
-Result<const HuffmanTable*> select_symbol_dictionary_table(uint32_t value, SymbolDictionaryField field,
+Result<const HuffmanTable*> select_symdict_table(uint32_t value, SymbolDictionaryField field,
                                                            CustomTables& custom) {
   switch (field) {
     case SymbolDictionaryField::HeightDelta:

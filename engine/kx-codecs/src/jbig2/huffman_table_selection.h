@@ -35,7 +35,7 @@ enum class SymbolDictionaryField : uint8_t { HeightDelta, WidthDelta, BitmapSize
 // A symbol dictionary field: height deltas B.4, B.5 or custom (3); width
 // deltas B.2, B.3 or custom (3); bitmap sizes and aggregate instance counts
 // B.1 or custom (1).
-Result<const HuffmanTable*> select_symbol_dictionary_table(uint32_t value, SymbolDictionaryField field,
+Result<const HuffmanTable*> select_symdict_table(uint32_t value, SymbolDictionaryField field,
                                                            CustomTables& custom);
 
 }  // namespace kx::jbig2

@@ -136,11 +136,11 @@ Status SymbolDictionaryDecoder::set_up() {
   }
   if (h_.huffman) {
     CustomTables custom(inputs_.custom_tables);
-    KX_TRY_ASSIGN(dh_table_, select_symbol_dictionary_table(h_.dh_selection, SymbolDictionaryField::HeightDelta, custom));
-    KX_TRY_ASSIGN(dw_table_, select_symbol_dictionary_table(h_.dw_selection, SymbolDictionaryField::WidthDelta, custom));
+    KX_TRY_ASSIGN(dh_table_, select_symdict_table(h_.dh_selection, SymbolDictionaryField::HeightDelta, custom));
+    KX_TRY_ASSIGN(dw_table_, select_symdict_table(h_.dw_selection, SymbolDictionaryField::WidthDelta, custom));
     KX_TRY_ASSIGN(bmsize_table_,
-                  select_symbol_dictionary_table(h_.bmsize_selection, SymbolDictionaryField::BitmapSize, custom));
-    KX_TRY_ASSIGN(agginst_table_, select_symbol_dictionary_table(h_.agginst_selection,
+                  select_symdict_table(h_.bmsize_selection, SymbolDictionaryField::BitmapSize, custom));
+    KX_TRY_ASSIGN(agginst_table_, select_symdict_table(h_.agginst_selection,
                                                                  SymbolDictionaryField::AggregateInstances, custom));
   }
   const uint64_t total = uint64_t{input_count} + h_.new_count;

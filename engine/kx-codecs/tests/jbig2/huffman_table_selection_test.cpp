@@ -24,15 +24,15 @@ TEST(HuffmanTableSelection, TextFields) {
 TEST(HuffmanTableSelection, SymbolDictionaryFields) {
   CustomTables none({});
   using F = SymbolDictionaryField;
-  EXPECT_EQ(*select_symbol_dictionary_table(0, F::HeightDelta, none), &standard_table(4));
-  EXPECT_EQ(*select_symbol_dictionary_table(1, F::HeightDelta, none), &standard_table(5));
-  EXPECT_EQ(*select_symbol_dictionary_table(0, F::WidthDelta, none), &standard_table(2));
-  EXPECT_EQ(*select_symbol_dictionary_table(1, F::WidthDelta, none), &standard_table(3));
-  EXPECT_EQ(*select_symbol_dictionary_table(0, F::BitmapSize, none), &standard_table(1));
-  EXPECT_EQ(*select_symbol_dictionary_table(0, F::AggregateInstances, none), &standard_table(1));
-  EXPECT_EQ(select_symbol_dictionary_table(2, F::WidthDelta, none).error().message(),
+  EXPECT_EQ(*select_symdict_table(0, F::HeightDelta, none), &standard_table(4));
+  EXPECT_EQ(*select_symdict_table(1, F::HeightDelta, none), &standard_table(5));
+  EXPECT_EQ(*select_symdict_table(0, F::WidthDelta, none), &standard_table(2));
+  EXPECT_EQ(*select_symdict_table(1, F::WidthDelta, none), &standard_table(3));
+  EXPECT_EQ(*select_symdict_table(0, F::BitmapSize, none), &standard_table(1));
+  EXPECT_EQ(*select_symdict_table(0, F::AggregateInstances, none), &standard_table(1));
+  EXPECT_EQ(select_symdict_table(2, F::WidthDelta, none).error().message(),
             "JBIG2: bad Huffman table selection");
-  EXPECT_EQ(select_symbol_dictionary_table(1, F::BitmapSize, none).error().message(),
+  EXPECT_EQ(select_symdict_table(1, F::BitmapSize, none).error().message(),
             "JBIG2: missing custom Huffman table");
 }
 
