@@ -1,5 +1,6 @@
 // Corpus pages whose drawing is mostly shadings and patterns (found with
-// mutool trace), rendered by us and by mutool (draw -O 0) and compared
+// mutool trace), rendered by us and by mutool (draw -O 0) or pdftoppm
+// where mutool differs for reasons of its own, and compared
 // with the neighbourhood-tolerant metric of the testing library.
 // KX_SHADING_CORPUS_REPORT=1 prints the figures instead of checking them.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 struct CorpusPage {
   const char* file;
   uint32_t page;
+  const char* tool;  // the reference: "mutool" (draw -O 0) or "pdftoppm"
   const char* what;
 };
 
@@ -43,14 +45,14 @@ std::optional<testing::Raster8> render_ours(const std::filesystem::path& path, u
 
 TEST(ShadingCorpus, PagesAgreeWithMutool) {
   if (!std::filesystem::exists(testing::corpus_dir())) GTEST_SKIP() << "no corpus";
-  if (!testing::have_tool("mutool")) GTEST_SKIP() << "mutool is not installed";
+  if (!testing::have_tool("mutool") || !testing::have_tool("pdftoppm")) GTEST_SKIP() << "mutool or pdftoppm missing";
   testing::TempDir dir;
   for (const CorpusPage& c : kAgreeing) {
     const auto path = testing::corpus_dir() / c.file;
     if (!std::filesystem::exists(path)) continue;
     const auto ours = render_ours(path, c.page, 72);
     ASSERT_TRUE(ours) << c.file;
-    const auto ref = testing::render_reference_page("mutool", path, c.page, 72, false, dir.path());
+    const auto ref = testing::render_reference_page(c.tool, path, c.page, 72, false, dir.path());
     if (!ref) continue;
     const testing::PixelDiff d = testing::compare_rasters(*ours, *ref);
     // For looking at differences: both renderings into this directory.
