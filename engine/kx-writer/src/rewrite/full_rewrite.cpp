@@ -1,5 +1,6 @@
 #include "kx/writer/full_rewrite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 
@@ -25,7 +26,8 @@ struct Item {
 
 }  // namespace
 
-Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& doc, OutputSink& sink) {
+Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& doc, OutputSink& sink,
+                  WriteStats* stats) {
   const bool compress = options.compression != CompressionMode::None;
   KX_TRY_ASSIGN(std::unique_ptr<FileWriter> writer,
                 FileWriter::create(sink, plan.version.major, plan.version.minor, options.object_streams, compress,
@@ -83,6 +85,10 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
       item.prepared = prepare(item);
       if (item.prepared->ok() && (held += held_size(**item.prepared)) >= plan.batch_bytes) full.store(true);
     });
+    if (stats != nullptr) {
+      ++stats->rounds;
+      stats->peak_held = std::max(stats->peak_held, held.load());
+    }
     // Write the prepared run at the front, in order.
     while (!pending.empty() && pending.front().prepared) {
       Item& item = pending.front();

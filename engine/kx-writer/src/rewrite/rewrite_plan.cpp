@@ -288,6 +288,9 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
   bool catalog_found = true;
   if (Result<Dict> found = doc.catalog(); found.ok()) {
     catalog = drop_reserved_references(*found);
+    // A root typed otherwise (a repair can find a page there) would be read
+    // back as that: the written catalog says what it is.
+    catalog.set("Type", Object::from_name(Name::intern("Catalog")));
   } else if (found.error().kind() == ErrorKind::LimitExceeded) {
     return std::move(found).error();
   } else {

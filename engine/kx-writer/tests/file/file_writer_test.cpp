@@ -1,7 +1,9 @@
 #include "kx/writer/file_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "kx/core/document.h"
@@ -177,6 +179,34 @@ TEST(ReplaceFile, WritesWholeOrLeavesTheTargetAlone) {
   Status nowhere = replace_file(dir.file("missing/b.pdf").string(), write_text("x"));
   ASSERT_FALSE(nowhere.ok());
   EXPECT_EQ(nowhere.error().kind(), ErrorKind::Io);
+}
+
+TEST(ReplaceFile, FailedRenameAndPlantedNamesLeaveEverythingAlone) {
+  testing::TempDir dir;
+  // A name another user could have planted beforehand, linked to a victim:
+  // the save neither follows nor truncates it.
+  const std::string victim = dir.file("victim.txt").string();
+  testing::write_file(victim, "victim");
+  const std::string planted = dir.file("a.pdf." + std::to_string(::getpid()) + ".tmp").string();
+  std::filesystem::create_symlink(victim, planted);
+  const std::string target = dir.file("a.pdf").string();
+  ASSERT_TRUE(replace_file(target, [](OutputSink& sink) { return sink.write(as_bytes("new")); }).ok());
+  EXPECT_EQ(testing::read_file(target), "new");
+  EXPECT_EQ(testing::read_file(victim), "victim");
+  EXPECT_TRUE(std::filesystem::is_symlink(planted));
+
+  // The rename fails (the target is a folder that holds a file): the
+  // folder is left as it was and no temporary file stays behind.
+  const std::string folder = dir.file("b.pdf").string();
+  std::filesystem::create_directory(folder);
+  testing::write_file(folder + "/inside", "kept");
+  Status failed = replace_file(folder, [](OutputSink& sink) { return sink.write(as_bytes("new")); });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().kind(), ErrorKind::Io);
+  EXPECT_EQ(testing::read_file(folder + "/inside"), "kept");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 4u) << "victim, planted link, a.pdf and the folder only";
 }
 
 }  // namespace

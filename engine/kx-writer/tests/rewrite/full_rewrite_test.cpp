@@ -4,6 +4,7 @@
 
 #include "kx/core/page.h"
 #include "kx/core/random.h"
+#include "kx/core/worker_pool.h"
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/writer/save.h"
@@ -137,6 +138,19 @@ TEST(FullRewrite, GarbageCollectionAndBrokenObjects) {
   expect_qpdf_check(collected);
 }
 
+TEST(FullRewrite, TheWrittenCatalogIsTypedCatalog) {
+  // A root typed /Page: read back as it is, it would count as a page.
+  std::string t = pages_fixture(2);
+  t.replace(t.find("<< /Type /Catalog"), 17, "<< /Type /Page");
+  DocPtr doc = open_doc(PdfFixture::from_template(t).bytes);
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->page_count(), 2u);
+  DocPtr out = open_doc(rewrite(*doc, ""));
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->catalog()->get_type(), "Catalog");
+  EXPECT_EQ(out->page_count(), 2u);
+}
+
 TEST(FullRewrite, AnUnusableEncryptEntryDoesNotHideANewObject) {
   std::string t = pages_fixture(1);
   t.replace(t.find("/ID [<0102> <0304>]"), 19, "/ID [<0102> <0304>] /Encrypt 501 0 R");
@@ -255,6 +269,83 @@ TEST(FullRewrite, RecodingStopsAtTheCap) {
   DocPtr out = open_doc(bytes);
   Result<Object> s = out->resolve(*out->catalog()->get("S"));
   EXPECT_EQ(s->as_stream()->dict.get_name("Filter"), "FlateDecode");
+}
+
+TEST(FullRewrite, StreamsReadAgainWhenWrittenOrTheSaveFails) {
+  const std::string content = "BT /F1 12 Tf 10 10 Td (page 1) Tj ET";
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1)).bytes);
+  ASSERT_TRUE(doc);
+  // No budget for held data: every stream is read again when it is written.
+  const RewriteTuning none_held{0, 1, 1 << 20, false};
+  auto write = [&]() -> Result<std::string> {
+    KX_TRY_ASSIGN(RewritePlan plan, build_rewrite_plan(*doc, options_of(""), none_held));
+    for (size_t i : plan.order) {
+      const OutputRecord& r = plan.table.records[i];
+      if (r.object->is_stream()) {
+        EXPECT_EQ(r.data_kind, DataKind::Reload);
+      }
+    }
+    MemorySink sink(0);
+    KX_TRY(write_plan(std::move(plan), options_of(""), *doc, sink));
+    return testing::as_text(sink.bytes());
+  };
+  Result<std::string> bytes = write();
+  ASSERT_TRUE(bytes.ok()) << bytes.error().to_string();
+  DocPtr out = open_doc(*bytes);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(testing::as_text(*out->page_content_bytes(*out->page(0))), content);
+
+  // The stream is gone by the time it is written: no silent empty stream.
+  Result<RewritePlan> plan = build_rewrite_plan(*doc, options_of(""), none_held);
+  ASSERT_TRUE(plan.ok());
+  ASSERT_TRUE(doc->set_object(500, 0, Object::from_dict(Dict())).ok());
+  MemorySink sink(0);
+  Status written = write_plan(std::move(*plan), options_of(""), *doc, sink);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().kind(), ErrorKind::Io);
+  EXPECT_NE(written.error().message().find("can no longer be read"), std::string::npos) << written.error().message();
+}
+
+// Counts what is written and keeps nothing.
+class CountingSink final : public OutputSink {
+ public:
+  Status write(Bytes bytes) override {
+    written += bytes.size();
+    return {};
+  }
+  Status flush() override { return {}; }
+  uint64_t written = 0;
+};
+
+TEST(FullRewrite, BatchesHoldWhatTheyPreparedNotWhatWasStored) {
+  // 32 streams of a few stored bytes each, 2 MiB each once decoded.
+  constexpr int kStreams = 32;
+  constexpr uint64_t kDecoded = uint64_t{2} << 20;
+  const std::string packed = testing::deflate_then_zeros("q", kDecoded - 1);
+  std::string extra;
+  std::string list = "/S [";
+  for (int i = 0; i < kStreams; ++i) {
+    extra += "{{object " + std::to_string(40 + i) + " 0}} << /Length {{streamlen}} /Filter /FlateDecode /N " +
+             std::to_string(i) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+    list += std::to_string(40 + i) + " 0 R ";
+  }
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1, extra, list + "]")).bytes);
+  ASSERT_TRUE(doc);
+  const SaveOptions options = options_of("compression=none,dedup=no");
+  const uint64_t budget = uint64_t{1} << 20;
+  Result<RewritePlan> plan = build_rewrite_plan(*doc, options, RewriteTuning{uint64_t{64} << 20, 65536, budget, true});
+  ASSERT_TRUE(plan.ok());
+  CountingSink sink;
+  WriteStats stats;
+  ASSERT_TRUE(write_plan(std::move(*plan), options, *doc, sink, &stats).ok());
+  EXPECT_GT(sink.written, kStreams * kDecoded) << "the streams were written decoded";
+  // Once a round holds the budget, no new object starts: at most the budget
+  // plus one object for each thread that had already started.
+  const uint64_t threads = worker_thread_count() + 1;
+  EXPECT_LE(stats.peak_held, budget + threads * (kDecoded + 4096));
+  if (threads < kStreams) {
+    EXPECT_GT(stats.rounds, 1u);
+  }
 }
 
 TEST(FullRewrite, ValuesNestedTooDeepFailTheSave) {

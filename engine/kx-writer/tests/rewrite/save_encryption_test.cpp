@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kx/core/page.h"
 #include "kx/core/security.h"
 #include "kx/testing/pdf_fixture.h"
@@ -44,21 +46,26 @@ TEST(SaveEncryption, NewEncryptionOpensWithBothPasswords) {
   ASSERT_TRUE(doc);
   struct Case {
     const char* options;
-    const char* qpdf_method;  // as qpdf --show-encryption reports it
+    const char* qpdf_revision;  // as qpdf --show-encryption reports them
+    const char* qpdf_method;  // qpdf names none for revision 3
     const char* version;
   };
   const Case cases[] = {
-      {"encrypt=aes-256,user-password=u,owner-password=o", "R = 6", "%PDF-2.0"},
-      {"encrypt=aes-128,user-password=u,owner-password=o", "R = 4", "%PDF-1.6"},
-      {"encrypt=rc4-128,user-password=u,owner-password=o", "R = 3", "%PDF-1.4"},
-      {"encrypt=aes-256,user-password=u,owner-password=o,object-streams=yes", "R = 6", "%PDF-2.0"},
-      {"encrypt=rc4-128,user-password=u,owner-password=o,object-streams=yes,compression=none", "R = 3", "%PDF-1.5"},
+      {"encrypt=aes-256,user-password=u,owner-password=o", "R = 6", "AESv3", "%PDF-2.0"},
+      {"encrypt=aes-128,user-password=u,owner-password=o", "R = 4", "AESv2", "%PDF-1.6"},
+      {"encrypt=rc4-128,user-password=u,owner-password=o", "R = 3", nullptr, "%PDF-1.4"},
+      {"encrypt=aes-256,user-password=u,owner-password=o,object-streams=yes", "R = 6", "AESv3", "%PDF-2.0"},
+      {"encrypt=rc4-128,user-password=u,owner-password=o,object-streams=yes,compression=none", "R = 3", nullptr,
+       "%PDF-1.5"},
+      {"user-password=u,owner-password=o", "R = 6", "AESv3", "%PDF-2.0"},
   };
   for (const Case& c : cases) {
     const std::string bytes = save(*doc, c.options);
     EXPECT_EQ(bytes.substr(0, 8), c.version) << c.options;
     EXPECT_EQ(bytes.find("Secret title"), std::string::npos) << c.options;
     EXPECT_EQ(bytes.find("Catalog text"), std::string::npos) << c.options;
+    // Readers find the catalog before they can decrypt an object stream.
+    EXPECT_NE(bytes.find("\n1 0 obj\n<</Type/Catalog"), std::string::npos) << c.options;
     for (const char* password : {"u", "o"}) {
       DocPtr out = open_doc(bytes, password);
       ASSERT_TRUE(out) << c.options << " with " << password;
@@ -69,9 +76,58 @@ TEST(SaveEncryption, NewEncryptionOpensWithBothPasswords) {
     EXPECT_FALSE(open_doc(bytes, "wrong")) << c.options;
     const std::string report = encryption_report(bytes, "o");
     if (report.empty()) continue;
-    EXPECT_NE(report.find(c.qpdf_method), std::string::npos) << c.options << "\n" << report;
-    auto check = testing::tool_on(bytes, {"qpdf", "--check", "--password=u", "{}"});
-    EXPECT_EQ(check->exit_code, 0) << c.options << "\n" << check->out;
+    EXPECT_NE(report.find(c.qpdf_revision), std::string::npos) << c.options << "\n" << report;
+    for (const char* what : {"stream", "string"}) {
+      if (c.qpdf_method == nullptr) break;
+      EXPECT_NE(report.find(std::string(what) + " encryption method: " + c.qpdf_method), std::string::npos)
+          << c.options << "\n" << report;
+    }
+    EXPECT_NE(report.find("Supplied password is owner password"), std::string::npos) << report;
+    for (const char* password : {"u", "o"}) {
+      auto check = testing::tool_on(bytes, {"qpdf", "--check", std::string("--password=") + password, "{}"});
+      EXPECT_EQ(check->exit_code, 0) << c.options << " with " << password << "\n" << check->out;
+    }
+    EXPECT_NE(testing::tool_on(bytes, {"qpdf", "--check", "--password=wrong", "{}"})->exit_code, 0) << c.options;
+  }
+}
+
+// Each permission name grants what qpdf then reports as allowed, and no more.
+TEST(SaveEncryption, PermissionsAsQpdfReportsThem) {
+  if (!testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  DocPtr doc = open_doc(testing::PdfFixture::from_template(kPlain).bytes);
+  ASSERT_TRUE(doc);
+  // qpdf's line for each right.
+  const char* const lines[] = {"print low resolution",     "print high resolution", "extract for any purpose",
+                               "extract for accessibility", "modify other",          "modify annotations",
+                               "modify forms",              "modify document assembly"};
+  struct Case {
+    const char* permissions;
+    std::vector<size_t> allowed;  // indexes into lines
+  };
+  const std::vector<Case> cases = {
+      {"none", {}},
+      {"print", {0}},
+      {"print-hq", {0, 1}},
+      {"copy", {2}},
+      {"accessibility", {3}},
+      {"edit", {4}},
+      {"annotate", {5}},
+      {"form", {6}},
+      {"assemble", {7}},
+      {"print|copy;assemble", {0, 2, 7}},
+      {"all", {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const char* method : {"aes-256", "aes-128", "rc4-128"}) {
+    for (const Case& c : cases) {
+      const std::string options =
+          std::string("encrypt=") + method + ",user-password=u,owner-password=o,permissions=" + c.permissions;
+      const std::string report = encryption_report(save(*doc, options), "u");
+      for (size_t i = 0; i < std::size(lines); ++i) {
+        const bool allowed = std::find(c.allowed.begin(), c.allowed.end(), i) != c.allowed.end();
+        const std::string want = std::string(lines[i]) + (allowed ? ": allowed" : ": not allowed");
+        EXPECT_NE(report.find(want + "\n"), std::string::npos) << options << ": " << want << "\n" << report;
+      }
+    }
   }
 }
 
