@@ -97,7 +97,9 @@ TEST(JpxPlanesTest, ColourAndOpacity) {
     EXPECT_EQ(image->colour, k.colour);
     EXPECT_EQ(image->colour_stated, k.stated);
     EXPECT_EQ(image->alpha.has_value(), k.alpha);
-    if (k.alpha) EXPECT_EQ(*image->alpha, (std::vector<uint8_t>{255, 0}));
+    if (k.alpha) {
+      EXPECT_EQ(*image->alpha, (std::vector<uint8_t>{255, 0}));
+    }
   }
   // sYCC: neutral chroma keeps the luma.
   const std::vector<int32_t> luma{100, 200}, neutral{128, 128};
