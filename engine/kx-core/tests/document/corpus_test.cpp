@@ -257,11 +257,13 @@ bool skip_file(const testing::CorpusFile& f) {
 
 TEST(Corpus, EveryObjectMatchesQpdf) {
   if (!testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf not installed";
-  const auto start = std::chrono::steady_clock::now();
+  // A fixed share of the corpus keeps the run short; a time box would make the
+  // count, and so the verdict, depend on how busy the machine is.
+  constexpr int kFiles = 24;
   int files = 0, objects = 0, objstm = 0, xrefstm = 0, mixed = 0;
   for (const auto& f : testing::corpus_manifest()) {
     if (skip_file(f)) continue;
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;  // keep the run short
+    if (files == kFiles) break;
     auto run = testing::run_tool({"qpdf", "--json=2", "--json-key=qpdf", "--decode-level=none", f.full_path().string()});
     if (!run || run->exit_code != 0) continue;  // qpdf itself had trouble: not a reference
     Json root;
@@ -297,7 +299,7 @@ TEST(Corpus, EveryObjectMatchesQpdf) {
     xrefstm += f.has_tag("xrefstm");
     mixed += f.has_tag("mixed-xref");
   }
-  EXPECT_GT(files, 20);
+  EXPECT_EQ(files, kFiles);
   EXPECT_GT(objstm, 0);
   EXPECT_GT(xrefstm, 0);
   EXPECT_GT(mixed, 0);

@@ -261,11 +261,13 @@ TEST(LazyFile, EightReadersShareOneLazyDocument) {
 // Every corpus file opened from disk (loaded as it is read when large) and
 // from memory gives the same table and the same objects.
 TEST(LazyFile, CorpusFilesReadTheSameAsWhole) {
-  const auto start = std::chrono::steady_clock::now();
+  // A fixed number of files, not a time box: the verdict must not depend on
+  // how busy the machine is.
+  constexpr int kFiles = 24;
   int compared = 0;
   for (const auto& f : testing::corpus_manifest()) {
     if (f.encrypted || f.bytes <= 2 * kBlock || f.bytes > (16u << 20)) continue;
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) break;
+    if (compared == kFiles) break;
     auto lazy = Source::open(must_open_file(f.full_path()), "", Limits{}, false);
     const std::string bytes = testing::read_file(f.full_path());
     auto whole = Source::open(FileData::from_bytes(as_bytes(bytes)), "", Limits{}, false);
@@ -285,7 +287,7 @@ TEST(LazyFile, CorpusFilesReadTheSameAsWhole) {
     }
     ++compared;
   }
-  EXPECT_GT(compared, 20);
+  EXPECT_EQ(compared, kFiles);
 }
 
 }  // namespace
