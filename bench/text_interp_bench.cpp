@@ -118,6 +118,8 @@ void BM_ContentParserFloor(benchmark::State& state) {
 }
 
 // A peer tool over the same first pages; characters counted from its output.
+// Timed by the wall clock: the work runs in child processes, which the
+// benchmark's own CPU time does not count.
 void run_peer(benchmark::State& state, const std::string& command_prefix, const std::string& command_suffix) {
   const auto& list = pages();
   uint64_t chars = 0;
@@ -187,6 +189,6 @@ BENCHMARK(BM_TextInterpreter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextInterpreterWithFontLoading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextInterpreterChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageTextBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pdftotext)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MutoolStext)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MutoolText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pdftotext)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MutoolStext)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MutoolText)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
