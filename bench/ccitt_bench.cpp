@@ -1,13 +1,15 @@
 // Fax decoding: A4 text pages at 300 and 600 dpi coded as Group 4 (and as
 // Group 3 two-dimensional at 300 dpi) by libtiff, decoded by the CCITT entry
 // and by libtiff's own decoder from the same one-strip file in memory.
-// Counters: megapixels of output per second and the output's bytes (the
-// decode's only large buffer).
+// Counters: megapixels of output per second, the output's bytes, and the
+// resident memory one decode adds at its peak (for libtiff: the file
+// opened, a strip buffer allocated and decoded, all closed).
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -15,6 +17,7 @@
 
 #include "../engine/kx-codecs/tests/ccitt/fax_page.h"
 #include "kx/codecs/ccitt.h"
+#include "peak_memory.h"
 
 namespace {
 
@@ -66,7 +69,8 @@ const Page& page(uint32_t dpi, int compression) {
   return it->second;
 }
 
-void counters(benchmark::State& state, const Page& p) {
+void counters(benchmark::State& state, const Page& p, const std::function<void()>& decode) {
+  state.counters["peak MiB"] = kx_bench::peak_mib(decode);
   state.counters["Mpix/s"] = benchmark::Counter(double(p.width) * p.height * 1e-6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
   state.counters["out_bytes"] = double(size_t{(p.width + 7) / 8} * p.height);
@@ -86,7 +90,7 @@ void BM_DecodeCcitt(benchmark::State& state) {
     if (!r) state.SkipWithError(r.error().message().c_str());
     benchmark::DoNotOptimize(r);
   }
-  counters(state, p);
+  counters(state, p, [&] { benchmark::DoNotOptimize(kx::decode_ccitt(p.strip, params, kx::Limits{})); });
 }
 
 // libtiff over the file in memory (TIFFClientOpen), one strip per page.
@@ -128,7 +132,14 @@ void BM_Libtiff(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   TIFFClose(t);
-  counters(state, p);
+  counters(state, p, [&] {
+    MemFile once{&p.file};
+    TIFF* u = TIFFClientOpen("page", "rm", &once, mem_read, mem_write, mem_seek, mem_close, mem_size, mem_map, mem_unmap);
+    Bytes strip(static_cast<size_t>(TIFFStripSize(u)));
+    TIFFReadEncodedStrip(u, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+    benchmark::DoNotOptimize(strip.data());
+    TIFFClose(u);
+  });
 }
 
 void Pages(benchmark::internal::Benchmark* b) {

@@ -1,10 +1,12 @@
-// JBIG2 decoding beside jbig2dec's library on the same bytes: an A4 page at
-// 300 dpi coded as one generic region (template 0 with typical prediction,
-// made by the test encoder), and the text page of a corpus PDF (symbol
-// dictionary in the globals, a text region in the stream). Counters:
-// megapixels of page per second and the page's bytes.
+// JBIG2 decoding beside jbig2dec's library on the same bytes: A4 pages at
+// 300 and 600 dpi coded as one generic region (template 0 with typical
+// prediction, made by the test encoder), and the text page of a corpus PDF
+// (symbol dictionary in the globals, a text region in the stream).
+// Counters: megapixels of page per second, the page's bytes, and the
+// resident memory one decode adds at its peak.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "kx/codecs/jbig2.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/filter_streams.h"
+#include "peak_memory.h"
 
 // Last, and with its macro for `inline` taken back: it would empty the
 // keyword in every C++ header after it.
@@ -31,11 +34,11 @@ struct Page {
   std::optional<Bytes> globals;
 };
 
-Page generic_page() {
+Page generic_page(uint32_t dpi) {
   Page p;
-  p.width = 2480;
-  p.height = 3508;
-  const kx::fax_test::Bilevel img = kx::fax_test::text_page(p.width, p.height, 300);
+  p.width = dpi * 827 / 100;
+  p.height = dpi * 1169 / 100;
+  const kx::fax_test::Bilevel img = kx::fax_test::text_page(p.width, p.height, dpi);
   kx::jbig2::Jbig2Bitmap bitmap;
   bitmap.width = p.width;
   bitmap.height = p.height;
@@ -76,14 +79,18 @@ std::optional<Page> corpus_page(const char* path) {
   return std::nullopt;
 }
 
+// 0: generic region at 300 dpi; 1: the corpus text page; 2: generic at 600 dpi.
 const Page* page(int which) {
-  static const Page generic = generic_page();
+  static const Page generic = generic_page(300);
   static const std::optional<Page> text = corpus_page("pdfminer/contrib/pdf-with-jbig2.pdf");
+  static const Page generic600 = generic_page(600);
   if (which == 0) return &generic;
+  if (which == 2) return &generic600;
   return text ? &*text : nullptr;
 }
 
-void counters(benchmark::State& state, const Page& p) {
+void counters(benchmark::State& state, const Page& p, const std::function<void()>& decode) {
+  state.counters["peak MiB"] = kx_bench::peak_mib(decode);
   state.counters["Mpix/s"] = benchmark::Counter(double(p.width) * p.height * 1e-6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
   state.counters["page_bytes"] = double(size_t{(p.width + 7) / 8} * p.height);
@@ -100,36 +107,40 @@ void BM_DecodeJbig2(benchmark::State& state) {
     if (!r) return state.SkipWithError(r.error().message().c_str());
     benchmark::DoNotOptimize(r);
   }
-  counters(state, *p);
+  counters(state, *p, [&] { benchmark::DoNotOptimize(kx::decode_jbig2(p->data, globals, kx::Limits{})); });
 }
 
 void quiet(void*, const char*, Jbig2Severity, uint32_t) {}
+
+// One page through jbig2dec's library: globals, page, output image freed.
+bool jbig2dec_decode(const Page& p) {
+  Jbig2GlobalCtx* global = nullptr;
+  if (p.globals) {
+    Jbig2Ctx* g = jbig2_ctx_new(nullptr, JBIG2_OPTIONS_EMBEDDED, nullptr, quiet, nullptr);
+    jbig2_data_in(g, p.globals->data(), p.globals->size());
+    global = jbig2_make_global_ctx(g);
+  }
+  Jbig2Ctx* ctx = jbig2_ctx_new(nullptr, JBIG2_OPTIONS_EMBEDDED, global, quiet, nullptr);
+  jbig2_data_in(ctx, p.data.data(), p.data.size());
+  jbig2_complete_page(ctx);
+  Jbig2Image* image = jbig2_page_out(ctx);
+  benchmark::DoNotOptimize(image);
+  if (image != nullptr) jbig2_release_page(ctx, image);
+  jbig2_ctx_free(ctx);
+  if (global != nullptr) jbig2_global_ctx_free(global);
+  return image != nullptr;
+}
 
 void BM_Jbig2dec(benchmark::State& state) {
   const Page* p = page(static_cast<int>(state.range(0)));
   if (p == nullptr) return state.SkipWithError("corpus page missing");
   for (auto _ : state) {
-    Jbig2GlobalCtx* global = nullptr;
-    if (p->globals) {
-      Jbig2Ctx* g = jbig2_ctx_new(nullptr, JBIG2_OPTIONS_EMBEDDED, nullptr, quiet, nullptr);
-      jbig2_data_in(g, p->globals->data(), p->globals->size());
-      global = jbig2_make_global_ctx(g);
-    }
-    Jbig2Ctx* ctx = jbig2_ctx_new(nullptr, JBIG2_OPTIONS_EMBEDDED, global, quiet, nullptr);
-    jbig2_data_in(ctx, p->data.data(), p->data.size());
-    jbig2_complete_page(ctx);
-    Jbig2Image* image = jbig2_page_out(ctx);
-    if (image == nullptr) state.SkipWithError("jbig2dec gave no page");
-    benchmark::DoNotOptimize(image);
-    if (image != nullptr) jbig2_release_page(ctx, image);
-    jbig2_ctx_free(ctx);
-    if (global != nullptr) jbig2_global_ctx_free(global);
+    if (!jbig2dec_decode(*p)) return state.SkipWithError("jbig2dec gave no page");
   }
-  counters(state, *p);
+  counters(state, *p, [&] { jbig2dec_decode(*p); });
 }
 
 }  // namespace
 
-// 0: generic region page; 1: corpus text page.
-BENCHMARK(BM_DecodeJbig2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Jbig2dec)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeJbig2)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Jbig2dec)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

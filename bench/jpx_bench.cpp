@@ -7,11 +7,8 @@
 // per second, and the resident memory one decode adds at its peak.
 #include <benchmark/benchmark.h>
 #include <openjpeg.h>
-#include <malloc.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +19,7 @@
 #include "kx/codecs/jpx.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
+#include "peak_memory.h"
 
 namespace {
 
@@ -63,25 +61,7 @@ const Bytes& file(bool tiled) {
   return files.emplace(tiled, Bytes(bytes.begin(), bytes.end())).first->second;
 }
 
-long status_kib(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t n = std::strlen(field);
-  while (std::getline(in, line)) {
-    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
-  }
-  return 0;
-}
-
-// The resident memory one run of `decode` adds at its peak: free heap
-// pages are handed back and the kernel's high-water mark reset first.
-double peak_mib(const std::function<void()>& decode) {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long base = status_kib("VmRSS:");
-  decode();
-  return static_cast<double>(status_kib("VmHWM:") - base) / 1024.0;
-}
+using kx_bench::peak_mib;
 
 void report(benchmark::State& state, size_t pixels, const std::function<void()>& decode) {
   state.counters["Mpix/s"] =
