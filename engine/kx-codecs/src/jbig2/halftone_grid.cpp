@@ -33,7 +33,11 @@ Status draw_halftone_cells(Jbig2Bitmap& region, const HalftoneGrid& grid, std::s
                            std::span<const SharedBitmap> patterns, uint8_t op, Jbig2Work& work) {
   if (patterns.empty()) return ok_status();
   const uint64_t last = patterns.size() - 1;
-  const uint64_t cell_cost = uint64_t{patterns[0]->width} * patterns[0]->height + 1;
+  // A cell costs its gray value (one read per plane) and a compose call as
+  // well as its pixels: about as much as this many decoded pixels, so a
+  // grid of tiny patterns cannot draw billions of cells within the budget.
+  constexpr uint64_t kCellOverhead = 16;
+  const uint64_t cell_cost = uint64_t{patterns[0]->width} * patterns[0]->height + kCellOverhead;
   for (uint32_t mg = 0; mg < grid.height; ++mg) {
     KX_TRY(work.charge(cell_cost * grid.width));
     for (uint32_t ng = 0; ng < grid.width; ++ng) {

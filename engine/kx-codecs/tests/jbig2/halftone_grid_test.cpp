@@ -85,12 +85,13 @@ TEST(HalftoneGrid, DrawsEveryCellWithItsPatternCappedAtTheLast) {
     const uint32_t g = std::min(cell, 4u);
     for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(region.pixel(cell * 8 + x, 0), x == g ? 1 : 0) << cell << " " << x;
   }
-  // No planes: every cell draws pattern 0; the cells are charged as work.
+  // No planes: every cell draws pattern 0; each cell is charged its 8
+  // pixels and a fixed 16 for the call.
   Jbig2Bitmap small = blank(16, 1);
-  Jbig2Work tight(2 * 9 - 1);
+  Jbig2Work tight(2 * 24 - 1);
   Status s = draw_halftone_cells(small, HalftoneGrid{2, 1, 0, 0, 8 * 256, 0}, {}, patterns, 0, tight);
   EXPECT_EQ(s.error().kind(), ErrorKind::LimitExceeded);
-  Jbig2Work enough(2 * 9);
+  Jbig2Work enough(2 * 24);
   ASSERT_TRUE(draw_halftone_cells(small, HalftoneGrid{2, 1, 0, 0, 8 * 256, 0}, {}, patterns, 0, enough).ok());
   EXPECT_EQ(small.pixel(0, 0), 1);
   EXPECT_EQ(small.pixel(8, 0), 1);
