@@ -22,12 +22,12 @@ using Bytes = std::vector<uint8_t>;
 class SegmentStream {
  public:
   void add(uint8_t type, const Bytes& data, const std::vector<uint32_t>& referred = {}) {
-    testing::SegmentSpec spec;
-    spec.number = next_++;
-    spec.type = type;
-    spec.referred = referred;
-    spec.data = data;
-    const Bytes seg = testing::segment(spec);
+    testing::SegmentFields fields;
+    fields.number = next_++;
+    fields.type = type;
+    fields.referred = referred;
+    fields.data = data;
+    const Bytes seg = testing::segment(fields);
     bytes_.insert(bytes_.end(), seg.begin(), seg.end());
   }
   void page_info(uint32_t width, uint32_t height) { add(48, testing::page_info(width, height)); }

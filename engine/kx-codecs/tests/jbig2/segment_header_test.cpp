@@ -12,7 +12,7 @@ namespace {
 using testing::Bytes;
 using testing::concat;
 using testing::segment;
-using testing::SegmentSpec;
+using testing::SegmentFields;
 
 TEST(SegmentHeader, ReadsFieldsAndSizesReferredNumbersBySegmentNumber) {
   struct Case {
@@ -37,7 +37,7 @@ TEST(SegmentHeader, ReadsFieldsAndSizesReferredNumbersBySegmentNumber) {
 }
 
 TEST(SegmentHeader, LongReferredFormAcceptsUpTo65536) {
-  SegmentSpec s{70000, 0, 1, std::vector<uint32_t>(65536, 5), {}};
+  SegmentFields s{70000, 0, 1, std::vector<uint32_t>(65536, 5), {}};
   Bytes b = segment(s);
   Result<SegmentHeader> h = parse_segment_header(b, 0);
   ASSERT_TRUE(h) << h.error().message();

@@ -18,7 +18,7 @@ inline void put16(Bytes& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
 }
 
-struct SegmentSpec {
+struct SegmentFields {
   uint32_t number = 0;
   uint8_t type = 0;
   uint32_t page = 1;
@@ -30,7 +30,7 @@ struct SegmentSpec {
 
 // The header (short referred-to form up to 4 numbers, long form above) and
 // the data.
-inline Bytes segment(const SegmentSpec& s) {
+inline Bytes segment(const SegmentFields& s) {
   Bytes out;
   put32(out, s.number);
   out.push_back(static_cast<uint8_t>(s.type | (s.long_page ? 0x40 : 0)));

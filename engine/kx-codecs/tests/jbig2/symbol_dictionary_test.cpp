@@ -43,13 +43,13 @@ std::vector<test::HeightClass> plain_classes(uint32_t seed) {
   return classes;
 }
 
-uint32_t new_count(const test::DictionarySpec& d) {
+uint32_t new_count(const test::DictionaryLayout& d) {
   uint32_t n = 0;
   for (const test::HeightClass& c : d.classes) n += static_cast<uint32_t>(c.symbols.size());
   return n;
 }
 
-std::vector<Jbig2Bitmap> new_bitmaps(const test::DictionarySpec& d) {
+std::vector<Jbig2Bitmap> new_bitmaps(const test::DictionaryLayout& d) {
   std::vector<Jbig2Bitmap> out;
   for (const test::HeightClass& c : d.classes) {
     for (const test::NewSymbol& s : c.symbols) out.push_back(s.bitmap);
@@ -71,7 +71,7 @@ std::vector<test::HeightClass> refined_classes(const std::vector<SharedBitmap>& 
   // An aggregate of two instances: input symbol 0 and the first new one.
   test::HeightClass second;
   test::NewSymbol agg;
-  test::TextSpec t;
+  test::TextInstances t;
   t.first_dt = 1;  // prefix-coded, DT comes from B.11, which starts at 1
   t.strips = {{1, {{0, 0, 0, std::nullopt}, {1, 0, static_cast<uint32_t>(inputs.size()), std::nullopt}}}};
   agg.aggregate = t;
@@ -92,7 +92,7 @@ std::vector<test::HeightClass> refined_classes(const std::vector<SharedBitmap>& 
 // A page showing the dictionary's exported symbols in a row, through an
 // arithmetic text region (one instance each, a column apart).
 Bytes showing_page(const Bytes& dictionary, uint32_t exported, const Bytes* first = nullptr) {
-  test::TextSpec t;
+  test::TextInstances t;
   t.strips.push_back({0, {}});
   for (uint32_t i = 0; i < exported; ++i) t.strips[0].instances.push_back({i == 0 ? 0 : 2, 0, i, std::nullopt});
   const unsigned code_length = test::code_length_for(exported);
@@ -146,7 +146,7 @@ TEST(SymbolDictionary, SymbolsAsJbig2decDrawsThem) {
   };
   uint32_t seed = 1;
   for (const DictCase& c : cases) {
-    test::DictionarySpec d;
+    test::DictionaryLayout d;
     d.huffman = c.huffman;
     d.generic_template = c.generic_template;
     d.at = c.at;
@@ -173,7 +173,7 @@ TEST(SymbolDictionary, SymbolsAsJbig2decDrawsThem) {
 TEST(SymbolDictionary, RefinementsAggregatesAndExportsOverInputSymbols) {
   // A first dictionary of plain symbols; the second refers to it, refines
   // and aggregates them, and exports some of each.
-  test::DictionarySpec base;
+  test::DictionaryLayout base;
   base.classes = plain_classes(50);
   const uint32_t base_count = new_count(base);
   base.export_runs = {0, static_cast<int32_t>(base_count)};
@@ -185,7 +185,7 @@ TEST(SymbolDictionary, RefinementsAggregatesAndExportsOverInputSymbols) {
     for (uint8_t rt : {uint8_t{0}, uint8_t{1}}) {
       const std::string why = std::string(huffman ? "prefix codes" : "arithmetic") + ", refinement template " +
                               std::to_string(rt);
-      test::DictionarySpec d;
+      test::DictionaryLayout d;
       d.huffman = huffman;
       d.refine_agg = true;
       d.refinement_template = rt;
@@ -204,7 +204,7 @@ TEST(SymbolDictionary, RefinementsAggregatesAndExportsOverInputSymbols) {
       for (size_t i = 0; i < n; ++i) EXPECT_TRUE(test::same_pixels(*ours->symbols[2 + i], want[i])) << why << " " << i;
       // jbig2dec reads prefix-coded refinements from the wrong place (as in
       // text regions), so it draws the arithmetic coding of the same symbols.
-      test::DictionarySpec oracle = d;
+      test::DictionaryLayout oracle = d;
       oracle.huffman = false;
       std::optional<Jbig2Bitmap> theirs =
           test::jbig2dec_page(showing_page(test::encode_dictionary(oracle, inputs->symbols), 2 + n, &base_data));
@@ -222,7 +222,7 @@ TEST(SymbolDictionary, RefinementsAggregatesAndExportsOverInputSymbols) {
 // The data of a dictionary with `classes`, arithmetic unless said.
 Bytes dictionary_of(std::vector<test::HeightClass> classes, std::vector<int32_t> runs, uint32_t exported,
                     bool huffman = false) {
-  test::DictionarySpec d;
+  test::DictionaryLayout d;
   d.huffman = huffman;
   d.classes = std::move(classes);
   d.export_runs = std::move(runs);
@@ -244,7 +244,7 @@ TEST(SymbolDictionary, ExportRuns) {
   Result<SymbolDictionary> all = decode(dictionary_of(two, {0, 5}, 5), inputs);
   ASSERT_TRUE(all);
   EXPECT_EQ(all->symbols.size(), 5u);
-  test::DictionarySpec d;
+  test::DictionaryLayout d;
   d.classes = two;
   d.export_runs = {0, 0, 0};
   d.exported_count = 2;
@@ -295,7 +295,7 @@ TEST(SymbolDictionary, ThePixelBudgetStopsBeforeDecoding) {
 TEST(SymbolDictionary, RetainedContextsCarryOn) {
   // Dictionary A retains its contexts; B, coded on from them, uses them.
   std::vector<MqContext> generic(65536, 0);
-  test::DictionarySpec a;
+  test::DictionaryLayout a;
   a.context_retained = true;
   a.classes = plain_classes(90);
   a.export_runs = {0, static_cast<int32_t>(new_count(a))};
@@ -306,7 +306,7 @@ TEST(SymbolDictionary, RetainedContextsCarryOn) {
   ASSERT_TRUE(da);
   EXPECT_TRUE(da->contexts_retained);
   EXPECT_EQ(da->generic_contexts, generic);
-  test::DictionarySpec b = a;
+  test::DictionaryLayout b = a;
   b.context_used = true;
   b.context_retained = false;
   b.classes = plain_classes(95);
@@ -324,7 +324,7 @@ TEST(SymbolDictionary, RetainedContextsCarryOn) {
   // Through the page decoder: B refers to A, takes A's contexts and its
   // exports as input symbols (exporting none of them), and a text region
   // shows B's symbols.
-  test::DictionarySpec b_over_a = b;
+  test::DictionaryLayout b_over_a = b;
   const uint32_t a_count = new_count(a);
   b_over_a.export_runs = {static_cast<int32_t>(a_count), static_cast<int32_t>(new_count(b))};
   b_over_a.exported_count = new_count(b);

@@ -19,7 +19,7 @@ struct NewSymbol {
   // With SDREFAGG: one refined symbol (id, rdx, rdy) or an aggregate.
   uint32_t refine_id = 0;
   int32_t rdx = 0, rdy = 0;
-  std::optional<TextSpec> aggregate = std::nullopt;  // its symbols are filled in by the encoder
+  std::optional<TextInstances> aggregate = std::nullopt;  // its symbols are filled in by the encoder
 };
 
 struct HeightClass {
@@ -27,7 +27,7 @@ struct HeightClass {
   uint32_t height = 0;             // an empty class's height; 0: the last class's
 };
 
-struct DictionarySpec {
+struct DictionaryLayout {
   bool huffman = false;
   bool refine_agg = false;
   uint8_t generic_template = 0;
@@ -56,7 +56,7 @@ inline unsigned code_length_for(size_t total) {
 }
 
 // The segment data of a dictionary over `inputs` input symbols.
-inline std::vector<uint8_t> encode_dictionary(const DictionarySpec& d, const std::vector<SharedBitmap>& inputs) {
+inline std::vector<uint8_t> encode_dictionary(const DictionaryLayout& d, const std::vector<SharedBitmap>& inputs) {
   std::vector<uint8_t> out;
   const unsigned flags = (d.huffman ? 1u : 0u) | (d.refine_agg ? 2u : 0u) | (d.context_used ? 0x100u : 0u) |
                          (d.context_retained ? 0x200u : 0u) | unsigned{d.generic_template} << 10 |
@@ -154,7 +154,7 @@ inline std::vector<uint8_t> encode_dictionary(const DictionarySpec& d, const std
             encode_refinement(mq, text.refinement, s.bitmap, r);
           }
         } else {
-          TextSpec t = *s.aggregate;
+          TextInstances t = *s.aggregate;
           t.symbols = available;
           t.refine = true;
           t.refinement_template = d.refinement_template;

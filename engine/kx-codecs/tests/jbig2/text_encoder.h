@@ -34,7 +34,7 @@ struct Strip {
   std::vector<Instance> instances;
 };
 
-struct TextSpec {
+struct TextInstances {
   int32_t first_dt = 0;
   std::vector<Strip> strips;
   bool refine = false;
@@ -44,7 +44,7 @@ struct TextSpec {
   std::vector<SharedBitmap> symbols;
 };
 
-inline RefinementParams refinement_params(const TextSpec& s, const Instance& in) {
+inline RefinementParams refinement_params(const TextInstances& s, const Instance& in) {
   const Refinement& r = *in.refinement;
   RefinementParams p;
   p.at = s.refinement_at;
@@ -56,7 +56,7 @@ inline RefinementParams refinement_params(const TextSpec& s, const Instance& in)
 }
 
 // Writes the region's values into `mq` with `contexts`.
-inline void encode_text_arithmetic(MqEncoder& mq, TextRegionContexts& contexts, const TextSpec& s) {
+inline void encode_text_arithmetic(MqEncoder& mq, TextRegionContexts& contexts, const TextInstances& s) {
   mq.encode_int(contexts.iadt, s.first_dt);
   for (const Strip& strip : s.strips) {
     mq.encode_int(contexts.iadt, strip.dt);
@@ -79,7 +79,7 @@ inline void encode_text_arithmetic(MqEncoder& mq, TextRegionContexts& contexts, 
   }
 }
 
-inline std::vector<uint8_t> encode_text_arithmetic(const TextSpec& s, unsigned code_length) {
+inline std::vector<uint8_t> encode_text_arithmetic(const TextInstances& s, unsigned code_length) {
   MqEncoder mq;
   TextRegionContexts contexts = TextRegionContexts::create(code_length, s.refinement_template);
   encode_text_arithmetic(mq, contexts, s);
@@ -99,7 +99,7 @@ inline TextHuffmanTables default_text_tables(const HuffmanTable* symbol_id) {
 }
 
 // Writes the region's values with prefix codes (after any symbol ID table).
-inline void encode_text_huffman(BitWriter& w, const TextHuffmanTables& t, const TextSpec& s) {
+inline void encode_text_huffman(BitWriter& w, const TextHuffmanTables& t, const TextInstances& s) {
   put_huffman(w, *t.dt, s.first_dt);
   for (const Strip& strip : s.strips) {
     put_huffman(w, *t.dt, strip.dt);

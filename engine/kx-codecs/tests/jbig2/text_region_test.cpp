@@ -29,7 +29,7 @@ Jbig2Bitmap solid(uint32_t w, uint32_t h) { return *Jbig2Bitmap::create(w, h, tr
 // Seven symbols of a few sizes, in one arithmetic dictionary that exports
 // them all.
 struct Symbols {
-  test::DictionarySpec spec;
+  test::DictionaryLayout layout;
   std::vector<SharedBitmap> bitmaps;
   Bytes segment;
 };
@@ -41,17 +41,17 @@ Symbols make_symbols() {
   for (const auto& row : sizes) {
     test::HeightClass c;
     for (auto [w, h] : row) c.symbols.push_back({test::random_glyph(w, h, seed++)});
-    s.spec.classes.push_back(std::move(c));
+    s.layout.classes.push_back(std::move(c));
   }
   test::HeightClass tall;
   tall.symbols.push_back({test::random_glyph(2, 17, seed++)});
-  s.spec.classes.push_back(std::move(tall));
-  s.spec.export_runs = {0, 7};
-  s.spec.exported_count = 7;
-  for (const test::HeightClass& c : s.spec.classes) {
+  s.layout.classes.push_back(std::move(tall));
+  s.layout.export_runs = {0, 7};
+  s.layout.exported_count = 7;
+  for (const test::HeightClass& c : s.layout.classes) {
     for (const test::NewSymbol& n : c.symbols) s.bitmaps.push_back(std::make_shared<const Jbig2Bitmap>(n.bitmap));
   }
-  s.segment = test::encode_dictionary(s.spec, {});
+  s.segment = test::encode_dictionary(s.layout, {});
   return s;
 }
 
@@ -90,9 +90,9 @@ const RegionCase kRegionCases[] = {
 };
 
 // Strips of instances over the symbols, deterministic per seed.
-test::TextSpec make_instances(const RegionCase& c, const std::vector<SharedBitmap>& symbols, uint32_t seed) {
+test::TextInstances make_instances(const RegionCase& c, const std::vector<SharedBitmap>& symbols, uint32_t seed) {
   std::mt19937 rng(seed);
-  test::TextSpec s;
+  test::TextInstances s;
   s.symbols = symbols;
   s.refine = c.refine;
   s.log_strips = c.log_strips;
@@ -125,13 +125,13 @@ test::TextSpec make_instances(const RegionCase& c, const std::vector<SharedBitma
   return s;
 }
 
-uint32_t instance_count(const test::TextSpec& s) {
+uint32_t instance_count(const test::TextInstances& s) {
   uint32_t n = 0;
   for (const test::Strip& st : s.strips) n += static_cast<uint32_t>(st.instances.size());
   return n;
 }
 
-TextRegionParams region_params(const RegionCase& c, const test::TextSpec& s, uint32_t w, uint32_t h) {
+TextRegionParams region_params(const RegionCase& c, const test::TextInstances& s, uint32_t w, uint32_t h) {
   TextRegionParams p;
   p.refinement_at = s.refinement_at;
   p.symbols = s.symbols;
@@ -151,7 +151,7 @@ TextRegionParams region_params(const RegionCase& c, const test::TextSpec& s, uin
 
 // The coded data after SBNUMINSTANCES (with its symbol ID table when
 // prefix-coded).
-Bytes encode_region(const RegionCase& c, const test::TextSpec& s) {
+Bytes encode_region(const RegionCase& c, const test::TextInstances& s) {
   const unsigned code_length = test::code_length_for(s.symbols.size());
   if (!c.huffman) return test::encode_text_arithmetic(s, code_length);
   test::BitWriter w;
@@ -207,9 +207,9 @@ TEST(TextRegion, RegionsDecodeAsJbig2decDecodesThem) {
 
   uint32_t seed = 10;
   for (const RegionCase& c : kRegionCases) {
-    const test::TextSpec spec = make_instances(c, dict->symbols, seed++);
-    const TextRegionParams p = region_params(c, spec, 70, 60);
-    const Bytes coded = encode_region(c, spec);
+    const test::TextInstances instances = make_instances(c, dict->symbols, seed++);
+    const TextRegionParams p = region_params(c, instances, 70, 60);
+    const Bytes coded = encode_region(c, instances);
     Jbig2Work work(UINT64_MAX);
     Result<Jbig2Bitmap> ours = decode_region(c, p, coded, work);
     ASSERT_TRUE(ours) << c.why << ": " << ours.error().message();
@@ -223,7 +223,7 @@ TEST(TextRegion, RegionsDecodeAsJbig2decDecodesThem) {
     test::SegmentStream s;
     s.page_info(70, 60);
     s.add(0, symbols.segment);
-    s.add(6, text_segment(oracle, p, encode_region(oracle, spec)), {1});
+    s.add(6, text_segment(oracle, p, encode_region(oracle, instances)), {1});
     std::optional<Jbig2Bitmap> theirs = test::jbig2dec_page(s.bytes());
     ASSERT_TRUE(theirs) << c.why;
     EXPECT_TRUE(test::same_pixels(*ours, *theirs)) << c.why;
@@ -241,7 +241,7 @@ TEST(TextRegion, RegionsDecodeAsJbig2decDecodesThem) {
 
 // One instance of a solid symbol in a region, placed as the corner says.
 Jbig2Bitmap place_one(uint8_t corner, bool transposed, int32_t dfs, int32_t dt, const Jbig2Bitmap& symbol) {
-  test::TextSpec s;
+  test::TextInstances s;
   s.symbols = {std::make_shared<const Jbig2Bitmap>(symbol)};
   s.first_dt = 0;
   s.strips = {{dt, {{dfs, 0, 0, std::nullopt}}}};
@@ -295,7 +295,7 @@ TEST(TextRegion, PlacementFollowsTheReferenceCorner) {
 // A region of `instances` instances of one 1 x 1 symbol in one strip,
 // ended by OOB, over SBNUMINSTANCES `declared`.
 Result<Jbig2Bitmap> one_strip(uint32_t w, uint32_t h, uint32_t instances, uint32_t declared, Jbig2Work& work) {
-  test::TextSpec s;
+  test::TextInstances s;
   s.symbols = {std::make_shared<const Jbig2Bitmap>(solid(1, 1))};
   s.strips.push_back({0, {}});
   for (uint32_t i = 0; i < instances; ++i) s.strips[0].instances.push_back({0, 0, 0, std::nullopt});

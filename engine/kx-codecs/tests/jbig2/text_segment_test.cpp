@@ -21,7 +21,7 @@ constexpr uint64_t kMax = uint64_t{1} << 30;
 
 // A dictionary exporting the one symbol it codes.
 Bytes one_symbol_dictionary(const Jbig2Bitmap& symbol) {
-  test::DictionarySpec d;
+  test::DictionaryLayout d;
   test::HeightClass c;
   c.symbols.push_back({symbol});
   d.classes.push_back(std::move(c));
@@ -32,8 +32,8 @@ Bytes one_symbol_dictionary(const Jbig2Bitmap& symbol) {
 
 // Three instances of the symbol on one strip at T = 2: S = 1, then gaps of
 // 3 and 2 columns after each symbol's right edge.
-test::TextSpec three_instances(const SharedBitmap& symbol) {
-  test::TextSpec s;
+test::TextInstances three_instances(const SharedBitmap& symbol) {
+  test::TextInstances s;
   s.symbols = {symbol};
   s.first_dt = 0;
   s.strips = {{2, {{1, 0, 0, std::nullopt}, {3, 0, 0, std::nullopt}, {2, 0, 0, std::nullopt}}}};
@@ -60,14 +60,14 @@ Bytes text_data(uint16_t flags, std::optional<uint16_t> huffman_flags, const Byt
 
 TEST(TextSegment, OneSymbolArithmeticAndACustomTablePrefixCoded) {
   const SharedBitmap symbol = std::make_shared<const Jbig2Bitmap>(test::random_glyph(4, 5, 7));
-  const test::TextSpec spec = three_instances(symbol);
+  const test::TextInstances instances = three_instances(symbol);
   const Jbig2Bitmap want = expected_page(*symbol);
 
   // Arithmetic, one symbol: IAID reads no decision (SBSYMCODELEN 0).
   test::SegmentStream arithmetic;
   arithmetic.page_info(20, 10);
   arithmetic.add(0, one_symbol_dictionary(*symbol));
-  arithmetic.add(6, text_data(0x0010, std::nullopt, test::encode_text_arithmetic(spec, 0)), {1});
+  arithmetic.add(6, text_data(0x0010, std::nullopt, test::encode_text_arithmetic(instances, 0)), {1});
 
   // Prefix codes, DT from a tables segment (SBHUFFDT 3): values 0 to 15 in
   // one line of prefix 0 and four range bits, lower range 10, upper 11.
@@ -84,7 +84,7 @@ TEST(TextSegment, OneSymbolArithmeticAndACustomTablePrefixCoded) {
   const HuffmanTable ids = *HuffmanTable::from_code_lengths(lengths);
   TextHuffmanTables tables = test::default_text_tables(&ids);
   tables.dt = &custom;
-  test::encode_text_huffman(w, tables, spec);
+  test::encode_text_huffman(w, tables, instances);
   test::SegmentStream prefix;
   prefix.page_info(20, 10);
   prefix.add(0, one_symbol_dictionary(*symbol));

@@ -15,21 +15,21 @@ namespace {
 
 // Lines of horizontal text: characters 6 wide, from 8 above to 2 below the
 // baseline; a line starts at x and has baseline y.
-struct LineSpec {
+struct LineText {
   std::u32string text;
   float x;
   float y;
 };
 
-TextLine make_line(const LineSpec& spec) {
+TextLine make_line(const LineText& source) {
   TextLine line;
-  float x = spec.x;
-  for (char32_t c : spec.text) {
+  float x = source.x;
+  for (char32_t c : source.text) {
     TextChar ch;
     ch.c = c;
-    ch.quad = frame_box_quad({x, spec.y - 8, x + 6, spec.y + 2}, {1, 0});
+    ch.quad = frame_box_quad({x, source.y - 8, x + 6, source.y + 2}, {1, 0});
     ch.bbox = quad_bbox(ch.quad);
-    ch.origin = {x, spec.y};
+    ch.origin = {x, source.y};
     line.bbox = rect_union(line.bbox, ch.bbox);
     line.chars.push_back(ch);
     x += 6;
@@ -37,12 +37,12 @@ TextLine make_line(const LineSpec& spec) {
   return line;
 }
 
-TextLayout make_layout(std::initializer_list<std::initializer_list<LineSpec>> blocks) {
+TextLayout make_layout(std::initializer_list<std::initializer_list<LineText>> blocks) {
   TextLayout layout;
   for (const auto& lines : blocks) {
     TextBlock block;
-    for (const LineSpec& spec : lines) {
-      block.lines.push_back(make_line(spec));
+    for (const LineText& source : lines) {
+      block.lines.push_back(make_line(source));
       block.bbox = rect_union(block.bbox, block.lines.back().bbox);
     }
     layout.blocks.push_back(std::move(block));
