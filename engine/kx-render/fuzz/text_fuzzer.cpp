@@ -8,12 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "kx/core/content_runner.h"
-#include "kx/core/document.h"
-#include "kx/core/file_data.h"
-#include "kx/core/source.h"
-#include "kx/render/canvas.h"
-#include "kx/render/render_interpreter.h"
+#include "fuzz_render.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace {
@@ -110,22 +105,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
       "{{object 3 0}} << /Font << /F 5 0 R >> >> endobj\n" +
       font_objects(kind, program) + "{{xref}}\n{{trailer}}\n{{startxref}}\n");
-  kx::Limits limits;
-  limits.operator_limit = 100'000;
-  auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(fixture.bytes)), "", limits, false);
-  if (!source.ok()) return 0;
-  const kx::DocPtr doc = kx::Document::from_source(std::move(source).value());
-  auto res = doc->resolve(kx::Object::from_ref(3, 0));
-
-  const kx::IRect area{0, 0, 64, 48};
-  kx::RenderInterpreter interp(doc, std::make_shared<kx::RenderCaches>(), kx::Matrix{1, 0, 0, -1, 0, 48}, area, 0);
-  interp.run_content(kx::ContentSource::from_memory(kx::as_bytes(content)), res ? *res : kx::Object::null());
-  const kx::Recording recording = interp.finish();
-
-  kx::Canvas canvas = kx::Canvas::create(area.x0, area.y0, 64, 48, true);
-  canvas.replay(recording.items);
-  const std::vector<uint8_t> pixels = std::move(canvas).into_pixels();
-  unsigned sum = 0;
-  for (uint8_t b : pixels) sum += b;  // every byte read, for the sanitizers
-  return sum == 0xFFFFFFFFu ? 1 : 0;
+  return kx::fuzz::render_fixture(fixture.bytes, content, 64, 48);
 }
