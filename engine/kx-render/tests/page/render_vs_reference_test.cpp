@@ -10,6 +10,7 @@
 #include "kx/render/renderer.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/reference_render.h"
+#include "render_raster.h"
 
 namespace kx {
 namespace {
@@ -36,19 +37,7 @@ const VectorPage kPages[] = {
 };
 
 std::optional<testing::Raster8> render_ours(const std::filesystem::path& path, uint32_t page, uint32_t dpi) {
-  auto source = Source::open(FileData::from_bytes(as_bytes(testing::read_file(path))), "", Limits{}, false);
-  if (!source.ok()) return std::nullopt;
-  const DocPtr doc = Document::from_source(std::move(source).value());
-  RenderOptions options;
-  options.scale = static_cast<float>(dpi) / 72.0f;
-  Result<Pixmap> pm = Renderer(doc).render_page(page - 1, options);
-  if (!pm) return std::nullopt;
-  testing::Raster8 r{pm->width, pm->height, 3, {}};
-  for (uint32_t y = 0; y < pm->height; ++y) {
-    const auto row = pm->row(y).first(size_t{pm->width} * 3);
-    r.px.insert(r.px.end(), row.begin(), row.end());
-  }
-  return r;
+  return render_raster(testing::read_file(path), page - 1, static_cast<float>(dpi) / 72.0f);
 }
 
 TEST(RenderAgainstReferences, VectorCorpusPages) {

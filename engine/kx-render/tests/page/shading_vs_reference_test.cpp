@@ -11,6 +11,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "render_raster.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
@@ -244,19 +245,7 @@ std::vector<Scene> pattern_scenes() {
   return scenes;
 }
 
-std::optional<testing::Raster8> render_ours(const std::string& pdf) {
-  auto source = Source::open(FileData::from_bytes(as_bytes(pdf)), "", Limits{}, false);
-  if (!source.ok()) return std::nullopt;
-  const DocPtr doc = Document::from_source(std::move(source).value());
-  Result<Pixmap> pm = Renderer(doc).render_page(0, RenderOptions{});
-  if (!pm) return std::nullopt;
-  testing::Raster8 r{pm->width, pm->height, 3, {}};
-  for (uint32_t y = 0; y < pm->height; ++y) {
-    const auto row = pm->row(y).first(size_t{pm->width} * 3);
-    r.px.insert(r.px.end(), row.begin(), row.end());
-  }
-  return r;
-}
+std::optional<testing::Raster8> render_ours(const std::string& pdf) { return render_raster(pdf, 0, 1.0f); }
 
 // Largest channel difference where both images are smooth around the pixel
 // (no neighbour more than 12 levels from it, in either image), with the

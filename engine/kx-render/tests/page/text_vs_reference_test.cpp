@@ -18,6 +18,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "render_raster.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
@@ -145,19 +146,7 @@ std::string text_page(const std::string& content, const std::string& font_object
 }
 
 std::optional<testing::Raster8> ours_of(const std::string& pdf, uint32_t page, float scale) {
-  auto source = Source::open(FileData::from_bytes(as_bytes(pdf)), "", Limits{}, false);
-  if (!source.ok()) return std::nullopt;
-  const DocPtr doc = Document::from_source(std::move(source).value());
-  RenderOptions options;
-  options.scale = scale;
-  Result<Pixmap> pm = Renderer(doc).render_page(page, options);
-  if (!pm) return std::nullopt;
-  testing::Raster8 r{pm->width, pm->height, 3, {}};
-  for (uint32_t y = 0; y < pm->height; ++y) {
-    const auto row = pm->row(y).first(size_t{pm->width} * 3);
-    r.px.insert(r.px.end(), row.begin(), row.end());
-  }
-  return r;
+  return render_raster(pdf, page, scale);
 }
 
 constexpr double kTextTolerance = 0.01;
