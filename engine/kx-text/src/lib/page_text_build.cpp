@@ -1,6 +1,7 @@
 // The page text build: page pass, layout phase, conversion into the model.
 #include "kx/text/page_text_build.h"
 
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -13,6 +14,8 @@
 namespace kx::text {
 
 namespace {
+
+std::atomic<PagePassProbe> g_page_pass_probe{nullptr};
 
 // The Hidden and NoView annotation flags.
 constexpr int64_t kHiddenFlags = 2 | 32;
@@ -147,8 +150,11 @@ Result<PagePassOutput> run_page_pass(TextInterpreter& interp, const Page& page, 
     run_annotation_appearances(interp, doc, interp.hidden_set(), page, m0);
     interp.annotation_content = false;
   }
+  if (PagePassProbe probe = g_page_pass_probe.load(std::memory_order_acquire)) probe(page);
   return interp.take_output();
 }
+
+void set_page_pass_probe(PagePassProbe probe) { g_page_pass_probe.store(probe, std::memory_order_release); }
 
 Result<TextLayout> build_text_layout(const std::shared_ptr<const Document>& doc, const std::shared_ptr<FontCache>& fonts,
                                      const std::shared_ptr<const HiddenOcgSet>& hidden, uint64_t page_index,

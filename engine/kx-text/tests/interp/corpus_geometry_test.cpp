@@ -273,9 +273,13 @@ TEST(CorpusGeometry, CharactersFontsSizesColoursAndQuadsMatchMutool) {
     SCOPED_TRACE(std::string(c.file) + " (" + c.what + ")");
     EXPECT_GE(ratio(s.matched, s.counted), 0.97) << s.matched << " of " << s.counted;
     EXPECT_GE(ratio(s.colour, s.matched), 0.97);
-    if (c.check_font) EXPECT_GE(ratio(s.font, s.matched), 0.97);
+    if (c.check_font) {
+      EXPECT_GE(ratio(s.font, s.matched), 0.97);
+    }
     EXPECT_GE(ratio(s.size, s.matched), 0.97);
-    if (c.check_extent) EXPECT_GE(ratio(s.extent, s.horizontal), 0.95) << s.extent << " of " << s.horizontal;
+    if (c.check_extent) {
+      EXPECT_GE(ratio(s.extent, s.horizontal), 0.95) << s.extent << " of " << s.horizontal;
+    }
   }
 }
 

@@ -2,6 +2,10 @@
 // visibility key, and the conversion's plain text.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -12,6 +16,7 @@
 #include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/text/extraction_context.h"
+#include "kx/text/page_text_build.h"
 
 namespace kx::text {
 namespace {
@@ -119,6 +124,87 @@ TEST(DocTextContext, EightThreadsBuildOnePageAlike) {
     EXPECT_EQ(keys[t], keys[0]);
   }
   EXPECT_EQ(context.fonts()->load_count(), 1u);
+}
+
+// What the page-pass probe throws once, halfway through the next build
+// (after the page's fonts were loaded): nothing, a standard exception with
+// a text, an allocation failure, or a value that is no exception at all.
+enum class Failure { None, Runtime, BadAlloc, NotAnException };
+std::atomic<Failure> g_next_failure{Failure::None};
+
+void throw_once(const Page&) {
+  switch (g_next_failure.exchange(Failure::None)) {
+    case Failure::None: return;
+    case Failure::Runtime: throw std::runtime_error("glyph table in pieces");
+    case Failure::BadAlloc: throw std::bad_alloc();
+    case Failure::NotAnException: throw 42;
+  }
+}
+
+struct ProbeInstalled {
+  ProbeInstalled() { set_page_pass_probe(&throw_once); }
+  ~ProbeInstalled() {
+    set_page_pass_probe(nullptr);
+    g_next_failure = Failure::None;
+  }
+};
+
+TEST(PanicContainment, AFailedBuildIsThePanicErrorAndTheContextStaysUsable) {
+  struct Case {
+    Failure failure;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Failure::Runtime, "glyph table in pieces"},
+      {Failure::BadAlloc, std::bad_alloc().what()},
+      {Failure::NotAnException, "unknown panic"},
+  };
+  // Each entry point, asked for one page; gives the page's text or the error.
+  using Entry = std::function<Result<std::string>(uint64_t)>;
+  auto doc = two_pages("", kShown, "BT /F1 10 Tf 1 0 0 1 100 700 Tm (two) Tj ET");
+  DocTextContext context;
+  TextExtractor extractor(doc, TextOptions{});
+  auto first_block = [](const TextLayout& layout) { return layout.blocks.empty() ? "" : layout.blocks[0].text(); };
+  const std::pair<const char*, Entry> entries[] = {
+      {"extract_text_layout",
+       [&](uint64_t page) -> Result<std::string> {
+         Result<KeyedTextLayout> r = extract_text_layout(context, doc, page, TextOptions{});
+         if (!r) return std::move(r).error();
+         return first_block(r->layout);
+       }},
+      {"TextExtractor::text_layout",
+       [&](uint64_t page) -> Result<std::string> {
+         Result<TextLayout> r = extractor.text_layout(page);
+         if (!r) return std::move(r).error();
+         return first_block(*r);
+       }},
+      {"TextExtractor::page_text", [&](uint64_t page) { return extractor.page_text(page); }},
+  };
+
+  ProbeInstalled probe;
+  for (const auto& [entry_name, entry] : entries) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(entry_name) + ": " + c.message);
+      g_next_failure = c.failure;
+      Result<std::string> failed = entry(0);
+      ASSERT_FALSE(failed.ok());
+      EXPECT_EQ(failed.error().kind(), ErrorKind::Internal);
+      EXPECT_EQ(failed.error().message(), c.message);
+      EXPECT_EQ(failed.error().to_string(), std::string("internal error (panic): ") + c.message);
+      EXPECT_EQ(g_next_failure.load(), Failure::None) << "the build reached the probe";
+
+      // The next page, and the page that failed, build whole afterwards.
+      Result<std::string> next = entry(1);
+      ASSERT_TRUE(next.ok()) << next.error().to_string();
+      EXPECT_NE(next->find("two"), std::string::npos);
+      Result<std::string> again = entry(0);
+      ASSERT_TRUE(again.ok()) << again.error().to_string();
+      EXPECT_NE(again->find("shown hidden"), std::string::npos);
+    }
+  }
+  // The font loaded by the builds that failed is a whole cache entry, reused.
+  EXPECT_EQ(context.fonts()->load_count(), 1u);
+  EXPECT_EQ(extractor.fonts()->load_count(), 1u);
 }
 
 TEST(FontHandles, ProgramsSubstitutesAndFamilies) {

@@ -42,6 +42,14 @@ Result<TextLayout> build_text_layout(const std::shared_ptr<const Document>& doc,
 Result<PagePassOutput> run_page_pass(TextInterpreter& interp, const Page& page, const TextOptions& options,
                                      bool record_details);
 
+// A function called inside every page pass once the content has run (fonts
+// loaded, glyphs collected), before the output is taken. Only tests set one:
+// a probe that throws stands for an internal failure halfway through a
+// build, which the entry points must contain. Null (the default) calls
+// nothing.
+using PagePassProbe = void (*)(const Page& page);
+void set_page_pass_probe(PagePassProbe probe);
+
 std::optional<Rect> resolved_rect(const Document& doc, const Object& obj);
 std::optional<Matrix> resolved_matrix(const Document& doc, const Object& obj);
 
