@@ -57,13 +57,13 @@ kx::Paint paint(Reader& in) {
     case 0:
       return kx::SolidColour{in.byte(), in.byte(), in.byte()};
     case 1: {
-      const auto format = static_cast<kx::ImageFormat>(in.byte() % 4);
+      const auto format = static_cast<kx::ImageKind>(in.byte() % 4);
       const uint32_t w = 1 + in.byte() % 9, h = 1 + in.byte() % 9;
-      std::vector<uint8_t> bytes(size_t{w} * h * kx::image_format_bytes(format));
+      std::vector<uint8_t> bytes(size_t{w} * h * kx::image_kind_bytes(format));
       for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 53);
-      auto px = kx::ImagePixels::make(w, h, format, std::move(bytes));
+      auto px = kx::DecodedImage::create(w, h, format, std::move(bytes));
       return std::shared_ptr<const kx::ImagePaint>(
-          std::make_shared<kx::ImagePaint>(in.matrix(), *px, std::array<uint8_t, 3>{in.byte(), 0, 9}, in.byte() % 2));
+          std::make_shared<kx::ImagePaint>(in.matrix(), px, std::array<uint8_t, 3>{in.byte(), 0, 9}, in.byte() % 2));
     }
     case 2: {
       auto p = std::make_shared<kx::PatternPaint>();
@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           f.separations = seps;
         }
         if (in.byte() % 5 == 0) {
-          auto px = kx::ImagePixels::make(2, 2, kx::ImageFormat::Mask, {0, 100, 200, 255});
-          f.mask_paint = std::make_shared<kx::ImagePaint>(in.matrix(), *px, std::array<uint8_t, 3>{0, 0, 0}, true);
+          auto px = kx::DecodedImage::create(2, 2, kx::ImageKind::Mask, std::vector<uint8_t>{0, 100, 200, 255});
+          f.mask_paint = std::make_shared<kx::ImagePaint>(in.matrix(), px, std::array<uint8_t, 3>{0, 0, 0}, true);
         }
         canvas.fill(f);
         break;

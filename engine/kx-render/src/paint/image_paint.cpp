@@ -16,18 +16,18 @@ namespace {
 constexpr float kNearestBias = 1.0f / 512;
 
 // One stored pixel expanded to premultiplied RGBA.
-inline void expand(const uint8_t* p, ImageFormat f, const std::array<uint8_t, 3>& mask, uint8_t* out) {
+inline void expand(const uint8_t* p, ImageKind f, const std::array<uint8_t, 3>& mask, uint8_t* out) {
   switch (f) {
-    case ImageFormat::Gray:
+    case ImageKind::Gray:
       store_rgba(out, p[0], p[0], p[0], 255);
       break;
-    case ImageFormat::Rgb:
+    case ImageKind::Rgb:
       store_rgba(out, p[0], p[1], p[2], 255);
       break;
-    case ImageFormat::Rgba:
+    case ImageKind::Rgba:
       store_rgba(out, p[0], p[1], p[2], p[3]);
       break;
-    case ImageFormat::Mask:
+    case ImageKind::Mask:
       store_rgba(out, static_cast<uint8_t>(mul255(mask[0], p[0])), static_cast<uint8_t>(mul255(mask[1], p[0])),
                  static_cast<uint8_t>(mul255(mask[2], p[0])), p[0]);
       break;
@@ -43,25 +43,12 @@ std::vector<uint32_t>& accumulator_row() {
 
 }  // namespace
 
-Result<std::shared_ptr<const ImagePixels>> ImagePixels::make(uint32_t width, uint32_t height, ImageFormat format,
-                                                            std::vector<uint8_t> bytes) {
-  if (width == 0 || height == 0) return Error::invalid_argument("image has no pixels");
-  const uint64_t need = uint64_t{width} * height * image_format_bytes(format);
-  if (bytes.size() < need) return Error::invalid_argument("image data shorter than its size");
-  auto p = std::make_shared<ImagePixels>();
-  p->width = width;
-  p->height = height;
-  p->format = format;
-  p->bytes = std::move(bytes);
-  return std::shared_ptr<const ImagePixels>(std::move(p));
-}
-
 void ImagePaint::sample_span(int32_t x, int32_t y, std::span<uint8_t> out) const {
   const size_t n = out.size() / 4;
   if (n == 0) return;
   if (!smooth_) {
     sample_nearest(x, y, out.data(), n);
-  } else if (pixels_->format == ImageFormat::Mask || inverse_.b != 0 || inverse_.c != 0 ||
+  } else if (pixels_->kind() == ImageKind::Mask || inverse_.b != 0 || inverse_.c != 0 ||
              !sample_with_table(x, y, out.data(), n)) {
     sample_smooth(x, y, out.data(), n);
   }
@@ -75,60 +62,60 @@ void ImagePaint::alpha_span(int32_t x, int32_t y, uint8_t* out, size_t n) const 
 }
 
 void ImagePaint::sample_nearest(int32_t x, int32_t y, uint8_t* out, size_t n) const {
-  const ImagePixels& im = *pixels_;
-  const size_t bpp = image_format_bytes(im.format);
-  const size_t stride = size_t{im.width} * bpp;
+  const DecodedImage& im = *pixels_;
+  const size_t bpp = im.pixel_bytes();
+  const size_t stride = size_t{im.width()} * bpp;
   const SpanMap map = SpanMap::of(inverse_, x, y, kNearestBias);
   if (map.dv == 0) {
-    const uint8_t* row = im.bytes.data() + clamped_index(map.v0, im.height) * stride;
-    switch (im.format) {
-      case ImageFormat::Rgb:
+    const uint8_t* row = im.data() + clamped_index(map.v0, im.height()) * stride;
+    switch (im.kind()) {
+      case ImageKind::Rgb:
         for (size_t k = 0; k < n; ++k) {
-          const uint8_t* p = row + clamped_index(map.u(k), im.width) * 3;
+          const uint8_t* p = row + clamped_index(map.u(k), im.width()) * 3;
           store_rgba(out + 4 * k, p[0], p[1], p[2], 255);
         }
         return;
-      case ImageFormat::Gray:
+      case ImageKind::Gray:
         for (size_t k = 0; k < n; ++k) {
-          const uint8_t g = row[clamped_index(map.u(k), im.width)];
+          const uint8_t g = row[clamped_index(map.u(k), im.width())];
           store_rgba(out + 4 * k, g, g, g, 255);
         }
         return;
       default:
-        for (size_t k = 0; k < n; ++k) expand(row + clamped_index(map.u(k), im.width) * bpp, im.format, mask_colour_, out + 4 * k);
+        for (size_t k = 0; k < n; ++k) expand(row + clamped_index(map.u(k), im.width()) * bpp, im.kind(), mask_colour_, out + 4 * k);
         return;
     }
   }
   for (size_t k = 0; k < n; ++k) {
-    const uint32_t col = clamped_index(map.u(k), im.width);
-    const uint32_t row = clamped_index(map.v(k), im.height);
-    expand(im.bytes.data() + row * stride + col * bpp, im.format, mask_colour_, out + 4 * k);
+    const uint32_t col = clamped_index(map.u(k), im.width());
+    const uint32_t row = clamped_index(map.v(k), im.height());
+    expand(im.data() + row * stride + col * bpp, im.kind(), mask_colour_, out + 4 * k);
   }
 }
 
 void ImagePaint::sample_smooth(int32_t x, int32_t y, uint8_t* out, size_t n) const {
-  const ImagePixels& im = *pixels_;
-  const size_t bpp = image_format_bytes(im.format);
-  const size_t stride = size_t{im.width} * bpp;
+  const DecodedImage& im = *pixels_;
+  const size_t bpp = im.pixel_bytes();
+  const size_t stride = size_t{im.width()} * bpp;
   const SpanMap map = SpanMap::of(inverse_, x, y);
   for (size_t k = 0; k < n; ++k) {
     const float u = map.u(k) - 0.5f;
     const float v = map.v(k) - 0.5f;
     uint32_t x0, x1, y0, y1;
-    clamped_pair(floor_index(u), im.width, x0, x1);
-    clamped_pair(floor_index(v), im.height, y0, y1);
+    clamped_pair(floor_index(u), im.width(), x0, x1);
+    clamped_pair(floor_index(v), im.height(), y0, y1);
     const uint32_t fx = weight_of(u);
     const uint32_t fy = weight_of(v);
-    const uint8_t* r0 = im.bytes.data() + y0 * stride;
-    const uint8_t* r1 = im.bytes.data() + y1 * stride;
+    const uint8_t* r0 = im.data() + y0 * stride;
+    const uint8_t* r1 = im.data() + y1 * stride;
     uint8_t* o = out + 4 * k;
-    if (im.format == ImageFormat::Mask) {
+    if (im.kind() == ImageKind::Mask) {
       // Each neighbour is expanded to its premultiplied colour first.
       uint8_t q[4][4];
-      expand(r0 + x0, im.format, mask_colour_, q[0]);
-      expand(r0 + x1, im.format, mask_colour_, q[1]);
-      expand(r1 + x0, im.format, mask_colour_, q[2]);
-      expand(r1 + x1, im.format, mask_colour_, q[3]);
+      expand(r0 + x0, im.kind(), mask_colour_, q[0]);
+      expand(r0 + x1, im.kind(), mask_colour_, q[1]);
+      expand(r1 + x0, im.kind(), mask_colour_, q[2]);
+      expand(r1 + x1, im.kind(), mask_colour_, q[3]);
       for (int c = 0; c < 4; ++c) o[c] = bilinear(q[0][c], q[1][c], q[2][c], q[3][c], fx, fy);
       continue;
     }
@@ -136,9 +123,9 @@ void ImagePaint::sample_smooth(int32_t x, int32_t y, uint8_t* out, size_t n) con
     for (size_t c = 0; c < bpp; ++c) {
       v4[c] = bilinear(r0[x0 * bpp + c], r0[x1 * bpp + c], r1[x0 * bpp + c], r1[x1 * bpp + c], fx, fy);
     }
-    if (im.format == ImageFormat::Gray) {
+    if (im.kind() == ImageKind::Gray) {
       store_rgba(o, v4[0], v4[0], v4[0], 255);
-    } else if (im.format == ImageFormat::Rgb) {
+    } else if (im.kind() == ImageKind::Rgb) {
       store_rgba(o, v4[0], v4[1], v4[2], 255);
     } else {
       store_rgba(o, v4[0], v4[1], v4[2], v4[3]);
@@ -147,7 +134,7 @@ void ImagePaint::sample_smooth(int32_t x, int32_t y, uint8_t* out, size_t n) con
 }
 
 const std::optional<ColumnTable>& ImagePaint::column_table() const {
-  std::call_once(table_once_, [this] { table_ = build_column_table(inverse_, pixels_->width); });
+  std::call_once(table_once_, [this] { table_ = build_column_table(inverse_, pixels_->width()); });
   return table_;
 }
 
@@ -176,13 +163,13 @@ std::optional<ColumnTable> build_column_table(const Matrix& m, uint32_t width) {
 bool ImagePaint::sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n) const {
   const std::optional<ColumnTable>& table = column_table();
   if (!table || x < table->start || int64_t{x} + static_cast<int64_t>(n) > table->end()) return false;
-  const ImagePixels& im = *pixels_;
-  const size_t bpp = image_format_bytes(im.format);
-  const size_t stride = size_t{im.width} * bpp;
+  const DecodedImage& im = *pixels_;
+  const size_t bpp = im.pixel_bytes();
+  const size_t stride = size_t{im.width()} * bpp;
   const SpanMap map = SpanMap::of(inverse_, x, y);
   const float v = map.v0 - 0.5f;
   uint32_t y0, y1;
-  clamped_pair(floor_index(v), im.height, y0, y1);
+  clamped_pair(floor_index(v), im.height(), y0, y1);
   const uint32_t fy = weight_of(v);
   const ColumnTable::Entry* entries = table->entries.data() + (x - table->start);
   const ColumnTable::Entry& first_e = entries[0];
@@ -194,8 +181,8 @@ bool ImagePaint::sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n)
   std::vector<uint32_t>& acc = accumulator_row();
   const size_t count = (size_t{last} - first + 1) * bpp;
   if (acc.size() < count) acc.resize(count);
-  const uint8_t* r0 = im.bytes.data() + y0 * stride + size_t{first} * bpp;
-  const uint8_t* r1 = im.bytes.data() + y1 * stride + size_t{first} * bpp;
+  const uint8_t* r0 = im.data() + y0 * stride + size_t{first} * bpp;
+  const uint8_t* r1 = im.data() + y1 * stride + size_t{first} * bpp;
   const uint32_t ify = 256 - fy;
   for (size_t i = 0; i < count; ++i) acc[i] = r0[i] * ify + r1[i] * fy;
 

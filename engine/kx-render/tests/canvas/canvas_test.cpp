@@ -198,17 +198,17 @@ TEST(CanvasFillTest, GlyphMaskFill) {
 }
 
 TEST(CanvasFillTest, ImagePaintAndMaskPaint) {
-  auto pixels = ImagePixels::make(2, 1, ImageFormat::Rgb, {10, 20, 30, 40, 50, 60});
-  ASSERT_TRUE(pixels.ok());
-  auto img = std::make_shared<ImagePaint>(Matrix::identity(), *pixels, std::array<uint8_t, 3>{0, 0, 0}, false);
+  auto pixels = DecodedImage::create(2, 1, ImageKind::Rgb, std::vector<uint8_t>{10, 20, 30, 40, 50, 60});
+  ASSERT_TRUE(pixels);
+  auto img = std::make_shared<ImagePaint>(Matrix::identity(), pixels, std::array<uint8_t, 3>{0, 0, 0}, false);
   auto canvas = Canvas::create(0, 0, 2, 2, true, 0xFFFFFFFFu);
   FillRecord f = rect_fill(0, 0, 2, 1, {});
   f.paint = Paint(img);
   canvas.fill(f);
   // A stencil whose alpha is 0 then 255 limits a red fill of row 1.
-  auto stencil = ImagePixels::make(2, 1, ImageFormat::Mask, {0, 255});
+  auto stencil = DecodedImage::create(2, 1, ImageKind::Mask, std::vector<uint8_t>{0, 255});
   FillRecord g = rect_fill(0, 1, 2, 2, kRed);
-  g.mask_paint = std::make_shared<ImagePaint>(Matrix{1, 0, 0, 1, 0, -1}, *stencil, std::array<uint8_t, 3>{0, 0, 0}, false);
+  g.mask_paint = std::make_shared<ImagePaint>(Matrix{1, 0, 0, 1, 0, -1}, stencil, std::array<uint8_t, 3>{0, 0, 0}, false);
   canvas.fill(g);
   const auto px = std::move(canvas).into_pixels();
   EXPECT_EQ(pixel_at(px, 2, 0, 0), (Pixel{10, 20, 30, 255}));

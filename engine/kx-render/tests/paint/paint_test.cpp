@@ -23,12 +23,12 @@ std::vector<Pixel> sample(const Paint& paint, int32_t x, int32_t y, size_t n) {
 
 Pixel gray(uint8_t g) { return {g, g, g, 255}; }
 
-std::shared_ptr<const ImagePaint> image(const Matrix& inverse, uint32_t w, uint32_t h, ImageFormat f,
+std::shared_ptr<const ImagePaint> image(const Matrix& inverse, uint32_t w, uint32_t h, ImageKind f,
                                         std::vector<uint8_t> bytes, bool smooth,
                                         std::array<uint8_t, 3> mask = {0, 0, 0}) {
-  auto px = ImagePixels::make(w, h, f, std::move(bytes));
-  EXPECT_TRUE(px.ok());
-  return std::make_shared<ImagePaint>(inverse, *px, mask, smooth);
+  auto px = DecodedImage::create(w, h, f, std::move(bytes));
+  EXPECT_TRUE(px);
+  return std::make_shared<ImagePaint>(inverse, px, mask, smooth);
 }
 
 TEST(PaintTest, SolidFillsEveryPixelOpaque) {
@@ -37,8 +37,8 @@ TEST(PaintTest, SolidFillsEveryPixelOpaque) {
 }
 
 TEST(ImagePaintTest, RefusesDataShorterThanItsSize) {
-  EXPECT_FALSE(ImagePixels::make(4, 4, ImageFormat::Rgb, std::vector<uint8_t>(47)).ok());
-  EXPECT_FALSE(ImagePixels::make(0, 4, ImageFormat::Gray, {}).ok());
+  EXPECT_FALSE(DecodedImage::create(4, 4, ImageKind::Rgb, std::vector<uint8_t>(47)));
+  EXPECT_FALSE(DecodedImage::create(0, 4, ImageKind::Gray, std::vector<uint8_t>{}));
   EXPECT_FALSE(PatternTile::make(2, 2, std::vector<uint8_t>(15)).ok());
 }
 
@@ -61,7 +61,7 @@ TEST(ImagePaintTest, NearestSamplingBiasAndEdges) {
       {"rotated matrix, per-pixel rows", {0, 1, 1, 0, 0, 0}, 0, 6, 60},
   };
   for (const Case& c : cases) {
-    const Paint p(image(c.inverse, 8, 1, ImageFormat::Gray, ramp, false));
+    const Paint p(image(c.inverse, 8, 1, ImageKind::Gray, ramp, false));
     EXPECT_EQ(sample(p, c.x, c.y, 1)[0], gray(c.expect)) << c.why;
   }
 }
@@ -69,15 +69,15 @@ TEST(ImagePaintTest, NearestSamplingBiasAndEdges) {
 TEST(ImagePaintTest, FormatsExpandToPremultipliedPixels) {
   struct Case {
     const char* why;
-    ImageFormat format;
+    ImageKind format;
     std::vector<uint8_t> bytes;
     Pixel expect;
   };
   const Case cases[] = {
-      {"gray", ImageFormat::Gray, {77}, {77, 77, 77, 255}},
-      {"rgb", ImageFormat::Rgb, {1, 2, 3}, {1, 2, 3, 255}},
-      {"rgba as stored", ImageFormat::Rgba, {10, 20, 30, 40}, {10, 20, 30, 40}},
-      {"mask 128 of red", ImageFormat::Mask, {128}, {128, 0, 0, 128}},
+      {"gray", ImageKind::Gray, {77}, {77, 77, 77, 255}},
+      {"rgb", ImageKind::Rgb, {1, 2, 3}, {1, 2, 3, 255}},
+      {"rgba as stored", ImageKind::Rgba, {10, 20, 30, 40}, {10, 20, 30, 40}},
+      {"mask 128 of red", ImageKind::Mask, {128}, {128, 0, 0, 128}},
   };
   for (const Case& c : cases) {
     for (bool smooth : {false, true}) {
@@ -92,12 +92,12 @@ TEST(ImagePaintTest, SmoothSamplingInterpolatesAndHoldsEdges) {
   // and 2 with weight 64.
   const std::vector<uint8_t> row{0, 100, 200, 250};
   const Matrix half{0.5f, 0, 0, 1, 0, 0};
-  const auto px = sample(Paint(image(half, 4, 1, ImageFormat::Gray, row, true)), 3, 0, 1);
+  const auto px = sample(Paint(image(half, 4, 1, ImageKind::Gray, row, true)), 3, 0, 1);
   EXPECT_EQ(px[0], gray(125));
   // u' = -0.3: column 0 with itself, no fade at the edge.
   const Matrix shift{1, 0, 0, 1, -0.3f, 0};
-  EXPECT_EQ(sample(Paint(image(shift, 4, 1, ImageFormat::Gray, row, true)), 0, 0, 1)[0], gray(0));
-  const auto p2 = image(Matrix{1, 0, 0, 1, -0.3f, 0}, 2, 1, ImageFormat::Gray, {100, 200}, true);
+  EXPECT_EQ(sample(Paint(image(shift, 4, 1, ImageKind::Gray, row, true)), 0, 0, 1)[0], gray(0));
+  const auto p2 = image(Matrix{1, 0, 0, 1, -0.3f, 0}, 2, 1, ImageKind::Gray, {100, 200}, true);
   EXPECT_EQ(sample(Paint(p2), 0, 0, 1)[0], gray(100));
 }
 
@@ -108,12 +108,12 @@ TEST(ImagePaintTest, ColumnTableAgreesWithGeneralPath) {
   std::vector<uint8_t> rgb(16 * 3 * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
   const Matrix scaled{0.25f, 0, 0, 0.5f, -1.0f, 0.25f};
-  const auto straight = image(scaled, 16, 3, ImageFormat::Rgb, rgb, true);
+  const auto straight = image(scaled, 16, 3, ImageKind::Rgb, rgb, true);
   ASSERT_TRUE(straight->column_table().has_value());
   const ColumnTable& t = *straight->column_table();
   EXPECT_LE(t.start, 0);
   // A skew too small to move any sample takes the general path (c is not 0).
-  const auto general = image(Matrix{0.25f, 0, 1e-30f, 0.5f, -1.0f, 0.25f}, 16, 3, ImageFormat::Rgb, rgb, true);
+  const auto general = image(Matrix{0.25f, 0, 1e-30f, 0.5f, -1.0f, 0.25f}, 16, 3, ImageKind::Rgb, rgb, true);
   for (int32_t y = -1; y < 8; ++y) {
     EXPECT_EQ(sample(Paint(straight), 0, y, 60), sample(Paint(general), 0, y, 60)) << "row " << y;
   }
@@ -126,7 +126,7 @@ TEST(ImagePaintTest, ColumnTableAgreesWithGeneralPath) {
 }
 
 TEST(ImagePaintTest, AlphaSpanKeepsTheAlphaBytes) {
-  const auto p = image(Matrix::identity(), 3, 1, ImageFormat::Mask, {0, 128, 255}, false, {9, 9, 9});
+  const auto p = image(Matrix::identity(), 3, 1, ImageKind::Mask, {0, 128, 255}, false, {9, 9, 9});
   uint8_t alpha[3];
   p->alpha_span(0, 0, alpha, 3);
   EXPECT_EQ(alpha[0], 0);

@@ -16,42 +16,10 @@
 #include <vector>
 
 #include "kx/geometry.h"
+#include "kx/render/decoded_image.h"
 #include "kx/result.h"
 
 namespace kx {
-
-enum class ImageFormat : uint8_t {
-  Gray = 0,  // 1 byte a pixel
-  Rgb = 1,   // 3 bytes
-  Rgba = 2,  // 4 bytes, colour premultiplied by alpha
-  Mask = 3,  // 1 byte: coverage of the paint's mask colour
-};
-
-constexpr size_t image_format_bytes(ImageFormat f) {
-  switch (f) {
-    case ImageFormat::Gray:
-    case ImageFormat::Mask:
-      return 1;
-    case ImageFormat::Rgb:
-      return 3;
-    case ImageFormat::Rgba:
-      return 4;
-  }
-  return 1;
-}
-
-// Decoded image pixels: rows top to bottom without padding.
-struct ImagePixels {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  ImageFormat format = ImageFormat::Gray;
-  std::vector<uint8_t> bytes;
-
-  // Refuses an empty size and a byte count that does not hold every row, so
-  // that sampling can never read outside the buffer.
-  static Result<std::shared_ptr<const ImagePixels>> make(uint32_t width, uint32_t height, ImageFormat format,
-                                                         std::vector<uint8_t> bytes);
-};
 
 // For smooth sampling of an image drawn without rotation or skew: per device
 // column, the two image columns it falls between and the right one's weight.
@@ -71,7 +39,7 @@ class ImagePaint {
  public:
   // `inverse` maps device points to image pixel space: pixel (i, j) covers
   // [i, i + 1) x [j, j + 1), row 0 first in the bytes.
-  ImagePaint(const Matrix& inverse, std::shared_ptr<const ImagePixels> pixels, std::array<uint8_t, 3> mask_colour,
+  ImagePaint(const Matrix& inverse, DecodedImagePtr pixels, std::array<uint8_t, 3> mask_colour,
              bool smooth)
       : inverse_(inverse), pixels_(std::move(pixels)), mask_colour_(mask_colour), smooth_(smooth) {}
 
@@ -81,10 +49,10 @@ class ImagePaint {
   void alpha_span(int32_t x, int32_t y, uint8_t* out, size_t n) const;
 
   const Matrix& inverse() const { return inverse_; }
-  const ImagePixels& pixels() const { return *pixels_; }
+  const DecodedImage& pixels() const { return *pixels_; }
   bool smooth() const { return smooth_; }
   // Whether every sampled pixel is opaque (Gray and Rgb images).
-  bool opaque() const { return pixels_->format == ImageFormat::Gray || pixels_->format == ImageFormat::Rgb; }
+  bool opaque() const { return pixels_->opaque(); }
 
   // The table as built (once) for this paint; nothing when the paint's
   // matrix does not allow one.
@@ -96,7 +64,7 @@ class ImagePaint {
   bool sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n) const;
 
   Matrix inverse_;
-  std::shared_ptr<const ImagePixels> pixels_;
+  DecodedImagePtr pixels_;
   std::array<uint8_t, 3> mask_colour_;
   bool smooth_;
   mutable std::once_flag table_once_;

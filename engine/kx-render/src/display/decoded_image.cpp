@@ -1,0 +1,226 @@
+#include "kx/render/decoded_image.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "kx/core/worker_pool.h"
+
+namespace kx {
+
+namespace {
+
+// Width x height x bytes a pixel, or none beyond 64 bits.
+std::optional<uint64_t> byte_count(uint32_t width, uint32_t height, ImageKind kind) {
+  const uint64_t pixels = uint64_t{width} * height;  // cannot overflow
+  const uint64_t bpp = image_kind_bytes(kind);
+  if (pixels > std::numeric_limits<uint64_t>::max() / bpp) return std::nullopt;
+  return pixels * bpp;
+}
+
+bool acceptable(uint32_t width, uint32_t height, ImageKind kind, size_t have) {
+  if (width == 0 || height == 0) return false;
+  const auto need = byte_count(width, height, kind);
+  return need && have >= *need && *need <= std::numeric_limits<size_t>::max();
+}
+
+// Runs job(i) for i in [0, count): on the pool for a large source, else in
+// order here. Either way the result is the same.
+void run_rows(const DecodedImage& source, size_t count, const std::function<void(size_t)>& job) {
+  if (uint64_t{source.width()} * source.height() > DecodedImage::kParallelPixels && count > 1) {
+    parallel_for(count, job);
+  } else {
+    for (size_t i = 0; i < count; ++i) job(i);
+  }
+}
+
+uint32_t ceil_div(uint32_t a, uint32_t b) { return static_cast<uint32_t>((uint64_t{a} + b - 1) / b); }
+
+// The intermediate rows of one resampling chunk stay with their thread.
+std::vector<uint16_t>& intermediate_rows() {
+  thread_local std::vector<uint16_t> rows;
+  return rows;
+}
+
+template <size_t Ch>
+void horizontal_pass(const uint8_t* src, uint32_t width, const std::vector<BoxWeights>& columns, size_t channels,
+                     uint16_t* out) {
+  const size_t ch = Ch ? Ch : channels;
+  const uint64_t last = width - 1;
+  for (const BoxWeights& col : columns) {
+    uint32_t sum[Ch ? Ch : 1] = {};
+    if constexpr (Ch != 0) {
+      for (size_t t = 0; t < col.weights.size(); ++t) {
+        const uint8_t* p = src + std::min(col.first + t, last) * Ch;
+        const uint32_t w = col.weights[t];
+        for (size_t c = 0; c < Ch; ++c) sum[c] += p[c] * w;
+      }
+      for (size_t c = 0; c < Ch; ++c) *out++ = static_cast<uint16_t>(std::min<uint32_t>((sum[c] + 128) >> 8, 65535));
+    } else {
+      for (size_t c = 0; c < ch; ++c) {
+        uint32_t s = 0;
+        for (size_t t = 0; t < col.weights.size(); ++t) s += src[std::min(col.first + t, last) * ch + c] * col.weights[t];
+        *out++ = static_cast<uint16_t>(std::min<uint32_t>((s + 128) >> 8, 65535));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+DecodedImage::DecodedImage(Private, uint32_t width, uint32_t height, ImageKind kind,
+                           std::variant<std::vector<uint8_t>, SharedBytes> bytes)
+    : width_(width), height_(height), kind_(kind), bytes_(std::move(bytes)) {
+  data_ = std::holds_alternative<SharedBytes>(bytes_) ? std::get<SharedBytes>(bytes_).data()
+                                                      : std::get<std::vector<uint8_t>>(bytes_).data();
+}
+
+DecodedImagePtr DecodedImage::create(uint32_t width, uint32_t height, ImageKind kind, std::vector<uint8_t> bytes) {
+  if (!acceptable(width, height, kind, bytes.size())) return nullptr;
+  return std::make_shared<const DecodedImage>(Private{}, width, height, kind, std::move(bytes));
+}
+
+DecodedImagePtr DecodedImage::create(uint32_t width, uint32_t height, ImageKind kind, SharedBytes bytes) {
+  if (!acceptable(width, height, kind, bytes.size())) return nullptr;
+  return std::make_shared<const DecodedImage>(Private{}, width, height, kind, std::move(bytes));
+}
+
+size_t DecodedImage::copy_count() const {
+  std::lock_guard lock(copies_mutex_);
+  return copies_.size();
+}
+
+DecodedImagePtr DecodedImage::find_copy(const Copy& wanted) const {
+  std::lock_guard lock(copies_mutex_);
+  for (const Copy& c : copies_) {
+    if (c.resampled != wanted.resampled) continue;
+    if (c.resampled ? c.key == wanted.key : (c.fx == wanted.fx && c.fy == wanted.fy)) return c.image;
+  }
+  return nullptr;
+}
+
+void DecodedImage::keep_copy(Copy copy) const {
+  std::lock_guard lock(copies_mutex_);
+  if (copies_.size() >= kMaxCopies) copies_.erase(copies_.begin());
+  copies_.push_back(std::move(copy));
+}
+
+void reduce_box_rows(const DecodedImage& source, uint32_t fx, uint32_t fy, uint32_t y, uint8_t* out) {
+  const size_t ch = source.pixel_bytes();
+  const uint32_t w = source.width();
+  const uint32_t out_w = ceil_div(w, fx);
+  const uint32_t r0 = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{y} * fy, source.height()));
+  const uint32_t r1 = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{r0} + fy, source.height()));
+  // 64-bit sums: a block of a huge image drawn tiny holds more than 2^24 pixels.
+  thread_local std::vector<uint64_t> sums;
+  sums.assign(size_t{out_w} * ch, 0);
+  for (uint32_t r = r0; r < r1; ++r) {
+    const uint8_t* p = source.row(r);
+    uint64_t* s = sums.data();
+    for (uint32_t i = 0; i < out_w; ++i, s += ch) {
+      const uint32_t c0 = static_cast<uint32_t>(uint64_t{i} * fx);
+      const uint32_t c1 = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{c0} + fx, w));
+      for (uint32_t c = c0; c < c1; ++c, p += ch) {
+        for (size_t k = 0; k < ch; ++k) s[k] += p[k];
+      }
+    }
+  }
+  const uint64_t rows = r1 - r0;
+  for (uint32_t i = 0; i < out_w; ++i) {
+    const uint32_t c0 = static_cast<uint32_t>(uint64_t{i} * fx);
+    const uint64_t cols = std::min<uint64_t>(uint64_t{c0} + fx, w) - c0;
+    const uint64_t n = std::max<uint64_t>(cols * rows, 1);
+    for (size_t k = 0; k < ch; ++k) {
+      const size_t j = size_t{i} * ch + k;
+      out[j] = static_cast<uint8_t>((sums[j] + n / 2) / n);
+    }
+  }
+}
+
+void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+                   const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+  const size_t ch = source.pixel_bytes();
+  const size_t out_w = columns.size();
+  const size_t first_row = 16 * k;
+  const size_t end_row = std::min(rows.size(), first_row + 16);
+  if (first_row >= end_row || out_w == 0) return;
+  const uint64_t last = source.height() - 1;
+  // Only the source rows these output rows read are filtered across.
+  uint64_t lo = last;
+  uint64_t hi = 0;
+  for (size_t r = first_row; r < end_row; ++r) {
+    const BoxWeights& e = rows[r];
+    if (e.weights.empty()) continue;
+    lo = std::min(lo, std::min(e.first, last));
+    hi = std::max(hi, std::min(e.first + e.weights.size() - 1, last));
+  }
+  if (lo > hi) hi = lo;
+  const size_t samples = out_w * ch;
+  std::vector<uint16_t>& mid = intermediate_rows();
+  mid.resize((hi - lo + 1) * samples);
+  for (uint64_t s = lo; s <= hi; ++s) {
+    uint16_t* m = mid.data() + (s - lo) * samples;
+    switch (ch) {
+      case 1:
+        horizontal_pass<1>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
+        break;
+      case 3:
+        horizontal_pass<3>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
+        break;
+      case 4:
+        horizontal_pass<4>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
+        break;
+      default:
+        horizontal_pass<0>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
+        break;
+    }
+  }
+  thread_local std::vector<uint32_t> acc;
+  for (size_t r = first_row; r < end_row; ++r) {
+    acc.assign(samples, uint32_t{1} << 23);
+    const BoxWeights& e = rows[r];
+    for (size_t t = 0; t < e.weights.size(); ++t) {
+      const uint16_t* m = mid.data() + (std::min(e.first + t, last) - lo) * samples;
+      const uint32_t w = e.weights[t];
+      for (size_t j = 0; j < samples; ++j) acc[j] += m[j] * w;
+    }
+    uint8_t* o = out + (r - first_row) * samples;
+    for (size_t j = 0; j < samples; ++j) o[j] = static_cast<uint8_t>(acc[j] >> 24);
+  }
+}
+
+DecodedImagePtr DecodedImage::reduced(const DecodedImagePtr& image, uint32_t fx, uint32_t fy) {
+  fx = std::max<uint32_t>(fx, 1);
+  fy = std::max<uint32_t>(fy, 1);
+  if (!image || (fx == 1 && fy == 1)) return image;
+  Copy wanted{false, fx, fy, {}, nullptr};
+  if (auto hit = image->find_copy(wanted)) return hit;
+  const DecodedImage& src = *image;
+  const uint32_t out_w = ceil_div(src.width(), fx);
+  const uint32_t out_h = ceil_div(src.height(), fy);
+  const size_t stride = size_t{out_w} * src.pixel_bytes();
+  std::vector<uint8_t> bytes(stride * out_h);
+  run_rows(src, out_h, [&](size_t y) { reduce_box_rows(src, fx, fy, static_cast<uint32_t>(y), bytes.data() + y * stride); });
+  wanted.image = create(out_w, out_h, src.kind(), std::move(bytes));
+  image->keep_copy(wanted);
+  return wanted.image;
+}
+
+DecodedImagePtr DecodedImage::resampled(const DecodedImagePtr& image, const ResampleKey& key,
+                                        const std::vector<BoxWeights>& columns, const std::vector<BoxWeights>& rows) {
+  if (!image || columns.empty() || rows.empty() || columns.size() > UINT32_MAX || rows.size() > UINT32_MAX) {
+    return nullptr;
+  }
+  Copy wanted{true, 0, 0, key, nullptr};
+  if (auto hit = image->find_copy(wanted)) return hit;
+  const DecodedImage& src = *image;
+  const size_t stride = columns.size() * src.pixel_bytes();
+  std::vector<uint8_t> bytes(stride * rows.size());
+  const size_t chunks = (rows.size() + 15) / 16;
+  run_rows(src, chunks, [&](size_t k) { resample_rows(src, columns, rows, k, bytes.data() + 16 * k * stride); });
+  wanted.image = create(static_cast<uint32_t>(columns.size()), static_cast<uint32_t>(rows.size()), src.kind(),
+                        std::move(bytes));
+  image->keep_copy(wanted);
+  return wanted.image;
+}
+
+}  // namespace kx
