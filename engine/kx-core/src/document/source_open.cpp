@@ -1,10 +1,13 @@
 // Opening a file: header, startxref, the chain of cross-reference sections,
 // their merge, and the repair by scanning when they cannot be used.
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kx/core/source.h"
+#include "kx/core/source_serial.h"
 #include "kx/core/xref_repair.h"
 
 namespace kx {
@@ -198,10 +201,43 @@ Error open_failure(const std::optional<Error>& recorded, Error rebuild_error) {
 
 }  // namespace
 
-Source::Source(FileData file, XrefTable xref, const Limits& limits)
-    : file_(std::move(file)), xref_(std::move(xref)), limits_(limits), decode_budget_(limits.decode_budget) {}
+namespace {
 
-Source::~Source() = default;
+// Serial numbers of the sources alive: given when a source is made and
+// dropped when it goes, so a source made later at the same address gets a
+// new one.
+struct SourceSerials {
+  std::mutex mutex;
+  std::unordered_map<const Source*, uint64_t> live;
+  uint64_t next = 1;
+};
+
+SourceSerials& source_serials() {
+  static SourceSerials* serials = new SourceSerials;  // used until the process ends
+  return *serials;
+}
+
+}  // namespace
+
+Source::Source(FileData file, XrefTable xref, const Limits& limits)
+    : file_(std::move(file)), xref_(std::move(xref)), limits_(limits), decode_budget_(limits.decode_budget) {
+  SourceSerials& serials = source_serials();
+  std::lock_guard lock(serials.mutex);
+  serials.live[this] = serials.next++;
+}
+
+Source::~Source() {
+  SourceSerials& serials = source_serials();
+  std::lock_guard lock(serials.mutex);
+  serials.live.erase(this);
+}
+
+uint64_t source_serial(const Source& source) {
+  SourceSerials& serials = source_serials();
+  std::lock_guard lock(serials.mutex);
+  const auto it = serials.live.find(&source);
+  return it == serials.live.end() ? 0 : it->second;
+}
 
 Result<std::unique_ptr<Source>> Source::open(FileData file, std::string_view password, const Limits& limits,
                                              bool allow_locked) {
