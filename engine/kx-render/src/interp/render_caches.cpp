@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kx/core/document.h"
+#include "kx/core/source.h"
+#include "kx/core/source_serial.h"
 
 namespace kx {
 
@@ -107,6 +109,74 @@ SharedContent RenderCaches::content_bytes(const Document& doc, const Object& str
 RenderCaches::ContentCacheCounts RenderCaches::content_cache_counts() const {
   std::lock_guard lock(content_mutex_);
   return {content_.size(), content_total_, content_decodes_};
+}
+
+LoadedImagePtr RenderCaches::find_image(const ImageMapKey& key, uint64_t stamp, uint64_t page) {
+  std::lock_guard lock(images_mutex_);
+  const auto it = images_.find(key);
+  if (it == images_.end() || it->second.stamp != stamp) return nullptr;
+  ImageMapEntry& e = it->second;
+  if (e.page != page) e.kept = true;
+  e.page = page;
+  return e.image;
+}
+
+void RenderCaches::insert_image(const ImageMapKey& key, Object object, LoadedImagePtr image, uint64_t stamp,
+                                uint64_t page) {
+  if (!image || !image->image) return;
+  const uint64_t size = image->image->byte_size();
+  if (size > kMaxImageBytes) return;
+  std::vector<ImageMapEntry> released;  // freed after the lock
+  std::lock_guard lock(images_mutex_);
+  if (auto it = images_.find(key); it != images_.end()) {
+    images_total_ -= it->second.size;
+    released.push_back(std::move(it->second));
+    images_.erase(it);
+  }
+  if (images_total_ + size > kMaxImageTotal) {
+    for (auto& [k, e] : images_) released.push_back(std::move(e));
+    images_.clear();
+    images_total_ = 0;
+  }
+  auto [last, fresh] = image_stamps_.try_emplace(key, stamp);
+  const bool changed = !fresh && last->second != stamp;
+  last->second = stamp;
+  images_.emplace(key, ImageMapEntry{std::move(object), std::move(image), stamp, size, page, false, changed});
+  images_total_ += size;
+}
+
+RenderCaches::ImageMapCounts RenderCaches::image_counts() const {
+  std::lock_guard lock(images_mutex_);
+  ImageMapCounts counts{images_.size(), images_total_, 0};
+  for (const auto& [k, e] : images_) counts.kept += e.kept ? 1 : 0;
+  return counts;
+}
+
+std::optional<RenderCaches::ImageMapEntry> RenderCaches::image_entry(const ImageMapKey& key) const {
+  std::lock_guard lock(images_mutex_);
+  const auto it = images_.find(key);
+  if (it == images_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::shared_ptr<const RenderCaches::SnapshotIdentities> RenderCaches::identities_of(const Document& doc) {
+  auto ids = std::make_shared<SnapshotIdentities>();
+  ids->document = doc.id();
+  ids->source = source_serial(doc.source());
+  for (const Document::EditedObject& edited : doc.edited_objects()) {
+    ids->stamps[edited.num] = doc.edit_stamp(edited.num, edited.gen);
+  }
+  return ids;
+}
+
+void RenderCaches::set_snapshot_identities(std::shared_ptr<const SnapshotIdentities> identities) {
+  std::lock_guard lock(identities_mutex_);
+  identities_ = std::move(identities);
+}
+
+std::shared_ptr<const RenderCaches::SnapshotIdentities> RenderCaches::snapshot_identities() const {
+  std::lock_guard lock(identities_mutex_);
+  return identities_;
 }
 
 }  // namespace kx

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "kx/core/object.h"
 #include "kx/render/colour_space.h"
+#include "kx/render/loaded_image.h"
 #include "kx/render/paint.h"
 #include "kx/render/text_caches.h"
 
@@ -86,6 +88,58 @@ class RenderCaches {
   std::optional<std::shared_ptr<const PatternTile>> find_pattern_tile(const PatternTileKey& key) const;
   void insert_pattern_tile(const PatternTileKey& key, Object source, std::shared_ptr<const PatternTile> tile);
   size_t pattern_tile_count() const;
+  // --- images ---
+
+  // An image is kept under its resource value: an indirect reference, or
+  // the identity of a direct object's payload (the entry holds the object,
+  // so that the identity cannot be reused meanwhile).
+  struct ImageMapKey {
+    uint64_t ref = 0;  // object number << 16 | generation, plus one; 0 for a payload
+    const void* payload = nullptr;
+    auto operator<=>(const ImageMapKey&) const = default;
+  };
+  struct ImageMapEntry {
+    Object object;
+    LoadedImagePtr image;
+    uint64_t stamp = 0;  // the object's edit stamp when it was decoded
+    uint64_t size = 0;
+    uint64_t page = 0;  // index of the page it was last drawn on
+    bool kept = false;  // drawn on more than one page
+    bool stamp_changed = false;  // replaced an image decoded under another stamp
+  };
+  // An image above 128 MiB is never kept; reaching 256 MiB in all drops
+  // every image at once.
+  static constexpr uint64_t kMaxImageBytes = uint64_t{128} << 20;
+  static constexpr uint64_t kMaxImageTotal = uint64_t{256} << 20;
+
+  // The image decoded for the key under the same edit stamp; a hit from
+  // another page than the one it was last drawn on marks it kept.
+  LoadedImagePtr find_image(const ImageMapKey& key, uint64_t stamp, uint64_t page);
+  void insert_image(const ImageMapKey& key, Object object, LoadedImagePtr image, uint64_t stamp, uint64_t page);
+  struct ImageMapCounts {
+    size_t images = 0;
+    uint64_t bytes = 0;
+    size_t kept = 0;
+  };
+  ImageMapCounts image_counts() const;
+  std::optional<ImageMapEntry> image_entry(const ImageMapKey& key) const;
+
+  // Set for the caches of a recording made from a page snapshot: the
+  // identities under which its referenced images are shared process-wide.
+  struct SnapshotIdentities {
+    uint64_t document = 0;  // Document::id
+    uint64_t source = 0;    // source_serial
+    std::unordered_map<uint32_t, uint64_t> stamps;  // edit stamp by object number; 0 when absent
+    uint64_t stamp(uint32_t num) const {
+      const auto it = stamps.find(num);
+      return it == stamps.end() ? 0 : it->second;
+    }
+  };
+  // The identities of a document as it is now: its id, its source's
+  // serial and the edit stamps of its edited objects.
+  static std::shared_ptr<const SnapshotIdentities> identities_of(const Document& doc);
+  void set_snapshot_identities(std::shared_ptr<const SnapshotIdentities> identities);
+  std::shared_ptr<const SnapshotIdentities> snapshot_identities() const;
 
   // Fonts and Type 3 glyph masks.
   TextCaches text;
@@ -108,6 +162,12 @@ class RenderCaches {
   std::unordered_map<const void*, ContentEntry> content_;
   uint64_t content_total_ = 0;
   uint64_t content_decodes_ = 0;
+  mutable std::mutex images_mutex_;
+  std::map<ImageMapKey, ImageMapEntry> images_;
+  std::map<ImageMapKey, uint64_t> image_stamps_;  // the stamp each key was last decoded under
+  uint64_t images_total_ = 0;
+  mutable std::mutex identities_mutex_;
+  std::shared_ptr<const SnapshotIdentities> identities_;
 };
 
 }  // namespace kx
