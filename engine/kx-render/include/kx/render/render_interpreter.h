@@ -4,8 +4,8 @@
 // pixels. It belongs to one thread; several interpreters of one
 // document share its RenderCaches.
 //
-// Images are not drawn yet: their operators are read, keep the state they
-// change, and add a warning.
+// Image XObjects and inline images are not drawn yet: their operators are
+// read, keep the state they change, and add a warning.
 #pragma once
 
 #include <array>
@@ -25,6 +25,7 @@
 #include "kx/render/glyph_render.h"
 #include "kx/render/graphics_state.h"
 #include "kx/render/text_placement.h"
+#include "kx/render/decoded_image.h"
 #include "kx/render/display_item.h"
 #include "kx/render/render_caches.h"
 #include "kx/render/render_monitor.h"
@@ -120,6 +121,14 @@ class RenderInterpreter {
   // clipped to its /BBox, as one transparency group when it declares one or
   // the caller forces one (soft-mask groups).
   void draw_form(const Object& form, std::optional<Matrix> matrix_override = std::nullopt, bool force_group = false);
+
+  // --- images ---
+
+  // Records decoded pixels drawn over the unit square under the CTM: a
+  // fill with an image paint, resampled now to the device pixels it covers
+  // when drawn axis-aligned and smaller than its size; a stencil mask
+  // paints the fill colour (or the fill pattern) through its coverage.
+  void draw_image(const DecodedImagePtr& image, bool stencil, bool interpolate);
 
   // --- text ---
 
