@@ -31,6 +31,12 @@ std::string TextBlock::text() const {
   return out;
 }
 
+void TableSlot::copy_from(const TableSlot& other) {
+  std::scoped_lock lock(lock_, other.lock_);
+  tables_ = other.tables_;
+  ready_.store(other.ready_.load(std::memory_order_acquire), std::memory_order_release);
+}
+
 Rect rect_union(const Rect& a, const Rect& b) {
   if (a.is_empty()) return b;
   if (b.is_empty()) return a;

@@ -6,14 +6,17 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "kx/core/object.h"
 #include "kx/geometry.h"
+#include "kx/text/table_model.h"
 
 namespace kx::text {
 
@@ -80,6 +83,33 @@ struct BlockRef {
   bool operator==(const BlockRef&) const = default;
 };
 
+// The tables of a layout, detected on first request and kept. Only a
+// detection that completed is kept: one that failed inside (an allocation
+// refused, a broken invariant) answers with no tables this time and runs
+// again on the next request. Copies carry a kept list along.
+class TableSlot {
+ public:
+  TableSlot() = default;
+  TableSlot(const TableSlot& other) { copy_from(other); }
+  TableSlot& operator=(const TableSlot& other) {
+    if (this != &other) copy_from(other);
+    return *this;
+  }
+  // The kept list, or nullptr while none is kept.
+  const std::vector<Table>* kept() const {
+    return ready_.load(std::memory_order_acquire) ? &tables_ : nullptr;
+  }
+
+ private:
+  friend struct TextLayout;
+  void copy_from(const TableSlot& other);
+
+  // Filled once through a const layout.
+  mutable std::mutex lock_;
+  mutable std::atomic<bool> ready_{false};
+  mutable std::vector<Table> tables_;
+};
+
 struct TextLayout {
   std::vector<TextBlock> blocks;
   std::vector<ImageBlock> images;
@@ -87,6 +117,12 @@ struct TextLayout {
   std::vector<Rect> rulings;
   float page_width = 0;
   float page_height = 0;
+  TableSlot table_slot;
+
+  // The page's tables, detected on the first call (concurrent first callers
+  // wait for that one detection). Defined with the table detection, so a
+  // program asking for tables links it.
+  const std::vector<Table>& tables() const;
 };
 
 // Every text and image block once: images go before the first text block

@@ -35,6 +35,9 @@ constexpr bool is_layout_space(uint32_t c) {
          c == 0xFEFF;
 }
 
+// The Unicode White_Space characters alone (tables, forms and DOCX).
+constexpr bool is_unicode_white_space(uint32_t c) { return c != 0xFEFF && is_layout_space(c); }
+
 // The Unicode Alphabetic property; the general categories Nd, Nl and No.
 bool is_alphabetic(uint32_t c);
 bool is_numeric(uint32_t c);

@@ -1,0 +1,239 @@
+// DOCX packages: the archive's entries, headers and directory, the fixed
+// parts, pages and page breaks, the section, use after finish and sink
+// failures; and the files as independent tools read them (python's
+// zipfile, unzip -t, xmllint, and LibreOffice when it is installed).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "kx/testing/tools.h"
+#include "kx/text/docx_writer.h"
+#include "../tables/page_builder.h"
+
+namespace kx::text {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PageBuilder;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/kx-docx-XXXXXX";
+    path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// Writes a package of the given pages to `target` through the conversion sink.
+Status write_docx(const std::string& target, const std::vector<const TextLayout*>& pages) {
+  conversion::SpillWriter sink(target);
+  Status s = [&]() -> Status {
+    KX_TRY_ASSIGN(DocxWriter w, DocxWriter::create(sink));
+    for (const TextLayout* p : pages) KX_TRY(w.add_page(*p));
+    return w.finish();
+  }();
+  return conversion::finish_output(sink, std::move(s));
+}
+
+// One line per entry: name, method, date, flags of the central record and
+// of the local header, whether the local header agrees with the directory,
+// and the size; python's zipfile checks every CRC first.
+constexpr const char* kListScript = R"(
+import sys, zipfile, struct
+z = zipfile.ZipFile(sys.argv[1])
+bad = z.testzip()
+if bad: print('BAD', bad); sys.exit(1)
+data = open(sys.argv[1], 'rb').read()
+for i in z.infolist():
+    sig, ver, flags, method, t, d, crc, cs, us, nl, xl = struct.unpack('<IHHHHHIIIHH', data[i.header_offset:i.header_offset + 30])
+    same = (crc, cs, us, method) == (i.CRC, i.compress_size, i.file_size, i.compress_type)
+    print(i.filename, i.compress_type, '%d-%02d-%02d %02d:%02d:%02d' % i.date_time, hex(i.flag_bits), hex(flags), same, i.file_size)
+)";
+
+std::string list_entries(const std::string& path) {
+  const auto r = kx::testing::run_tool({"python3", "-c", kListScript, path});
+  return r && r->exit_code == 0 ? r->out : "python3 failed";
+}
+std::string read_entry(const std::string& path, const std::string& name) {
+  const auto r = kx::testing::run_tool(
+      {"python3", "-c", "import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())", path, name});
+  return r && r->exit_code == 0 ? r->out : "";
+}
+// xmllint over every entry; the names of those it refuses.
+std::string xml_failures(const std::string& path, const fs::path& dir) {
+  const auto r = kx::testing::run_tool(
+      {"python3", "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", path, dir.string()});
+  if (!r || r->exit_code != 0) return "extract failed";
+  std::string failures;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    const auto lint = kx::testing::run_tool({"xmllint", "--noout", e.path().string()});
+    if (!lint || lint->exit_code != 0) failures += e.path().filename().string() + " ";
+  }
+  return failures;
+}
+
+TEST(DocxPackage, FixedParts) {
+  const std::pair<const char*, size_t> sizes[] = {
+      {"[Content_Types].xml", 926}, {"_rels/.rels", 589},      {"docProps/core.xml", 348},
+      {"docProps/app.xml", 195},    {"word/styles.xml", 609},  {"word/settings.xml", 359},
+      {"word/_rels/document.xml.rels", 414}, {"word/document.xml", 225}};
+  for (const auto& [name, size] : sizes) EXPECT_EQ(fixed_docx_part_text(name).size(), size) << name;
+  const auto parts = fixed_docx_parts();
+  ASSERT_TRUE(parts);
+  EXPECT_EQ((*parts)->before.size(), 4u);
+  EXPECT_EQ((*parts)->after.size(), 3u);
+  EXPECT_EQ(*parts, *fixed_docx_parts()) << "prepared once";
+  // A part that deflating would not shrink is stored.
+  const auto tiny = prepare_fixed_part("x", "ab");
+  ASSERT_TRUE(tiny);
+  EXPECT_EQ(tiny->method, 0);
+  EXPECT_EQ(std::string(tiny->data.begin(), tiny->data.end()), "ab");
+  EXPECT_EQ(tiny->crc, 0x9E83486Du);
+  EXPECT_FALSE(zip_u32(uint64_t{1} << 32, "entry"));
+  EXPECT_EQ(zip_u32(uint64_t{1} << 32, "entry").error().message(), "zip: entry exceeds 4 GiB");
+  EXPECT_EQ(zip_u32(0xFFFFFFFFu, "entry").value(), 0xFFFFFFFFu);
+}
+
+TEST(DocxPackage, EmptyDocument) {
+  TempDir dir;
+  const std::string path = (dir.path / "empty.docx").string();
+  ASSERT_TRUE(write_docx(path, {}));
+  EXPECT_EQ(list_entries(path),
+            "[Content_Types].xml 8 2026-01-01 00:00:00 0x800 0x800 True 926\n"
+            "_rels/.rels 8 2026-01-01 00:00:00 0x800 0x800 True 589\n"
+            "docProps/core.xml 8 2026-01-01 00:00:00 0x800 0x800 True 348\n"
+            "docProps/app.xml 8 2026-01-01 00:00:00 0x800 0x800 True 195\n"
+            "word/document.xml 8 2026-01-01 00:00:00 0x800 0x800 True 418\n"
+            "word/styles.xml 8 2026-01-01 00:00:00 0x800 0x800 True 609\n"
+            "word/settings.xml 8 2026-01-01 00:00:00 0x800 0x800 True 359\n"
+            "word/_rels/document.xml.rels 8 2026-01-01 00:00:00 0x800 0x800 True 414\n");
+  const std::string doc = read_entry(path, "word/document.xml");
+  EXPECT_NE(doc.find("<w:body><w:p/><w:sectPr><w:pgSz w:w=\"11900\" w:h=\"16840\"/>"), std::string::npos) << doc;
+  const auto unzip = kx::testing::run_tool({"unzip", "-t", path});
+  ASSERT_TRUE(unzip);
+  EXPECT_EQ(unzip->exit_code, 0) << unzip->out;
+  EXPECT_EQ(xml_failures(path, dir.path / "x"), "");
+}
+
+TEST(DocxPackage, PagesBreaksAndSection) {
+  PageBuilder a, b, c;
+  a.layout.page_width = 842;
+  a.layout.page_height = 595;
+  a.text(U"First page & more", 100, 100);
+  b.text(U"Second", 100, 100);
+  c.layout.page_width = 100;
+  c.layout.page_height = 900;
+  c.text(U"Third", 100, 100);
+  TempDir dir;
+  const std::string path = (dir.path / "three.docx").string();
+  ASSERT_TRUE(write_docx(path, {&a.layout, &b.layout, &c.layout}));
+  const std::string doc = read_entry(path, "word/document.xml");
+  size_t breaks = 0;
+  for (size_t at = 0; (at = doc.find("<w:br w:type=\"page\"/>", at)) != std::string::npos; ++at) ++breaks;
+  EXPECT_EQ(breaks, 2u);
+  EXPECT_NE(doc.find("First page &amp; more"), std::string::npos);
+  EXPECT_LT(doc.find("First page"), doc.find("Second"));
+  EXPECT_LT(doc.find("Second"), doc.find("Third"));
+  EXPECT_NE(doc.find("<w:pgSz w:w=\"16840\" w:h=\"11900\" w:orient=\"landscape\"/>"), std::string::npos)
+      << "the first page sets the section";
+  EXPECT_EQ(doc.find("<w:p/><w:sectPr>"), std::string::npos) << "no empty paragraph when pages wrote content";
+  const auto unzip = kx::testing::run_tool({"unzip", "-t", path});
+  ASSERT_TRUE(unzip);
+  EXPECT_EQ(unzip->exit_code, 0);
+  EXPECT_EQ(xml_failures(path, dir.path / "x"), "");
+}
+
+TEST(DocxPackage, KoreanPageKeepsEastAsianFonts) {
+  PageBuilder p;
+  p.font_name = std::make_shared<const std::string>("Batang");
+  p.text(U"\ud55c\uad6d\uc5b4 \ubb38\uc11c", 100, 100);
+  p.font_name = std::make_shared<const std::string>("Helvetica");
+  p.text(U"\ud55c\uae00 text", 100, 130);
+  TempDir dir;
+  const std::string path = (dir.path / "ko.docx").string();
+  ASSERT_TRUE(write_docx(path, {&p.layout}));
+  const std::string doc = read_entry(path, "word/document.xml");
+  EXPECT_NE(doc.find("w:ascii=\"Batang\" w:hAnsi=\"Batang\" w:cs=\"Batang\" w:eastAsia=\"Batang\" w:hint=\"eastAsia\"/>"),
+            std::string::npos);
+  EXPECT_NE(doc.find("w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\" w:eastAsia=\"Malgun Gothic\" w:hint=\"eastAsia\"/>"),
+            std::string::npos);
+  EXPECT_NE(doc.find("<w:lang w:eastAsia=\"ko-KR\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("\ud55c\uad6d\uc5b4 \ubb38\uc11c"), std::string::npos);
+  const std::string styles = read_entry(path, "word/styles.xml");
+  EXPECT_NE(styles.find("w:eastAsia=\"Malgun Gothic\""), std::string::npos);
+  EXPECT_EQ(xml_failures(path, dir.path / "x"), "");
+}
+
+TEST(DocxPackage, UseAfterFinishAndSinkFailures) {
+  conversion::SpillWriter sink("/nonexistent/never.docx");
+  auto w = DocxWriter::create(sink);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->finish());
+  PageBuilder p;
+  for (const Status& s : {w->finish(), w->page_break(docx_page_body(p.layout)), w->add_page(p.layout)}) {
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().kind(), ErrorKind::InvalidArgument);
+    EXPECT_EQ(s.error().message(), "docx: writer already finished");
+  }
+  // A sink that refuses writes after a point: the error comes back as I/O.
+  struct FailingSink : conversion::OutputSink {
+    uint64_t pos = 0, limit;
+    explicit FailingSink(uint64_t l) : limit(l) {}
+    Status write_all(std::span<const uint8_t> b) override {
+      if (pos + b.size() > limit) return Error::io("no space left");
+      pos += b.size();
+      return {};
+    }
+    Result<uint64_t> position() override { return pos; }
+    Status seek(uint64_t o) override { pos = o; return {}; }
+    Status flush() override { return {}; }
+  };
+  for (uint64_t limit : {uint64_t{100}, uint64_t{2000}}) {
+    FailingSink failing(limit);
+    Status s = [&]() -> Status {
+      KX_TRY_ASSIGN(DocxWriter dw, DocxWriter::create(failing));
+      KX_TRY(dw.add_page(p.layout));
+      return dw.finish();
+    }();
+    ASSERT_FALSE(s) << limit;
+    EXPECT_EQ(s.error().kind(), ErrorKind::Io) << limit;
+  }
+}
+
+TEST(DocxPackage, OpensInLibreOffice) {
+  if (!kx::testing::have_tool("soffice")) {
+    GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer): DOCX files not opened in LibreOffice";
+  }
+  PageBuilder p;
+  p.text(U"Alpha beta gamma", 100, 100);
+  p.text(U"Delta epsilon", 100, 130);
+  const char32_t* cells[3][3] = {{U"Apple", U"12", U"Red"}, {U"Pear", U"7", U"Green"}, {U"Plum", U"30", U"Blue"}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) p.text(cells[r][c], 100.0f + 100.0f * static_cast<float>(c), 200 + 14.0f * static_cast<float>(r));
+  }
+  TempDir dir;
+  const std::string path = (dir.path / "page.docx").string();
+  ASSERT_TRUE(write_docx(path, {&p.layout}));
+  const auto conv = kx::testing::run_tool({"timeout", "120", "soffice", "--headless", "-env:UserInstallation=file://" + (dir.path / "profile").string(),
+                                           "--convert-to", "pdf", "--outdir", dir.path.string(), path});
+  ASSERT_TRUE(conv);
+  ASSERT_EQ(conv->exit_code, 0);
+  const auto text = kx::testing::run_tool({"timeout", "60", "pdftotext", (dir.path / "page.pdf").string(), "-"});
+  ASSERT_TRUE(text);
+  std::string flat;
+  for (char ch : text->out) flat += (ch == '\n' || ch == '\t') ? ' ' : ch;
+  size_t at = 0;
+  for (const char* word : {"Alpha", "gamma", "Delta", "Apple", "12", "Red", "Pear", "Blue"}) {
+    const size_t found = flat.find(word, at);
+    ASSERT_NE(found, std::string::npos) << word << " in order in: " << flat;
+    at = found;
+  }
+}
+
+}  // namespace
+}  // namespace kx::text
