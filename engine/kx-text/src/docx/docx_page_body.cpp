@@ -6,6 +6,7 @@
 #include "kx/core/text_string.h"
 #include "kx/text/docx_page.h"
 #include "kx/text/text_unicode.h"
+#include "../tables/table_math_p.h"
 
 namespace kx::text {
 
@@ -73,20 +74,10 @@ std::string ascii_lower(std::string_view s) {
 
 // Unicode White_Space trimmed from a UTF-8 string.
 std::string_view trim_white(std::string_view s) {
-  const auto decode = [&](size_t& at) -> char32_t {
-    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = b(at);
-    size_t n = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
-    if (at + n > s.size()) n = 1;
-    char32_t c = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (size_t i = 1; i < n; ++i) c = (c << 6) | (b(at + i) & 0x3F);
-    at += n;
-    return c;
-  };
   size_t lo = 0;
   while (lo < s.size()) {
     size_t at = lo;
-    if (!is_unicode_white_space(decode(at))) break;
+    if (!is_unicode_white_space(detail::decode_utf8(s, at))) break;
     lo = at;
   }
   size_t hi = s.size();
@@ -94,7 +85,7 @@ std::string_view trim_white(std::string_view s) {
     size_t start = hi - 1;
     while (start > lo && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
     size_t at = start;
-    if (!is_unicode_white_space(decode(at))) break;
+    if (!is_unicode_white_space(detail::decode_utf8(s, at))) break;
     hi = start;
   }
   return s.substr(lo, hi - lo);
