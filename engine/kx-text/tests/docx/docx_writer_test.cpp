@@ -9,7 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
+#include "kx/text/extraction_context.h"
 #include "kx/text/docx_writer.h"
 #include "../tables/page_builder.h"
 
@@ -169,6 +174,34 @@ TEST(DocxPackage, KoreanPageKeepsEastAsianFonts) {
   EXPECT_EQ(xml_failures(path, dir.path / "x"), "");
 }
 
+// A Korean corpus page set in BatangChe.
+std::optional<TextLayout> korean_corpus_page() {
+  auto file = FileData::open((kx::testing::corpus_dir() / "pdfjs/bug1627427_reduced.pdf").string());
+  if (!file) return std::nullopt;
+  auto source = Source::open(std::move(*file), "", Limits{}, false);
+  if (!source) return std::nullopt;
+  DocPtr doc = Document::from_source(std::move(source).value());
+  DocTextContext context;
+  auto layout = extract_text_layout(context, doc, 0, TextOptions{});
+  if (!layout) return std::nullopt;
+  return std::move(layout->layout);
+}
+
+TEST(DocxPackage, KoreanCorpusPageKeepsEastAsianFonts) {
+  const std::optional<TextLayout> page = korean_corpus_page();
+  if (!page) GTEST_SKIP() << "the Korean corpus page is not in the corpus";
+  TempDir dir;
+  const std::string path = (dir.path / "ko.docx").string();
+  ASSERT_TRUE(write_docx(path, {&*page}));
+  const std::string doc = read_entry(path, "word/document.xml");
+  // BatangChe is written as Batang for every script, marked East Asian.
+  EXPECT_NE(doc.find("<w:rFonts w:ascii=\"Batang\" w:hAnsi=\"Batang\" w:cs=\"Batang\" w:eastAsia=\"Batang\" w:hint=\"eastAsia\"/>"),
+            std::string::npos);
+  EXPECT_NE(doc.find("<w:lang w:eastAsia=\"ko-KR\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("\uce68\ud558\uac8c \ud750\ub9b0"), std::string::npos);
+  EXPECT_EQ(xml_failures(path, dir.path / "x"), "");
+}
+
 TEST(DocxPackage, UseAfterFinishAndSinkFailures) {
   conversion::SpillWriter sink("/nonexistent/never.docx");
   auto w = DocxWriter::create(sink);
@@ -216,14 +249,19 @@ TEST(DocxPackage, OpensInLibreOffice) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) p.text(cells[r][c], 100.0f + 100.0f * static_cast<float>(c), 200 + 14.0f * static_cast<float>(r));
   }
+  // A Korean page after it, where the corpus has it.
+  const std::optional<TextLayout> korean = korean_corpus_page();
+  std::vector<const TextLayout*> pages = {&p.layout};
+  if (korean) pages.push_back(&*korean);
   TempDir dir;
   const std::string path = (dir.path / "page.docx").string();
-  ASSERT_TRUE(write_docx(path, {&p.layout}));
+  ASSERT_TRUE(write_docx(path, pages));
   const auto conv = kx::testing::run_tool({"timeout", "120", "soffice", "--headless", "-env:UserInstallation=file://" + (dir.path / "profile").string(),
                                            "--convert-to", "pdf", "--outdir", dir.path.string(), path});
   ASSERT_TRUE(conv);
   ASSERT_EQ(conv->exit_code, 0);
-  const auto text = kx::testing::run_tool({"timeout", "60", "pdftotext", (dir.path / "page.pdf").string(), "-"});
+  // -layout keeps the rows of the table on their lines.
+  const auto text = kx::testing::run_tool({"timeout", "60", "pdftotext", "-layout", (dir.path / "page.pdf").string(), "-"});
   ASSERT_TRUE(text);
   std::string flat;
   for (char ch : text->out) flat += (ch == '\n' || ch == '\t') ? ' ' : ch;
@@ -232,6 +270,9 @@ TEST(DocxPackage, OpensInLibreOffice) {
     const size_t found = flat.find(word, at);
     ASSERT_NE(found, std::string::npos) << word << " in order in: " << flat;
     at = found;
+  }
+  if (korean) {
+    EXPECT_NE(flat.find("\uce68\ud558\uac8c \ud750\ub9b0", at), std::string::npos) << flat;
   }
 }
 
