@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kx/core/worker_pool.h"
+#include "kx/writer/work_batch.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/text_format.h"
 #include "kx/writer/zlib_compress.h"
@@ -168,7 +168,11 @@ Status FileWriter::write_object(uint32_t num, PreparedObject object) {
 Status FileWriter::write_groups(std::vector<std::vector<ObjStmMember>> groups) {
   if (groups.empty()) return {};
   const bool compress = compress_;
-  auto built = parallel_map(groups.size(), [&](size_t i) { return build_object_stream(groups[i], compress); });
+  uint64_t bytes = 0;
+  for (const auto& group : groups) {
+    for (const ObjStmMember& m : group) bytes += m.text.size();
+  }
+  auto built = map_work_batch(groups.size(), bytes, [&](size_t i) { return build_object_stream(groups[i], compress); });
   for (size_t g = 0; g < groups.size(); ++g) {
     KX_TRY_ASSIGN(uint32_t stream_num, allocate_number());
     for (size_t i = 0; i < groups[g].size(); ++i) {

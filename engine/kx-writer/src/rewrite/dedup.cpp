@@ -5,7 +5,7 @@
 
 #include "kx/core/document.h"
 #include "kx/core/random.h"
-#include "kx/core/worker_pool.h"
+#include "kx/writer/work_batch.h"
 #include "kx/writer/file_fingerprint.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/prepare_object.h"
@@ -123,7 +123,7 @@ std::vector<size_t> merge_duplicate_objects(const OutputTable& table, const Docu
   const size_t n = table.records.size();
   std::vector<size_t> merge(n);
   for (size_t i = 0; i < n; ++i) merge[i] = i;
-  auto found = parallel_map(n, [&](size_t i) { return dedup_candidate(table, excluded, never_merge, i); });
+  auto found = map_work_batch(n, 0, [&](size_t i) { return dedup_candidate(table, excluded, never_merge, i); });
   std::vector<DedupCandidate> candidates;
   for (auto& c : found) {
     if (c && *c) candidates.push_back(**c);
@@ -132,7 +132,7 @@ std::vector<size_t> merge_duplicate_objects(const OutputTable& table, const Docu
   const uint64_t seed = grouping_seed();
 
   for (uint32_t pass = 0; pass < kMaxMergePasses && !active.empty(); ++pass) {
-    auto forms = parallel_map(active.size(), [&](size_t i) { return dedup_canonical_form(table, merge, active[i].index); });
+    auto forms = map_work_batch(active.size(), 0, [&](size_t i) { return dedup_canonical_form(table, merge, active[i].index); });
     // Group by a seeded hash of the text; equal keys are told apart by the text itself.
     std::unordered_map<uint64_t, std::vector<size_t>> groups(active.size());
     std::vector<std::pair<size_t, size_t>> pairs;
@@ -155,7 +155,7 @@ std::vector<size_t> merge_duplicate_objects(const OutputTable& table, const Docu
       }
       if (!matched) earlier.push_back(r);
     }
-    auto confirmed = parallel_map(pairs.size(), [&](size_t i) { return confirm_pair(table, doc, pairs[i].first, pairs[i].second); });
+    auto confirmed = map_work_batch(pairs.size(), 0, [&](size_t i) { return confirm_pair(table, doc, pairs[i].first, pairs[i].second); });
     bool changed = false;
     for (size_t i = 0; i < pairs.size(); ++i) {
       if (!confirmed[i] || !*confirmed[i]) continue;

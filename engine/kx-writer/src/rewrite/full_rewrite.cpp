@@ -4,7 +4,7 @@
 #include <atomic>
 #include <deque>
 
-#include "kx/core/worker_pool.h"
+#include "kx/writer/work_batch.h"
 #include "kx/writer/file_writer.h"
 #include "kx/writer/prepare_object.h"
 
@@ -78,7 +78,11 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
       if (item.prepared && item.prepared->ok()) held += held_size(**item.prepared);
     }
     std::atomic<bool> full{held.load() >= plan.batch_bytes};
-    parallel_for(pending.size(), [&](size_t i) {
+    uint64_t to_prepare = 0;
+    for (const Item& item : pending) {
+      if (!item.prepared) to_prepare += plan.table.records[item.record].data_length;
+    }
+    run_work_batch(pending.size(), to_prepare, [&](size_t i) {
       Item& item = pending[i];
       if (item.prepared) return;
       if (i != 0 && full.load(std::memory_order_relaxed)) return;

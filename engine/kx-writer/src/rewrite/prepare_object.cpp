@@ -5,7 +5,7 @@
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/page.h"
 #include "kx/core/stream_decoder.h"
-#include "kx/core/worker_pool.h"
+#include "kx/writer/work_batch.h"
 #include "kx/writer/encrypt_strings.h"
 #include "kx/writer/output_record.h"
 #include "kx/writer/stream_output.h"
@@ -247,8 +247,8 @@ Result<std::vector<Page>> collect_pages(const Document& doc, const std::vector<u
   std::atomic<bool> stop{false};
   std::mutex error_lock;
   std::optional<Error> first_error;
-  auto pages = parallel_map(
-      indexes.size(),
+  auto pages = map_work_batch(
+      indexes.size(), 0,
       [&](size_t i) -> std::optional<Page> {
         Result<Page> page = doc.page(indexes[i]);
         if (page.ok()) return std::move(*page);

@@ -6,7 +6,7 @@
 #include "kx/core/encrypt_for_save.h"
 #include "kx/core/page.h"
 #include "kx/core/random.h"
-#include "kx/core/worker_pool.h"
+#include "kx/writer/work_batch.h"
 #include "kx/writer/dedup.h"
 #include "kx/writer/file_fingerprint.h"
 #include "kx/writer/prepare_object.h"
@@ -212,8 +212,8 @@ Status walk_references(const Document& doc, const SaveOptions& options, const Re
     std::atomic<bool> stop{false};
     std::optional<Error> limit_error;
     std::mutex error_lock;
-    parallel_for(
-        wave_end - wave_begin,
+    run_work_batch(
+        wave_end - wave_begin, 0,
         [&](size_t i) {
           OutputRecord& r = table.records[wave_begin + i];
           if (!r.is_placeholder()) {
@@ -237,7 +237,7 @@ Status walk_references(const Document& doc, const SaveOptions& options, const Re
         },
         &stop);
     if (limit_error) return *limit_error;
-    auto refs = parallel_map(wave_end - wave_begin, [&](size_t i) {
+    auto refs = map_work_batch(wave_end - wave_begin, 0, [&](size_t i) {
       std::vector<ObjRef> out;
       gather_object_references(*table.records[wave_begin + i].object, out);
       return out;
@@ -349,7 +349,7 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
     for (uint64_t i = 0, n = doc.page_count(); i < n; ++i) {
       if (!chosen.count(i)) dropped.push_back(i);
     }
-    auto refs = parallel_map(dropped.size(), [&](size_t i) -> std::optional<ObjRef> {
+    auto refs = map_work_batch(dropped.size(), 0, [&](size_t i) -> std::optional<ObjRef> {
       Result<ObjRef> r = doc.page_ref(dropped[i]);
       return r.ok() ? std::optional<ObjRef>(*r) : std::nullopt;
     });

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 #include "kx/core/page.h"
 #include "kx/core/random.h"
 #include "kx/core/worker_pool.h"
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/writer/save.h"
+#include "kx/writer/work_batch.h"
 #include "save_test_util.h"
 
 namespace kx {
@@ -360,6 +366,54 @@ TEST(FullRewrite, ValuesNestedTooDeepFailTheSave) {
     ASSERT_FALSE(bytes.ok()) << options;
     EXPECT_EQ(bytes.error().kind(), ErrorKind::LimitExceeded) << options;
   }
+}
+
+// A small document saves without starting the worker pool: every batch of
+// its save is too small to repay the trip. (ctest runs each test in its own
+// process; run together with others, the pool may already be up.)
+TEST(WorkBatch, SmallSavesStayOnTheCallingThread) {
+  if (worker_pool_started()) GTEST_SKIP() << "the pool was started by an earlier test of this process";
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(3)).bytes);
+  for (const char* options : {"", "object-streams=yes", "user-password=u"}) {
+    EXPECT_FALSE(rewrite(*doc, options).empty()) << options;
+    EXPECT_FALSE(worker_pool_started()) << options;
+  }
+}
+
+// Small and large batches alike run every item once; small ones on the
+// calling thread, honouring the stop flag and passing exceptions on.
+TEST(WorkBatch, EveryItemRunsOnceInlineOrOnThePool) {
+  struct Case {
+    size_t count;
+    uint64_t bytes;
+    bool inline_expected;
+  };
+  const Case cases[] = {{0, 0, true},          {1, 1u << 30, true},   {100, 0, true},
+                        {20, 32 * 1024, true}, {200, 0, false},       {4, 1u << 20, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(batch_runs_inline(c.count, c.bytes), c.inline_expected) << c.count << " " << c.bytes;
+    std::vector<std::atomic<int>> runs(c.count);
+    std::atomic<bool> off_thread{false};
+    const auto caller = std::this_thread::get_id();
+    run_work_batch(c.count, c.bytes, [&](size_t i) {
+      ++runs[i];
+      if (std::this_thread::get_id() != caller) off_thread = true;
+    });
+    for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i].load(), 1) << c.count << " item " << i;
+    if (c.inline_expected) {
+      EXPECT_FALSE(off_thread.load()) << c.count;
+    }
+  }
+  std::atomic<bool> stop{false};
+  size_t ran = 0;
+  EXPECT_FALSE(run_work_batch(10, 0, [&](size_t i) {
+    ++ran;
+    if (i == 3) stop = true;
+  }, &stop));
+  EXPECT_EQ(ran, 4u);
+  EXPECT_THROW(run_work_batch(5, 0, [](size_t i) {
+    if (i == 2) throw std::runtime_error("item failed");
+  }), std::runtime_error);
 }
 
 }  // namespace
