@@ -99,7 +99,7 @@ BENCHMARK(BM_ContentSource)->Arg(0)->Arg(1)->ArgNames({"reader"})->Unit(benchmar
 void run_interpreter(benchmark::State& state, const std::string& content) {
   const kx::DocPtr doc = small_document();
   const auto resources = doc->resolve(kx::Object::from_ref(3, 0));
-  auto caches = std::make_shared<kx::RenderCaches>();
+  auto caches = std::make_shared<kx::RenderCaches>(*doc);
   int64_t ops = 0;
   size_t items = 0;
   for (auto _ : state) {

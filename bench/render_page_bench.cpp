@@ -173,7 +173,7 @@ void glyphs(benchmark::State& state, bool cached) {
     return;
   }
   const auto resources = doc->resolve(kx::Object::from_ref(3, 0));
-  auto caches = std::make_shared<kx::RenderCaches>();
+  auto caches = std::make_shared<kx::RenderCaches>(*doc);
   const std::string warm = text_content(11);
   int64_t glyph_count = 0;
   uint32_t round = 0;

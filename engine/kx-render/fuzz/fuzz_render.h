@@ -26,7 +26,7 @@ inline int render_fixture(std::string_view file_bytes, std::string_view content,
   auto res = doc->resolve(kx::Object::from_ref(3, 0));
 
   const kx::IRect area{0, 0, width, height};
-  kx::RenderInterpreter interp(doc, std::make_shared<kx::RenderCaches>(),
+  kx::RenderInterpreter interp(doc, std::make_shared<kx::RenderCaches>(*doc),
                                kx::Matrix{1, 0, 0, -1, 0, static_cast<float>(height)}, area, 0);
   interp.run_content(kx::ContentSource::from_memory(kx::as_bytes(content)), res ? *res : kx::Object::null());
   const kx::Recording recording = interp.finish();

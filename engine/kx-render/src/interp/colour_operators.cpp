@@ -95,6 +95,7 @@ void RenderInterpreter::set_colour_space(bool stroke, const Object& operand) {
   if (!space) return;
   ColorState colour;
   colour.components = initial_color(*space);
+  if (overprint_simulation_) colour.colorants = colorant_map(operand, space);
   colour.space = std::move(space);
   colour.update_rgb(naive_cmyk_);
   (stroke ? state_.stroke : state_.fill) = std::move(colour);

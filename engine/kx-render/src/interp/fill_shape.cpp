@@ -97,10 +97,23 @@ void RenderInterpreter::fill_and_stroke_group(std::optional<DeviceShape> fill, s
 
 std::shared_ptr<const Separations> RenderInterpreter::separations(bool stroke) const {
   const ColorState& colour = stroke ? state_.stroke : state_.fill;
-  // Separation and DeviceN inks need the colorant registry, which is not
-  // built: they paint as their alternate colour.
-  if (colour.space->family() != ColorFamily::DeviceCMYK) return nullptr;
   const bool overprint = stroke ? state_.stroke_overprint : state_.fill_overprint;
+  const ColorFamily family = colour.space->family();
+  if (family == ColorFamily::Separation || family == ColorFamily::DeviceN) {
+    // Inks from the colorant registry; a colour without a map paints as
+    // plain RGB.
+    if (!colour.colorants) return nullptr;
+    auto seps = std::make_shared<Separations>();
+    seps->paints_all = !overprint;
+    const auto& components = colour.colorants->components;
+    for (size_t i = 0; i < components.size(); ++i) {
+      if (!components[i].painted) continue;
+      seps->tints.emplace_back(components[i].channel, component_byte(component(colour, i)));
+    }
+    seps->spots = colour.colorants->spots;
+    return seps;
+  }
+  if (family != ColorFamily::DeviceCMYK) return nullptr;
   auto seps = std::make_shared<Separations>();
   seps->paints_all = !overprint;
   for (uint8_t channel = 0; channel < 4; ++channel) {

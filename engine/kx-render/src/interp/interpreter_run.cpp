@@ -6,9 +6,11 @@
 namespace kx {
 
 RenderInterpreter::RenderInterpreter(std::shared_ptr<const Document> doc, std::shared_ptr<RenderCaches> caches,
-                                     const Matrix& device, const IRect& device_rect, uint64_t page_index)
+                                     const Matrix& device, const IRect& device_rect, uint64_t page_index,
+                                     RenderContentSink* sink)
     : doc_(std::move(doc)),
       caches_(std::move(caches)),
+      sink_(sink),
       state_(device, to_rect(device_rect)),
       base_matrix_(device),
       device_rect_(device_rect),
@@ -78,7 +80,9 @@ void RenderInterpreter::on_operator(std::string_view op, std::span<const Object>
 }
 
 void RenderInterpreter::on_inline_image(InlineImage&, std::span<const Object>) {
-  if (hidden_depth_ == 0) skip_unsupported("images are not drawn yet");
+  if (hidden_depth_ != 0) return;
+  if (sink_) return report_image(std::nullopt);
+  skip_unsupported("images are not drawn yet");
 }
 
 void RenderInterpreter::skip_unsupported(std::string_view message) {

@@ -81,9 +81,13 @@ void RenderInterpreter::run_operator(std::string_view op, std::span<const Object
         if (!entry) return;
         Result<Object> xobject = doc_->resolve(*entry);
         if (!xobject || !xobject->is_stream()) return;
-        if (xobject->as_stream()->dict.get_name("Subtype") == std::optional<std::string_view>("Form")) {
+        const Dict& dict = xobject->as_stream()->dict;
+        if (const Object* oc = dict.get("OC"); oc && !oc->is_null() && !oc_visible(*oc)) return;
+        const std::optional<std::string_view> subtype = dict.get_name("Subtype");
+        if (subtype == std::optional<std::string_view>("Form")) {
           draw_form(*entry);
-        } else {
+        } else if (subtype == std::optional<std::string_view>("Image")) {
+          if (sink_) return report_image(entry->as_ref());
           skip_unsupported("images are not drawn yet");
         }
       } else if (op == "sh") {
@@ -193,6 +197,7 @@ void RenderInterpreter::text_operator(std::string_view op, std::span<const Objec
       state_.font = caches_->text.default_font(*doc_);
       if (operands.empty()) return;
     } else {
+      if (sink_) record_font_ref(*operands[0].as_name());
       select_font(*operands[0].as_name());
     }
     if (auto size = object_to_f32(operands.back()); size && std::isfinite(*size)) state_.font_size = *size;
@@ -229,17 +234,6 @@ void RenderInterpreter::text_operator(std::string_view op, std::span<const Objec
     uncoloured_ = true;
     glyph_uncoloured_ = true;
   }
-}
-
-void RenderInterpreter::marked_content_operator(std::string_view op, std::span<const Object>) {
-  if (op == "EMC") {
-    if (marked_content_.empty()) return;
-    if (marked_content_.back() == 1 && hidden_depth_ > 0) --hidden_depth_;
-    marked_content_.pop_back();
-    return;
-  }
-  // Optional content comes later: no sequence hides its content yet.
-  marked_content_.push_back(0);
 }
 
 }  // namespace kx

@@ -10,7 +10,8 @@ void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool c
   Path path = std::move(path_);
   path_.clear();
   const FillRule rule = even_odd ? FillRule::EvenOdd : FillRule::NonZero;
-  if (hidden_depth_ == 0 && !path.empty()) {
+  // A content sink takes reports, not paint: nothing is painted or clipped.
+  if (hidden_depth_ == 0 && !sink_ && !path.empty()) {
     if (fill && stroke && fill_and_stroke_interact()) {
       fill_and_stroke_group(device_shape_from_path(path, state_.ctm, rule, doc_->limits()), stroke_outline(path));
     } else {
@@ -28,7 +29,7 @@ void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool c
   // an empty path clips everything away.
   const PendingClip clip = pending_clip_;
   pending_clip_ = PendingClip::None;
-  if (clip != PendingClip::None) {
+  if (clip != PendingClip::None && !sink_) {
     push_clip(device_shape_from_path(path, state_.ctm, clip == PendingClip::EvenOdd ? FillRule::EvenOdd : FillRule::NonZero,
                                      doc_->limits()));
   }

@@ -8,6 +8,8 @@
 
 namespace kx {
 
+RenderCaches::RenderCaches(const Document& doc) : off_set_(oc_off_set(doc)) {}
+
 void RenderCaches::warn(std::string text) {
   std::lock_guard lock(warnings_mutex_);
   if (warnings_.size() >= kMaxWarnings) return;

@@ -31,8 +31,9 @@ void merge_mask(CoverageMask& area, const MaskShape& glyph) {
 }  // namespace
 
 void RenderInterpreter::end_text_clip() {
+  if (sink_) sink_->on_text_end();
   TextClip clip = std::exchange(text_clip_, TextClip{});
-  if (!clip.path) return;
+  if (!clip.path || sink_) return;
   Result<EdgeList> flattened = flatten_path(clip.path->segments(), Matrix::identity(), doc_->limits());
   const bool has_edges = flattened && !flattened->edges.empty();
   if (clip.masks.empty()) {

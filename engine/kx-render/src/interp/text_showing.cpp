@@ -96,7 +96,10 @@ void RenderInterpreter::show_text(Bytes text) {
 
     if (hidden_depth_ == 0 && !stopped_) {
       const GlyphPlacement placement = glyph_device_matrix(params, text_matrix_, state_.ctm, advance.origin_offset);
-      if (font->type3()) {
+      if (sink_) {
+        // Reported in every rendering mode, invisible text included; nothing drawn.
+        report_char(font, code, glyph, placement, advance);
+      } else if (font->type3()) {
         if (state_.text_render_mode != 3 && type3_depth_ < kMaxType3Depth) {
           show_type3_glyph(*font, code, placement.device);
         }

@@ -53,7 +53,7 @@ uint32_t resolution(const RenderOptions& options) {
 Error abort_error() { return Error::other("render aborted by the caller"); }
 
 Renderer::Renderer(std::shared_ptr<const Document> doc)
-    : doc_(std::move(doc)), caches_(std::make_shared<RenderCaches>()), limits_(doc_->limits()) {}
+    : doc_(std::move(doc)), caches_(std::make_shared<RenderCaches>(*doc_)), limits_(doc_->limits()) {}
 
 Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& options) const {
   Result<Page> page = doc_->page(index);

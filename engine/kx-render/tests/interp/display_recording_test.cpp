@@ -116,7 +116,7 @@ TEST(DisplayRecording, MeshFillsArePairedWithTheirOwnClip) {
 // Fills of the whole page until the paint budget stops the recording.
 struct BudgetRun {
   DocPtr doc = testing::object_document("");
-  std::shared_ptr<RenderCaches> caches = std::make_shared<RenderCaches>();
+  std::shared_ptr<RenderCaches> caches = std::make_shared<RenderCaches>(*doc);
   RenderInterpreter in;
   explicit BudgetRun(int32_t side) : in(doc, caches, Matrix::identity(), IRect{0, 0, side, side}, 4) {}
   size_t fills_until_stop(float side, bool stroke) {

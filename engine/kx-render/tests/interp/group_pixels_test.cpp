@@ -63,7 +63,7 @@ testing::Raster8 draw_page(const std::string& pdf) {
   EXPECT_TRUE(page.ok());
   const Result<std::vector<uint8_t>> content = doc->page_content_bytes(*page);
   EXPECT_TRUE(content.ok());
-  RenderInterpreter interp(doc, std::make_shared<RenderCaches>(), Matrix{1, 0, 0, -1, 0, kSide},
+  RenderInterpreter interp(doc, std::make_shared<RenderCaches>(*doc), Matrix{1, 0, 0, -1, 0, kSide},
                            IRect{0, 0, kSide, kSide}, 0);
   interp.run_content(ContentSource::from_memory(*content), Object::from_dict(page->resources));
   Canvas canvas = Canvas::create(0, 0, kSide, kSide, true, 0xFFFFFFFF);

@@ -18,6 +18,12 @@
 namespace kx {
 namespace {
 
+// A document for caches that need one (their layer state is empty).
+DocPtr empty_document() {
+  static const DocPtr doc = *Document::new_empty();
+  return doc;
+}
+
 LoadedImagePtr loaded(uint32_t w, uint32_t h, uint8_t value = 0) {
   auto image = std::make_shared<LoadedImage>();
   image->width = w;
@@ -53,7 +59,7 @@ struct BudgetScope {
 };
 
 TEST(DocumentImageMapTest, KeysStampsPagesAndTheKeptMark) {
-  RenderCaches caches;
+  RenderCaches caches(*empty_document());
   const RenderCaches::ImageMapKey ref{(uint64_t{7} << 16) + 1, nullptr};
   EXPECT_EQ(caches.find_image(ref, 0, 0), nullptr);
   auto image = loaded(10, 10);
@@ -76,7 +82,7 @@ TEST(DocumentImageMapTest, KeysStampsPagesAndTheKeptMark) {
 }
 
 TEST(DocumentImageMapTest, SizeCapsOfOneImageAndOfAll) {
-  RenderCaches caches;
+  RenderCaches caches(*empty_document());
   const uint64_t cap = RenderCaches::kMaxImageBytes;
   const SharedBytes buffer = SharedBytes::adopt(std::vector<uint8_t>(cap + 1));
   auto key = [](uint32_t n) { return RenderCaches::ImageMapKey{(uint64_t{n} << 16) + 1, nullptr}; };
@@ -97,7 +103,7 @@ TEST(DocumentImageMapTest, SizeCapsOfOneImageAndOfAll) {
 }
 
 TEST(DocumentImageMapTest, DirectObjectsAreKeptUnderTheirPayloadWhileHeld) {
-  RenderCaches caches;
+  RenderCaches caches(*empty_document());
   Object direct = Object::from_dict(Dict());
   const RenderCaches::ImageMapKey key{0, direct.payload_id()};
   caches.insert_image(key, direct, loaded(2, 2), 0, 0);

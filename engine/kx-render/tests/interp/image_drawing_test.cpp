@@ -24,11 +24,12 @@ DecodedImagePtr gray_image(uint32_t w, uint32_t h) {
 // An interpreter over a 1000 x 1000 device area with the given resources.
 struct ImageRun {
   DocPtr doc;
-  std::shared_ptr<RenderCaches> caches = std::make_shared<RenderCaches>();
+  std::shared_ptr<RenderCaches> caches;
   std::unique_ptr<RenderInterpreter> interp;
 
   explicit ImageRun(std::string_view objects = "{{object 3 0}} << >> endobj\n") {
     doc = testing::object_document(objects);
+    caches = std::make_shared<RenderCaches>(*doc);
     interp = std::make_unique<RenderInterpreter>(doc, caches, Matrix::identity(), IRect{0, 0, 1000, 1000}, 0);
   }
   // Runs `content` (which sets up the state), then draws the image.

@@ -21,12 +21,13 @@ inline constexpr IRect kArea{0, 0, 100, 100};
 
 struct InterpRun {
   DocPtr doc;
-  std::shared_ptr<RenderCaches> caches = std::make_shared<RenderCaches>();
+  std::shared_ptr<RenderCaches> caches;
   std::unique_ptr<RenderInterpreter> interp;
 
   // `objects` may define object 3 as the resources (and others it uses).
   explicit InterpRun(std::string_view objects = "{{object 3 0}} << >> endobj\n") {
     doc = testing::object_document(objects);
+    caches = std::make_shared<RenderCaches>(*doc);
     interp = std::make_unique<RenderInterpreter>(doc, caches, Matrix::identity(), kArea, 0);
   }
   Object resources() const {

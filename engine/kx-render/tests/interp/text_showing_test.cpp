@@ -147,7 +147,7 @@ TEST(TextFonts, TwoInterpretersShareOneLoad) {
       "{{object 3 0}} << /Font << /H 4 0 R >> >> endobj\n{{object 4 0}} << /Subtype /Type1 /BaseFont /Courier >> "
       "endobj\n";
   DocPtr doc = testing::object_document(objects);
-  auto caches = std::make_shared<RenderCaches>();
+  auto caches = std::make_shared<RenderCaches>(*doc);
   const Object resources = *doc->resolve(Object::from_ref(3, 0));
   std::vector<RenderFontPtr> fonts(4);
   std::vector<std::thread> threads;
@@ -214,7 +214,7 @@ TEST(Type3Glyphs, LargeClippingGlyphsRenderOnABoundedCanvas) {
   // A 2000-pixel glyph at a device area of 20000 x 20000: the clip mask of
   // the glyph run for the clip covers the glyph's box, not the device area.
   DocPtr doc = testing::object_document(kType3Objects);
-  auto caches = std::make_shared<RenderCaches>();
+  auto caches = std::make_shared<RenderCaches>(*doc);
   RenderInterpreter interp(doc, caches, Matrix::identity(), IRect{0, 0, 20000, 20000}, 0);
   interp.run_content(ContentSource::from_memory(as_bytes(std::string_view("BT /T3 2000 Tf 100 100 Td 7 Tr (U) Tj ET"))),
                      *doc->resolve(Object::from_ref(3, 0)));

@@ -13,6 +13,7 @@
 #include "kx/core/object.h"
 #include "kx/geometry.h"
 #include "kx/render/blend_mode.h"
+#include "kx/render/colorant_map.h"
 #include "kx/render/colour_space.h"
 #include "kx/render/render_font.h"
 #include "kx/render/small_list.h"
@@ -27,6 +28,9 @@ struct ColorState {
   ColorSpacePtr space;
   FloatList components;
   std::array<uint8_t, 3> rgb{0, 0, 0};
+  // The ink channels of a Separation or DeviceN colour, set by cs/CS while
+  // the overprint simulation runs; kept by sc/scn, dropped by g/rg/k.
+  ColorantMapPtr colorants;
 
   // DeviceGray 0.
   static ColorState black();
@@ -86,6 +90,8 @@ struct GraphicsState {
   float fill_alpha = 1;
   float stroke_alpha = 1;
   RenderFontPtr font;
+  // The Font resource's reference, recorded by Tf for a content sink.
+  std::optional<ObjRef> font_ref;
   float font_size = 0;
   float char_spacing = 0;
   float word_spacing = 0;

@@ -17,6 +17,7 @@
 #include "kx/core/object.h"
 #include "kx/render/colour_space.h"
 #include "kx/render/loaded_image.h"
+#include "kx/render/optional_content.h"
 #include "kx/render/paint.h"
 #include "kx/render/text_caches.h"
 
@@ -30,6 +31,13 @@ using SharedContent = std::shared_ptr<const std::vector<uint8_t>>;
 class RenderCaches {
  public:
   static constexpr size_t kMaxWarnings = 64;
+
+  // Reads the document's optional-content state once: the caches (and the
+  // recordings made with them) keep the layers of this moment.
+  explicit RenderCaches(const Document& doc);
+
+  // The optional-content groups that are off; never changes.
+  const OffSet& off_set() const { return off_set_; }
 
   // Keeps the text unless 64 warnings are held or the same text is.
   void warn(std::string text);
@@ -145,6 +153,7 @@ class RenderCaches {
   TextCaches text;
 
  private:
+  const OffSet off_set_;
   mutable std::mutex warnings_mutex_;
   std::vector<std::string> warnings_;
   mutable std::mutex color_spaces_mutex_;

@@ -16,12 +16,14 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kx/core/content_runner.h"
 #include "kx/core/object.h"
 #include "kx/geometry.h"
 #include "kx/path.h"
+#include "kx/render/content_sink.h"
 #include "kx/render/glyph_render.h"
 #include "kx/render/graphics_state.h"
 #include "kx/render/text_placement.h"
@@ -39,6 +41,9 @@ class Document;
 using FlushSink = std::function<void(DisplayItems)>;
 
 enum class PendingClip : uint8_t { None, NonZero, EvenOdd };
+
+// The answer of a visibility expression of optional content.
+enum class OcVisibility : uint8_t { Visible, Hidden, Undecidable };
 
 // What text in a clipping rendering mode leaves for ET to clip to: outlines
 // in device space (absent until one is added) and glyph masks drawn from
@@ -82,8 +87,10 @@ class RenderInterpreter {
 
   // `device` maps default user space to device pixels; `device_rect` is
   // the area recorded. `page_index` counts from 0 (for the budget warning).
+  // With a content sink, characters and images are reported to it and
+  // nothing is drawn; the sink must outlive the interpreter.
   RenderInterpreter(std::shared_ptr<const Document> doc, std::shared_ptr<RenderCaches> caches, const Matrix& device,
-                    const IRect& device_rect, uint64_t page_index);
+                    const IRect& device_rect, uint64_t page_index, RenderContentSink* sink = nullptr);
 
   // Runs one content stream with its resources (a dictionary, or null) to
   // its end or until the interpreter stops; q and marked content left open
@@ -101,6 +108,33 @@ class RenderInterpreter {
 
   // Executes one operator; operators it does not know are ignored.
   void run_operator(std::string_view op, std::span<const Object> operands);
+
+  // --- optional content and reports ---
+
+  // Whether content under an /OC entry (a group or a membership
+  // dictionary, as stored) shows with the layers of the render caches.
+  // Anything unreadable shows.
+  bool oc_visible(const Object& entry) const;
+  // A visibility expression; `budget` counts the nodes it may still visit.
+  OcVisibility eval_visibility_expression(const Object& expression, uint32_t depth, uint32_t& budget) const;
+  // Whether a BDC with these operands hides what it encloses: /OC with a
+  // Properties name or an inline dictionary that is not visible.
+  bool hides_content(std::span<const Object> operands) const;
+  // Tells the sink of an image drawn over the unit square under the CTM
+  // (nothing when there is no sink or the content is hidden).
+  void report_image(std::optional<ObjRef> ref);
+  RenderContentSink* content_sink() const { return sink_; }
+
+  // --- overprint simulation ---
+
+  // Spot colorants a recording registers at most (channels 4 to 31).
+  static constexpr size_t kMaxSpotColorants = 28;
+  static constexpr size_t kMaxColorantMemo = 4096;
+  // The ink channels of a Separation or DeviceN space (`space`, made from
+  // the cs/CS operand `operand`); none for other spaces and whenever the
+  // colorants cannot be read, mapped or registered.
+  ColorantMapPtr colorant_map(const Object& operand, const ColorSpacePtr& space);
+  const std::vector<SpotColorant>& spot_colorants() const { return spot_colorants_; }
 
   // q: false (and nothing saved) when 512 states are saved already.
   bool save_state();
@@ -235,6 +269,7 @@ class RenderInterpreter {
   bool stopped() const { return stopped_; }
   bool aborted() const { return aborted_; }
   bool uncoloured() const { return uncoloured_; }
+  bool overprint_simulation() const { return overprint_simulation_; }
   uint32_t nesting_depth() const { return nesting_depth_; }
   // Asked every 64 operators whether the caller wants the recording stopped.
   void set_monitor(std::shared_ptr<RenderMonitor> monitor) { monitor_ = std::move(monitor); }
@@ -253,6 +288,13 @@ class RenderInterpreter {
   void line_operator(std::string_view op, std::span<const Object> operands);
   void text_operator(std::string_view op, std::span<const Object> operands);
   void marked_content_operator(std::string_view op, std::span<const Object> operands);
+  // Tf's note of the Font resource's reference, for the sink.
+  void record_font_ref(std::string_view name);
+  // The sink's report of one shown code.
+  void report_char(const RenderFontPtr& font, uint32_t code, const GlyphChoice& glyph, const GlyphPlacement& placement,
+                   const TextAdvance& advance);
+  // Reads the colorants of a cs/CS operand and maps them to channels.
+  ColorantMapPtr build_colorant_map(const Object& operand, const ColorSpace& space);
   void colour_operator(std::string_view op, std::span<const Object> operands);
   void set_colour_space(bool stroke, const Object& operand);
   void set_colour_components(bool stroke, std::span<const Object> operands);
@@ -336,6 +378,7 @@ class RenderInterpreter {
 
   std::shared_ptr<const Document> doc_;
   std::shared_ptr<RenderCaches> caches_;
+  RenderContentSink* sink_ = nullptr;
   DisplayItems items_;
   PendingPaint pending_;
   FlushSink flush_sink_;
@@ -383,6 +426,11 @@ class RenderInterpreter {
   bool overprint_simulation_ = false;
   bool anti_alias_ = true;
   TextClip text_clip_;
+  // The colorant registry of the overprint simulation: spot colorant k owns
+  // channel k + 4; maps remembered by colour space (held, so that its
+  // identity stays its own).
+  std::vector<SpotColorant> spot_colorants_;
+  std::unordered_map<const ColorSpace*, std::pair<ColorSpacePtr, ColorantMapPtr>> colorant_memo_;
 };
 
 }  // namespace kx

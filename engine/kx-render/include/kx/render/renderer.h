@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "kx/geometry.h"
 #include "kx/limits.h"
 #include "kx/pixmap.h"
+#include "kx/render/content_sink.h"
 #include "kx/render/render_caches.h"
 #include "kx/render/render_monitor.h"
 #include "kx/result.h"
@@ -44,6 +46,12 @@ class Renderer {
   // pixmap, with the warning in the document's warnings.
   Result<Pixmap> render_page(uint64_t index, const RenderOptions& options) const;
 
+  // Runs page `index`'s content into `sink` at scale 1, drawing nothing:
+  // the sink hears of every character, text object end and image. Page and
+  // content failures are returned; an internal failure is contained and
+  // returned as an Internal error.
+  Status scan_page(uint64_t index, RenderContentSink& sink) const;
+
   const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
 
  private:
@@ -65,6 +73,13 @@ Status check_page_pixmap_budget(uint32_t width, uint32_t height, uint32_t channe
 
 // The pixel size of page `index` at `scale`.
 Result<std::pair<uint32_t, uint32_t>> page_pixel_size(const Document& doc, uint64_t index, float scale);
+
+// Hands the Unicode text of every text object page `index` shows (hidden
+// optional content excepted, invisible text included) to `text`, with a
+// renderer made for this call alone; text shown outside BT/ET comes at the
+// end. Page failures are returned.
+Status page_text_probe(std::shared_ptr<const Document> doc, uint64_t index,
+                       const std::function<void(std::string_view)>& text);
 
 // render_page with a renderer (and caches) made for this call alone.
 Result<Pixmap> render_page_once(std::shared_ptr<const Document> doc, uint64_t index, const RenderOptions& options);
