@@ -2,7 +2,8 @@
 // The input is three parts split by lines "%%": the resource dictionary
 // (object 3), the content of a form (object 4, a transparency group that
 // the resources may name as an XObject or a soft-mask group) and the page
-// content. Crashes, undefined behaviour, leaks and hangs beyond the
+// content. The catalog's /OCProperties is object 3 too, so its /OCGs and /D
+// set the layers. Crashes, undefined behaviour, leaks and hangs beyond the
 // operator budget are faults; any pixels are fine.
 #include <cstdint>
 #include <string>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string page(rest);
 
   const auto fixture = kx::testing::PdfFixture::from_template(
-      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R /OCProperties 3 0 R >> endobj\n"
       "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
       "{{object 3 0}} " + resources + " endobj\n"
       "{{object 4 0}} << /Subtype /Form /BBox [0 0 40 40] /Resources 3 0 R /Group << /S /Transparency /CS "

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "kx/testing/pdf_fixture.h"
 #include "page_fixture.h"
 
 namespace kx {
@@ -77,6 +81,75 @@ TEST(PageTextProbe, OnePiecePerTextObject) {
     std::vector<std::string> pieces;
     ASSERT_TRUE(page_text_probe(doc, 0, [&](std::string_view t) { pieces.emplace_back(t); }).ok()) << c.why;
     EXPECT_EQ(pieces, c.pieces) << c.why;
+  }
+}
+
+// Two pages under layers 5 (off) and 6 (on): text on the first, a hidden
+// fill of the whole page and a visible one of its right quarter on the second.
+DocPtr layered_pages() {
+  const std::string resources =
+      "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+      "/Properties << /Off 5 0 R /On 6 0 R >> >>";
+  const std::string text =
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R "
+      "/OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [5 0 R] >> >> >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Count 2 /Kids [3 0 R 7 0 R] >> endobj\n"
+      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + resources +
+      " /Contents 4 0 R >> endobj\n"
+      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n"
+      "BT /F 10 Tf /OC /Off BDC (hidden) Tj EMC /OC /On BDC (shown) Tj EMC ET\nendstream\nendobj\n"
+      "{{object 5 0}} << /Type /OCG /Name (off) >> endobj\n"
+      "{{object 6 0}} << /Type /OCG /Name (on) >> endobj\n"
+      "{{object 7 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + resources +
+      " /Contents 8 0 R >> endobj\n"
+      "{{object 8 0}} << /Length {{streamlen}} >>\nstream\n"
+      "/OC /Off BDC 0 0 200 100 re f EMC /OC /On BDC 150 0 50 100 re f EMC\nendstream\nendobj\n"
+      "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  const auto fixture = testing::PdfFixture::from_template(text);
+  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
+  EXPECT_TRUE(source.ok());
+  return Document::from_source(std::move(source).value());
+}
+
+std::vector<std::string> probe_pieces(const DocPtr& doc, uint64_t page) {
+  std::vector<std::string> pieces;
+  EXPECT_TRUE(page_text_probe(doc, page, [&](std::string_view t) { pieces.emplace_back(t); }).ok());
+  return pieces;
+}
+
+TEST(ScanPage, LayersHideTextAndPaint) {
+  const DocPtr doc = layered_pages();
+  EXPECT_EQ(probe_pieces(doc, 0), (std::vector<std::string>{"shown"}));
+  RenderOptions options;
+  const Pixmap pm = Renderer(doc).render_page(1, options).value();
+  ASSERT_EQ(pm.width, 200u);
+  EXPECT_EQ(pm.row(50)[3 * 50], 255) << "the fill under the layer that is off";
+  EXPECT_EQ(pm.row(50)[3 * 175], 0) << "the fill under the layer that is on";
+}
+
+TEST(ScanPage, ThreadsShareOneRenderer) {
+  // Scans and renders on eight threads read one renderer's layers and
+  // caches at once (run under ThreadSanitizer too).
+  const DocPtr doc = layered_pages();
+  const Renderer renderer(doc);
+  std::vector<std::thread> threads;
+  std::vector<std::vector<std::string>> seen(8);
+  std::vector<uint8_t> painted(8, 0);
+  for (size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        Events events;
+        ASSERT_TRUE(renderer.scan_page(0, events).ok());
+        seen[t] = events.seen;
+        const Pixmap pm = renderer.render_page(1, RenderOptions{}).value();
+        painted[t] = pm.row(50)[3 * 50];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t t = 0; t < seen.size(); ++t) {
+    EXPECT_EQ(seen[t], (std::vector<std::string>{"s", "h", "o", "w", "n", "|"})) << t;
+    EXPECT_EQ(painted[t], 255) << t;
   }
 }
 
