@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "kx/font/to_unicode.h"
+#include "kx/font/tounicode_cmap.h"
 #include "utf.h"
 
 namespace kx {

@@ -79,9 +79,18 @@ void walk_groups(const CmapSubtable& sub, Bytes d, uint64_t& budget,
 
 }  // namespace
 
-void for_each_cmap_code(const CmapSubtable& sub, uint64_t& budget,
+std::vector<Bytes> cmap_subtable_bytes(Bytes cmap) {
+  std::vector<Bytes> out;
+  const size_t readable = read_cmap(cmap).size();
+  for (size_t i = 0; i < readable; ++i) {
+    const uint32_t offset = u32_or0(cmap, 4 + 8 * uint64_t{i} + 4);
+    out.push_back(offset <= cmap.size() ? cmap.subspan(offset) : Bytes());
+  }
+  return out;
+}
+
+void for_each_cmap_code(const CmapSubtable& sub, Bytes d, uint64_t& budget,
                         const std::function<void(uint32_t, uint16_t)>& visit) {
-  const Bytes d = sub.data();
   switch (sub.format()) {
     case 0:
       visit_range(sub, 0, 255, budget, visit);

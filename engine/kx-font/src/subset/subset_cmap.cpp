@@ -145,7 +145,10 @@ std::vector<uint8_t> build_subset_cmap(Bytes old_cmap, std::span<const uint8_t> 
     }
     if (symbol.empty()) symbol[0xF020] = 0;
   } else {
-    for (const CmapSubtable& sub : read_cmap(old_cmap)) {
+    const std::vector<CmapSubtable> subtables = read_cmap(old_cmap);
+    const std::vector<Bytes> data = cmap_subtable_bytes(old_cmap);
+    for (size_t i = 0; i < subtables.size() && i < data.size(); ++i) {
+      const CmapSubtable& sub = subtables[i];
       CodeMap* target = nullptr;
       if (sub.is_unicode()) {
         target = &unicode;
@@ -157,7 +160,7 @@ std::vector<uint8_t> build_subset_cmap(Bytes old_cmap, std::span<const uint8_t> 
       if (!target) continue;
       const uint32_t code_end = target == &mac ? 256 : 0x110000;
       uint64_t budget = kCodesPerSubtable;
-      for_each_cmap_code(sub, budget, [&](uint32_t code, uint16_t glyph) {
+      for_each_cmap_code(sub, data[i], budget, [&](uint32_t code, uint16_t glyph) {
         if (code >= code_end || glyph == 0 || glyph >= keep.size() || !keep[glyph]) return;
         target->emplace(code, glyph);  // the first mapping of a code wins
       });

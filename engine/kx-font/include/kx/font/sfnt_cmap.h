@@ -34,10 +34,6 @@ class CmapSubtable {
   // Platform 3, encoding 0.
   bool is_symbol() const { return platform_id_ == 3 && encoding_id_ == 0; }
 
-  // The subtable's bytes, from its first byte to the end of the cmap table
-  // (for walking the codes a subtable covers).
-  Bytes data() const { return data_; }
-
  private:
   friend std::vector<CmapSubtable> read_cmap(Bytes cmap_table);
   // `data` runs from the subtable's first byte to the end of the cmap table;

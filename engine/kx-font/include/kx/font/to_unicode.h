@@ -10,18 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kx/core/shared_bytes.h"
-#include "kx/font/cmap.h"
 #include "kx/limits.h"
 #include "kx/result.h"
 
@@ -174,14 +171,6 @@ class ToUnicodeBuilder {
 // of `code_width` bytes (clamped to 1..4): one bfchar line per non-empty
 // entry, in sections of at most 100.
 std::string write_tounicode_cmap(const std::map<uint32_t, std::string>& map, unsigned code_width);
-
-// The same with each code in its own width, `width_of(code)` bytes (1..4;
-// widened when the code does not fit), for fonts whose codes mix lengths;
-// `codespace` gives the code-space ranges written (when empty, one whole
-// range per width in use).
-std::string write_tounicode_cmap(const std::map<uint32_t, std::string>& map,
-                                 std::span<const CodespaceRange> codespace,
-                                 const std::function<unsigned(uint32_t)>& width_of);
 
 // The UTF-8 text of one character from a constant table, without
 // allocating; none above 0xFFFF and for surrogates.

@@ -1,0 +1,39 @@
+// Embedding fonts into documents for new text: the whole program and its
+// font dictionaries, as one undoable step "Embed font". A composite font
+// codes text by glyph id (Identity-H, or for CFF programs whose glyph ids
+// differ from their CIDs an embedded CMap "KxGID-H"); a simple font uses
+// WinAnsiEncoding. A process-wide cache returns the same font dictionary for
+// a second request while that dictionary is still intact.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "kx/core/object.h"
+#include "kx/font/font.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class Document;
+
+// The font dictionary's reference. Unsupported errors: "embedding Type 1
+// fonts for new text is not supported", and for a CID-keyed CFF program
+// asked for as a simple font "a CID-keyed CFF font cannot be embedded as a
+// simple font". The document is not changed by a failure.
+Result<ObjRef> embed_font(const Document& doc, const Font& font, bool simple);
+
+// The font's name without a subset tag, kept to A-Z a-z 0-9 , - . _ (at
+// most 100 characters); "KxFont" and 8 hex digits of the digest when none
+// is left.
+std::string pdf_font_name(const Font& font);
+
+// The /W array of widths by CID (thousandths), runs of 3 or more equal
+// widths as "first last width", other consecutive CIDs as "first [w ...]".
+Object cid_widths_array(const std::map<uint32_t, float>& widths);
+
+// Removes the cache entries of a document; called when it is closed.
+void forget_document_font_entries(uint64_t document_id);
+
+}  // namespace kx

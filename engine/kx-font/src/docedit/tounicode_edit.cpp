@@ -1,0 +1,179 @@
+#include "kx/font/tounicode_edit.h"
+
+#include "kx/core/document.h"
+#include "kx/font/doc_font.h"
+#include "kx/font/to_unicode.h"
+#include "kx/font/tounicode_cmap.h"
+
+namespace kx {
+
+namespace {
+
+bool is_scalar(uint32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+// The identity covers the codes 0 to 0xFFFF that are not surrogates.
+inline constexpr size_t kIdentityPairs = 0x10000 - 0x800;
+
+ToUnicodePairs pairs_of(const ToUnicodeMap& map) {
+  ToUnicodePairs out;
+  for (const CodeText& pair : map.iter()) out.emplace_hint(out.end(), pair.code, std::string(pair.text));
+  return out;
+}
+
+size_t expanded_size(const ToUnicodeMap& map) {
+  if (!map.identity()) return map.entry_count();
+  size_t extra = 0;
+  for (const ToUnicodeEntry& e : map.entries()) {
+    if (e.code > 0xFFFF || (e.code >= 0xD800 && e.code <= 0xDFFF)) ++extra;
+  }
+  return kIdentityPairs + extra;
+}
+
+}  // namespace
+
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+ExistingToUnicode existing_tounicode_pairs(const Document& doc, const Dict& font) {
+  ExistingToUnicode out;
+  Result<Object> value = doc.get_resolved(font, "ToUnicode");
+  if (!value.ok()) {
+    // A reference that cannot be followed: what it held is unknown.
+    out.present = true;
+    out.readable = false;
+    return out;
+  }
+  if (value->is_name("Identity-H") || value->is_name("Identity-V")) {
+    out.present = true;
+    out.pairs = pairs_of(ToUnicodeMap::empty_shared());
+    return out;
+  }
+  const Stream* stream = value->as_stream();
+  if (!stream) return out;
+  out.present = true;
+  Result<std::vector<uint8_t>> data = doc.stream_data(*stream);
+  if (!data.ok()) {
+    out.readable = false;
+    return out;
+  }
+  Result<ToUnicodeMap> map = ToUnicodeMap::parse(Bytes(*data), doc.limits());
+  // A stream that holds bytes but yields no pair was not understood (a
+  // broken filter decodes to nothing): its pairs are unknown, not absent.
+  const bool unread = !stream->data.empty() && map.ok() && !map->identity() && map->entry_count() == 0;
+  if (!map.ok() || unread || expanded_size(*map) > kMaxExistingToUnicodePairs) {
+    out.readable = false;
+    return out;
+  }
+  out.pairs = pairs_of(*map);
+  return out;
+}
+
+ToUnicodeCodeLayout tounicode_code_layout(const DocFont* font, bool type0) {
+  ToUnicodeCodeLayout layout;
+  if (!type0) {
+    CodespaceRange r;
+    r.byte_count = 1;
+    r.high[0] = 0xFF;
+    layout.codespace.push_back(r);
+    layout.width_of = [](uint32_t) { return 1u; };
+    return layout;
+  }
+  if (font && font->type0() && font->type0()->encoding) {
+    const auto ranges = font->type0()->encoding->codespace_ranges();
+    layout.codespace.assign(ranges.begin(), ranges.end());
+  }
+  if (font) {
+    layout.width_of = [font](uint32_t code) -> unsigned {
+      if (std::optional<CodeBytes> bytes = font->code_bytes(code)) return bytes->length;
+      return 2;
+    };
+  } else {
+    layout.width_of = [](uint32_t) { return 2u; };
+  }
+  return layout;
+}
+
+Status replace_stream_object(const Document& doc, uint32_t num, uint16_t gen, Dict dict, Bytes data) {
+  KX_TRY_ASSIGN(ObjRef temp, doc.add_stream(std::move(dict), data, true));
+  KX_TRY_ASSIGN(Object made, doc.object(temp.num));
+  KX_TRY(doc.set_object(num, gen, std::move(made)));
+  return doc.set_object(temp.num, temp.gen, Object());
+}
+
+Status write_tounicode_stream(const Document& doc, uint32_t num, uint16_t gen, const ToUnicodePairs& pairs,
+                              const ToUnicodeCodeLayout& layout) {
+  KX_TRY_ASSIGN(Object obj, doc.object(num));
+  const Dict* found = obj.dict_like();
+  if (!found) return Error::invalid_argument("not a font dictionary");
+  const std::string text = write_tounicode_cmap(pairs, layout.codespace, layout.width_of);
+
+  if (const std::optional<ObjRef> ref = found->get_ref("ToUnicode")) {
+    Result<Object> target = doc.object(ref->num);
+    if (target.ok() && target->is_stream()) return replace_stream_object(doc, ref->num, ref->gen, Dict(), as_bytes(text));
+  }
+  KX_TRY_ASSIGN(ObjRef stream, doc.add_stream(Dict(), as_bytes(text), true));
+  Object updated = obj;
+  Dict* dict = updated.is_stream() ? &updated.stream_mut()->dict : updated.dict_mut();
+  dict->set("ToUnicode", Object::from_ref(stream));
+  return doc.set_object(num, gen, std::move(updated));
+}
+
+Result<uint32_t> doc_font_add_tounicode(const Document& doc, uint32_t num, uint16_t gen,
+                                        std::span<const std::pair<uint32_t, uint32_t>> glyph_chars) {
+  KX_TRY_ASSIGN(Object obj, doc.object(num));
+  const Dict* font_dict = obj.dict_like();
+  if (!font_dict) return Error::invalid_argument("not a font dictionary");
+  KX_TRY_ASSIGN(DocFont font, DocFont::from_dict(doc, *font_dict));
+
+  ExistingToUnicode existing = existing_tounicode_pairs(doc, *font_dict);
+  if (!existing.readable) {
+    doc.warn("font " + std::to_string(num) + " " + std::to_string(gen) +
+             ": its ToUnicode map cannot be read; it is left in place and no text was added");
+    return uint32_t{0};
+  }
+  const bool type0 = font.type0() != nullptr;
+  const size_t width = type0 ? 2 : 1;
+  ToUnicodePairs map = existing.pairs;
+  uint32_t count = 0;
+  for (const auto& [glyph, cp] : glyph_chars) {
+    if (!is_scalar(cp)) continue;
+    for (const CodeBytes& code : font.codes_for_glyph(glyph)) {
+      if (code.length != width) continue;
+      uint32_t key = 0;
+      for (uint8_t i = 0; i < code.length; ++i) key = (key << 8) | code.data[i];
+      map[key] = utf8_of(char32_t(cp));
+      ++count;
+    }
+  }
+  if (count == 0) return uint32_t{0};
+  // Codes set to the text they already had change nothing worth a step
+  // (an identity name would otherwise become a stream of every code).
+  if (map == existing.pairs && existing.present) return count;
+
+  doc.begin_op("Font ToUnicode");
+  if (Status s = write_tounicode_stream(doc, num, gen, map, tounicode_code_layout(&font, type0)); !s.ok()) {
+    doc.cancel_op();
+    return std::move(s).error();
+  }
+  doc.end_op();
+  return count;
+}
+
+}  // namespace kx
