@@ -42,9 +42,8 @@ Result<Held> hold(const Document& doc, const Object& stored) {
   return h;
 }
 
-// The font's FontFile2 reference, when it has one (for grouping fonts that
-// share a program).
-std::optional<ObjRef> program_ref(const Document& doc, const FontRef& font) {
+// The font's /FontFile2 as stored, when it has one.
+std::optional<Object> program_entry(const Document& doc, const FontRef& font) {
   Result<Object> obj = doc.object(font.num);
   if (!obj.ok() || !obj->dict_like()) return std::nullopt;
   Dict carrier = *obj->dict_like();
@@ -57,7 +56,34 @@ std::optional<ObjRef> program_ref(const Document& doc, const FontRef& font) {
   }
   const std::optional<Dict> descriptor = doc.get_dict(carrier, "FontDescriptor");
   if (!descriptor) return std::nullopt;
-  return descriptor->get_ref("FontFile2");
+  const Object* file = descriptor->get("FontFile2");
+  return file ? std::optional<Object>(*file) : std::nullopt;
+}
+
+// The font (or its descendant) has no descriptor, or a descriptor without
+// /FontFile2. Fonts whose objects cannot be read do not count as lacking.
+bool lacks_truetype_program(const Document& doc, const FontRef& font) {
+  Result<Object> obj = doc.object(font.num);
+  if (!obj.ok() || !obj->dict_like()) return false;
+  Dict carrier = *obj->dict_like();
+  if (carrier.get_name("Subtype") == std::optional<std::string_view>("Type0")) {
+    Result<Object> kids = doc.get_resolved(carrier, "DescendantFonts");
+    if (!kids.ok() || !kids->as_array() || kids->as_array()->empty()) return false;
+    Result<Object> kid = doc.resolve((*kids->as_array())[0]);
+    if (!kid.ok() || !kid->dict_like()) return false;
+    carrier = *kid->dict_like();
+  }
+  if (!carrier.get("FontDescriptor")) return true;
+  Result<Object> descriptor = doc.get_resolved(carrier, "FontDescriptor");
+  if (!descriptor.ok() || !descriptor->dict_like()) return false;
+  return descriptor->dict_like()->get("FontFile2") == nullptr;
+}
+
+// The font's FontFile2 reference, when it has one (for grouping fonts that
+// share a program).
+std::optional<ObjRef> program_ref(const Document& doc, const FontRef& font) {
+  const std::optional<Object> entry = program_entry(doc, font);
+  return entry ? entry->as_ref() : std::nullopt;
 }
 
 Status store_font_objects(const Document& doc, uint32_t num, uint16_t gen, Held& font, Held& descriptor,
@@ -286,6 +312,9 @@ SubsetFontsReport subset_document_fonts(const Document& doc) {
   doc.begin_op("Subset fonts");
   for (const auto& [font, own_glyphs] : usage) {
     if (form_fonts.count(font) || own_glyphs.empty()) continue;
+    // Fonts plainly without an embedded TrueType program (the standard 14,
+    // CFF and Type 1 programs) have nothing to subset.
+    if (lacks_truetype_program(doc, font)) continue;
     const GlyphSet* glyphs = &own_glyphs;
     if (auto it = program_of.find(font); it != program_of.end()) {
       if (form_programs.count(it->second)) continue;

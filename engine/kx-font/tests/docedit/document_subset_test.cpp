@@ -114,8 +114,9 @@ TEST(DocumentSubset, TagsMixTheProgram) {
 }
 
 TEST(DocumentSubset, FontsLeftAloneAndFailures) {
-  // 60: FontFile3 only. 61: a FontFile2 holding CFF outlines. 62: a descriptor that is not a dictionary.
-  // 63: in the form's default resources. 64: a simple font with a direct FontFile2.
+  // 60: FontFile3 only. 61: a FontFile2 holding CFF outlines. 62: a damaged FontFile2 (no head;
+  // the page's glyphs of it cannot be known). 63: in the form's default resources. 65: a
+  // descriptor that is not a dictionary.
   testing::TestFont cff;
   cff.set(sfnt_tag("CFF "), std::vector<uint8_t>(300, 1));
   cff.set(sfnt_tag("GSUB"), std::vector<uint8_t>(3000, 2));
@@ -136,13 +137,14 @@ TEST(DocumentSubset, FontsLeftAloneAndFailures) {
     return font.replace(font.find(key), key.size(), "/FontDescriptor 73 0 R /Unused <<");
   };
   std::string objects = simple_font(60, "/FontFile3 70 0 R") + simple_font(61, "/FontFile2 71 0 R") +
-                        with_bad_descriptor(simple_font(62, "/FontFile2 72 0 R")) + simple_font(63, "/FontFile2 20 0 R");
+                        simple_font(62, "/FontFile2 72 0 R") +
+                        with_bad_descriptor(simple_font(65, "/FontFile2 20 0 R")) + simple_font(63, "/FontFile2 20 0 R");
   objects += testing::hex_stream_object(70, "xx", "/Subtype /Type1C");
   objects += testing::hex_stream_object(71, std::string(cff_bytes.begin(), cff_bytes.end()));
   objects += testing::hex_stream_object(72, std::string(damaged_bytes.begin(), damaged_bytes.end()));
   objects += "{{object 73 0}} 42 endobj\n";
-  const std::string resources = "<< /Font << /A 60 0 R /B 61 0 R /C 62 0 R /D 63 0 R /F2 11 0 R >> >>";
-  std::string pdf = test::usage_pdf({{"BT /A 1 Tf (AB) Tj /B 1 Tf (AB) Tj /C 1 Tf (AB) Tj /D 1 Tf (AB) Tj"
+  const std::string resources = "<< /Font << /A 60 0 R /B 61 0 R /C 62 0 R /D 63 0 R /E 65 0 R /F2 11 0 R >> >>";
+  std::string pdf = test::usage_pdf({{"BT /A 1 Tf (AB) Tj /B 1 Tf (AB) Tj /C 1 Tf (AB) Tj /D 1 Tf (AB) Tj /E 1 Tf (AB) Tj"
                                       " /F2 1 Tf <0004> Tj ET", resources}},
                                     objects);
   // The catalog gets an interactive form whose default resources hold font 63.
@@ -154,9 +156,12 @@ TEST(DocumentSubset, FontsLeftAloneAndFailures) {
   SubsetFontsReport report = subset_document_fonts(*doc);
   EXPECT_EQ(report.subset, 1u) << "only font 11";
   ASSERT_EQ(report.failures.size(), 1u);
-  EXPECT_EQ(report.failures[0].first, (FontRef{62, 0}));
+  EXPECT_EQ(report.failures[0].first, (FontRef{65, 0}));
   EXPECT_EQ(report.failures[0].second, Error::syntax("bad font descriptor"));
-  EXPECT_EQ(name_of(*doc, 62, "BaseFont"), "S62") << "the failing font is left as it was";
+  EXPECT_EQ(name_of(*doc, 62, "BaseFont"), "S62");
+  bool warned = false;
+  for (const auto& w : doc->warnings()) warned = warned || w.find("font 65 0 was not subset") != std::string::npos;
+  EXPECT_TRUE(warned) << "the failing font is named";
   EXPECT_EQ(stream_bytes(*doc, 71), cff_before) << "CFF outlines are not reported as subset";
   EXPECT_EQ(name_of(*doc, 61, "BaseFont"), "S61");
   EXPECT_EQ(name_of(*doc, 63, "BaseFont"), "S63") << "a font of the form's resources";
@@ -167,19 +172,11 @@ TEST(DocumentSubset, FontsLeftAloneAndFailures) {
   const uint64_t steps = doc->history_len();
   auto failed = doc_subset_font(*doc, 62, 0, std::vector<uint32_t>{1}, 0);
   ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), Error::font("missing head"));
+  auto bad = doc_subset_font(*doc, 65, 0, std::vector<uint32_t>{1}, 0);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), Error::syntax("bad font descriptor"));
   EXPECT_EQ(doc->history_len(), steps);
-  // A program the subsetter refuses (no head) fails alike.
-  Object damaged_font = *doc->object(61);
-  Object damaged_desc = *doc->resolve(*damaged_font.dict_like()->get("FontDescriptor"));
-  damaged_desc.dict_mut()->set("FontFile2", Object::from_ref(72, 0));
-  damaged_font.dict_mut()->set("FontDescriptor", damaged_desc);
-  ASSERT_TRUE(doc->set_object(61, 0, damaged_font).ok());
-  const uint64_t steps_before = doc->history_len();
-  auto refused = doc_subset_font(*doc, 61, 0, std::vector<uint32_t>{1}, 0);
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), Error::font("missing head"));
-  EXPECT_EQ(doc->history_len(), steps_before);
-  ASSERT_TRUE(doc->undo());
   auto done = doc_subset_font(*doc, 63, 0, std::vector<uint32_t>{}, 1);
   ASSERT_TRUE(done.ok()) << done.error().to_string();
   EXPECT_TRUE(*done);
