@@ -79,14 +79,11 @@ void RenderInterpreter::on_operator(std::string_view op, std::span<const Object>
   run_operator(op, operands);
 }
 
-void RenderInterpreter::on_inline_image(InlineImage&, std::span<const Object>) {
+void RenderInterpreter::on_inline_image(InlineImage& image, std::span<const Object>) {
+  // Hidden content skips the decode; a content sink hears of the image instead.
   if (hidden_depth_ != 0) return;
   if (sink_) return report_image(std::nullopt);
-  skip_unsupported("images are not drawn yet");
-}
-
-void RenderInterpreter::skip_unsupported(std::string_view message) {
-  caches_->warn(std::string(message));
+  inline_image(image.dict, image.data);
 }
 
 std::optional<Object> RenderInterpreter::lookup_resource(std::string_view category, std::string_view name) const {

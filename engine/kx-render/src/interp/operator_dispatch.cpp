@@ -76,20 +76,7 @@ void RenderInterpreter::run_operator(std::string_view op, std::span<const Object
       } else if (op == "CS" || op == "cs" || op == "SC" || op == "sc" || op == "RG" || op == "rg") {
         colour_operator(op, operands);
       } else if (op == "Do") {
-        if (hidden_depth_ != 0 || operands.empty() || !operands[0].is_name()) return;
-        const std::optional<Object> entry = lookup_resource("XObject", *operands[0].as_name());
-        if (!entry) return;
-        Result<Object> xobject = doc_->resolve(*entry);
-        if (!xobject || !xobject->is_stream()) return;
-        const Dict& dict = xobject->as_stream()->dict;
-        if (const Object* oc = dict.get("OC"); oc && !oc->is_null() && !oc_visible(*oc)) return;
-        const std::optional<std::string_view> subtype = dict.get_name("Subtype");
-        if (subtype == std::optional<std::string_view>("Form")) {
-          draw_form(*entry);
-        } else if (subtype == std::optional<std::string_view>("Image")) {
-          if (sink_) return report_image(entry->as_ref());
-          skip_unsupported("images are not drawn yet");
-        }
+        if (hidden_depth_ == 0 && !operands.empty() && operands[0].is_name()) do_xobject(*operands[0].as_name());
       } else if (op == "sh") {
         if (hidden_depth_ == 0 && !operands.empty() && operands[0].is_name()) {
           paint_shading(*operands[0].as_name());

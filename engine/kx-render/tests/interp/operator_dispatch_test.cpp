@@ -203,13 +203,15 @@ TEST(OperatorDispatch, MarkedContentStack) {
   EXPECT_EQ(item_kinds(r.interp->items()), "F");
 }
 
-TEST(OperatorDispatch, SkippedKindsWarnOncePerDocument) {
+TEST(OperatorDispatch, ImagesAndShadingsThatCannotBeDrawnWarnNothing) {
   InterpRun r(
       "{{object 3 0}} << /XObject << /Im 4 0 R >> >> endobj\n"
-      "{{object 4 0}} << /Type /XObject /Subtype /Image /Width 1 /Height 1 /Length 1 >> stream\nx\nendstream "
-      "endobj\n");
-  r.run("/Im Do /Sh sh BI /W 1 /H 1 /BPC 8 /CS /G ID x EI /Im Do");
-  EXPECT_EQ(r.caches->warnings(), (std::vector<std::string>{"images are not drawn yet"}));
+      "{{object 4 0}} << /Type /XObject /Subtype /Image /Width 1 /Height 1 /Filter /Nothing /Length 1 >> stream\n"
+      "x\nendstream endobj\n");
+  // The XObject's and the inline image's filters do not exist, nor does the shading.
+  r.run("/Im Do /Sh sh BI /W 1 /H 1 /BPC 8 /F /Nothing ID x EI /Im Do");
+  EXPECT_EQ(item_kinds(r.interp->items()), "");
+  EXPECT_TRUE(r.caches->warnings().empty());
 }
 
 TEST(OperatorDispatch, OperatorBudgetStopsThePage) {

@@ -3,9 +3,6 @@
 // the content loop and records what they draw as display items in device
 // pixels. It belongs to one thread; several interpreters of one
 // document share its RenderCaches.
-//
-// Image XObjects and inline images are not drawn yet: their operators are
-// read, keep the state they change, and add a warning.
 #pragma once
 
 #include <array>
@@ -21,6 +18,7 @@
 
 #include "kx/core/content_runner.h"
 #include "kx/core/object.h"
+#include "kx/core/xref.h"
 #include "kx/geometry.h"
 #include "kx/path.h"
 #include "kx/render/content_sink.h"
@@ -157,6 +155,23 @@ class RenderInterpreter {
   void draw_form(const Object& form, std::optional<Matrix> matrix_override = std::nullopt, bool force_group = false);
 
   // --- images ---
+
+  // Do: a form is drawn, an image decoded (or taken from the caches) and
+  // drawn; a missing name, another subtype or an unusable value draws
+  // nothing, silently.
+  void do_xobject(std::string_view name);
+  // An image XObject: pixels fine enough for its device size from the
+  // document's map, the process-wide cache, another thread's decode under
+  // way, or a decode now (from the file's bytes in `range` when known).
+  // `key_object` is the resource value (a reference, or the stream itself).
+  void draw_image_xobject(const Object& key_object, const Stream& stream, std::optional<StreamRange> range);
+  // BI ... ID ... EI: the entries and data made into a stream, decoded
+  // without caching and drawn; a failed decode draws nothing.
+  void inline_image(const Dict& entries, Bytes data);
+  // Image XObject streams a recording keeps by object number, at most.
+  static constexpr size_t kMaxXObjectStreams = 4096;
+  // Stored data at least this long is decoded straight from the file.
+  static constexpr uint64_t kBorrowFileBytes = uint64_t{1} << 20;
 
   // Records decoded pixels drawn over the unit square under the CTM: a
   // fill with an image paint, resampled now to the device pixels it covers
@@ -302,8 +317,13 @@ class RenderInterpreter {
   void next_line(float tx, float ty);
   void apply_dash_entry(const Object& value);
   void apply_soft_mask_entry(const Object& value);
-  // Adds the warning that a kind of content is not drawn yet.
-  void skip_unsupported(std::string_view message);
+  // The pixels of an image stream for a draw at (width, height) device
+  // pixels; none when the decode fails or the page stops first.
+  LoadedImagePtr decode_image(const Object& key_object, const Stream& stream, std::optional<StreamRange> range,
+                              float width, float height);
+  // Asks the monitor now (a decode is long): true, with the page stopped,
+  // when the caller wants the recording stopped.
+  bool stop_requested();
 
   // Whether a clip shape is a rectangle holding the whole current clip, so
   // that clipping to it changes nothing.
@@ -396,6 +416,13 @@ class RenderInterpreter {
   std::map<std::pair<uint64_t, const void*>, Object> counted_forms_;
   Path path_;
   Matrix base_matrix_;
+  // Image XObject streams fetched in this recording, with the file range
+  // of their stored data when it is known.
+  struct XObjectStream {
+    Object stream;
+    std::optional<StreamRange> range;
+  };
+  std::unordered_map<uint32_t, XObjectStream> xobject_streams_;
   // Tiling patterns replayed in this recording, and how often.
   std::map<RenderCaches::ObjectKey, uint32_t> replay_counts_;
   Matrix text_matrix_;
