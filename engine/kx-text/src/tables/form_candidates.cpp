@@ -4,8 +4,10 @@
 #include "kx/text/form_candidates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <numeric>
 
 #include "kx/core/text_string.h"
@@ -127,7 +129,16 @@ FormLines::FormLines(const TextLayout& layout) {
       if (std::isnan(b.x0) || std::isnan(b.x1)) ix.ordered = false;
       if (k > 0 && (b.x0 < chars[k - 1].bbox.x0 || b.x1 < chars[k - 1].bbox.x1)) ix.ordered = false;
     }
-    if (!ix.ordered) continue;
+    if (!ix.ordered) {
+      ix.leaves = std::bit_ceil(std::max<size_t>(chars.size(), 1));
+      ix.max_x0.assign(2 * ix.leaves, -std::numeric_limits<float>::infinity());
+      for (size_t k = 0; k < chars.size(); ++k) {
+        const float x0 = chars[k].bbox.x0;
+        if (!std::isnan(x0)) ix.max_x0[ix.leaves + k] = x0;
+      }
+      for (size_t n = ix.leaves - 1; n > 0; --n) ix.max_x0[n] = std::max(ix.max_x0[2 * n], ix.max_x0[2 * n + 1]);
+      continue;
+    }
     // The label start of a prefix ending at k: after the last wide gap or underscore.
     ix.last_break.resize(chars.size());
     uint32_t start = 0;
@@ -226,37 +237,49 @@ std::optional<std::string> FormLines::label_left_of(float x, float top, float bo
   return best;
 }
 
+size_t FormLines::LineIndex::next_x0_at_least(size_t from, float x, size_t size) const {
+  if (from >= size) return size;
+  // Up from the leaf while the rest of the current subtree holds nothing.
+  size_t n = leaves + from;
+  if (!(max_x0[n] >= x)) {
+    for (;;) {
+      while (n & 1) n >>= 1;  // a right child: its parent's range has nothing further right
+      if (n == 0) return size;
+      ++n;  // the right sibling
+      if (max_x0[n] >= x) break;
+    }
+    while (n < leaves) n = max_x0[2 * n] >= x ? 2 * n : 2 * n + 1;
+  }
+  return std::min(n - leaves, size);
+}
+
 std::optional<std::string> FormLines::label_right_of(float x, float top, float bottom) const {
   for (size_t li : lines_with_centre_in(top, bottom)) {
     const TextLine& line = *lines_[li];
     if (!(line.bbox.x1 > x)) continue;
     const auto& chars = line.chars;
-    std::vector<uint32_t> picked;
-    size_t first = 0, end = chars.size();
-    if (index_[li].ordered) {
-      first = static_cast<size_t>(std::lower_bound(chars.begin(), chars.end(), x - 1,
-                                                   [](const TextChar& c, float v) { return c.bbox.x0 < v; }) -
-                                  chars.begin());
-    } else {
-      for (size_t k = 0; k < chars.size(); ++k) {
-        if (chars[k].bbox.x0 >= x - 1) picked.push_back(static_cast<uint32_t>(k));
-      }
-      first = 0;
-      end = picked.size();
-      add_work(chars.size());
-    }
-    const auto at = [&](size_t k) -> const TextChar& { return index_[li].ordered ? chars[k] : chars[picked[k]]; };
-    while (first < end && is_unicode_white_space(at(first).c)) ++first;
-    if (first == end || at(first).bbox.x0 - x > 30) continue;
-    size_t stop = first;
-    while (stop < end) {
-      const TextChar& c = at(stop);
+    const LineIndex& ix = index_[li];
+    // The characters whose box x0 >= x - 1, in line order: a suffix of an
+    // ordered line, else found one after another through the tree.
+    const size_t n = chars.size();
+    const auto next = [&](size_t k) {
+      add_work(1);
+      return ix.ordered ? k : ix.next_x0_at_least(k, x - 1, n);
+    };
+    size_t first = ix.ordered ? static_cast<size_t>(std::lower_bound(chars.begin(), chars.end(), x - 1,
+                                                                     [](const TextChar& c, float v) { return c.bbox.x0 < v; }) -
+                                                    chars.begin())
+                              : next(0);
+    while (first < n && is_unicode_white_space(chars[first].c)) first = next(first + 1);
+    if (first == n || chars[first].bbox.x0 - x > 30) continue;
+    std::vector<uint32_t> collected;
+    for (size_t k = first, prev = first; k < n; prev = k, k = next(k + 1)) {
+      const TextChar& c = chars[k];
       if (is_box_glyph(c.c)) break;
-      if (stop > first && c.bbox.x0 - at(stop - 1).bbox.x1 > 2 * std::max(c.size, 4.0f)) break;
-      ++stop;
+      if (k != first && c.bbox.x0 - chars[prev].bbox.x1 > 2 * std::max(c.size, 4.0f)) break;
+      collected.push_back(c.c);
     }
-    add_work(stop - first + 1);
-    std::string label = clean_range(first, stop, [&](size_t k) { return at(k).c; });
+    std::string label = clean_range(0, collected.size(), [&](size_t k) { return collected[k]; });
     if (!label.empty()) return label;
   }
   return std::nullopt;

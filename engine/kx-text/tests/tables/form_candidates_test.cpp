@@ -207,5 +207,59 @@ TEST(FormCandidates, MillionBoxGlyphsFinish) {
   EXPECT_EQ(got.front().label, "a");
 }
 
+// Lines whose characters do not run left to right (drawn out of order):
+// the label of a box glyph is made of the line's characters at or right of
+// it, in line order, skipping the others wherever they stand.
+TEST(FormCandidates, BoxGlyphLabelsOnLinesOutOfOrder) {
+  // Characters placed one by one: (code point, x).
+  const auto line_of = [](PageBuilder& p, std::initializer_list<std::pair<char32_t, float>> chars) {
+    TextBlock block;
+    TextLine line;
+    for (const auto& [c, x] : chars) line.chars.push_back(p.make_line(std::u32string(1, c), x, 100).chars[0]);
+    for (const TextChar& ch : line.chars) line.bbox = rect_union(line.bbox, ch.bbox);
+    block.bbox = line.bbox;
+    block.lines.push_back(std::move(line));
+    p.layout.blocks.push_back(std::move(block));
+  };
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<char32_t, float>> chars;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"a character left of the glyph in the middle is passed over",
+       {{U'\u2610', 100}, {U' ', 106}, {U'Y', 112}, {U'e', 118}, {U'Q', 50}, {U's', 124}}, {"Yes"}},
+      {"the first character right of the glyph, in line order, is too far",
+       {{U'\u2610', 200}, {U' ', 206}, {U'N', 212}, {U'o', 218}, {U'\u2610', 100}, {U' ', 106}, {U'Y', 112}},
+       {"No"}},
+  };
+  for (const Case& c : cases) {
+    PageBuilder p;
+    line_of(p, c.chars);
+    std::vector<std::string> got;
+    for (const FormCandidate& f : detect_form_candidates(p.layout)) got.push_back(f.label);
+    EXPECT_EQ(got, c.labels) << c.what;
+  }
+
+  // A hundred thousand box glyphs on one line in scrambled order, then five
+  // labelled glyphs to their right: each search finds its next character
+  // without walking the line, so the detection reaches the last five.
+  PageBuilder big;
+  TextBlock block;
+  TextLine line;
+  for (uint32_t i = 0; i < 100'000; ++i) {
+    line.chars.push_back(big.make_line(U"\u2610", static_cast<float>((i * 7919u) % 5000u), 100).chars[0]);
+  }
+  for (int i = 0; i < 5; ++i) {
+    for (const TextChar& ch : big.make_line(U"\u2610a", 6000 + 40.0f * static_cast<float>(i), 100).chars) line.chars.push_back(ch);
+  }
+  for (const TextChar& ch : line.chars) line.bbox = rect_union(line.bbox, ch.bbox);
+  block.lines.push_back(std::move(line));
+  big.layout.blocks.push_back(std::move(block));
+  const auto found = detect_form_candidates(big.layout);
+  ASSERT_EQ(found.size(), 5u);
+  for (const FormCandidate& f : found) EXPECT_EQ(f.label, "a");
+}
+
 }  // namespace
 }  // namespace kx::text

@@ -55,6 +55,13 @@ class FormLines {
   struct LineIndex {
     bool ordered = false;              // x0 and x1 of the characters never decrease
     std::vector<uint32_t> last_break;  // label start of the prefix ending at each character
+    // Of a line that is not ordered: a tree of the largest box x0 over
+    // ranges of characters (leaves from `leaves` on), so the next character
+    // at or right of a position is found without walking the line.
+    std::vector<float> max_x0;
+    size_t leaves = 0;
+    // The first index from `from` on whose box x0 >= x, else the size.
+    size_t next_x0_at_least(size_t from, float x, size_t size) const;
   };
   std::vector<size_t> lines_with_centre_in(float top, float bottom) const;
 
