@@ -1,16 +1,12 @@
 #include "kx/writer/text_layer_char_map.h"
 
+#include <map>
+
 #include "kx/core/text_string.h"
+#include "kx/font/to_unicode.h"
+#include "kx/font/tounicode_edit.h"
 
 namespace kx {
-namespace {
-
-void append_hex4(std::string& out, uint32_t v) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(v >> shift) & 15]);
-}
-
-}  // namespace
 
 std::u32string utf8_scalars(std::string_view text) {
   // The lossy form is valid UTF-8: read it without checks.
@@ -53,45 +49,11 @@ std::vector<uint8_t> cid_to_gid_map(const TextLayerCharMap& map) {
   return out;
 }
 
+// The one ToUnicode CMap writer of the engine, codes 1..n to the characters.
 std::string write_tounicode_cmap(const std::vector<char32_t>& chars) {
-  std::string out;
-  out.reserve(24 * chars.size() + 200);
-  out +=
-      "/CIDInit /ProcSet findresource begin\n"
-      "12 dict begin\n"
-      "begincmap\n"
-      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /Adobe-Identity-UCS def\n"
-      "/CMapType 2 def\n"
-      "1 begincodespacerange\n"
-      "<0000> <FFFF>\n"
-      "endcodespacerange\n";
-  for (size_t block = 0; block * 100 < chars.size(); ++block) {
-    const size_t first = block * 100;
-    const size_t count = std::min<size_t>(100, chars.size() - first);
-    out += std::to_string(count) + " beginbfchar\n";
-    for (size_t j = 0; j < count; ++j) {
-      out += '<';
-      append_hex4(out, static_cast<uint32_t>(first + 1 + j));
-      out += "> <";
-      const char32_t c = chars[first + j];
-      if (c > 0xFFFF) {
-        const uint32_t v = c - 0x10000;
-        append_hex4(out, 0xD800 + (v >> 10));
-        append_hex4(out, 0xDC00 + (v & 0x3FF));
-      } else {
-        append_hex4(out, c);
-      }
-      out += ">\n";
-    }
-    out += "endbfchar\n";
-  }
-  out +=
-      "endcmap\n"
-      "CMapName currentdict /CMap defineresource pop\n"
-      "end\n"
-      "end\n";
-  return out;
+  std::map<uint32_t, std::string> map;
+  for (size_t i = 0; i < chars.size(); ++i) map.emplace(uint32_t(i + 1), utf8_of(chars[i]));
+  return write_tounicode_cmap(map, 2);
 }
 
 }  // namespace kx
