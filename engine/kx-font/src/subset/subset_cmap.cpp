@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "../sfnt/sfnt_read.h"
 #include "kx/font/cmap_codes.h"
@@ -14,8 +16,11 @@ namespace {
 
 using CodeMap = std::map<uint32_t, uint16_t>;
 
-// Codes visited per old subtable before the rest is ignored.
+// Codes visited per old subtable before the rest is ignored, and over all
+// subtables: a cmap may hold thousands of records, each costing the full
+// per-subtable share, while real fonts need a few.
 inline constexpr uint64_t kCodesPerSubtable = 0x100000;
+inline constexpr uint64_t kCodesPerCmap = 4 * kCodesPerSubtable;
 
 void push16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(uint8_t(v >> 8));
@@ -147,7 +152,9 @@ std::vector<uint8_t> build_subset_cmap(Bytes old_cmap, std::span<const uint8_t> 
   } else {
     const std::vector<CmapSubtable> subtables = read_cmap(old_cmap);
     const std::vector<Bytes> data = cmap_subtable_bytes(old_cmap);
-    for (size_t i = 0; i < subtables.size() && i < data.size(); ++i) {
+    uint64_t total = kCodesPerCmap;
+    std::set<std::tuple<const uint8_t*, CodeMap*>> walked;
+    for (size_t i = 0; i < subtables.size() && i < data.size() && total > 0; ++i) {
       const CmapSubtable& sub = subtables[i];
       CodeMap* target = nullptr;
       if (sub.is_unicode()) {
@@ -157,13 +164,16 @@ std::vector<uint8_t> build_subset_cmap(Bytes old_cmap, std::span<const uint8_t> 
       } else if (sub.platform_id() == 1 && sub.encoding_id() == 0) {
         target = &mac;
       }
-      if (!target) continue;
+      // Records that share one subtable add nothing the first did not.
+      if (!target || !walked.emplace(data[i].data(), target).second) continue;
       const uint32_t code_end = target == &mac ? 256 : 0x110000;
-      uint64_t budget = kCodesPerSubtable;
+      uint64_t budget = std::min(kCodesPerSubtable, total);
+      const uint64_t start = budget;
       for_each_cmap_code(sub, data[i], budget, [&](uint32_t code, uint16_t glyph) {
         if (code >= code_end || glyph == 0 || glyph >= keep.size() || !keep[glyph]) return;
         target->emplace(code, glyph);  // the first mapping of a code wins
       });
+      total -= start - budget;
     }
   }
 
