@@ -193,6 +193,21 @@ TEST(FontEmbedding, WidthArrays) {
   EXPECT_EQ(text(cid_widths_array({{7, 0.5f}})), "[7 [0.500000]]");
 }
 
+TEST(FontEmbedding, DescriptorFlags) {
+  FontPtr font = load("/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf");
+  if (!font) GTEST_SKIP();
+  ASSERT_TRUE(font->bold() && font->italic() && font->serif());
+  DocPtr doc = *Document::new_empty();
+  const Dict simple = dict(*doc, *embed_font(*doc, *font, true));
+  const Dict simple_desc = dict(*doc, simple.get("FontDescriptor"));
+  EXPECT_EQ(simple_desc.get_int("Flags"), 98);
+  EXPECT_EQ(simple_desc.get_int("StemV"), 120);
+  EXPECT_LT(*simple_desc.get_int("ItalicAngle"), 0);
+  const Dict type0 = dict(*doc, *embed_font(*doc, *font, false));
+  const Dict cid = dict(*doc, &(*type0.get_array("DescendantFonts"))[0]);
+  EXPECT_EQ(dict(*doc, cid.get("FontDescriptor")).get_int("Flags"), 70);
+}
+
 TEST(FontEmbedding, PdfFontNames) {
   FontPtr base = load(kLiberation);
   if (!base) GTEST_SKIP();
