@@ -160,7 +160,8 @@ std::string hex4(uint32_t v) {
   return buffer;
 }
 
-// The CMap text mapping 2-byte codes (glyph ids) to the program's CIDs.
+}  // namespace
+
 std::string gid_cmap_text(const std::vector<uint16_t>& cids) {
   struct Range {
     uint32_t first_code, last_code, first_cid;
@@ -192,6 +193,8 @@ std::string gid_cmap_text(const std::vector<uint16_t>& cids) {
   out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
   return out;
 }
+
+namespace {
 
 Result<ObjRef> embed_simple(const Document& doc, const Font& font, const std::string& font_name, EmbedKind kind,
                             const FontFile& file) {

@@ -193,6 +193,24 @@ TEST(FontEmbedding, WidthArrays) {
   EXPECT_EQ(text(cid_widths_array({{7, 0.5f}})), "[7 [0.500000]]");
 }
 
+TEST(FontEmbedding, GlyphToCidCMap) {
+  // Glyph 1 has CID 230, glyph 2 CID 500: three ranges.
+  const std::string text = gid_cmap_text({0, 230, 500, 501});
+  EXPECT_NE(text.find("3 begincidrange\n<0000> <0000> 0\n<0001> <0001> 230\n<0002> <0003> 500\nendcidrange"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("/CMapName /KxGID-H def"), std::string::npos);
+  // 250 ranges: blocks of 100, 100 and 50.
+  std::vector<uint16_t> scattered;
+  for (uint16_t g = 0; g < 250; ++g) scattered.push_back(uint16_t(g * 2));
+  const std::string blocks = gid_cmap_text(scattered);
+  EXPECT_NE(blocks.find("100 begincidrange"), std::string::npos);
+  EXPECT_NE(blocks.find("50 begincidrange"), std::string::npos);
+  size_t count = 0;
+  for (size_t at = blocks.find("begincidrange"); at != std::string::npos; at = blocks.find("begincidrange", at + 1)) ++count;
+  EXPECT_EQ(count, 3u);
+}
+
 TEST(FontEmbedding, DescriptorFlags) {
   FontPtr font = load("/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf");
   if (!font) GTEST_SKIP();

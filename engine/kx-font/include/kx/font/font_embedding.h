@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kx/core/object.h"
 #include "kx/font/font.h"
@@ -32,6 +33,10 @@ std::string pdf_font_name(const Font& font);
 // The /W array of widths by CID (thousandths), runs of 3 or more equal
 // widths as "first last width", other consecutive CIDs as "first [w ...]".
 Object cid_widths_array(const std::map<uint32_t, float>& widths);
+
+// The text of the embedded CMap "KxGID-H": 2-byte code k (a glyph id) to
+// cids[k], in cidrange blocks of at most 100 ranges.
+std::string gid_cmap_text(const std::vector<uint16_t>& cids);
 
 // Removes the cache entries of a document; called when it is closed.
 void forget_document_font_entries(uint64_t document_id);
