@@ -189,10 +189,14 @@ TEST(MarkedContent, HiddenStateOperatorsStillAct) {
   EXPECT_EQ(run.interp->hidden_depth(), 0u);
 }
 
-TEST(MarkedContent, HiddenXObjectsAndShadingsDrawNothing) {
+TEST(MarkedContent, HiddenXObjectsShadingsAndImagesDrawNothing) {
   const std::string objects =
-      "{{object 3 0}} << /Properties << /Off 5 0 R >> /XObject << /Fm 8 0 R /Hid 9 0 R /Nul 10 0 R >> "
-      "/Shading << /Sh 11 0 R >> >> endobj\n"
+      "{{object 3 0}} << /Properties << /Off 5 0 R >> /XObject << /Fm 8 0 R /Hid 9 0 R /Nul 10 0 R /Im 12 0 R "
+      "/HidIm 13 0 R >> /Shading << /Sh 11 0 R >> >> endobj\n"
+      "{{object 12 0}} << /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8 /Length 1 >>\nstream\nx\nendstream\nendobj\n"
+      "{{object 13 0}} << /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8 /OC << /Type /OCMD /OCGs [5 0 R] >> /Length 1 >>\nstream\nx\nendstream\nendobj\n"
       "{{object 8 0}} << /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Length {{streamlen}} >>\nstream\n"
       "0 0 10 10 re f\nendstream\nendobj\n"
       "{{object 9 0}} << /Type /XObject /Subtype /Form /BBox [0 0 50 50] /OC 5 0 R /Length {{streamlen}} >>\n"
@@ -212,6 +216,12 @@ TEST(MarkedContent, HiddenXObjectsAndShadingsDrawNothing) {
       {"/Nul Do", true, "a form whose /OC is null"},
       {"/Sh sh", true, "a shading"},
       {"/OC /Off BDC /Sh sh EMC", false, "a shading in hidden content"},
+      {"10 0 0 10 0 0 cm /Im Do", true, "an image"},
+      {"10 0 0 10 0 0 cm /OC /Off BDC /Im Do EMC", false, "an image in hidden content"},
+      {"10 0 0 10 0 0 cm /HidIm Do", false, "an image whose /OC is off"},
+      {"10 0 0 10 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID x EI", true, "an inline image"},
+      {"10 0 0 10 0 0 cm /OC /Off BDC BI /W 1 /H 1 /CS /G /BPC 8 ID x EI EMC", false,
+       "an inline image in hidden content"},
   };
   for (const auto& c : cases) {
     LayeredRun run(kFiveOff, objects);
