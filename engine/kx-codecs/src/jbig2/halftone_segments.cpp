@@ -142,6 +142,11 @@ Status decode_halftone_segment(Jbig2Decoder& decoder, const Segment& segment) {
   if (uint64_t{grid.width} * grid.height > uint64_t{65536} * (d.size() - 37)) {
     return Error::codec("JBIG2: halftone grid too large for data");
   }
+  // A grid without cells draws nothing. Its other side may still be 2^32 - 1,
+  // which the row loops below would walk through doing no work that counts.
+  if (grid.width == 0 || grid.height == 0) {
+    return place_region(decoder, segment.number, segment.type, info, std::move(region));
+  }
   std::optional<Jbig2Bitmap> skip;
   if (enable_skip) {
     KX_TRY_ASSIGN(skip, halftone_skip_bitmap(grid, patterns[0]->width, patterns[0]->height, info.width,

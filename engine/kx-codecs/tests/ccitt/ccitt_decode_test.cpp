@@ -203,5 +203,32 @@ TEST(CcittDecode, Errors) {
   EXPECT_FALSE(decode(kWhite8, cancel));
 }
 
+// A polled stop (a render's monitor) is asked between rows: 200 rows of G4
+// "vertical 0" decode when it never says yes, and end at its first yes.
+TEST(CcittDecode, PolledStopIsAskedBetweenRows) {
+  CcittParams p = params8(-1, 200);
+  const std::string rows(200, '1');
+  struct Asker {
+    int asked = 0;
+    int yes_at = 0;  // 0: never
+  };
+  const auto ask = [](void* context) {
+    auto* a = static_cast<Asker*>(context);
+    return ++a->asked == a->yes_at;
+  };
+  Asker never;
+  p.cancel = CancelFlag(ask, &never);
+  Result<CodecRaster> all = decode(rows, p);
+  ASSERT_TRUE(all) << all.error().message();
+  EXPECT_EQ(all->height, 200u);
+  EXPECT_EQ(never.asked, 200);
+  Asker midway{0, 50};
+  p.cancel = CancelFlag(ask, &midway);
+  Result<CodecRaster> stopped = decode(rows, p);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().message(), "CCITT: decode stopped by the caller");
+  EXPECT_EQ(midway.asked, 50);
+}
+
 }  // namespace
 }  // namespace kx

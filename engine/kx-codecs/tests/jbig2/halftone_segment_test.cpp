@@ -212,6 +212,32 @@ TEST(HalftoneSegment, HeaderAndReferenceErrors) {
   EXPECT_EQ(halftone_error(big), "JBIG2: halftone grid too large for data");
 }
 
+// A grid with no cells draws nothing, at once, however long its other side
+// (found by the fuzzer as a decode walking 2^32 empty grid rows).
+TEST(HalftoneSegment, GridWithoutCellsLeavesTheDefaultPixels) {
+  const std::vector<Jbig2Bitmap> patterns = graded_patterns(4, 2, 2);
+  for (const auto& [hgw, hgh] : {std::pair<uint32_t, uint32_t>{0, 0xFF000008}, {0xFF000008, 0}, {0, 0}}) {
+    for (bool skip : {false, true}) {
+      Halftone h;
+      h.width = 8;
+      h.height = 4;
+      h.skip = skip;
+      h.default_pixel = true;
+      h.grid = {0, 0, 0, 0, 2 * 256, 0};
+      Bytes d = halftone_region(h, patterns.size(), 2, 2);
+      put32(d, 0);  // plane data the grid does not need
+      for (int i = 0; i < 4; ++i) d[18 + i] = static_cast<uint8_t>(hgw >> (24 - 8 * i));
+      for (int i = 0; i < 4; ++i) d[22 + i] = static_cast<uint8_t>(hgh >> (24 - 8 * i));
+      const Bytes stream = concat({segment({1, 48, 1, {}, testing::page_info(8, 4)}),
+                                   segment({2, 16, 1, {}, pattern_dictionary(patterns, 0)}),
+                                   segment({3, 22, 1, {2}, d})});
+      Result<Jbig2Bitmap> page = decode_jbig2_page(stream, std::nullopt, Limits{}, nullptr);
+      ASSERT_TRUE(page) << page.error().to_string();
+      EXPECT_EQ(page->data, Bytes(4, 0xFF)) << hgw << "x" << hgh << (skip ? " skip" : "");
+    }
+  }
+}
+
 TEST(PatternSegment, HeaderLimits) {
   struct Case {
     uint8_t w, h;

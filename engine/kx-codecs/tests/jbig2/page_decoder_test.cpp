@@ -104,6 +104,33 @@ TEST(Jbig2Entry, WorkBudgetBoundsAFloodOfSegmentsAndCancelStopsTheDecode) {
   EXPECT_EQ(r.error().message(), "JBIG2: decode stopped by the caller");
 }
 
+// A caller that is asked (a render's monitor) rather than a flag it raises:
+// it is asked while the segments are decoded, not only once, and the decode
+// stops at the first yes.
+TEST(Jbig2Entry, PolledStopIsAskedThroughTheDecodeAndEndsItAtTheFirstYes) {
+  Bytes data = segment({1, 48, 1, {}, page_info(8, 2)});
+  for (uint32_t i = 0; i < 100; ++i) {
+    const Bytes s = segment({2 + i, 62, 1, {}, {}});
+    data.insert(data.end(), s.begin(), s.end());
+  }
+  struct Asker {
+    int asked = 0;
+    int yes_at = 0;  // 0: never
+  };
+  const auto ask = [](void* context) {
+    auto* a = static_cast<Asker*>(context);
+    return ++a->asked == a->yes_at;
+  };
+  Asker never;
+  EXPECT_TRUE(decode_jbig2(data, std::nullopt, Limits{}, CancelFlag(ask, &never)));
+  EXPECT_GE(never.asked, 100);
+  Asker midway{0, 40};
+  Result<CodecRaster> r = decode_jbig2(data, std::nullopt, Limits{}, CancelFlag(ask, &midway));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "JBIG2: decode stopped by the caller");
+  EXPECT_EQ(midway.asked, 40);
+}
+
 Jbig2Bitmap solid(uint32_t w, uint32_t h) { return *Jbig2Bitmap::create(w, h, true, 1u << 20, 1u << 20); }
 
 TEST(PlaceRegion, MakesGrowsComposesOrStores) {

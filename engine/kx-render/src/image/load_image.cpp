@@ -70,9 +70,9 @@ struct FoundMask {
 
 Result<LoadedImage> stencil_image(const Document& doc, const Stream& stream, uint32_t w, uint32_t h,
                                   const std::optional<std::vector<float>>& decode, bool interpolate, float tw,
-                                  float th, const Limits& limits) {
+                                  float th, const Limits& limits, RenderMonitor* monitor) {
   const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
-  KX_TRY_ASSIGN(ReducedSamples mask, decode_stencil_mask(doc, stream, w, h, inverted, tw, th, limits));
+  KX_TRY_ASSIGN(ReducedSamples mask, decode_stencil_mask(doc, stream, w, h, inverted, tw, th, limits, monitor));
   DecodedImagePtr image = DecodedImage::create(mask.width, mask.height, ImageKind::Mask, std::move(mask.bytes));
   if (!image) return Error::syntax("image mask data too short");
   LoadedImage out;
@@ -90,7 +90,7 @@ Result<LoadedImage> stencil_image(const Document& doc, const Stream& stream, uin
 
 Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream& stream,
                                               std::optional<Bytes> encoded, const ColorSpaceLookup& lookup,
-                                              const Limits& limits, float tw, float th) {
+                                              const Limits& limits, float tw, float th, RenderMonitor* monitor) {
   const Dict& dict = stream.dict;
   int64_t w = dict_int(doc, dict, {"Width", "W"}).value_or(0);
   int64_t h = dict_int(doc, dict, {"Height", "H"}).value_or(0);
@@ -116,7 +116,7 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
   const bool smask_in_data = dict_int(doc, dict, {"SMaskInData"}).value_or(0) != 0;
 
   if (image_mask) {
-    KX_TRY_ASSIGN(LoadedImage out, stencil_image(doc, stream, width, height, decode, interpolate, tw, th, limits));
+    KX_TRY_ASSIGN(LoadedImage out, stencil_image(doc, stream, width, height, decode, interpolate, tw, th, limits, monitor));
     return std::optional<LoadedImage>(std::move(out));
   }
 
@@ -203,7 +203,7 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
       reduction = ReductionKind::DctScaled;
     }
     KX_TRY_ASSIGN(ImageSamples s, decode_image_samples(doc, stream, width, height, components, bits, smask_in_data,
-                                                       level, limits));
+                                                       level, limits, monitor));
     streamed = std::move(s);
   }
   ImageSamples& s = *streamed;
@@ -275,12 +275,12 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
   s.alpha.reset();
   const Object smask = resolved_entry(doc, dict, "SMask");
   if (const Stream* ms = smask.as_stream()) {
-    auto loaded = load_soft_mask(doc, *ms, false, tw, th, limits);
+    auto loaded = load_soft_mask(doc, *ms, false, tw, th, limits, monitor);
     if (loaded.ok()) mask = FoundMask{std::move(loaded->coverage), loaded->width, loaded->height, loaded->matte};
   }
   if (!mask) {
     if (const Stream* ms = mask_entry.as_stream()) {
-      auto loaded = load_soft_mask(doc, *ms, true, tw, th, limits);
+      auto loaded = load_soft_mask(doc, *ms, true, tw, th, limits, monitor);
       if (loaded.ok()) mask = FoundMask{std::move(loaded->coverage), loaded->width, loaded->height, loaded->matte};
     } else if (const Array* ranges = mask_entry.as_array(); ranges && !s.converted) {
       const std::vector<int64_t> key = read_int_array(doc, *ranges);

@@ -20,10 +20,18 @@ Samples from_raster(CodecRaster&& raster) {
   return s;
 }
 
+// The render's monitor as the codecs' stop request.
+CancelFlag stop_request(RenderMonitor* monitor) {
+  if (monitor == nullptr) return nullptr;
+  return CancelFlag([](void* m) { return static_cast<RenderMonitor*>(m)->should_stop(); }, monitor);
+}
+
 }  // namespace
 
-Result<Samples> dct(std::span<const uint8_t> data, uint8_t transform, uint8_t exponent, const Limits& limits) {
+Result<Samples> dct(std::span<const uint8_t> data, uint8_t transform, uint8_t exponent, const Limits& limits,
+                    RenderMonitor* monitor) {
   DctParams p;
+  p.cancel = stop_request(monitor);
   p.limits = limits;
   p.reduction = exponent;
   p.color_transform = transform;
@@ -47,7 +55,8 @@ Result<Samples> jpx(std::span<const uint8_t> data, uint32_t width, uint32_t heig
   return s;
 }
 
-Result<Samples> ccitt(std::span<const uint8_t> data, const Ccitt& params, const Limits& limits) {
+Result<Samples> ccitt(std::span<const uint8_t> data, const Ccitt& params, const Limits& limits,
+                      RenderMonitor* monitor) {
   CcittParams p;
   p.k = params.k;
   p.columns = params.columns;
@@ -57,13 +66,14 @@ Result<Samples> ccitt(std::span<const uint8_t> data, const Ccitt& params, const 
   p.encoded_byte_align = params.encoded_byte_align;
   p.end_of_block = params.end_of_block;
   p.black_is_1 = params.black_is_1;
+  p.cancel = stop_request(monitor);
   KX_TRY_ASSIGN(CodecRaster raster, decode_ccitt(data, p, limits));
   return from_raster(std::move(raster));
 }
 
 Result<Samples> jbig2(std::span<const uint8_t> data, std::optional<std::span<const uint8_t>> globals,
-                      const Limits& limits) {
-  KX_TRY_ASSIGN(CodecRaster raster, decode_jbig2(data, globals, limits));
+                      const Limits& limits, RenderMonitor* monitor) {
+  KX_TRY_ASSIGN(CodecRaster raster, decode_jbig2(data, globals, limits, stop_request(monitor)));
   return from_raster(std::move(raster));
 }
 

@@ -79,7 +79,7 @@ ReductionFactors mask_reduction_factors(float tx, float ty, uint32_t width, uint
 
 Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& stream, uint32_t width,
                                            uint32_t height, bool inverted, float tx, float ty,
-                                           const Limits& limits) {
+                                           const Limits& limits, RenderMonitor* monitor) {
   const ReductionFactors f = mask_reduction_factors(tx, ty, width, height);
   const uint64_t row_bytes = (uint64_t{width} + 7) / 8;
   if (uint64_t{height} * row_bytes > kStreamedRaw || !f.none()) {
@@ -91,7 +91,7 @@ Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& st
   }
   if (uint64_t{width} * height > kWholeDecodeMax)
     return Error::limit("image mask " + std::to_string(width) + "x" + std::to_string(height) + " too large");
-  KX_TRY_ASSIGN(ImageSamples s, decode_image_samples(doc, stream, width, height, 1, 1, false, 0, limits));
+  KX_TRY_ASSIGN(ImageSamples s, decode_image_samples(doc, stream, width, height, 1, 1, false, 0, limits, monitor));
   KX_TRY_ASSIGN(std::vector<uint8_t> coverage, alloc_image_buffer(uint64_t{s.width} * s.height));
   const uint8_t cov0 = inverted ? 0 : 255, cov1 = inverted ? 255 : 0;
   expand_stencil_rows(s, cov0, cov1, coverage);
@@ -100,7 +100,7 @@ Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& st
 }
 
 Result<DecodedMask> load_soft_mask(const Document& doc, const Stream& stream, bool as_stencil, float tx, float ty,
-                                   const Limits& limits) {
+                                   const Limits& limits, RenderMonitor* monitor) {
   const Dict& dict = stream.dict;
   const int64_t w = mask_side(doc, dict, "Width");
   const int64_t h = mask_side(doc, dict, "Height");
@@ -117,7 +117,7 @@ Result<DecodedMask> load_soft_mask(const Document& doc, const Stream& stream, bo
   }
   if (as_stencil || image_mask) {
     const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
-    KX_TRY_ASSIGN(ReducedSamples s, decode_stencil_mask(doc, stream, width, height, inverted, tx, ty, limits));
+    KX_TRY_ASSIGN(ReducedSamples s, decode_stencil_mask(doc, stream, width, height, inverted, tx, ty, limits, monitor));
     return DecodedMask{std::move(s.bytes), s.width, s.height, std::move(matte)};
   }
 
@@ -142,7 +142,7 @@ Result<DecodedMask> load_soft_mask(const Document& doc, const Stream& stream, bo
   }
   if (uint64_t{width} * height > kWholeDecodeMax)
     return Error::limit("soft mask " + std::to_string(width) + "x" + std::to_string(height) + " too large");
-  KX_TRY_ASSIGN(ImageSamples s, decode_image_samples(doc, stream, width, height, 1, bits, false, 0, limits));
+  KX_TRY_ASSIGN(ImageSamples s, decode_image_samples(doc, stream, width, height, 1, bits, false, 0, limits, monitor));
 
   std::vector<uint8_t> alpha;
   if (s.components == 1) {

@@ -113,7 +113,7 @@ bool filter_is(const Document& doc, const Dict& dict, std::string_view name) {
 
 Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& stream, uint32_t width,
                                           uint32_t height, uint64_t components, uint32_t bits, bool smask_in_data,
-                                          uint32_t level, const Limits& limits) {
+                                          uint32_t level, const Limits& limits, RenderMonitor* monitor) {
   KX_TRY_ASSIGN(DecodedStream decoded, doc.decode_stream_shared(stream));
   if (!decoded.image_filter) {
     ImageSamples s;
@@ -135,7 +135,7 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
       if (auto v = ct->to_integer()) transform = *v != 0 ? 1 : 0;
     }
     KX_TRY_ASSIGN(image_codecs::Samples raster,
-                  image_codecs::dct(bytes, transform, static_cast<uint8_t>(std::min<uint32_t>(level, 3)), limits));
+                  image_codecs::dct(bytes, transform, static_cast<uint8_t>(std::min<uint32_t>(level, 3)), limits, monitor));
     const ColorKind kind = raster.colour;
     ImageSamples s = from_codec(std::move(raster));
     s.colour = s.components == components ? ColourOverride::None : override_of(kind);
@@ -165,7 +165,7 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
     p.black_is_1 = parms && parms->get_bool("BlackIs1").value_or(false);
     p.damaged_rows_before_error =
         static_cast<uint32_t>(std::clamp<int64_t>(dict_int_or(parms, "DamagedRowsBeforeError", 0), 0, 1048576));
-    KX_TRY_ASSIGN(image_codecs::Samples raster, image_codecs::ccitt(bytes, p, limits));
+    KX_TRY_ASSIGN(image_codecs::Samples raster, image_codecs::ccitt(bytes, p, limits, monitor));
     return from_codec(std::move(raster));
   }
   if (name == "JBIG2Decode") {
@@ -181,7 +181,7 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
     }
     std::optional<std::span<const uint8_t>> global_view;
     if (globals) global_view = std::span<const uint8_t>(*globals);
-    KX_TRY_ASSIGN(image_codecs::Samples raster, image_codecs::jbig2(bytes, global_view, limits));
+    KX_TRY_ASSIGN(image_codecs::Samples raster, image_codecs::jbig2(bytes, global_view, limits, monitor));
     return from_codec(std::move(raster));
   }
   return Error::unsupported("image filter " + lossy_name(stop.name));

@@ -339,6 +339,41 @@ TEST(LoadImageTest, JpegDecodedAtAReducedSize) {
   EXPECT_EQ(m.image->row(4)[60], 0);
 }
 
+// A render's monitor reaches the fax decoder of the image and of its
+// stencil form: 200 rows of G4 "vertical 0" (one bit each) decode when the
+// monitor never asks to stop, and end with the codec's stop error once it
+// does, before the rows run out.
+TEST(LoadImageTest, RenderMonitorStopsALongCodecDecode) {
+  auto doc = empty_document();
+  const std::string data(25, '\xFF');
+  const char* dicts[] = {
+      "<< /Width 8 /Height 200 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode "
+      "/DecodeParms << /K -1 /Columns 8 /Rows 200 >> >>",
+      "<< /Width 8 /Height 200 /ImageMask true /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 /Rows 200 >> >>",
+  };
+  // Says yes from its `yes_from`th question on (0: never).
+  struct Asker final : RenderMonitor {
+    int asked = 0;
+    int yes_from = 0;
+    bool should_stop() override { return ++asked == yes_from || (yes_from > 0 && asked > yes_from); }
+  };
+  for (const char* dict : dicts) {
+    const Stream s = raw_stream(dict, data);
+    Asker never;
+    auto r = load_image(*doc, s, std::nullopt, nullptr, Limits{}, kInf, kInf, &never);
+    ASSERT_TRUE(r.ok() && *r) << dict;
+    EXPECT_EQ((*r)->image->height(), 200u) << dict;
+    EXPECT_GE(never.asked, 200) << dict;
+
+    Asker midway;
+    midway.yes_from = 20;
+    r = load_image(*doc, s, std::nullopt, nullptr, Limits{}, kInf, kInf, &midway);
+    ASSERT_FALSE(r.ok()) << dict;
+    EXPECT_EQ(r.error().message(), "CCITT: decode stopped by the caller") << dict;
+    EXPECT_EQ(midway.asked, 20) << dict;
+  }
+}
+
 TEST(DecodedImageFitsTest, DctCopies) {
   // A 4000 x 3000 RGB DCT image decoded at 1/4 fits a draw at 500 x 375, not one at 2000 x 1500.
   LoadedImage li;

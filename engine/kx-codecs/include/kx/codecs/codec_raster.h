@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,9 +58,27 @@ class DecodeBudget {
 };
 
 // The caller's stop request: polled between pieces of work, so that a
-// render that is cancelled does not wait for a hostile image to finish.
-using CancelFlag = const std::atomic<bool>*;
-inline bool cancelled(CancelFlag flag) { return flag != nullptr && flag->load(std::memory_order_relaxed); }
+// render that is cancelled does not wait for a hostile image to finish. It
+// is a flag the caller raises, or a question the decode asks the caller
+// (`poll(context)` true stops): a render answers from its own monitor,
+// which the codecs cannot see. Either may be polled from worker threads.
+class CancelFlag {
+ public:
+  constexpr CancelFlag() = default;
+  constexpr CancelFlag(std::nullptr_t) {}
+  constexpr CancelFlag(const std::atomic<bool>* flag) : flag_(flag) {}
+  constexpr CancelFlag(bool (*poll)(void*), void* context) : poll_(poll), context_(context) {}
+
+  bool raised() const {
+    return (flag_ != nullptr && flag_->load(std::memory_order_relaxed)) || (poll_ != nullptr && poll_(context_));
+  }
+
+ private:
+  const std::atomic<bool>* flag_ = nullptr;
+  bool (*poll_)(void*) = nullptr;
+  void* context_ = nullptr;
+};
+inline bool cancelled(const CancelFlag& flag) { return flag.raised(); }
 Error cancelled_error(std::string_view codec);
 
 // The Codec error "{codec}: internal decoder failure".

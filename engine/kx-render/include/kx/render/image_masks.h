@@ -11,6 +11,7 @@
 
 #include "kx/core/object.h"
 #include "kx/limits.h"
+#include "kx/render/render_monitor.h"
 #include "kx/render/row_reducer.h"
 #include "kx/result.h"
 
@@ -31,11 +32,12 @@ struct DecodedMask {
 // when the targets reduce it.
 Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& stream, uint32_t width,
                                            uint32_t height, bool inverted, float target_width,
-                                           float target_height, const Limits& limits);
+                                           float target_height, const Limits& limits,
+                                           RenderMonitor* monitor = nullptr);
 
 // An /SMask stream (as_stencil false) or a /Mask stream (true) as coverage.
 Result<DecodedMask> load_soft_mask(const Document& doc, const Stream& stream, bool as_stencil, float target_width,
-                                   float target_height, const Limits& limits);
+                                   float target_height, const Limits& limits, RenderMonitor* monitor = nullptr);
 
 // Factors of a mask: none below 2^26 pixels, else the image rule with pixel
 // counts standing for bytes.

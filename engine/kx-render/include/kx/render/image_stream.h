@@ -18,6 +18,7 @@
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/object.h"
 #include "kx/limits.h"
+#include "kx/render/render_monitor.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -62,10 +63,12 @@ bool filter_is(const Document& doc, const Dict& dict, std::string_view name);
 // Decodes the whole stream: the general filters through the document, then
 // the image codec filter that ends the chain, if any. width, height,
 // components and bits are what the image dictionary expects; `level` is the
-// DCT scale exponent or the JPX resolution reduction (0: none).
+// DCT scale exponent or the JPX resolution reduction (0: none). A render's
+// `monitor` is polled by the long codec decodes (DCT, CCITT, JBIG2), which
+// fail with their stop error once it asks to stop.
 Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& stream, uint32_t width,
                                           uint32_t height, uint64_t components, uint32_t bits, bool smask_in_data,
-                                          uint32_t level, const Limits& limits);
+                                          uint32_t level, const Limits& limits, RenderMonitor* monitor = nullptr);
 
 // The width and height in the header of JPX data (a JP2 file or a bare
 // codestream), without decoding; none when there is no usable header.

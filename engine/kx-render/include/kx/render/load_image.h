@@ -11,6 +11,7 @@
 #include "kx/limits.h"
 #include "kx/render/colour_space.h"
 #include "kx/render/loaded_image.h"
+#include "kx/render/render_monitor.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -24,10 +25,13 @@ class Document;
 // and the answer is an empty optional (declined): call again without them.
 // `target_width` and `target_height` are the device pixels the image
 // covers; a value that is not finite and above 0 disables reduction along
-// that axis (+infinity for full resolution).
+// that axis (+infinity for full resolution). A render's `monitor`, when
+// given, is polled by the long codec decodes of the image and its masks:
+// once it asks to stop, they fail with their stop error.
 Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream& stream,
                                               std::optional<Bytes> encoded, const ColorSpaceLookup& lookup,
-                                              const Limits& limits, float target_width, float target_height);
+                                              const Limits& limits, float target_width, float target_height,
+                                              RenderMonitor* monitor = nullptr);
 
 // Whether an image loaded earlier is fine enough for a draw at the targets:
 // a copy coarser than the reduction this draw would choose does not fit.
