@@ -175,6 +175,9 @@ Result<Jbig2Bitmap> decode_refinement_region(MqDecoder& mq, std::span<MqContext>
   if (contexts.size() < refinement_context_size(params.template_id)) {
     return Error::codec("JBIG2: bad refinement contexts");
   }
+  // Without typical prediction a zero-width region decodes nothing at all:
+  // do not walk its rows (there may be 2^32 of them).
+  if (width == 0 && !params.tpgron) return bitmap;
   RefinementDecoder rows(mq, contexts.data(), bitmap, params);
   const bool nominal = params.at[0] == AtPixel{-1, -1} && params.at[1] == AtPixel{-1, -1};
   RowFn decode_row = &RefinementDecoder::decode_row<1, false>;

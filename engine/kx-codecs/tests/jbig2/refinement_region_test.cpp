@@ -156,6 +156,14 @@ TEST(RefinementRegion, CutDataEmptyRowsAndBudget) {
   ASSERT_TRUE(empty);
   EXPECT_NE(contexts[0x0010], 0) << "the SLTP context was used";
   EXPECT_EQ(work.remaining(), 95u) << "one unit a row of width 0";
+  // Without it nothing is decoded, however many rows (the fuzzer's decode
+  // walked billions of them).
+  p.tpgron = false;
+  Jbig2Work none(100);
+  Result<Jbig2Bitmap> tall = decode(Bytes{0x12, 0x34}, 0, 0xFFFFFFFF, p, &none);
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->height, 0xFFFFFFFFu);
+  EXPECT_EQ(none.remaining(), 100u);
 
   Jbig2Work tight(100 * 160 - 1);
   p.tpgron = false;
