@@ -154,7 +154,8 @@ LoadedImagePtr RenderInterpreter::decode_image(const Object& key_object, const S
   const ColorSpaceLookup lookup = color_space_lookup();
   const Limits& limits = doc_->limits();
   const auto load = [&](const Stream& s, std::optional<Bytes> encoded) {
-    return load_image(*doc_, s, encoded, lookup, limits, width, height);
+    // The long codec decodes ask the render's monitor too.
+    return load_image(*doc_, s, encoded, lookup, limits, width, height, monitor_.get());
   };
 
   LoadedImagePtr image;

@@ -200,5 +200,30 @@ TEST(ImageResolution, ACancelledRenderDecodesNothing) {
   EXPECT_EQ(r.caches->image_counts().images, 0u);
 }
 
+// The render's monitor reaches the fax decoder: 2000 rows of G4
+// "vertical 0" ask it once a row, and a cancel during the decode ends the
+// decode at once and the page with it.
+TEST(ImageResolution, ACancelDuringALongDecodeStopsTheDecode) {
+  const std::string fax(250, '\xFF');
+  const std::string entries =
+      "/Width 8 /Height 2000 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode "
+      "/DecodeParms << /K -1 /Columns 8 /Rows 2000 >>";
+  {
+    interp_test::InterpRun r(with_image(entries, fax));
+    std::atomic<int> asked{0};
+    r.interp->set_monitor(monitor_from([&] { return ++asked < 0; }));
+    r.run("8 0 0 2000 0 0 cm /Im Do");
+    ASSERT_EQ(item_kinds(r.interp->items()), "F");
+    EXPECT_GE(asked, 2000);
+  }
+  interp_test::InterpRun r(with_image(entries, fax));
+  std::atomic<int> asked{0};
+  r.interp->set_monitor(monitor_from([&] { return ++asked >= 10; }));
+  r.run("8 0 0 2000 0 0 cm /Im Do");
+  EXPECT_TRUE(r.interp->aborted());
+  EXPECT_EQ(item_kinds(r.interp->items()), "");
+  EXPECT_LT(asked, 20) << "the decode went on after the cancel";
+}
+
 }  // namespace
 }  // namespace kx
