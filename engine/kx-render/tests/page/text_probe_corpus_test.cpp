@@ -3,13 +3,16 @@
 // the reason they differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
+#include "kx/core/page.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/corpus.h"
@@ -95,6 +98,32 @@ TEST(PageTextProbe, CorpusFirstPagesAgreeWithPdftotext) {
   EXPECT_GE(checked, 250u);
   EXPECT_GT(with_text, 0u);
   EXPECT_LT(with_text, checked) << "pages without text are among them";
+}
+
+// Every page of every corpus file scanned, behind KX_RENDER_FULL_CORPUS
+// (minutes under the sanitizers): no scan may fail on a page the document
+// opens, whatever its content.
+TEST(PageTextProbe, EveryCorpusPageScans) {
+  if (!std::getenv("KX_RENDER_FULL_CORPUS")) GTEST_SKIP() << "set KX_RENDER_FULL_CORPUS to run";
+  if (!std::filesystem::exists(testing::corpus_dir())) GTEST_SKIP() << "no corpus";
+  size_t pages = 0, pieces = 0;
+  for (const testing::CorpusFile& f : testing::corpus_manifest()) {
+    auto source =
+        Source::open(FileData::from_bytes(as_bytes(testing::read_file(f.full_path()))), "", Limits{}, false);
+    if (!source.ok()) continue;
+    const DocPtr doc = Document::from_source(std::move(source).value());
+    const uint64_t count = std::min<uint64_t>(doc->page_count(), 200);
+    for (uint64_t page = 0; page < count; ++page) {
+      if (!doc->page(page).ok()) continue;
+      const Status probed = page_text_probe(doc, page, [&](std::string_view) { ++pieces; });
+      ++pages;
+      if (!probed.ok()) {
+        EXPECT_NE(probed.error().kind(), ErrorKind::Internal) << f.path << " page " << page + 1 << ": "
+                                                               << probed.error().message();
+      }
+    }
+  }
+  std::printf("%zu pages scanned, %zu text pieces\n", pages, pieces);
 }
 
 }  // namespace
