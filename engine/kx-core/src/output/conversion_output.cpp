@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "kx/core/random.h"
 
@@ -31,6 +32,16 @@ Status write_fully(int fd, uint64_t offset, const uint8_t* data, size_t size) {
   }
   return {};
 }
+
+// A file that replaces an existing one is made readable by its owner alone
+// until it takes over the target's bits; a new one gets 0644 less the umask.
+std::optional<mode_t> existing_mode(const std::string& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return info.st_mode & 07777;
+}
+
+unsigned creation_mode(const std::string& target) { return existing_mode(target) ? 0600 : 0644; }
 
 }  // namespace
 
@@ -58,8 +69,8 @@ Error with_path_context(const Error& error, std::string_view action, const std::
   return Error::io(std::string(action) + " '" + path + "': " + error.message());
 }
 
-Result<int> create_exclusive(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+Result<int> create_exclusive(const std::string& path, unsigned mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return with_path_context(Error::io(errno), "cannot create", path);
   return fd;
 }
@@ -78,7 +89,7 @@ void SpillWriter::discard_file() {
 
 Status SpillWriter::switch_to_file() {
   KX_TRY_ASSIGN(std::string path, temp_output_path(target_, "part"));
-  KX_TRY_ASSIGN(int fd, create_exclusive(path));
+  KX_TRY_ASSIGN(int fd, create_exclusive(path, creation_mode(target_)));
   Status written = write_fully(fd, 0, memory_.data(), memory_.size());
   if (!written) {
     ::close(fd);
@@ -166,7 +177,7 @@ Status finish_output(SpillWriter& sink, Status conversion) {
     // Even output held in memory goes through a temporary file, so a failed
     // write never leaves a truncated target behind.
     KX_TRY_ASSIGN(std::string path, temp_output_path(target, "part"));
-    Result<int> fd = create_exclusive(path);
+    Result<int> fd = create_exclusive(path, creation_mode(target));
     if (!fd) return with_path_context(fd.error(), "cannot write", target);
     sink.fd_ = *fd;
     sink.temp_path_ = std::move(path);
@@ -179,6 +190,11 @@ Status finish_output(SpillWriter& sink, Status conversion) {
   } else if (Status s = sink.flush_buffer(); !s) {
     sink.discard_file();
     return s;
+  }
+  if (const std::optional<mode_t> mode = existing_mode(target); mode && ::fchmod(sink.fd_, *mode) != 0) {
+    const int err = errno;
+    sink.discard_file();
+    return with_path_context(Error::io(err), "cannot write", target);
   }
   if (::fsync(sink.fd_) != 0) {
     const int err = errno;

@@ -192,5 +192,26 @@ TEST(ConversionOutput, ExclusiveCreationRefusesPlantedFiles) {
   EXPECT_FALSE(fs::exists(dir.path / "elsewhere")) << "the link was not followed";
 }
 
+TEST(ConversionOutput, ReplacedTargetsKeepTheirModeAndNewOnesGet0644LessTheUmask) {
+  TempDir dir;
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  for (const bool spilled : {false, true}) {
+    const fs::path existing = dir.path / (spilled ? "old-big.bin" : "old.bin");
+    write_file(existing, "old");
+    ::chmod(existing.c_str(), 0640);
+    const fs::path fresh = dir.path / (spilled ? "new-big.bin" : "new.bin");
+    const std::string payload(spilled ? (5u << 20) : 10u, 'p');
+    for (const fs::path& target : {existing, fresh}) {
+      SpillWriter sink(target.string());
+      ASSERT_TRUE(sink.write_all(payload).ok());
+      ASSERT_TRUE(finish_output(sink, Status{}).ok());
+      struct stat info {};
+      ASSERT_EQ(::stat(target.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, target == existing ? 0640u : (0644u & ~mask)) << target;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx::conversion

@@ -41,8 +41,9 @@ Result<std::string> temp_output_path(const std::string& target, std::string_view
 // An I/O error reading "<action> '<path>': <the wrapped error's text>".
 Error with_path_context(const Error& error, std::string_view action, const std::string& path);
 
-// Creates `path` exclusively (no existing file, no link followed) for writing.
-Result<int> create_exclusive(const std::string& path);
+// Creates `path` exclusively (no existing file, no link followed) for
+// writing, with `mode` less the umask.
+Result<int> create_exclusive(const std::string& path, unsigned mode = 0644);
 
 class SpillWriter final : public OutputSink {
  public:
@@ -87,8 +88,8 @@ class SpillWriter final : public OutputSink {
 };
 
 // Commits the output when `conversion` succeeded (the target replaced in
-// one rename, also from memory), else discards it and returns the
-// conversion's error. Failures read "cannot write" or "cannot replace"
+// one rename, also from memory, keeping an existing target's permission
+// bits), else discards it and returns the conversion's error. Failures read "cannot write" or "cannot replace"
 // with the target path.
 Status finish_output(SpillWriter& sink, Status conversion);
 
