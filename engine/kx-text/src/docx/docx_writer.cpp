@@ -236,7 +236,8 @@ Status DocxWriter::finish() {
   KX_TRY(sink.write_all(zip_local_header(kDocumentName, 8, d.crc, compressed, uncompressed)));
   KX_TRY(sink.seek(here));
   KX_TRY_ASSIGN(const uint32_t header_offset, zip_u32(d.header_offset, "archive"));
-  archive_.records.push_back({std::string(kDocumentName), d.crc, compressed, uncompressed, header_offset, 8});
+  archive_.records.push_back({std::string(kDocumentName), d.crc, compressed, uncompressed, header_offset, 8,
+                              kZipUtf8NameFlag, kZipDosDate});
   KX_TRY_ASSIGN(const FixedDocxParts* parts, fixed_docx_parts());
   for (const PreparedEntry& e : parts->after) KX_TRY(zip_add_prepared(archive_, e));
   return zip_finish_archive(archive_);

@@ -17,8 +17,6 @@ void put32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-constexpr uint16_t kUtf8NameFlag = 0x0800;
-
 struct CompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -30,16 +28,24 @@ libdeflate_compressor* thread_compressor() {
 
 }  // namespace
 
+uint16_t ZipEntryStyle::flags_for(std::string_view name) const {
+  if (utf8_flag_always) return kZipUtf8NameFlag;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return kZipUtf8NameFlag;
+  }
+  return 0;
+}
+
 std::string zip_local_header(std::string_view name, uint16_t method, uint32_t crc, uint32_t compressed_size,
-                             uint32_t uncompressed_size) {
+                             uint32_t uncompressed_size, uint16_t flags, uint16_t dos_date) {
   std::string h;
   h.reserve(kZipLocalHeaderSize + name.size());
   put32(h, 0x04034B50);
   put16(h, 20);
-  put16(h, kUtf8NameFlag);
+  put16(h, flags);
   put16(h, method);
   put16(h, 0);
-  put16(h, kZipDosDate);
+  put16(h, dos_date);
   put32(h, crc);
   put32(h, compressed_size);
   put32(h, uncompressed_size);
@@ -55,10 +61,10 @@ std::string zip_central_record(const ZipEntryRecord& r) {
   put32(h, 0x02014B50);
   put16(h, 20);
   put16(h, 20);
-  put16(h, kUtf8NameFlag);
+  put16(h, r.flags);
   put16(h, r.method);
   put16(h, 0);
-  put16(h, kZipDosDate);
+  put16(h, r.dos_date);
   put32(h, r.crc);
   put32(h, r.compressed_size);
   put32(h, r.uncompressed_size);
@@ -100,15 +106,28 @@ Result<PreparedEntry> prepare_fixed_part(std::string_view name, std::string_view
   return e;
 }
 
+Result<PreparedEntry> prepare_stored_part(std::string_view name, std::string_view content) {
+  PreparedEntry e;
+  e.name = name;
+  KX_TRY_ASSIGN(e.uncompressed_size, zip_u32(content.size(), "entry"));
+  e.crc = static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size()));
+  e.data.assign(content.begin(), content.end());
+  e.method = 0;
+  return e;
+}
+
 Status zip_add_prepared(ZipArchive& archive, const PreparedEntry& entry) {
   KX_TRY_ASSIGN(const uint32_t header_offset, zip_u32(archive.offset, "archive"));
   KX_TRY_ASSIGN(const uint32_t compressed, zip_u32(entry.data.size(), "entry"));
-  const std::string header = zip_local_header(entry.name, entry.method, entry.crc, compressed, entry.uncompressed_size);
+  const uint16_t flags = archive.style.flags_for(entry.name);
+  const std::string header = zip_local_header(entry.name, entry.method, entry.crc, compressed, entry.uncompressed_size,
+                                              flags, archive.style.dos_date);
   KX_TRY(archive.sink->write_all(header));
   archive.offset += header.size();
   KX_TRY(archive.sink->write_all(std::span<const uint8_t>(entry.data)));
   archive.offset += entry.data.size();
-  archive.records.push_back({std::string(entry.name), entry.crc, compressed, entry.uncompressed_size, header_offset, entry.method});
+  archive.records.push_back({std::string(entry.name), entry.crc, compressed, entry.uncompressed_size, header_offset,
+                             entry.method, flags, archive.style.dos_date});
   return {};
 }
 

@@ -24,7 +24,7 @@ Result<std::string> temporary_path(const std::string& target) {
 
 Status replace_file(const std::string& target, const std::function<Status(OutputSink&)>& write) {
   KX_TRY_ASSIGN(std::string temp, temporary_path(target));
-  mode_t mode = 0666;
+  mode_t mode = 0644;
   struct stat existing {};
   const bool had_target = ::stat(target.c_str(), &existing) == 0;
   if (had_target) mode = existing.st_mode & 07777;
