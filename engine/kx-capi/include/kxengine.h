@@ -123,6 +123,22 @@ KX_API int kx_count_pages_file(const char* path, const char* password);
 /* Closes the handle and releases everything it holds. NULL is ignored. */
 KX_API void kx_close(KxDocument* doc);
 
+/* ---- Engine settings ---- */
+
+/* Process-wide settings, best made once at start-up before any other call.
+ * They report failures through kx_last_error only (emptied on success). */
+
+/* Sizes the worker pool that renders bands, decodes and writes in parallel,
+ * and builds it now: threads below 1 mean the default (KXPDF_THREADS, else
+ * the processor count). Once the pool exists (made by an earlier call or by
+ * the first parallel work) nothing changes. */
+KX_API void kx_set_threads(int threads);
+/* The OCR data folder and languages used when a recognition call names
+ * none: datadir NULL for none; languages NULL for "eng", else names joined
+ * by '+' (each 1..64 letters, digits, '_' or '-', at most 16), stored as
+ * given. A bad argument fails with 10 and keeps the previous defaults. */
+KX_API void kx_set_ocr_defaults(const char* datadir, const char* languages);
+
 /* ---- Edit operations and history ---- */
 
 /* Every engine edit is an undoable step. kx_doc_begin_op .. kx_doc_end_op
@@ -188,6 +204,41 @@ KX_API char* kx_doc_warning(KxDocument* doc, int index);
  * problems, -13 when progress returned 0 ("inspection cancelled"), or minus
  * the error code. progress may be NULL; it is called on this thread. */
 KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
+
+/* ---- Saving ---- */
+
+/* Options are key=value pairs separated by commas (NULL or "" for none):
+ *   incremental=yes|no    yes: append an update to the bytes the document
+ *                         was opened from; no: rewrite the whole file;
+ *                         absent: an update whenever possible and no other
+ *                         key is given
+ *   garbage, object-streams, dedup (default yes), compress  yes|no
+ *   compression=flate|none|keep (default keep)
+ *   encrypt=none|keep|rc4-128|aes-128|aes-256  (default keep: the file
+ *                         keeps the document's encryption)
+ *   user-password, owner-password, permissions=all|none|print|print-hq|
+ *                         modify|copy|annotate|fill-forms|accessibility|
+ *                         assemble ... (a new encryption, aes-256 when
+ *                         encrypt is not given)
+ *   sanitize, subset-fonts, image-dpi (0..10000), jpeg-quality (1..100)
+ *                         clean-up passes applied to the written copy only;
+ *                         a pass this build lacks fails with 3
+ * Any key but incremental asks for a full rewrite. Unknown keys fail with 10
+ * ("unknown save option 'x'; known keys: ..."); incremental=yes with another
+ * key fails with 10, and with 3 ("cannot save incrementally: ...") when the
+ * file was repaired or its encryption key is unknown. */
+
+/* Writes the document to path (UTF-8). The file is written under a new
+ * random name beside the target, synced, and moved over it when complete:
+ * on any failure the target is left as it was and nothing else stays
+ * behind. Saving over the file the document was opened from then reads
+ * that file again: edits, history and open operations are dropped and the
+ * document is no longer modified. Status. */
+KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options);
+/* The whole document rewritten into *out (never incremental:
+ * incremental=yes fails with 10). *out is written only on success; release
+ * it with kx_free_buffer. Status. */
+KX_API int kx_doc_save_memory(KxDocument* doc, const char* options, KxBuffer* out);
 
 /* ---- Page labels ---- */
 
@@ -342,6 +393,101 @@ KX_API int kx_doc_page_index(KxDocument* doc, int object_number);
  * from changes, undo and redo included; compare stamps for equality only.
  * -1 on failure. */
 KX_API int kx_doc_page_revision(KxDocument* doc, int page);
+
+/* 1 when every pixel of the page drawn in gray at one pixel a point,
+ * without annotations, is 250 or lighter (an empty page is blank), else 0;
+ * minus the error code on failure. Renders the whole page on every call. */
+KX_API int kx_doc_page_is_blank(KxDocument* doc, int page);
+
+/* ---- Page rendering ---- */
+
+/* A page drawn straight into pixels at `scale` pixels a point of display
+ * space (the page as shown, see above). Rows are packed (stride = width x
+ * channels); samples are 8-bit. Any number of threads may render pages of
+ * one document at once.
+ *
+ * Checks report 10 with these texts: "out must not be NULL",
+ * "scale must be positive and finite (got {scale})" (0, negatives, infinities
+ * and NaN fail; subnormals pass), "compression must be -1, 0-9 or 100" and
+ * the page range. Pages too large to render fail with 5. */
+
+/* flags 0: 3 channels, RGB on white; any other value: 4 channels, RGBA
+ * premultiplied on transparent. *out is zeroed first; release it with
+ * kx_free_pixmap. Status. */
+KX_API int kx_render_page(KxDocument* doc, int page, float scale, int flags, KxPixmap* out);
+/* The page (RGB on white) as PNG bytes. compression: -1 default, 100 fast,
+ * 0 stored, 1..9 a deflate level. *out_data and *out_len are set to NULL and
+ * 0 first ("out_data/out_len must not be NULL"); release the bytes with
+ * kx_free_buffer on {*out_data, *out_len, *out_len}. Status. */
+KX_API int kx_render_page_png(KxDocument* doc, int page, float scale, int compression, uint8_t** out_data,
+                              size_t* out_len);
+/* The page (RGB on white) as a PNG file at path (UTF-8). The file is written
+ * under a new name beside the target and moved over it once complete, so a
+ * failure leaves an existing file as it was. Refuses the file the document
+ * was opened from ("cannot write the PNG over the open PDF"); an output
+ * folder that does not exist, is no folder or cannot be written fails with
+ * 1 before anything is rendered. KXPDF_PNG_THREADS (1..256, default 8)
+ * caps the threads that encode with compression 100, 0 or 1. Status. */
+KX_API int kx_save_page_png(KxDocument* doc, int page, float scale, int compression, const char* path);
+
+/* ---- QR codes ---- */
+
+/* A QR Code symbol of the text's UTF-8 bytes at error correction level Q:
+ * one gray channel, light 255, dark 0, a square of n x m pixels where n is
+ * the symbol's modules a side plus twice the quiet zone and m the smallest
+ * whole module size reaching `size` (at least 1). size is kept within
+ * 0..32768; quiet_zone (modules) within 0..64, a negative one meaning 4.
+ * *out is zeroed first; release it with kx_free_pixmap. A text too long for
+ * any symbol fails with 10 ("QR data too long: ..."). Status. */
+KX_API int kx_qr_pixmap(const char* text, int size, int quiet_zone, KxPixmap* out);
+/* The same symbol, 320 pixels wanted with a quiet zone of 4, as a gray PNG
+ * file at path, written beside the target and moved over it when complete.
+ * An output folder that does not exist or cannot be written fails with 1.
+ * Status. */
+KX_API int kx_qr_png(const char* text, const char* path);
+
+/* ---- Zip archives ---- */
+
+/* Classic zip archives: no ZIP64 records, data descriptors, extra fields,
+ * comments or encryption; stored (method 0) and deflated (method 8) entries.
+ * Archive failures are codec errors (6) reading "zip: ...". */
+
+/* An archive being written. One thread at a time. */
+typedef struct KxZipWriter KxZipWriter;
+/* An archive read into memory. Any number of threads may read entries at
+ * once; kx_zip_reader_free must not overlap another use. */
+typedef struct KxZipReader KxZipReader;
+
+/* Starts an archive to be written at path (UTF-8). The archive is kept
+ * beside the target and replaces it only when kx_zip_close completes it, so
+ * an archive that fails never destroys an existing file. A folder that does
+ * not exist or cannot be written fails with 1. NULL on failure. */
+KX_API KxZipWriter* kx_zip_create(const char* path);
+/* Adds an entry: name is UTF-8 of 1..65535 bytes (flagged UTF-8 in the
+ * archive when it holds a byte beyond ASCII); data NULL is an empty entry
+ * whatever len says. compress non-zero deflates at level 6 and keeps the
+ * result when smaller, else the entry is stored. At most 65535 entries of at
+ * most 4294967294 bytes each, the archive below 4 GiB; a refused entry
+ * leaves the writer usable. Status. */
+KX_API int kx_zip_add(KxZipWriter* zip, const char* name, const void* data, size_t len, int compress);
+/* Writes the central directory, completes the file and releases the writer,
+ * also when it fails (the target then stays as it was). Status. */
+KX_API int kx_zip_close(KxZipWriter* zip);
+
+/* Reads the archive at path whole into memory. NULL on failure. */
+KX_API KxZipReader* kx_zip_open(const char* path);
+/* Number of entries, or minus the error code. */
+KX_API int kx_zip_entry_count(KxZipReader* zip);
+/* Entry `index`'s name as new UTF-8 text (names not flagged UTF-8 are read
+ * as code page 437), released with kx_free_text; NULL on failure
+ * ("zip entry {index} out of range"). */
+KX_API char* kx_zip_entry_name(KxZipReader* zip, int index);
+/* Entry `index`'s bytes into *out (zeroed first; release with
+ * kx_free_buffer), their CRC-32 checked. A negative index fails with
+ * "negative entry index"; entries above 2 GiB with 5. Status. */
+KX_API int kx_zip_entry_data(KxZipReader* zip, int index, KxBuffer* out);
+/* Releases the reader. NULL is ignored. */
+KX_API void kx_zip_reader_free(KxZipReader* zip);
 
 #ifdef __cplusplus
 }

@@ -31,6 +31,7 @@ struct RenderOptions {
   uint32_t band_rows = 0;  // 0: chosen for the page and the pool
   ColorKind color = ColorKind::rgb();  // Gray or Rgb
   bool alpha = false;  // transparent background and an alpha channel
+  bool annotations = true;  // the page's annotations drawn over its content
   bool antialias = true;
   // Asked now and then while the page is recorded; a stop fails the render
   // with the "render aborted by the caller" error.

@@ -1,0 +1,60 @@
+// Saving a document: to a file, as an incremental update or a full rewrite,
+// or to memory as a full rewrite. Every file goes through a temporary file
+// beside the target (random name, created exclusively, synced) that replaces
+// the target only once complete; on failure the target is untouched and the
+// temporary file removed. Saving over the document's own file switches the
+// document to the written file.
+#include <optional>
+#include <string>
+
+#include "common/frame.h"
+#include "common/handle.h"
+#include "document/doc_handles.h"
+#include "kx/writer/save.h"
+#include "save/same_file.h"
+#include "save/save_options.h"
+
+namespace {
+
+using kx::Status;
+using kx::capi::Frame;
+
+}  // namespace
+
+extern "C" {
+
+KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options) {
+  return kx::capi::status_call([&](Frame& frame) -> Status {
+    KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
+    KX_TRY_ASSIGN(std::string_view path_text, kx::capi::required_text(path, "path"));
+    KX_TRY_ASSIGN(std::optional<std::string_view> option_text, kx::capi::optional_text(options, "options"));
+    KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text));
+    const std::string target(path_text);
+    const bool own_file = kx::capi::same_file_as_source(*handle, target);
+    const std::string password = own_file ? handle->password() : std::string();
+    KX_TRY(kx::save_document(*handle->document, target, parsed));
+    if (!own_file) return kx::ok_status();
+    // The document now reads the written file: its edits and history are
+    // part of that file, so they are dropped with the old source.
+    return kx::capi::reopen_from_path(*handle, target, kx::reopen_password(parsed, password));
+  });
+}
+
+KX_API int kx_doc_save_memory(KxDocument* doc, const char* options, KxBuffer* out) {
+  return kx::capi::status_call([&](Frame& frame) -> Status {
+    KX_TRY(kx::capi::check_out(out));
+    KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
+    KX_TRY_ASSIGN(std::optional<std::string_view> option_text, kx::capi::optional_text(options, "options"));
+    KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text));
+    if (parsed.incremental == kx::IncrementalMode::Yes) {
+      return kx::Error::invalid_argument("kx_doc_save_memory never writes incrementally");
+    }
+    parsed.incremental = kx::IncrementalMode::No;
+    KX_TRY_ASSIGN(std::vector<uint8_t> bytes, kx::save_to_memory(*handle->document, parsed));
+    // Written only on success: a failed call leaves the caller's record as it was.
+    kx::capi::hand_out(out, bytes);
+    return kx::ok_status();
+  });
+}
+
+}  // extern "C"

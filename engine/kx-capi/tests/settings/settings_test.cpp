@@ -1,0 +1,55 @@
+// Engine-wide settings through the public functions.
+#include <gtest/gtest.h>
+#include <kxengine.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string last_error() { return kx_last_error(); }
+
+TEST(Settings, ThreadsOnceAndNeverReported) {
+  kx_render_page(nullptr, 0, 1, 0, nullptr);  // leaves an error behind
+  kx_set_threads(3);
+  EXPECT_EQ(last_error(), "") << "a success empties the last error";
+  for (int threads : {0, -5, 12}) {
+    kx_render_page(nullptr, 0, 1, 0, nullptr);
+    kx_set_threads(threads);  // the pool exists: nothing changes, nothing is reported
+    EXPECT_EQ(last_error(), "");
+  }
+}
+
+TEST(Settings, OcrDefaultsAcceptListsAndRefuseBadOnes) {
+  struct Case {
+    const char* datadir;
+    const char* languages;
+    std::string message;  // "" for success
+  };
+  const std::string seventeen = [] {
+    std::string s = "a";
+    for (int i = 0; i < 16; ++i) s += "+a";
+    return s;
+  }();
+  const std::string sixteen = seventeen.substr(2);
+  const std::string long_name(65, 'x');
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, ""},
+      {"/usr/share/tessdata", "eng+kor", ""},
+      {nullptr, sixteen.c_str(), ""},
+      {nullptr, "chi_sim+jpn-vert", ""},
+      {nullptr, "eng++kor", "invalid argument: empty OCR language"},
+      {nullptr, "", "invalid argument: empty OCR language"},
+      {nullptr, seventeen.c_str(), "invalid argument: too many OCR languages (max 16)"},
+      {nullptr, "eng+k r", "invalid argument: invalid OCR language k r in eng+k r"},
+      {nullptr, long_name.c_str(), "invalid argument: invalid OCR language " + long_name + " in " + long_name},
+      {"\xff", nullptr, "invalid argument: datadir is not valid UTF-8"},
+      {nullptr, "\xc3", "invalid argument: languages is not valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    kx_set_ocr_defaults(c.datadir, c.languages);
+    EXPECT_EQ(last_error(), c.message) << (c.languages ? c.languages : "(null)");
+  }
+}
+
+}  // namespace
