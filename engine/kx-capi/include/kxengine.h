@@ -394,6 +394,11 @@ KX_API int kx_doc_page_index(KxDocument* doc, int object_number);
  * -1 on failure. */
 KX_API int kx_doc_page_revision(KxDocument* doc, int page);
 
+/* 1 when the page's content draws at least one glyph whose character is not
+ * white space (white or hidden-by-colour text counts; text in hidden layers
+ * and in annotations does not), else 0; minus the error code on failure.
+ * Interprets the whole page on every call. */
+KX_API int kx_doc_page_has_text(KxDocument* doc, int page);
 /* 1 when every pixel of the page drawn in gray at one pixel a point,
  * without annotations, is 250 or lighter (an empty page is blank), else 0;
  * minus the error code on failure. Renders the whole page on every call. */

@@ -1,4 +1,5 @@
-// The page flags: blank pages by their gray rendering.
+// The page flags: pages that show text, and blank pages by their gray
+// rendering.
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
@@ -10,6 +11,38 @@
 
 namespace kx::capi_test {
 namespace {
+
+TEST(PageHasText, GlyphsOtherThanWhiteSpaceCount) {
+  struct Case {
+    const char* content;
+    int has_text;
+  };
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"BT /F1 12 Tf 20 40 Td (    ) Tj ET", 0},                          // spaces only
+      {"BT /F1 12 Tf 20 40 Td [(  ) -200 ( )] TJ ( ) ' ET", 0},           // spaces through TJ and '
+      {"BT /F1 24 Tf 1 1 1 rg 20 40 Td (W) Tj ET", 1},                    // white on white
+      {"BT /F1 24 Tf 3 Tr 20 40 Td (  x  ) Tj ET", 1},                    // invisible text
+      {"BT /F1 24 Tf 20 40 Td (.) Tj ET", 1},                             // punctuation
+      {"0 0 1 rg 10 10 50 50 re f", 0},                                   // paint without text
+  };
+  std::vector<std::string> contents;
+  for (const Case& c : cases) contents.push_back(c.content);
+  OwnedDoc doc = open_bytes(content_pages_pdf(contents));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(kx_doc_page_has_text(doc.get(), static_cast<int>(i)), cases[i].has_text) << cases[i].content;
+    EXPECT_STREQ(kx_last_error(), "");
+  }
+  EXPECT_EQ(kx_doc_page_has_text(doc.get(), 7), -10);
+  EXPECT_STREQ(kx_last_error(), "invalid argument: page 7 out of range (document has 7 pages)");
+  EXPECT_EQ(kx_doc_page_has_text(nullptr, 0), -10);
+  // Text in an annotation's appearance is not the page's text.
+  const std::string annotated = content_pages_pdf(
+      {""}, "0 0 200 100",
+      "/Annots [<< /Type /Annot /Subtype /FreeText /Rect [10 10 190 90] /Contents (Note) /DA (/Helv 12 Tf 0 g) >>]");
+  OwnedDoc with_note = open_bytes(annotated);
+  EXPECT_EQ(kx_doc_page_has_text(with_note.get(), 0), 0);
+}
 
 TEST(PageIsBlank, LightPagesAreBlankAndInkIsNot) {
   struct Case {
