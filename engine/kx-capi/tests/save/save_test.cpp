@@ -235,6 +235,33 @@ TEST(SaveToFile, FailedSavesLeaveTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(folder_names(dir.file("folder")), (std::vector<std::string>{"inside"}));
 }
 
+TEST(SaveToFile, FontSubsettingChangesOnlyTheWrittenCopy) {
+  if (!kx::testing::have_tool("qpdf") || !kx::testing::have_tool("pdftotext")) GTEST_SKIP() << "tools missing";
+  kx::testing::TempDir dir;
+  // A page whose text is drawn with an embedded TrueType font.
+  const fs::path source = kx::testing::corpus_dir() / "openpreserve/pdfCabinetOfHorrors/fileAttachment_fileAttachmentAnnotation.pdf";
+  OwnedDoc doc = open_path(source);
+  ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "before subsetting"), 0);
+  const int history = kx_doc_history_count(doc.get());
+  const int revision = kx_doc_revision(doc.get());
+  const fs::path out = dir.file("subset.pdf");
+  ASSERT_EQ(kx_doc_save(doc.get(), out.c_str(), "subset-fonts=yes"), 0) << last_error();
+  EXPECT_TRUE(qpdf_check(out));
+  EXPECT_EQ(pdftotext(out), pdftotext(source));
+  EXPECT_LT(fs::file_size(out), fs::file_size(source)) << "the embedded font lost its unused glyphs";
+  EXPECT_EQ(kx_doc_history_count(doc.get()), history);
+  EXPECT_EQ(kx_doc_is_modified(doc.get()), 1);
+  EXPECT_EQ(kx_doc_can_undo(doc.get()), 1);
+  EXPECT_EQ(kx_doc_revision(doc.get()), revision) << "the pass ran on a copy";
+  // Not while the caller has an operation open; the operation stays open.
+  ASSERT_EQ(kx_doc_begin_op(doc.get(), "mine"), 0);
+  EXPECT_EQ(kx_doc_save(doc.get(), out.c_str(), "subset-fonts=yes"), 10);
+  EXPECT_EQ(last_error(),
+            "invalid argument: sanitize, subset-fonts and image-dpi cannot be used while an operation is open");
+  EXPECT_EQ(kx_doc_can_undo(doc.get()), 0) << "still inside the caller's operation";
+  EXPECT_EQ(kx_doc_end_op(doc.get()), 0);
+}
+
 TEST(SaveToMemory, ChecksAndACompleteFile) {
   OwnedDoc doc = open_bytes(content_pages_pdf({kTextPage, kTextPage, kTextPage}));
   EXPECT_EQ(kx_doc_save_memory(nullptr, nullptr, nullptr), 10);
