@@ -1,7 +1,6 @@
 // Page scans: the page content run into a content sink, which hears of
 // characters and images instead of their pixels.
 #include <exception>
-#include <limits>
 #include <string>
 
 #include "kx/core/decode_reader.h"
@@ -43,8 +42,8 @@ Status Renderer::scan_page(uint64_t index, RenderContentSink& sink) const {
     Result<DecodeReader> content = doc_->page_content_streams(*page);
     if (!content) return content.error();
     const IRect area{0, 0, static_cast<int32_t>(clip.width()), static_cast<int32_t>(clip.height())};
-    RenderInterpreter interp(doc_, caches_, device, area,
-                             std::numeric_limits<uint64_t>::max(), &sink);
+    // The page's own index, so that a budget warning names the page.
+    RenderInterpreter interp(doc_, caches_, device, area, index, &sink);
     interp.set_anti_alias(false);
     auto reader = std::make_shared<DecodeReader>(std::move(*content));
     interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),

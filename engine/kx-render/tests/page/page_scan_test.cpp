@@ -52,6 +52,21 @@ TEST(ScanPage, FailuresOfThePageAreReturned) {
   EXPECT_TRUE(pieces.empty());
 }
 
+TEST(ScanPage, ABudgetStopsTheScanAndNamesThePage) {
+  Limits limits;
+  limits.operator_limit = 50;
+  std::string busy = "BT /F 10 Tf";
+  for (int i = 0; i < 200; ++i) busy += " (a) Tj";
+  busy += " ET";
+  const DocPtr doc = page_document({PageText("BT ET"), PageText(busy, "0 0 200 100", kFont)}, limits);
+  Events events;
+  ASSERT_TRUE(Renderer(doc).scan_page(1, events).ok()) << "a budget ends the scan, not in failure";
+  EXPECT_LT(events.chars.size(), 200u);
+  bool named = false;
+  for (const std::string& w : doc->warnings()) named |= w.starts_with("page 2: operator budget exhausted");
+  EXPECT_TRUE(named);
+}
+
 TEST(ScanPage, SinkFailuresAreContained) {
   struct Throwing final : RenderContentSink {
     void on_char(const CharReport&) override { throw std::runtime_error("sink broke"); }
