@@ -39,6 +39,9 @@ unsigned clamp_width(unsigned width) { return std::clamp(width, 1u, 4u); }
 
 uint32_t largest_code(unsigned width) { return width == 4 ? 0xFFFFFFFF : (uint32_t{1} << (8 * width)) - 1; }
 
+std::string write_cmap(const std::map<uint32_t, std::string>& map, std::span<const CodespaceRange> codespace,
+                       const std::function<unsigned(uint32_t)>& width_of, bool keep_empty);
+
 }  // namespace
 
 std::string write_tounicode_cmap(const std::map<uint32_t, std::string>& map, unsigned code_width) {
@@ -47,12 +50,19 @@ std::string write_tounicode_cmap(const std::map<uint32_t, std::string>& map, uns
   whole.byte_count = uint8_t(width);
   for (unsigned i = 0; i < width; ++i) whole.high[i] = 0xFF;
   const CodespaceRange ranges[] = {whole};
-  return write_tounicode_cmap(map, ranges, [width](uint32_t) { return width; });
+  return write_cmap(map, ranges, [width](uint32_t) { return width; }, false);
 }
 
 std::string write_tounicode_cmap(const std::map<uint32_t, std::string>& map,
                                  std::span<const CodespaceRange> codespace,
                                  const std::function<unsigned(uint32_t)>& width_of) {
+  return write_cmap(map, codespace, width_of, true);
+}
+
+namespace {
+
+std::string write_cmap(const std::map<uint32_t, std::string>& map, std::span<const CodespaceRange> codespace,
+                       const std::function<unsigned(uint32_t)>& width_of, bool keep_empty) {
   std::string out =
       "/CIDInit /ProcSet findresource begin\n"
       "12 dict begin\n"
@@ -69,7 +79,7 @@ std::string write_tounicode_cmap(const std::map<uint32_t, std::string>& map,
   std::vector<Entry> entries;
   entries.reserve(map.size());
   for (const auto& [code, text] : map) {
-    if (text.empty()) continue;
+    if (text.empty() && !keep_empty) continue;
     unsigned width = clamp_width(width_of(code));
     // A code too large for its width is written in the width that holds it.
     while (width < 4 && code > largest_code(width)) ++width;
@@ -129,5 +139,7 @@ std::string write_tounicode_cmap(const std::map<uint32_t, std::string>& map,
       "end\n";
   return out;
 }
+
+}  // namespace
 
 }  // namespace kx

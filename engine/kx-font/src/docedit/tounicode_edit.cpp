@@ -1,6 +1,9 @@
 #include "kx/font/tounicode_edit.h"
 
+#include <set>
+
 #include "kx/core/document.h"
+#include "kx/font/ps_lexer.h"
 #include "kx/font/doc_font.h"
 #include "kx/font/to_unicode.h"
 #include "kx/font/tounicode_cmap.h"
@@ -17,6 +20,83 @@ inline constexpr size_t kIdentityPairs = 0x10000 - 0x800;
 ToUnicodePairs pairs_of(const ToUnicodeMap& map) {
   ToUnicodePairs out;
   for (const CodeText& pair : map.iter()) out.emplace_hint(out.end(), pair.code, std::string(pair.text));
+  return out;
+}
+
+// The value of a hex string's digits (white space skipped, at most 4
+// bytes); none when it holds anything else.
+std::optional<uint32_t> hex_code(std::string_view text) {
+  uint32_t value = 0;
+  int digits = 0;
+  for (char c : text) {
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0') {
+      continue;
+    } else {
+      return std::nullopt;
+    }
+    if (++digits > 8) return std::nullopt;
+    value = (value << 4) | uint32_t(d);
+  }
+  if (digits == 0) return std::nullopt;
+  if (digits % 2) value <<= 4;
+  return value;
+}
+
+bool is_empty_hex(const PsToken& t) {
+  if (t.kind != PsToken::HexString) return false;
+  for (char c : t.text) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f' && c != '\0') return false;
+  }
+  return true;
+}
+
+// Codes a ToUnicode stream maps explicitly to no text (<code> <>, or a range
+// to <>): the producer says these glyphs add nothing to the text, which the
+// parsed map cannot tell from codes it does not mention.
+std::set<uint32_t> codes_without_text(Bytes stream) {
+  constexpr uint64_t kMaxCodes = 0x10000;
+  std::set<uint32_t> out;
+  PsLexer lexer(stream);
+  enum class Section { None, Char, Range } section = Section::None;
+  std::vector<PsToken> pending;
+  for (PsToken t = lexer.next_token(); t.kind != PsToken::End && out.size() < kMaxCodes; t = lexer.next_token()) {
+    if (t.is_keyword("beginbfchar")) {
+      section = Section::Char;
+      pending.clear();
+      continue;
+    }
+    if (t.is_keyword("beginbfrange")) {
+      section = Section::Range;
+      pending.clear();
+      continue;
+    }
+    if (t.is_keyword("endbfchar") || t.is_keyword("endbfrange")) {
+      section = Section::None;
+      continue;
+    }
+    if (section == Section::None || t.kind != PsToken::HexString) {
+      pending.clear();
+      continue;
+    }
+    pending.push_back(t);
+    const size_t need = section == Section::Char ? 2 : 3;
+    if (pending.size() < need) continue;
+    if (is_empty_hex(pending.back())) {
+      const std::optional<uint32_t> low = hex_code(pending[0].text);
+      const std::optional<uint32_t> high = section == Section::Char ? low : hex_code(pending[1].text);
+      if (low && high && *low <= *high) {
+        for (uint64_t c = *low; c <= *high && out.size() < kMaxCodes; ++c) out.insert(uint32_t(c));
+      }
+    }
+    pending.clear();
+  }
   return out;
 }
 
@@ -82,6 +162,9 @@ ExistingToUnicode existing_tounicode_pairs(const Document& doc, const Dict& font
     return out;
   }
   out.pairs = pairs_of(*map);
+  // Codes marked as having no text stay marked (an empty text), so that
+  // nothing is added for them and the mark is written back.
+  for (uint32_t code : codes_without_text(Bytes(*data))) out.pairs.emplace(code, std::string());
   return out;
 }
 

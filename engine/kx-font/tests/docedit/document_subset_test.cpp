@@ -209,8 +209,9 @@ TEST(DocumentSubset, DirectProgramsMoveToTheirOwnObject) {
 }
 
 TEST(DocumentSubset, ToUnicodeCompletedFromTheProgram) {
-  // The program maps 'A' + g - 1 to glyph g. Code 0001 already reads "B" and keeps it.
-  const std::string objects = content_object(50, "", "1 beginbfchar <0001> <0042> endbfchar");
+  // The program maps 'A' + g - 1 to glyph g. Code 0001 already reads "B" and keeps it; code
+  // 0003 is marked as standing for no text (a ligature's part, say) and stays so.
+  const std::string objects = content_object(50, "", "2 beginbfchar <0001> <0042> <0003> <> endbfchar");
   DocPtr doc = test::open_pdf(test::usage_pdf({{""}}, objects));
   Object font = *doc->object(10);
   font.dict_mut()->set("ToUnicode", Object::from_ref(50, 0));
@@ -222,8 +223,10 @@ TEST(DocumentSubset, ToUnicodeCompletedFromTheProgram) {
   ASSERT_TRUE(map.ok());
   EXPECT_EQ(map->text_for_code(1), "B");
   EXPECT_EQ(map->text_for_code(2), "B");
-  EXPECT_EQ(map->text_for_code(3), "C");
+  EXPECT_FALSE(map->text_for_code(3));
   EXPECT_FALSE(map->text_for_code(4));
+  const auto written = *doc->stream_data(*tu->as_stream());
+  EXPECT_NE(std::string(written.begin(), written.end()).find("<0003> <>"), std::string::npos);
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ struct ExistingToUnicode {
 };
 
 // The pairs of a font's /ToUnicode: a stream's, or every code 0 to 0xFFFF
-// (surrogates excepted) for the names Identity-H and Identity-V.
+// (surrogates excepted) for the names Identity-H and Identity-V. Codes the
+// stream maps explicitly to no text (<>) are kept with an empty text.
 ExistingToUnicode existing_tounicode_pairs(const Document& doc, const Dict& font);
 
 // How a font's codes are written: their code space and each code's width.
