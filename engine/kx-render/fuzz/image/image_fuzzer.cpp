@@ -174,7 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   kx::Limits limits;
   limits.byte_limit = 64u << 20;
-  limits.pixel_limit = uint64_t{1} << 28;
+  // 64 MP: a full-size decode of a huge declared image (a stencil of 11040 x 11040
+  // from a few bytes) took most of a minute under the fuzzer's instrumentation.
+  limits.pixel_limit = uint64_t{1} << 26;
   limits.alloc_limit = uint64_t{1} << 30;
   const bool pass_bytes = (shape & 0x08) != 0;
   auto result = kx::load_image(*doc, stream, pass_bytes ? std::optional<kx::Bytes>(stream.data.span()) : std::nullopt,
