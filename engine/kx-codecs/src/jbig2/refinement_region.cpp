@@ -175,6 +175,9 @@ Result<Jbig2Bitmap> decode_refinement_region(MqDecoder& mq, std::span<MqContext>
   if (contexts.size() < refinement_context_size(params.template_id)) {
     return Error::codec("JBIG2: bad refinement contexts");
   }
+  // A region without rows decodes nothing; its width is bounded by no pixel
+  // count and the row buffers below would take gigabytes for it.
+  if (height == 0) return bitmap;
   // Without typical prediction a zero-width region decodes nothing at all:
   // do not walk its rows (there may be 2^32 of them).
   if (width == 0 && !params.tpgron) return bitmap;

@@ -164,6 +164,11 @@ TEST(RefinementRegion, CutDataEmptyRowsAndBudget) {
   ASSERT_TRUE(tall);
   EXPECT_EQ(tall->height, 0xFFFFFFFFu);
   EXPECT_EQ(none.remaining(), 100u);
+  // Nor without rows, however wide (row buffers of the width took 1.5 GB).
+  Result<Jbig2Bitmap> wide = decode(Bytes{0x12, 0x34}, 0xAC000000, 0, p, &none);
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->width, 0xAC000000u);
+  EXPECT_TRUE(wide->data.empty());
 
   Jbig2Work tight(100 * 160 - 1);
   p.tpgron = false;
