@@ -35,7 +35,8 @@ std::optional<Raster8> render_reference(const std::string& tool, const std::stri
 }
 
 std::optional<Raster8> render_reference_page(const std::string& tool, const std::filesystem::path& pdf, uint32_t page,
-                                             uint32_t dpi, bool gray, const std::filesystem::path& dir) {
+                                             uint32_t dpi, bool gray, const std::filesystem::path& dir,
+                                             bool annotations) {
   if (!have_tool(tool)) return std::nullopt;
   const auto stem = dir / (tool + "-page");
   const std::filesystem::path out = stem.string() + (gray ? ".pgm" : ".ppm");
@@ -47,8 +48,8 @@ std::optional<Raster8> render_reference_page(const std::string& tool, const std:
                     out.string(), pdf.string(), p});
   } else {
     // -cropbox: the page as mutool and we draw it (pdftoppm draws the media box by default).
-    std::vector<std::string> argv{"timeout", "60", "pdftoppm", "-r", r, "-singlefile", "-f", p, "-l", p,
-                                  "-hide-annotations", "-cropbox"};
+    std::vector<std::string> argv{"timeout", "60", "pdftoppm", "-r", r, "-singlefile", "-f", p, "-l", p, "-cropbox"};
+    if (!annotations) argv.push_back("-hide-annotations");
     if (gray) argv.push_back("-gray");
     argv.insert(argv.end(), {pdf.string(), stem.string()});
     run = run_tool(argv);

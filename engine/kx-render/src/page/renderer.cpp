@@ -112,10 +112,14 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   }
 
   auto reader = std::make_shared<DecodeReader>(std::move(*content));
+  const Object resources = Object::from_dict(page->resources);
   const bool saved = interp.save_state();
   interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
-                     Object::from_dict(page->resources));
+                     resources);
   if (saved) interp.restore_state();
+  if (options.annotations && !page->annots.empty() && !interp.stopped()) {
+    interp.draw_annotations(page->annots, render, resources, page->rotation);
+  }
   if (interp.aborted()) return abort_error();
   const Recording recording = interp.finish();
   rasterise_in_bands(params, recording.items, pixmap, drawn_before);

@@ -1,5 +1,6 @@
 // A page of a PDF held in memory, rendered by the engine into the 8-bit RGB
-// raster the reference comparisons take.
+// raster the reference comparisons take; annotations only when asked (the
+// references leave them out unless told otherwise).
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,14 @@
 
 namespace kx {
 
-inline std::optional<testing::Raster8> render_raster(std::string_view pdf, uint32_t page_index, float scale) {
+inline std::optional<testing::Raster8> render_raster(std::string_view pdf, uint32_t page_index, float scale,
+                                                     bool annotations = false) {
   auto source = Source::open(FileData::from_bytes(as_bytes(pdf)), "", Limits{}, false);
   if (!source.ok()) return std::nullopt;
   const DocPtr doc = Document::from_source(std::move(source).value());
   RenderOptions options;
   options.scale = scale;
+  options.annotations = annotations;
   Result<Pixmap> pm = Renderer(doc).render_page(page_index, options);
   if (!pm) return std::nullopt;
   testing::Raster8 r{pm->width, pm->height, 3, {}};

@@ -216,6 +216,24 @@ class RenderInterpreter {
   const Object& innermost_resources() const;
   const Document& document() const { return *doc_; }
 
+  // --- annotations ---
+
+  // Draws a page's annotations (its /Annots objects, in order) after its
+  // content, with the page resources on the resource stack: each visible
+  // one from its normal appearance fitted to its /Rect under `render` (the
+  // page's base matrix), upright at the page's scale when it is NoRotate on
+  // a rotated page; one without /AP from an appearance written from its
+  // own entries.
+  void draw_annotations(std::span<const Object> annotations, const Matrix& render, const Object& page_resources,
+                        int32_t rotation);
+  // One appearance stream (`entry` as stored) drawn as a form whose /BBox,
+  // mapped by its /Matrix, fills `rect`, under `annotation_matrix`.
+  void draw_appearance(const Rect& rect, const Object& entry, const Matrix& annotation_matrix);
+  // Writes the appearance of an annotation without one and runs it under
+  // `annotation_matrix` with its opacity; nothing for subtypes without a
+  // synthesis or with required entries missing.
+  void synthesise_appearance(const Dict& annotation, const Matrix& annotation_matrix, const Object& page_resources);
+
   // The painting operators: fill and/or stroke the current path, then apply
   // a pending clip; the path is cleared painted or not.
   void paint_path(bool fill, bool stroke, bool even_odd, bool close);

@@ -32,9 +32,11 @@ std::string to_pnm(const Raster8& image);
 std::optional<Raster8> render_reference(const std::string& tool, const std::string& pdf, bool gray,
                                         const std::filesystem::path& dir);
 // Page `page` (from 1) of the file at `pdf`, at `dpi`, likewise; pdftoppm
-// leaves annotations out and, like mutool, draws the crop box.
+// leaves annotations out unless `annotations` is set and, like mutool,
+// draws the crop box.
 std::optional<Raster8> render_reference_page(const std::string& tool, const std::filesystem::path& pdf, uint32_t page,
-                                             uint32_t dpi, bool gray, const std::filesystem::path& dir);
+                                             uint32_t dpi, bool gray, const std::filesystem::path& dir,
+                                             bool annotations = false);
 
 struct PixelDiff {
   // Pixels farther than 16 levels (largest channel difference) from every
