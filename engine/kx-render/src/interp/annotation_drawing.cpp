@@ -84,6 +84,7 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
     if (Result<Object> subtype = doc_->get_resolved(*annotation, "Subtype"); subtype && subtype->is_name("Popup")) {
       continue;
     }
+    if (const Object* oc = annotation->get("OC"); oc && !oc_visible(*oc)) continue;
     const std::optional<Rect> rect = resolved_rect(*doc_, *annotation, "Rect");
     if (!rect) continue;
 
@@ -97,7 +98,8 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
       }
       continue;
     }
-    synthesise_appearance(*annotation, matrix, resources_.back());
+    // Scans report what appearance streams hold; written ones hold nothing to report.
+    if (sink_ == nullptr) synthesise_appearance(*annotation, matrix, resources_.back());
   }
   resources_.pop_back();
 }

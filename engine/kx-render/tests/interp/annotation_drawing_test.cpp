@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interp_fixture.h"
+#include "layered_document.h"
 
 namespace kx {
 namespace {
@@ -190,6 +191,41 @@ TEST(AnnotationDrawing, PathLeftByThePageDoesNotLeakIntoSynthesis) {
   const DisplayItems& items = r.draw();
   EXPECT_EQ(item_kinds(items), "F");
   EXPECT_EQ(fill_of(items[0]).bounds, (IRect{0, 0, 10, 10}));
+}
+
+// Layer 5 is off, 6 on; object 3 holds the image /Im (9).
+const std::string kLayeredAnnotations =
+    "{{object 3 0}} << /XObject << /Im 9 0 R >> >> endobj\n"
+    "{{object 9 0}} << /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+    "/BitsPerComponent 8 /Length 1 >>\nstream\nx\nendstream\nendobj\n"
+    "{{object 10 0}} << /Subtype /Form /BBox [0 0 10 10] /Length 14 >> stream\n0 0 10 10 re f\nendstream endobj\n"
+    "{{object 11 0}} << /Subtype /Form /BBox [0 0 1 1] /Length 7 >> stream\n/Im Do\nendstream endobj\n"
+    "{{object 12 0}} << /Rect [0 0 10 10] /AP << /N 10 0 R >> /OC 5 0 R >> endobj\n"
+    "{{object 13 0}} << /Rect [20 20 30 30] /AP << /N 10 0 R >> /OC 6 0 R >> endobj\n"
+    "{{object 14 0}} << /Subtype /Square /Rect [0 0 10 10] /C [1 0 0] >> endobj\n"
+    "{{object 15 0}} << /Rect [0 0 10 10] /AP << /N 11 0 R >> >> endobj\n";
+
+TEST(AnnotationDrawing, OptionalContentHidesAnnotations) {
+  interp_test::LayeredRun run(interp_test::kFiveOff, kLayeredAnnotations);
+  const std::vector<Object> annots{Object::from_ref(12, 0), Object::from_ref(13, 0)};
+  run.interp->draw_annotations(annots, Matrix::identity(), run.resources(), 0);
+  EXPECT_EQ(first_fill_rect(run.interp->items()), rect_text(20, 20, 30, 30));
+}
+
+TEST(AnnotationDrawing, ScansRunAppearanceStreamsButWriteNone) {
+  struct Images final : RenderContentSink {
+    std::vector<std::optional<ObjRef>> refs;
+    void on_char(const CharReport&) override {}
+    void on_image(const ImageReport& report) override { refs.push_back(report.ref); }
+  } sink;
+  interp_test::LayeredRun run("", kLayeredAnnotations, &sink);
+  const std::vector<Object> square{Object::from_ref(14, 0)};
+  run.interp->draw_annotations(square, Matrix::identity(), run.resources(), 0);
+  EXPECT_EQ(run.interp->operator_count(), 0u) << "no appearance written for a scan";
+  const std::vector<Object> image{Object::from_ref(15, 0)};
+  run.interp->draw_annotations(image, Matrix::identity(), run.resources(), 0);
+  ASSERT_EQ(sink.refs.size(), 1u);
+  EXPECT_EQ(sink.refs[0], (ObjRef{9, 0}));
 }
 
 }  // namespace
