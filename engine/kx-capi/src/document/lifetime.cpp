@@ -3,6 +3,7 @@
 #include "document/close_hooks.h"
 #include "document/doc_handles.h"
 #include "kx/core/document.h"
+#include "kx/render/display_list_cache.h"
 
 using kx::capi::Frame;
 
@@ -38,6 +39,12 @@ KX_API void kx_close(KxDocument* doc) {
       return kx::ok_status();
     });
   }
+  // The process-wide render caches forget the document's display lists and
+  // decoded images (they know it by its id, which no later document reuses).
+  kx::capi::release_call([&](Frame&) -> kx::Status {
+    if (doc->document) kx::evict_document(doc->document->id());
+    return kx::ok_status();
+  });
   kx::capi::release_call([&](Frame&) -> kx::Status {
     delete doc;
     return kx::ok_status();

@@ -77,6 +77,24 @@ void GlyphCacheShard::insert_locked(const GlyphKey& key, Entry entry, uint64_t c
   young_bytes_ += cost;
 }
 
+void GlyphCacheShard::drop_old() {
+  Map dropped;  // freed after the lock
+  std::lock_guard lock(mutex_);
+  dropped.swap(old_);
+  old_.reserve(dropped.bucket_count());
+  old_bytes_ = 0;
+}
+
+void GlyphCacheShard::clear() {
+  Map young;
+  Map old;
+  std::lock_guard lock(mutex_);
+  young.swap(young_);
+  old.swap(old_);
+  young_bytes_ = 0;
+  old_bytes_ = 0;
+}
+
 GlyphCacheShard::Counts GlyphCacheShard::counts() const {
   std::lock_guard lock(mutex_);
   return {young_.size(), old_.size(), young_bytes_, old_bytes_};

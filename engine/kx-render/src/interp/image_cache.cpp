@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -29,12 +30,7 @@ ImageCacheState& image_cache() {
   return *state;
 }
 
-std::atomic<uint64_t>& use_counter() {
-  static std::atomic<uint64_t> counter{0};
-  return counter;
-}
-
-uint64_t next_tick() { return use_counter().fetch_add(1, std::memory_order_relaxed) + 1; }
+uint64_t next_tick() { return next_cache_tick(); }
 
 uint64_t pixel_bytes(const LoadedImage& image) { return image.image ? image.image->byte_size() : 0; }
 
@@ -79,7 +75,7 @@ void image_cache_insert(const ImageKey& key, LoadedImagePtr image) {
     cache.total += size;
     cache.entries.push_back({std::move(image), key, size, next_tick()});
   }
-  image_cache_trim(budget - budget / 8);
+  trim_render_caches(budget - budget / 8);
 }
 
 void image_cache_trim(uint64_t target) {
@@ -99,6 +95,45 @@ void image_cache_trim(uint64_t target) {
 }
 
 void image_cache_empty() { image_cache_trim(0); }
+
+void image_cache_evict_document(uint64_t document) {
+  ImageCacheState& cache = image_cache();
+  std::vector<CachedImage> released;  // freed after the lock
+  std::lock_guard lock(cache.mutex);
+  auto keep = std::partition(cache.entries.begin(), cache.entries.end(),
+                             [&](const CachedImage& e) { return e.key.document != document; });
+  std::move(keep, cache.entries.end(), std::back_inserter(released));
+  cache.entries.erase(keep, cache.entries.end());
+  cache.total = 0;
+  for (const CachedImage& e : cache.entries) cache.total += e.size;
+}
+
+void image_cache_trim_with(
+    const std::function<std::vector<size_t>(std::span<const ImageCacheEntryInfo>, uint64_t)>& plan) {
+  ImageCacheState& cache = image_cache();
+  std::vector<CachedImage> released;  // freed after the lock
+  std::lock_guard lock(cache.mutex);
+  std::vector<ImageCacheEntryInfo> info;
+  info.reserve(cache.entries.size());
+  for (const CachedImage& e : cache.entries) info.push_back({e.tick, e.size});
+  std::vector<size_t> drop = plan(info, cache.total);
+  if (drop.empty()) return;
+  std::vector<uint8_t> dropped(cache.entries.size(), 0);
+  for (size_t i : drop) {
+    if (i < dropped.size()) dropped[i] = 1;
+  }
+  std::vector<CachedImage> kept;
+  kept.reserve(cache.entries.size());
+  for (size_t i = 0; i < cache.entries.size(); ++i) {
+    if (dropped[i]) {
+      cache.total -= cache.entries[i].size;
+      released.push_back(std::move(cache.entries[i]));
+    } else {
+      kept.push_back(std::move(cache.entries[i]));
+    }
+  }
+  cache.entries = std::move(kept);
+}
 
 ImageCacheCounts image_cache_counts() {
   ImageCacheState& cache = image_cache();

@@ -44,6 +44,7 @@ RenderFontPtr RenderInterpreter::load_font(std::string_view name) {
   std::call_once(slot->loaded, [&] {
     slot->source = *entry;
     slot->font = RenderFont::load_shared(*doc_, *entry);
+    slot->ready.store(true, std::memory_order_release);
   });
   return slot->font;
 }

@@ -44,6 +44,16 @@ size_t TextCaches::font_count() const {
   return fonts_.size();
 }
 
+uint64_t TextCaches::unshared_font_bytes(const std::function<uint64_t(const RenderFont&)>& estimate) const {
+  std::lock_guard lock(fonts_mutex_);
+  uint64_t total = 0;
+  for (const auto& [key, slot] : fonts_) {
+    if (!slot->ready.load(std::memory_order_acquire) || !slot->font) continue;
+    if (slot->font.use_count() == 1) total += estimate(*slot->font);
+  }
+  return total;
+}
+
 RenderFontPtr TextCaches::default_font(const Document& doc) {
   std::call_once(default_loaded_, [&] {
     Dict dict;

@@ -57,6 +57,10 @@ class GlyphCacheShard {
     uint64_t old_bytes = 0;
   };
   Counts counts() const;
+  // Drops the old map's entries (its capacity kept); the young map stays.
+  void drop_old();
+  // Drops both maps.
+  void clear();
 
  private:
   struct Entry {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "kx/render/loaded_image.h"
 
@@ -41,6 +43,18 @@ void image_cache_insert(const ImageKey& key, LoadedImagePtr image);
 void image_cache_trim(uint64_t target);
 // Drops every image.
 void image_cache_empty();
+// Drops every image of a document (by its Document::id).
+void image_cache_evict_document(uint64_t document);
+
+// For the joint trim of the render caches: `plan` runs under the image
+// cache's lock with the tick and size of every entry (in entry order) and
+// the running total, and answers the entries to drop (indices into that
+// list); they are dropped before the lock is released.
+struct ImageCacheEntryInfo {
+  uint64_t tick = 0;
+  uint64_t size = 0;
+};
+void image_cache_trim_with(const std::function<std::vector<size_t>(std::span<const ImageCacheEntryInfo>, uint64_t)>& plan);
 
 struct ImageCacheCounts {
   size_t images = 0;

@@ -5,7 +5,9 @@
 // glyph renders.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,8 @@ struct FontSlot {
   std::once_flag loaded;
   RenderFontPtr font;
   Object source;
+  // Set once the load finished; readers outside the load check it first.
+  std::atomic<bool> ready{false};
 };
 
 // The identity of one Type 3 glyph mask: the glyph matrix's linear part in
@@ -75,6 +79,9 @@ class TextCaches {
   // The slot of a font resource, made on first request.
   std::shared_ptr<FontSlot> font_slot(const FontKey& key);
   size_t font_count() const;
+  // The sum of `estimate` over the loaded fonts that nobody but these
+  // caches holds.
+  uint64_t unshared_font_bytes(const std::function<uint64_t(const RenderFont&)>& estimate) const;
   // Times-Roman, loaded once against `doc`; null when it cannot be.
   RenderFontPtr default_font(const Document& doc);
 

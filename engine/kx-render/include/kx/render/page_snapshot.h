@@ -1,0 +1,112 @@
+// A standalone one-page copy of a page and of every object it draws from,
+// so that a display list can be drawn long after it was made, on other
+// threads, while the source document goes on being edited. Objects keep
+// their numbers (references inside copies stay valid); what leads away from
+// the page (parents, other pages, outlines, structure, metadata) is not
+// copied.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "kx/core/document.h"
+#include "kx/core/object.h"
+#include "kx/core/page.h"
+#include "kx/result.h"
+
+namespace kx {
+
+struct ObjRefHash {
+  size_t operator()(const ObjRef& r) const { return std::hash<uint64_t>{}(uint64_t{r.num} << 16 | r.gen); }
+};
+
+// The walk that collects what a page needs: references are followed
+// transitively (iteratively, each once) except under the keys that lead
+// away from the page. Those keys are keys of PDF dictionaries; in the
+// dictionaries whose keys are names the file chose (the categories of a
+// resource dictionary, a Type 3 font's /CharProcs, an appearance's state
+// dictionaries) every entry is followed, so that a form named /A or a
+// glyph named /P is not lost.
+class SnapshotWalk {
+ public:
+  static constexpr uint32_t kMaxDepth = 64;
+  static constexpr size_t kMaxObjects = 400000;
+
+  // How a value's dictionary is read: with the skipped keys, as a
+  // resource dictionary (each category a name map), or as a name map.
+  enum class Context : uint8_t { Plain, Resources, Names, Appearances };
+
+  explicit SnapshotWalk(const Document& source) : source_(source) {}
+
+  // Queues the references found in a value (not deeper than 64 levels).
+  void visit_value(const Object& value, uint32_t depth, Context context = Context::Plain);
+  void visit_dict(const Dict& dict, uint32_t depth, Context context = Context::Plain);
+  // Copies everything queued, transitively. Fails past 400,000 objects;
+  // an object that cannot be loaded is copied as null.
+  Status copy_pending();
+
+  const std::vector<std::pair<ObjRef, Object>>& copied() const { return copied_; }
+  // Copied dictionaries typed /Font.
+  const std::vector<ObjRef>& fonts() const { return fonts_; }
+  // The edit stamp of every copied image stream (0 when never edited).
+  const std::unordered_map<ObjRef, uint64_t, ObjRefHash>& images() const { return images_; }
+
+  // Whether references under this dictionary key are left behind.
+  static bool skipped_key(std::string_view key);
+
+ private:
+  std::vector<std::pair<ObjRef, Object>> copied_;
+  std::vector<std::pair<ObjRef, Context>> pending_;
+  std::vector<ObjRef> fonts_;
+  const Document& source_;
+  std::unordered_set<ObjRef, ObjRefHash> seen_;
+  std::unordered_map<ObjRef, uint64_t, ObjRefHash> images_;
+};
+
+// An appearance made up for an annotation that has none.
+struct SynthesisedAppearance {
+  std::array<float, 4> bbox{};
+  std::array<float, 6> matrix{1, 0, 0, 1, 0, 0};
+  std::optional<Dict> resources;
+  std::vector<uint8_t> content;
+};
+
+// The service that makes such appearances: (source document, page index,
+// annotation dictionary) to an appearance, or none.
+using AppearanceSynthesiser =
+    std::function<std::optional<SynthesisedAppearance>(const Document&, uint64_t, const Dict&)>;
+
+// The process-wide synthesiser, registered once by the annotation code;
+// null until then. Read under a shared lock.
+void register_appearance_synthesiser(std::shared_ptr<const AppearanceSynthesiser> synthesiser);
+std::shared_ptr<const AppearanceSynthesiser> appearance_synthesiser();
+
+struct PageSnapshot {
+  DocPtr document;  // one page (index 0), its Pages node and Catalog
+  Page page;        // the source page as read before copying
+  uint64_t page_revision = 0;
+  // Edit stamp of every copied image by (number, generation) in the source.
+  std::unordered_map<ObjRef, uint64_t, ObjRefHash> image_stamps;
+  // A stamp of every copied font's object graph, by object number; all 0
+  // when the source has no edits.
+  std::unordered_map<uint32_t, uint64_t> font_stamps;
+  uint64_t copied_objects = 0;
+};
+
+// Copies page `index` of `source`, with its annotations when asked (those
+// without an appearance get one from `synthesiser` when given).
+Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index, bool copy_annotations,
+                                         const AppearanceSynthesiser* synthesiser);
+
+// A copy of the value in which every reference has generation 0 (down to
+// 64 levels; deeper parts are kept as they are).
+Object with_generations_zeroed(const Object& value);
+
+}  // namespace kx

@@ -1,0 +1,149 @@
+#include "kx/render/display_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "kx/core/document.h"
+#include "kx/render/optional_content.h"
+#include "kx/core/page.h"
+#include "kx/core/source_serial.h"
+#include "kx/render/render_font.h"
+
+namespace kx {
+
+namespace {
+
+std::atomic<uint64_t> g_live_lists{0};
+
+// What a font of the list's caches counts: its record and its programs
+// (substitutes are shared with other fonts and count a flat figure).
+uint64_t font_estimate(const RenderFont& font) {
+  uint64_t bytes = 3072;
+  if (const RenderFontType0* t0 = font.type0()) {
+    bytes = 2 * (t0->cid_to_gid ? t0->cid_to_gid->size() : 0) + 12 * t0->widths.size() + 20 * t0->vertical.size();
+  }
+  if (const FontProgramPtr& program = font.program()) {
+    bytes += font.substituted() ? 20480 : 4096 + 2 * uint64_t{program->bytes().size()};
+  } else {
+    bytes += 4096;
+  }
+  if (font.substitute_program()) bytes += 16384;
+  return bytes;
+}
+
+bool is_widget(const Document& doc, const Object& entry) {
+  Result<Object> resolved = doc.resolve(entry);
+  if (!resolved) return false;
+  const Dict* dict = resolved->dict_like();
+  if (!dict) return false;
+  const Object* subtype = dict->get("Subtype");
+  return subtype && subtype->is_name("Widget");
+}
+
+}  // namespace
+
+uint64_t live_display_lists() { return g_live_lists.load(std::memory_order_relaxed); }
+
+DisplayList::DisplayList(Private, PageSnapshot snapshot, const Document& source, uint64_t page_index,
+                         bool no_annotations, bool hide_widgets)
+    : snapshot_(std::move(snapshot)),
+      document_id_(source.id()),
+      page_index_(page_index),
+      limits_(source.limits()),
+      no_annotations_(no_annotations),
+      hide_widgets_(hide_widgets) {
+  g_live_lists.fetch_add(1, std::memory_order_relaxed);
+}
+
+DisplayList::~DisplayList() { g_live_lists.fetch_sub(1, std::memory_order_relaxed); }
+
+Result<DisplayListPtr> DisplayList::build(const std::shared_ptr<const Document>& doc, uint64_t page_index,
+                                          bool no_annotations, bool hide_widgets) {
+  if (!doc) return Error::invalid_argument("no document");
+  const std::shared_ptr<const AppearanceSynthesiser> synthesiser = appearance_synthesiser();
+  // The revision read before a try is the one its copy shows when it held
+  // still; a later try that sees it move is taken again.
+  std::optional<PageSnapshot> snapshot;
+  for (int attempt = 0; attempt < kSnapshotTries; ++attempt) {
+    const uint64_t before = doc->revision();
+    const uint64_t page_before = doc->page_revision(page_index);
+    KX_TRY_ASSIGN(PageSnapshot taken, build_page_snapshot(*doc, page_index, !no_annotations, synthesiser.get()));
+    // The copy holds the page as it was at some point after `before`: keep
+    // the revision read before it, never a later one it may not show.
+    taken.page_revision = page_before;
+    snapshot = std::move(taken);
+    if (doc->revision() == before) break;
+  }
+
+  auto list = std::make_shared<DisplayList>(Private{}, std::move(*snapshot), *doc, page_index, no_annotations,
+                                            hide_widgets);
+  auto caches = std::make_shared<RenderCaches>(*list->snapshot_.document);
+  auto ids = std::make_shared<RenderCaches::SnapshotIdentities>();
+  ids->document = doc->id();
+  ids->source = source_serial(doc->source());
+  for (const auto& [ref, stamp] : list->snapshot_.image_stamps) ids->stamps[ref.num] = stamp;
+  caches->set_snapshot_identities(std::move(ids));
+  list->caches_ = std::move(caches);
+
+  const Document& copy = *list->snapshot_.document;
+  KX_TRY_ASSIGN(Page page, copy.page(0));
+  for (const Object& entry : page.annots) {
+    if (!is_widget(copy, entry)) list->annotations_no_widgets_.push_back(entry);
+  }
+  list->annotations_ = hide_widgets ? list->annotations_no_widgets_ : page.annots;
+  list->oc_stamp_ = oc_state_stamp(*doc);
+  return list;
+}
+
+size_t DisplayList::recording_count() const {
+  std::lock_guard lock(recordings_mutex_);
+  return slots_.size();
+}
+
+uint64_t DisplayList::memory_size() const {
+  std::vector<std::shared_ptr<Cell>> cells;
+  {
+    std::lock_guard lock(recordings_mutex_);
+    for (const Slot& slot : slots_) cells.push_back(slot.cell);
+  }
+  uint64_t bytes = 4096;
+  for (const std::shared_ptr<Cell>& cell : cells) {
+    // A cell being filled counts nothing: its recording is published by
+    // the once-guard, which a reader cannot test without waiting.
+    if (cell->filled.load(std::memory_order_acquire) && cell->recording) bytes += cell->recording->bytes;
+  }
+  const RenderCaches::ContentCacheCounts content = caches_->content_cache_counts();
+  bytes += 64 * content.entries + content.bytes;
+  bytes += caches_->image_counts().bytes;
+  bytes += caches_->text.unshared_font_bytes(font_estimate);
+  bytes += 256 * snapshot_.copied_objects;
+  bytes += text_page_bytes_.load(std::memory_order_relaxed);
+  return bytes;
+}
+
+Rect DisplayList::bounds() const {
+  Result<Page> page = snapshot_.document->page(0);
+  if (!page) return Rect::zero();
+  const float w = std::max(page->crop_box.x1 - page->crop_box.x0, 0.0f) * page->user_unit;
+  const float h = std::max(page->crop_box.y1 - page->crop_box.y0, 0.0f) * page->user_unit;
+  if (page->rotation == 90 || page->rotation == 270) return {0, 0, h, w};
+  return {0, 0, w, h};
+}
+
+Result<std::pair<Matrix, Rect>> DisplayList::device_matrix(const Matrix& m) const {
+  KX_TRY_ASSIGN(Page page, snapshot_.document->page(0));
+  const Matrix full = Matrix::concat(page.device_matrix(1), m);
+  const double det = double{full.a} * full.d - double{full.b} * full.c;
+  const bool finite = std::isfinite(full.a) && std::isfinite(full.b) && std::isfinite(full.c) &&
+                      std::isfinite(full.d) && std::isfinite(full.e) && std::isfinite(full.f);
+  if (!finite || det == 0 || !std::isfinite(det)) return Error::invalid_argument("degenerate or non-finite matrix");
+  return std::pair{full, page.crop_box};
+}
+
+std::shared_ptr<void> DisplayList::extension(const std::function<std::shared_ptr<void>()>& make) {
+  std::call_once(extension_once_, [&] { extension_ = make(); });
+  return extension_;
+}
+
+}  // namespace kx

@@ -1,0 +1,153 @@
+// The band renderer of display lists: each band of the target gets its own
+// canvas, placed at the band's rectangle of the recording's device space,
+// and replays only the items that meet it.
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "kx/core/worker_pool.h"
+#include "kx/render/band_raster.h"
+#include "kx/render/canvas.h"
+#include "kx/render/display_list.h"
+#include "kx/render/renderer.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint32_t kBandRows = 128;
+
+bool meets(const IRect& a, const IRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+struct BandJob {
+  std::span<const DisplayItem> items;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t band_rows = kBandRows;
+  uint32_t bands = 0;
+  Pixmap* target = nullptr;
+  const RenderFlags* flags = nullptr;
+  bool over_existing = false;
+  bool bgra = false;
+  RenderMonitor* monitor = nullptr;
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> done{0};
+};
+
+// The items a band replays: from the first structural item or the first
+// drawing item that meets the band, every structural item and every
+// drawing item that meets it. Empty when nothing drawn meets the band.
+std::vector<uint32_t> band_items(std::span<const DisplayItem> items, const IRect& band) {
+  std::vector<uint32_t> kept;
+  bool draws = false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::optional<IRect> bounds = items[i].drawing_bounds();
+    if (bounds) {
+      if (!meets(*bounds, band)) continue;
+      draws = true;
+    }
+    kept.push_back(static_cast<uint32_t>(i));
+  }
+  if (!draws) kept.clear();
+  return kept;
+}
+
+void write_bgra_row(const uint8_t* src, uint8_t* dst, uint32_t width, bool alpha) {
+  for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+    const uint32_t a = src[3];
+    if (!alpha) {
+      dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+    } else if (a == 0) {
+      dst[0] = dst[1] = dst[2] = dst[3] = 0;
+    } else if (a == 255) {
+      dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+    } else {
+      for (int c = 0; c < 3; ++c) dst[2 - c] = static_cast<uint8_t>(std::min<uint32_t>((src[c] * 255u + a / 2) / a, 255));
+      dst[3] = static_cast<uint8_t>(a);
+    }
+  }
+}
+
+void draw_band(BandJob& job, uint32_t index) {
+  if (job.stop.load(std::memory_order_relaxed) || (job.monitor && job.monitor->should_stop())) {
+    job.stop.store(true, std::memory_order_relaxed);
+    return;
+  }
+  Pixmap& target = *job.target;
+  const RenderFlags& flags = *job.flags;
+  const uint32_t row0 = index * job.band_rows;
+  const uint32_t rows = std::min(job.band_rows, target.height - row0);
+  const uint32_t width = target.width;
+  const int64_t by = int64_t{job.y} + row0;
+  const IRect band{job.x, static_cast<int32_t>(std::clamp<int64_t>(by, INT32_MIN, INT32_MAX)),
+                   static_cast<int32_t>(std::min<int64_t>(int64_t{job.x} + width, INT32_MAX)),
+                   static_cast<int32_t>(std::clamp<int64_t>(by + rows, INT32_MIN, INT32_MAX))};
+  const std::vector<uint32_t> kept = band_items(job.items, band);
+  if (!kept.empty()) {
+    const bool antialias = !flags.no_antialias;
+    std::optional<Canvas> canvas;
+    if (job.over_existing) {
+      std::vector<uint8_t> pixels(size_t{width} * rows * 4);
+      for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* src = target.row(row0 + r).data();
+        uint8_t* dst = pixels.data() + size_t{r} * width * 4;
+        if (flags.alpha) {
+          std::copy_n(src, size_t{width} * 4, dst);
+        } else {
+          for (uint32_t x = 0; x < width; ++x, src += 3, dst += 4) {
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
+          }
+        }
+      }
+      canvas.emplace(std::move(Canvas::for_band(band.x0, band.y0, width, rows, antialias, std::move(pixels)).value()));
+    } else {
+      canvas.emplace(Canvas::create(band.x0, band.y0, width, rows, antialias, flags.alpha ? 0u : 0xFFFFFFFFu));
+    }
+    canvas->set_overprint_simulation(flags.overprint_preview);
+    for (uint32_t i : kept) canvas->replay_item(job.items[i]);
+    const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
+    for (uint32_t r = 0; r < rows; ++r) {
+      const uint8_t* src = pixels.data() + size_t{r} * width * 4;
+      std::span<uint8_t> dst = target.row(row0 + r);
+      if (job.bgra) {
+        write_bgra_row(src, dst.data(), width, flags.alpha);
+      } else {
+        convert_canvas_row({src, size_t{width} * 4}, dst.first(size_t{width} * target.channels), false,
+                           target.alpha);
+      }
+    }
+  }
+  const uint32_t done = job.done.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (job.monitor) job.monitor->progress(done, job.bands);
+}
+
+}  // namespace
+
+Status render_items_in_bands(std::span<const DisplayItem> items, std::pair<int32_t, int32_t> origin, Pixmap& target,
+                             const RenderFlags& flags, bool over_existing, const std::shared_ptr<RenderMonitor>& monitor,
+                             bool bgra) {
+  if (target.width == 0 || target.height == 0) return ok_status();
+  BandJob job;
+  job.items = items;
+  job.x = origin.first;
+  job.y = origin.second;
+  job.band_rows = std::min(target.height, kBandRows);
+  job.bands = (target.height + job.band_rows - 1) / job.band_rows;
+  job.target = &target;
+  job.flags = &flags;
+  job.over_existing = over_existing;
+  job.bgra = bgra;
+  job.monitor = monitor.get();
+  if (band_lanes(target.width, target.height) >= 2 && job.bands >= 2) {
+    parallel_for(job.bands, [&](size_t i) { draw_band(job, static_cast<uint32_t>(i)); });
+  } else {
+    for (uint32_t i = 0; i < job.bands; ++i) draw_band(job, i);
+  }
+  if (job.stop.load()) {
+    if (monitor) monitor->mark_aborted();
+    return abort_error();
+  }
+  return ok_status();
+}
+
+}  // namespace kx

@@ -1,0 +1,308 @@
+#include "kx/render/page_snapshot.h"
+
+#include <cmath>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+#include "kx/core/document.h"
+#include "kx/core/page.h"
+
+namespace kx {
+
+namespace {
+
+constexpr size_t kMaxAnnotations = 65536;
+constexpr size_t kMaxFontGraph = 4096;
+
+Object name(std::string_view n) { return Object::from_name(Name::intern(n)); }
+
+Object real_array(std::span<const float> values) {
+  Array items;
+  items.reserve(values.size());
+  for (float v : values) items.push_back(Object::from_f32(v));
+  return Object::from_array(std::move(items));
+}
+
+struct SynthesiserRegistry {
+  std::shared_mutex mutex;
+  std::shared_ptr<const AppearanceSynthesiser> synthesiser;
+};
+
+SynthesiserRegistry& registry() {
+  static SynthesiserRegistry* r = new SynthesiserRegistry;  // used until the process ends
+  return *r;
+}
+
+bool has_nonzero_generation(const Object& value, uint32_t depth) {
+  if (depth > SnapshotWalk::kMaxDepth) return false;
+  if (const std::optional<ObjRef> ref = value.as_ref()) return ref->gen != 0;
+  if (const Array* items = value.as_array()) {
+    for (const Object& item : *items) {
+      if (has_nonzero_generation(item, depth + 1)) return true;
+    }
+    return false;
+  }
+  if (const Dict* dict = value.dict_like()) {
+    for (const DictEntry& e : *dict) {
+      if (has_nonzero_generation(e.value, depth + 1)) return true;
+    }
+  }
+  return false;
+}
+
+Object zero_generations(const Object& value, uint32_t depth) {
+  if (depth > SnapshotWalk::kMaxDepth) return value;
+  if (const std::optional<ObjRef> ref = value.as_ref()) return Object::from_ref(ref->num, 0);
+  if (const Array* items = value.as_array()) {
+    Array out;
+    out.reserve(items->size());
+    for (const Object& item : *items) out.push_back(zero_generations(item, depth + 1));
+    return Object::from_array(std::move(out));
+  }
+  const auto zero_dict = [&](const Dict& dict) {
+    Dict out = Dict::with_capacity(dict.size());
+    for (const DictEntry& e : dict) out.insert_name(e.key, zero_generations(e.value, depth + 1));
+    return out;
+  };
+  if (const Dict* dict = value.as_dict()) return Object::from_dict(zero_dict(*dict));
+  if (const Stream* stream = value.as_stream()) return Object::from_stream(Stream{zero_dict(stream->dict), stream->data});
+  return value;
+}
+
+// Whether /AP resolves to a dictionary (or stream) holding /N.
+bool has_appearance(const Document& doc, const Dict& annot) {
+  const Object* ap = annot.get("AP");
+  if (!ap) return false;
+  Result<Object> resolved = doc.resolve(*ap);
+  if (!resolved) return false;
+  const Dict* dict = resolved->dict_like();
+  return dict && dict->get("N");
+}
+
+bool is_hidden(const Document& doc, const Dict& annot) {
+  const Object* f = annot.get("F");
+  if (!f) return false;
+  Result<Object> resolved = doc.resolve(*f);
+  if (!resolved) return false;
+  std::optional<int64_t> flags = resolved->as_int();
+  if (!flags) {
+    const std::optional<double> real = resolved->as_real();
+    if (!real || !std::isfinite(*real)) return false;
+    flags = *real >= 9.2e18 ? INT64_MAX : *real <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(*real);
+  }
+  return (*flags & 2) != 0;
+}
+
+uint64_t mix64(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  x ^= x >> 31;
+  return x;
+}
+
+// The references a copied value leads to, as the walk follows them.
+void collect_refs(const Object& value, uint32_t depth, std::vector<ObjRef>& out) {
+  if (depth > SnapshotWalk::kMaxDepth) return;
+  if (const std::optional<ObjRef> ref = value.as_ref()) {
+    out.push_back(*ref);
+  } else if (const Array* items = value.as_array()) {
+    for (const Object& item : *items) collect_refs(item, depth + 1, out);
+  } else if (const Dict* dict = value.dict_like()) {
+    for (const DictEntry& e : *dict) {
+      if (!SnapshotWalk::skipped_key(e.key.view())) collect_refs(e.value, depth + 1, out);
+    }
+  }
+}
+
+// A stamp of the edits among the objects a font reaches: every visited
+// object with a non-zero edit stamp is folded in, in visit order.
+uint64_t font_graph_stamp(const Document& source, ObjRef font,
+                          const std::unordered_map<ObjRef, const Object*, ObjRefHash>& copied) {
+  uint64_t stamp = 0;
+  std::vector<ObjRef> stack{font};
+  std::unordered_set<ObjRef, ObjRefHash> visited;
+  while (!stack.empty() && visited.size() < kMaxFontGraph) {
+    const ObjRef ref = stack.back();
+    stack.pop_back();
+    const auto it = copied.find(ref);
+    if (it == copied.end() || !visited.insert(ref).second) continue;
+    if (const uint64_t s = source.edit_stamp(ref.num, ref.gen); s != 0) {
+      stamp = mix64(stamp ^ mix64(s + (uint64_t{ref.num} << 20)));
+    }
+    std::vector<ObjRef> next;
+    collect_refs(*it->second, 0, next);
+    for (auto r = next.rbegin(); r != next.rend(); ++r) stack.push_back(*r);
+  }
+  return stamp;
+}
+
+struct AnnotationRecord {
+  Dict annotation;
+  std::optional<SynthesisedAppearance> appearance;
+  std::optional<ObjRef> reference;
+};
+
+Dict new_page_dict(const Page& page) {
+  Dict dict;
+  dict.set("Type", name("Page"));
+  dict.set("MediaBox", Object::from_rect(page.media_box));
+  dict.set("CropBox", Object::from_rect(page.crop_box));
+  dict.set("Rotate", Object::from_int(page.rotation));
+  if (page.user_unit != 1.0f) dict.set("UserUnit", Object::from_f32(page.user_unit));
+  dict.set("Resources", Object::from_dict(page.resources));
+  if (const Object* contents = page.dict.get("Contents")) dict.set("Contents", *contents);
+  if (const Object* group = page.dict.get("Group")) dict.set("Group", *group);
+  return dict;
+}
+
+}  // namespace
+
+void register_appearance_synthesiser(std::shared_ptr<const AppearanceSynthesiser> synthesiser) {
+  std::unique_lock lock(registry().mutex);
+  registry().synthesiser = std::move(synthesiser);
+}
+
+std::shared_ptr<const AppearanceSynthesiser> appearance_synthesiser() {
+  std::shared_lock lock(registry().mutex);
+  return registry().synthesiser;
+}
+
+Object with_generations_zeroed(const Object& value) {
+  return has_nonzero_generation(value, 0) ? zero_generations(value, 0) : value;
+}
+
+Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index, bool copy_annotations,
+                                         const AppearanceSynthesiser* synthesiser) {
+  KX_TRY_ASSIGN(Page page, source.page(index));
+  PageSnapshot snap;
+  snap.page_revision = source.page_revision(index);
+
+  Dict page_dict = new_page_dict(page);
+  SnapshotWalk walk(source);
+  walk.visit_dict(page_dict, 0);
+  // The layers of the document, so that optional content evaluates alike.
+  std::optional<Object> oc_properties;
+  if (Result<Dict> catalog = source.catalog()) {
+    if (const Object* oc = catalog->get("OCProperties")) {
+      oc_properties = *oc;
+      walk.visit_value(*oc, 0);
+    }
+  }
+  KX_TRY(walk.copy_pending());
+
+  std::vector<AnnotationRecord> annotations;
+  if (copy_annotations) {
+    const size_t count = std::min(page.annots.size(), kMaxAnnotations);
+    for (size_t i = 0; i < count; ++i) {
+      const Object& entry = page.annots[i];
+      Result<Object> resolved = source.resolve(entry);
+      if (!resolved || !resolved->is_dict()) continue;
+      const Dict& dict = *resolved->as_dict();
+      if (const Object* subtype = dict.get("Subtype")) {
+        Result<Object> s = source.resolve(*subtype);
+        if (s && s->is_name("Popup")) continue;
+      }
+      AnnotationRecord record{dict.clone(), std::nullopt, entry.as_ref()};
+      if (synthesiser && *synthesiser && !has_appearance(source, dict) && !is_hidden(source, dict)) {
+        record.appearance = (*synthesiser)(source, index, dict);
+        if (record.appearance) {
+          record.annotation.remove("AS");
+          if (record.appearance->resources) {
+            walk.visit_dict(*record.appearance->resources, 0, SnapshotWalk::Context::Resources);
+          }
+        }
+      }
+      walk.visit_dict(record.annotation, 0);
+      annotations.push_back(std::move(record));
+    }
+    KX_TRY(walk.copy_pending());
+  }
+
+  if (source.is_modified()) {
+    std::unordered_map<ObjRef, const Object*, ObjRefHash> by_ref;
+    by_ref.reserve(walk.copied().size());
+    for (const auto& [ref, object] : walk.copied()) by_ref.emplace(ref, &object);
+    for (const ObjRef font : walk.fonts()) snap.font_stamps[font.num] = font_graph_stamp(source, font, by_ref);
+  } else {
+    for (const ObjRef font : walk.fonts()) snap.font_stamps[font.num] = 0;
+  }
+  snap.image_stamps = walk.images();
+  snap.copied_objects = walk.copied().size();
+
+  KX_TRY_ASSIGN(DocPtr doc, Document::new_empty());
+  doc->begin_op("snapshot");
+  // Closes the operation on every exit, so that a refused store leaves no
+  // operation open on a document nobody else sees.
+  struct OpGuard {
+    const Document& d;
+    bool open = true;
+    ~OpGuard() {
+      if (open) d.abandon_op();
+    }
+  } guard{*doc};
+
+  for (const auto& [ref, object] : walk.copied()) {
+    KX_TRY(doc->set_object(ref.num, 0, with_generations_zeroed(object)));
+  }
+  // Annotations that keep their numbers are stored first, so that no new
+  // number (a direct annotation, a made-up appearance) can take the number
+  // of one stored later.
+  for (const AnnotationRecord& record : annotations) {
+    if (record.reference) KX_TRY(doc->set_object(record.reference->num, 0, Object::null()));
+  }
+  Array annot_refs;
+  for (AnnotationRecord& record : annotations) {
+    if (record.appearance) {
+      const SynthesisedAppearance& ap = *record.appearance;
+      Dict form;
+      form.set("Type", name("XObject"));
+      form.set("Subtype", name("Form"));
+      form.set("BBox", real_array(ap.bbox));
+      form.set("Matrix", real_array(ap.matrix));
+      if (ap.resources) form.set("Resources", with_generations_zeroed(Object::from_dict(*ap.resources)));
+      KX_TRY_ASSIGN(ObjRef stream, doc->add_stream(std::move(form), Bytes(ap.content.data(), ap.content.size()), false));
+      Dict ap_dict;
+      ap_dict.set("N", Object::from_ref(stream));
+      record.annotation.set("AP", Object::from_dict(std::move(ap_dict)));
+    }
+    Object value = with_generations_zeroed(Object::from_dict(std::move(record.annotation)));
+    if (record.reference) {
+      KX_TRY(doc->set_object(record.reference->num, 0, std::move(value)));
+      annot_refs.push_back(Object::from_ref(record.reference->num, 0));
+    } else {
+      KX_TRY_ASSIGN(ObjRef added, doc->add_object(std::move(value)));
+      annot_refs.push_back(Object::from_ref(added));
+    }
+  }
+
+  const uint32_t page_num = doc->allocate_object_number();
+  const uint32_t pages_num = doc->allocate_object_number();
+  const uint32_t catalog_num = doc->allocate_object_number();
+  page_dict.set("Parent", Object::from_ref(pages_num, 0));
+  if (!annot_refs.empty()) page_dict.set("Annots", Object::from_array(std::move(annot_refs)));
+  KX_TRY(doc->set_object(page_num, 0, with_generations_zeroed(Object::from_dict(std::move(page_dict)))));
+  Dict pages;
+  pages.set("Type", name("Pages"));
+  pages.set("Kids", Object::from_array(Array{Object::from_ref(page_num, 0)}));
+  pages.set("Count", Object::from_int(1));
+  KX_TRY(doc->set_object(pages_num, 0, Object::from_dict(std::move(pages))));
+  Dict catalog;
+  catalog.set("Type", name("Catalog"));
+  catalog.set("Pages", Object::from_ref(pages_num, 0));
+  if (oc_properties) catalog.set("OCProperties", with_generations_zeroed(*oc_properties));
+  KX_TRY(doc->set_object(catalog_num, 0, Object::from_dict(std::move(catalog))));
+  doc->set_trailer_entry("Root", Object::from_ref(catalog_num, 0));
+  guard.open = false;
+  doc->end_op();
+  doc->clear_history();
+  if (doc->page_count() != 1) return Error::render("page snapshot has no page");
+
+  snap.document = std::move(doc);
+  snap.page = std::move(page);
+  return snap;
+}
+
+}  // namespace kx
