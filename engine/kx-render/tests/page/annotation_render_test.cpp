@@ -1,6 +1,6 @@
 // Annotations in page renders: drawn after the content when the options
-// ask for them, and corpus pages with annotations against pdftoppm
-// drawing them too. KX_ANNOT_CORPUS_REPORT=1 prints the figures of every
+// ask for them, and corpus pages with annotations against pdftoppm (told
+// to draw them) or mutool. KX_ANNOT_CORPUS_REPORT=1 prints the figures of every
 // annotated corpus file instead of checking the table.
 #include <gtest/gtest.h>
 
@@ -70,6 +70,7 @@ TEST(AnnotationRender, NoRotateAnnotationsStayUprightOnATurnedPage) {
 struct AnnotatedPage {
   const char* file;
   uint32_t page;
+  const char* tool;  // "pdftoppm" (told to draw annotations) or "mutool"
   double max_off;  // share of pixels off by more than 16 levels
   int max_flat;
   const char* what;
@@ -83,9 +84,9 @@ std::optional<testing::Raster8> render_ours(const std::filesystem::path& path, u
   return render_raster(testing::read_file(path), page - 1, 1.0f, true);
 }
 
-TEST(AnnotationRender, CorpusPagesAgreeWithPdftoppm) {
+TEST(AnnotationRender, CorpusPagesAgreeWithReferences) {
   if (!std::filesystem::exists(testing::corpus_dir())) GTEST_SKIP() << "no corpus";
-  if (!testing::have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+  if (!testing::have_tool("pdftoppm") || !testing::have_tool("mutool")) GTEST_SKIP() << "pdftoppm or mutool missing";
   testing::TempDir dir;
   if (std::getenv("KX_ANNOT_CORPUS_REPORT")) {
     for (const testing::CorpusFile& f : testing::corpus_manifest()) {
@@ -97,7 +98,17 @@ TEST(AnnotationRender, CorpusPagesAgreeWithPdftoppm) {
         continue;
       }
       const testing::PixelDiff d = testing::compare_rasters(*ours, *ref);
-      std::printf("%s: off %.4f flat %d near %d\n", f.path.c_str(), d.off_share, d.max_flat, d.max_near);
+      // The same page with annotations left out on both sides tells what
+      // the annotations add to the difference.
+      const auto bare = render_raster(testing::read_file(f.full_path()), 0, 1.0f, false);
+      const auto bare_ref = testing::render_reference_page("pdftoppm", f.full_path(), 1, 72, false, dir.path());
+      const testing::PixelDiff b =
+          bare && bare_ref ? testing::compare_rasters(*bare, *bare_ref) : testing::PixelDiff{};
+      const auto mutool = testing::render_reference_page("mutool", f.full_path(), 1, 72, false, dir.path());
+      const testing::PixelDiff m = mutool ? testing::compare_rasters(*ours, *mutool) : testing::PixelDiff{};
+      std::printf("%s: off %.4f flat %d near %d; without annotations off %.4f flat %d; mutool off %.4f flat %d\n",
+                  f.path.c_str(), d.off_share, d.max_flat, d.max_near, b.off_share, b.max_flat, m.off_share,
+                  m.max_flat);
       if (const char* dump = std::getenv("KX_ANNOT_DUMP")) {
         const std::string stem = std::string(dump) + "/" + std::filesystem::path(f.path).stem().string();
         testing::write_file(stem + ".ours.ppm", testing::to_pnm(*ours));
@@ -111,11 +122,11 @@ TEST(AnnotationRender, CorpusPagesAgreeWithPdftoppm) {
     if (!std::filesystem::exists(path)) continue;
     const auto ours = render_ours(path, c.page);
     ASSERT_TRUE(ours) << c.file;
-    const auto ref = testing::render_reference_page("pdftoppm", path, c.page, 72, false, dir.path(), true);
+    const auto ref = testing::render_reference_page(c.tool, path, c.page, 72, false, dir.path(), true);
     if (!ref) continue;
     const testing::PixelDiff d = testing::compare_rasters(*ours, *ref);
-    EXPECT_LE(d.max_flat, c.max_flat) << c.file << ": flat areas (" << c.what << ")";
-    EXPECT_LE(d.off_share, c.max_off) << c.file << ": pixels off by more than 16 (" << c.what << ")";
+    EXPECT_LE(d.max_flat, c.max_flat) << c.file << " " << c.tool << ": flat areas (" << c.what << ")";
+    EXPECT_LE(d.off_share, c.max_off) << c.file << " " << c.tool << ": pixels off by more than 16 (" << c.what << ")";
   }
 }
 
