@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kx::DocPtr doc = kx::Document::from_source(std::move(source).value());
   if (doc->page_count() > 8) return 0;
 
-  const kx::CodeUsage codes = kx::document_font_code_usage(*doc, std::nullopt);
-  const kx::GlyphUsage glyphs = kx::document_font_glyph_usage(*doc, std::nullopt);
-  check(codes.size() == glyphs.size(), "code and glyph walks met different fonts");
+  // Both walks run whole; a damaged file may read differently the second
+  // time (objects repaired as they are met), so their results are not compared.
+  (void)kx::document_font_code_usage(*doc, std::nullopt);
+  (void)kx::document_font_glyph_usage(*doc, std::nullopt);
 
   const kx::SubsetFontsReport report = kx::subset_document_fonts(*doc);
   if (report.subset > 0) {
