@@ -2,7 +2,8 @@
 // every image filter), rendered by us and by mutool (draw -O 0), or by
 // pdftoppm where mutool differs for reasons of its own, and compared with
 // the neighbourhood-tolerant metric of the testing library.
-// KX_IMAGE_CORPUS_REPORT=1 prints the figures instead of checking them.
+// KX_IMAGE_CORPUS_REPORT=1 prints the figures instead of checking them;
+// KX_IMAGE_DUMP=dir writes both renderings there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -44,6 +45,12 @@ TEST(ImageCorpus, PagesAgreeWithTheReferences) {
     const auto ref = testing::render_reference_page(c.tool, path, c.page, 72, false, dir.path());
     if (!ref) continue;
     const testing::PixelDiff d = testing::compare_rasters(*ours, *ref);
+    // For looking at differences: both renderings into this directory.
+    if (const char* dump = std::getenv("KX_IMAGE_DUMP")) {
+      const std::string stem = std::string(dump) + "/" + std::filesystem::path(c.file).stem().string();
+      testing::write_file(stem + ".ours.ppm", testing::to_pnm(*ours));
+      testing::write_file(stem + ".ref.ppm", testing::to_pnm(*ref));
+    }
     if (report) {
       std::printf("%s p%u %s: off %.4f flat %d near %d\n", c.file, c.page, c.tool, d.off_share, d.max_flat, d.max_near);
       continue;
