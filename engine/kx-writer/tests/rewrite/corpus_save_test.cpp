@@ -97,6 +97,13 @@ TEST(CorpusSave, FullRewritesOpenEverywhereWithTheSamePages) {
       if (!every_set && set != index % std::size(kOptionRotation)) continue;
       const std::string options = kOptionRotation[set];
       Result<std::vector<uint8_t>> bytes = rewrite_to_memory(*doc, testing::options_of(options));
+      // Kept encryption needs the source's first /ID (its key derives from
+      // it): without one the save is refused before anything is written.
+      if (!bytes.ok() && f->encrypted && options.find("encrypt=keep") != std::string::npos &&
+          !doc->trailer().get("ID")) {
+        EXPECT_EQ(bytes.error().kind(), ErrorKind::Unsupported) << f->path;
+        continue;
+      }
       ASSERT_TRUE(bytes.ok()) << f->path << " [" << options << "]: " << bytes.error().to_string();
       const std::string out = testing::as_text(*bytes);
       const std::string out_password = options.find("encrypt=keep") != std::string::npos ? password : "";
