@@ -58,16 +58,18 @@ Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const I
   if (monitor) interp.set_monitor(monitor);
   interp.set_flush_limit(kRecordingFlushLimit);
   auto reader = std::make_shared<DecodeReader>(std::move(content));
+  const Object resources = Object::from_dict(page.resources);
   const bool saved = interp.save_state();
   interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
-                     Object::from_dict(page.resources));
+                     resources);
   if (saved) interp.restore_state();
   Recorded out;
   out.aborted = interp.aborted();
   if (!out.aborted && monitor && monitor->should_stop()) out.aborted = true;
-  // Annotations are drawn by the annotation code once it is wired here;
-  // until then `annotations` only decides the recording key.
-  (void)annotations;
+  if (!out.aborted && !annotations.empty() && !interp.stopped()) {
+    interp.draw_annotations(annotations, m, resources, page.rotation);
+    out.aborted = interp.aborted();
+  }
   out.items = interp.finish().items;
   return out;
 }

@@ -137,6 +137,25 @@ TEST(DisplayList, AnnotationSwitchesMakeTheirOwnRecordings) {
   EXPECT_TRUE(list_of(doc, true)->snapshot().document->page(0)->annots.empty());
 }
 
+TEST(DisplayList, AnnotationsDrawnFromTheirAppearanceUnlessSwitchedOff) {
+  // A blank page with one annotation whose appearance fills its /Rect red.
+  const DocPtr doc = one_page("", "<< >>", "/Annots [5 0 R]", "0 0 200 100",
+                              {{5, "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /AP << /N 6 0 R >> >>"},
+                               {6, "<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] >> stream\n1 0 0 rg 0 0 40 40 re f\nendstream"}});
+  const DisplayListPtr list = list_of(doc);
+  const auto pixel_at = [&](const RenderFlags& flags) {
+    Result<Pixmap> pm = render_display_list(list, Matrix{}, std::nullopt, flags);
+    EXPECT_TRUE(pm.ok());
+    const uint8_t* p = pm->row(70).data() + 30 * 3;  // page (30, 30)
+    return std::vector<uint8_t>(p, p + 3);
+  };
+  EXPECT_EQ(pixel_at(RenderFlags{}), (std::vector<uint8_t>{255, 0, 0}));
+  RenderFlags off;
+  off.no_annotations = true;
+  EXPECT_EQ(pixel_at(off), (std::vector<uint8_t>{255, 255, 255}));
+  EXPECT_EQ(pixel_at(RenderFlags{}), (std::vector<uint8_t>{255, 0, 0}));
+}
+
 TEST(DisplayList, BoundsAreThePointSizeOfTheRotatedPage) {
   const DocPtr doc = one_page("0 g", "<< >>", "/Rotate 90 /UserUnit 2", "0 0 612 792");
   const Rect b = list_of(doc)->bounds();
