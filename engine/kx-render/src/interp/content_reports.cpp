@@ -98,7 +98,11 @@ void RenderInterpreter::report_char(const RenderFontPtr& held, uint32_t code, co
   report.vertical = font.vertical();
   report.type3 = font.type3() != nullptr;
   report.program = font.program();
-  report.style = font_name_style_flags(font.name());
+  if (style_font_ != held) {
+    style_font_ = held;
+    style_flags_ = font_name_style_flags(font.name());
+  }
+  report.style = style_flags_;
   sink_->on_char(report);
 }
 

@@ -475,6 +475,10 @@ class RenderInterpreter {
   // channel k + 4; maps remembered by colour space (held, so that its
   // identity stays its own).
   std::vector<SpotColorant> spot_colorants_;
+  // The style of the font last reported to the sink (held, so that its
+  // identity stays its own): the name is classified once, not per code.
+  RenderFontPtr style_font_;
+  uint32_t style_flags_ = 0;
   std::unordered_map<const ColorSpace*, std::pair<ColorSpacePtr, ColorantMapPtr>> colorant_memo_;
 };
 
