@@ -41,6 +41,14 @@ Status decode_refinement_segment(Jbig2Decoder& decoder, const Segment& segment) 
                                                    decoder.max_bytes()));
   }
   params.reference = &*reference;
+  // A region without pixels changes nothing that anyone sees: the decisions
+  // a zero-width region makes under typical prediction go to a decoder of
+  // its own, and there may be 2^32 rows of them.
+  if (info.width == 0 || info.height == 0) {
+    KX_TRY_ASSIGN(Jbig2Bitmap empty, Jbig2Bitmap::create(info.width, info.height, false, decoder.max_pixels(),
+                                                         decoder.max_bytes()));
+    return place_region(decoder, segment.number, segment.type, info, std::move(empty));
+  }
   MqDecoder mq(d.subspan(header));
   std::vector<MqContext> contexts(refinement_context_size(params.template_id));
   KX_TRY_ASSIGN(Jbig2Bitmap bitmap, decode_refinement_region(mq, contexts, info.width, info.height, params,

@@ -153,5 +153,24 @@ TEST(RefinementSegment, ReferenceIsAnIntermediateRegionOnceThenThePage) {
             "JBIG2: short refinement region");
 }
 
+// A refinement segment without pixels decodes nothing, even with typical
+// prediction on, whose decisions a zero-width region would otherwise make
+// once a row for 2^32 rows (found by the fuzzer as a decode of seconds
+// under small limits, minutes under the default ones).
+TEST(RefinementSegment, RegionWithoutPixelsDecodesNothing) {
+  Limits small;
+  small.pixel_limit = 1000;  // a work budget of 16000 units
+  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{0, 0xFFFFFFFF}, {0xFFFFFFFF, 0}}) {
+    Bytes d = region_info(w, h, 0, 0, kOr);
+    d.push_back(1 | 2);  // template 1, typical prediction
+    d.insert(d.end(), 68, 0xFF);  // a decoder over these bytes outlives them by far
+    Result<Jbig2Bitmap> page = decode_jbig2_page(concat({segment({1, 48, 1, {}, page_info(8, 8)}),
+                                                         segment({2, 43, 1, {}, d})}),
+                                                 std::nullopt, small, nullptr);
+    ASSERT_TRUE(page) << w << "x" << h << ": " << page.error().to_string();
+    EXPECT_EQ(page->data, Bytes(8, 0)) << w << "x" << h;
+  }
+}
+
 }  // namespace
 }  // namespace kx::jbig2
