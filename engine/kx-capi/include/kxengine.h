@@ -139,6 +139,21 @@ KX_API void kx_set_threads(int threads);
  * given. A bad argument fails with 10 and keeps the previous defaults. */
 KX_API void kx_set_ocr_defaults(const char* datadir, const char* languages);
 
+/* The caches of display lists, decoded images, fonts and glyphs share one
+ * budget, 512 MiB until set. Setting it trims them at once to 7/8 of it; a
+ * budget of 0 caches no list or image. Lists and images still held by
+ * callers stay alive. */
+KX_API void kx_set_cache_budget(size_t bytes);
+/* "budget={MiB}MB lists={n} live_lists={n} list_kb={KiB} images={n}
+ * image_kb={KiB} fonts={n} font_kb={KiB} glyphs={n} glyph_kb={KiB}" as new
+ * text (release with kx_free_text); NULL on failure. */
+KX_API char* kx_cache_stats(void);
+/* Drops the oldest lists and images until at most target_bytes are held,
+ * and the older half of the glyph cache; the budget stays. */
+KX_API void kx_trim_caches(size_t target_bytes);
+/* Drops every cached list, image, font and glyph. */
+KX_API void kx_empty_caches(void);
+
 /* ---- Edit operations and history ---- */
 
 /* Every engine edit is an undoable step. kx_doc_begin_op .. kx_doc_end_op
@@ -434,6 +449,67 @@ KX_API int kx_render_page_png(KxDocument* doc, int page, float scale, int compre
  * 1 before anything is rendered. KXPDF_PNG_THREADS (1..256, default 8)
  * caps the threads that encode with compression 100, 0 or 1. Status. */
 KX_API int kx_save_page_png(KxDocument* doc, int page, float scale, int compression, const char* path);
+
+/* The display-list road: the page recorded once (kept in the engine's cache
+ * while the page is unchanged) and drawn under ctm, which maps display space
+ * at scale 1 (see kx_doc_page_bounds) to output pixels; NULL is the
+ * identity. clip (optional) is the output area in those pixels, rounded to
+ * whole pixels; it replaces the page area, so outside the page shows the
+ * background. Flags (others ignored):
+ *   0x01 alpha: an alpha channel and a transparent background
+ *   0x02 no annotations            0x04 gray (ignored with 0x10)
+ *   0x08 no anti-aliasing          0x10 BGRA: blue, green, red, alpha
+ *   0x20 no form widgets           0x40 overprint preview
+ * Output: 3 channels RGB on white; 0x01: 4, RGBA premultiplied; 0x04: 1,
+ * gray on white; 0x04|0x01: 2, gray and alpha premultiplied; 0x10: 4,
+ * BGRA with 255 alpha on white; 0x10|0x01: 4, BGRA straight alpha.
+ * cancel (optional) is a record of five ints the caller zeroes: setting
+ * [0] from any thread stops the render before its next band ("render aborted
+ * by the caller", status 13, and [4] set to 1); [1] and [2] receive the
+ * bands done and in all. Checks: "out must not be NULL" (first), the page,
+ * then "clip rectangle is not finite" (a coordinate beyond 1e9) and "clip
+ * rectangle is empty". *out is zeroed first; release it with
+ * kx_free_pixmap. Status. */
+KX_API int kx_doc_render(KxDocument* doc, int page, const KxMatrix* ctm, const KxRect* clip, unsigned flags,
+                         int* cancel, KxPixmap* out);
+
+/* ---- Display lists ---- */
+
+/* A page recorded once and drawn many times, at other matrices, clips and
+ * layouts, by any number of threads at once, without interpreting the page
+ * again. A list shows the page as it was when recorded: after an edit its
+ * revision differs from the page's and kx_doc_display_list records anew,
+ * while an old handle keeps drawing the old page. */
+typedef struct KxDisplayList KxDisplayList;
+
+/* The page's list (shared with the engine's cache while the page and its
+ * layers are unchanged). Only flags 0x02 and 0x20 matter here. Release
+ * with kx_display_list_drop; NULL on failure. */
+KX_API KxDisplayList* kx_doc_display_list(KxDocument* doc, int page, unsigned flags);
+/* One more reference: each keep needs one more drop. NULL gives NULL. */
+KX_API KxDisplayList* kx_display_list_keep(KxDisplayList* dl);
+/* Drops a reference; the last one frees the handle. NULL is ignored. */
+KX_API void kx_display_list_drop(KxDisplayList* dl);
+/* The page's rectangle in display space at scale 1, (0, 0, w, h) as
+ * kx_doc_page_bounds gave it when recorded; (0, 0, 0, 0) when the recorded
+ * page cannot be read. "display list must not be NULL", then "out must not
+ * be NULL". Status. */
+KX_API int kx_display_list_bounds(KxDisplayList* dl, KxRect* out);
+/* The page revision the list shows (kx_doc_page_revision at recording);
+ * -1 on failure. */
+KX_API int kx_display_list_revision(KxDisplayList* dl);
+/* Draws the list into a new pixmap, as kx_doc_render does. Status. */
+KX_API int kx_display_list_render(KxDisplayList* dl, const KxMatrix* ctm, const KxRect* clip, unsigned flags,
+                                  int* cancel, KxPixmap* out);
+/* Draws the list over the pixels of the caller's pixmap (1 or 2 channels
+ * gray, 3 or 4 RGB; 2 and 4 with alpha, premultiplied, or BGRA with
+ * straight alpha when flags has 0x10), its pixel (0, 0) at output pixel
+ * (0, 0) of ctm. Bytes past each row's end up to the stride stay untouched;
+ * on failure the pixels stay as they were. Checks: "display list must not be
+ * NULL", "pixmap must not be NULL", "pixmap with {n} channels", "pixmap size
+ * overflows", "pixmap data is smaller than width x height". Status. */
+KX_API int kx_display_list_render_into(KxDisplayList* dl, const KxMatrix* ctm, KxPixmap* target, unsigned flags,
+                                       int* cancel);
 
 /* ---- QR codes ---- */
 
