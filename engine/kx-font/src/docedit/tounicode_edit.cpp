@@ -3,6 +3,7 @@
 #include <set>
 
 #include "kx/core/document.h"
+#include "kx/core/text_string.h"
 #include "kx/font/ps_lexer.h"
 #include "kx/font/doc_font.h"
 #include "kx/font/to_unicode.h"
@@ -113,21 +114,7 @@ size_t expanded_size(const ToUnicodeMap& map) {
 
 std::string utf8_of(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
+  append_utf8(out, c);
   return out;
 }
 

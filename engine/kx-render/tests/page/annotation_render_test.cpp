@@ -109,11 +109,7 @@ TEST(AnnotationRender, CorpusPagesAgreeWithReferences) {
       std::printf("%s: off %.4f flat %d near %d; without annotations off %.4f flat %d; mutool off %.4f flat %d\n",
                   f.path.c_str(), d.off_share, d.max_flat, d.max_near, b.off_share, b.max_flat, m.off_share,
                   m.max_flat);
-      if (const char* dump = std::getenv("KX_ANNOT_DUMP")) {
-        const std::string stem = std::string(dump) + "/" + std::filesystem::path(f.path).stem().string();
-        testing::write_file(stem + ".ours.ppm", testing::to_pnm(*ours));
-        testing::write_file(stem + ".ref.ppm", testing::to_pnm(*ref));
-      }
+      dump_renderings("KX_ANNOT_DUMP", f.path, *ours, *ref);
     }
     return;
   }

@@ -17,13 +17,6 @@
 namespace kx {
 namespace {
 
-struct CorpusPage {
-  const char* file;
-  uint32_t page;
-  const char* tool;  // the reference: "mutool" (draw -O 0) or "pdftoppm"
-  const char* what;
-};
-
 const CorpusPage kAgreeing[] = {
 #include "image_corpus_pages.inc"
 };
@@ -45,12 +38,7 @@ TEST(ImageCorpus, PagesAgreeWithTheReferences) {
     const auto ref = testing::render_reference_page(c.tool, path, c.page, 72, false, dir.path());
     if (!ref) continue;
     const testing::PixelDiff d = testing::compare_rasters(*ours, *ref);
-    // For looking at differences: both renderings into this directory.
-    if (const char* dump = std::getenv("KX_IMAGE_DUMP")) {
-      const std::string stem = std::string(dump) + "/" + std::filesystem::path(c.file).stem().string();
-      testing::write_file(stem + ".ours.ppm", testing::to_pnm(*ours));
-      testing::write_file(stem + ".ref.ppm", testing::to_pnm(*ref));
-    }
+    dump_renderings("KX_IMAGE_DUMP", c.file, *ours, *ref);
     if (report) {
       std::printf("%s p%u %s: off %.4f flat %d near %d\n", c.file, c.page, c.tool, d.off_share, d.max_flat, d.max_near);
       continue;

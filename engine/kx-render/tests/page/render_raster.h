@@ -4,13 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/reference_render.h"
 
 namespace kx {
@@ -31,6 +35,25 @@ inline std::optional<testing::Raster8> render_raster(std::string_view pdf, uint3
     r.px.insert(r.px.end(), row.begin(), row.end());
   }
   return r;
+}
+
+// A corpus page held against a reference tool's rendering of it.
+struct CorpusPage {
+  const char* file;
+  uint32_t page;
+  const char* tool;  // the reference: "mutool" (draw -O 0) or "pdftoppm"
+  const char* what;
+};
+
+// For looking at differences: when the environment variable `folder_variable`
+// names a folder, both renderings of `file` are written there.
+inline void dump_renderings(const char* folder_variable, std::string_view file, const testing::Raster8& ours,
+                            const testing::Raster8& ref) {
+  const char* folder = std::getenv(folder_variable);
+  if (!folder) return;
+  const std::string stem = std::string(folder) + "/" + std::filesystem::path(file).stem().string();
+  testing::write_file(stem + ".ours.ppm", testing::to_pnm(ours));
+  testing::write_file(stem + ".ref.ppm", testing::to_pnm(ref));
 }
 
 }  // namespace kx
