@@ -147,10 +147,11 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
                                     static_cast<uint8_t>(std::min<uint32_t>(level, 255)), limits));
     const ColorKind kind = raster.colour;
     const bool keep = raster.keep_colour;
-    std::optional<std::vector<uint8_t>> alpha = std::move(raster.alpha);
+    std::optional<std::vector<uint8_t>> alpha;
+    alpha.swap(raster.alpha);
     ImageSamples s = from_codec(std::move(raster));
     s.colour = (s.components == components && !keep) ? ColourOverride::None : override_of(kind);
-    s.alpha = std::move(alpha);
+    s.alpha.swap(alpha);
     return s;
   }
   if (name == "CCITTFaxDecode") {

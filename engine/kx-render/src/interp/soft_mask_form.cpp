@@ -61,7 +61,8 @@ void RenderInterpreter::draw_form(const Object& entry, std::optional<Matrix> mat
                            resources_)
           .value_or(Object::null());
   Result<Object> bbox_value = doc_->get_resolved(stream.dict, "BBox");
-  const std::optional<Rect> bbox = bbox_value ? bbox_value->as_rect() : std::nullopt;
+  std::optional<Rect> bbox;
+  if (bbox_value) bbox = bbox_value->as_rect();
   const FormGroup group = read_form_group(stream.dict);
 
   if (!save_state()) return;
@@ -78,8 +79,9 @@ void RenderInterpreter::draw_form(const Object& entry, std::optional<Matrix> mat
   // Patterns inside the form are placed in the form's space.
   base_matrix_ = state_.ctm;
   if (bbox) {
+    const Rect b = *bbox;
     Path clip;
-    clip.add_rect(bbox->x0, bbox->y0, std::max(bbox->x1 - bbox->x0, 0.0f), std::max(bbox->y1 - bbox->y0, 0.0f));
+    clip.add_rect(b.x0, b.y0, std::max(b.x1 - b.x0, 0.0f), std::max(b.y1 - b.y0, 0.0f));
     std::optional<DeviceShape> shape = device_shape_from_path(clip, state_.ctm, FillRule::NonZero, doc_->limits());
     if (!shape || !holds_clip(*shape)) push_clip(std::move(shape));
   }
