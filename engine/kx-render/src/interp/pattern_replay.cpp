@@ -15,10 +15,10 @@ namespace {
 
 constexpr uint32_t kMaxReplays = 4;
 
-// Cells a replay may draw: 4, or up to 64 for tiny unfiltered cells.
-double tile_limit(const Stream& stream) {
-  if (stream.dict.get("Filter")) return 4;
-  const double length = std::max<double>(static_cast<double>(stream.data.size()), 1.0);
+// Cells a replay may draw: 4, or up to 64 for tiny cells. Measured on the
+// decoded content, so a file renders the same however its streams are stored.
+double tile_limit(const SharedContent& content) {
+  const double length = std::max<double>(content ? static_cast<double>(content->size()) : 0.0, 1.0);
   return std::clamp(std::floor(4096.0 / length), 4.0, 64.0);
 }
 
@@ -56,7 +56,9 @@ bool RenderInterpreter::replay_tiling_pattern(const DeviceShape& shape, float al
   const double i_max = std::floor((double{area.x1} - g.bbox.x0) / g.x_step);
   const double j_min = std::ceil((double{area.y0} - g.bbox.y1) / g.y_step);
   const double j_max = std::floor((double{area.y1} - g.bbox.y0) / g.y_step);
-  const double limit = tile_limit(stream);
+  // Decoded once per document and needed by the tile path too.
+  const SharedContent content = caches_->content_bytes(*doc_, *resolved);
+  const double limit = tile_limit(content);
   if (!std::isfinite(i_min) || !std::isfinite(i_max) || !std::isfinite(j_min) || !std::isfinite(j_max) ||
       i_max - i_min >= limit || j_max - j_min >= limit ||
       std::max(i_max - i_min + 1, 0.0) * std::max(j_max - j_min + 1, 0.0) > limit) {
@@ -71,9 +73,7 @@ bool RenderInterpreter::replay_tiling_pattern(const DeviceShape& shape, float al
       return true;
     }
   }
-  if (!charge_paint()) return true;
-  const SharedContent content = caches_->content_bytes(*doc_, *resolved);
-  if (!content) return true;
+  if (!charge_paint() || !content) return true;
 
   std::optional<std::array<uint8_t, 3>> tile_colour;
   if (pattern_number(*doc_, stream.dict, "PaintType") == std::optional<int64_t>(2)) {

@@ -23,7 +23,7 @@ std::string pattern(uint32_t num, std::string_view entries, std::string_view con
 // /Wide spills over its step; /Rot is /T rotated, /Quarter a quarter turn.
 const std::string kObjects =
     "{{object 3 0}} << /Pattern << /T 4 0 R /U 5 0 R /Self 6 0 R /Mul 7 0 R /Wide 8 0 R /Rot 9 0 R "
-    "/Quarter 10 0 R /Big 11 0 R /Tiny 12 0 R >> /ColorSpace << /P [/Pattern /DeviceRGB] >> "
+    "/Quarter 10 0 R /Big 11 0 R /Tiny 12 0 R /P20 20 0 R >> /ColorSpace << /P [/Pattern /DeviceRGB] >> "
     "/ExtGState << /None << /ca 0 >> /M << /BM /Multiply >> >> >> endobj\n" +
     pattern(4, "/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", "1 0 0 rg 0 0 5 5 re f") +
     pattern(5, "/PaintType 2 /BBox [0 0 10 10] /XStep 10 /YStep 10", "0 1 0 rg 0 0 5 5 re f") +
@@ -98,6 +98,31 @@ TEST(TilingReplay, FewCellsAreReplayedManyUseTheTile) {
   const std::vector<uint8_t> q = draw(big.interp->finish().items);
   EXPECT_EQ(rgb_at(q, 92, 82), kRed);
   EXPECT_EQ(rgb_at(q, 97, 82), kWhite);
+}
+
+TEST(TilingReplay, ChoiceIgnoresHowTheCellIsStored) {
+  // Nine small cells: replayed whether the cell's content is stored plain or
+  // filtered, so a file saved with other compression draws the same.
+  const std::string content = "1 0 0 rg 0 0 5 5 re f";
+  std::string hex;
+  for (const char c : content) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 15];
+  }
+  hex += '>';
+  const std::string entries = "/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10";
+  const std::string plain = kObjects + pattern(20, entries, content);
+  const std::string filtered = kObjects + pattern(20, entries + " /Filter /ASCIIHexDecode", hex);
+  std::vector<std::string> kinds;
+  for (const std::string& objects : {plain, filtered}) {
+    InterpRun r(objects);
+    r.run("/Pattern cs /P20 scn 0 0 30 30 re f");
+    kinds.push_back(item_kinds(r.interp->items()));
+    EXPECT_EQ(rgb_at(draw(r.interp->finish().items), 22, 22), kRed);
+  }
+  EXPECT_EQ(kinds[0].substr(0, 2), "CB");
+  EXPECT_EQ(kinds[0], kinds[1]);
 }
 
 TEST(TilingReplay, FourReplaysARecordingThenTheTile) {
