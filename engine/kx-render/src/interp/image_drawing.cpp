@@ -35,6 +35,20 @@ uint32_t reduction_factor(double u, uint32_t size) {
   return saturating_cast<uint32_t>(std::min(std::floor(1.0 / u), static_cast<double>(size)));
 }
 
+struct Span {
+  double lo, hi;
+};
+
+// The device pixels an edge pair touches, with a little slack so that an
+// edge a rounding error past a pixel boundary does not claim that pixel;
+// at least one pixel.
+Span snapped_span(double p, double q) {
+  constexpr double kSlack = 1.0 / 256;
+  const double lo = std::floor(std::min(p, q) + kSlack);
+  const double hi = std::max(lo + 1, std::ceil(std::max(p, q) - kSlack));
+  return {lo, hi};
+}
+
 }  // namespace
 
 void RenderInterpreter::draw_image(const DecodedImagePtr& image, bool stencil, bool interpolate) {
@@ -48,8 +62,9 @@ void RenderInterpreter::draw_image(const DecodedImagePtr& image, bool stencil, b
   const double w = image->width();
   const double h = image->height();
   // Image pixels to device pixels, row 0 at the top of the unit square.
-  const double a = ctm.a / w, b = ctm.b / w, c = -ctm.c / h, d = -ctm.d / h;
-  const double e = double{ctm.c} + ctm.e, f = double{ctm.d} + ctm.f;
+  double a = ctm.a / w, d = -ctm.d / h;
+  const double b = ctm.b / w, c = -ctm.c / h;
+  double e = double{ctm.c} + ctm.e, f = double{ctm.d} + ctm.f;
   const double u = std::hypot(a, b);
   const double v = std::hypot(c, d);
   if (!std::isfinite(u) || !std::isfinite(v) || u == 0 || v == 0) return;
@@ -62,6 +77,15 @@ void RenderInterpreter::draw_image(const DecodedImagePtr& image, bool stencil, b
 
   // Exact road: resampled now to the device pixels it covers.
   if (b == 0 && c == 0 && u < 1 && v < 1) {
+    // Edges snapped out to whole device pixels, as other renderers do: images
+    // laid side by side (scans cut in bands, tiles) show no seam, and a page
+    // whose size is not a whole number of pixels is covered to its last row.
+    const Span sx = snapped_span(e, e + a * w);
+    const Span sy = snapped_span(f, f + d * h);
+    e = a > 0 ? sx.lo : sx.hi;
+    f = d > 0 ? sy.lo : sy.hi;
+    a = std::copysign((sx.hi - sx.lo) / w, a);
+    d = std::copysign((sy.hi - sy.lo) / h, d);
     const Rect drawn = Matrix{static_cast<float>(a), 0, 0, static_cast<float>(d), static_cast<float>(e),
                               static_cast<float>(f)}
                            .transform_rect({0, 0, static_cast<float>(w), static_cast<float>(h)});

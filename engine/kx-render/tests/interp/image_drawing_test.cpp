@@ -87,6 +87,32 @@ TEST(ImageDrawingTest, ResampledPixelsAverageTheAreaTheyCover) {
   EXPECT_EQ(px.data()[1], 60);
 }
 
+TEST(ImageDrawingTest, ResampledImageEdgesSnapOutToWholePixels) {
+  // Partly covered device pixels are covered whole, so images meeting at a
+  // fractional edge leave no seam; an edge a rounding error past a pixel
+  // boundary claims nothing more.
+  struct Case {
+    const char* cm;
+    std::array<float, 4> corners;
+  };
+  const Case cases[] = {
+      {"100.5 0 0 50.25 10.25 20 cm", {10, 20, 111, 71}},
+      {"100.5 0 0 50.25 110.75 20 cm", {110, 20, 212, 71}},  // the right-hand neighbour
+      {"-100.5 0 0 50.25 110.75 20 cm", {10, 20, 111, 71}},  // mirrored
+      {"100.001 0 0 50 10 20 cm", {10, 20, 110, 70}},
+  };
+  for (const Case& c : cases) {
+    ImageRun run;
+    auto image = gray_image(200, 100);
+    const DisplayItems& items = run.draw(c.cm, image);
+    ASSERT_EQ(item_kinds(items), "F") << c.cm;
+    EXPECT_EQ(corners(std::get<RectShape>(fill_of(items[0]).shape)), c.corners) << c.cm;
+    const ImagePaint& paint = image_paint_of(items[0]);
+    EXPECT_EQ(paint.pixels().width(), static_cast<uint32_t>(c.corners[2] - c.corners[0])) << c.cm;
+    EXPECT_EQ(paint.pixels().height(), static_cast<uint32_t>(c.corners[3] - c.corners[1])) << c.cm;
+  }
+}
+
 TEST(ImageDrawingTest, ClippedImageIsResampledOnlyOverTheVisibleStrip) {
   ImageRun run;
   auto image = gray_image(2000, 1000);
