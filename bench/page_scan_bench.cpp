@@ -16,44 +16,13 @@
 #include "kx/core/page.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "text_heavy_pages.h"
 
 namespace {
 
-const char* const kPages[] = {
-    "pdfcpu/samples/grid/GridFromPDF.pdf",
-    "pdf-lib/sample_form.pdf",
-    "pdf-lib/with_update_sections.pdf",
-    "openpreserve/govdocs1-error-pdfs/error_set_2/219789.pdf",
-    "pdfminer/contrib/issue_495_pdfobjref.pdf",
-    "pdf-lib/with_combed_fields.pdf",
-};
+using LoadedPage = kx_bench::TextHeavyPage;
 
-struct LoadedPage {
-  std::string path;
-  kx::DocPtr doc;
-  std::vector<uint8_t> content;
-};
-
-const std::vector<LoadedPage>& pages() {
-  static const std::vector<LoadedPage> loaded = [] {
-    std::vector<LoadedPage> out;
-    for (const char* rel : kPages) {
-      const std::string path = std::string(KX_SHARED_DIR) + "/corpus/" + rel;
-      auto file = kx::FileData::open(path);
-      if (!file) continue;
-      auto source = kx::Source::open(std::move(*file), "", kx::Limits{}, false);
-      if (!source) continue;
-      kx::DocPtr doc = kx::Document::from_source(std::move(source).value());
-      auto page = doc->page(0);
-      if (!page) continue;
-      auto content = doc->page_content_bytes(*page);
-      if (!content) continue;
-      out.push_back({path, doc, std::move(*content)});
-    }
-    return out;
-  }();
-  return loaded;
-}
+const std::vector<LoadedPage>& pages() { return kx_bench::text_heavy_pages(); }
 
 class CountingSink final : public kx::RenderContentSink {
  public:

@@ -20,43 +20,20 @@
 #include "kx/core/source.h"
 #include "kx/text/page_text_build.h"
 #include "kx/text/text_interpreter.h"
+#include "text_heavy_pages.h"
 
 namespace {
 
-// First pages with many glyphs and few images, of several font kinds.
-const char* const kPages[] = {
-    "pdfcpu/samples/grid/GridFromPDF.pdf",
-    "pdf-lib/sample_form.pdf",
-    "pdf-lib/with_update_sections.pdf",
-    "openpreserve/govdocs1-error-pdfs/error_set_2/219789.pdf",
-    "pdfminer/contrib/issue_495_pdfobjref.pdf",
-    "pdf-lib/with_combed_fields.pdf",
-};
-
-struct LoadedPage {
-  std::string path;
-  kx::DocPtr doc;
-  kx::Page page;
-  std::vector<uint8_t> content;
+// The shared pages with the hidden layers of their documents.
+struct LoadedPage : kx_bench::TextHeavyPage {
   std::shared_ptr<const kx::text::HiddenOcgSet> hidden;
 };
 
 const std::vector<LoadedPage>& pages() {
   static const std::vector<LoadedPage> loaded = [] {
     std::vector<LoadedPage> out;
-    for (const char* rel : kPages) {
-      const std::string path = std::string(KX_SHARED_DIR) + "/corpus/" + rel;
-      auto file = kx::FileData::open(path);
-      if (!file) continue;
-      auto source = kx::Source::open(std::move(*file), "", kx::Limits{}, false);
-      if (!source) continue;
-      kx::DocPtr doc = kx::Document::from_source(std::move(source).value());
-      auto page = doc->page(0);
-      if (!page) continue;
-      auto content = doc->page_content_bytes(*page);
-      if (!content) continue;
-      auto hidden = std::make_shared<const kx::text::HiddenOcgSet>(kx::text::compute_hidden_ocgs(*doc));
-      out.push_back({path, doc, *page, std::move(*content), hidden});
+    for (const kx_bench::TextHeavyPage& p : kx_bench::text_heavy_pages()) {
+      out.push_back({p, std::make_shared<const kx::text::HiddenOcgSet>(kx::text::compute_hidden_ocgs(*p.doc))});
     }
     return out;
   }();
