@@ -2,7 +2,8 @@
 # The writer's full corpus sweep: every corpus file that opens, rewritten
 # with every option set (object streams, compression, deduplication, kept
 # encryption) and updated incrementally, held against qpdf --check, page
-# counts, pdftotext words and our renderer's pixels. The test suite runs a
+# counts, pdftotext words (our own reading of the text where pdftotext
+# rejects the source's stream data) and our renderer's pixels. The suite runs a
 # sample of the same tests; this takes every file and is too long for CI.
 # Usage: scripts/writer-corpus-sweep.sh [preset]   (default: release)
 set -euo pipefail

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <sstream>
 
 #include "kx/core/page.h"
 #include "kx/core/security.h"
+#include "kx/text/optional_content.h"
+#include "kx/text/text_interpreter.h"
 #include "kx/writer/full_rewrite.h"
 #include "kx/writer/incremental_check.h"
 #include "kx/writer/incremental_save.h"
@@ -76,6 +79,30 @@ std::map<std::string, int> first_page_words(const std::string& bytes, const std:
   return words;
 }
 
+// True when pdftotext complains of the first page's stream data (hex text
+// with invalid digits, broken deflate or LZW data). Readers recover such data
+// each in their own way and a rewrite stores our reading, so pdftotext of the
+// source is then no reference for the output.
+bool pdftotext_finds_damaged_streams(const std::string& bytes, const std::string& password) {
+  std::vector<std::string> argv = {"sh", "-c", "pdftotext -f 1 -l 1 \"$@\" - 2>&1 >/dev/null", "sh"};
+  if (!password.empty()) argv.insert(argv.end(), {"-upw", password});
+  argv.push_back("{}");
+  auto r = testing::tool_on(bytes, argv);
+  if (!r) return false;
+  for (const char* complaint : {"in ASCIIHex stream", "in flate stream", "Bad LZW stream"}) {
+    if (r->out.find(complaint) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The text of the first page as our own interpreter reads it.
+std::vector<uint32_t> our_first_page_text(const DocPtr& doc) {
+  const Result<Page> page = doc->page(0);
+  if (!page.ok()) return {};
+  auto hidden = std::make_shared<const text::HiddenOcgSet>(text::compute_hidden_ocgs(*doc));
+  return text::interpret_page(doc, *page, std::make_shared<text::FontCache>(), hidden).text;
+}
+
 TEST(CorpusSave, FullRewritesOpenEverywhereWithTheSamePages) {
   if (!testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   // The sample gives each file one option set in turn; the full sweep gives
@@ -90,9 +117,16 @@ TEST(CorpusSave, FullRewritesOpenEverywhereWithTheSamePages) {
     if (!doc) continue;
     std::optional<int> source_rank;  // asked only when an output is not clean
     const std::optional<int> source_pages = tool_pages(original, password);
-    const bool compare_words = doc->page_count() > 0 && testing::have_tool("pdftotext");
+    // The first page's text, read by pdftotext where it reads the source's
+    // streams cleanly, else by our own interpreter (which reads the source
+    // and the output alike, so only a change the rewrite made shows).
+    const bool have_text = doc->page_count() > 0 && testing::have_tool("pdftotext");
+    const bool damaged_streams = have_text && pdftotext_finds_damaged_streams(original, password);
+    if (damaged_streams) std::cout << "[ note ] " << f->path << ": damaged stream data, our own text compared\n";
+    const bool compare_words = have_text && !damaged_streams;
     const std::map<std::string, int> source_words =
         compare_words ? first_page_words(original, password) : std::map<std::string, int>();
+    const std::vector<uint32_t> source_text = damaged_streams ? our_first_page_text(doc) : std::vector<uint32_t>();
     for (size_t set = 0; set < std::size(kOptionRotation); ++set) {
       if (!every_set && set != index % std::size(kOptionRotation)) continue;
       const std::string options = kOptionRotation[set];
@@ -129,6 +163,9 @@ TEST(CorpusSave, FullRewritesOpenEverywhereWithTheSamePages) {
       }
       if (compare_words) {
         EXPECT_EQ(first_page_words(out, out_password), source_words) << f->path << " [" << options << "]";
+      }
+      if (damaged_streams) {
+        EXPECT_EQ(our_first_page_text(again), source_text) << f->path << " [" << options << "]";
       }
     }
     ++index;
