@@ -9,6 +9,9 @@ find_program(KX_MOLD mold)
 if(KX_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
+# Test programs link the whole engine statically with its debug info; compressing
+# that debug info cuts a sanitizer build's size to about half (stack traces still resolve).
+add_link_options(-Wl,--compress-debug-sections=zlib)
 
 add_compile_options(-Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
