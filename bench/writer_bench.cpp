@@ -7,10 +7,13 @@
 // Peers: ../shared/tools/peerbench save runs MuPDF and qpdf over the same
 // files (see the issue note for a run beside these figures).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +23,7 @@
 #include "kx/core/source.h"
 #include "kx/writer/full_rewrite.h"
 #include "kx/writer/incremental_save.h"
+#include "kx/writer/save.h"
 #include "kx/writer/stream_output.h"
 #include "kx/writer/zlib_compress.h"
 
@@ -114,6 +118,60 @@ void BM_RewriteLargestNoDedup(benchmark::State& state) {
   rewrite_files(state, {all.begin(), all.begin() + std::min(n, all.size())}, "dedup=no");
 }
 BENCHMARK(BM_RewriteLargestNoDedup)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A full rewrite replacing a file as the C interface saves it (temporary
+// file synced before the rename), beside the floor: the same output bytes
+// written, synced and renamed into place with nothing else done. On a disk
+// shared with other writers the sync is most of a small file's save, and
+// peers that do not sync are faster by that much.
+void save_files_to_disk(benchmark::State& state, bool floor_only) {
+  std::vector<kx::DocPtr> docs;
+  std::vector<std::vector<uint8_t>> outputs;
+  const kx::SaveOptions options = options_of("incremental=no");
+  for (const CorpusEntry& f : corpus_files()) {
+    kx::DocPtr doc = open_file(f.path);
+    if (!doc) continue;
+    auto out = kx::rewrite_to_memory(*doc, options);
+    if (!out.ok()) continue;
+    docs.push_back(std::move(doc));
+    outputs.push_back(std::move(*out));
+  }
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kx-writer-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string target = (dir / "saved.pdf").string();
+  const std::string temp = (dir / ".saved.pdf.tmp").string();
+  std::vector<double> per_file(docs.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < docs.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      if (floor_only) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, outputs[i].data(), outputs[i].size()) != static_cast<ssize_t>(outputs[i].size()) ||
+            ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+          state.SkipWithError("the floor's write failed");
+          return;
+        }
+      } else if (!kx::save_document(*docs[i], target, options).ok()) {
+        state.SkipWithError("save failed");
+        return;
+      }
+      per_file[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      ::unlink(target.c_str());
+      docs[i]->drop_caches();
+    }
+  }
+  std::filesystem::remove_all(dir);
+  std::sort(per_file.begin(), per_file.end());
+  state.counters["files"] = static_cast<double>(docs.size());
+  state.counters["median_ms"] = per_file.empty() ? 0 : per_file[per_file.size() / 2];
+}
+
+void BM_SaveCorpusToFile(benchmark::State& state) { save_files_to_disk(state, false); }
+BENCHMARK(BM_SaveCorpusToFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_DurableReplaceFloor(benchmark::State& state) { save_files_to_disk(state, true); }
+BENCHMARK(BM_DurableReplaceFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // One edited object appended to files of growing size: the cost follows
 // the edit, not the file.
