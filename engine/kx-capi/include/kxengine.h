@@ -570,6 +570,17 @@ KX_API int kx_zip_entry_data(KxZipReader* zip, int index, KxBuffer* out);
 /* Releases the reader. NULL is ignored. */
 KX_API void kx_zip_reader_free(KxZipReader* zip);
 
+/* ---- Pixmap encoding ---- */
+
+/* A caller's pixmap as PNG bytes: 1 channel gray, 2 gray and alpha, 3 RGB,
+ * 4 RGBA, alpha taken as premultiplied (as the render functions give it) and
+ * written straight. compression as for kx_render_page_png. Checks, each 10:
+ * "out must not be NULL" (then *out is zeroed), "pixmap must not be NULL",
+ * "pixmap with {n} channels", "pixmap size overflows", "pixmap data is
+ * smaller than width x height", "compression must be -1, 0-9 or 100".
+ * Release the bytes with kx_free_buffer. Status. */
+KX_API int kx_pixmap_png(const KxPixmap* pix, int compression, KxBuffer* out);
+
 #ifdef __cplusplus
 }
 #endif

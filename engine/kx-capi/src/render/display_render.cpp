@@ -73,7 +73,8 @@ Result<Pixmap> pixmap_from_caller(const KxPixmap& pixmap) {
   const bool alpha = channels == 2 || channels == 4;
   KX_TRY_ASSIGN(Pixmap copy, Pixmap::create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                             rgb ? ColorKind::rgb() : ColorKind::gray(), alpha));
-  for (uint64_t r = 0; r < height; ++r) {
+  // A pixmap of width 0 has no buffer to copy into (nor from).
+  for (uint64_t r = 0; row_bytes != 0 && r < height; ++r) {
     std::memcpy(copy.data.data() + r * copy.stride, pixmap.data + r * pixmap.stride, static_cast<size_t>(row_bytes));
   }
   return copy;
