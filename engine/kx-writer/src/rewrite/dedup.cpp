@@ -114,7 +114,8 @@ int stream_data_equal(const OutputRecord& a, const OutputRecord& b, const Docume
   const std::optional<Bytes> db = data_at_hand(b, doc);
   if (!da || !db) return 2;
   if (da->size() != db->size()) return 0;
-  if (da->data() == db->data()) return 1;
+  // Empty data may have no address at all (memcmp takes none, even for 0 bytes).
+  if (da->empty() || da->data() == db->data()) return 1;
   return std::memcmp(da->data(), db->data(), da->size()) == 0 ? 1 : 0;
 }
 

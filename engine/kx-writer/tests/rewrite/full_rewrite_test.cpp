@@ -212,6 +212,34 @@ TEST(FullRewrite, DuplicatesMergeButAnnotationListsDoNot) {
   EXPECT_NE(merged->page(0)->dict.get_ref("Annots"), merged->page(1)->dict.get_ref("Annots"));
 }
 
+// Empty streams alike merge whether their nothing is held in memory or
+// lies in the file (a zero-length comparison of two such ranges must not
+// reach memcmp with a null pointer).
+TEST(FullRewrite, EmptyStreamsMergeWhereverTheirDataLies) {
+  const std::string extra =
+      "{{object 22 0}} << /Type /X >>\nstream\n\nendstream\nendobj\n"
+      "{{object 23 0}} << /Type /X >>\nstream\n\nendstream\nendobj\n";
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1, extra, "/D [22 0 R 23 0 R 24 0 R]")).bytes);
+  ASSERT_TRUE(doc);
+  Dict dict;
+  dict.set("Type", Object::from_name(Name::intern("X")));
+  Result<ObjRef> held = doc->add_object(Object::new_stream(dict, Bytes(), false));
+  ASSERT_TRUE(held.ok());
+  Result<Dict> catalog = doc->catalog();
+  ASSERT_TRUE(catalog.ok());
+  Array d = *catalog->get_array("D");
+  d[2] = Object::from_ref(*held);
+  Dict edited = *catalog;
+  edited.set("D", Object::from_array(std::move(d)));
+  const ObjRef root = *doc->trailer().get_ref("Root");
+  ASSERT_TRUE(doc->set_object(root.num, root.gen, Object::from_dict(std::move(edited))).ok());
+  DocPtr merged = open_doc(rewrite(*doc, ""));
+  ASSERT_TRUE(merged);
+  const Array& out = *merged->catalog()->get_array("D");
+  EXPECT_EQ(out[0].as_ref(), out[1].as_ref());
+  EXPECT_EQ(out[0].as_ref(), out[2].as_ref());
+}
+
 TEST(FullRewrite, RandomSourceMakesTheIdentifierAndMemoryEqualsFile) {
   DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(1)).bytes);
   ASSERT_TRUE(doc);
