@@ -81,8 +81,8 @@ std::map<std::string, int> first_page_words(const std::string& bytes, const std:
 
 // True when pdftotext complains of the first page's stream data (hex text
 // with invalid digits, broken deflate or LZW data). Readers recover such data
-// each in their own way and a rewrite stores our reading, so pdftotext of the
-// source is then no reference for the output.
+// each in their own way and a rewrite stores our reading, so where the
+// output's words differ, pdftotext's reading of the source is no reference.
 bool pdftotext_finds_damaged_streams(const std::string& bytes, const std::string& password) {
   std::vector<std::string> argv = {"sh", "-c", "pdftotext -f 1 -l 1 \"$@\" - 2>&1 >/dev/null", "sh"};
   if (!password.empty()) argv.insert(argv.end(), {"-upw", password});
@@ -117,16 +117,15 @@ TEST(CorpusSave, FullRewritesOpenEverywhereWithTheSamePages) {
     if (!doc) continue;
     std::optional<int> source_rank;  // asked only when an output is not clean
     const std::optional<int> source_pages = tool_pages(original, password);
-    // The first page's text, read by pdftotext where it reads the source's
-    // streams cleanly, else by our own interpreter (which reads the source
-    // and the output alike, so only a change the rewrite made shows).
-    const bool have_text = doc->page_count() > 0 && testing::have_tool("pdftotext");
-    const bool damaged_streams = have_text && pdftotext_finds_damaged_streams(original, password);
-    if (damaged_streams) std::cout << "[ note ] " << f->path << ": damaged stream data, our own text compared\n";
-    const bool compare_words = have_text && !damaged_streams;
+    // The first page's text as pdftotext reads it; where the output's
+    // differs and pdftotext complains of the source's stream data, as our
+    // own interpreter reads it (which reads the source and the output alike,
+    // so only a change the rewrite made shows).
+    const bool compare_words = doc->page_count() > 0 && testing::have_tool("pdftotext");
     const std::map<std::string, int> source_words =
         compare_words ? first_page_words(original, password) : std::map<std::string, int>();
-    const std::vector<uint32_t> source_text = damaged_streams ? our_first_page_text(doc) : std::vector<uint32_t>();
+    std::optional<bool> damaged_streams;
+    std::optional<std::vector<uint32_t>> source_text;
     for (size_t set = 0; set < std::size(kOptionRotation); ++set) {
       if (!every_set && set != index % std::size(kOptionRotation)) continue;
       const std::string options = kOptionRotation[set];
@@ -162,10 +161,19 @@ TEST(CorpusSave, FullRewritesOpenEverywhereWithTheSamePages) {
         EXPECT_EQ(tool_pages(out, out_password), source_pages) << f->path << " [" << options << "]";
       }
       if (compare_words) {
-        EXPECT_EQ(first_page_words(out, out_password), source_words) << f->path << " [" << options << "]";
-      }
-      if (damaged_streams) {
-        EXPECT_EQ(our_first_page_text(again), source_text) << f->path << " [" << options << "]";
+        const std::map<std::string, int> words = first_page_words(out, out_password);
+        if (words != source_words && !damaged_streams) {
+          damaged_streams = pdftotext_finds_damaged_streams(original, password);
+          if (*damaged_streams) {
+            std::cout << "[ note ] " << f->path << ": pdftotext rejects stream data, our own text compared\n";
+            source_text = our_first_page_text(doc);
+          }
+        }
+        if (words != source_words && *damaged_streams) {
+          EXPECT_EQ(our_first_page_text(again), *source_text) << f->path << " [" << options << "]";
+        } else {
+          EXPECT_EQ(words, source_words) << f->path << " [" << options << "]";
+        }
       }
     }
     ++index;
