@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "kx/core/document.h"
+#include "kx/render/font_cache.h"
 #include "kx/render/optional_content.h"
 #include "kx/core/page.h"
 #include "kx/core/source_serial.h"
@@ -15,22 +16,6 @@ namespace kx {
 namespace {
 
 std::atomic<uint64_t> g_live_lists{0};
-
-// What a font of the list's caches counts: its record and its programs
-// (substitutes are shared with other fonts and count a flat figure).
-uint64_t font_estimate(const RenderFont& font) {
-  uint64_t bytes = 3072;
-  if (const RenderFontType0* t0 = font.type0()) {
-    bytes = 2 * (t0->cid_to_gid ? t0->cid_to_gid->size() : 0) + 12 * t0->widths.size() + 20 * t0->vertical.size();
-  }
-  if (const FontProgramPtr& program = font.program()) {
-    bytes += font.substituted() ? 20480 : 4096 + 2 * uint64_t{program->bytes().size()};
-  } else {
-    bytes += 4096;
-  }
-  if (font.substitute_program()) bytes += 16384;
-  return bytes;
-}
 
 bool is_widget(const Document& doc, const Object& entry) {
   Result<Object> resolved = doc.resolve(entry);
@@ -83,6 +68,7 @@ Result<DisplayListPtr> DisplayList::build(const std::shared_ptr<const Document>&
   ids->document = doc->id();
   ids->source = source_serial(doc->source());
   for (const auto& [ref, stamp] : list->snapshot_.image_stamps) ids->stamps[ref.num] = stamp;
+  ids->font_stamps = list->snapshot_.font_stamps;
   caches->set_snapshot_identities(std::move(ids));
   list->caches_ = std::move(caches);
 
@@ -116,7 +102,7 @@ uint64_t DisplayList::memory_size() const {
   const RenderCaches::ContentCacheCounts content = caches_->content_cache_counts();
   bytes += 64 * content.entries + content.bytes;
   bytes += caches_->image_counts().bytes;
-  bytes += caches_->text.unshared_font_bytes(font_estimate);
+  bytes += caches_->text.unshared_font_bytes(loaded_font_bytes);
   bytes += 256 * snapshot_.copied_objects;
   bytes += text_page_bytes_.load(std::memory_order_relaxed);
   return bytes;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kx/core/document.h"
+#include "kx/render/font_cache.h"
 #include "kx/render/render_interpreter.h"
 
 namespace kx {
@@ -40,13 +41,24 @@ RenderFontPtr RenderInterpreter::load_font(std::string_view name) {
   if (!entry->is_ref() && !entry->is_array() && !entry->is_dict() && !entry->is_stream()) {
     return RenderFont::load_shared(*doc_, *entry);
   }
-  std::shared_ptr<FontSlot> slot = caches_->text.font_slot(font_key(*entry));
+  std::shared_ptr<FontSlot> slot = caches_->text.font_slot(font_key(*entry), [&] { return shared_font_slot(*entry); });
   std::call_once(slot->loaded, [&] {
     slot->source = *entry;
     slot->font = RenderFont::load_shared(*doc_, *entry);
     slot->ready.store(true, std::memory_order_release);
   });
   return slot->font;
+}
+
+std::shared_ptr<FontSlot> RenderInterpreter::shared_font_slot(const Object& entry) const {
+  // Only fonts the snapshot fingerprinted are shared: a direct dictionary,
+  // or a font of a plain renderer's live document, may change unseen.
+  const std::optional<ObjRef> ref = entry.as_ref();
+  const std::shared_ptr<const RenderCaches::SnapshotIdentities> ids = caches_->snapshot_identities();
+  if (!ref || !ids) return nullptr;
+  const std::optional<uint64_t> fingerprint = ids->font_stamp(ref->num);
+  if (!fingerprint) return nullptr;
+  return font_cache_slot(FontCacheKey{ids->document, ids->source, ref->num, ref->gen, *fingerprint});
 }
 
 void RenderInterpreter::apply_tj_number(float n) {

@@ -39,6 +39,25 @@ std::shared_ptr<FontSlot> TextCaches::font_slot(const FontKey& key) {
   return slot;
 }
 
+std::shared_ptr<FontSlot> TextCaches::font_slot(const FontKey& key,
+                                                const std::function<std::shared_ptr<FontSlot>()>& make) {
+  {
+    std::lock_guard lock(fonts_mutex_);
+    if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  }
+  std::shared_ptr<FontSlot> made = make();
+  if (!made) made = std::make_shared<FontSlot>();
+  std::lock_guard lock(fonts_mutex_);
+  return fonts_.try_emplace(key, std::move(made)).first->second;
+}
+
+RenderFontPtr TextCaches::loaded_font(const FontKey& key) const {
+  std::lock_guard lock(fonts_mutex_);
+  const auto it = fonts_.find(key);
+  if (it == fonts_.end() || !it->second->ready.load(std::memory_order_acquire)) return nullptr;
+  return it->second->font;
+}
+
 size_t TextCaches::font_count() const {
   std::lock_guard lock(fonts_mutex_);
   return fonts_.size();
@@ -48,7 +67,7 @@ uint64_t TextCaches::unshared_font_bytes(const std::function<uint64_t(const Rend
   std::lock_guard lock(fonts_mutex_);
   uint64_t total = 0;
   for (const auto& [key, slot] : fonts_) {
-    if (!slot->ready.load(std::memory_order_acquire) || !slot->font) continue;
+    if (!slot->ready.load(std::memory_order_acquire) || !slot->font || slot.use_count() > 1) continue;
     if (slot->font.use_count() == 1) total += estimate(*slot->font);
   }
   return total;

@@ -7,6 +7,7 @@
 #include "kx/render/cache_budget.h"
 #include "kx/render/decoded_image.h"
 #include "kx/render/display_list_render.h"
+#include "kx/render/font_cache.h"
 #include "kx/render/image_cache.h"
 #include "list_fixture.h"
 
@@ -34,6 +35,24 @@ LoadedImagePtr image_of(uint64_t bytes) {
   loaded->image = std::move(image);
   return loaded;
 }
+
+// A page showing text in two fonts (objects 5 and 6).
+constexpr const char* kTwoFonts = "BT /F1 24 Tf 10 40 Td (Ab) Tj /F2 24 Tf (Cd) Tj ET";
+constexpr const char* kFontResources = "<< /Font << /F1 5 0 R /F2 6 0 R >> >>";
+DocPtr two_font_page() {
+  return one_page(kTwoFonts, kFontResources, "", "0 0 200 100",
+                  {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                   {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"}});
+}
+
+// The fonts a list's recordings loaded for objects 5 and 6.
+std::pair<RenderFontPtr, RenderFontPtr> loaded_fonts(const DisplayListPtr& list) {
+  const FontKey five{(uint64_t{5} << 16) + 1, nullptr};
+  const FontKey six{(uint64_t{6} << 16) + 1, nullptr};
+  return {list->caches()->text.loaded_font(five), list->caches()->text.loaded_font(six)};
+}
+
+bool renders(const DisplayListPtr& list) { return render_display_list(list, Matrix{}, std::nullopt, RenderFlags{}).ok(); }
 
 TEST_F(Caches, FreshStatisticsText) {
   EXPECT_EQ(cache_stats_text(cache_stats()),
@@ -157,6 +176,104 @@ TEST_F(Caches, EvictingADocumentLeavesTheOthers) {
   // What is left belongs to the other document.
   EXPECT_EQ(page_display_list(two, 0, false, false)->get()->document_id(), two->id());
   EXPECT_EQ(cache_stats().lists, 1u);
+}
+
+TEST_F(Caches, ListsOfOneDocumentLoadEachFontOnce) {
+  const DocPtr doc = two_font_page();
+  const DisplayListPtr with_annots = *page_display_list(doc, 0, false, false);
+  const DisplayListPtr without = *page_display_list(doc, 0, true, false);
+  ASSERT_NE(with_annots.get(), without.get());
+  ASSERT_TRUE(renders(with_annots) && renders(without));
+  const auto [helvetica, times] = loaded_fonts(with_annots);
+  ASSERT_TRUE(helvetica && times);
+  EXPECT_EQ(loaded_fonts(without), std::pair(helvetica, times));
+  CacheStats stats = cache_stats();
+  EXPECT_EQ(stats.fonts, 2u);
+  EXPECT_EQ(stats.font_bytes, loaded_font_bytes(*helvetica) + loaded_font_bytes(*times));
+
+  // A second document of the same bytes has fonts of its own.
+  const DocPtr other = two_font_page();
+  const DisplayListPtr other_list = *page_display_list(other, 0, false, false);
+  ASSERT_TRUE(renders(other_list));
+  EXPECT_NE(loaded_fonts(other_list).first, helvetica);
+  EXPECT_EQ(cache_stats().fonts, 4u);
+
+  // An edited font is loaded again; the unedited one is still shared.
+  Dict courier;
+  courier.set("Type", Object::new_name("Font"));
+  courier.set("Subtype", Object::new_name("Type1"));
+  courier.set("BaseFont", Object::new_name("Courier"));
+  ASSERT_TRUE(doc->set_object(6, 0, Object::from_dict(std::move(courier))).ok());
+  const DisplayListPtr edited = *DisplayList::build(doc, 0, false, false);
+  ASSERT_TRUE(renders(edited));
+  EXPECT_EQ(loaded_fonts(edited).first, helvetica);
+  ASSERT_TRUE(loaded_fonts(edited).second);
+  EXPECT_NE(loaded_fonts(edited).second, times);
+  EXPECT_EQ(loaded_fonts(edited).second->name(), "Courier");
+  EXPECT_EQ(cache_stats().fonts, 5u);
+}
+
+TEST_F(Caches, TrimsFontsInTheOneOldestFirstOrder) {
+  const DocPtr doc = two_font_page();
+  image_cache_insert(ImageKey{doc->id(), 1, 50, 0, 0}, image_of(1000));  // oldest
+  const DisplayListPtr list = *page_display_list(doc, 0, false, false);
+  ASSERT_TRUE(renders(list));  // loads both fonts after the list's insertion
+  image_cache_insert(ImageKey{doc->id(), 1, 51, 0, 0}, image_of(1000));  // newest
+  const CacheStats full = cache_stats();
+  ASSERT_EQ(full.fonts, 2u);
+  const uint64_t total = full.list_bytes + full.image_bytes + full.font_bytes;
+
+  trim_caches(total - 1);  // the oldest image alone
+  EXPECT_EQ(cache_stats().images, 1u);
+  EXPECT_EQ(cache_stats().lists, 1u);
+  EXPECT_EQ(cache_stats().fonts, 2u);
+  trim_caches(1000 + full.font_bytes - 1);  // the list, then one font
+  EXPECT_EQ(cache_stats().lists, 0u);
+  EXPECT_EQ(cache_stats().fonts, 1u);
+  EXPECT_EQ(cache_stats().images, 1u);
+  // The list still holds its fonts and draws; a new list loads the dropped one again.
+  EXPECT_TRUE(renders(list));
+  const DisplayListPtr again = *page_display_list(doc, 0, false, false);
+  ASSERT_TRUE(renders(again));
+  EXPECT_EQ(cache_stats().fonts, 2u);
+  EXPECT_TRUE(loaded_fonts(again).first == loaded_fonts(list).first ||
+              loaded_fonts(again).second == loaded_fonts(list).second);
+
+  // A slot not loaded yet counts 256 bytes; a budget of 0 drops every font.
+  font_cache_slot(FontCacheKey{doc->id(), 1, 77, 0, 0});
+  EXPECT_EQ(cache_stats().fonts, 3u);
+  EXPECT_EQ(cache_stats().font_bytes, full.font_bytes + 256);
+  set_cache_budget(0);
+  EXPECT_EQ(cache_stats().fonts, 0u);
+  EXPECT_EQ(cache_stats().font_bytes, 0u);
+  set_cache_budget(kDefaultCacheBudget);
+  font_cache_slot(FontCacheKey{doc->id(), 1, 77, 0, 0});
+  trim_caches_and_glyphs(0);
+  EXPECT_EQ(cache_stats().fonts, 0u);
+  font_cache_slot(FontCacheKey{doc->id(), 1, 77, 0, 0});
+  empty_caches();
+  EXPECT_EQ(cache_stats().fonts, 0u);
+}
+
+TEST_F(Caches, EvictingADocumentDropsItsFontsAlone) {
+  const DocPtr one = two_font_page();
+  const DocPtr two = two_font_page();
+  const DisplayListPtr list_one = *page_display_list(one, 0, false, false);
+  const DisplayListPtr list_two = *page_display_list(two, 0, false, false);
+  ASSERT_TRUE(renders(list_one) && renders(list_two));
+  const CacheStats before = cache_stats();
+  ASSERT_EQ(before.fonts, 4u);
+  evict_document(one->id());
+  const CacheStats after = cache_stats();
+  EXPECT_EQ(after.fonts, 2u);
+  EXPECT_EQ(after.font_bytes, before.font_bytes / 2);
+  // The other document's fonts are still the ones its new lists use.
+  const DisplayListPtr again = *DisplayList::build(two, 0, true, false);
+  ASSERT_TRUE(renders(again));
+  EXPECT_EQ(loaded_fonts(again), loaded_fonts(list_two));
+  EXPECT_EQ(cache_stats().fonts, 2u);
+  EXPECT_EQ(cache_stats_text(cache_stats()).find("fonts=2 font_kb=" + std::to_string(after.font_bytes >> 10) + " "),
+            cache_stats_text(cache_stats()).find("fonts="));
 }
 
 }  // namespace

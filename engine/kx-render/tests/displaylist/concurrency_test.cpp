@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace kx {
 namespace {
 
+using list_test::document_of;
 using list_test::one_page;
 
 std::string page_content(int variant) {
@@ -87,6 +89,93 @@ TEST(DisplayListThreads, TilesWhileEditingAndTrimming) {
   trimmer.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(held_changed.load(), 0);
+  empty_caches();
+}
+
+// Three pages whose text uses the same two fonts (inherited resources), so
+// that their display lists share the fonts of the process-wide cache.
+DocPtr three_pages_two_fonts() {
+  std::map<int, std::string> objects;
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Count 3 /Kids [3 0 R 4 0 R 5 0 R] /MediaBox [0 0 160 80] "
+               "/Resources << /Font << /F1 10 0 R /F2 11 0 R >> >> >>";
+  for (int p = 0; p < 3; ++p) {
+    objects[3 + p] = "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(6 + p) + " 0 R >>";
+    objects[6 + p] = "<< >> stream\nBT /F" + std::to_string(1 + p % 2) + " 20 Tf 8 40 Td (Page " +
+                     std::to_string(p) + " Wg) Tj /F" + std::to_string(2 - p % 2) + " 14 Tf 0 -24 Td (shared) Tj ET\nendstream";
+  }
+  objects[10] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  objects[11] = "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>";
+  return document_of(objects);
+}
+
+// Eight threads render pages of two documents through the cache (fonts
+// shared between the lists of a document, loaded by whichever thread comes
+// first) while another thread trims, evicts either document and empties
+// everything. Every render must give the pixels of a quiet render.
+TEST(DisplayListThreads, SharedFontsWhileTrimmingAndEvicting) {
+  set_cache_budget(kDefaultCacheBudget);
+  empty_caches();
+  const std::vector<DocPtr> docs = {three_pages_two_fonts(), three_pages_two_fonts()};
+  const Matrix scale{1.5f, 0, 0, 1.5f, 0, 0};
+  std::vector<std::vector<uint8_t>> expected;
+  for (uint64_t page = 0; page < 3; ++page) {
+    const Result<Pixmap> quiet = render_display_list(*DisplayList::build(docs[0], page, false, false), scale,
+                                                     std::nullopt, RenderFlags{});
+    ASSERT_TRUE(quiet.ok());
+    expected.push_back(quiet->data);
+  }
+  ASSERT_NE(expected[0], expected[1]);
+  empty_caches();
+
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 30; ++i) {
+        const DocPtr& doc = docs[static_cast<size_t>(t + i) % 2];
+        const uint64_t page = static_cast<uint64_t>(t * 5 + i) % 3;
+        Result<DisplayListPtr> list = page_display_list(doc, page, (i % 4) == 3, false);
+        if (!list.ok()) {
+          ++failures;
+          continue;
+        }
+        const Result<Pixmap> pixels = render_display_list(*list, scale, std::nullopt, RenderFlags{});
+        if (!pixels.ok()) {
+          ++failures;
+        } else if (pixels->data != expected[page]) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  std::thread janitor([&] {
+    for (int i = 0; !done; ++i) {
+      switch (i % 5) {
+        case 0: trim_caches(0); break;
+        case 1: trim_caches(64 << 10); break;
+        case 2: evict_document(docs[static_cast<size_t>(i / 5) % 2]->id()); break;
+        case 3: (void)cache_stats_text(cache_stats()); break;
+        default: if (i % 15 == 4) empty_caches(); break;
+      }
+      std::this_thread::yield();
+    }
+  });
+  for (std::thread& th : threads) th.join();
+  done = true;
+  janitor.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(wrong.load(), 0);
+  // Quiet again: a render of every page of both documents leaves two fonts each.
+  empty_caches();
+  for (const DocPtr& doc : docs) {
+    for (uint64_t page = 0; page < 3; ++page) {
+      ASSERT_TRUE(render_display_list(*page_display_list(doc, page, false, false), scale, std::nullopt, RenderFlags{}).ok());
+    }
+  }
+  EXPECT_EQ(cache_stats().fonts, 4u);
   empty_caches();
 }
 

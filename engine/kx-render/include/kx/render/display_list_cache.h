@@ -1,9 +1,9 @@
 // The process-wide caches of rendering and the one byte budget that bounds
 // them: display lists of pages (at most one per document, page and build
 // switches, handed out again while the page and its layer state are
-// unchanged), decoded images and glyph masks. Documents are known by
-// Document::id, never by address. Each cache has its own lock; only the
-// joint trim holds two at once (display lists, then images).
+// unchanged), decoded images, loaded fonts and glyph masks. Documents are
+// known by Document::id, never by address. Each cache has its own lock;
+// only the joint trim holds several at once (fonts, display lists, images).
 #pragma once
 
 #include <cstdint>
@@ -27,14 +27,15 @@ void update_display_list_size(const DisplayList* list, uint64_t bytes);
 
 // Stores the budget and trims to 7/8 of it.
 void set_cache_budget(uint64_t bytes);
-// Drops the oldest display lists and images (one order across both, ties
-// to display lists) until at most `target` bytes are held.
+// Drops the oldest display lists, images and fonts (one order across the
+// three; ties to display lists, then images) until at most `target` bytes
+// are held.
 void trim_caches(uint64_t target);
 // trim_caches, then the old map of every glyph shard.
 void trim_caches_and_glyphs(uint64_t target);
-// Drops every display list, glyph mask and image.
+// Drops every display list, font, glyph mask and image.
 void empty_caches();
-// Drops every display list and image of the document with this id.
+// Drops every display list, font and image of the document with this id.
 void evict_document(uint64_t document_id);
 
 struct CacheStats {

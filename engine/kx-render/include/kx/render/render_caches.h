@@ -133,7 +133,8 @@ class RenderCaches {
   std::optional<ImageMapEntry> image_entry(const ImageMapKey& key) const;
 
   // Set for the caches of a recording made from a page snapshot: the
-  // identities under which its referenced images are shared process-wide.
+  // identities under which its referenced images and fonts are shared
+  // process-wide.
   struct SnapshotIdentities {
     uint64_t document = 0;  // Document::id
     uint64_t source = 0;    // source_serial
@@ -141,6 +142,14 @@ class RenderCaches {
     uint64_t stamp(uint32_t num) const {
       const auto it = stamps.find(num);
       return it == stamps.end() ? 0 : it->second;
+    }
+    // The fingerprint of every font the snapshot copied, by object number:
+    // fonts listed here are shared process-wide (the font cache).
+    std::unordered_map<uint32_t, uint64_t> font_stamps;
+    std::optional<uint64_t> font_stamp(uint32_t num) const {
+      const auto it = font_stamps.find(num);
+      if (it == font_stamps.end()) return std::nullopt;
+      return it->second;
     }
   };
   // The identities of a document as it is now: its id, its source's

@@ -191,6 +191,9 @@ class RenderInterpreter {
   void select_font(std::string_view name);
   // The font of a Font resource, loaded once per resource and document.
   RenderFontPtr load_font(std::string_view name);
+  // The process-wide slot of a font resource of a snapshot, or null when
+  // the font is not one the snapshot fingerprinted.
+  std::shared_ptr<FontSlot> shared_font_slot(const Object& entry) const;
   // Shows one string with the current text state and advances the text matrix.
   void show_text(Bytes text);
   // A number of a TJ array: moves the text matrix alone, along y for a

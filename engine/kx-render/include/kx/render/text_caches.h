@@ -78,9 +78,16 @@ class TextCaches {
 
   // The slot of a font resource, made on first request.
   std::shared_ptr<FontSlot> font_slot(const FontKey& key);
+  // The same, with the slot of a first request taken from `make` (called
+  // outside the lock; when another thread stored a slot meanwhile, that
+  // one is kept and answered).
+  std::shared_ptr<FontSlot> font_slot(const FontKey& key, const std::function<std::shared_ptr<FontSlot>()>& make);
+  // The font loaded for the key, when its slot exists and has loaded one.
+  RenderFontPtr loaded_font(const FontKey& key) const;
   size_t font_count() const;
   // The sum of `estimate` over the loaded fonts that nobody but these
-  // caches holds.
+  // caches holds (a slot shared with the process-wide font cache counts
+  // there, not here).
   uint64_t unshared_font_bytes(const std::function<uint64_t(const RenderFont&)>& estimate) const;
   // Times-Roman, loaded once against `doc`; null when it cannot be.
   RenderFontPtr default_font(const Document& doc);
