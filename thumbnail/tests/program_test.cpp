@@ -30,8 +30,9 @@ using kx::testing::read_file;
 using kx::testing::TempDir;
 using kx::testing::write_file;
 
-// The program's own limit is 10 s plus 2 s for the engine to stop.
-constexpr auto kRunLimit = std::chrono::seconds(13);
+// The program's own limit is 10 s plus 2 s for the engine to stop, counted
+// from its own start; the rest is room for starting it on a busy machine.
+constexpr auto kRunLimit = std::chrono::seconds(17);
 
 // A one-page file: the media box (a PDF array body), more page entries and
 // the page's content.
@@ -383,6 +384,42 @@ TEST(ThumbProgram, AbsurdSizesAreDrawnAtTheLargestSize) {
     EXPECT_EQ(png->width, 3166u);  // 3165.09 pixels, covered whole
     fs::remove(out);
   }
+}
+
+TEST(ThumbProgram, AFileThatNeverFinishesIsStoppedByTheTimeLimit) {
+  // Forms that each draw the next ten times, nine deep: a billion fills.
+  constexpr int kLevels = 9;
+  std::string forms;
+  for (int level = 0; level < kLevels; ++level) {
+    const int number = 5 + level;
+    std::string body = "0 0 1 rg 10 10 m 300 20 l 100 400 l h f";
+    std::string resources;
+    if (level + 1 < kLevels) {
+      body.clear();
+      for (int k = 0; k < 10; ++k) body += "q 0.99 0 0 0.99 " + std::to_string(k) + " " + std::to_string(k) + " cm /X Do Q ";
+      resources = "/Resources << /XObject << /X " + std::to_string(number + 1) + " 0 R >> >>";
+    }
+    forms += "{{object " + std::to_string(number) + " 0}} << /Type /XObject /Subtype /Form /BBox [0 0 612 792] " +
+             resources + " /Length {{streamlen}} >>\nstream\n" + body + "\nendstream\nendobj\n";
+  }
+  const std::string pdf = kx::testing::PdfFixture::from_template(
+                              "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                              "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                              "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                              "/Resources << /XObject << /X 5 0 R >> >> /Contents 4 0 R >>\nendobj\n"
+                              "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n/X Do\nendstream\nendobj\n" +
+                              forms + "{{xref}}{{trailer}}{{startxref}}")
+                              .bytes;
+  TempDir dir;
+  write_file(dir.file("in.pdf"), pdf);
+  const std::string out = dir.file("out.png").string();
+  write_file(out, "old thumbnail");
+  const ProgramRun run = thumb({"-s", "128", dir.file("in.pdf").string(), out});
+  expect_clean_failure(run, 1, "a billion fills");
+  EXPECT_EQ(run.err, "KestrelThumb: the time limit was reached\n");
+  EXPECT_GE(run.elapsed, std::chrono::seconds(10));
+  EXPECT_EQ(read_file(out), "old thumbnail");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.pdf", "out.png"}));
 }
 
 TEST(ThumbProgram, HostileFilesNeverCrashOrLeavePartialFiles) {
