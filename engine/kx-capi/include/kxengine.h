@@ -581,6 +581,137 @@ KX_API void kx_zip_reader_free(KxZipReader* zip);
  * Release the bytes with kx_free_buffer. Status. */
 KX_API int kx_pixmap_png(const KxPixmap* pix, int compression, KxBuffer* out);
 
+/* ---- Vector paths ---- */
+
+/* An outline handed out by the engine (glyph outlines of kx_font_glyph_path):
+ * an ordered list of segments. Segment kinds and the points they carry:
+ * 0 move (1 point), 1 line (1), 2 quadratic (control point, end), 3 cubic
+ * (two control points, end), 4 close (none). Any number of threads may read
+ * one path; kx_path_free must not overlap another use. */
+typedef struct KxPath KxPath;
+
+/* Releases the path. NULL is ignored. */
+KX_API void kx_path_free(KxPath* path);
+/* Number of segments, or minus the error code. */
+KX_API int kx_path_segment_count(KxPath* path);
+/* Segment `index`: its kind into *out_kind and its points as x, y pairs into
+ * out_points (room for 6 floats; 2, 2, 4, 6 or 0 written by kind). Either
+ * output may be NULL. "segment index out of range" for a bad index. Status. */
+KX_API int kx_path_segment(KxPath* path, int index, int* out_kind, float* out_points);
+/* The box of every point, control points included; (0, 0, 0, 0) for a path
+ * without points. Status; *out untouched on failure. */
+KX_API int kx_path_bounds(KxPath* path, KxRect* out);
+/* The path as content-stream operators after mapping by m, one per line
+ * ("x y m", "x y l", "x1 y1 x2 y2 x y c", "h"; quadratic segments written as
+ * the equal cubic), numbers with at most three decimals. New text (release
+ * with kx_free_text), the empty text for an empty path; NULL on failure. */
+KX_API char* kx_path_to_pdf(KxPath* path, const KxMatrix* m);
+
+/* ---- Font handles ---- */
+
+/* A font held without any document: loaded from a file or bytes, or an
+ * installed font. Handles are counted: kx_font_keep adds a holder and
+ * kx_font_drop removes one; the last drop releases the font. Any number of
+ * threads may query one handle at once. Units: advances and widths are in
+ * ems (multiply by the font size); glyph outlines are in thousandths of an
+ * em, y up, origin on the baseline. None of these functions touches a
+ * document. */
+typedef struct KxFont KxFont;
+
+/* Style flag bits of kx_font_flags. */
+#define KX_FONT_BOLD 1u
+#define KX_FONT_ITALIC 2u
+#define KX_FONT_SERIF 4u
+#define KX_FONT_FIXED_PITCH 8u
+
+/* Outline kinds of kx_font_kind. */
+#define KX_FONT_KIND_TRUETYPE 1
+#define KX_FONT_KIND_CFF 2
+#define KX_FONT_KIND_TYPE1 3
+
+/* One more holder of the handle; returns it (NULL stays NULL). Cannot fail. */
+KX_API KxFont* kx_font_keep(KxFont* font);
+/* One holder less; the last releases the font. NULL is ignored. */
+KX_API void kx_font_drop(KxFont* font);
+
+/* Loads face face_index (0 unless the file is a collection) of a font file
+ * (path UTF-8). NULL on failure: 1 when the file cannot be read, 7 for data
+ * that is no font or a face it does not have ("font has no face N"). */
+KX_API KxFont* kx_font_load_file(const char* path, int face_index);
+/* The same from bytes, which are copied; NULL data or len 0 is empty input
+ * ("unrecognized font program format"). */
+KX_API KxFont* kx_font_load_memory(const uint8_t* data, size_t len, int face_index);
+/* The installed font standing in for a standard-14 font name (Times,
+ * Courier, Helvetica or Arial, Symbol, dingbats; styles from the name; a
+ * subset tag is ignored). NULL with 11 when none is installed. */
+KX_API KxFont* kx_font_base14(const char* name);
+/* The installed face nearest to a family and style. NULL with 11 when no
+ * family matches. */
+KX_API KxFont* kx_font_system(const char* family, int bold, int italic);
+/* An installed font for Chinese, Japanese or Korean text: lang is a tag
+ * such as "ko", "ko_KR", "ja", "zh-Hans", "zh-TW" or an ordering such as
+ * "Adobe-Korea1"; serif non-zero asks for a serif design. NULL with 11 when
+ * the language is not known or no installed font serves it. */
+KX_API KxFont* kx_font_system_cjk(const char* lang, int serif);
+
+/* The font's name as new text (release with kx_free_text); NULL on failure. */
+KX_API char* kx_font_name(KxFont* font);
+/* KX_FONT_KIND_*, or 0 on failure. */
+KX_API int kx_font_kind(KxFont* font);
+/* KX_FONT_* style bits, 0 on failure. */
+KX_API unsigned kx_font_flags(KxFont* font);
+/* Units per em (0 to 65535); 0 on failure. */
+KX_API int kx_font_units_per_em(KxFont* font);
+/* Number of glyphs; 0 on failure. */
+KX_API int kx_font_glyph_count(KxFont* font);
+/* Ascent (positive) and descent (negative) in ems into the non-NULL
+ * pointers. Status. */
+KX_API int kx_font_metrics(KxFont* font, float* ascent, float* descent);
+/* 1 when the font is an installed font standing in for a document font's
+ * missing program (handles of kx_doc_load_font), else 0; 0 on failure. */
+KX_API int kx_font_is_embedded_substitute(KxFont* font);
+/* The glyph of a Unicode character, 0 when the font has none (also for
+ * negative values, surrogates and values above 0x10FFFF); 0 on failure. */
+KX_API int kx_font_glyph(KxFont* font, int codepoint);
+/* 1 when kx_font_glyph gives a glyph, else 0; 0 on failure. */
+KX_API int kx_font_has_glyph(KxFont* font, int codepoint);
+/* The glyph's advance in ems; 0.0 for a glyph the font does not have (a
+ * success) and on failure. */
+KX_API float kx_font_advance(KxFont* font, int glyph);
+/* The sum of the advances of the UTF-8 text's characters in ems, without
+ * kerning (characters without a glyph add 0); 0.0 on failure. */
+KX_API float kx_font_text_width(KxFont* font, const char* text);
+/* The UTF-8 text broken into lines set at `size` (widths in the units of
+ * size): the first line of each paragraph at most first_width wide, the
+ * others width wide (a width that is not a positive finite number sets no
+ * limit). Breaks after spaces (dropped), after hyphens not before a digit
+ * and, with cjk_breaks non-zero, around CJK characters; a word wider than a
+ * line is broken between characters. New text with the lines joined by line
+ * feeds, trailing spaces removed (release with kx_free_text); NULL on
+ * failure. */
+KX_API char* kx_font_wrap_text(KxFont* font, const char* text, float size, float first_width, float width,
+                               int cjk_breaks);
+/* The glyph's outline in thousandths of an em (an empty path for a glyph
+ * without one), independent of the font handle; release with kx_path_free.
+ * "glyph id out of range" beyond the glyph count. NULL on failure. */
+KX_API KxPath* kx_font_glyph_path(KxFont* font, int glyph);
+/* The font file's bytes into *out (a collection's face as a file of its
+ * own); release with kx_free_buffer. *out is written only on success. */
+KX_API int kx_font_data(KxFont* font, KxBuffer* out);
+/* The first 16 bytes of the SHA-256 of kx_font_data's bytes: equal digests
+ * mean the same font file. Status. */
+KX_API int kx_font_digest(KxFont* font, uint8_t out[16]);
+
+/* Face face_index of a font file or collection as a standalone font file
+ * into *out (release with kx_free_buffer). Status: 7 with "not an sfnt font /
+ * bad face index" or "font has no tables". */
+KX_API int kx_font_extract_ttc(const uint8_t* data, size_t len, int face_index, KxBuffer* out);
+/* The first face of a TrueType file cut down to the count glyph ids (negative
+ * ids ignored; glyph ids keep their numbers) into *out (release with
+ * kx_free_buffer). Status: 7 with "not a TrueType font", "font has no glyf
+ * table", "font has no glyf table (CFF outlines)" or "font has no glyphs". */
+KX_API int kx_font_subset_ttf(const uint8_t* data, size_t len, const int* glyphs, int count, KxBuffer* out);
+
 #ifdef __cplusplus
 }
 #endif
