@@ -353,6 +353,8 @@ TEST(ThumbProgram, BadInputFailsCleanlyAndLeavesTheOutputAlone) {
       {"an escaped NUL", {"-s", "128", "file:///tmp/a%00.pdf", "OUT"}, 1},
       {"output folder missing", {"-s", "128", in, (dir.file("nowhere") / "t.png").string()}, 1},
       {"output over the input", {"-s", "128", in, in}, 1},
+      {"output is a folder", {"-s", "128", in, dir.file("out").string()}, 1},
+      {"output names no file", {"-s", "128", in, dir.file("out").string() + "/"}, 1},
       {"size 0", {"-s", "0", in, "OUT"}, 2},
       {"negative size", {"-s", "-5", in, "OUT"}, 2},
       {"size not a number", {"-s", "big", in, "OUT"}, 2},
