@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/frame.h"
@@ -376,6 +377,36 @@ TEST(HandedOut, BufferAndPixmapRecords) {
   const KxPixmap zero{};
   EXPECT_EQ(std::memcmp(&out, &zero, sizeof out), 0);
   kx_free_pixmap(&out);
+}
+
+TEST(HandedOut, PixmapsMovedOutAreTheSamePixelsAndFreedOnce) {
+  // A moved pixmap hands over its own buffer; the copy path and the moved
+  // path must both be released by kx_free_pixmap, each exactly once
+  // (ASan reports a double or mismatched free, LSan a buffer never freed).
+  auto moved = kx::Pixmap::create(4, 3, kx::ColorKind::rgb(), false);
+  auto copied = kx::Pixmap::create(4, 3, kx::ColorKind::rgb(), false);
+  ASSERT_TRUE(moved.ok() && copied.ok());
+  moved->data[7] = 9;
+  const uint8_t* pixels = moved->data.data();
+  const size_t length = moved->data.size();
+  KxPixmap a;
+  KxPixmap b;
+  kx::capi::hand_out(&a, std::move(*moved));
+  kx::capi::hand_out(&b, *copied);
+  EXPECT_EQ(a.data, pixels);
+  EXPECT_EQ(a.len, length);
+  EXPECT_EQ(a.width, 4);
+  EXPECT_EQ(a.data[7], 9);
+  kx_free_pixmap(&a);
+  kx_free_pixmap(&b);
+  const KxPixmap zero{};
+  EXPECT_EQ(std::memcmp(&a, &zero, sizeof a), 0);
+  kx_free_pixmap(&a);
+
+  KxPixmap empty;
+  kx::capi::hand_out(&empty, kx::Pixmap{});
+  EXPECT_EQ(empty.data, nullptr);
+  kx_free_pixmap(&empty);
 }
 
 // ===== Caller callbacks ===========================================================================

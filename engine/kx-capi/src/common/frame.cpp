@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/handed_pixels.h"
 #include "common/handle.h"
 #include "kx/core/document.h"
 #include "kx/core/text_string.h"
@@ -130,6 +131,13 @@ void hand_out(KxPixmap* out, const Pixmap& pixmap) {
   }
   *out = KxPixmap{clamp_to_int(pixmap.width), clamp_to_int(pixmap.height), pixmap.channels, pixmap.stride, data,
                   pixmap.data.size()};
+}
+
+void hand_out(KxPixmap* out, Pixmap&& pixmap) {
+  zero_record(out);
+  const size_t len = pixmap.data.size();
+  uint8_t* data = adopt_handed_pixels(std::move(pixmap.data));
+  *out = KxPixmap{clamp_to_int(pixmap.width), clamp_to_int(pixmap.height), pixmap.channels, pixmap.stride, data, len};
 }
 
 // ===== Argument checks ================================================================

@@ -66,6 +66,8 @@ void zero_record(KxPixmap* pixmap);
 void hand_out(KxBuffer* out, std::span<const uint8_t> bytes);
 // Copies the pixels into an allocation of exactly their length.
 void hand_out(KxPixmap* out, const Pixmap& pixmap);
+// Hands the pixels themselves to the caller (kx_free_pixmap gives them back).
+void hand_out(KxPixmap* out, Pixmap&& pixmap);
 
 // ===== Argument checks (each an invalid-argument error) ==========================
 bool is_valid_utf8(std::string_view text);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "common/frame.h"
+#include "common/handed_pixels.h"
 
 extern "C" {
 
@@ -25,7 +26,7 @@ KX_API void kx_free_buffer(KxBuffer* buf) {
 
 KX_API void kx_free_pixmap(KxPixmap* pix) {
   if (!pix) return;
-  if (pix->data && pix->len > 0) std::free(pix->data);
+  if (pix->data && pix->len > 0 && !kx::capi::release_handed_pixels(pix->data)) std::free(pix->data);
   *pix = KxPixmap{0, 0, 0, 0, nullptr, 0};
 }
 

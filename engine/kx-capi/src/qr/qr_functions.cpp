@@ -2,6 +2,7 @@
 // PNG file. Symbols are encoded at level Q.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "common/frame.h"
 #include "kx/core/output_path.h"
@@ -42,7 +43,7 @@ KX_API int kx_qr_pixmap(const char* text, int size, int quiet_zone, KxPixmap* ou
     options.quiet_zone = quiet_zone < 0 ? kDefaultQuietZone : static_cast<uint32_t>(std::min(quiet_zone, kMaxQuietZone));
     options.level = kx::QrLevel::Q;
     KX_TRY_ASSIGN(kx::Pixmap pixmap, kx::qr_pixmap(data, options));
-    kx::capi::hand_out(out, pixmap);
+    kx::capi::hand_out(out, std::move(pixmap));
     return kx::ok_status();
   });
 }

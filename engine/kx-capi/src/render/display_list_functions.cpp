@@ -2,6 +2,7 @@
 // clip and output layout, by any number of threads; and kx_doc_render,
 // which draws a page through its cached list.
 #include <atomic>
+#include <utility>
 
 #include "common/frame.h"
 #include "common/handle.h"
@@ -43,7 +44,7 @@ KX_API int kx_doc_render(KxDocument* doc, int page, const KxMatrix* ctm, const K
     // A recording failure is reported before the clip checks.
     KX_TRY_ASSIGN(kx::DisplayListPtr list, page_list(p, flags));
     KX_TRY_ASSIGN(kx::Pixmap pixmap, kx::capi::render_display_list_to_pixmap(list, ctm, clip, flags, cancel));
-    kx::capi::hand_out(out, pixmap);
+    kx::capi::hand_out(out, std::move(pixmap));
     return kx::ok_status();
   });
 }
@@ -90,7 +91,7 @@ KX_API int kx_display_list_render(KxDisplayList* dl, const KxMatrix* ctm, const 
     kx::capi::zero_record(out);
     KX_TRY(check_list(dl));
     KX_TRY_ASSIGN(kx::Pixmap pixmap, kx::capi::render_display_list_to_pixmap(dl->list, ctm, clip, flags, cancel));
-    kx::capi::hand_out(out, pixmap);
+    kx::capi::hand_out(out, std::move(pixmap));
     return kx::ok_status();
   });
 }

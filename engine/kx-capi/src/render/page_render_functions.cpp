@@ -2,6 +2,7 @@
 // scale, handed out as a pixmap, as PNG bytes or as a PNG file.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "common/frame.h"
 #include "common/handle.h"
@@ -37,7 +38,7 @@ KX_API int kx_render_page(KxDocument* doc, int page, float scale, int flags, KxP
     // Any non-zero flags value asks for alpha, and nothing else.
     KX_TRY_ASSIGN(kx::Pixmap pixmap, kx::capi::render_page_at_scale(*handle, static_cast<uint64_t>(page), scale,
                                                                      flags != 0));
-    kx::capi::hand_out(out, pixmap);
+    kx::capi::hand_out(out, std::move(pixmap));
     return kx::ok_status();
   });
 }
