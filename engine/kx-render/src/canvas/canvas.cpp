@@ -19,16 +19,14 @@ Canvas Canvas::create(int32_t x, int32_t y, uint32_t width, uint32_t height, boo
   Layer base;
   base.rect = c.rect();
   const size_t pixels = size_t{width} * height;
-  base.pixels.assign(pixels * 4, 0);
-  if (fill != 0) {
-    const uint8_t b0 = fill & 0xFF;
-    if (fill == b0 * 0x01010101u) {
-      std::memset(base.pixels.data(), b0, base.pixels.size());
-    } else {
-      const uint8_t px[4] = {static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8),
-                             static_cast<uint8_t>(fill >> 16), static_cast<uint8_t>(fill >> 24)};
-      for (size_t i = 0; i < pixels; ++i) std::memcpy(base.pixels.data() + 4 * i, px, 4);
-    }
+  const uint8_t b0 = fill & 0xFF;
+  if (fill == b0 * 0x01010101u) {
+    base.pixels.assign(pixels * 4, b0);
+  } else {
+    base.pixels.resize(pixels * 4);
+    const uint8_t px[4] = {static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8),
+                           static_cast<uint8_t>(fill >> 16), static_cast<uint8_t>(fill >> 24)};
+    for (size_t i = 0; i < pixels; ++i) std::memcpy(base.pixels.data() + 4 * i, px, 4);
   }
   c.layers_.push_back(std::move(base));
   return c;

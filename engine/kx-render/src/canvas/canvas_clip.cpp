@@ -27,6 +27,15 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
       clips_.push_back(ClipEntry{{}, false, r});
       return;
     }
+    // A rectangle whose fractional edges all lie outside the area covers
+    // every pixel of it fully: no mask (the usual page-sized clip of a
+    // page drawn at a scale that leaves its edges between pixels).
+    const Rect rr = rect_for_coverage({rs->x0, rs->y0, rs->x1, rs->y1}, anti_alias_);
+    if (!parent.has_mask && rr.x0 <= static_cast<float>(r.x0) && rr.y0 <= static_cast<float>(r.y0) &&
+        rr.x1 >= static_cast<float>(r.x1) && rr.y1 >= static_cast<float>(r.y1)) {
+      clips_.push_back(ClipEntry{{}, false, r});
+      return;
+    }
   }
 
   const size_t w = static_cast<size_t>(r.width());

@@ -1,6 +1,7 @@
 #include "kx/render/band_raster.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kx/core/worker_pool.h"
@@ -113,11 +114,11 @@ void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bo
     std::copy_n(s, std::min(src.size(), dst.size()), d);
   } else {
     const size_t n = std::min(pixels, dst.size() / 3);
-    for (size_t i = 0; i < n; ++i, s += 4, d += 3) {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
-    }
+    // Four bytes are stored per pixel and the next pixel overwrites the
+    // fourth: one load and one store each instead of three of both.
+    size_t i = 0;
+    for (; i + 1 < n; ++i, s += 4, d += 3) std::memcpy(d, s, 4);
+    if (i < n) std::memcpy(d, s, 3);
   }
 }
 
@@ -130,15 +131,36 @@ void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   const uint64_t bands = (height + rows - 1) / rows;
   const bool parallel = band_lanes(width, height) >= 2;
   const BandUse use = plan_bands(items, rows, bands);
-  if (!use.any) return;
+  const bool fill_unused = params.fill_unused && !over_existing;
+  // One output row of background, copied into the rows nothing draws on.
+  std::vector<uint8_t> blank_row;
+  if (fill_unused && std::find(use.used.begin(), use.used.end(), 0) != use.used.end()) {
+    const std::vector<uint8_t> canvas_row = [&] {
+      std::vector<uint8_t> row(size_t{width} * 4);
+      for (size_t x = 0; x < row.size(); x += 4) std::copy_n(params.background.begin(), 4, row.begin() + x);
+      return row;
+    }();
+    blank_row.resize(size_t{width} * target.channels);
+    convert_canvas_row(canvas_row, blank_row, params.gray, params.alpha);
+  }
+  auto fill_rows = [&](uint32_t y0, uint32_t n) {
+    for (uint32_t r = 0; r < n; ++r) std::copy(blank_row.begin(), blank_row.end(), target.row(y0 + r).begin());
+  };
+  if (!use.any) {
+    if (fill_unused) fill_rows(0, height);
+    return;
+  }
 
   const bool from_target = over_existing && !params.gray;
   const uint32_t fill = uint32_t{params.background[0]} | uint32_t{params.background[1]} << 8 |
                         uint32_t{params.background[2]} << 16 | uint32_t{params.background[3]} << 24;
   auto draw_band = [&](size_t band) {
-    if (!use.used[band]) return;
     const uint32_t y0 = static_cast<uint32_t>(band * rows);
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(rows, height - y0));
+    if (!use.used[band]) {
+      if (fill_unused) fill_rows(y0, n);
+      return;
+    }
     const auto y = static_cast<int32_t>(y0);
     std::optional<Canvas> canvas;
     if (from_target) {

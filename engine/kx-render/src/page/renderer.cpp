@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/page.h"
-#include "kx/core/worker_pool.h"
 #include "kx/render/band_raster.h"
 #include "kx/render/render_interpreter.h"
 
@@ -16,28 +14,12 @@ namespace kx {
 
 namespace {
 
-// Pixmaps above this are filled on the worker pool, a MiB an item.
-constexpr size_t kParallelFillBytes = 0x1FFFFFF;
-constexpr size_t kFillChunk = size_t{1} << 20;
-
 std::string scale_text(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   char buf[64];
   const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
   return std::string(buf, end);
-}
-
-void fill_bytes(std::vector<uint8_t>& data, uint8_t value) {
-  if (data.size() <= kParallelFillBytes) {
-    std::memset(data.data(), value, data.size());
-    return;
-  }
-  const size_t chunks = (data.size() + kFillChunk - 1) / kFillChunk;
-  parallel_for(chunks, [&](size_t i) {
-    const size_t begin = i * kFillChunk;
-    std::memset(data.data() + begin, value, std::min(kFillChunk, data.size() - begin));
-  });
 }
 
 uint32_t resolution(const RenderOptions& options) {
@@ -83,7 +65,6 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   Result<Pixmap> made = Pixmap::create_limited(width, height, options.color, options.alpha, limits_);
   if (!made) return made.error();
   Pixmap pixmap = std::move(*made);
-  if (!options.alpha) fill_bytes(pixmap.data, 255);
   pixmap.xres = pixmap.yres = resolution(options);
 
   const Matrix render = Matrix::concat(device, Matrix::translate(static_cast<float>(-area->x0),
@@ -101,6 +82,9 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   params.gray = gray;
   params.alpha = options.alpha;
   params.antialias = options.antialias;
+  // The first rasterisation writes every row, background included; an
+  // alpha target is already the transparent background.
+  params.fill_unused = !options.alpha;
   bool drawn_before = false;
   // A Gray page holds its items to the end: its bands are reduced from
   // RGBA and cannot be drawn over.

@@ -59,6 +59,10 @@ TEST(CanvasClipTest, RectangleClips) {
       {"half column", {10.5f, 10, 13, 11}, true, true, {10, 10, 13, 11}, {128, 255, 255}},
       {"aliased rounds halves away from zero", {10.5f, 10, 13, 11}, false, true, {10, 10, 13, 11}, {0, 255, 255}},
       {"outside the canvas", {40, 40, 50, 50}, true, false, {0, 0, 0, 0}, {}},
+      {"fractional edges beyond the canvas: no mask", {-0.4f, -2.5f, 32.3f, 40.7f}, true, false, {0, 0, 32, 32}, {}},
+      {"one fractional edge inside the canvas", {-0.4f, -2.5f, 31.5f, 40.7f}, true, true, {0, 0, 32, 32},
+       {255, 255, 255}},
+      {"aliased edges rounding to the canvas edge", {0.4f, 0.3f, 31.6f, 32.2f}, false, false, {0, 0, 32, 32}, {}},
   };
   for (const Case& c : cases) {
     auto canvas = Canvas::create(0, 0, 32, 32, c.anti_alias);

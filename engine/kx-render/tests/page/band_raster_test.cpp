@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "kx/core/worker_pool.h"
@@ -129,6 +130,44 @@ TEST(RasteriseInBands, BandsNoItemReachesKeepTheirPixels) {
   Pixmap untouched = pm;
   rasterise_in_bands(p, DisplayItems{DisplayItem::fill(rect_fill(0, 70, 40, 80, {0, 0, 0}))}, untouched, false);
   EXPECT_EQ(untouched, pm);
+}
+
+TEST(RasteriseInBands, FillUnusedWritesTheBackgroundOnlyOnAFreshTarget) {
+  // A target full of 7s: with fill_unused the first rasterisation owns every
+  // row (gray and RGB, with items or none); drawing over existing pixels
+  // keeps the rows nothing reaches.
+  struct Case {
+    ColorKind kind;
+    bool over_existing;
+    bool with_items;
+    uint8_t untouched_row;  // the byte expected in row 50, which no item reaches
+  };
+  const Case cases[] = {
+      {ColorKind::rgb(), false, true, 255},  {ColorKind::rgb(), false, false, 255},
+      {ColorKind::gray(), false, true, 255}, {ColorKind::gray(), false, false, 255},
+      {ColorKind::rgb(), true, true, 7},
+  };
+  for (const Case& c : cases) {
+    Pixmap pm = Pixmap::create(40, 64, c.kind, false).value();
+    std::fill(pm.data.begin(), pm.data.end(), 7);
+    BandParams p;
+    p.band_rows = 16;
+    p.gray = c.kind == ColorKind::gray();
+    p.fill_unused = true;
+    DisplayItems items;
+    if (c.with_items) items.push_back(DisplayItem::fill(rect_fill(0, 0, 40, 10, {0, 0, 0})));
+    rasterise_in_bands(p, items, pm, c.over_existing);
+    const size_t row_bytes = 40u * pm.channels;
+    for (uint32_t r : {12u, 50u, 63u}) {
+      const std::span<const uint8_t> row = pm.row(r).first(row_bytes);
+      const uint8_t want = r == 12 && !c.over_existing ? 255 : c.untouched_row;
+      EXPECT_TRUE(std::all_of(row.begin(), row.end(), [&](uint8_t b) { return b == want; }))
+          << c.kind.name() << " over " << c.over_existing << " items " << c.with_items << " row " << r;
+    }
+    if (c.with_items) {
+      EXPECT_EQ(pm.row(3)[0], 0);
+    }
+  }
 }
 
 TEST(RasteriseInBands, ASecondBatchDrawsOverTheFirst) {

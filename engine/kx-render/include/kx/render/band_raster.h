@@ -18,6 +18,9 @@ struct BandParams {
   bool gray = false;       // one gray sample (plus alpha), reduced from RGBA
   bool alpha = false;
   bool antialias = true;
+  // Without `over_existing`, rows no drawing item reaches are set to the
+  // background too, so the caller need not clear the target beforehand.
+  bool fill_unused = false;
 };
 
 // How many bands of a w x h page are worth running at once: 1 for a small
