@@ -205,8 +205,14 @@ Status write_tounicode_stream(const Document& doc, uint32_t num, uint16_t gen, c
   return doc.set_object(num, gen, std::move(updated));
 }
 
-Result<uint32_t> doc_font_add_tounicode(const Document& doc, uint32_t num, uint16_t gen,
-                                        std::span<const std::pair<uint32_t, uint32_t>> glyph_chars) {
+namespace {
+
+// Sets the codes that `choose` picks into the font's map and writes it as
+// the step "Font ToUnicode"; the number of codes set. A failure to write
+// takes back only this step's own stores: an operation the caller opened
+// stays open with its changes.
+template <class Choose>
+Result<uint32_t> add_tounicode_codes(const Document& doc, uint32_t num, uint16_t gen, Choose&& choose) {
   KX_TRY_ASSIGN(Object obj, doc.object(num));
   const Dict* font_dict = obj.dict_like();
   if (!font_dict) return Error::invalid_argument("not a font dictionary");
@@ -219,19 +225,8 @@ Result<uint32_t> doc_font_add_tounicode(const Document& doc, uint32_t num, uint1
     return uint32_t{0};
   }
   const bool type0 = font.type0() != nullptr;
-  const size_t width = type0 ? 2 : 1;
   ToUnicodePairs map = existing.pairs;
-  uint32_t count = 0;
-  for (const auto& [glyph, cp] : glyph_chars) {
-    if (!is_scalar(cp)) continue;
-    for (const CodeBytes& code : font.codes_for_glyph(glyph)) {
-      if (code.length != width) continue;
-      uint32_t key = 0;
-      for (uint8_t i = 0; i < code.length; ++i) key = (key << 8) | code.data[i];
-      map[key] = utf8_of(char32_t(cp));
-      ++count;
-    }
-  }
+  const uint32_t count = choose(font, type0 ? 2u : 1u, map);
   if (count == 0) return uint32_t{0};
   // Codes set to the text they already had change nothing worth a step
   // (an identity name would otherwise become a stream of every code).
@@ -244,6 +239,40 @@ Result<uint32_t> doc_font_add_tounicode(const Document& doc, uint32_t num, uint1
   }
   doc.end_op();
   return count;
+}
+
+}  // namespace
+
+Result<uint32_t> doc_font_add_tounicode(const Document& doc, uint32_t num, uint16_t gen,
+                                        std::span<const std::pair<uint32_t, uint32_t>> glyph_chars) {
+  return add_tounicode_codes(doc, num, gen, [&](const DocFont& font, unsigned width, ToUnicodePairs& map) {
+    uint32_t count = 0;
+    for (const auto& [glyph, cp] : glyph_chars) {
+      if (!is_scalar(cp)) continue;
+      for (const CodeBytes& code : font.codes_for_glyph(glyph)) {
+        if (code.length != width) continue;
+        uint32_t key = 0;
+        for (uint8_t i = 0; i < code.length; ++i) key = (key << 8) | code.data[i];
+        map[key] = utf8_of(char32_t(cp));
+        ++count;
+      }
+    }
+    return count;
+  });
+}
+
+Result<uint32_t> doc_font_add_tounicode_codes(const Document& doc, uint32_t num, uint16_t gen,
+                                              std::span<const std::pair<uint32_t, uint32_t>> code_chars) {
+  return add_tounicode_codes(doc, num, gen, [&](const DocFont&, unsigned width, ToUnicodePairs& map) {
+    const uint32_t largest = width == 1 ? 0xFFu : 0xFFFFu;
+    uint32_t count = 0;
+    for (const auto& [code, cp] : code_chars) {
+      if (!is_scalar(cp) || code > largest) continue;
+      map[code] = utf8_of(char32_t(cp));
+      ++count;
+    }
+    return count;
+  });
 }
 
 }  // namespace kx

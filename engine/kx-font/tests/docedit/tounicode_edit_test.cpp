@@ -147,5 +147,47 @@ TEST(ToUnicodeEdit, CodesKeepTheirOwnWidth) {
   EXPECT_NE(text.find("2 begincodespacerange\n<00> <7F>\n<8000> <FFFF>"), std::string::npos) << text;
 }
 
+TEST(ToUnicodeEdit, CodeKeyedPairsSetExactlyTheirCodes) {
+  // The simple font of SimpleFontsAndWidths, where codes 65, 69 and 97 all
+  // show glyph 5: a code-keyed pair sets its own code only.
+  const std::string objects =
+      "{{object 50 0}} << /Type /Font /Subtype /TrueType /BaseFont /S /FirstChar 32 /LastChar 32 /Widths [0]"
+      " /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [65 /E 97 /E] >> /FontDescriptor 51 0 R >> endobj\n"
+      "{{object 51 0}} << /Type /FontDescriptor /FontName /S /Flags 32 /FontFile2 20 0 R >> endobj\n";
+  DocPtr doc = test::open_pdf(test::usage_pdf({{""}}, objects));
+  const std::vector<std::pair<uint32_t, uint32_t>> simple = {
+      {65, 'e'}, {0x100, 'x'} /* needs two bytes */, {66, 0xDC00} /* no scalar */};
+  auto r = doc_font_add_tounicode_codes(*doc, 50, 0, simple);
+  ASSERT_TRUE(r.ok()) << r.error().to_string();
+  EXPECT_EQ(*r, 1u);
+  const std::string text = stream_text(*doc, *doc->object(50)->dict_like()->get("ToUnicode"));
+  EXPECT_NE(text.find("<41> <0065>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<45>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<61>"), std::string::npos) << text;
+  EXPECT_EQ(doc->history_label(doc->history_len() - 1), "Font ToUnicode");
+
+  // Composite fonts take two-byte codes; a code of three bytes is skipped.
+  const std::vector<std::pair<uint32_t, uint32_t>> composite = {{0x1234, 0xD55C}, {0x12345, 'y'}};
+  ASSERT_EQ(*doc_font_add_tounicode_codes(*doc, 10, 0, composite), 1u);
+  EXPECT_EQ(text_of(*doc, 10, 0x1234), "\xED\x95\x9C");
+
+  const uint64_t steps = doc->history_len();
+  EXPECT_EQ(*doc_font_add_tounicode_codes(*doc, 10, 0, std::vector<std::pair<uint32_t, uint32_t>>{{0x10000, 'z'}}),
+            0u);
+  EXPECT_EQ(doc->history_len(), steps) << "nothing set records no step";
+}
+
+TEST(ToUnicodeEdit, AStepInsideTheCallersOperationJoinsIt) {
+  DocPtr doc = test::open_pdf(test::usage_pdf({{""}}, ""));
+  const uint64_t steps = doc->history_len();
+  doc->begin_op("Type text");
+  ASSERT_EQ(*doc_font_add_tounicode_codes(*doc, 10, 0, std::vector<std::pair<uint32_t, uint32_t>>{{7, 'A'}}), 1u);
+  EXPECT_EQ(doc->op_depth(), 1u);
+  doc->end_op();
+  ASSERT_EQ(doc->history_len(), steps + 1);
+  EXPECT_EQ(doc->history_label(steps), "Type text");
+  EXPECT_EQ(text_of(*doc, 10, 7), "A");
+}
+
 }  // namespace
 }  // namespace kx

@@ -64,6 +64,12 @@ Status write_tounicode_stream(const Document& doc, uint32_t num, uint16_t gen, c
 Result<uint32_t> doc_font_add_tounicode(const Document& doc, uint32_t num, uint16_t gen,
                                         std::span<const std::pair<uint32_t, uint32_t>> glyph_chars);
 
+// Sets the text of each code (1 byte in simple and Type 3 fonts, 2 in
+// composite fonts; codes that need more bytes are skipped), otherwise as
+// doc_font_add_tounicode.
+Result<uint32_t> doc_font_add_tounicode_codes(const Document& doc, uint32_t num, uint16_t gen,
+                                              std::span<const std::pair<uint32_t, uint32_t>> code_chars);
+
 // Stores a new stream (compressed) under an existing number: the object is
 // made under a temporary number, moved, and the temporary set to null.
 Status replace_stream_object(const Document& doc, uint32_t num, uint16_t gen, Dict dict, Bytes data);
