@@ -81,7 +81,7 @@ float opacity(const Document& doc, const Dict& dict) {
 
 }  // namespace
 
-std::optional<SynthesisedAppearance> synthesised_appearance(const Document& doc, const Dict& dict) {
+std::optional<WrittenAppearance> synthesised_appearance(const Document& doc, const Dict& dict) {
   Result<Object> subtype_value = doc.get_resolved(dict, "Subtype");
   if (!subtype_value || !subtype_value->is_name()) return std::nullopt;
   const std::string_view subtype = *subtype_value->as_name();
@@ -89,7 +89,7 @@ std::optional<SynthesisedAppearance> synthesised_appearance(const Document& doc,
   const std::optional<Rect> rect = rect_value ? rect_value->as_rect() : std::nullopt;
   if (!rect) return std::nullopt;
 
-  SynthesisedAppearance result;
+  WrittenAppearance result;
   result.opacity = opacity(doc, dict);
   if (subtype == "Highlight" || subtype == "Underline" || subtype == "StrikeOut" || subtype == "Squiggly") {
     result.multiply = subtype == "Highlight";
@@ -120,7 +120,7 @@ std::optional<SynthesisedAppearance> synthesised_appearance(const Document& doc,
 
 void RenderInterpreter::synthesise_appearance(const Dict& annotation, const Matrix& annotation_matrix,
                                               const Object& page_resources) {
-  const std::optional<SynthesisedAppearance> appearance = synthesised_appearance(*doc_, annotation);
+  const std::optional<WrittenAppearance> appearance = synthesised_appearance(*doc_, annotation);
   if (!appearance) return;
   if (!save_state()) return;
   // The page content may have left a path or a pending clip behind.

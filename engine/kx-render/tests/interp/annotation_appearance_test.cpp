@@ -7,6 +7,10 @@
 
 #include "kx/core/document.h"
 #include "kx/render/annotation_appearance.h"
+// The snapshot's made-up appearances are another type: both headers in one
+// unit keep the two names apart (one name for both broke the layout of
+// whichever the linker kept).
+#include "kx/render/page_snapshot.h"
 #include "kx/testing/object_document.h"
 
 namespace kx {
@@ -14,7 +18,7 @@ namespace {
 
 // The appearance of the annotation dictionary `entries` (object 3; object
 // 4 may hold a value it refers to).
-std::optional<SynthesisedAppearance> appearance_of(const std::string& entries, const std::string& object4 = "null") {
+std::optional<WrittenAppearance> appearance_of(const std::string& entries, const std::string& object4 = "null") {
   const DocPtr doc =
       testing::object_document("{{object 3 0}} << " + entries + " >> endobj\n{{object 4 0}} " + object4 + " endobj\n");
   if (!doc) return std::nullopt;
@@ -31,7 +35,7 @@ struct ContentCase {
 
 void check_cases(std::span<const ContentCase> cases) {
   for (const ContentCase& c : cases) {
-    const std::optional<SynthesisedAppearance> a = appearance_of(c.entries);
+    const std::optional<WrittenAppearance> a = appearance_of(c.entries);
     if (!c.content) {
       EXPECT_FALSE(a) << c.why << ": " << (a ? a->content : "");
       continue;
@@ -91,7 +95,7 @@ TEST(SynthesisedAppearance, ShapesWithBordersColoursAndDashes) {
 }
 
 TEST(SynthesisedAppearance, CircleIsFourCurvesAroundTheInsetRectangle) {
-  const std::optional<SynthesisedAppearance> a =
+  const std::optional<WrittenAppearance> a =
       appearance_of("/Subtype /Circle /Rect [0 0 20 10] /Border [0 0 0] /C [0]");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->content,
@@ -122,7 +126,7 @@ TEST(SynthesisedAppearance, TextMarkupPerQuad) {
 
 TEST(SynthesisedAppearance, SquigglyZigzagsAlongTheFoot) {
   // 100 units long and 12 high: amplitude 1, 50 segments, every odd point lifted.
-  const std::optional<SynthesisedAppearance> a =
+  const std::optional<WrittenAppearance> a =
       appearance_of("/Subtype /Squiggly /Rect [0 0 10 10] /C [1 0 0] /QuadPoints [0 12 100 12 0 0 100 0]");
   ASSERT_TRUE(a);
   const std::string& c = a->content;
@@ -132,7 +136,7 @@ TEST(SynthesisedAppearance, SquigglyZigzagsAlongTheFoot) {
   for (size_t at = c.find(" l "); at != std::string::npos; at = c.find(" l ", at + 1)) ++segments;
   EXPECT_EQ(segments, 50u);
   // A degenerate quad still draws one segment.
-  const std::optional<SynthesisedAppearance> dot =
+  const std::optional<WrittenAppearance> dot =
       appearance_of("/Subtype /Squiggly /Rect [0 0 10 10] /C [0] /QuadPoints [5 5 5 5 5 5 5 5]");
   ASSERT_TRUE(dot);
   // H is at least 0.01 (as a float, 0.01 / 20 is 0.00049999997).
@@ -154,7 +158,7 @@ TEST(SynthesisedAppearance, OpacityAndBlendMode) {
       {"/Subtype /Underline /Rect [0 0 10 10] /C [0]", 1, false},
   };
   for (const auto& c : cases) {
-    const std::optional<SynthesisedAppearance> a = appearance_of(c.entries);
+    const std::optional<WrittenAppearance> a = appearance_of(c.entries);
     ASSERT_TRUE(a) << c.entries;
     EXPECT_EQ(a->opacity, c.opacity) << c.entries;
     EXPECT_EQ(a->multiply, c.multiply) << c.entries;
@@ -162,11 +166,11 @@ TEST(SynthesisedAppearance, OpacityAndBlendMode) {
 }
 
 TEST(SynthesisedAppearance, EntriesAreResolved) {
-  const std::optional<SynthesisedAppearance> a = appearance_of("/Subtype /Line /Rect 4 0 R /L [1 2 3 4] /C [0]",
+  const std::optional<WrittenAppearance> a = appearance_of("/Subtype /Line /Rect 4 0 R /L [1 2 3 4] /C [0]",
                                                                "[0 0 10 10]");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->content, "1 w 0 G 1 2 m 3 4 l S\n");
-  const std::optional<SynthesisedAppearance> ink =
+  const std::optional<WrittenAppearance> ink =
       appearance_of("/Subtype /Ink /Rect [0 0 10 10] /InkList [4 0 R] /C [0]", "[1 1 2 2]");
   ASSERT_TRUE(ink);
   EXPECT_EQ(ink->content, "1 w 0 G 1 J 1 j 1 1 m 2 2 l S\n");

@@ -12,7 +12,7 @@ namespace kx {
 
 class Document;
 
-struct SynthesisedAppearance {
+struct WrittenAppearance {
   std::string content;
   // /CA clamped to 0..1 (1 when absent or unusable): the fill and stroke alpha.
   float opacity = 1;
@@ -24,6 +24,6 @@ struct SynthesisedAppearance {
 // Highlight, Underline, StrikeOut or Squiggly annotation; none for other
 // subtypes, a malformed /Rect, or when an entry the subtype needs is
 // missing or gives nothing to draw.
-std::optional<SynthesisedAppearance> synthesised_appearance(const Document& doc, const Dict& annotation);
+std::optional<WrittenAppearance> synthesised_appearance(const Document& doc, const Dict& annotation);
 
 }  // namespace kx
