@@ -712,6 +712,73 @@ KX_API int kx_font_extract_ttc(const uint8_t* data, size_t len, int face_index, 
  * table", "font has no glyf table (CFF outlines)" or "font has no glyphs". */
 KX_API int kx_font_subset_ttf(const uint8_t* data, size_t len, const int* glyphs, int count, KxBuffer* out);
 
+/* ---- Page tree edits ---- */
+
+/* Changing which pages a document has and how they are laid out. Each call
+ * checks its arguments before changing anything (code 10 with the texts
+ * given) and is one undoable step under the label named, or part of the
+ * caller's open operation. A call that fails after it began changing the
+ * document takes back its own changes only: an operation the caller has
+ * open stays open with the caller's earlier changes. Page indexes are
+ * zero-based; "page {index} out of range (document has {count} pages)". */
+
+/* Removes page `page` from the tree ("delete page"); the page object stays
+ * in the file, unreferenced. A page that is a direct object fails with 11,
+ * "page {n} is not an indirect object". Status. */
+KX_API int kx_doc_delete_page(KxDocument* doc, int page);
+/* The document's pages become order[0..n-1], each an old page index
+ * ("rearrange pages"): an index may repeat (the page dictionary is stored
+ * again as a new object sharing contents and resources) and pages no entry
+ * names leave the tree. Checks: "n must be >= 0", "the new order must list
+ * at least one page", "order must not be NULL", then each entry's range.
+ * Every page must be an indirect object (else 11). Status. */
+KX_API int kx_doc_rearrange_pages(KxDocument* doc, const int* order, int n);
+/* Sets box `which` (0 MediaBox, 1 CropBox, 2 BleedBox, 3 TrimBox, 4 ArtBox)
+ * in the page's own dictionary to rect, normalised. Checks: "box {which}:
+ * expected 0..=4", "rect must not be NULL", "the box must be a non-empty
+ * finite rectangle", the page range. Status. */
+KX_API int kx_doc_set_page_box(KxDocument* doc, int page, int which, const KxRect* rect);
+/* Sets the page's own /Rotate to degrees reduced to 0..359 (-90 gives 270).
+ * "rotation {degrees} is not a multiple of 90", then the page range. */
+KX_API int kx_doc_set_page_rotation(KxDocument* doc, int page, int degrees);
+
+/* ---- Copying objects between documents ---- */
+
+/* A graft map remembers which objects of the source document were already
+ * copied into the destination and what they became, so that objects shared
+ * by several copies (fonts, images) are copied once. Both documents must
+ * stay open until the map is released. Copies through one map are
+ * serialised by its lock. A copy that fails is taken back whole (or, inside
+ * the caller's open operation, its own part of it) and the map forgets the
+ * objects it had recorded for it. */
+typedef struct KxGraftMap KxGraftMap;
+
+/* A new empty map for copying from src into dst (the same document may be
+ * both). "document handle must not be NULL". NULL on failure. */
+KX_API KxGraftMap* kx_graft_map_new(KxDocument* dst, KxDocument* src);
+/* Releases the map; nothing copied changes. NULL is ignored. */
+KX_API void kx_graft_map_free(KxGraftMap* map);
+
+/* Copies page `page` of src into dst before page `at` (-1 after the last)
+ * with everything it uses ("copy page"), through map when given (made for
+ * exactly dst and src: else "the graft map was made for other documents")
+ * or a map of the call's own. Inherited attributes become the copy's own;
+ * pages, page-tree nodes and the catalog reached from the page are not
+ * copied. flags bit 0 also copies the page's annotations other than links,
+ * pop-ups and widgets, each pointing at the new page. With dst == src the
+ * new page shares the source page's contents and resources. Checks:
+ * documents, map, "page {page} out of range (document has {n} pages)",
+ * "insert position {at} is invalid". More than 2000000 objects fail with 5,
+ * "too many objects to copy". Status. */
+KX_API int kx_doc_graft_page(KxDocument* dst, int at, KxDocument* src, int page, int flags, KxGraftMap* map);
+
+/* ---- Document-level objects ---- */
+
+/* The number of object slots: one more than the highest object number the
+ * document knows (from its file or allocated by its edits), at most
+ * 2147483647; minus the error code on failure. */
+KX_API int kx_doc_object_count(KxDocument* doc);
+
 #ifdef __cplusplus
 }
 #endif

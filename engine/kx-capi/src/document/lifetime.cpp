@@ -2,8 +2,8 @@
 #include "common/frame.h"
 #include "document/close_hooks.h"
 #include "document/doc_handles.h"
+#include "hooks/one_time_hooks.h"
 #include "kx/core/document.h"
-#include "kx/render/display_list_cache.h"
 
 using kx::capi::Frame;
 
@@ -31,6 +31,14 @@ KX_API int kx_doc_reload(KxDocument* doc, const char* path, const char* password
 
 KX_API void kx_close(KxDocument* doc) {
   if (!doc) return;
+  // The render and font caches may hold entries of this document made by
+  // roads other than the exports that install their hooks (page scans, page
+  // flags, internal recordings): closing makes sure both hooks are in.
+  kx::capi::release_call([&](Frame&) -> kx::Status {
+    kx::capi::install_render_close_hook();
+    kx::capi::install_font_close_hook();
+    return kx::ok_status();
+  });
   for (kx::capi::CloseHook hook : kx::capi::close_hooks()) {
     // Each hook is contained on its own: one failing cache must not keep
     // the others from forgetting the document.
@@ -39,12 +47,6 @@ KX_API void kx_close(KxDocument* doc) {
       return kx::ok_status();
     });
   }
-  // The process-wide render caches forget the document's display lists and
-  // decoded images (they know it by its id, which no later document reuses).
-  kx::capi::release_call([&](Frame&) -> kx::Status {
-    if (doc->document) kx::evict_document(doc->document->id());
-    return kx::ok_status();
-  });
   kx::capi::release_call([&](Frame&) -> kx::Status {
     delete doc;
     return kx::ok_status();

@@ -6,6 +6,7 @@
 
 #include "common/frame.h"
 #include "common/handle.h"
+#include "hooks/one_time_hooks.h"
 #include "kx/render/display_list_cache.h"
 #include "render/display_render.h"
 
@@ -38,6 +39,7 @@ extern "C" {
 KX_API int kx_doc_render(KxDocument* doc, int page, const KxMatrix* ctm, const KxRect* clip, unsigned flags,
                          int* cancel, KxPixmap* out) {
   return kx::capi::status_call([&](Frame& frame) -> Status {
+    kx::capi::install_render_close_hook();
     KX_TRY(kx::capi::check_out(out));
     kx::capi::zero_record(out);
     KX_TRY_ASSIGN(DocPage p, frame.doc_page(doc, page));
@@ -51,6 +53,7 @@ KX_API int kx_doc_render(KxDocument* doc, int page, const KxMatrix* ctm, const K
 
 KX_API KxDisplayList* kx_doc_display_list(KxDocument* doc, int page, unsigned flags) {
   return kx::capi::pointer_call([&](Frame& frame) -> Result<KxDisplayList*> {
+    kx::capi::install_render_close_hook();
     KX_TRY_ASSIGN(DocPage p, frame.doc_page(doc, page));
     KX_TRY_ASSIGN(kx::DisplayListPtr list, page_list(p, flags));
     return new KxDisplayList(std::move(list));

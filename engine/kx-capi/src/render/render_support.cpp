@@ -6,6 +6,7 @@
 
 #include "common/frame.h"
 #include "common/handle.h"
+#include "hooks/one_time_hooks.h"
 #include "kx/core/worker_pool.h"
 
 namespace kx::capi {
@@ -86,6 +87,8 @@ size_t png_encode_threads(int compression, const char* env_text) {
 }
 
 Result<Pixmap> render_page_at_scale(KxDocument& handle, uint64_t page, float scale, bool alpha) {
+  // The scale road fills the same process-wide image cache as the list road.
+  install_render_close_hook();
   RenderOptions options;
   options.scale = scale;
   options.band_rows = 0;

@@ -1,25 +1,12 @@
 #include "save/save_options.h"
 
-#include <mutex>
-
+#include "hooks/one_time_hooks.h"
 #include "kx/options.h"
-#include "kx/writer/font_subset_hook.h"
 
 namespace kx::capi {
 
-namespace {
-
-// The clean-up passes this build has, put in the writer's slots before the
-// first save options are read. Sanitizing and image downsampling have none
-// yet: asking for them fails as "not available in this build".
-void install_save_hooks() {
-  static std::once_flag once;
-  std::call_once(once, [] { install_font_subset_save_hook(); });
-}
-
-}  // namespace
-
 Result<SaveOptions> parse_save_options(std::optional<std::string_view> text) {
+  // The hooks are read from their slots with the options, so they go in first.
   install_save_hooks();
   KX_TRY_ASSIGN(OptionList list, OptionList::parse(text.value_or("")));
   if (std::optional<Error> unknown = unknown_save_options(list)) return *unknown;

@@ -1,0 +1,38 @@
+#include "hooks/one_time_hooks.h"
+
+#include <mutex>
+
+#include "common/handle.h"
+#include "document/close_hooks.h"
+#include "kx/font/font_embedding.h"
+#include "kx/render/display_list_cache.h"
+#include "kx/writer/font_subset_hook.h"
+
+namespace kx::capi {
+
+void font_close_hook(KxDocument* handle) {
+  if (handle && handle->document) forget_document_font_entries(handle->document->id());
+}
+
+void render_close_hook(KxDocument* handle) {
+  // Display lists and decoded images are known by the document's id, which
+  // no later document reuses.
+  if (handle && handle->document) evict_document(handle->document->id());
+}
+
+void install_save_hooks() {
+  static std::once_flag once;
+  std::call_once(once, [] { install_font_subset_save_hook(); });
+}
+
+void install_font_close_hook() {
+  static std::once_flag once;
+  std::call_once(once, [] { register_close_hook(font_close_hook); });
+}
+
+void install_render_close_hook() {
+  static std::once_flag once;
+  std::call_once(once, [] { register_close_hook(render_close_hook); });
+}
+
+}  // namespace kx::capi

@@ -1,0 +1,29 @@
+// Lower components offer hook slots instead of depending on the C
+// interface: the writer's save-hook slots and the close-hook list that
+// kx_close runs. The C interface fills them itself, each group once per
+// process, on the first call of an export that needs the group; nothing
+// has to be called at start-up. Each install is guarded by its own
+// one-time flag: the first caller installs while concurrent callers wait.
+#pragma once
+
+struct KxDocument;
+
+namespace kx::capi {
+
+// The writer's save-hook slots, before the first save options are read.
+// Slot 1 (subset-fonts) holds the font-subset pass; slots 0 (sanitize) and
+// 2 (image-dpi) have no pass in this build and stay empty, so that asking
+// for them fails as unsupported instead of being ignored.
+void install_save_hooks();
+
+// Close hooks: each makes one component's process-wide caches forget a
+// closing document (keyed by the engine document's id, so documents opened
+// before the hook was installed are covered too).
+void install_font_close_hook();
+void install_render_close_hook();
+
+// The bodies, for the tests that check what is installed.
+void font_close_hook(KxDocument* handle);
+void render_close_hook(KxDocument* handle);
+
+}  // namespace kx::capi
