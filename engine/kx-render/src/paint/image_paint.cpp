@@ -48,8 +48,7 @@ void ImagePaint::sample_span(int32_t x, int32_t y, std::span<uint8_t> out) const
   if (n == 0) return;
   if (!smooth_) {
     sample_nearest(x, y, out.data(), n);
-  } else if (pixels_->kind() == ImageKind::Mask || inverse_.b != 0 || inverse_.c != 0 ||
-             !sample_with_table(x, y, out.data(), n)) {
+  } else if (inverse_.b != 0 || inverse_.c != 0 || !sample_with_table(x, y, out.data(), n)) {
     sample_smooth(x, y, out.data(), n);
   }
 }
@@ -110,13 +109,11 @@ void ImagePaint::sample_smooth(int32_t x, int32_t y, uint8_t* out, size_t n) con
     const uint8_t* r1 = im.data() + y1 * stride;
     uint8_t* o = out + 4 * k;
     if (im.kind() == ImageKind::Mask) {
-      // Each neighbour is expanded to its premultiplied colour first.
-      uint8_t q[4][4];
-      expand(r0 + x0, im.kind(), mask_colour_, q[0]);
-      expand(r0 + x1, im.kind(), mask_colour_, q[1]);
-      expand(r1 + x0, im.kind(), mask_colour_, q[2]);
-      expand(r1 + x1, im.kind(), mask_colour_, q[3]);
-      for (int c = 0; c < 4; ++c) o[c] = bilinear(q[0][c], q[1][c], q[2][c], q[3][c], fx, fy);
+      // The coverage is blended, then given the mask's colour: the colour
+      // is the same for every sample, so this equals blending the coloured
+      // samples up to rounding, at a quarter of the work.
+      const uint8_t a = bilinear(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
+      expand(&a, ImageKind::Mask, mask_colour_, o);
       continue;
     }
     uint8_t v4[4];
@@ -185,6 +182,7 @@ bool ImagePaint::sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n)
   const uint8_t* r1 = im.data() + y1 * stride + size_t{first} * bpp;
   const uint32_t ify = 256 - fy;
   for (size_t i = 0; i < count; ++i) acc[i] = r0[i] * ify + r1[i] * fy;
+  const bool mask = im.kind() == ImageKind::Mask;
 
   for (size_t k = 0; k < n; ++k) {
     const ColumnTable::Entry& e = entries[k];
@@ -195,7 +193,11 @@ bool ImagePaint::sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n)
     uint8_t* o = out + 4 * k;
     if (bpp == 1) {
       const auto g = static_cast<uint8_t>((l[0] * iw + r[0] * w + 32768) >> 16);
-      store_rgba(o, g, g, g, 255);
+      if (mask) {
+        expand(&g, ImageKind::Mask, mask_colour_, o);
+      } else {
+        store_rgba(o, g, g, g, 255);
+      }
     } else {
       for (size_t c = 0; c < bpp; ++c) o[c] = static_cast<uint8_t>((l[c] * iw + r[c] * w + 32768) >> 16);
       if (bpp == 3) o[3] = 255;

@@ -103,7 +103,7 @@ void tessellate(const MeshPatch& patch, const ShadingMesh& data, const VertexCol
 
 PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, const Matrix& matrix) {
   PreparedMesh out;
-  if (mesh.function) out.colour_table = build_shading_lut(*shading.colour_space, *mesh.function, mesh.t0, mesh.t1);
+  if (mesh.function) out.colour_table = shading_table(shading, *mesh.function, mesh.t0, mesh.t1);
   if (!mesh.mesh) return out;
   const ShadingMesh& data = *mesh.mesh;
   const VertexColours colours{shading, mesh};

@@ -2,10 +2,12 @@
 // either take a default or fail the shading with a Syntax error; mesh data
 // itself never fails (a short mesh keeps what it had).
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "kx/core/document.h"
 #include "kx/float_to_int.h"
+#include "kx/render/prepared_shading.h"
 #include "kx/render/shading.h"
 
 namespace kx {
@@ -171,6 +173,7 @@ Result<Shading> Shading::from_object(const Document& doc, const std::optional<Di
     }
     default: return Error::unsupported("ShadingType " + std::to_string(type));
   }
+  shading.table_cell = std::make_shared<ShadingTableCell>();
   return shading;
 }
 

@@ -88,6 +88,13 @@ ColourTable build_shading_lut(const ColorSpace& space, const Function& function,
   return table;
 }
 
+ColourTable shading_table(const Shading& shading, const Function& function, float t0, float t1) {
+  ShadingTableCell* cell = shading.table_cell.get();
+  if (!cell) return build_shading_lut(*shading.colour_space, function, t0, t1);
+  std::call_once(cell->once, [&] { cell->table = build_shading_lut(*shading.colour_space, function, t0, t1); });
+  return cell->table;
+}
+
 Result<PreparedShading> prepare_shading(const Shading& shading, const Matrix& matrix, bool use_background) {
   const std::optional<Matrix> inverse = matrix.invert();
   if (!inverse) return Error::invalid_argument("singular shading matrix");
@@ -100,10 +107,10 @@ Result<PreparedShading> prepare_shading(const Shading& shading, const Matrix& ma
   paint.extend_start = shading.extend_start;
   paint.extend_end = shading.extend_end;
   if (const auto* a = std::get_if<Shading::Axial>(&shading.geometry)) {
-    paint.colours = build_shading_lut(*shading.colour_space, *a->function, a->t0, a->t1);
+    paint.colours = shading_table(shading, *a->function, a->t0, a->t1);
     paint.geometry = ShadingPaint::Axial{a->x0, a->y0, a->x1, a->y1};
   } else if (const auto* r = std::get_if<Shading::Radial>(&shading.geometry)) {
-    paint.colours = build_shading_lut(*shading.colour_space, *r->function, r->t0, r->t1);
+    paint.colours = shading_table(shading, *r->function, r->t0, r->t1);
     paint.geometry = ShadingPaint::Radial{r->x0, r->y0, r->r0, r->x1, r->y1, r->r1};
   } else {
     KX_TRY_ASSIGN(auto grid, function_grid(shading, std::get<Shading::FunctionBased>(shading.geometry), matrix, paint));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -94,6 +95,9 @@ TEST(ImagePaintTest, SmoothSamplingInterpolatesAndHoldsEdges) {
   const Matrix half{0.5f, 0, 0, 1, 0, 0};
   const auto px = sample(Paint(image(half, 4, 1, ImageKind::Gray, row, true)), 3, 0, 1);
   EXPECT_EQ(px[0], gray(125));
+  // A mask's coverage blends the same way and then takes the mask colour.
+  const auto mask = sample(Paint(image(half, 4, 1, ImageKind::Mask, row, true, {255, 128, 0})), 3, 0, 1);
+  EXPECT_EQ(mask[0], (Pixel{125, 63, 0, 125}));
   // u' = -0.3: column 0 with itself, no fade at the edge.
   const Matrix shift{1, 0, 0, 1, -0.3f, 0};
   EXPECT_EQ(sample(Paint(image(shift, 4, 1, ImageKind::Gray, row, true)), 0, 0, 1)[0], gray(0));
@@ -105,21 +109,39 @@ TEST(ImagePaintTest, SmoothSamplingInterpolatesAndHoldsEdges) {
 // general path must give the same pixels (the table's weights are the
 // general path's).
 TEST(ImagePaintTest, ColumnTableAgreesWithGeneralPath) {
-  std::vector<uint8_t> rgb(16 * 3 * 3);
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
-  const Matrix scaled{0.25f, 0, 0, 0.5f, -1.0f, 0.25f};
-  const auto straight = image(scaled, 16, 3, ImageKind::Rgb, rgb, true);
-  ASSERT_TRUE(straight->column_table().has_value());
-  const ColumnTable& t = *straight->column_table();
-  EXPECT_LE(t.start, 0);
-  // A skew too small to move any sample takes the general path (c is not 0).
-  const auto general = image(Matrix{0.25f, 0, 1e-30f, 0.5f, -1.0f, 0.25f}, 16, 3, ImageKind::Rgb, rgb, true);
-  for (int32_t y = -1; y < 8; ++y) {
-    EXPECT_EQ(sample(Paint(straight), 0, y, 60), sample(Paint(general), 0, y, 60)) << "row " << y;
+  // Every kind, masks included (their samples are expanded to the mask
+  // colour before blending on both paths).
+  struct Case {
+    ImageKind kind;
+    size_t bytes_per_pixel;
+  };
+  for (const Case c : {Case{ImageKind::Rgb, 3}, Case{ImageKind::Gray, 1}, Case{ImageKind::Rgba, 4},
+                       Case{ImageKind::Mask, 1}}) {
+    std::vector<uint8_t> bytes(16 * 3 * c.bytes_per_pixel);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    if (c.kind == ImageKind::Rgba) {
+      // Premultiplied: no colour above its alpha.
+      for (size_t i = 0; i < bytes.size(); i += 4) {
+        for (size_t k = 0; k < 3; ++k) bytes[i + k] = std::min(bytes[i + k], bytes[i + 3]);
+      }
+    }
+    const std::array<uint8_t, 3> colour{200, 90, 17};
+    const Matrix scaled{0.25f, 0, 0, 0.5f, -1.0f, 0.25f};
+    const auto straight = image(scaled, 16, 3, c.kind, bytes, true, colour);
+    ASSERT_TRUE(straight->column_table().has_value());
+    const ColumnTable& t = *straight->column_table();
+    EXPECT_LE(t.start, 0);
+    // A skew too small to move any sample takes the general path (c is not 0).
+    const auto general =
+        image(Matrix{0.25f, 0, 1e-30f, 0.5f, -1.0f, 0.25f}, 16, 3, c.kind, bytes, true, colour);
+    for (int32_t y = -1; y < 8; ++y) {
+      EXPECT_EQ(sample(Paint(straight), 0, y, 60), sample(Paint(general), 0, y, 60))
+          << "row " << y << " kind " << int(c.kind);
+    }
+    // A span running past the table's end takes the general path.
+    EXPECT_EQ(sample(Paint(straight), static_cast<int32_t>(t.end()) - 3, 1, 10),
+              sample(Paint(general), static_cast<int32_t>(t.end()) - 3, 1, 10));
   }
-  // A span running past the table's end takes the general path.
-  EXPECT_EQ(sample(Paint(straight), static_cast<int32_t>(t.end()) - 3, 1, 10),
-            sample(Paint(general), static_cast<int32_t>(t.end()) - 3, 1, 10));
   EXPECT_FALSE(build_column_table({0, 0, 0, 1, 0, 0}, 4).has_value());
   EXPECT_FALSE(build_column_table({1e-9f, 0, 0, 1, 0, 0}, 4).has_value()) << "too many columns";
   EXPECT_FALSE(build_column_table({1, 0, 0, 1, kNaN, 0}, 4).has_value());

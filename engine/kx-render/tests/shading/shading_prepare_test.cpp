@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "kx/float_to_int.h"
 #include "kx/render/prepared_shading.h"
@@ -41,6 +43,37 @@ TEST(ShadingPrepare, ColourTableOfAnAxialRamp) {
   EXPECT_EQ(g->colours[1023][0], 0);
 
   EXPECT_EQ(prepare_shading(*s, Matrix{0, 0, 0, 0, 1, 1}, false).error().message(), "singular shading matrix");
+}
+
+TEST(ShadingPrepare, ColourTableBuiltOnceAndSharedByEveryPreparation) {
+  // A parsed shading keeps the table of its first preparation; preparations
+  // under other matrices, on several threads at once, get the same colours,
+  // and copies of the shading share them.
+  Result<Shading> s = parse_dict("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [0 0 0 0 0 50] /Function "
+                                 "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 2 >> >>");
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s->table_cell);
+  const ColourTable fresh =
+      build_shading_lut(*s->colour_space, *std::get<Shading::Radial>(s->geometry).function, 0, 1);
+  const Shading copy = *s;
+  std::vector<ColourTable> seen(4);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&, i] {
+      auto g = gradient(prepare_shading(i % 2 ? copy : *s, Matrix::scale(float(i + 1), 1), false));
+      if (g) seen[i] = g->colours;
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const ColourTable& table : seen) EXPECT_EQ(table, fresh);
+  EXPECT_EQ(s->table_cell->table, fresh);
+
+  // A shading made without from_object has no cell and still gets its table.
+  Shading bare = *s;
+  bare.table_cell = nullptr;
+  auto g = gradient(prepare_shading(bare, Matrix::identity(), false));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->colours, fresh);
 }
 
 TEST(ShadingPrepare, FunctionOutputsToColours) {

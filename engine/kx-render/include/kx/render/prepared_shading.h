@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -39,6 +40,15 @@ Result<PreparedShading> prepare_shading(const Shading& shading, const Matrix& ma
 
 // 1,024 colours of the function over t0..t1 in the colour space.
 ColourTable build_shading_lut(const ColorSpace& space, const Function& function, float t0, float t1);
+
+struct ShadingTableCell {
+  std::once_flag once;
+  ColourTable table;
+};
+
+// The shading's table for its function over t0..t1: built once per shading
+// parsed by Shading::from_object (any thread may ask), else built anew.
+ColourTable shading_table(const Shading& shading, const Function& function, float t0, float t1);
 
 // Patches cut into triangles stop once this many exist.
 inline constexpr size_t kMaxPreparedTriangles = 4'000'000;

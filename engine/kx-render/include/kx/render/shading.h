@@ -131,6 +131,11 @@ struct ShadingMeshGeometry {
   std::shared_ptr<const ShadingMesh> mesh;
 };
 
+// The colour table of a gradient or mesh function, built by the shading's
+// first preparation and reused by every later one (a page may paint one
+// shading thousands of times, each through a costly tint transform).
+struct ShadingTableCell;
+
 struct Shading {
   using FunctionBased = ShadingFunctionBased;
   using Axial = ShadingAxial;
@@ -144,6 +149,8 @@ struct Shading {
   std::variant<FunctionBased, Axial, Radial, Mesh> geometry;
   std::optional<std::array<uint8_t, 3>> background;
   std::optional<Rect> bbox;  // normalised, shading space
+  // Set by from_object; a shading made otherwise builds its table each time.
+  std::shared_ptr<ShadingTableCell> table_cell;
 
   // The shading an operator names: memoised per document by the object's
   // identity, failures included; none when unusable. Never fails.
