@@ -779,6 +779,34 @@ KX_API int kx_doc_graft_page(KxDocument* dst, int at, KxDocument* src, int page,
  * 2147483647; minus the error code on failure. */
 KX_API int kx_doc_object_count(KxDocument* doc);
 
+/* ---- Page contents ---- */
+
+/* What a page draws. Content bytes are PDF content-stream operators; a NULL
+ * pointer stands for no bytes whatever the length says, and the bytes are
+ * copied before anything else. New content streams are new objects
+ * (Flate-compressed); streams another page shares are never changed. Each
+ * edit is one undoable step under the label named, or part of the caller's
+ * open operation; a failure takes back only the call's own changes. A page
+ * that is a direct object fails with 11, "page {n} is not an indirect
+ * object" (n one-based). */
+
+/* The page's decoded content streams joined by line feeds into *out
+ * (release with kx_free_buffer); length 0 for a page without content.
+ * "out must not be NULL" is checked first. *out is written only on
+ * success. Status. */
+KX_API int kx_doc_page_contents(KxDocument* doc, int page, KxBuffer* out);
+/* Replaces the page's content with one new stream ("set page contents");
+ * the old streams stay in the file. Status. */
+KX_API int kx_doc_page_set_contents(KxDocument* doc, int page, const uint8_t* data, size_t len);
+/* Adds a stream after the content ("append page contents"), its bytes
+ * preceded by a line feed. With wrap non-zero and existing content, that
+ * content is put between a "q" and a "Q" stream first, so that it cannot
+ * leave its graphics state to the new stream. Status. */
+KX_API int kx_doc_page_append_contents(KxDocument* doc, int page, const uint8_t* data, size_t len, int wrap);
+/* Adds a stream before the content ("prepend page contents"), its bytes
+ * followed by a line feed. Status. */
+KX_API int kx_doc_page_prepend_contents(KxDocument* doc, int page, const uint8_t* data, size_t len);
+
 #ifdef __cplusplus
 }
 #endif
