@@ -3,10 +3,12 @@
 // and replays only the items that meet it.
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "kx/core/worker_pool.h"
 #include "kx/render/band_raster.h"
+#include "kx/render/band_stop.h"
 #include "kx/render/canvas.h"
 #include "kx/render/display_list.h"
 #include "kx/render/renderer.h"
@@ -30,7 +32,7 @@ struct BandJob {
   bool over_existing = false;
   bool bgra = false;
   RenderMonitor* monitor = nullptr;
-  std::atomic<bool> stop{false};
+  std::optional<BandStop> stop;
   std::atomic<uint32_t> done{0};
 };
 
@@ -69,10 +71,7 @@ void write_bgra_row(const uint8_t* src, uint8_t* dst, uint32_t width, bool alpha
 }
 
 void draw_band(BandJob& job, uint32_t index) {
-  if (job.stop.load(std::memory_order_relaxed) || (job.monitor && job.monitor->should_stop())) {
-    job.stop.store(true, std::memory_order_relaxed);
-    return;
-  }
+  if (job.stop->requested()) return;
   Pixmap& target = *job.target;
   const RenderFlags& flags = *job.flags;
   const uint32_t row0 = index * job.band_rows;
@@ -104,7 +103,8 @@ void draw_band(BandJob& job, uint32_t index) {
       canvas.emplace(Canvas::create(band.x0, band.y0, width, rows, antialias, flags.alpha ? 0u : 0xFFFFFFFFu));
     }
     canvas->set_overprint_simulation(flags.overprint_preview);
-    for (uint32_t i : kept) canvas->replay_item(job.items[i]);
+    // A band stopped part-way leaves the target's rows as they were.
+    if (!replay_unless_stopped(*canvas, job.items, &kept, *job.stop)) return;
     const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
     for (uint32_t r = 0; r < rows; ++r) {
       const uint8_t* src = pixels.data() + size_t{r} * width * 4;
@@ -138,12 +138,13 @@ Status render_items_in_bands(std::span<const DisplayItem> items, std::pair<int32
   job.over_existing = over_existing;
   job.bgra = bgra;
   job.monitor = monitor.get();
+  job.stop.emplace(monitor.get());
   if (band_lanes(target.width, target.height) >= 2 && job.bands >= 2) {
     parallel_for(job.bands, [&](size_t i) { draw_band(job, static_cast<uint32_t>(i)); });
   } else {
     for (uint32_t i = 0; i < job.bands; ++i) draw_band(job, i);
   }
-  if (job.stop.load()) {
+  if (job.stop->seen()) {
     if (monitor) monitor->mark_aborted();
     return abort_error();
   }

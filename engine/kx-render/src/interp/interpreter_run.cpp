@@ -67,10 +67,13 @@ bool RenderInterpreter::may_continue(uint64_t delivered) {
     }
   }
   if (memory_estimate_ >= flush_limit_) flush_items();
-  if (operator_count_ % 64 == 0 && monitor_ && monitor_->should_stop()) {
-    aborted_ = true;
-    stopped_ = true;
-    return false;
+  if (++operators_since_poll_ >= kOperatorsPerPoll) {
+    operators_since_poll_ = 0;
+    if (monitor_ && monitor_->should_stop()) {
+      aborted_ = true;
+      stopped_ = true;
+      return false;
+    }
   }
   return true;
 }

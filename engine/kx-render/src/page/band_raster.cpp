@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kx/core/worker_pool.h"
+#include "kx/render/band_stop.h"
 #include "kx/render/canvas.h"
 #include "kx/render/render_statics.h"
 
@@ -122,11 +123,11 @@ void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bo
   }
 }
 
-void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
+bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
                         bool over_existing) {
   const uint32_t width = target.width;
   const uint32_t height = target.height;
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0) return true;
   const uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
   const uint64_t bands = (height + rows - 1) / rows;
   const bool parallel = band_lanes(width, height) >= 2;
@@ -148,8 +149,9 @@ void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   };
   if (!use.any) {
     if (fill_unused) fill_rows(0, height);
-    return;
+    return true;
   }
+  BandStop stop(params.monitor);
 
   const bool from_target = over_existing && !params.gray;
   const uint32_t fill = uint32_t{params.background[0]} | uint32_t{params.background[1]} << 8 |
@@ -161,6 +163,7 @@ void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
       if (fill_unused) fill_rows(y0, n);
       return;
     }
+    if (stop.requested()) return;
     const auto y = static_cast<int32_t>(y0);
     std::optional<Canvas> canvas;
     if (from_target) {
@@ -183,11 +186,7 @@ void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
     } else {
       canvas.emplace(Canvas::create(0, y, width, n, params.antialias, fill));
     }
-    if (use.lists.empty()) {
-      canvas->replay(items);
-    } else {
-      for (uint32_t index : use.lists[band]) canvas->replay_item(items[index]);
-    }
+    if (!replay_unless_stopped(*canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
     const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
     for (uint32_t r = 0; r < n; ++r) {
       const std::span<const uint8_t> src(pixels.data() + size_t{r} * width * 4, size_t{width} * 4);
@@ -200,6 +199,7 @@ void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   } else {
     for (size_t band = 0; band < bands; ++band) draw_band(band);
   }
+  return !stop.seen();
 }
 
 }  // namespace kx

@@ -85,12 +85,15 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   // The first rasterisation writes every row, background included; an
   // alpha target is already the transparent background.
   params.fill_unused = !options.alpha;
+  params.monitor = options.monitor.get();
   bool drawn_before = false;
+  bool bands_stopped = false;
   // A Gray page holds its items to the end: its bands are reduced from
   // RGBA and cannot be drawn over.
   if (!gray) {
     interp.set_flush_sink([&](DisplayItems batch) {
-      rasterise_in_bands(params, batch, pixmap, drawn_before);
+      if (bands_stopped) return;
+      bands_stopped = !rasterise_in_bands(params, batch, pixmap, drawn_before);
       drawn_before = true;
     });
   }
@@ -101,12 +104,12 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
                      resources);
   if (saved) interp.restore_state();
-  if (options.annotations && !page->annots.empty() && !interp.stopped()) {
+  if (options.annotations && !page->annots.empty() && !interp.stopped() && !bands_stopped) {
     interp.draw_annotations(page->annots, render, resources, page->rotation);
   }
-  if (interp.aborted()) return abort_error();
+  if (interp.aborted() || bands_stopped) return abort_error();
   const Recording recording = interp.finish();
-  rasterise_in_bands(params, recording.items, pixmap, drawn_before);
+  if (!rasterise_in_bands(params, recording.items, pixmap, drawn_before)) return abort_error();
   return pixmap;
 }
 

@@ -8,6 +8,7 @@
 
 #include "kx/pixmap.h"
 #include "kx/render/display_item.h"
+#include "kx/render/render_monitor.h"
 
 namespace kx {
 
@@ -21,6 +22,8 @@ struct BandParams {
   // Without `over_existing`, rows no drawing item reaches are set to the
   // background too, so the caller need not clear the target beforehand.
   bool fill_unused = false;
+  // Asked before each band and every few items inside one (optional).
+  RenderMonitor* monitor = nullptr;
 };
 
 // How many bands of a w x h page are worth running at once: 1 for a small
@@ -35,7 +38,9 @@ uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes);
 // Draws `items` into `target` (Gray or Rgb, with or without alpha; its
 // origin is device pixel (0, 0)). With `over_existing` an Rgb target's
 // pixels are drawn over; otherwise bands start from the background.
-void rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
+// False when the monitor asked to stop: the bands finished before stay
+// drawn, the others are left unwritten.
+bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
                         bool over_existing);
 
 // One canvas row (premultiplied RGBA) into an output row: gray (77 R +

@@ -82,6 +82,8 @@ class RenderInterpreter {
   // Painted items a recording holds at most.
   static constexpr size_t kMaxItems = 4000000;
   static constexpr uint64_t kDefaultFlushLimit = 16 << 20;
+  // The monitor is asked once every this many operators.
+  static constexpr uint32_t kOperatorsPerPoll = 64;
 
   // `device` maps default user space to device pixels; `device_rect` is
   // the area recorded. `page_index` counts from 0 (for the budget warning).
@@ -453,6 +455,10 @@ class RenderInterpreter {
   uint64_t page_index_ = 0;
   uint64_t hidden_depth_ = 0;
   uint64_t operator_count_ = 0;
+  // Operators since the monitor was last asked: counted apart from
+  // operator_count_, which paints also raise by more than one and so could
+  // step over every multiple of the poll interval.
+  uint32_t operators_since_poll_ = 0;
   uint64_t content_bytes_ = 0;
   uint64_t run_start_bytes_ = 0;
   uint64_t budget_ = 0;

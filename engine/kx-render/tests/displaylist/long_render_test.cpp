@@ -1,0 +1,171 @@
+// Pages that would take long to draw: a stop asked from another thread ends
+// every stage of a render (recording, drawing a kept recording in bands,
+// the page renderer's bands) promptly, and without a stop the operator
+// budget ends the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "kx/render/display_list.h"
+#include "kx/render/display_list_render.h"
+#include "kx/render/renderer.h"
+#include "list_fixture.h"
+
+namespace kx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Forms that each draw the next ten times, nine deep: a billion fills of a
+// triangle over much of the page, each form clipped to its box.
+DocPtr nested_forms_page() {
+  constexpr int kLevels = 9;
+  std::map<int, std::string> forms;
+  for (int level = 0; level < kLevels; ++level) {
+    const int number = 5 + level;
+    std::string body = "0 0 1 rg 10 10 m 300 20 l 100 400 l h f";
+    std::string resources;
+    if (level + 1 < kLevels) {
+      body.clear();
+      for (int k = 0; k < 10; ++k) body += "q 0.99 0 0 0.99 " + std::to_string(k) + " " + std::to_string(k) + " cm /X Do Q ";
+      resources = "/Resources << /XObject << /X " + std::to_string(number + 1) + " 0 R >> >>";
+    }
+    forms[number] = "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] " + resources + " >> stream\n" + body +
+                    "\nendstream";
+  }
+  return list_test::one_page("/X Do", "<< /XObject << /X 5 0 R >> >>", "", "0 0 612 792", forms);
+}
+
+class CountingMonitor final : public RenderMonitor {
+ public:
+  explicit CountingMonitor(const std::atomic<bool>& flag) : flag_(flag) {}
+  bool should_stop() override { return flag_.load(std::memory_order_relaxed); }
+  void mark_aborted() override { ++aborted_; }
+  int aborted() const { return aborted_.load(); }
+
+ private:
+  const std::atomic<bool>& flag_;
+  std::atomic<int> aborted_{0};
+};
+
+Status status_of(const Result<Pixmap>& r) {
+  if (!r) return r.error();
+  return ok_status();
+}
+
+struct Stopped {
+  Status status;
+  std::chrono::duration<double> after_stop{};  // from the stop request to the return
+};
+
+// Runs `render` while another thread asks it to stop after `delay`.
+Stopped stop_after(std::chrono::milliseconds delay, std::atomic<bool>& flag, const std::function<Status()>& render) {
+  Clock::time_point asked{};
+  std::atomic<bool> done{false};
+  std::thread stopper([&] {
+    const Clock::time_point until = Clock::now() + delay;
+    while (!done.load() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    asked = Clock::now();
+    flag.store(true, std::memory_order_relaxed);
+  });
+  Stopped out;
+  out.status = render();
+  const Clock::time_point returned = Clock::now();
+  done = true;
+  stopper.join();
+  out.after_stop = returned - asked;
+  return out;
+}
+
+// Far longer than a prompt stop takes even under the sanitizers, far
+// shorter than the page takes to draw without one.
+constexpr std::chrono::seconds kPrompt{5};
+
+TEST(LongRender, AStopFromAnotherThreadEndsEveryStagePromptly) {
+  const DocPtr doc = nested_forms_page();
+  // The page at a thumbnail's size is one band (118 rows) of a great many
+  // items; at larger sizes the paint budget ends it sooner, in many bands.
+  const Matrix small{0.15f, 0, 0, 0.15f, 0, 0};
+
+  {
+    SCOPED_TRACE("recording the page");
+    const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+    std::atomic<bool> flag{false};
+    auto monitor = std::make_shared<CountingMonitor>(flag);
+    const Stopped s = stop_after(std::chrono::milliseconds(100), flag, [&] {
+      return status_of(render_display_list(list, small, std::nullopt, RenderFlags{}, monitor));
+    });
+    ASSERT_FALSE(s.status.ok());
+    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
+    EXPECT_LT(s.after_stop, kPrompt);
+    EXPECT_EQ(list->recording_count(), 0u) << "a stopped recording is not kept";
+  }
+  {
+    SCOPED_TRACE("drawing a kept recording in bands");
+    const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+    // Recording the page costs seconds; drawing one pixel of it does not.
+    ASSERT_TRUE(render_display_list(list, small, IRect{0, 0, 1, 1}, RenderFlags{}).ok());
+    ASSERT_EQ(list->recording_count(), 1u);
+    std::atomic<bool> flag{false};
+    auto monitor = std::make_shared<CountingMonitor>(flag);
+    const Stopped s = stop_after(std::chrono::milliseconds(100), flag, [&] {
+      return status_of(render_display_list(list, small, std::nullopt, RenderFlags{}, monitor));
+    });
+    ASSERT_FALSE(s.status.ok());
+    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
+    EXPECT_LT(s.after_stop, kPrompt);
+    EXPECT_EQ(monitor->aborted(), 1);
+    EXPECT_EQ(list->recording_count(), 1u) << "a stop while drawing keeps the recording";
+  }
+  {
+    SCOPED_TRACE("the page renderer");
+    std::atomic<bool> flag{false};
+    RenderOptions options;
+    options.scale = 0.15f;
+    options.monitor = std::make_shared<CountingMonitor>(flag);
+    const Stopped s = stop_after(std::chrono::milliseconds(100), flag,
+                                 [&] { return status_of(render_page_once(doc, 0, options)); });
+    ASSERT_FALSE(s.status.ok());
+    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
+    EXPECT_LT(s.after_stop, kPrompt);
+  }
+}
+
+TEST(LongRender, AStopInsideABandLeavesItsRowsAlone) {
+  // One band of many items: the stop comes while the band is drawn, after
+  // its first look, and the target keeps its pixels.
+  std::string content;
+  for (int i = 0; i < 200; ++i) content += "0 0 1 rg 0 0 40 20 re f ";
+  const DocPtr doc = list_test::one_page(content, "<< >>", "", "0 0 40 20");
+  const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+  ASSERT_TRUE(render_display_list(list, Matrix{}, std::nullopt, RenderFlags{}).ok());
+  int looks = 0;
+  auto monitor = monitor_from([&] { return ++looks > 1; });
+  Pixmap target = Pixmap::create(40, 20, ColorKind::rgb(), false).value();
+  std::fill(target.data.begin(), target.data.end(), uint8_t{7});
+  const Status s = render_display_list_over(list, Matrix{}, target, RenderFlags{}, monitor);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().message(), "render aborted by the caller");
+  EXPECT_EQ(looks, 2) << "asked before the band and once inside it";
+  EXPECT_TRUE(std::all_of(target.data.begin(), target.data.end(), [](uint8_t v) { return v == 7; }));
+}
+
+TEST(LongRender, WithoutAStopTheOperatorBudgetEndsThePage) {
+  const DocPtr doc = nested_forms_page();
+  const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+  // One pixel drawn: the whole page is recorded all the same.
+  ASSERT_TRUE(render_display_list(list, Matrix{0.15f, 0, 0, 0.15f, 0, 0}, IRect{0, 0, 1, 1}, RenderFlags{}).ok());
+  EXPECT_EQ(list->recording_count(), 1u);
+  const std::vector<std::string> warnings = list->caches()->warnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+    return w.starts_with("page 1: operator budget exhausted (");
+  })) << "warnings: " << warnings.size();
+}
+
+}  // namespace
+}  // namespace kx
