@@ -6,6 +6,7 @@
 
 #include "kx/core/document.h"
 #include "kx/render/font_cache.h"
+#include "kx/render/display_list_cache.h"
 #include "kx/render/optional_content.h"
 #include "kx/core/page.h"
 #include "kx/core/source_serial.h"
@@ -106,6 +107,11 @@ uint64_t DisplayList::memory_size() const {
   bytes += 256 * snapshot_.copied_objects;
   bytes += text_page_bytes_.load(std::memory_order_relaxed);
   return bytes;
+}
+
+void DisplayList::note_text_page_bytes(uint64_t bytes) {
+  text_page_bytes_.fetch_add(bytes, std::memory_order_relaxed);
+  update_display_list_size(this, memory_size());
 }
 
 Rect DisplayList::bounds() const {

@@ -35,7 +35,13 @@ LoadedFontPtr FontCache::load(const Document& doc, const Dict& dict, std::option
                               std::vector<FontReader::Read>* reads) {
   FontReader reader(doc, &width_tables_);
   if (ref) reader.note(*ref);
-  LoadedFontPtr font = load_font(reader, dict, ref);
+  std::shared_ptr<LoadedFont> font = load_font(reader, dict, ref);
+  // The program is parsed later, from this stream: an edit of it (a subset
+  // written in place) makes the font stale as well.
+  if (font->font_file) {
+    if (const ObjRef* file = std::get_if<ObjRef>(&font->font_file->source)) reader.note(*file);
+  }
+  font->source_reads = reader.reads();
   if (reads) *reads = reader.reads();
   loads_.fetch_add(1, std::memory_order_relaxed);
   return font;

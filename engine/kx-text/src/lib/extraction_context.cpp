@@ -71,6 +71,13 @@ Result<KeyedTextLayout> extract_text_layout(DocTextContext& context, const std::
   });
 }
 
+bool layout_fonts_unchanged(const TextLayout& layout, const Document& doc) {
+  for (const TextFont& font : layout.fonts) {
+    if (font.font && !reads_unchanged(doc, font.font->source_reads)) return false;
+  }
+  return true;
+}
+
 std::string_view system_family_of(std::string_view name) { return name.substr(0, name.find_first_of(",-")); }
 
 FontPtr make_font_handle(const TextFont& font, FontProgramPtr program) {

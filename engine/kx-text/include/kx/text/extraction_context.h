@@ -37,6 +37,12 @@ struct KeyedTextLayout {
   uint64_t visibility_key = 0;
 };
 
+// True while none of the objects the layout's fonts were loaded from (font
+// dictionaries, descriptors, ToUnicode maps, program streams) has been
+// edited: a ToUnicode map replaced in place, or a font used inside a form,
+// leaves the page's revision where it was.
+bool layout_fonts_unchanged(const TextLayout& layout, const Document& doc);
+
 class DocTextContext {
  public:
   DocTextContext() = default;

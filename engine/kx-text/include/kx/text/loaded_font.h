@@ -20,6 +20,7 @@
 #include "kx/font/cmap.h"
 #include "kx/font/font_program.h"
 #include "kx/font/to_unicode.h"
+#include "kx/text/font_reader.h"
 
 namespace kx {
 class Document;
@@ -119,6 +120,10 @@ class LoadedFont {
   uint8_t type3 = 0;
   uint8_t embedded = 0;
   uint8_t style = 0;
+  // The objects the load read (and the embedded program's stream), each
+  // with its edit stamp then: a layout holding this font is stale once any
+  // of them has been edited (see reads_unchanged).
+  std::vector<FontReader::Read> source_reads;
 
  private:
   mutable std::once_flag program_once_;
