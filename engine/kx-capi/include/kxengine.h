@@ -711,6 +711,172 @@ KX_API int kx_font_extract_ttc(const uint8_t* data, size_t len, int face_index, 
  * kx_free_buffer). Status: 7 with "not a TrueType font", "font has no glyf
  * table", "font has no glyf table (CFF outlines)" or "font has no glyphs". */
 KX_API int kx_font_subset_ttf(const uint8_t* data, size_t len, const int* glyphs, int count, KxBuffer* out);
+/* ---- Text pages: structure ---- */
+
+/* The extracted text of one page: blocks (text or image) in reading order,
+ * text blocks of lines, lines of characters, and the fonts they use. A text
+ * page never changes once made; it stays valid after the document is
+ * closed, and any number of threads may read one at once. Coordinates are
+ * in display space (see Page geometry: origin at the top-left corner of the
+ * shown page, y downwards). Block indexes count blocks in reading order;
+ * line and character indexes count within their block and line.
+ *
+ * Every function below first fails with 10, "text page handle must not be
+ * NULL". Block, line, character and font indexes outside their range fail
+ * with 10: "block {b} out of range (0..{count})", "block {b} is an image
+ * block", "line {l} out of range (0..{count})", "char {i} out of range
+ * (0..{count})", "font {f} out of range (0..{count})". Optional out
+ * pointers may be NULL; nothing is written on failure. */
+typedef struct KxTextPage KxTextPage;
+
+/* One character of a line. */
+typedef struct KxChar {
+  uint32_t codepoint; /* Unicode value */
+  uint32_t code;      /* character code in the font (32 for an inserted space) */
+  uint32_t glyph;     /* glyph id (0 for an inserted space or when unknown) */
+  KxPoint origin;     /* pen position of the glyph */
+  KxQuad quad;        /* upper-left, upper-right, lower-left, lower-right as read */
+  float size;         /* font size */
+  float r, g, b;      /* fill colour, 0..1 */
+  int32_t font;       /* index into the page's fonts */
+  uint8_t render_mode; /* text render mode 0..7 */
+  uint8_t font_flags; /* the font's style flags (kx_textpage_font_flags) */
+  uint8_t wmode;      /* 0 horizontal, 1 vertical writing of its line */
+  uint8_t synthetic;  /* 1 for a space the layout inserted at a word gap */
+} KxChar;
+
+/* The text page of a page, made once and shared while the page, its layers
+ * and its fonts are unchanged (the document keeps the 32 most recent ones,
+ * within a memory budget). flags (others ignored; the program passes 0):
+ *   1 no annotation appearances       2 lines in any order, columns followed
+ *   4 ligatures kept as ligatures     8 no effect
+ *  16 no image blocks
+ * Invisible text (render mode 3) is always included. Release with
+ * kx_textpage_free; NULL on failure (extraction errors keep their code). */
+KX_API KxTextPage* kx_doc_text_page(KxDocument* doc, int page, unsigned flags);
+/* The text page of a display list's recorded page, with the flags of
+ * kx_doc_text_page; the list keeps up to eight of its text pages (one per
+ * flags value). The text page holds the recording, so it stays valid after
+ * the list is dropped. "display list must not be NULL". */
+KX_API KxTextPage* kx_display_list_text_page(KxDisplayList* dl, unsigned flags);
+/* Releases the handle. NULL is ignored. */
+KX_API void kx_textpage_free(KxTextPage* tp);
+
+/* Number of blocks, text and image. */
+KX_API int kx_textpage_block_count(KxTextPage* tp);
+/* 0 text, 1 image. */
+KX_API int kx_textpage_block_type(KxTextPage* tp, int block);
+/* The block's bounding box. Status. */
+KX_API int kx_textpage_block_bbox(KxTextPage* tp, int block, KxRect* out);
+/* An image block's object number (0 for an inline image) and placement
+ * matrix; a text block fails with "block {b} is a text block". Status. */
+KX_API int kx_textpage_block_image(KxTextPage* tp, int block, int* out_object, KxMatrix* out_matrix);
+/* Lines of a block; 0 for an image block. */
+KX_API int kx_textpage_line_count(KxTextPage* tp, int block);
+/* The line's bounding box. Status. */
+KX_API int kx_textpage_line_bbox(KxTextPage* tp, int block, int line, KxRect* out);
+/* The line's writing direction, a unit vector. Status. */
+KX_API int kx_textpage_line_dir(KxTextPage* tp, int block, int line, KxPoint* out);
+/* 0 horizontal, 1 vertical. */
+KX_API int kx_textpage_line_wmode(KxTextPage* tp, int block, int line);
+/* The line's characters as new text (release with kx_free_text). */
+KX_API char* kx_textpage_line_text(KxTextPage* tp, int block, int line);
+/* The line nearest to p whose box is at most max_dist away (0 inside; a
+ * max_dist that is not finite and positive counts as 0): 1 and its block and
+ * line written, or 0 when there is none. Equal distances go to the smaller
+ * box, then to the line met first. */
+KX_API int kx_textpage_line_at(KxTextPage* tp, KxPoint p, float max_dist, int* out_block, int* out_line);
+/* Characters of a line. */
+KX_API int kx_textpage_char_count(KxTextPage* tp, int block, int line);
+/* Character `index` of a line. Status. */
+KX_API int kx_textpage_char(KxTextPage* tp, int block, int line, int index, KxChar* out);
+
+/* Number of fonts the page's characters use. */
+KX_API int kx_textpage_font_count(KxTextPage* tp);
+/* The font's program as a new handle (release with kx_font_drop): the
+ * embedded program, else an installed font standing in for the name. A
+ * Type 3 font fails with 3, "{name} is a Type 3 font (no font program)"; a
+ * font nothing stands in for with 7, "no font program available for {name}". */
+KX_API KxFont* kx_textpage_font(KxTextPage* tp, int index);
+/* The font's name without a subset tag, as new text. */
+KX_API char* kx_textpage_font_name(KxTextPage* tp, int index);
+/* Style flags 0..15: 1 bold, 2 italic, 4 serif, 8 monospace. */
+KX_API int kx_textpage_font_flags(KxTextPage* tp, int index);
+/* The font dictionary's object number; 0 for a direct dictionary. */
+KX_API int kx_textpage_font_obj(KxTextPage* tp, int index);
+
+/* The whole text as new text: text blocks in reading order joined by two
+ * line feeds, their lines by one; inserted spaces are characters. The empty
+ * text for a page without text. */
+KX_API char* kx_textpage_text(KxTextPage* tp);
+/* The characters whose quad centre lies in rect (x0 <= x < x1, y0 <= y <
+ * y1), each line's trimmed of white space, lines joined by one line feed,
+ * as new text. "rect must not be NULL". */
+KX_API char* kx_textpage_text_in_rect(KxTextPage* tp, const KxRect* rect);
+
+/* ---- Text pages: search, selection, tables and form candidates ---- */
+
+/* One search hit: its quads are quads[quad_start .. quad_start + quad_count)
+ * of the caller's array (one per line the hit touches, as many as fitted);
+ * block, line and char_index locate its first character. */
+typedef struct KxSearchHit {
+  int32_t quad_start;
+  int32_t quad_count;
+  int32_t block;
+  int32_t line;
+  int32_t char_index;
+} KxSearchHit;
+
+/* A cell of a detected table; text is the caller's, released with
+ * kx_free_table_cells. */
+typedef struct KxTableCell {
+  int32_t row, col;
+  int32_t row_span, col_span;
+  KxRect box;
+  char* text;
+} KxTableCell;
+
+/* A place that looks like a form field to fill; label is the caller's,
+ * released with kx_free_form_candidates. */
+typedef struct KxFormCandidate {
+  KxRect rect;
+  int32_t kind; /* 0 text field, 1 check box */
+  char* label;  /* the text beside it, possibly empty */
+} KxFormCandidate;
+
+/* Finds the needle (UTF-8; white-space runs match any white space, also
+ * across the lines of one block; never across blocks). flags: 1 match case,
+ * 2 whole words only. With hits given (hit_cap > 0) at most hit_cap hits
+ * are looked for and written, their quads filling quads up to quad_cap;
+ * without, nothing is written. Returns the number of hits. "needle must not
+ * be NULL", "needle is not valid UTF-8". */
+KX_API int kx_textpage_search(KxTextPage* tp, const char* needle, int flags, KxSearchHit* hits, int hit_cap,
+                              KxQuad* quads, int quad_cap);
+/* Selection between two points, mode 1 words, 2 lines, else characters. */
+/* The selected text as new text; lines joined by one line feed; empty when
+ * nothing is selected. */
+KX_API char* kx_textpage_select_text(KxTextPage* tp, KxPoint a, KxPoint b, int mode);
+/* One quad per selected line; copies at most cap and returns the total. */
+KX_API int kx_textpage_select_quads(KxTextPage* tp, KxPoint a, KxPoint b, int mode, KxQuad* out, int cap);
+/* Moves *a and *b to the middles of the first selected character's leading
+ * edge and the last one's trailing edge and writes the selection's box:
+ * 1; or 0 when nothing is selected (the points kept, the box zeroed).
+ * "a and b must not be NULL". */
+KX_API int kx_textpage_snap(KxTextPage* tp, KxPoint* a, KxPoint* b, int mode, KxRect* out_box);
+/* Tables found on the page (detected on the first request, then kept). */
+KX_API int kx_textpage_table_count(KxTextPage* tp);
+/* A table's box and grid size. "table index {t} out of range (page has
+ * {count})". Status. */
+KX_API int kx_textpage_table(KxTextPage* tp, int table, KxRect* out_bbox, int* out_rows, int* out_cols);
+/* Copies at most cap cells (row-major) and returns the table's cell count. */
+KX_API int kx_textpage_table_cells(KxTextPage* tp, int table, KxTableCell* out, int cap);
+/* Copies at most cap form-field candidates and returns their count. */
+KX_API int kx_textpage_form_candidates(KxTextPage* tp, KxFormCandidate* out, int cap);
+/* Release the texts of the first count records (set to NULL, so a second
+ * call is harmless); the array stays the caller's. NULL or count <= 0 does
+ * nothing. */
+KX_API void kx_free_table_cells(KxTableCell* cells, int count);
+KX_API void kx_free_form_candidates(KxFormCandidate* items, int count);
 
 /* ---- Page tree edits ---- */
 

@@ -1,20 +1,14 @@
 // Display lists: a page recorded once and drawn many times, at any matrix,
 // clip and output layout, by any number of threads; and kx_doc_render,
 // which draws a page through its cached list.
-#include <atomic>
 #include <utility>
 
 #include "common/frame.h"
 #include "common/handle.h"
 #include "hooks/one_time_hooks.h"
 #include "kx/render/display_list_cache.h"
+#include "render/display_list_handle.h"
 #include "render/display_render.h"
-
-struct KxDisplayList {
-  explicit KxDisplayList(kx::DisplayListPtr recorded) : list(std::move(recorded)) {}
-  const kx::DisplayListPtr list;
-  std::atomic<uint64_t> handles{1};
-};
 
 namespace {
 
