@@ -130,9 +130,16 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   if (width == 0 || height == 0) return true;
   const uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
   const uint64_t bands = (height + rows - 1) / rows;
-  const bool parallel = band_lanes(width, height) >= 2;
+  const bool append = params.append_rows && !over_existing;
+  const bool parallel = !append && band_lanes(width, height) >= 2;
   const BandUse use = plan_bands(items, rows, bands);
-  const bool fill_unused = params.fill_unused && !over_existing;
+  const bool fill_unused = (params.fill_unused || append) && !over_existing;
+  // The row about to be written; appended first when the buffer is being
+  // built (rows come in order then).
+  auto out_row = [&](uint32_t y) {
+    if (append) target.data.resize((size_t{y} + 1) * target.stride);
+    return target.row(y);
+  };
   // One output row of background, copied into the rows nothing draws on.
   std::vector<uint8_t> blank_row;
   if (fill_unused && std::find(use.used.begin(), use.used.end(), 0) != use.used.end()) {
@@ -145,7 +152,7 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
     convert_canvas_row(canvas_row, blank_row, params.gray, params.alpha);
   }
   auto fill_rows = [&](uint32_t y0, uint32_t n) {
-    for (uint32_t r = 0; r < n; ++r) std::copy(blank_row.begin(), blank_row.end(), target.row(y0 + r).begin());
+    for (uint32_t r = 0; r < n; ++r) std::copy(blank_row.begin(), blank_row.end(), out_row(y0 + r).begin());
   };
   if (!use.any) {
     if (fill_unused) fill_rows(0, height);
@@ -190,7 +197,7 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
     const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
     for (uint32_t r = 0; r < n; ++r) {
       const std::span<const uint8_t> src(pixels.data() + size_t{r} * width * 4, size_t{width} * 4);
-      convert_canvas_row(src, target.row(y0 + r).first(size_t{width} * target.channels), params.gray,
+      convert_canvas_row(src, out_row(y0 + r).first(size_t{width} * target.channels), params.gray,
                          params.alpha);
     }
   };
@@ -199,6 +206,8 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   } else {
     for (size_t band = 0; band < bands; ++band) draw_band(band);
   }
+  // Bands skipped after a stop appended nothing: the buffer is still whole.
+  if (append) target.data.resize(size_t{height} * target.stride);
   return !stop.seen();
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
@@ -28,6 +31,25 @@ uint32_t resolution(const RenderOptions& options) {
                                   : double{options.scale};
   const double dpi = std::round(72.0 * s);
   return static_cast<uint32_t>(std::clamp(std::isnan(dpi) ? 1.0 : dpi, 1.0, 1000000.0));
+}
+
+// A page pixmap whose buffer has room for every row but holds none yet.
+Result<Pixmap> empty_page_pixmap(uint32_t width, uint32_t height, ColorKind color, bool alpha, const Limits& limits) {
+  KX_TRY(limits.check_pixels(width, height));
+  Result<Pixmap> made = Pixmap::create_limited(width, 0, color, alpha, limits);
+  if (!made) return made.error();
+  Pixmap pixmap = std::move(*made);
+  const uint64_t bytes = uint64_t{pixmap.stride} * height;
+  KX_TRY(limits.check_alloc(bytes));
+  try {
+    pixmap.data.reserve(static_cast<size_t>(bytes));
+  } catch (const std::bad_alloc&) {
+    return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+  } catch (const std::length_error&) {
+    return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+  }
+  pixmap.height = height;
+  return pixmap;
 }
 
 }  // namespace
@@ -62,7 +84,11 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   const uint32_t channels = (gray ? 1 : 3) + (options.alpha ? 1 : 0);
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 
-  Result<Pixmap> made = Pixmap::create_limited(width, height, options.color, options.alpha, limits_);
+  // Drawn in one lane, the page's rows are appended as the bands write
+  // them, so the buffer is never cleared first.
+  const bool append = lanes <= 1;
+  Result<Pixmap> made = append ? empty_page_pixmap(width, height, options.color, options.alpha, limits_)
+                               : Pixmap::create_limited(width, height, options.color, options.alpha, limits_);
   if (!made) return made.error();
   Pixmap pixmap = std::move(*made);
   pixmap.xres = pixmap.yres = resolution(options);
@@ -86,6 +112,7 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   // alpha target is already the transparent background.
   params.fill_unused = !options.alpha;
   params.monitor = options.monitor.get();
+  params.append_rows = append;
   bool drawn_before = false;
   bool bands_stopped = false;
   // A Gray page holds its items to the end: its bands are reduced from

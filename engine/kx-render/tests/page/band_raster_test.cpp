@@ -170,6 +170,39 @@ TEST(RasteriseInBands, FillUnusedWritesTheBackgroundOnlyOnAFreshTarget) {
   }
 }
 
+TEST(RasteriseInBands, AppendedRowsMatchRowsDrawnIntoAClearedTarget) {
+  // A target with no bytes yet gets every row appended, background rows
+  // included, and ends byte for byte like a cleared target drawn normally.
+  struct Case {
+    ColorKind kind;
+    bool alpha;
+    bool with_items;
+  };
+  const Case cases[] = {
+      {ColorKind::rgb(), false, true},  {ColorKind::rgb(), true, true},   {ColorKind::gray(), false, true},
+      {ColorKind::gray(), true, true},  {ColorKind::rgb(), false, false}, {ColorKind::rgb(), true, false},
+  };
+  for (const Case& c : cases) {
+    BandParams p;
+    p.band_rows = 16;
+    p.gray = c.kind == ColorKind::gray();
+    p.alpha = c.alpha;
+    p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+    DisplayItems items;
+    if (c.with_items) {
+      items = random_items(5, 40, 20);  // reaches the first two bands only
+      items.push_back(DisplayItem::fill(rect_fill(3, 40, 30, 47.5f, {10, 200, 30}, 200)));
+    }
+    const Pixmap expected = draw(items, 40, 64, p, c.kind);
+    Pixmap built = Pixmap::create(40, 0, c.kind, c.alpha).value();
+    built.height = 64;
+    built.data.reserve(expected.data.size());
+    p.append_rows = true;
+    rasterise_in_bands(p, items, built, false);
+    EXPECT_EQ(built.data, expected.data) << c.kind.name() << " alpha " << c.alpha << " items " << c.with_items;
+  }
+}
+
 TEST(RasteriseInBands, ASecondBatchDrawsOverTheFirst) {
   const auto red = DisplayItem::fill(rect_fill(0, 0, 30, 30, {255, 0, 0}));
   const auto blue = DisplayItem::fill(rect_fill(10, 10, 40, 40, {0, 0, 255}, 128));

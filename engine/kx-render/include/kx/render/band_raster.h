@@ -24,6 +24,11 @@ struct BandParams {
   bool fill_unused = false;
   // Asked before each band and every few items inside one (optional).
   RenderMonitor* monitor = nullptr;
+  // Without `over_existing`: the target holds no bytes yet, only capacity
+  // for its rows, and every row is appended in order as it is written
+  // (bands are then drawn one after another on the calling thread). This
+  // spares clearing a buffer that is about to be overwritten.
+  bool append_rows = false;
 };
 
 // How many bands of a w x h page are worth running at once: 1 for a small
