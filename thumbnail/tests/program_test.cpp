@@ -389,7 +389,9 @@ TEST(ThumbProgram, AbsurdSizesAreDrawnAtTheLargestSize) {
 }
 
 TEST(ThumbProgram, AFileThatNeverFinishesIsStoppedByTheTimeLimit) {
-  // Forms that each draw the next ten times, nine deep: a billion fills.
+  // Forms that each draw the next ten times, nine deep: a billion fills,
+  // drawn at the largest size, where even the engine's operator and paint
+  // budgets leave far more work than the time limit allows.
   constexpr int kLevels = 9;
   std::string forms;
   for (int level = 0; level < kLevels; ++level) {
@@ -416,10 +418,13 @@ TEST(ThumbProgram, AFileThatNeverFinishesIsStoppedByTheTimeLimit) {
   write_file(dir.file("in.pdf"), pdf);
   const std::string out = dir.file("out.png").string();
   write_file(out, "old thumbnail");
-  const ProgramRun run = thumb({"-s", "128", dir.file("in.pdf").string(), out});
+  const ProgramRun run = thumb({"-s", "4096", dir.file("in.pdf").string(), out});
   expect_clean_failure(run, 1, "a billion fills");
   EXPECT_EQ(run.err, "KestrelThumb: the time limit was reached\n");
   EXPECT_GE(run.elapsed, std::chrono::seconds(10));
+  // The render stops on its cancel flag within the grace, before the
+  // watchdog would end the process.
+  EXPECT_LT(run.elapsed, std::chrono::seconds(12));
   EXPECT_EQ(read_file(out), "old thumbnail");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.pdf", "out.png"}));
 }
