@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "kx/core/text_string.h"
 #include "kx/font/font.h"
@@ -150,26 +152,74 @@ std::string strip_subset_tag_owned(std::string name) {
   return name;
 }
 
-FontProgramPtr program_from_font_folders(std::span<const FontFileCandidate> candidates) {
-  for (const auto& folder : font_folders()) {
+namespace {
+
+// Where a folder search last found its font, by the folders and the
+// candidates searched: every document that names a standard font would
+// otherwise test each folder for each candidate file again (a few dozen
+// file-system lookups per font and document).
+struct FolderHits {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::pair<std::string, uint32_t>> found;
+};
+
+FolderHits& folder_hits() {
+  static auto* hits = new FolderHits();  // lives for the process
+  return *hits;
+}
+
+std::string search_key(const std::vector<std::string>& folders, std::span<const FontFileCandidate> candidates) {
+  std::string key;
+  for (const auto& folder : folders) key.append(folder).push_back('\0');
+  key.push_back('\0');
+  for (const auto& [file, face_index] : candidates) key.append(file).append(1, '\0').append(std::to_string(face_index)).push_back('\0');
+  return key;
+}
+
+// The first candidate file, folder by folder, that `load` accepts; a
+// remembered hit is tried first (one lookup instead of the whole search)
+// and forgotten when it is gone or no longer loads.
+template <class Loaded, class Load>
+Loaded search_font_folders(std::span<const FontFileCandidate> candidates, Load load) {
+  const std::vector<std::string> folders = font_folders();
+  const std::string key = search_key(folders, candidates);
+  FolderHits& hits = folder_hits();
+  std::optional<std::pair<std::string, uint32_t>> known;
+  {
+    const std::lock_guard lock(hits.mutex);
+    if (auto it = hits.found.find(key); it != hits.found.end()) known = it->second;
+  }
+  if (known) {
+    if (is_regular_file(known->first)) {
+      if (Loaded loaded = load(known->first, known->second)) return loaded;
+    }
+    const std::lock_guard lock(hits.mutex);
+    hits.found.erase(key);
+  }
+  for (const auto& folder : folders) {
     for (const auto& [file, face_index] : candidates) {
       std::string path = join_path(folder, std::string(file));
       if (!is_regular_file(path)) continue;
-      if (auto program = load_font_program_cached(path, face_index)) return program;
+      if (Loaded loaded = load(path, face_index)) {
+        const std::lock_guard lock(hits.mutex);
+        hits.found.insert_or_assign(key, std::pair{std::move(path), face_index});
+        return loaded;
+      }
     }
   }
   return nullptr;
 }
 
+}  // namespace
+
+FontProgramPtr program_from_font_folders(std::span<const FontFileCandidate> candidates) {
+  return search_font_folders<FontProgramPtr>(
+      candidates, [](const std::string& path, uint32_t face) { return load_font_program_cached(path, face); });
+}
+
 FontPtr font_from_font_folders(std::span<const FontFileCandidate> candidates) {
-  for (const auto& folder : font_folders()) {
-    for (const auto& [file, face_index] : candidates) {
-      std::string path = join_path(folder, std::string(file));
-      if (!is_regular_file(path)) continue;
-      if (auto font = load_indexed_font(path, face_index)) return font;
-    }
-  }
-  return nullptr;
+  return search_font_folders<FontPtr>(
+      candidates, [](const std::string& path, uint32_t face) { return load_indexed_font(path, face); });
 }
 
 FontPtr load_indexed_font(const std::string& path, uint32_t face_index) {

@@ -166,6 +166,28 @@ TEST_F(LoadedFonts, FolderSearchTriesEveryCandidateInAFolderFirst) {
   EXPECT_FALSE(font_from_font_folders(missing));
 }
 
+TEST_F(LoadedFonts, FolderSearchAfterItsFileIsGoneSearchesAgain) {
+  // The search remembers where it found a font; once that file is gone the
+  // next candidate is found as a first search would find it.
+  testing::TempDir second;
+  const auto first_path = box.add("gone.ttf", testing::face_bytes(testing::face_named("WillGo", "WillGo")));
+  testing::write_bytes(second.path() / "stays.ttf", testing::face_bytes(testing::face_named("Stays", "Stays")));
+  testing::ScopedEnv dirs("KXPDF_FONT_DIRS", box.fonts().string() + ":" + second.path().string());
+  const FontFileCandidate candidates[] = {{"gone.ttf", 0}, {"stays.ttf", 0}};
+  for (int round = 0; round < 2; ++round) {
+    auto program = program_from_font_folders(candidates);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->font_name(), "WillGo") << "round " << round;
+  }
+  std::filesystem::remove(first_path);
+  auto program = program_from_font_folders(candidates);
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->font_name(), "Stays");
+  auto font = font_from_font_folders(candidates);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->name(), "Stays");
+}
+
 TEST_F(LoadedFonts, FontCacheKeepsTheNewest48) {
   std::vector<std::string> paths;
   for (int i = 0; i < 49; ++i) {
