@@ -154,6 +154,8 @@ std::shared_ptr<const PatternPaint> RenderInterpreter::tiling_paint(const Object
     child.form_stack_ = form_stack_;
     if (identity) child.form_stack_.push_back(pattern);
     child.type3_fonts_ = type3_fonts_;
+    // A cell as long as a page stops with it when the caller asks.
+    child.monitor_ = monitor_;
     if (colour) {
       ColorState c;
       c.space = device_gray_space();
@@ -187,8 +189,14 @@ std::shared_ptr<const PatternPaint> RenderInterpreter::tiling_paint(const Object
     }
     operator_count_ = child.operator_count_;
     content_bytes_ = child.content_bytes_;
-    if (child.stopped_) stopped_ = true;
     counted_forms_ = std::move(child.counted_forms_);
+    if (child.stopped_) {
+      // A cell cut short by a budget or a stop is not a tile to keep: the
+      // page stops here, and another page must not reuse the part.
+      stopped_ = true;
+      aborted_ = aborted_ || child.aborted_;
+      return nullptr;
+    }
 
     const DisplayItems items = child.finish().items;
     Canvas canvas = Canvas::create(0, 0, tw, th, anti_alias_);

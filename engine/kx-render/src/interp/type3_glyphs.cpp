@@ -94,10 +94,12 @@ RenderInterpreter::Type3MaskResult RenderInterpreter::render_type3_mask(const Re
   child.form_stack_ = form_stack_;
   child.type3_fonts_ = type3_fonts_;
   child.type3_fonts_.push_back(font.id());
+  child.monitor_ = monitor_;
   child.run_stream(procedure, resources, false);
   operator_count_ = child.operator_count_;
   content_bytes_ = child.content_bytes_;
   if (child.stopped_) stopped_ = true;
+  if (child.aborted_) aborted_ = true;
 
   out.coloured = !child.glyph_uncoloured_;
   out.stroked = child.stroked_;

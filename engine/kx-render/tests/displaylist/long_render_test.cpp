@@ -13,6 +13,7 @@
 
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
+#include "kx/core/source.h"
 #include "kx/render/renderer.h"
 #include "list_fixture.h"
 
@@ -165,6 +166,46 @@ TEST(LongRender, WithoutAStopTheOperatorBudgetEndsThePage) {
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
     return w.starts_with("page 1: operator budget exhausted (");
   })) << "warnings: " << warnings.size();
+}
+
+TEST(LongRender, APatternCellCutShortIsNotKeptForAnotherPage) {
+  // Page 1 spends most of a small operator budget before it fills with a
+  // pattern of twenty blue stripes, so its cell is cut short; page 2 fills
+  // with the same pattern at the same size and must get every stripe.
+  std::string cell;
+  for (int i = 0; i < 20; ++i) cell += std::to_string(i) + " 0 1 10 re f ";
+  std::string busy;
+  for (int i = 0; i < 180; ++i) busy += "0 w ";
+  const std::string fill = "/Pattern cs /P scn 0 0 200 100 re f";
+  const std::string resources = "<< /Pattern << /P 10 0 R >> >>";
+  std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                     "{{object 2 0}} << /Type /Pages /Count 2 /Kids [3 0 R 5 0 R] >> endobj\n";
+  const std::string contents[2] = {busy + fill, fill};
+  for (int i = 0; i < 2; ++i) {
+    text += "{{object " + std::to_string(3 + 2 * i) + " 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] " +
+            "/Resources " + resources + " /Contents " + std::to_string(4 + 2 * i) + " 0 R >> endobj\n";
+    text += "{{object " + std::to_string(4 + 2 * i) + " 0}} << /Length {{streamlen}} >>\nstream\n" + contents[i] +
+            "\nendstream\nendobj\n";
+  }
+  text += "{{object 10 0}} << /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 10] /XStep 20 /YStep 10 "
+          "/Length {{streamlen}} >>\nstream\n0 0 1 rg " + cell + "\nendstream\nendobj\n";
+  text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  Limits limits;
+  limits.operator_limit = 200;
+  const auto fixture = testing::PdfFixture::from_template(text);
+  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", limits, false);
+  ASSERT_TRUE(source.ok()) << source.error().to_string();
+  const DocPtr doc = Document::from_source(std::move(source).value());
+  const Renderer renderer(doc);
+  RenderOptions options;
+  ASSERT_TRUE(renderer.render_page(0, options).ok());
+  const Result<Pixmap> second = renderer.render_page(1, options);
+  ASSERT_TRUE(second.ok());
+  for (int x : {0, 19}) {
+    const uint8_t* p = second->row(50).data() + 3 * x;
+    EXPECT_EQ(p[0], 0) << "stripe " << x;
+    EXPECT_EQ(p[2], 255) << "stripe " << x;
+  }
 }
 
 }  // namespace
