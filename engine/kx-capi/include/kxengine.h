@@ -712,6 +712,7 @@ KX_API int kx_font_extract_ttc(const uint8_t* data, size_t len, int face_index, 
  * kx_free_buffer). Status: 7 with "not a TrueType font", "font has no glyf
  * table", "font has no glyf table (CFF outlines)" or "font has no glyphs". */
 KX_API int kx_font_subset_ttf(const uint8_t* data, size_t len, const int* glyphs, int count, KxBuffer* out);
+
 /* ---- Text pages: structure ---- */
 
 /* The extracted text of one page: blocks (text or image) in reading order,

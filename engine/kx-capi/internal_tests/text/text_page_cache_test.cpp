@@ -13,7 +13,10 @@
 #include "common/handle.h"
 #include "kx/core/document.h"
 #include "kx/font/tounicode_edit.h"
+#include "kx/render/display_list_cache.h"
 #include "kx/testing/pdf_fixture.h"
+#include "render/display_list_handle.h"
+#include "text/list_text_pages.h"
 #include "text/text_page.h"
 #include "text/text_page_cache.h"
 
@@ -197,6 +200,27 @@ TEST(TextPageCache, AToUnicodeMapRewrittenInPlaceGivesTheNewText) {
   EXPECT_EQ(text_of(doc.get(), 0).substr(0, 1), "Y");
   ASSERT_TRUE(d.undo());
   EXPECT_EQ(text_of(doc.get(), 0).substr(0, 1), "X");
+}
+
+TEST(ListTextPages, ADisplayListKeepsEightFlagValuesAndSharesBit3) {
+  OwnedDoc doc = open_bytes(pages_pdf(1));
+  Result<DisplayListPtr> recorded = page_display_list(doc->document, 0, false, false);
+  ASSERT_TRUE(recorded.ok());
+  KxDisplayList handle(*recorded);
+  KxDisplayList* dl = &handle;
+  OwnedPage plain(kx_display_list_text_page(dl, 0));
+  OwnedPage bit3(kx_display_list_text_page(dl, 8));
+  ASSERT_TRUE(plain && bit3);
+  EXPECT_EQ(plain->page, bit3->page);
+  EXPECT_EQ(plain->list, dl->list) << "the page holds the recording";
+  // Flag values 0, 1, 2, 4, 16, 3, 5, 6 fill the eight places; 7 does not stay.
+  for (unsigned flags : {1u, 2u, 4u, 16u, 3u, 5u, 6u}) OwnedPage(kx_display_list_text_page(dl, flags));
+  OwnedPage ninth(kx_display_list_text_page(dl, 7));
+  OwnedPage ninth_again(kx_display_list_text_page(dl, 7));
+  ASSERT_TRUE(ninth && ninth_again);
+  EXPECT_NE(ninth->page, ninth_again->page) << "a ninth value is extracted anew each time";
+  EXPECT_EQ(list_text_pages(*dl->list)->pages.size(), 8u);
+  EXPECT_EQ(text_of(ninth.get()), text_of(plain.get()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/handle.h"
 #include "kx/text/extraction_context.h"
 #include "render/display_list_handle.h"
+#include "text/list_text_pages.h"
 #include "text/text_page.h"
 #include "text/text_page_cache.h"
 
@@ -19,6 +20,7 @@ namespace {
 using kx::Result;
 using kx::capi::DocPage;
 using kx::capi::Frame;
+using kx::capi::ListTextPages;
 using kx::capi::TextPage;
 using kx::capi::TextPageCache;
 using kx::capi::TextPageKey;
@@ -54,25 +56,8 @@ Result<TextPagePtr> document_text_page(const DocPage& p, unsigned flags) {
   return TextPagePtr(page);
 }
 
-// The text pages kept with one display list, one per flags value.
-struct ListTextPages {
-  static constexpr size_t kMaxPages = 8;
-  std::mutex lock;
-  kx::text::DocTextContext context;
-  std::vector<std::pair<unsigned, TextPagePtr>> pages;
-
-  TextPagePtr find(unsigned key) {
-    std::lock_guard guard(lock);
-    for (const auto& [flags, page] : pages) {
-      if (flags == key) return page;
-    }
-    return nullptr;
-  }
-};
-
 Result<TextPagePtr> list_text_page(const kx::DisplayListPtr& list, unsigned flags) {
-  auto kept = std::static_pointer_cast<ListTextPages>(
-      list->extension([] { return std::static_pointer_cast<void>(std::make_shared<ListTextPages>()); }));
+  const std::shared_ptr<ListTextPages> kept = kx::capi::list_text_pages(*list);
   const unsigned key = kx::capi::text_flags_key(flags);
   if (TextPagePtr page = kept->find(key)) return page;
   const std::shared_ptr<const kx::Document> doc = list->snapshot().document;

@@ -6,11 +6,14 @@
 #include <kxengine.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kx/testing/corpus.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -255,6 +258,79 @@ TEST(TextPageStructure, ArgumentChecksInOrderWithTheirMessages) {
   EXPECT_EQ(kx_textpage_block_image(t, 0, nullptr, nullptr), 0);
   EXPECT_STREQ(kx_last_error(), "");
   kx_textpage_free(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct FontDrop {
+  void operator()(KxFont* f) const { kx_font_drop(f); }
+};
+using OwnedFont = std::unique_ptr<KxFont, FontDrop>;
+
+// Every character's glyph id lies inside its font's program, whether the
+// page came from the document (programs parsed at extraction) or from a
+// display list (parsed through the list's recording when asked).
+void expect_glyphs_inside_programs(KxTextPage* tp, const char* what) {
+  const int fonts = kx_textpage_font_count(tp);
+  std::vector<int> glyph_counts(static_cast<size_t>(fonts), -1);
+  for (int f = 0; f < fonts; ++f) {
+    OwnedFont font(kx_textpage_font(tp, f));
+    const std::string error = kx_last_error();
+    const std::string name = take_text(kx_textpage_font_name(tp, f));
+    if (!font && error == "unsupported: " + name + " is a Type 3 font (no font program)") {
+      continue;  // glyphs drawn by procedures: no program to hold them
+    }
+    ASSERT_TRUE(font) << what << ": " << error;
+    glyph_counts[static_cast<size_t>(f)] = kx_font_glyph_count(font.get());
+    KxBuffer data{};
+    ASSERT_EQ(kx_font_data(font.get(), &data), 0) << kx_last_error();
+    EXPECT_GT(data.len, 0u);
+    kx_free_buffer(&data);
+  }
+  size_t checked = 0;
+  const int blocks = kx_textpage_block_count(tp);
+  for (int b = 0; b < blocks; ++b) {
+    for (int l = 0; l < kx_textpage_line_count(tp, b); ++l) {
+      for (int i = 0; i < kx_textpage_char_count(tp, b, l); ++i) {
+        KxChar c{};
+        ASSERT_EQ(kx_textpage_char(tp, b, l, i, &c), 0);
+        if (c.synthetic) continue;
+        ASSERT_LT(c.font, fonts);
+        if (glyph_counts[static_cast<size_t>(c.font)] < 0) continue;
+        EXPECT_LT(c.glyph, static_cast<uint32_t>(glyph_counts[static_cast<size_t>(c.font)])) << what;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 100u) << what;
+}
+
+TEST(TextPageFonts, HandlesOfEmbeddedProgramsHoldTheGlyphsOfThePage) {
+  const char* file = "py-pdf-samples/011-google-doc-document/google-doc-document.pdf";
+  if (!std::filesystem::exists(kx::testing::corpus_dir() / file)) GTEST_SKIP() << file << " missing";
+  OwnedDoc doc = kx::capi_test::open_corpus(file);
+  OwnedTextPage tp = text_page(doc.get(), 0);
+  ASSERT_TRUE(tp);
+  expect_glyphs_inside_programs(tp.get(), "document");
+  KxDisplayList* dl = kx_doc_display_list(doc.get(), 0, 0);
+  ASSERT_NE(dl, nullptr);
+  OwnedTextPage from_list(kx_display_list_text_page(dl, 0));
+  kx_display_list_drop(dl);
+  doc.reset();  // the list's page loads its programs through the recording
+  ASSERT_TRUE(from_list);
+  expect_glyphs_inside_programs(from_list.get(), "display list");
+}
+
+TEST(TextPageFonts, AFontWithoutAProgramGetsAStandIn) {
+  OwnedDoc doc = open_bytes(text_pdf({"BT /F1 20 Tf 20 150 Td (Hi) Tj ET"}));
+  OwnedTextPage tp = text_page(doc.get(), 0);
+  ASSERT_EQ(kx_textpage_font_count(tp.get()), 1);
+  OwnedFont font(kx_textpage_font(tp.get(), 0));
+  ASSERT_TRUE(font) << kx_last_error();
+  EXPECT_NE(take_text(kx_font_name(font.get())), "");
+  EXPECT_GT(kx_font_glyph(font.get(), 'H'), 0);
 }
 
 }  // namespace
