@@ -1,0 +1,132 @@
+// Text pages through the C interface. kx_doc_text_page of the text-heavy
+// corpus pages from a fresh document (the extraction, its font loads and
+// the program preloads) and from a document that already holds the page
+// (a cache hit), beside the extraction alone through the text component
+// (the floor the interface adds to); and search over 500 text pages of a
+// long book with kx_textpage_search, beside the text component's search of
+// the same layouts. The peers (pdftotext, MuPDF) are measured in one run by
+// ../shared/tools/peerbench ("text 3").
+#include <benchmark/benchmark.h>
+#include <kxengine.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kx/text/extraction_context.h"
+#include "kx/text/text_search.h"
+#include "text_heavy_pages.h"
+
+namespace {
+
+KxDocument* open_doc(const std::string& path) {
+  KxDocument* doc = nullptr;
+  return kx_open(path.c_str(), nullptr, &doc) == 0 ? doc : nullptr;
+}
+
+void BM_DocTextPageFresh(benchmark::State& state) {
+  const auto& pages = kx_bench::text_heavy_pages();
+  const auto& p = pages.at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(p.path.substr(p.path.rfind('/') + 1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    KxDocument* doc = open_doc(p.path);
+    state.ResumeTiming();
+    KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
+    char* text = kx_textpage_text(tp);
+    benchmark::DoNotOptimize(text);
+    kx_free_text(text);
+    kx_textpage_free(tp);
+    state.PauseTiming();
+    kx_close(doc);
+    state.ResumeTiming();
+  }
+}
+
+void BM_DocTextPageKept(benchmark::State& state) {
+  const auto& pages = kx_bench::text_heavy_pages();
+  const auto& p = pages.at(static_cast<size_t>(state.range(0)));
+  KxDocument* doc = open_doc(p.path);
+  kx_textpage_free(kx_doc_text_page(doc, 0, 0));
+  for (auto _ : state) {
+    KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
+    benchmark::DoNotOptimize(tp);
+    kx_textpage_free(tp);
+  }
+  kx_close(doc);
+}
+
+// The text component's extraction of the same page with a fresh context.
+void BM_ExtractionFloor(benchmark::State& state) {
+  const auto& pages = kx_bench::text_heavy_pages();
+  const auto& p = pages.at(static_cast<size_t>(state.range(0)));
+  kx::text::TextOptions options;
+  options.annotations = 1;
+  for (auto _ : state) {
+    kx::text::DocTextContext context;
+    auto layout = kx::text::extract_text_layout(context, p.doc, 0, options);
+    benchmark::DoNotOptimize(layout);
+  }
+}
+
+constexpr int kBookPages = 500;
+
+struct Book {
+  KxDocument* doc = nullptr;
+  std::vector<KxTextPage*> pages;  // 500, the book's pages again from the start past its end
+};
+
+const Book& book() {
+  static const Book loaded = [] {
+    Book b;
+    b.doc = open_doc(std::string(KX_SHARED_DIR) + "/corpus/pdfjs/freeculture.pdf");
+    if (!b.doc) return b;
+    const int count = kx_doc_page_count(b.doc);
+    std::vector<KxTextPage*> distinct;
+    for (int i = 0; i < count && i < kBookPages; ++i) distinct.push_back(kx_doc_text_page(b.doc, i, 0));
+    for (int i = 0; i < kBookPages && !distinct.empty(); ++i) b.pages.push_back(distinct[size_t(i) % distinct.size()]);
+    return b;
+  }();
+  return loaded;
+}
+
+void run_search(benchmark::State& state, const char* needle, int flags) {
+  const Book& b = book();
+  if (b.pages.empty()) {
+    state.SkipWithError("corpus book not found");
+    return;
+  }
+  std::vector<KxSearchHit> hits(256);
+  std::vector<KxQuad> quads(512);
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (KxTextPage* tp : b.pages) {
+      found += kx_textpage_search(tp, needle, flags, hits.data(), int(hits.size()), quads.data(), int(quads.size()));
+    }
+  }
+  state.counters["hits/s"] = benchmark::Counter(double(found), benchmark::Counter::kIsRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(double(state.iterations()) * double(b.pages.size()), benchmark::Counter::kIsRate);
+}
+
+void BM_SearchFolded(benchmark::State& state) { run_search(state, "the", 0); }
+void BM_SearchWholeWord(benchmark::State& state) { run_search(state, "the", 2); }
+void BM_SearchPhrase(benchmark::State& state) { run_search(state, "free culture", 0); }
+
+void register_pages() {
+  const auto& pages = kx_bench::text_heavy_pages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    benchmark::RegisterBenchmark("BM_DocTextPageFresh", BM_DocTextPageFresh)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ExtractionFloor", BM_ExtractionFloor)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_DocTextPageKept", BM_DocTextPageKept)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SearchFolded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWholeWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPhrase)->Unit(benchmark::kMillisecond);
+
+// One benchmark per corpus page found, registered before main runs.
+const bool kPagesRegistered = (register_pages(), true);
