@@ -334,3 +334,37 @@ TEST(TextPageFonts, AFontWithoutAProgramGetsAStandIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextPageFlags, EachBitChangesItsOwnPartOfTheExtraction) {
+  // A note annotation whose appearance writes "Note", a line in a
+  // ligature, and an image.
+  const std::string extra =
+      "{{object 60 0}} << /Type /Annot /Subtype /FreeText /Rect [20 20 180 60] /AP << /N 61 0 R >> >>\nendobj\n"
+      "{{object 61 0}} << /Type /XObject /Subtype /Form /BBox [0 0 160 40] /Resources << /Font << /F1 4 0 R >> >> "
+      "/Length {{streamlen}} >>\nstream\nBT /F1 12 Tf 5 10 Td (Note) Tj ET\nendstream\nendobj\n";
+  OwnedDoc doc = open_bytes(text_pdf({"BT /F4 20 Tf 20 150 Td (A) Tj ET q 20 0 0 20 150 100 cm /Im1 Do Q"}, "",
+                                     extra, "/Annots [60 0 R]"));
+  struct Case {
+    unsigned flags;
+    const char* text;
+    int blocks;
+  };
+  const Case cases[] = {
+      {0, "fi\n\nNote", 3},
+      {1, "fi", 2},             // no annotation appearances
+      {4, "\xEF\xAC\x81\n\nNote", 3},  // the ligature kept
+      {16, "fi\n\nNote", 2},    // no image blocks
+      {8, "fi\n\nNote", 3},     // no effect
+      {1 | 4 | 16, "\xEF\xAC\x81", 1},
+  };
+  for (const Case& c : cases) {
+    OwnedTextPage tp = text_page(doc.get(), 0, c.flags);
+    ASSERT_TRUE(tp);
+    EXPECT_EQ(page_text(tp.get()), c.text) << "flags " << c.flags;
+    EXPECT_EQ(kx_textpage_block_count(tp.get()), c.blocks) << "flags " << c.flags;
+  }
+}
+
+}  // namespace
