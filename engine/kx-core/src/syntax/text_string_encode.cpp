@@ -18,9 +18,11 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, kReplacement};
 
 // The PDFDocEncoding byte of a character, or -1 when it has none. Below
-// 0x80 a character is its own byte; above, the lowest byte from 0x18 up
-// that decodes to it wins.
+// 0x80 a character is its own byte, except U+0018..U+001F: their bytes read
+// back as accents, so such a text is written wide to keep its characters.
+// Above, the lowest byte from 0x18 up that decodes to it wins.
 int pdfdoc_byte(char32_t cp) {
+  if (cp >= 0x18 && cp <= 0x1F) return -1;
   if (cp >= 0x01 && cp <= 0x7F) return static_cast<int>(cp);
   for (size_t i = 0; i < kAccents.size(); ++i) {
     if (kAccents[i] == cp) return static_cast<int>(0x18 + i);

@@ -38,7 +38,8 @@ TEST(TextStringEncodeTest, Bytes) {
       {"empty text has no byte order mark", "", ""},
       {"ASCII as it is", "Title 1", "Title 1"},
       {"DEL and low controls as themselves", "\x01\x17\x7F", "\x01\x17\x7F"},
-      {"U+0018 is its own byte although it reads back as a breve", "\x18", "\x18"},
+      {"U+0018 would read back as a breve: written wide", "\x18", "\xFE\xFF\x00\x18"s},
+      {"U+001F among ASCII makes the whole text wide", "a\x1F", "\xFE\xFF\x00" "a\x00\x1F"s},
       {"e acute is Latin-1", "\xC3\xA9-", "\xE9-"},
       {"y diaeresis is 0xFF", "\xC3\xBF", "\xFF"},
       {"breve from the accent row", "\xCB\x98", "\x18"},
@@ -68,13 +69,12 @@ TEST(TextStringEncodeTest, Bytes) {
   for (const auto& c : cases) EXPECT_EQ(encode_pdfdoc_text_string(c.in), c.out) << c.why;
 }
 
-// Every character reads back as itself, except U+0018..U+001F, whose bytes
-// PDFDocEncoding gives to accents.
+// Every character reads back as itself (U+0018..U+001F included, whose
+// single bytes PDFDocEncoding gives to accents).
 TEST(TextStringEncodeTest, RoundTripsEveryCharacter) {
   int failures = 0;
   for (char32_t cp = 0; cp <= 0x10FFFF && failures < 10; cp += (cp < 0x10000 ? 1 : 0x3FF)) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    if (cp >= 0x18 && cp <= 0x1F) continue;
     const std::string text = "x" + utf8_of(cp) + "y";
     const std::string back = decode_text_string(encode_pdfdoc_text_string(text));
     if (back != text) {
