@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kx/core/document.h"
+#include "kx/core/object_update.h"
 #include "kx/core/page_revisions.h"
 #include "kx/core/page_tree.h"
 
@@ -167,6 +168,72 @@ void Document::set_trailer_entry(std::string_view key, Object value) const {
     invalidate_page_tree();
   }
   if (implicit) edit_.commit_pending();
+}
+
+Status update_object(const Document& doc, uint32_t num, uint16_t gen, const std::function<Status(Object&)>& change) {
+  if (num == 0) return Error::invalid_argument("object number 0 cannot be set");
+  if (num >= doc.limits().count_limit) return Error::limit("object number beyond the document limit");
+  std::shared_ptr<const std::unordered_set<uint32_t>> untyped;
+  {
+    std::shared_lock untyped_lock(doc.page_caches().untyped_lock);
+    untyped = doc.page_caches().untyped_page_numbers;
+  }
+  std::unique_lock lock(doc.edit_lock());
+  EditState& edit = doc.edit_state_locked();
+  const Source& source = doc.source();
+  const std::optional<Object> old_edit = edit.value_of(num);
+  Object value;
+  if (old_edit) {
+    value = *old_edit;
+  } else {
+    auto loaded = source.load_object(num);
+    if (loaded.ok()) {
+      value = std::move(loaded).value();
+    } else if (loaded.error().kind() != ErrorKind::NotFound) {
+      return std::move(loaded).error();
+    }
+  }
+  KX_TRY(change(value));
+  if (value.as_ref() == std::optional<ObjRef>(ObjRef{num, gen})) {
+    return Error::invalid_argument("an object cannot refer to itself");
+  }
+  const Dict& trailer = edit.edited_trailer ? *edit.edited_trailer : source.trailer();
+  const PageTreeEffect effect = classify_store(source, num, value, root_number(trailer), old_edit, untyped.get());
+  const bool implicit = edit.op_depth == 0;
+  if (implicit) {
+    edit.open_pending("edit");
+    edit.op_depth = 1;
+  }
+  doc.apply_change(num, std::move(value), effect, true);
+  if (implicit) edit.commit_pending();
+  return {};
+}
+
+Status update_trailer(const Document& doc, std::string_view label, const std::function<Status(Dict&)>& change) {
+  std::unique_lock lock(doc.edit_lock());
+  EditState& edit = doc.edit_state_locked();
+  const Dict before = edit.edited_trailer ? *edit.edited_trailer : doc.source().trailer();
+  Dict after = before;
+  KX_TRY(change(after));
+  if (after.eq(before)) return {};
+  const Object* old_root = before.get("Root");
+  const Object* new_root = after.get("Root");
+  const bool root_changed = (old_root == nullptr) != (new_root == nullptr) || (old_root && !old_root->equals(*new_root));
+  const bool implicit = edit.op_depth == 0;
+  if (implicit) {
+    edit.open_pending(std::string(label));
+    edit.op_depth = 1;
+  }
+  doc.bump_revision();
+  edit.record_trailer();
+  edit.edited_trailer = std::move(after);
+  doc.refresh_modified_locked();
+  if (root_changed) {
+    doc.reset_derived_state();
+    doc.invalidate_page_tree();
+  }
+  if (implicit) edit.commit_pending();
+  return {};
 }
 
 }  // namespace kx
