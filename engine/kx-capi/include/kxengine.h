@@ -975,6 +975,234 @@ KX_API int kx_doc_page_append_contents(KxDocument* doc, int page, const uint8_t*
  * followed by a line feed. Status. */
 KX_API int kx_doc_page_prepend_contents(KxDocument* doc, int page, const uint8_t* data, size_t len);
 
+/* ---- Object handles and values ---- */
+
+/* One PDF value: an indirect object of a document, a value nested inside
+ * one, the document's trailer, or a value of its own bound to no document.
+ * A handle is a way to a place, not a copy: every read follows it again and
+ * sees the latest edits. A write through a handle on a document's object
+ * stores the whole object back as one undoable edit (undo label "edit", or
+ * part of the operation the caller opened with kx_doc_begin_op); a write
+ * through a free-standing handle changes its value, which the handles
+ * derived from it share. Reads of something absent give null, 0, an empty
+ * text or the caller's default, never a failure.
+ *
+ * Every handle a function returns is new and the caller's: release it with
+ * kx_obj_free. A handle keeps its document's engine data alive: after
+ * kx_close every call on it fails with "the document of this object handle
+ * was closed", and releasing it stays harmless. Writes through handles on
+ * one object of a document are each read, changed and stored at once, so
+ * concurrent writes never lose one another.
+ *
+ * Kind codes: 0 null, 1 boolean, 2 integer, 3 real, 4 string, 5 name,
+ * 6 array, 7 dictionary, 8 stream, 9 reference. Keys and names are UTF-8,
+ * one leading '/' dropped ("key must not be NULL", "key is not valid
+ * UTF-8"). Text strings are stored in PDFDocEncoding when every character
+ * has a code there, else as FE FF and UTF-16BE. A NULL handle fails with 10
+ * "object handle must not be NULL". The int queries below (kinds, tests,
+ * numbers, flags, equality) return 0 on failure. */
+typedef struct KxObj KxObj;
+
+/* Releases a handle; NULL is ignored. Never touches the document. */
+KX_API void kx_obj_free(KxObj* obj);
+
+/* New free-standing values bound to no document. These six cannot fail and
+ * leave the last error alone. kx_obj_new_real stores 0.0 for NaN and
+ * infinities. */
+KX_API KxObj* kx_obj_new_null(void);
+KX_API KxObj* kx_obj_new_bool(int value);
+KX_API KxObj* kx_obj_new_int(int64_t value);
+KX_API KxObj* kx_obj_new_real(double value);
+KX_API KxObj* kx_obj_new_array(void);
+KX_API KxObj* kx_obj_new_dict(void);
+/* A name; NULL on failure (the key messages). */
+KX_API KxObj* kx_obj_new_name(const char* name);
+/* A byte string of len bytes (empty when data is NULL). */
+KX_API KxObj* kx_obj_new_string(const void* data, size_t len);
+/* A text string from UTF-8 ("text must not be NULL", "text is not valid
+ * UTF-8"). */
+KX_API KxObj* kx_obj_new_text_string(const char* text);
+/* [x0 y0 x1 y1] as given / [a b c d e f]; whole numbers below 1e9 become
+ * integers ("rect must not be NULL", "matrix must not be NULL"). */
+KX_API KxObj* kx_obj_new_rect(const KxRect* rect);
+KX_API KxObj* kx_obj_new_matrix(const KxMatrix* m);
+/* A free-standing reference "num gen R" bound to doc: reads follow it,
+ * writes change the handle's own value ("object number must be > 0",
+ * "generation must be 0..=65535"). */
+KX_API KxObj* kx_obj_new_ref(KxDocument* doc, int num, int gen);
+/* A free-standing copy of the (resolved) value, bound like obj; writes
+ * through either never reach the other. */
+KX_API KxObj* kx_obj_copy(KxObj* obj);
+
+/* Kind code of the value, references resolved through the document (9 only
+ * for a reference an unbound handle holds). */
+KX_API int kx_obj_kind(KxObj* obj);
+/* Kind code of the value as held: 9 for a handle on an indirect object
+ * (nothing read) or a value that is a reference. */
+KX_API int kx_obj_raw_kind(KxObj* obj);
+/* 1 when the resolved value is of the kind, else 0. kx_obj_is_dict is true
+ * for streams too, kx_obj_is_number for integers and reals;
+ * kx_obj_is_indirect tests the held kind (9). */
+KX_API int kx_obj_is_null(KxObj* obj);
+KX_API int kx_obj_is_bool(KxObj* obj);
+KX_API int kx_obj_is_number(KxObj* obj);
+KX_API int kx_obj_is_string(KxObj* obj);
+KX_API int kx_obj_is_name(KxObj* obj);
+KX_API int kx_obj_is_array(KxObj* obj);
+KX_API int kx_obj_is_dict(KxObj* obj);
+KX_API int kx_obj_is_stream(KxObj* obj);
+KX_API int kx_obj_is_indirect(KxObj* obj);
+/* Object number and generation of the reference behind the handle; 0 when
+ * there is none. */
+KX_API int kx_obj_num(KxObj* obj);
+KX_API int kx_obj_gen(KxObj* obj);
+/* 1 when the two resolved values are equal (kinds must match, so 2 and 2.0
+ * differ; dictionaries compare in order; nested references are not
+ * followed). Two handles on the same indirect object of one document are
+ * equal unread. */
+KX_API int kx_obj_equals(KxObj* a, KxObj* b);
+/* 1 when the resolved value is the name (one leading '/' of name ignored). */
+KX_API int kx_obj_name_eq(KxObj* obj, const char* name);
+
+/* Conversions of the resolved value; another kind gives 0, 0.0 or an empty
+ * text with success. Reals become integers truncated toward zero and
+ * saturated; non-finite reals give 0. */
+KX_API int kx_obj_to_bool(KxObj* obj);
+KX_API int64_t kx_obj_to_int(KxObj* obj);
+KX_API double kx_obj_to_real(KxObj* obj);
+/* The name without its slash (released with kx_free_text); NULL on failure. */
+KX_API char* kx_obj_to_name(KxObj* obj);
+/* Strings decoded as PDF text, numbers and names written out; NULL on
+ * failure. */
+KX_API char* kx_obj_to_text_string(KxObj* obj);
+/* The value in PDF syntax, for display: << /Type /Page >>, [1 2.5], (text),
+ * <0A>, 12 0 R, a stream as its dictionary and " stream(N bytes)". */
+KX_API char* kx_obj_to_string(KxObj* obj);
+/* The string's bytes into *out (release with kx_free_buffer). "out must not
+ * be NULL" is tested first; another kind fails with 2 "expected string,
+ * found {kind}". Status. */
+KX_API int kx_obj_string_bytes(KxObj* obj, KxBuffer* out);
+/* A four-number array, normalised (x0 <= x1, y0 <= y1); referenced items
+ * are resolved. Else 2 "expected rectangle, found {kind}". Status. */
+KX_API int kx_obj_to_rect(KxObj* obj, KxRect* out);
+/* A six-number array a..f. Else 2 "expected matrix, found {kind}". Status. */
+KX_API int kx_obj_to_matrix(KxObj* obj, KxMatrix* out);
+
+/* Handles into a document (bound to it). The trailer's handle reads the
+ * current trailer; the catalog's is the object /Root refers to (or the
+ * trailer's /Root entry when that is no reference); kx_doc_object reads
+ * nothing, so a number no object uses reads as null ("object number must be
+ * >= 0", "generation must be 0..=65535"). NULL on failure. */
+KX_API KxObj* kx_doc_trailer(KxDocument* doc);
+KX_API KxObj* kx_doc_catalog(KxDocument* doc);
+KX_API KxObj* kx_doc_object(KxDocument* doc, int num, int gen);
+
+/* ---- Dictionaries ---- */
+
+/* A handle on a stream acts on the stream's dictionary. Reads give handles
+ * attached to the place they read (a later put through one changes it); an
+ * absent key, a position out of range or a value that is no dictionary
+ * give a handle reading null, 0, an empty text or the default, and no
+ * error. Puts and removal refuse a value that is no dictionary with 2
+ * "expected dictionary, found {kind}"; a null value removes the key; a
+ * present key keeps its position, a new one is appended. */
+
+/* Number of entries (0 for no dictionary), or minus the code. */
+KX_API int kx_dict_len(KxObj* dict);
+/* The key of entry index as a free-standing name bound to no document /
+ * the value of entry index. */
+KX_API KxObj* kx_dict_key(KxObj* dict, int index);
+KX_API KxObj* kx_dict_val(KxObj* dict, int index);
+/* The value at the key (a handle on the referenced object when it is a
+ * reference). */
+KX_API KxObj* kx_dict_get(KxObj* dict, const char* key);
+/* The key in this dictionary or the nearest one up the /Parent chain (at
+ * most 64 dictionaries). */
+KX_API KxObj* kx_dict_get_inheritable(KxObj* dict, const char* key);
+/* The value at a '/'-separated key path ("Root/AcroForm/Fields"); a decimal
+ * component indexes an array ("Kids/0"); empty components are skipped
+ * ("path must not be NULL", "path is not valid UTF-8"). */
+KX_API KxObj* kx_dict_getp(KxObj* obj, const char* path);
+/* Typed reads: a number (reals truncated and saturated) or def. */
+KX_API int64_t kx_dict_get_int(KxObj* dict, const char* key, int64_t def);
+KX_API double kx_dict_get_real(KxObj* dict, const char* key, double def);
+/* The name's text, else empty / a decoded text string or a name's text,
+ * else empty. Released with kx_free_text; NULL on failure. */
+KX_API char* kx_dict_get_name(KxObj* dict, const char* key);
+KX_API char* kx_dict_get_text_string(KxObj* dict, const char* key);
+/* Puts. A handle on an indirect object is stored as a reference to it; any
+ * other handle as a copy of its value. Reals that are not finite store 0.0;
+ * string data NULL stores the empty string. Status. */
+KX_API int kx_dict_put(KxObj* dict, const char* key, KxObj* value);
+KX_API int kx_dict_put_bool(KxObj* dict, const char* key, int value);
+KX_API int kx_dict_put_int(KxObj* dict, const char* key, int64_t value);
+KX_API int kx_dict_put_real(KxObj* dict, const char* key, double value);
+KX_API int kx_dict_put_name(KxObj* dict, const char* key, const char* name);
+KX_API int kx_dict_put_string(KxObj* dict, const char* key, const void* data, size_t len);
+KX_API int kx_dict_put_text_string(KxObj* dict, const char* key, const char* text);
+KX_API int kx_dict_put_rect(KxObj* dict, const char* key, const KxRect* rect);
+KX_API int kx_dict_put_matrix(KxObj* dict, const char* key, const KxMatrix* m);
+/* A new empty array / dictionary at the key, and a handle on it through
+ * which it is filled in place. NULL on failure. */
+KX_API KxObj* kx_dict_put_array(KxObj* dict, const char* key);
+KX_API KxObj* kx_dict_put_dict(KxObj* dict, const char* key);
+/* Removes the key (an absent key is no error). Status. */
+KX_API int kx_dict_del(KxObj* dict, const char* key);
+
+/* ---- Arrays ---- */
+
+/* Reads give handles attached to the item; a value that is no array has no
+ * items. Writes refuse it with 2 "expected array, found {kind}"; negative
+ * indexes fail with "array index {i} is negative", indexes past the end
+ * with "array index {i} out of range (length {n})". */
+
+/* Number of items, or minus the code. */
+KX_API int kx_array_len(KxObj* array);
+/* Item index; a handle reading null for an index out of range. */
+KX_API KxObj* kx_array_get(KxObj* array, int index);
+/* Index of the first item equal to the item's value (or that is a
+ * reference to the indirect object the item stands for); -1 when none. */
+KX_API int kx_array_find(KxObj* array, KxObj* item);
+/* Replaces item index (index == length appends). Status. */
+KX_API int kx_array_put(KxObj* array, int index, KxObj* value);
+/* Inserts before item index (index == length appends). Status. */
+KX_API int kx_array_insert(KxObj* array, int index, KxObj* value);
+/* Removes item index. Status. */
+KX_API int kx_array_delete(KxObj* array, int index);
+/* Appends. Status. */
+KX_API int kx_array_push(KxObj* array, KxObj* value);
+KX_API int kx_array_push_int(KxObj* array, int64_t value);
+KX_API int kx_array_push_real(KxObj* array, double value);
+KX_API int kx_array_push_name(KxObj* array, const char* name);
+KX_API int kx_array_push_text_string(KxObj* array, const char* text);
+/* Appends a new empty array / dictionary and gives a handle on it. */
+KX_API KxObj* kx_array_push_array(KxObj* array);
+KX_API KxObj* kx_array_push_dict(KxObj* array);
+
+/* ---- Streams ---- */
+
+/* The decoded data into *out (release with kx_free_buffer); decoding stops
+ * before an image codec filter, so a JPEG stream gives its JPEG bytes. A
+ * value that is no stream fails with 2 "expected stream, found {kind}";
+ * "out must not be NULL" is tested first. Status. */
+KX_API int kx_stream_data(KxObj* stream, KxBuffer* out);
+/* The stored (still encoded) bytes. Status. */
+KX_API int kx_stream_raw(KxObj* stream, KxBuffer* out);
+/* A handle on the stream's dictionary: kinds report a dictionary, reads
+ * and puts act on the stream's dictionary. Reads nothing. */
+KX_API KxObj* kx_stream_dict(KxObj* stream);
+/* Replaces the data (len bytes; none when data is NULL), deflated with
+ * /Filter /FlateDecode when compress is non-zero and there are bytes, else
+ * stored as they are without /Filter; /DecodeParms removed, /Length set,
+ * other keys kept. A dictionary becomes a stream. Status. */
+KX_API int kx_stream_set_data(KxObj* stream, const void* data, size_t len, int compress);
+/* Replaces the data with bytes already encoded: /Filter the name given
+ * (leading slashes dropped; none when NULL), /DecodeParms the value given
+ * (none when NULL or null), /DL removed, /Length set ("filter is not valid
+ * UTF-8"). Status. */
+KX_API int kx_stream_set_raw(KxObj* stream, const void* data, size_t len, const char* filter,
+                             KxObj* decode_parms);
+
 #ifdef __cplusplus
 }
 #endif

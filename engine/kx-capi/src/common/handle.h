@@ -3,6 +3,7 @@
 // frame.h turn a handle into engine objects.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,16 @@ struct StateKey {
 struct StateKeyHash {
   size_t operator()(const StateKey& key) const noexcept { return key.type.hash_code(); }
 };
+
+// What object handles hold of a document: a share of the engine document,
+// which keeps it alive after kx_close, and the mark that kx_close sets so
+// that every later use of such a handle fails instead of reading a document
+// the caller has let go.
+struct DocBinding {
+  explicit DocBinding(DocPtr doc) : document(std::move(doc)) {}
+  const DocPtr document;
+  std::atomic<bool> closed{false};
+};
 }  // namespace capi
 
 // The render context (resource caches, optional-content state); made by the
@@ -34,13 +45,17 @@ class Renderer;
 
 struct KxDocument {
   KxDocument(kx::DocPtr doc, std::optional<std::string> path, std::string password_bytes)
-      : document(std::move(doc)), source_path_(std::move(path)), password_(std::move(password_bytes)) {}
+      : document(std::move(doc)),
+        binding(std::make_shared<kx::capi::DocBinding>(document)),
+        source_path_(std::move(path)), password_(std::move(password_bytes)) {}
   KxDocument(const KxDocument&) = delete;
   KxDocument& operator=(const KxDocument&) = delete;
 
   // Owned by this handle alone; its opened file may be shared with snapshots.
   // Reload switches the document's source in place, never this pointer.
   const kx::DocPtr document;
+  // Shared with every object handle bound to this document.
+  const std::shared_ptr<kx::capi::DocBinding> binding;
 
   // The render context. Of two threads making one at once the first
   // published wins; publish_renderer hands back the winner. (A short lock

@@ -31,6 +31,8 @@ KX_API int kx_doc_reload(KxDocument* doc, const char* path, const char* password
 
 KX_API void kx_close(KxDocument* doc) {
   if (!doc) return;
+  // Object handles may outlive this handle: from now on they refuse to work.
+  doc->binding->closed.store(true, std::memory_order_release);
   // The render and font caches may hold entries of this document made by
   // roads other than the exports that install their hooks (page scans, page
   // flags, internal recordings): closing makes sure both hooks are in.
