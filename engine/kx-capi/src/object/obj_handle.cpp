@@ -57,6 +57,16 @@ Result<Object> resolve_in(const Document& doc, const Object& value) {
   return resolved;
 }
 
+std::optional<Object> take_annots(Dict page) {
+  if (const Object* annots = page.get("Annots")) return *annots;
+  return std::nullopt;
+}
+
+Result<Object> resolve_owned(const Document& doc, Object value) {
+  Object given = std::move(value);
+  return doc.resolve(given);
+}
+
 Object step_value(const Object& value, const PathStep& step) {
   if (step.is_key) {
     if (const Dict* dict = value.dict_like()) {

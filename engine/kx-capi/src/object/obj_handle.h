@@ -116,4 +116,10 @@ ObjPtr resolve_key_path(BindingPtr binding, ObjRef ref, const std::vector<std::s
 // Resolves a value against a document; a missing object reads as null.
 Result<Object> resolve_in(const Document& doc, const Object& value);
 
+// For copying pages (kx_doc_graft_page): takes a page dictionary over and
+// gives a copy of its /Annots value, none when it has none.
+std::optional<Object> take_annots(Dict page);
+// Resolves the value against the document, releasing the value given.
+Result<Object> resolve_owned(const Document& doc, Object value);
+
 }  // namespace kx::capi
