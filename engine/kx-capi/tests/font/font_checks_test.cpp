@@ -151,6 +151,10 @@ TEST(FontChecks, QueriesOfALoadedFontRefuseBadTextsAndGlyphs) {
        "invalid argument: glyph id out of range"},
   });
 
+  // Both metrics outputs may be NULL.
+  EXPECT_EQ(kx_font_metrics(font, nullptr, nullptr), 0);
+  EXPECT_STREQ(kx_last_error(), "");
+
   // Outside the font an advance is 0 and a success.
   for (int glyph : {-1, count, 0x7fffffff}) {
     EXPECT_EQ(kx_font_advance(font, glyph), 0.0f) << glyph;

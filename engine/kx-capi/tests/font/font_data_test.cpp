@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "font_files.h"
@@ -57,6 +58,34 @@ TEST(FontData, DataIsTheFileAndTheDigestItsSha256Prefix) {
     auto sum = kx::testing::run_tool({"sha256sum", kDejaVuSans});
     ASSERT_TRUE(sum && sum->exit_code == 0);
     EXPECT_EQ(hex(digest, 16), sum->out.substr(0, 32));
+  }
+  kx_font_drop(font);
+}
+
+TEST(FontData, ThreadsAskingOneNewHandleGetOneFileAndDigest) {
+  KX_REQUIRE_FONT(kNotoSansCjk);
+  // A collection face: its file is rebuilt on the first request, once.
+  KxFont* font = kx_font_load_file(kNotoSansCjk.c_str(), 1);
+  ASSERT_NE(font, nullptr) << kx_last_error();
+  constexpr int kThreads = 8;
+  std::vector<std::vector<uint8_t>> files(kThreads), digests(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      uint8_t digest[16];
+      KxBuffer buffer{};
+      if (kx_font_digest(font, digest) == 0) digests[t].assign(digest, digest + 16);
+      if (kx_font_data(font, &buffer) == 0) files[t] = taken(buffer);
+      KxPath* path = kx_font_glyph_path(font, kx_font_glyph(font, 0x4E2D));
+      kx_path_free(path);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(digests[t].size(), 16u);
+    EXPECT_EQ(digests[t], digests[0]);
+    EXPECT_FALSE(files[t].empty());
+    EXPECT_EQ(files[t], files[0]);
   }
   kx_font_drop(font);
 }
