@@ -1203,6 +1203,63 @@ KX_API int kx_stream_set_data(KxObj* stream, const void* data, size_t len, int c
 KX_API int kx_stream_set_raw(KxObj* stream, const void* data, size_t len, const char* filter,
                              KxObj* decode_parms);
 
+/* ---- Document fonts ---- */
+
+/* Fonts inside a document for new text. A font is named by an object
+ * handle; kx_doc_font_add_tounicode, kx_doc_font_used_glyphs and
+ * kx_doc_subset_font need the font dictionary's indirect object (a handle of
+ * the object, or one whose value is a reference to it: "the font dictionary
+ * must be an indirect object"); the others also take a direct font
+ * dictionary ("not a font dictionary" for anything else). A NULL document is
+ * refused before any other argument. Edits are undoable steps ("Embed font",
+ * "Font ToUnicode", "Subset font", "Subset fonts"), joined to an operation
+ * the caller opened; an edit that fails takes back only its own changes. */
+
+/* Embeds the font whole: flags 0 as a composite font whose two-byte codes
+ * are glyph ids (Identity-H), flags non-zero as a simple WinAnsiEncoding
+ * font. Embedding the same font the same way again returns the same font
+ * dictionary (and records nothing) while that dictionary is unchanged. A
+ * handle on the font dictionary (release with kx_obj_free); NULL on
+ * failure (3 for Type 1 programs). */
+KX_API KxObj* kx_doc_embed_font(KxDocument* doc, KxFont* font, int flags);
+/* The program of a document font as a font handle (its embedded program,
+ * else the installed font standing in for it; release with kx_font_drop).
+ * NULL on failure (7 "no font program for {name}"). */
+KX_API KxFont* kx_doc_load_font(KxDocument* doc, KxObj* font);
+/* The advance of a character code (read as unsigned) in text space for a
+ * font size of 1 (its width / 1000); 0.0 on failure. */
+KX_API float kx_doc_font_code_advance(KxDocument* doc, KxObj* font, int code);
+/* The code that writes a Unicode character in the font: its bytes (most
+ * significant first) into out_code (room for 4; may be NULL) and the glyph
+ * it shows into *out_glyph (may be NULL). The number of code bytes, 0 when
+ * the font has no code for the character (outputs untouched), or minus the
+ * error code. */
+KX_API int kx_doc_font_encode(KxDocument* doc, KxObj* font, int codepoint, uint8_t* out_code, int* out_glyph);
+/* Sets the text of count codes (codes[i] shows the character unicodes[i];
+ * negative codes are skipped) in the font's ToUnicode map, keeping its
+ * other entries. Codes are one byte in simple fonts and two in composite
+ * fonts; longer codes and values that are no Unicode scalar are skipped.
+ * Status. */
+KX_API int kx_doc_font_add_tounicode(KxDocument* doc, KxObj* font, const int* codes, const int* unicodes,
+                                     int count);
+/* The distinct glyph ids the document shows with the font (page contents,
+ * the forms and patterns they draw, annotation appearances), ascending: the
+ * first min(total, cap) into out (when not NULL and cap > 0). The total, or
+ * minus the error code. */
+KX_API int kx_doc_font_used_glyphs(KxDocument* doc, KxObj* font, int* out, int cap);
+/* Cuts the font's embedded TrueType program down to the count glyph ids
+ * (negative ids ignored), plus, with flags non-zero, every glyph the
+ * document shows with it. Glyph ids and codes stay valid; the font's name
+ * gains a subset tag. Status. */
+KX_API int kx_doc_subset_font(KxDocument* doc, KxObj* font, const int* glyphs, int count, int flags);
+/* Subsets every embedded TrueType font the pages show to the glyphs they
+ * show, as one step. A font that cannot be subset is left whole and named
+ * in a document warning. Status. */
+KX_API int kx_doc_subset_fonts(KxDocument* doc);
+/* 0 when an installed Korean font maps U+D55C; else 7 ("Korean fallback
+ * missing") or the error of the font lookup. */
+KX_API int kx_check_korean_font(void);
+
 #ifdef __cplusplus
 }
 #endif
