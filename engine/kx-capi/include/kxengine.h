@@ -940,13 +940,6 @@ KX_API void kx_graft_map_free(KxGraftMap* map);
  * "too many objects to copy". Status. */
 KX_API int kx_doc_graft_page(KxDocument* dst, int at, KxDocument* src, int page, int flags, KxGraftMap* map);
 
-/* ---- Document-level objects ---- */
-
-/* The number of object slots: one more than the highest object number the
- * document knows (from its file or allocated by its edits), at most
- * 2147483647; minus the error code on failure. */
-KX_API int kx_doc_object_count(KxDocument* doc);
-
 /* ---- Page contents ---- */
 
 /* What a page draws. Content bytes are PDF content-stream operators; a NULL
@@ -1259,6 +1252,96 @@ KX_API int kx_doc_subset_fonts(KxDocument* doc);
 /* 0 when an installed Korean font maps U+D55C; else 7 ("Korean fallback
  * missing") or the error of the font lookup. */
 KX_API int kx_check_korean_font(void);
+
+/* ---- Document-level objects ---- */
+
+/* The number of object slots: one more than the highest object number the
+ * document knows (from its file or allocated by its edits), at most
+ * 2147483647; minus the error code on failure. */
+KX_API int kx_doc_object_count(KxDocument* doc);
+/* A new indirect object (the next free number, generation 0) holding a copy
+ * of obj's value: the handle of an indirect object gives its current value,
+ * never a reference to it. One undoable step "edit", or part of the
+ * caller's open operation. A value read from another document that holds
+ * references is refused (copy it with kx_graft_object); a number beyond
+ * the document's limit fails with 5. Returns a handle on the new object
+ * (release with kx_obj_free), NULL on failure. */
+KX_API KxObj* kx_doc_add_object(KxDocument* doc, KxObj* obj);
+/* A new stream object of the len bytes at data (NULL: no bytes) with the
+ * entries of dict (NULL or null: none; a stream gives its dictionary; other
+ * kinds fail with 2, "expected dictionary, found {kind}"). compress non-zero
+ * deflates non-empty data (/Filter /FlateDecode); /Length is set, /Filter
+ * and /DecodeParms otherwise removed. As kx_doc_add_object otherwise. */
+KX_API KxObj* kx_doc_add_stream(KxDocument* doc, KxObj* dict, const uint8_t* data, size_t len, int compress);
+
+/* ---- Page objects ---- */
+
+/* The page object of page `page` as a handle on its indirect object (release
+ * with kx_obj_free); a direct page fails with 11, "page {n} is not an
+ * indirect object" (n one-based). NULL on failure. */
+KX_API KxObj* kx_doc_page_obj(KxDocument* doc, int page);
+/* A new page dictionary, not yet in the page tree: /Type /Page, /MediaBox
+ * [0 0 width height], /Resources (NULL or null: empty; the handle of an
+ * indirect object: a reference to it; else the handle's value) and
+ * /Contents, a new compressed stream of the bytes (stored at once). Returns
+ * a value handle to pass to kx_doc_insert_page; NULL on failure ("page width
+ * and height must be positive"). */
+KX_API KxObj* kx_doc_new_page(KxDocument* doc, float width, float height, KxObj* resources,
+                              const uint8_t* contents, size_t contents_len);
+/* Puts a page into the tree before page `at` (-1 after the last) ("insert
+ * page"): a handle on an indirect object (or a value holding a reference)
+ * inserts that object of this document; a dictionary is stored as a new
+ * page object each time. Checks: "insert position {at} is invalid",
+ * "object handle must not be NULL", "insert position {at} beyond the last
+ * page ({n} pages)"; another value fails with 2, "expected page dictionary,
+ * found {kind}". The handle stays the caller's. Status. */
+KX_API int kx_doc_insert_page(KxDocument* doc, int at, KxObj* page);
+
+/* ---- Copying objects through a graft map ---- */
+
+/* Copies obj's value with every object it references from the map's source
+ * into its destination ("copy object"): the handle of an indirect object
+ * copies that object of the source. Objects met before through the map are
+ * not copied again; pages, page-tree nodes and the catalog are left out
+ * (null in arrays, absent from dictionaries); stream data is shared as
+ * stored. Returns a handle bound to the destination: on the new object, or
+ * on a value of its own. Checks: "map must not be NULL", "object handle must
+ * not be NULL"; a closed document of the map fails with 10. More than
+ * 2000000 objects fail with 5, "too many objects to copy", and the copy is
+ * taken back. NULL on failure. */
+KX_API KxObj* kx_graft_object(KxGraftMap* map, KxObj* obj);
+
+/* ---- Resource dictionaries ---- */
+
+/* Puts obj into the resource dictionary `resources` under category (Font,
+ * XObject, ExtGState, ColorSpace, Pattern, Shading or Properties, exactly)
+ * and name (UTF-8, leading slashes dropped; NULL: the first free name of the
+ * category's prefix F, X, GS, CS, P, Sh or MC and a number from 1). The
+ * handle of an indirect object stores a reference to it; other handles
+ * their value. A name already present gets the new value. The name is
+ * chosen and stored in one step, so concurrent additions never share one.
+ * Returns the name used without "/" (release with kx_free_text), NULL on
+ * failure: "category must not be NULL", "unknown resource category '{c}'
+ * (expected Font XObject ExtGState ColorSpace Pattern Shading Properties)",
+ * "resource name must not be empty", a category entry of another kind (2,
+ * "expected resource category dictionary, found {kind}"). */
+KX_API char* kx_resources_add(KxObj* resources, const char* category, const char* name, KxObj* obj);
+/* A handle on the page's own resource dictionary: the direct /Resources
+ * entry, or the shared dictionary object it refers to (changes reach every
+ * page sharing it). A page that only inherits resources first gets a copy
+ * of them as its own (an edit). Release with kx_obj_free; NULL on failure. */
+KX_API KxObj* kx_doc_page_resources(KxDocument* doc, int page);
+/* kx_resources_add on the page's own resources ("add resource"), with the
+ * same checks and result. */
+KX_API char* kx_doc_page_add_resource(KxDocument* doc, int page, const char* category, const char* name,
+                                      KxObj* obj);
+/* Page `page` of src as a new form XObject of dst ("page as form"): the
+ * page's decoded content under /BBox its crop box and a /Matrix that shows
+ * it upright as displayed with its lower-left corner at the origin, its
+ * resources copied through map (made for exactly dst and src) or a map of
+ * the call's own. Draw it with Do after adding it to a page's resources.
+ * Returns a handle on the form, NULL on failure. */
+KX_API KxObj* kx_doc_page_as_xobject(KxDocument* dst, KxDocument* src, int page, KxGraftMap* map);
 
 #ifdef __cplusplus
 }
