@@ -99,7 +99,7 @@ KX_API int kx_array_find(KxObj* array, KxObj* item) {
 
 KX_API int kx_array_put(KxObj* array, int index, KxObj* value) {
   return kx::capi::status_call([&](Frame&) -> kx::Status {
-    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value(value));
+    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value_in(value, array));
     KX_TRY(check_index(index));
     const auto at = static_cast<size_t>(index);
     return edit_array(array, [&](Array& items) -> kx::Status {
@@ -116,7 +116,7 @@ KX_API int kx_array_put(KxObj* array, int index, KxObj* value) {
 
 KX_API int kx_array_insert(KxObj* array, int index, KxObj* value) {
   return kx::capi::status_call([&](Frame&) -> kx::Status {
-    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value(value));
+    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value_in(value, array));
     KX_TRY(check_index(index));
     const auto at = static_cast<size_t>(index);
     return edit_array(array, [&](Array& items) -> kx::Status {
@@ -141,7 +141,7 @@ KX_API int kx_array_delete(KxObj* array, int index) {
 
 KX_API int kx_array_push(KxObj* array, KxObj* value) {
   return kx::capi::status_call([&](Frame&) -> kx::Status {
-    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value(value));
+    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value_in(value, array));
     return push_status(array, std::move(stored));
   });
 }

@@ -186,7 +186,7 @@ KX_API char* kx_dict_get_text_string(KxObj* dict, const char* key) {
 
 KX_API int kx_dict_put(KxObj* dict, const char* key, KxObj* value) {
   return kx::capi::status_call([&](Frame&) -> kx::Status {
-    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value(value));
+    KX_TRY_ASSIGN(Object stored, kx::capi::storable_value_in(value, dict));
     return put_into_dict(dict, key, std::move(stored));
   });
 }

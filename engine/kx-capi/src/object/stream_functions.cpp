@@ -114,7 +114,7 @@ KX_API int kx_stream_set_raw(KxObj* stream, const void* data, size_t len, const 
     }
     Object parms;
     if (decode_parms) {
-      KX_TRY_ASSIGN(parms, kx::capi::storable_value(decode_parms));
+      KX_TRY_ASSIGN(parms, kx::capi::storable_value_in(decode_parms, stream));
     }
     return kx::capi::edit_handle(stream, [&](Object& target) -> kx::Status {
       return replace_stream(

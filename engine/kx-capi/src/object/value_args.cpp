@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "common/frame.h"
+#include "docobj/foreign_refs.h"
 #include "kx/core/text_string.h"
 #include "object/obj_handle.h"
 
@@ -49,6 +50,17 @@ Result<Object> storable_value(const KxObj* handle) {
     return Object::from_ref(*ref);
   }
   return handle_value(*checked);
+}
+
+Result<Object> storable_value_in(const KxObj* handle, KxObj* container) {
+  KX_TRY_ASSIGN(Object stored, storable_value(handle));
+  if (container == nullptr) return stored;
+  Result<KxObj*> target = check_handle(container);
+  if (!target) return stored;
+  Result<const Document*> document = handle_document(**target);
+  if (!document || *document == nullptr) return stored;
+  KX_TRY(refuse_foreign_references(*handle, **document, stored));
+  return stored;
 }
 
 }  // namespace kx::capi

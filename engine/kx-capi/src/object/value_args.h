@@ -34,5 +34,10 @@ Object matrix_array(const KxMatrix& matrix);
 // What storing a handle stores: a reference for a bare indirect handle
 // (nothing read), else the handle's current value, unresolved.
 Result<Object> storable_value(const KxObj* handle);
+// The same, to be stored inside `container`: refused when the value holds
+// references of another document than the container's (a reference names an
+// object of its own document only). An invalid container is left for the
+// caller's own check to report.
+Result<Object> storable_value_in(const KxObj* handle, KxObj* container);
 
 }  // namespace kx::capi
