@@ -15,6 +15,7 @@
 
 #include "glib_entry.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/nested_forms.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
 #include "kx/testing/tools.h"
@@ -389,31 +390,9 @@ TEST(ThumbProgram, AbsurdSizesAreDrawnAtTheLargestSize) {
 }
 
 TEST(ThumbProgram, AFileThatNeverFinishesIsStoppedByTheTimeLimit) {
-  // Forms that each draw the next ten times, nine deep: a billion fills,
-  // drawn at the largest size, where even the engine's operator and paint
-  // budgets leave far more work than the time limit allows.
-  constexpr int kLevels = 9;
-  std::string forms;
-  for (int level = 0; level < kLevels; ++level) {
-    const int number = 5 + level;
-    std::string body = "0 0 1 rg 10 10 m 300 20 l 100 400 l h f";
-    std::string resources;
-    if (level + 1 < kLevels) {
-      body.clear();
-      for (int k = 0; k < 10; ++k) body += "q 0.99 0 0 0.99 " + std::to_string(k) + " " + std::to_string(k) + " cm /X Do Q ";
-      resources = "/Resources << /XObject << /X " + std::to_string(number + 1) + " 0 R >> >>";
-    }
-    forms += "{{object " + std::to_string(number) + " 0}} << /Type /XObject /Subtype /Form /BBox [0 0 612 792] " +
-             resources + " /Length {{streamlen}} >>\nstream\n" + body + "\nendstream\nendobj\n";
-  }
-  const std::string pdf = kx::testing::PdfFixture::from_template(
-                              "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                              "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
-                              "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
-                              "/Resources << /XObject << /X 5 0 R >> >> /Contents 4 0 R >>\nendobj\n"
-                              "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n/X Do\nendstream\nendobj\n" +
-                              forms + "{{xref}}{{trailer}}{{startxref}}")
-                              .bytes;
+  // Nested forms drawn at the largest size, where even the engine's operator
+  // and paint budgets leave far more work than the time limit allows.
+  const std::string pdf = kx::testing::nested_forms_pdf();
   TempDir dir;
   write_file(dir.file("in.pdf"), pdf);
   const std::string out = dir.file("out.png").string();

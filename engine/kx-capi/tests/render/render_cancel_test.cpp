@@ -13,38 +13,12 @@
 #include <thread>
 
 #include "../support/owned_doc.h"
-#include "kx/testing/pdf_fixture.h"
+#include "kx/testing/nested_forms.h"
 
 namespace kx::capi_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Forms that each draw the next ten times, nine deep: a billion fills.
-std::string nested_forms_pdf() {
-  constexpr int kLevels = 9;
-  std::string forms;
-  for (int level = 0; level < kLevels; ++level) {
-    const int number = 5 + level;
-    std::string body = "0 0 1 rg 10 10 m 300 20 l 100 400 l h f";
-    std::string resources;
-    if (level + 1 < kLevels) {
-      body.clear();
-      for (int k = 0; k < 10; ++k) body += "q 0.99 0 0 0.99 " + std::to_string(k) + " " + std::to_string(k) + " cm /X Do Q ";
-      resources = "/Resources << /XObject << /X " + std::to_string(number + 1) + " 0 R >> >>";
-    }
-    forms += "{{object " + std::to_string(number) + " 0}} << /Type /XObject /Subtype /Form /BBox [0 0 612 792] " +
-             resources + " /Length {{streamlen}} >>\nstream\n" + body + "\nendstream\nendobj\n";
-  }
-  return kx::testing::PdfFixture::from_template(
-             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-             "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
-             "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
-             "/Resources << /XObject << /X 5 0 R >> >> /Contents 4 0 R >>\nendobj\n"
-             "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n/X Do\nendstream\nendobj\n" +
-             forms + "{{xref}}{{trailer}}{{startxref}}")
-      .bytes;
-}
 
 struct Cancelled {
   int status = -1;
@@ -76,7 +50,7 @@ const KxMatrix kThumbnail{0.15f, 0, 0, 0.15f, 0, 0};
 constexpr std::chrono::seconds kPrompt{5};
 
 TEST(RenderCancel, ALongPageStopsWithCode13InEveryStage) {
-  const std::string pdf = nested_forms_pdf();
+  const std::string pdf = kx::testing::nested_forms_pdf();
   {
     SCOPED_TRACE("kx_doc_render while the page is recorded");
     OwnedDoc doc = open_bytes(pdf);

@@ -15,6 +15,7 @@
 #include "kx/render/display_list_render.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "kx/testing/nested_forms.h"
 #include "list_fixture.h"
 
 namespace kx {
@@ -22,24 +23,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Forms that each draw the next ten times, nine deep: a billion fills of a
-// triangle over much of the page, each form clipped to its box.
 DocPtr nested_forms_page() {
-  constexpr int kLevels = 9;
-  std::map<int, std::string> forms;
-  for (int level = 0; level < kLevels; ++level) {
-    const int number = 5 + level;
-    std::string body = "0 0 1 rg 10 10 m 300 20 l 100 400 l h f";
-    std::string resources;
-    if (level + 1 < kLevels) {
-      body.clear();
-      for (int k = 0; k < 10; ++k) body += "q 0.99 0 0 0.99 " + std::to_string(k) + " " + std::to_string(k) + " cm /X Do Q ";
-      resources = "/Resources << /XObject << /X " + std::to_string(number + 1) + " 0 R >> >>";
-    }
-    forms[number] = "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] " + resources + " >> stream\n" + body +
-                    "\nendstream";
-  }
-  return list_test::one_page("/X Do", "<< /XObject << /X 5 0 R >> >>", "", "0 0 612 792", forms);
+  const std::string bytes = testing::nested_forms_pdf();
+  auto source = Source::open(FileData::from_bytes(as_bytes(bytes)), "", Limits{}, false);
+  EXPECT_TRUE(source.ok()) << source.error().to_string();
+  return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
 }
 
 class CountingMonitor final : public RenderMonitor {
