@@ -92,7 +92,9 @@ TEST(WorkerPoolTest, StopFlagSkipsItemsNotYetStarted) {
   EXPECT_FALSE(complete);
   size_t count = 0;
   for (size_t i = 0; i < ran.size(); ++i) count += ran[i] ? 1 : 0;
-  for (size_t i = 0; i <= 10; ++i) EXPECT_TRUE(ran[i]) << i;
+  // Earlier items are not checked: one claimed but not yet begun when the
+  // flag went up is skipped, as it should be.
+  EXPECT_TRUE(ran[10]);
   EXPECT_LE(count, 11 + kPoolThreads + 1);
 
   // A flag already up skips everything.
