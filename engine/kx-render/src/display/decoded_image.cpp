@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "kx/core/worker_pool.h"
 
@@ -92,7 +93,7 @@ size_t DecodedImage::copy_count() const {
 DecodedImagePtr DecodedImage::find_copy(const Copy& wanted) const {
   std::lock_guard lock(copies_mutex_);
   for (const Copy& c : copies_) {
-    if (c.resampled != wanted.resampled) continue;
+    if (c.resampled != wanted.resampled || c.transposed != wanted.transposed) continue;
     if (c.resampled ? c.key == wanted.key : (c.fx == wanted.fx && c.fy == wanted.fy)) return c.image;
   }
   return nullptr;
@@ -136,55 +137,89 @@ void reduce_box_rows(const DecodedImage& source, uint32_t fx, uint32_t fy, uint3
   }
 }
 
-void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
-                   const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+namespace {
+
+// The source rows that the entries first .. end - 1 of `rows` read, filtered
+// across by `columns` into `mid` (columns.size() x channels 16-bit sums a
+// row); returns the first of them, or none for an empty range.
+std::optional<uint64_t> filter_source_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+                                           const std::vector<BoxWeights>& rows, size_t first, size_t end,
+                                           std::vector<uint16_t>& mid) {
   const size_t ch = source.pixel_bytes();
-  const size_t out_w = columns.size();
-  const size_t first_row = 16 * k;
-  const size_t end_row = std::min(rows.size(), first_row + 16);
-  if (first_row >= end_row || out_w == 0) return;
+  if (first >= end || columns.empty()) return std::nullopt;
   const uint64_t last = source.height() - 1;
-  // Only the source rows these output rows read are filtered across.
   uint64_t lo = last;
   uint64_t hi = 0;
-  for (size_t r = first_row; r < end_row; ++r) {
+  for (size_t r = first; r < end; ++r) {
     const BoxWeights& e = rows[r];
     if (e.weights.empty()) continue;
     lo = std::min(lo, std::min(e.first, last));
     hi = std::max(hi, std::min(e.first + e.weights.size() - 1, last));
   }
   if (lo > hi) hi = lo;
-  const size_t samples = out_w * ch;
-  std::vector<uint16_t>& mid = intermediate_rows();
+  const size_t samples = columns.size() * ch;
   mid.resize((hi - lo + 1) * samples);
   for (uint64_t s = lo; s <= hi; ++s) {
     uint16_t* m = mid.data() + (s - lo) * samples;
+    const uint8_t* row = source.row(static_cast<uint32_t>(s));
     switch (ch) {
-      case 1:
-        horizontal_pass<1>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
-        break;
-      case 3:
-        horizontal_pass<3>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
-        break;
-      case 4:
-        horizontal_pass<4>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
-        break;
-      default:
-        horizontal_pass<0>(source.row(static_cast<uint32_t>(s)), source.width(), columns, ch, m);
-        break;
+      case 1: horizontal_pass<1>(row, source.width(), columns, ch, m); break;
+      case 3: horizontal_pass<3>(row, source.width(), columns, ch, m); break;
+      case 4: horizontal_pass<4>(row, source.width(), columns, ch, m); break;
+      default: horizontal_pass<0>(row, source.width(), columns, ch, m); break;
     }
   }
+  return lo;
+}
+
+// Output entry `e` of the vertical pass over the filtered rows from `lo`:
+// `acc` holds the 8.24 fixed-point sums, one per sample.
+void vertical_sums(const std::vector<uint16_t>& mid, uint64_t lo, uint64_t last, const BoxWeights& e, size_t samples,
+                   std::vector<uint32_t>& acc) {
+  acc.assign(samples, uint32_t{1} << 23);
+  for (size_t t = 0; t < e.weights.size(); ++t) {
+    const uint16_t* m = mid.data() + (std::min(e.first + t, last) - lo) * samples;
+    const uint32_t w = e.weights[t];
+    for (size_t j = 0; j < samples; ++j) acc[j] += m[j] * w;
+  }
+}
+
+}  // namespace
+
+void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+                   const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+  const size_t first_row = 16 * k;
+  const size_t end_row = std::min(rows.size(), first_row + 16);
+  std::vector<uint16_t>& mid = intermediate_rows();
+  const std::optional<uint64_t> lo = filter_source_rows(source, columns, rows, first_row, end_row, mid);
+  if (!lo) return;
+  const size_t samples = columns.size() * source.pixel_bytes();
   thread_local std::vector<uint32_t> acc;
   for (size_t r = first_row; r < end_row; ++r) {
-    acc.assign(samples, uint32_t{1} << 23);
-    const BoxWeights& e = rows[r];
-    for (size_t t = 0; t < e.weights.size(); ++t) {
-      const uint16_t* m = mid.data() + (std::min(e.first + t, last) - lo) * samples;
-      const uint32_t w = e.weights[t];
-      for (size_t j = 0; j < samples; ++j) acc[j] += m[j] * w;
-    }
+    vertical_sums(mid, *lo, source.height() - 1, rows[r], samples, acc);
     uint8_t* o = out + (r - first_row) * samples;
     for (size_t j = 0; j < samples; ++j) o[j] = static_cast<uint8_t>(acc[j] >> 24);
+  }
+}
+
+void resample_transposed_columns(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+                                 const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+  const size_t first_col = 16 * k;
+  const size_t end_col = std::min(rows.size(), first_col + 16);
+  std::vector<uint16_t>& mid = intermediate_rows();
+  const std::optional<uint64_t> lo = filter_source_rows(source, columns, rows, first_col, end_col, mid);
+  if (!lo) return;
+  const size_t ch = source.pixel_bytes();
+  const size_t samples = columns.size() * ch;
+  const size_t stride = rows.size() * ch;
+  thread_local std::vector<uint32_t> acc;
+  for (size_t x = first_col; x < end_col; ++x) {
+    vertical_sums(mid, *lo, source.height() - 1, rows[x], samples, acc);
+    // Filtered source row x becomes output column x.
+    uint8_t* o = out + x * ch;
+    for (size_t y = 0; y < columns.size(); ++y, o += stride) {
+      for (size_t c = 0; c < ch; ++c) o[c] = static_cast<uint8_t>(acc[y * ch + c] >> 24);
+    }
   }
 }
 
@@ -192,7 +227,7 @@ DecodedImagePtr DecodedImage::reduced(const DecodedImagePtr& image, uint32_t fx,
   fx = std::max<uint32_t>(fx, 1);
   fy = std::max<uint32_t>(fy, 1);
   if (!image || (fx == 1 && fy == 1)) return image;
-  Copy wanted{false, fx, fy, {}, nullptr};
+  Copy wanted{false, false, fx, fy, {}, nullptr};
   if (auto hit = image->find_copy(wanted)) return hit;
   const DecodedImage& src = *image;
   const uint32_t out_w = ceil_div(src.width(), fx);
@@ -210,7 +245,7 @@ DecodedImagePtr DecodedImage::resampled(const DecodedImagePtr& image, const Resa
   if (!image || columns.empty() || rows.empty() || columns.size() > UINT32_MAX || rows.size() > UINT32_MAX) {
     return nullptr;
   }
-  Copy wanted{true, 0, 0, key, nullptr};
+  Copy wanted{true, false, 0, 0, key, nullptr};
   if (auto hit = image->find_copy(wanted)) return hit;
   const DecodedImage& src = *image;
   const size_t stride = columns.size() * src.pixel_bytes();
@@ -218,6 +253,24 @@ DecodedImagePtr DecodedImage::resampled(const DecodedImagePtr& image, const Resa
   const size_t chunks = (rows.size() + 15) / 16;
   run_rows(src, chunks, [&](size_t k) { resample_rows(src, columns, rows, k, bytes.data() + 16 * k * stride); });
   wanted.image = create(static_cast<uint32_t>(columns.size()), static_cast<uint32_t>(rows.size()), src.kind(),
+                        std::move(bytes));
+  image->keep_copy(wanted);
+  return wanted.image;
+}
+
+DecodedImagePtr DecodedImage::resampled_transposed(const DecodedImagePtr& image, const ResampleKey& key,
+                                                   const std::vector<BoxWeights>& columns,
+                                                   const std::vector<BoxWeights>& rows) {
+  if (!image || columns.empty() || rows.empty() || columns.size() > UINT32_MAX || rows.size() > UINT32_MAX) {
+    return nullptr;
+  }
+  Copy wanted{true, true, 0, 0, key, nullptr};
+  if (auto hit = image->find_copy(wanted)) return hit;
+  const DecodedImage& src = *image;
+  std::vector<uint8_t> bytes(rows.size() * src.pixel_bytes() * columns.size());
+  const size_t chunks = (rows.size() + 15) / 16;
+  run_rows(src, chunks, [&](size_t k) { resample_transposed_columns(src, columns, rows, k, bytes.data()); });
+  wanted.image = create(static_cast<uint32_t>(rows.size()), static_cast<uint32_t>(columns.size()), src.kind(),
                         std::move(bytes));
   image->keep_copy(wanted);
   return wanted.image;

@@ -1,9 +1,9 @@
 // Decoded image pixels recorded as a fill of the unit square with an image
-// paint. Images drawn axis-aligned and smaller than their pixel size are
-// resampled here, once, to exactly the device pixels they cover, so that
-// every band copies them 1:1; the rest are sampled through the inverse of
-// their device matrix, first reduced by whole factors when drawn much
-// smaller than their size.
+// paint. Images drawn upright or turned a quarter (scans on rotated pages)
+// and smaller than their pixel size are resampled here, once, to exactly
+// the device pixels they cover, so that every band copies them 1:1; the
+// rest are sampled through the inverse of their device matrix, first
+// reduced by whole factors when drawn much smaller than their size.
 #include <cmath>
 
 #include "kx/core/document.h"
@@ -63,7 +63,7 @@ void RenderInterpreter::draw_image(const DecodedImagePtr& image, bool stencil, b
   const double h = image->height();
   // Image pixels to device pixels, row 0 at the top of the unit square.
   double a = ctm.a / w, d = -ctm.d / h;
-  const double b = ctm.b / w, c = -ctm.c / h;
+  double b = ctm.b / w, c = -ctm.c / h;
   double e = double{ctm.c} + ctm.e, f = double{ctm.d} + ctm.f;
   const double u = std::hypot(a, b);
   const double v = std::hypot(c, d);
@@ -75,19 +75,28 @@ void RenderInterpreter::draw_image(const DecodedImagePtr& image, bool stencil, b
   std::optional<DeviceShape> shape;
   std::shared_ptr<const ImagePaint> paint;
 
-  // Exact road: resampled now to the device pixels it covers.
-  if (b == 0 && c == 0 && u < 1 && v < 1) {
-    // Edges snapped out to whole device pixels, as other renderers do: images
-    // laid side by side (scans cut in bands, tiles) show no seam, and a page
-    // whose size is not a whole number of pixels is covered to its last row.
-    const Span sx = snapped_span(e, e + a * w);
-    const Span sy = snapped_span(f, f + d * h);
-    e = a > 0 ? sx.lo : sx.hi;
-    f = d > 0 ? sy.lo : sy.hi;
-    a = std::copysign((sx.hi - sx.lo) / w, a);
-    d = std::copysign((sy.hi - sy.lo) / h, d);
-    const Rect drawn = Matrix{static_cast<float>(a), 0, 0, static_cast<float>(d), static_cast<float>(e),
-                              static_cast<float>(f)}
+  // Exact road: resampled now to the device pixels it covers, upright or
+  // turned a quarter (image rows along device columns).
+  const bool upright = b == 0 && c == 0;
+  const bool quarter_turn = a == 0 && d == 0;
+  if ((upright || quarter_turn) && u < 1 && v < 1) {
+    // Along device x and y: the scale, the image side it runs along and the
+    // origin. Edges snapped out to whole device pixels, as other renderers
+    // do: images laid side by side (scans cut in bands, tiles) show no seam,
+    // and a page whose size is not a whole number of pixels is covered to
+    // its last row.
+    double& sx_scale = upright ? a : c;
+    double& sy_scale = upright ? d : b;
+    const double x_side = upright ? w : h;
+    const double y_side = upright ? h : w;
+    const Span sx = snapped_span(e, e + sx_scale * x_side);
+    const Span sy = snapped_span(f, f + sy_scale * y_side);
+    e = sx_scale > 0 ? sx.lo : sx.hi;
+    f = sy_scale > 0 ? sy.lo : sy.hi;
+    sx_scale = std::copysign((sx.hi - sx.lo) / x_side, sx_scale);
+    sy_scale = std::copysign((sy.hi - sy.lo) / y_side, sy_scale);
+    const Rect drawn = Matrix{static_cast<float>(a), static_cast<float>(b), static_cast<float>(c),
+                              static_cast<float>(d), static_cast<float>(e), static_cast<float>(f)}
                            .transform_rect({0, 0, static_cast<float>(w), static_cast<float>(h)});
     const Rect page = to_rect(device_rect_);
     const Rect visible = clip_to(clip_to(drawn, state_.clip_bounds), page);
@@ -96,11 +105,17 @@ void RenderInterpreter::draw_image(const DecodedImagePtr& image, bool stencil, b
     const uint64_t rw = static_cast<uint64_t>(r.width());
     const uint64_t rh = static_cast<uint64_t>(r.height());
     if (rw != 0 && rh != 0 && rw * rh <= uint64_t{image->width()} * image->height()) {
-      const ResampleKey key{key_value(a), key_value(e - r.x0), key_value(d), key_value(f - r.y0),
+      const ResampleKey key{key_value(sx_scale), key_value(e - r.x0), key_value(sy_scale), key_value(f - r.y0),
                             static_cast<int64_t>(rw), static_cast<int64_t>(rh)};
-      const std::vector<BoxWeights> columns = box_weights(image->width(), static_cast<uint32_t>(rw), (r.x0 - e) / a, 1 / a);
-      const std::vector<BoxWeights> rows = box_weights(image->height(), static_cast<uint32_t>(rh), (r.y0 - f) / d, 1 / d);
-      DecodedImagePtr copy = DecodedImage::resampled(image, key, columns, rows);
+      // Device columns and rows as positions along the image sides they cross.
+      const uint32_t x_length = upright ? image->width() : image->height();
+      const uint32_t y_length = upright ? image->height() : image->width();
+      const std::vector<BoxWeights> across_x =
+          box_weights(x_length, static_cast<uint32_t>(rw), (r.x0 - e) / sx_scale, 1 / sx_scale);
+      const std::vector<BoxWeights> across_y =
+          box_weights(y_length, static_cast<uint32_t>(rh), (r.y0 - f) / sy_scale, 1 / sy_scale);
+      DecodedImagePtr copy = upright ? DecodedImage::resampled(image, key, across_x, across_y)
+                                     : DecodedImage::resampled_transposed(image, key, across_y, across_x);
       if (!copy) return;
       paint = std::make_shared<ImagePaint>(Matrix::translate(-static_cast<float>(r.x0), -static_cast<float>(r.y0)),
                                            std::move(copy), stencil_colour, false);

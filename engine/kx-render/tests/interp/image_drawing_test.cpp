@@ -3,6 +3,7 @@
 // copies it asks for, stencil colours, and what is not recorded at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -178,6 +179,137 @@ TEST(ImageDrawingTest, SamplingFollowsTheScale) {
     const ImagePaint& paint = image_paint_of(items[0]);
     EXPECT_EQ(paint.smooth(), c.smooth) << c.name;
     EXPECT_EQ(paint.pixels().width(), 10u) << c.name;
+  }
+}
+
+// Noise in every channel, so that a misplaced, mirrored or swapped sample shows.
+DecodedImagePtr noise_image(uint32_t w, uint32_t h, ImageKind kind) {
+  std::vector<uint8_t> px(size_t{w} * h * image_kind_bytes(kind));
+  uint32_t state = 12345;
+  for (uint8_t& v : px) {
+    state = state * 1103515245 + 12345;
+    v = static_cast<uint8_t>(state >> 16);
+  }
+  return DecodedImage::create(w, h, kind, std::move(px));
+}
+
+// Smooth gradients, on which any two fair resamplings agree closely.
+DecodedImagePtr gradient_image(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> px;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      px.push_back(static_cast<uint8_t>(x * 200 / w + 20));
+      px.push_back(static_cast<uint8_t>(y * 200 / h + 20));
+      px.push_back(static_cast<uint8_t>((x + y) * 100 / (w + h) + 60));
+    }
+  }
+  return DecodedImage::create(w, h, ImageKind::Rgb, std::move(px));
+}
+
+// Pixel (x, y) of the result is pixel (y, x) of `image`.
+DecodedImagePtr transposed(const DecodedImage& image) {
+  const size_t ch = image.pixel_bytes();
+  std::vector<uint8_t> px(image.byte_size());
+  for (uint32_t y = 0; y < image.width(); ++y)
+    for (uint32_t x = 0; x < image.height(); ++x)
+      std::copy_n(image.row(x) + size_t{y} * ch, ch, px.data() + (size_t{y} * image.height() + x) * ch);
+  return DecodedImage::create(image.height(), image.width(), image.kind(), std::move(px));
+}
+
+std::string cm_text(std::array<double, 6> m) {
+  std::string s;
+  for (double v : m) s += std::to_string(v) + " ";
+  return s + "cm";
+}
+
+// The 311 x 157 images of the quarter-turn tests drawn at about half size
+// (fractional sizes and offsets) in each of the eight orientations:
+// [a b c d] as signs and whether the image's x runs along device y.
+struct Orientation {
+  const char* name;
+  int sx, sy;
+  bool quarter;
+};
+constexpr Orientation kOrientations[] = {
+    {"upright", 1, 1, false},   {"mirrored", -1, 1, false},  {"upside down", 1, -1, false},
+    {"half turn", -1, -1, false}, {"turned 90", 1, -1, true},   {"turned 270", -1, 1, true},
+    {"transposed", 1, 1, true}, {"anti-transposed", -1, -1, true},
+};
+
+std::array<double, 6> orientation_cm(const Orientation& o) {
+  const double along_x = 150.5, along_y = 75.25;  // device lengths of the image's x and y sides
+  if (!o.quarter) return {o.sx * along_x, 0, 0, o.sy * along_y, 500.25, 300.5};
+  return {0, o.sx * along_x, o.sy * along_y, 0, 500.25, 300.5};
+}
+
+TEST(ImageDrawingTest, QuarterTurnedImagesAreResampledExactlyLikeTheirTransposeUpright) {
+  // cm [0 B C 0 E F] puts pixel (i, j) of a w x h image where cm
+  // [-C 0 0 -B C+E F+B] puts pixel (j, i) of its transpose: the quarter-turned
+  // road must give the bytes the upright road gives for the transpose.
+  for (const Orientation& o : kOrientations) {
+    if (!o.quarter) continue;
+    for (ImageKind kind : {ImageKind::Gray, ImageKind::Rgb, ImageKind::Rgba}) {
+      const std::string what = std::string(o.name) + " kind " + std::to_string(static_cast<int>(kind));
+      const auto m = orientation_cm(o);
+      auto image = noise_image(311, 157, kind);
+      ImageRun turned_run, upright_run;
+      const DisplayItems& turned = turned_run.draw(cm_text(m), image);
+      const DisplayItems& upright =
+          upright_run.draw(cm_text({-m[2], 0, 0, -m[1], m[2] + m[4], m[5] + m[1]}), transposed(*image));
+      ASSERT_EQ(item_kinds(turned), "F") << what;
+      ASSERT_EQ(item_kinds(upright), "F") << what;
+      const auto* turned_rect = std::get_if<RectShape>(&fill_of(turned[0]).shape);
+      ASSERT_NE(turned_rect, nullptr) << what << ": not the exact road";
+      EXPECT_EQ(corners(*turned_rect), corners(std::get<RectShape>(fill_of(upright[0]).shape))) << what;
+      const ImagePaint& a = image_paint_of(turned[0]);
+      const ImagePaint& b = image_paint_of(upright[0]);
+      EXPECT_FALSE(a.smooth()) << what;
+      EXPECT_EQ(a.inverse(), b.inverse()) << what;
+      ASSERT_EQ(a.pixels().width(), b.pixels().width()) << what;
+      ASSERT_EQ(a.pixels().height(), b.pixels().height()) << what;
+      EXPECT_EQ(a.pixels().width(), static_cast<uint32_t>(turned_rect->x1 - turned_rect->x0)) << what;
+      // The two passes run in the other order (along the source's rows
+      // first, as they lie in memory), so a sum may round the other way.
+      int worst = 0;
+      for (uint64_t i = 0; i < a.pixels().byte_size(); ++i)
+        worst = std::max(worst, std::abs(a.pixels().data()[i] - b.pixels().data()[i]));
+      EXPECT_LE(worst, 1) << what;
+      // Drawn again the same way: the copy kept, not an upright one of the same key.
+      EXPECT_EQ(&image_paint_of(turned_run.draw("", image)[1]).pixels(), &a.pixels()) << what;
+      EXPECT_EQ(image->copy_count(), 1u) << what;
+    }
+  }
+}
+
+TEST(ImageDrawingTest, ExactRoadAgreesWithTheGeneralRoadInEveryOrientation) {
+  // The same draws nudged a hair off the axes take the general road
+  // (reduced, then sampled smoothly through the inverse matrix); inside the
+  // image both give the same colours within a few levels.
+  auto image = gradient_image(311, 157);
+  for (const Orientation& o : kOrientations) {
+    auto exact_m = orientation_cm(o);
+    auto general_m = exact_m;
+    for (int i : {0, 1, 2, 3})
+      if (general_m[i] == 0) general_m[i] = 1e-4;
+    ImageRun exact_run, general_run;
+    const DisplayItems& exact = exact_run.draw(cm_text(exact_m), image);
+    const DisplayItems& general = general_run.draw(cm_text(general_m), image);
+    ASSERT_EQ(item_kinds(exact), "F") << o.name;
+    ASSERT_EQ(item_kinds(general), "F") << o.name;
+    const auto* rect = std::get_if<RectShape>(&fill_of(exact[0]).shape);
+    ASSERT_NE(rect, nullptr) << o.name;
+    EXPECT_TRUE(std::holds_alternative<PathShape>(fill_of(general[0]).shape)) << o.name;
+    const ImagePaint& e = image_paint_of(exact[0]);
+    const ImagePaint& g = image_paint_of(general[0]);
+    int worst = 0;
+    const auto x0 = static_cast<int32_t>(rect->x0) + 2, x1 = static_cast<int32_t>(rect->x1) - 2;
+    std::vector<uint8_t> pe(4 * static_cast<size_t>(x1 - x0)), pg(pe.size());
+    for (auto y = static_cast<int32_t>(rect->y0) + 2; y < static_cast<int32_t>(rect->y1) - 2; ++y) {
+      e.sample_span(x0, y, pe);
+      g.sample_span(x0, y, pg);
+      for (size_t i = 0; i < pe.size(); ++i) worst = std::max(worst, std::abs(pe[i] - pg[i]));
+    }
+    EXPECT_LE(worst, 3) << o.name;
   }
 }
 

@@ -72,6 +72,13 @@ class DecodedImage {
   // `key` names the tables: an equal key returns the copy made before.
   static DecodedImagePtr resampled(const DecodedImagePtr& image, const ResampleKey& key,
                                    const std::vector<BoxWeights>& columns, const std::vector<BoxWeights>& rows);
+  // The same turned a quarter: the copy of rows.size() x columns.size()
+  // pixels whose pixel (x, y) averages what rows[x] covers of the source's
+  // rows and columns[y] of its columns, for an image drawn at 90 or 270
+  // degrees. Its copies are kept apart from the upright ones.
+  static DecodedImagePtr resampled_transposed(const DecodedImagePtr& image, const ResampleKey& key,
+                                              const std::vector<BoxWeights>& columns,
+                                              const std::vector<BoxWeights>& rows);
 
   DecodedImage(Private, uint32_t width, uint32_t height, ImageKind kind,
                std::variant<std::vector<uint8_t>, SharedBytes> bytes);
@@ -95,6 +102,7 @@ class DecodedImage {
  private:
   struct Copy {
     bool resampled = false;
+    bool transposed = false;
     uint32_t fx = 0;
     uint32_t fy = 0;
     ResampleKey key{};
@@ -124,5 +132,10 @@ void reduce_box_rows(const DecodedImage& source, uint32_t fx, uint32_t fy, uint3
 // use are filtered across.
 void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
                    const std::vector<BoxWeights>& rows, size_t k, uint8_t* out);
+// Output columns 16k .. 16k + 15 (as many as there are) of a transposed
+// resampling to rows.size() x columns.size() pixels; `out` points at the
+// whole output. Each source row is read once along its length, as above.
+void resample_transposed_columns(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+                                 const std::vector<BoxWeights>& rows, size_t k, uint8_t* out);
 
 }  // namespace kx
