@@ -9,26 +9,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "kx/testing/corpus.h"
+#include "kx/testing/peer_text.h"
 #include "kx/testing/tools.h"
-#include "pdftotext_peer.h"
 #include "text_fixtures.h"
 
 namespace {
 
 using namespace kx::capi_text_test;
+using kx::testing::order_similarity;
+using kx::testing::PeerFont;
+using kx::testing::PeerWord;
+using kx::testing::words_of;
 
-struct OurChar {
-  char32_t c;
-  float cx, cy;  // quad centre
-};
-
-std::vector<OurChar> all_chars(KxTextPage* tp) {
-  std::vector<OurChar> out;
+// Our characters with the centres of their quads.
+std::vector<kx::testing::CharCentre> all_chars(KxTextPage* tp) {
+  std::vector<kx::testing::CharCentre> out;
   const int blocks = kx_textpage_block_count(tp);
   for (int b = 0; b < blocks; ++b) {
     const int lines = kx_textpage_line_count(tp, b);
@@ -43,35 +42,6 @@ std::vector<OurChar> all_chars(KxTextPage* tp) {
     }
   }
   return out;
-}
-
-// Words of pdftotext's whose every character is one of ours (each used
-// once) with its centre in the word's box widened by a point.
-double covered_words(const std::vector<OurChar>& ours, const std::vector<PeerWord>& words) {
-  std::multimap<char32_t, size_t> by_char;
-  for (size_t i = 0; i < ours.size(); ++i) by_char.emplace(ours[i].c, i);
-  std::vector<bool> used(ours.size());
-  size_t covered = 0;
-  for (const PeerWord& w : words) {
-    bool all = true;
-    for (char32_t c : w.text) {
-      if (is_space(c) || c == 0xFFFD) continue;
-      bool found = false;
-      const auto [lo, hi] = by_char.equal_range(c);
-      for (auto it = lo; it != hi && !found; ++it) {
-        const OurChar& o = ours[it->second];
-        if (used[it->second]) continue;
-        if (o.cx >= w.x0 - 1 && o.cx <= w.x1 + 1 && o.cy >= w.y0 - 1 && o.cy <= w.y1 + 1) {
-          used[it->second] = true;
-          found = true;
-        }
-      }
-      // A ligature is one character of ours and two or three of pdftotext's.
-      all = all && (found || c == U'i' || c == U'l' || c == U'f');
-    }
-    covered += all ? 1 : 0;
-  }
-  return words.empty() ? 1.0 : double(covered) / double(words.size());
 }
 
 struct CorpusCase {
@@ -105,20 +75,20 @@ TEST(TextPageCorpus, WordsOrderAndFontsAgreeWithPdftotextAndPdffonts) {
     OwnedTextPage tp = text_page(doc.get(), c.page);
     ASSERT_TRUE(tp);
     if (c.check_words) {
-      const std::vector<PeerWord> words = pdftotext_words(path, c.page);
+      const std::vector<PeerWord> words = kx::testing::pdftotext_words(path, c.page);
       ASSERT_FALSE(words.empty());
-      EXPECT_GE(covered_words(all_chars(tp.get()), words), 0.95);
+      EXPECT_GE(kx::testing::cover_words(all_chars(tp.get()), words).ratio(), 0.95);
     }
     OwnedTextPage ordered = text_page(doc.get(), c.page, 2);
     const auto ours = words_of(page_text(ordered.get()));
-    const auto theirs = words_of(pdftotext_plain(path, c.page));
+    const auto theirs = words_of(kx::testing::pdftotext_text(path, c.page).value_or(""));
     if (std::getenv("KX_SHOW_ORDER")) {
       std::printf("%s flags 2: %.3f, flags 0: %.3f\n", c.file, order_similarity(ours, theirs),
                   order_similarity(words_of(page_text(tp.get())), theirs));
     }
     EXPECT_GE(order_similarity(ours, theirs), c.min_order) << ours.size() << " words against " << theirs.size();
 
-    const std::vector<PeerFont> peer_fonts = pdffonts_of_page(path, c.page);
+    const std::vector<PeerFont> peer_fonts = kx::testing::pdffonts_of_page(path, c.page);
     const int fonts = kx_textpage_font_count(tp.get());
     ASSERT_GT(fonts, 0);
     for (int f = 0; f < fonts; ++f) {

@@ -13,132 +13,30 @@
 #include "kx/core/file_data.h"
 #include "kx/core/page.h"
 #include "kx/core/source.h"
-#include "kx/core/text_string.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/peer_text.h"
 #include "kx/testing/tools.h"
-#include "kx/text/font_descriptor.h"
 #include "kx/text/text_interpreter.h"
 
 namespace kx::text {
 namespace {
 
-bool is_space(char32_t c) {
-  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0xFEFF || c == 0x3000 ||
-         (c >= 0x2000 && c <= 0x200B) || c == 0x85 || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F;
-}
-
-std::string attribute(std::string_view tag, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
-  const size_t at = tag.find(key);
-  if (at == std::string_view::npos) return {};
-  const size_t start = at + key.size();
-  return std::string(tag.substr(start, tag.find('"', start) - start));
-}
-
-std::string unescape(std::string text) {
-  static const std::pair<const char*, const char*> kEntities[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
-  for (const auto& [from, to] : kEntities) {
-    for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::strlen(from), to);
-  }
-  for (size_t at; (at = text.find("&#x")) != std::string::npos;) {
-    const size_t end = text.find(';', at);
-    std::string utf8;
-    append_utf8(utf8, static_cast<char32_t>(std::strtoul(text.c_str() + at + 3, nullptr, 16)));
-    text.replace(at, end - at + 1, utf8);
-  }
-  return text;
-}
-
-char32_t first_scalar(const std::string& utf8) {
-  const std::u32string s = utf8_to_scalars(utf8);
-  return s.empty() ? 0 : s[0];
-}
-
-struct PeerChar {
-  char32_t c = 0;
-  Point origin;
-  float quad_x0 = 0, quad_x1 = 0;  // along the line, horizontal text only
-  Point centre;                    // of the quad
-  float size = 0;
-  uint32_t color = 0;
-  std::string font;
-  bool horizontal = true;
-};
-
-std::vector<PeerChar> mutool_chars(const std::filesystem::path& path, uint64_t page) {
-  std::vector<PeerChar> out;
-  const auto result = kx::testing::run_tool(
-      {"timeout", "60", "mutool", "draw", "-q", "-F", "stext", "-o", "-", path.string(), std::to_string(page + 1)});
-  if (!result) return out;
-  std::string_view text = result->out;
-  std::string font;
-  float size = 0;
-  bool horizontal = true;
-  for (size_t pos = 0; (pos = text.find('<', pos)) != std::string_view::npos;) {
-    const size_t end = text.find('>', pos);
-    if (end == std::string_view::npos) break;
-    const std::string_view tag = text.substr(pos, end - pos);
-    pos = end;
-    if (tag.starts_with("<line ")) {
-      horizontal = attribute(tag, "dir") == "1 0" && attribute(tag, "wmode") == "0";
-    } else if (tag.starts_with("<font ")) {
-      font = unescape(attribute(tag, "name"));
-      size = std::strtof(attribute(tag, "size").c_str(), nullptr);
-    } else if (tag.starts_with("<char ")) {
-      PeerChar ch;
-      ch.c = first_scalar(unescape(attribute(tag, "c")));
-      ch.origin = {std::strtof(attribute(tag, "x").c_str(), nullptr), std::strtof(attribute(tag, "y").c_str(), nullptr)};
-      const std::string quad = attribute(tag, "quad");
-      float q[8] = {};
-      const char* p = quad.c_str();
-      for (float& v : q) v = std::strtof(p, const_cast<char**>(&p));
-      ch.quad_x0 = q[0];
-      ch.quad_x1 = q[2];
-      ch.centre = {(q[0] + q[2] + q[4] + q[6]) / 4, (q[1] + q[3] + q[5] + q[7]) / 4};
-      const std::string color = attribute(tag, "color");
-      ch.color = color.size() == 7 ? static_cast<uint32_t>(std::strtoul(color.c_str() + 1, nullptr, 16)) : 0;
-      ch.font = font;
-      ch.size = size;
-      ch.horizontal = horizontal;
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
-
-struct PeerWord {
-  Rect box;
-  std::u32string text;
-};
-
-std::vector<PeerWord> pdftotext_words(const std::filesystem::path& path, uint64_t page) {
-  std::vector<PeerWord> out;
-  const std::string p = std::to_string(page + 1);
-  const auto result = kx::testing::run_tool(
-      {"timeout", "60", "pdftotext", "-q", "-bbox-layout", "-f", p, "-l", p, path.string(), "-"});
-  if (!result || result->exit_code != 0) return out;
-  std::string_view text = result->out;
-  for (size_t pos = 0; (pos = text.find("<word ", pos)) != std::string_view::npos;) {
-    const size_t close = text.find('>', pos);
-    const size_t end = text.find("</word>", close);
-    if (close == std::string_view::npos || end == std::string_view::npos) break;
-    const std::string_view tag = text.substr(pos, close - pos);
-    PeerWord w;
-    w.box = {std::strtof(attribute(tag, "xMin").c_str(), nullptr), std::strtof(attribute(tag, "yMin").c_str(), nullptr),
-             std::strtof(attribute(tag, "xMax").c_str(), nullptr), std::strtof(attribute(tag, "yMax").c_str(), nullptr)};
-    w.text = utf8_to_scalars(unescape(std::string(text.substr(close + 1, end - close - 1))));
-    out.push_back(std::move(w));
-    pos = end;
-  }
-  return out;
-}
+using kx::testing::PeerChar;
+using kx::testing::PeerWord;
 
 struct Ours {
   DocPtr doc;
   PageGlyphs glyphs;
   std::multimap<char32_t, size_t> by_char;  // first character of a glyph → glyph
 };
+
+// The page-space centre of a glyph's box (kept in its baseline frame).
+Point glyph_centre(const GlyphRecord& g) {
+  const float u = (g.box.x0 + g.box.x1) * 0.5f;
+  const float v = (g.box.y0 + g.box.y1) * 0.5f;
+  const Point d = g.direction;
+  return {u * d.x - v * d.y, u * d.y + v * d.x};
+}
 
 std::optional<Ours> our_glyphs(const std::filesystem::path& path, uint64_t page_index) {
   Result<FileData> file = FileData::open(path.string());
@@ -159,14 +57,6 @@ std::optional<Ours> our_glyphs(const std::filesystem::path& path, uint64_t page_
   return ours;
 }
 
-// The page-space centre of a glyph's box (kept in its baseline frame).
-Point glyph_centre(const GlyphRecord& g) {
-  const float u = (g.box.x0 + g.box.x1) * 0.5f;
-  const float v = (g.box.y0 + g.box.y1) * 0.5f;
-  const Point d = g.direction;
-  return {u * d.x - v * d.y, u * d.y + v * d.x};
-}
-
 struct MutoolScore {
   size_t counted = 0, matched = 0, colour = 0, font = 0, size = 0, horizontal = 0, extent = 0;
 };
@@ -175,19 +65,21 @@ MutoolScore score_against_mutool(const Ours& ours, const std::vector<PeerChar>& 
   MutoolScore s;
   std::vector<bool> used(ours.glyphs.glyphs.size());
   for (const PeerChar& t : theirs) {
-    if (is_space(t.c) || t.c == 0xFFFD) continue;
+    if (kx::testing::is_peer_space(t.c) || t.c == 0xFFFD) continue;
     ++s.counted;
     const auto [lo, hi] = ours.by_char.equal_range(t.c);
     for (auto it = lo; it != hi; ++it) {
       const GlyphRecord& g = ours.glyphs.glyphs[it->second];
       if (used[it->second]) continue;
       if (t.horizontal) {
-        if (std::fabs(g.origin.x - t.origin.x) > 1.0f || std::fabs(g.origin.y - t.origin.y) > 1.0f) continue;
+        if (std::fabs(g.origin.x - t.x) > 1.0f || std::fabs(g.origin.y - t.y) > 1.0f) continue;
       } else {
         // mutool gives the corner of a vertical glyph's box as its origin,
         // not the pen position: compare the boxes' centres instead.
         const Point c = glyph_centre(g);
-        if (std::fabs(c.x - t.centre.x) > 1.5f || std::fabs(c.y - t.centre.y) > 1.5f) continue;
+        const Point quad_centre = {(t.quad[0] + t.quad[2] + t.quad[4] + t.quad[6]) / 4,
+                                   (t.quad[1] + t.quad[3] + t.quad[5] + t.quad[7]) / 4};
+        if (std::fabs(c.x - quad_centre.x) > 1.5f || std::fabs(c.y - quad_centre.y) > 1.5f) continue;
       }
       used[it->second] = true;
       ++s.matched;
@@ -197,7 +89,7 @@ MutoolScore score_against_mutool(const Ours& ours, const std::vector<PeerChar>& 
       if (t.horizontal && g.direction.x > 0.999f) {
         // The box along the line: from the origin by the advance, as mutool's quad.
         ++s.horizontal;
-        s.extent += std::fabs(g.box.x0 - t.quad_x0) <= 0.5f && std::fabs(g.box.x1 - t.quad_x1) <= 0.5f ? 1 : 0;
+        s.extent += std::fabs(g.box.x0 - t.quad[0]) <= 0.5f && std::fabs(g.box.x1 - t.quad[2]) <= 0.5f ? 1 : 0;
       }
       break;
     }
@@ -205,37 +97,16 @@ MutoolScore score_against_mutool(const Ours& ours, const std::vector<PeerChar>& 
   return s;
 }
 
-struct WordScore {
-  size_t words = 0, covered = 0;
-};
-
-// A word of pdftotext's is covered when each of its characters is the
-// first character of one of our glyphs whose box centre lies in the word's
-// box widened by a point.
-WordScore score_against_pdftotext(const Ours& ours, const std::vector<PeerWord>& words) {
-  WordScore s;
-  std::vector<bool> used(ours.glyphs.glyphs.size());
-  for (const PeerWord& w : words) {
-    ++s.words;
-    bool all = true;
-    for (char32_t c : w.text) {
-      if (is_space(c) || c == 0xFFFD) continue;
-      bool found = false;
-      const auto [lo, hi] = ours.by_char.equal_range(c);
-      for (auto it = lo; it != hi && !found; ++it) {
-        if (used[it->second]) continue;
-        const Point p = glyph_centre(ours.glyphs.glyphs[it->second]);
-        if (p.x >= w.box.x0 - 1 && p.x <= w.box.x1 + 1 && p.y >= w.box.y0 - 1 && p.y <= w.box.y1 + 1) {
-          used[it->second] = true;
-          found = true;
-        }
-      }
-      // Ligatures: pdftotext writes fi as two letters, we keep one glyph.
-      all = all && (found || c == U'i' || c == U'l' || c == U'f');
-    }
-    s.covered += all ? 1 : 0;
+// Our glyphs where pdftotext looks for its words: the first character of
+// each and the centre of its box.
+kx::testing::WordCoverage score_against_pdftotext(const Ours& ours, const std::vector<PeerWord>& words) {
+  std::vector<kx::testing::CharCentre> centres;
+  for (const GlyphRecord& g : ours.glyphs.glyphs) {
+    if (g.char_count < 1) continue;
+    const Point p = glyph_centre(g);
+    centres.push_back({ours.glyphs.text[g.text_start], p.x, p.y});
   }
-  return s;
+  return kx::testing::cover_words(centres, words);
 }
 
 double ratio(size_t a, size_t b) { return b == 0 ? 1.0 : double(a) / double(b); }
@@ -268,7 +139,7 @@ TEST(CorpusGeometry, CharactersFontsSizesColoursAndQuadsMatchMutool) {
     if (!std::filesystem::exists(path)) continue;
     const std::optional<Ours> ours = our_glyphs(path, c.page);
     ASSERT_TRUE(ours) << c.file;
-    const MutoolScore s = score_against_mutool(*ours, mutool_chars(path, c.page));
+    const MutoolScore s = score_against_mutool(*ours, kx::testing::mutool_chars(path, c.page));
     ASSERT_GT(s.counted, 0u) << c.file;
     SCOPED_TRACE(std::string(c.file) + " (" + c.what + ")");
     EXPECT_GE(ratio(s.matched, s.counted), 0.97) << s.matched << " of " << s.counted;
@@ -290,9 +161,9 @@ TEST(CorpusGeometry, WordsOfPdftotextAreCoveredByOurGlyphBoxes) {
     if (!c.check_word_boxes || !std::filesystem::exists(path)) continue;
     const std::optional<Ours> ours = our_glyphs(path, c.page);
     ASSERT_TRUE(ours) << c.file;
-    const WordScore s = score_against_pdftotext(*ours, pdftotext_words(path, c.page));
+    const kx::testing::WordCoverage s = score_against_pdftotext(*ours, kx::testing::pdftotext_words(path, c.page));
     ASSERT_GT(s.words, 0u) << c.file;
-    EXPECT_GE(ratio(s.covered, s.words), 0.95) << c.file << " (" << c.what << "): " << s.covered << " of " << s.words;
+    EXPECT_GE(s.ratio(), 0.95) << c.file << " (" << c.what << "): " << s.covered << " of " << s.words;
   }
 }
 
@@ -317,11 +188,11 @@ TEST(CorpusGeometry, Survey) {
     if (file.encrypted) continue;
     const std::optional<Ours> ours = our_glyphs(file.full_path(), 0);
     if (!ours) continue;
-    const MutoolScore m = score_against_mutool(*ours, mutool_chars(file.full_path(), 0));
-    const WordScore w = score_against_pdftotext(*ours, pdftotext_words(file.full_path(), 0));
+    const MutoolScore m = score_against_mutool(*ours, kx::testing::mutool_chars(file.full_path(), 0));
+    const kx::testing::WordCoverage w = score_against_pdftotext(*ours, kx::testing::pdftotext_words(file.full_path(), 0));
     std::printf("%s\t%zu\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%zu\t%.3f\n", file.path.c_str(), m.counted,
                 ratio(m.matched, m.counted), ratio(m.colour, m.matched), ratio(m.font, m.matched),
-                ratio(m.size, m.matched), ratio(m.extent, m.horizontal), w.words, ratio(w.covered, w.words));
+                ratio(m.size, m.matched), ratio(m.extent, m.horizontal), w.words, w.ratio());
     std::fflush(stdout);
   }
 }

@@ -13,50 +13,21 @@
 #include "kx/core/source.h"
 #include "kx/core/text_string.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/peer_text.h"
 #include "kx/testing/tools.h"
+#include "kx/testing/utf8.h"
 #include "kx/text/text_interpreter.h"
 
 namespace kx::text {
 namespace {
 
-bool is_space(char32_t c) {
-  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0xFEFF || c == 0x3000 ||
-         (c >= 0x2000 && c <= 0x200B) || c == 0x85 || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F;
-}
-
-// Ligatures and compatibility forms that pdftotext writes out letter by letter.
-std::u32string expand(char32_t c) {
-  switch (c) {
-    case 0xFB00: return U"ff";
-    case 0xFB01: return U"fi";
-    case 0xFB02: return U"fl";
-    case 0xFB03: return U"ffi";
-    case 0xFB04: return U"ffl";
-    case 0xFB06: return U"st";
-    default: return std::u32string(1, c);
-  }
-}
-
 std::map<char32_t, int64_t> char_counts(const std::u32string& text) {
   std::map<char32_t, int64_t> counts;
   for (char32_t c : text) {
-    if (is_space(c) || c == 0xFFFD) continue;
-    for (char32_t e : expand(c)) ++counts[e];
+    if (kx::testing::is_peer_space(c) || c == 0xFFFD) continue;
+    for (char32_t e : kx::testing::expand_ligature(c)) ++counts[e];
   }
   return counts;
-}
-
-std::u32string scalars(std::string_view utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
-    const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    char32_t c = len == 1 ? b : b & (0xFF >> (len + 1));
-    for (size_t k = 1; k < len && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    out.push_back(c);
-    i += len;
-  }
-  return out;
 }
 
 // 2·common / (|a| + |b|) over character multisets; 1 for two empty texts.
@@ -94,13 +65,9 @@ std::optional<PageText> page_text(const std::filesystem::path& path, uint64_t pa
   for (const GlyphRecord& g : glyphs.glyphs) {
     for (uint32_t i = 0; i < g.char_count; ++i) out.ours.push_back(glyphs.text[g.text_start + i]);
   }
-  const std::string p = std::to_string(page_index + 1);
-  std::vector<std::string> argv = {"timeout", "60", "pdftotext", "-q", "-raw", "-f", p, "-l", p};
-  if (!password.empty()) argv.insert(argv.end(), {"-upw", password});
-  argv.insert(argv.end(), {path.string(), "-"});
-  const auto ref = kx::testing::run_tool(argv);
-  if (!ref || ref->exit_code != 0) return std::nullopt;
-  out.reference = scalars(ref->out);
+  const std::optional<std::string> reference = kx::testing::pdftotext_text(path, page_index, {true, password});
+  if (!reference) return std::nullopt;
+  out.reference = kx::testing::decode_utf8(*reference);
   return out;
 }
 
@@ -126,53 +93,6 @@ TEST(CorpusText, GlyphTextMatchesPdftotext) {
     ASSERT_TRUE(text) << c.file;
     EXPECT_GE(similarity(text->ours, text->reference), c.min_similarity) << c.file << ": " << c.why;
   }
-}
-
-// One character of mutool's structured text: its origin, colour and value.
-struct StextChar {
-  float x = 0;
-  float y = 0;
-  uint32_t color = 0;
-  char32_t c = 0;
-};
-
-std::string attribute(std::string_view line, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
-  const size_t at = line.find(key);
-  if (at == std::string_view::npos) return {};
-  const size_t start = at + key.size();
-  return std::string(line.substr(start, line.find('"', start) - start));
-}
-
-char32_t unescape_char(const std::string& text) {
-  if (text == "&amp;") return U'&';
-  if (text == "&lt;") return U'<';
-  if (text == "&gt;") return U'>';
-  if (text == "&quot;") return U'"';
-  if (text == "&apos;") return U'\'';
-  if (text.rfind("&#x", 0) == 0) return static_cast<char32_t>(std::strtoul(text.c_str() + 3, nullptr, 16));
-  const std::u32string s = scalars(text);
-  return s.empty() ? 0 : s[0];
-}
-
-std::vector<StextChar> mutool_chars(const std::filesystem::path& path) {
-  std::vector<StextChar> out;
-  const auto result = kx::testing::run_tool({"timeout", "60", "mutool", "draw", "-q", "-F", "stext", "-o", "-", path.string(), "1"});
-  if (!result) return out;
-  std::string_view text = result->out;
-  for (size_t pos = 0; (pos = text.find("<char ", pos)) != std::string_view::npos;) {
-    const size_t end = text.find("/>", pos);
-    const std::string_view line = text.substr(pos, end - pos);
-    StextChar ch;
-    ch.x = std::strtof(attribute(line, "x").c_str(), nullptr);
-    ch.y = std::strtof(attribute(line, "y").c_str(), nullptr);
-    const std::string color = attribute(line, "color");
-    ch.color = color.size() == 7 ? static_cast<uint32_t>(std::strtoul(color.c_str() + 1, nullptr, 16)) : 0;
-    ch.c = unescape_char(attribute(line, "c"));
-    out.push_back(ch);
-    pos = end;
-  }
-  return out;
 }
 
 // Pages whose characters, origins and colours are held against mutool's.
@@ -203,10 +123,10 @@ TEST(CorpusText, OriginsAndColoursMatchMutool) {
       const GlyphRecord& g = ours.glyphs[i];
       if (g.char_count >= 1) by_char.emplace(ours.text[g.text_start], i);
     }
-    const std::vector<StextChar> theirs = mutool_chars(path);
+    const std::vector<kx::testing::PeerChar> theirs = kx::testing::mutool_chars(path, 0);
     size_t counted = 0, matched = 0, same_colour = 0;
-    for (const StextChar& t : theirs) {
-      if (is_space(t.c) || t.c == 0xFFFD) continue;
+    for (const kx::testing::PeerChar& t : theirs) {
+      if (kx::testing::is_peer_space(t.c) || t.c == 0xFFFD) continue;
       ++counted;
       const auto [lo, hi] = by_char.equal_range(t.c);
       for (auto it = lo; it != hi; ++it) {

@@ -12,58 +12,18 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/peer_text.h"
 #include "kx/testing/tools.h"
 #include "kx/text/extraction_context.h"
-#include "kx/text/font_descriptor.h"
 #include "kx/text/text_unicode.h"
 
 namespace kx::text {
 namespace {
 
-std::vector<std::u32string> words_of(const std::string& utf8) {
-  std::vector<std::u32string> words;
-  std::u32string word;
-  for (char32_t c : utf8_to_scalars(utf8)) {
-    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || c == 0x0C) continue;
-    if (is_layout_space(c)) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-      continue;
-    }
-    switch (c) {
-      case 0xFB00: word += U"ff"; break;
-      case 0xFB01: word += U"fi"; break;
-      case 0xFB02: word += U"fl"; break;
-      case 0xFB03: word += U"ffi"; break;
-      case 0xFB04: word += U"ffl"; break;
-      default: word.push_back(c);
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  // pdftotext joins words hyphenated across lines; we keep the hyphen.
-  std::vector<std::u32string> joined;
-  for (auto& w : words) {
-    if (!joined.empty() && joined.back().size() > 1 && joined.back().back() == U'-') {
-      joined.back().pop_back();
-      joined.back() += w;
-    } else {
-      joined.push_back(std::move(w));
-    }
-  }
-  return joined;
-}
-
-// 2·LCS / (|a| + |b|) over words.
-double order_similarity(const std::vector<std::u32string>& a, const std::vector<std::u32string>& b) {
-  if (a.empty() && b.empty()) return 1;
-  std::vector<uint32_t> prev(b.size() + 1, 0), cur(b.size() + 1, 0);
-  for (size_t i = 1; i <= a.size(); ++i) {
-    for (size_t j = 1; j <= b.size(); ++j) {
-      cur[j] = a[i - 1] == b[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
-    }
-    std::swap(prev, cur);
-  }
-  return 2.0 * prev[b.size()] / double(a.size() + b.size());
+// Words as our layout parts them (U+1680 parts words, U+200B does not),
+// with the f-ligatures written out.
+std::vector<std::u32string> words_of(std::string_view utf8) {
+  return kx::testing::words_of(utf8, {[](char32_t c) { return is_layout_space(c); }, false});
 }
 
 struct Scores {
@@ -84,13 +44,12 @@ std::optional<Scores> compare_page(const std::filesystem::path& path, uint64_t p
   TextExtractor extractor(doc, options);
   Result<std::string> ours = extractor.page_text(page);
   if (!ours) return std::nullopt;
-  const std::string p = std::to_string(page + 1);
-  const auto ref = kx::testing::run_tool({"timeout", "60", "pdftotext", "-q", "-f", p, "-l", p, path.string(), "-"});
-  if (!ref || ref->exit_code != 0) return std::nullopt;
-  if (std::getenv("KX_TEXT_PAGE_SHOW")) std::printf("ours:\n%s\npdftotext:\n%s\n", ours->c_str(), ref->out.c_str());
+  const std::optional<std::string> ref = kx::testing::pdftotext_text(path, page);
+  if (!ref) return std::nullopt;
+  if (std::getenv("KX_TEXT_PAGE_SHOW")) std::printf("ours:\n%s\npdftotext:\n%s\n", ours->c_str(), ref->c_str());
   const auto a = words_of(*ours);
-  const auto b = words_of(ref->out);
-  return Scores{order_similarity(a, b), a.size(), b.size()};
+  const auto b = words_of(*ref);
+  return Scores{kx::testing::order_similarity(a, b), a.size(), b.size()};
 }
 
 struct PageCase {
