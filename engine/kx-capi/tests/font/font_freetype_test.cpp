@@ -11,6 +11,7 @@
 
 #include "font_files.h"
 #include "freetype_oracle.h"
+#include "kx/testing/utf8.h"
 
 namespace kx::capi_test {
 namespace {
@@ -35,26 +36,6 @@ std::vector<FontCase> font_cases() {
       {kNimbusSansType1, 0, KX_FONT_KIND_TYPE1, U"AHOQgjy&@%$? 0123", false},
       {kNotoSansCjk, 1, KX_FONT_KIND_CFF, U"中文かな한국 Ag"},  // face 1 of the collection
   };
-}
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 std::vector<Segment> engine_outline(KxFont* font, int glyph) {
@@ -154,7 +135,7 @@ TEST_P(FontAgainstFreeType, GlyphsAdvancesWidthsAndOutlinesAgree) {
       const float advance = kx_font_advance(font, glyph);
       EXPECT_NEAR(advance, ft->advance_em(ft_glyph), 1e-5f) << what;
       width_sum += advance;
-      text += utf8(ch);
+      kx::testing::encode_utf8(text, ch);
       expect_same_outline(engine_outline(font, glyph), ft->outline(ft_glyph), tolerance, what);
     }
     EXPECT_NEAR(kx_font_text_width(font, text.c_str()), width_sum, 1e-4f);

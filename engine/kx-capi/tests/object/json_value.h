@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "kx/testing/utf8.h"
+
 namespace kx::capi_test {
 
 struct JsonValue {
@@ -43,23 +45,6 @@ class JsonParser {
     if (s_.substr(pos_, word.size()) != word) return false;
     pos_ += word.size();
     return true;
-  }
-  static void put_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
   }
   bool hex4(uint32_t& unit) {
     if (pos_ + 4 > s_.size()) return false;
@@ -100,7 +85,7 @@ class JsonParser {
             if (!hex4(low)) return false;
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
           }
-          put_utf8(out, unit);
+          kx::testing::encode_utf8(out, unit);
           break;
         }
         default: out.push_back(c);
