@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/refusals.h"
 #include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/pdf_fixture.h"
@@ -47,13 +48,7 @@ TEST(PageContentsChecks, EachCheckReportsItsCodeAndText) {
   KxDocument* d = doc.get();
   KxBuffer buf{};
   const std::string x = "0 0 1 1 re f";
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    int code;
-    std::string text;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Refusal> cases = {
       {"out before doc", [&] { return kx_doc_page_contents(nullptr, 0, nullptr); }, 10,
        "invalid argument: out must not be NULL"},
       {"read NULL doc", [&] { return kx_doc_page_contents(nullptr, 0, &buf); }, 10,
@@ -69,10 +64,7 @@ TEST(PageContentsChecks, EachCheckReportsItsCodeAndText) {
       {"set direct page", [&] { return kx_doc_page_set_contents(d, 2, bytes(x), x.size()); }, 11,
        "not found: page 3 is not an indirect object"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.call(), c.code) << c.what;
-    EXPECT_EQ(kx_last_error(), c.text) << c.what;
-  }
+  expect_refusals(cases);
   EXPECT_EQ(buf.data, nullptr);
   EXPECT_EQ(kx_doc_is_modified(d), 0);
 }

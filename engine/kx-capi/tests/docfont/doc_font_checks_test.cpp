@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/refusals.h"
 #include "docfont_support.h"
 
 namespace kx::capi_test {
@@ -20,13 +21,6 @@ std::string fonts_pdf() {
                   "{{object 6 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
                   "{{object 7 0}} 42 endobj\n");
 }
-
-struct Refusal {
-  const char* what;
-  std::function<int()> call;  // the call's result as an int
-  int result;
-  const char* message;
-};
 
 TEST(DocFontChecks, EachCheckInItsOrderWithItsMessage) {
   KX_REQUIRE_FONT(kDejaVuSans);
@@ -99,10 +93,7 @@ TEST(DocFontChecks, EachCheckInItsOrderWithItsMessage) {
       {"subset, no descriptor", [&] { return kx_doc_subset_font(doc, helvetica.get(), codes, 1, 0); }, 10,
        "invalid argument: font has no descriptor"},
   };
-  for (const Refusal& c : cases) {
-    EXPECT_EQ(c.call(), c.result) << c.what;
-    EXPECT_EQ(last_error(), c.message) << c.what;
-  }
+  expect_refusals(cases);
   EXPECT_EQ(kx_doc_revision(doc), revision) << "a refused call changes nothing";
   EXPECT_EQ(history_count(doc), 0);
 }

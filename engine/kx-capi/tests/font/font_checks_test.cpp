@@ -8,26 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "../support/refusals.h"
 #include "font_files.h"
 
 namespace kx::capi_test {
 namespace {
-
-struct Refusal {
-  const char* what;
-  // Runs the call; returns its status, or 0 for calls without one.
-  std::function<int()> call;
-  int status;  // expected status (0 when the call has no status)
-  const char* message;
-};
-
-void expect_refusals(const std::vector<Refusal>& cases) {
-  for (const Refusal& c : cases) {
-    const int status = c.call();
-    EXPECT_EQ(status, c.status) << c.what;
-    EXPECT_STREQ(kx_last_error(), c.message) << c.what;
-  }
-}
 
 // 0 when the pointer is NULL, so that the expectation reads as a status.
 int null_or_leak(void* p) { return p == nullptr ? 0 : -1; }

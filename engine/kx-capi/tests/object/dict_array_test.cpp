@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "../support/refusals.h"
 #include "object_fixtures.h"
 
 namespace kx::capi_test {
@@ -21,12 +22,7 @@ TEST(DictTest, ArgumentChecksHaveExactCodesAndTexts) {
   Obj integer(kx_obj_new_int(4));
   Obj arr(kx_obj_new_array());
   const KxRect rect{0, 0, 1, 1};
-  struct Case {
-    const char* why;
-    std::function<long long()> call;
-    long long result;
-    std::string error;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"len of NULL", [] { return kx_dict_len(nullptr); }, -10, kNullHandle},
       {"get of NULL tests the handle first", [] { return kx_dict_get(nullptr, nullptr) ? 1LL : 0LL; }, 0, kNullHandle},
       {"get with a NULL key", [&] { return kx_dict_get(dict.get(), nullptr) ? 1LL : 0LL; }, 0,
@@ -63,10 +59,7 @@ TEST(DictTest, ArgumentChecksHaveExactCodesAndTexts) {
       {"put_dict into an integer", [&] { return kx_dict_put_dict(integer.get(), "A") ? 1LL : 0LL; }, 0,
        "syntax error: expected dictionary, found integer"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.call(), c.result) << c.why;
-    EXPECT_EQ(last_error(), c.error) << c.why;
-  }
+  expect_refusals(cases);
   EXPECT_EQ(kx_dict_len(dict.get()), 0) << "refused puts changed nothing";
 }
 
@@ -195,12 +188,7 @@ TEST(ArrayTest, ArgumentChecksHaveExactCodesAndTexts) {
   Obj dict(kx_obj_new_dict());
   Obj one(kx_obj_new_int(1));
   for (int i = 0; i < 3; ++i) ASSERT_EQ(kx_array_push_int(arr.get(), i), 0);
-  struct Case {
-    const char* why;
-    std::function<long long()> call;
-    long long result;
-    std::string error;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"len of NULL", [] { return kx_array_len(nullptr); }, -10, kNullHandle},
       {"find of NULL array", [&] { return kx_array_find(nullptr, one.get()); }, -1, kNullHandle},
       {"find of NULL item", [&] { return kx_array_find(arr.get(), nullptr); }, -1, kNullHandle},
@@ -226,10 +214,7 @@ TEST(ArrayTest, ArgumentChecksHaveExactCodesAndTexts) {
       {"push_dict onto a dictionary", [&] { return kx_array_push_dict(dict.get()) ? 1LL : 0LL; }, 0,
        "syntax error: expected array, found dictionary"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.call(), c.result) << c.why;
-    EXPECT_EQ(last_error(), c.error) << c.why;
-  }
+  expect_refusals(cases);
   EXPECT_EQ(text_of(arr.get()), "[0 1 2]") << "refused writes changed nothing";
   Obj empty(kx_obj_new_array());
   EXPECT_EQ(kx_array_delete(empty.get(), 0), 10);

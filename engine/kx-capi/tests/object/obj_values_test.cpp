@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/refusals.h"
 #include "object_fixtures.h"
 
 namespace kx::capi_test {
@@ -112,12 +113,7 @@ TEST(ObjValuesTest, ArgumentChecksHaveExactCodesAndTexts) {
   KxMatrix matrix{};
   Obj name(kx_obj_new_name("Type"));
   OwnedDoc doc = new_doc();
-  struct Case {
-    const char* why;
-    std::function<long long()> call;
-    long long result;
-    std::string error;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"kind of NULL", [] { return kx_obj_kind(nullptr); }, 0, null_handle},
       {"raw kind of NULL", [] { return kx_obj_raw_kind(nullptr); }, 0, null_handle},
       {"is_dict of NULL", [] { return kx_obj_is_dict(nullptr); }, 0, null_handle},
@@ -184,10 +180,7 @@ TEST(ObjValuesTest, ArgumentChecksHaveExactCodesAndTexts) {
       {"doc_catalog without a document", [] { return kx_doc_catalog(nullptr) ? 1LL : 0LL; }, 0,
        "invalid argument: document handle must not be NULL"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.call(), c.result) << c.why;
-    EXPECT_EQ(last_error(), c.error) << c.why;
-  }
+  expect_refusals(cases);
   EXPECT_EQ(kx_obj_to_real(nullptr), 0.0);
   EXPECT_EQ(last_error(), null_handle);
 }

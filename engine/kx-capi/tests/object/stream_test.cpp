@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "../support/refusals.h"
 #include "object_fixtures.h"
 
 namespace kx::capi_test {
@@ -25,12 +26,7 @@ TEST(StreamTest, ArgumentChecksHaveExactCodesAndTexts) {
   KxBuffer buf{reinterpret_cast<uint8_t*>(1), 7, 7};
   Obj dict(kx_obj_new_dict());
   Obj integer(kx_obj_new_int(1));
-  struct Case {
-    const char* why;
-    std::function<long long()> call;
-    long long result;
-    std::string error;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"data tests out first", [] { return kx_stream_data(nullptr, nullptr); }, 10,
        "invalid argument: out must not be NULL"},
       {"raw tests out first", [] { return kx_stream_raw(nullptr, nullptr); }, 10,
@@ -52,10 +48,7 @@ TEST(StreamTest, ArgumentChecksHaveExactCodesAndTexts) {
       {"set_data on an integer", [&] { return kx_stream_set_data(integer.get(), "a", 1, 0); }, 2,
        "syntax error: expected stream, found integer"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.call(), c.result) << c.why;
-    EXPECT_EQ(last_error(), c.error) << c.why;
-  }
+  expect_refusals(cases);
   EXPECT_EQ(buf.len, 7u) << "out untouched on failure";
   EXPECT_EQ(kx_obj_kind(dict.get()), 7) << "refused writes changed nothing";
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/refusals.h"
 #include "../support/owned_doc.h"
 #include "../support/owned_obj.h"
 #include "../support/render_fixtures.h"
@@ -33,18 +34,12 @@ TEST(PageObjectChecks, EachCheckReportsItsCodeAndText) {
   OwnedObj page(kx_doc_page_obj(d, 0));
   OwnedObj number(kx_obj_new_int(7));
   const float inf = std::numeric_limits<float>::infinity();
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    int code;
-    std::string text;
-  };
   auto made = [](KxObj* obj) {
     const int failed = obj ? 0 : 1;
     kx_obj_free(obj);
     return failed;
   };
-  const std::vector<Case> cases = {
+  const std::vector<Refusal> cases = {
       {"insert NULL doc", [&] { return kx_doc_insert_page(nullptr, 0, page.get()); }, 10,
        "invalid argument: document handle must not be NULL"},
       {"insert -2", [&] { return kx_doc_insert_page(d, -2, page.get()); }, 10,
@@ -66,10 +61,7 @@ TEST(PageObjectChecks, EachCheckReportsItsCodeAndText) {
       {"page obj range", [&] { return made(kx_doc_page_obj(d, 3)) * 10; }, 10,
        "invalid argument: page 3 out of range (document has 3 pages)"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.call(), c.code) << c.what;
-    EXPECT_EQ(kx_last_error(), c.text) << c.what;
-  }
+  expect_refusals(cases);
   EXPECT_EQ(kx_doc_is_modified(d), 0);
   EXPECT_EQ(kx_doc_page_count(d), 3);
 }

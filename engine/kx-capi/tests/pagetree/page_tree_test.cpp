@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/refusals.h"
 #include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
@@ -51,14 +52,8 @@ TEST(PageTreeChecks, EachCheckReportsItsCodeAndText) {
   const KxRect flat{0, 0, 0, 10};
   const float inf = std::numeric_limits<float>::infinity();
   const KxRect infinite{0, 0, inf, 10};
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    int code;
-    std::string text;
-  };
   KxDocument* d = doc.get();
-  const std::vector<Case> cases = {
+  const std::vector<Refusal> cases = {
       {"delete NULL doc", [] { return kx_doc_delete_page(nullptr, 0); }, 10,
        "invalid argument: document handle must not be NULL"},
       {"delete -1", [&] { return kx_doc_delete_page(d, -1); }, 10,
@@ -100,10 +95,7 @@ TEST(PageTreeChecks, EachCheckReportsItsCodeAndText) {
       {"rotation page", [&] { return kx_doc_set_page_rotation(d, 7, 90); }, 10,
        "invalid argument: page 7 out of range (document has 3 pages)"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.call(), c.code) << c.what;
-    EXPECT_EQ(kx_last_error(), c.text) << c.what;
-  }
+  expect_refusals(cases);
   // No check changed anything.
   EXPECT_EQ(kx_doc_history_count(d), 0);
   EXPECT_EQ(kx_doc_is_modified(d), 0);
