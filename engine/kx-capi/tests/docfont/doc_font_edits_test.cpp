@@ -42,12 +42,7 @@ Fixture fixture(const std::u32string& text) {
   return f;
 }
 
-std::string title(KxDocument* doc) {
-  char* t = kx_doc_metadata(doc, "Title");
-  std::string out = t ? t : "<NULL>";
-  kx_free_text(t);
-  return out;
-}
+std::string title(KxDocument* doc) { return take_text(kx_doc_metadata(doc, "Title")); }
 
 TEST(DocFontEdits, AFailedSubsetLeavesTheCallersOperationOpenWithItsChanges) {
   KX_REQUIRE_FONT(kDejaVuSans);

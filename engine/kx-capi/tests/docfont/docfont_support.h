@@ -12,19 +12,11 @@
 
 #include "../font/font_files.h"
 #include "../support/owned_doc.h"
+#include "../support/owned_font.h"
+#include "../support/owned_obj.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx::capi_test {
-
-struct ObjFree {
-  void operator()(KxObj* obj) const { kx_obj_free(obj); }
-};
-using OwnedObj = std::unique_ptr<KxObj, ObjFree>;
-
-struct FontDrop {
-  void operator()(KxFont* font) const { kx_font_drop(font); }
-};
-using OwnedFont = std::unique_ptr<KxFont, FontDrop>;
 
 // One page (object 3) drawing `content`; its /Font resources are object 5,
 // holding `fonts` (dictionary entries). `objects` adds numbered objects from
@@ -57,9 +49,6 @@ inline std::string glyph_hex(KxFont* font, const std::u32string& text) {
   }
   return out + ">";
 }
-
-// The last error as a string (for comparisons that outlive the next call).
-inline std::string last_error() { return kx_last_error(); }
 
 inline int history_count(KxDocument* doc) { return kx_doc_history_count(doc); }
 

@@ -14,18 +14,14 @@ namespace {
 using kx::testing::TempDir;
 
 using kx::capi_test::blank_pages_pdf;
+using kx::capi_test::take_text;
 
 struct Closer {
   KxDocument* doc = nullptr;
   ~Closer() { kx_close(doc); }
 };
 
-std::string title(KxDocument* doc) {
-  char* text = kx_doc_metadata(doc, "Title");
-  std::string value = text ? text : "<NULL>";
-  kx_free_text(text);
-  return value;
-}
+std::string title(KxDocument* doc) { return take_text(kx_doc_metadata(doc, "Title")); }
 
 TEST(HandleContent, MemoryHandleKeepsItsOwnCopy) {
   std::vector<char> bytes;

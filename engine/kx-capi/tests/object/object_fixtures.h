@@ -9,13 +9,11 @@
 #include <string>
 
 #include "../support/owned_doc.h"
+#include "../support/owned_obj.h"
 
 namespace kx::capi_test {
 
-struct ObjFree {
-  void operator()(KxObj* obj) const { kx_obj_free(obj); }
-};
-using Obj = std::unique_ptr<KxObj, ObjFree>;
+using Obj = OwnedObj;
 
 // Objects: 1 catalog, 2 pages, 3 page, 4 a dictionary of every kind,
 // 5 the integer 5, 6 [10 20 0 0], 7 [0 0 5 0 R 10], 8 [1 0 0 1 10 5 0 R],
@@ -45,10 +43,5 @@ inline std::string object_fixture_pdf() {
 }
 
 inline Obj doc_obj(KxDocument* doc, int num) { return Obj(kx_doc_object(doc, num, 0)); }
-
-// The text form of the value behind a handle.
-inline std::string text_of(KxObj* obj) { return take_text(kx_obj_to_string(obj)); }
-
-inline std::string last_error() { return kx_last_error(); }
 
 }  // namespace kx::capi_test

@@ -1,6 +1,5 @@
-// Documents for the page tests, opened through the public functions and
-// closed when they go out of scope, and small page trees written from the
-// entries of their page dictionaries.
+// Small page trees for the page tests, written from the entries of their
+// page dictionaries (documents are those of the shared test support).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,27 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "../support/owned_doc.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx::capi_page_test {
 
-struct DocCloser {
-  void operator()(KxDocument* doc) const { kx_close(doc); }
-};
-using OwnedDoc = std::unique_ptr<KxDocument, DocCloser>;
-
-// Opens the bytes; a failure fails the test and gives a null handle.
-inline OwnedDoc open_bytes(const std::string& bytes) {
-  KxDocument* doc = nullptr;
-  EXPECT_EQ(kx_open_memory(bytes.data(), bytes.size(), nullptr, &doc), 0) << kx_last_error();
-  return OwnedDoc(doc);
-}
-
-inline OwnedDoc new_doc() {
-  KxDocument* doc = nullptr;
-  EXPECT_EQ(kx_doc_new(&doc), 0) << kx_last_error();
-  return OwnedDoc(doc);
-}
+using capi_test::new_doc;
+using capi_test::open_bytes;
+using capi_test::OwnedDoc;
 
 // Object 1 is the catalog, 2 the root node (with `node_entries`), pages are
 // 3, 4, ... in order; `extra` objects are added under their own numbers

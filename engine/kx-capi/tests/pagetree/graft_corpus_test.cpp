@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/owned_obj.h"
 #include "kx/testing/corpus.h"
 #include "page_tool_checks.h"
 
 namespace kx::capi_test {
 namespace {
-
-struct MapCloser {
-  void operator()(KxGraftMap* map) const { kx_graft_map_free(map); }
-};
 
 // Without annotations: pages keep their markup only, and forms, links and
 // widgets belong to the source document.
@@ -50,7 +47,7 @@ TEST(GraftCorpus, CopiedPagesPassQpdfAndMatchTheirSources) {
     sources.push_back(open_corpus(file));
     KxDocument* src = sources.back().get();
     ASSERT_TRUE(src);
-    std::unique_ptr<KxGraftMap, MapCloser> map(kx_graft_map_new(dst.get(), src));
+    OwnedMap map(kx_graft_map_new(dst.get(), src));
     const int pages = std::min(kx_doc_page_count(src), 3);
     for (int p = 0; p < pages; ++p) {
       ASSERT_EQ(kx_doc_graft_page(dst.get(), -1, src, p, 0, map.get()), 0) << file << ": " << kx_last_error();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/owned_obj.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "page_tool_checks.h"
@@ -41,11 +42,6 @@ std::string source_file() {
              "{{xref}}\n{{trailer}}\n{{startxref}}\n")
       .bytes;
 }
-
-struct MapCloser {
-  void operator()(KxGraftMap* map) const { kx_graft_map_free(map); }
-};
-using OwnedMap = std::unique_ptr<KxGraftMap, MapCloser>;
 
 TEST(GraftPageChecks, EachCheckReportsItsCodeAndText) {
   OwnedDoc a = open_bytes(source_file());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
@@ -20,8 +21,6 @@ struct PixmapGuard {
   KxPixmap pix{};
   ~PixmapGuard() { kx_free_pixmap(&pix); }
 };
-
-std::string last_error() { return kx_last_error(); }
 
 // The light border of a drawn symbol, in pixels: rows from the top that are
 // all 255.

@@ -18,8 +18,6 @@
 namespace kx::capi_test {
 namespace {
 
-std::string last_error() { return kx_last_error(); }
-
 struct PixmapGuard {
   KxPixmap pix{};
   ~PixmapGuard() { kx_free_pixmap(&pix); }

@@ -28,8 +28,6 @@ struct PixmapGuard {
   ~PixmapGuard() { kx_free_pixmap(&pix); }
 };
 
-std::string last_error() { return kx_last_error(); }
-
 TEST(RenderPage, ArgumentChecksReportInOrder) {
   OwnedDoc doc = open_bytes(content_pages_pdf({kRedSquare}));
   const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string last_error() { return kx_last_error(); }
-
 const std::string kTextPage = "BT /F1 18 Tf 20 50 Td (Kestrel saves this line) Tj ET";
 
 std::vector<std::string> folder_names(const fs::path& dir) {

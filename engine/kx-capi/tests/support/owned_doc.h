@@ -54,6 +54,9 @@ inline OwnedDoc new_doc() {
   return OwnedDoc(doc);
 }
 
+// The last error as a string (for comparisons that outlive the next call).
+inline std::string last_error() { return kx_last_error(); }
+
 // A text handed out by the engine, released at the end of the statement;
 // NULL reads as "(null)".
 inline std::string take_text(char* text) {

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/owned_font.h"
 #include "kx/testing/corpus.h"
 #include "text_fixtures.h"
 
 namespace {
 
 using namespace kx::capi_text_test;
+using kx::capi_test::OwnedFont;
 
 const std::string kInvalid = "invalid argument: ";
 
@@ -263,11 +265,6 @@ TEST(TextPageStructure, ArgumentChecksInOrderWithTheirMessages) {
 }  // namespace
 
 namespace {
-
-struct FontDrop {
-  void operator()(KxFont* f) const { kx_font_drop(f); }
-};
-using OwnedFont = std::unique_ptr<KxFont, FontDrop>;
 
 // Every character's glyph id lies inside its font's program, whether the
 // page came from the document (programs parsed at extraction) or from a

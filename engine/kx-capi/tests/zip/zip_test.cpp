@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
 
@@ -17,8 +18,6 @@ namespace kx::capi_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string last_error() { return kx_last_error(); }
 
 uint32_t le16(const std::string& b, size_t at) { return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8; }
 uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
