@@ -49,21 +49,29 @@ Cancelled cancel_after_100ms(int* cancel, const std::function<int()>& render) {
 const KxMatrix kThumbnail{0.15f, 0, 0, 0.15f, 0, 0};
 constexpr std::chrono::seconds kPrompt{5};
 
+// Runs `render` (given a fresh cancel record and the pixmap to fill) with
+// its flag set after 100 ms: it must end promptly with code 13, note that
+// it saw the flag, and hand out no pixels.
+void expect_stopped_by_the_flag(const std::function<int(int* cancel, KxPixmap* pix)>& render) {
+  int cancel[5] = {0, 0, 0, 0, 0};
+  KxPixmap pix{};
+  const Cancelled c = cancel_after_100ms(cancel, [&] { return render(cancel, &pix); });
+  EXPECT_EQ(c.status, 13) << kx_last_error();
+  EXPECT_STREQ(kx_last_error(), "render aborted by the caller");
+  EXPECT_LT(c.after_cancel, kPrompt);
+  EXPECT_EQ(__atomic_load_n(&cancel[4], __ATOMIC_RELAXED), 1);
+  EXPECT_EQ(pix.data, nullptr);
+  kx_free_pixmap(&pix);
+}
+
 TEST(RenderCancel, ALongPageStopsWithCode13InEveryStage) {
   const std::string pdf = kx::testing::nested_forms_pdf();
   {
     SCOPED_TRACE("kx_doc_render while the page is recorded");
     OwnedDoc doc = open_bytes(pdf);
-    int cancel[5] = {0, 0, 0, 0, 0};
-    KxPixmap pix{};
-    const Cancelled c =
-        cancel_after_100ms(cancel, [&] { return kx_doc_render(doc.get(), 0, &kThumbnail, nullptr, 0, cancel, &pix); });
-    EXPECT_EQ(c.status, 13) << kx_last_error();
-    EXPECT_STREQ(kx_last_error(), "render aborted by the caller");
-    EXPECT_LT(c.after_cancel, kPrompt);
-    EXPECT_EQ(__atomic_load_n(&cancel[4], __ATOMIC_RELAXED), 1);
-    EXPECT_EQ(pix.data, nullptr);
-    kx_free_pixmap(&pix);
+    expect_stopped_by_the_flag([&](int* cancel, KxPixmap* pix) {
+      return kx_doc_render(doc.get(), 0, &kThumbnail, nullptr, 0, cancel, pix);
+    });
   }
   {
     SCOPED_TRACE("kx_display_list_render of a kept recording");
@@ -76,16 +84,9 @@ TEST(RenderCancel, ALongPageStopsWithCode13InEveryStage) {
     KxPixmap one{};
     ASSERT_EQ(kx_display_list_render(dl, &kThumbnail, &pixel, 0, nullptr, &one), 0) << kx_last_error();
     kx_free_pixmap(&one);
-    int cancel[5] = {0, 0, 0, 0, 0};
-    KxPixmap pix{};
-    const Cancelled c =
-        cancel_after_100ms(cancel, [&] { return kx_display_list_render(dl, &kThumbnail, nullptr, 0, cancel, &pix); });
-    EXPECT_EQ(c.status, 13) << kx_last_error();
-    EXPECT_STREQ(kx_last_error(), "render aborted by the caller");
-    EXPECT_LT(c.after_cancel, kPrompt);
-    EXPECT_EQ(__atomic_load_n(&cancel[4], __ATOMIC_RELAXED), 1);
-    EXPECT_EQ(pix.data, nullptr);
-    kx_free_pixmap(&pix);
+    expect_stopped_by_the_flag([&](int* cancel, KxPixmap* pix) {
+      return kx_display_list_render(dl, &kThumbnail, nullptr, 0, cancel, pix);
+    });
     kx_display_list_drop(dl);
   }
 }
