@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../support/json_value.h"
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
@@ -16,117 +18,41 @@
 namespace kx::capi_test {
 namespace {
 
-// A cursor over the small part of qpdf's JSON that holds the page labels.
-class JsonCursor {
- public:
-  explicit JsonCursor(std::string_view text) : s_(text) {}
-
-  bool find(std::string_view token) {
-    const size_t at = s_.find(token, pos_);
-    if (at == std::string_view::npos) return false;
-    pos_ = at + token.size();
-    return true;
-  }
-  void skip_blanks() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == ':' || s_[pos_] == ',')) ++pos_;
-  }
-  char peek() {
-    skip_blanks();
-    return pos_ < s_.size() ? s_[pos_] : '\0';
-  }
-  void take(char c) {
-    if (peek() == c) ++pos_;
-  }
-  std::optional<long long> number() {
-    skip_blanks();
-    size_t used = 0;
-    try {
-      const long long v = std::stoll(std::string(s_.substr(pos_, 24)), &used);
-      pos_ += used;
-      return v;
-    } catch (...) {
-      return std::nullopt;
-    }
-  }
-  // A JSON string with its escapes undone (\uXXXX within the BMP).
-  std::optional<std::string> string() {
-    if (peek() != '"') return std::nullopt;
-    ++pos_;
-    std::string out;
-    while (pos_ < s_.size() && s_[pos_] != '"') {
-      char c = s_[pos_++];
-      if (c != '\\') {
-        out.push_back(c);
-        continue;
-      }
-      const char e = s_[pos_++];
-      switch (e) {
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'u': {
-          const unsigned cp = static_cast<unsigned>(std::stoul(std::string(s_.substr(pos_, 4)), nullptr, 16));
-          pos_ += 4;
-          if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-          } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-          } else {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-          }
-          break;
-        }
-        default: out.push_back(e); break;
-      }
-    }
-    ++pos_;
-    return out;
-  }
-
- private:
-  std::string_view s_;
-  size_t pos_ = 0;
-};
+int integer_or(const JsonValue* value, int fallback) {
+  if (!value || value->kind != JsonValue::Number) return fallback;
+  return static_cast<int>(std::strtoll(value->text.c_str(), nullptr, 10));
+}
 
 // qpdf's ranges: "pagelabels": [{"index": n, "label": {"/P": "u:..", "/S": "/r", "/St": n}}, ...].
 // A prefix qpdf shows as binary ("b:") is returned as nothing in `binary`.
 std::optional<std::vector<Range>> qpdf_ranges(const std::string& path, bool& binary_prefix) {
   auto run = kx::testing::run_tool({"qpdf", "--json", "--json-key=pagelabels", path});
   if (!run || (run->exit_code != 0 && run->exit_code != 3)) return std::nullopt;  // 3: warnings
-  JsonCursor json(run->out);
-  if (!json.find("\"pagelabels\"")) return std::nullopt;
-  json.take('[');
+  JsonValue json;
+  if (!JsonParser(run->out).parse(json)) return std::nullopt;
+  const JsonValue* labels = json.get("pagelabels");
+  if (!labels) return std::nullopt;
   std::vector<Range> out;
-  while (json.peek() == '{') {
-    json.take('{');
+  for (const JsonValue& item : labels->items) {
     Range r{0, 0, 1, ""};
-    json.find("\"index\"");
-    r.start_page = static_cast<int>(json.number().value_or(-1));
-    json.find("\"label\"");
-    json.take('{');
-    while (json.peek() == '"') {
-      const std::string key = *json.string();
-      if (key == "/St") {
-        r.first_number = static_cast<int>(json.number().value_or(0));
-      } else {
-        const std::string value = json.string().value_or("");
-        if (key == "/S" && value.size() == 2) r.style = value[1];
+    r.start_page = integer_or(item.get("index"), -1);
+    if (const JsonValue* label = item.get("label")) {
+      for (const auto& [key, value] : label->members) {
+        if (key == "/St") {
+          r.first_number = integer_or(&value, 0);
+          continue;
+        }
+        const std::string text = value.kind == JsonValue::String ? value.text : "";
+        if (key == "/S" && text.size() == 2) r.style = text[1];
         if (key == "/P") {
-          if (value.rfind("u:", 0) == 0) {
-            r.prefix = value.substr(2);
+          if (text.rfind("u:", 0) == 0) {
+            r.prefix = text.substr(2);
           } else {
             binary_prefix = true;
           }
         }
       }
     }
-    json.take('}');
-    json.take('}');
     out.push_back(r);
   }
   return out;

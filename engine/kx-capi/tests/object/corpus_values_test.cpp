@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "json_value.h"
+#include "../support/json_value.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
 #include "object_fixtures.h"
