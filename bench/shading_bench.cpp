@@ -3,11 +3,15 @@
 // and a small-cell tiling pattern over a full page, beside a plain
 // full-page fill (the floor) and mutool drawing the same pages (each run a
 // process of its own, so its start-up is included). Items are pixels.
+// The corpus pages whose drawing is mostly mesh shadings are drawn the
+// same two ways at 150 dpi; `mutool draw -s t` gives mutool's time without
+// its start-up when the process figure is too coarse.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "kx/core/document.h"
@@ -141,6 +145,71 @@ void scenes_and_dpi(benchmark::internal::Benchmark* b) {
   }
   b->Args({3, 150});
 }
+
+// Corpus pages drawn mostly with mesh shadings (found with mutool's trace
+// device): free-form triangles, tensor patches, both under clips.
+struct CorpusMeshPage {
+  const char* file;
+  int page;  // 1-based
+};
+constexpr CorpusMeshPage kCorpusMeshPages[] = {
+    {"py-pdf-samples/009-pdflatex-geotopo/GeoTopo-komprimiert.pdf", 95},  // 316 free-form meshes
+    {"py-pdf-samples/009-pdflatex-geotopo/GeoTopo-komprimiert.pdf", 56},  // 30 tensor-patch meshes
+    {"pdfcpu/testdata/VectorApple.pdf", 1},                               // tensor patches and gradients
+    {"pdfjs/issue13520.pdf", 1},                                          // tensor patches and radials
+    {"pdfjs/bug1703683_page2_reduced.pdf", 1},                            // CMYK artwork, 3 meshes
+};
+
+std::string corpus_path(int64_t which) {
+  return (std::filesystem::path(KX_SHARED_DIR) / "corpus" / kCorpusMeshPages[which].file).string();
+}
+
+void ours_corpus(benchmark::State& state) {
+  const CorpusMeshPage& c = kCorpusMeshPages[state.range(0)];
+  std::string bytes;
+  if (FILE* f = std::fopen(corpus_path(state.range(0)).c_str(), "rb")) {
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
+  if (!source.ok()) {
+    state.SkipWithError("corpus file missing or unreadable");
+    return;
+  }
+  const kx::DocPtr doc = kx::Document::from_source(std::move(source).value());
+  kx::RenderOptions options;
+  options.scale = 150.0f / 72;
+  for (auto _ : state) {
+    kx::Result<kx::Pixmap> pm = kx::Renderer(doc).render_page(static_cast<uint32_t>(c.page - 1), options);
+    if (!pm) {
+      state.SkipWithError(pm.error().to_string().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(pm->data.data());
+  }
+  state.SetLabel(std::string(c.file) + " p" + std::to_string(c.page));
+}
+
+void mutool_corpus(benchmark::State& state) {
+  const CorpusMeshPage& c = kCorpusMeshPages[state.range(0)];
+  const std::string cmd = "timeout 60 mutool draw -q -O 0 -r 150 -o /dev/null -F ppm '" + corpus_path(state.range(0)) +
+                          "' " + std::to_string(c.page) + " >/dev/null 2>&1";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("mutool failed or is missing");
+      return;
+    }
+  }
+  state.SetLabel(std::string(c.file) + " p" + std::to_string(c.page));
+}
+
+void corpus_pages(benchmark::internal::Benchmark* b) {
+  for (int i = 0; i < static_cast<int>(std::size(kCorpusMeshPages)); ++i) b->Arg(i);
+}
+
+BENCHMARK(ours_corpus)->Apply(corpus_pages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mutool_corpus)->Apply(corpus_pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 BENCHMARK(ours)->Apply(scenes_and_dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(mutool)->Apply(scenes_and_dpi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kx/render/band_stop.h"
 #include "kx/render/byte_math.h"
 #include "kx/render/span_blend.h"
 #include "span_compositor.h"
@@ -12,6 +13,11 @@ namespace kx {
 Canvas::Canvas(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias)
     : width_(width), x_(x), y_(y), height_(height), anti_alias_(anti_alias) {
   clips_.push_back(ClipEntry{{}, false, rect()});
+}
+
+bool Canvas::stop_now() {
+  if (!stopped_ && stop_ && stop_->requested()) stopped_ = true;
+  return stopped_;
 }
 
 Canvas Canvas::create(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias, uint32_t fill) {

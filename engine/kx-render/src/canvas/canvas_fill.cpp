@@ -8,7 +8,15 @@
 
 namespace kx {
 
+namespace {
+
+// Image rows drawn between two looks at the render's stop.
+constexpr uint32_t kImageRowsPerLook = 16;
+
+}  // namespace
+
 void Canvas::fill(const FillRecord& f) {
+  if (stopped_) return;
   Layer& layer = top_layer();
   const ClipEntry& clip = clips_.back();
   const IRect area = IRect::intersect(IRect::intersect(f.bounds, clip.rect), layer.rect);
@@ -27,6 +35,8 @@ void Canvas::fill(const FillRecord& f) {
   ctx.mode = f.blend_mode;
   ctx.knockout = layer.knockout && !layer.cmyk;
   ctx.opaque_image = f.paint.image() && f.paint.image()->opaque();
+  // Only image fills are long enough within one band to look at the stop.
+  watch_rows_ = f.paint.kind() == Paint::Kind::Image && stop_;
   ctx.coverage_row = &coverage_row_;
   ctx.paint_row = &paint_row_;
   ctx.mask_row = &mask_row_;
@@ -110,6 +120,7 @@ void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) 
   uint8_t* columns = scratch(rect_rows_, 2 * n);
   rect_columns(rr, r.x0, r.x1, columns);
   for (int32_t row = r.y0; row < r.y1; ++row) {
+    if (watch_rows_ && (row - r.y0) % kImageRowsPerLook == kImageRowsPerLook - 1 && stop_now()) return;
     const uint8_t* bytes = rect_row(rr, row, columns, n, columns + n);
     if (bytes) composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, n));
   }
@@ -119,6 +130,7 @@ void Canvas::fill_path(const PathShape& s, const IRect& area, SpanContext& ctx) 
   add_edges_in_area(raster_, *s.edges, area);
   const uint32_t h = static_cast<uint32_t>(area.height());
   for (uint32_t row = 0; row < h; ++row) {
+    if (watch_rows_ && row % kImageRowsPerLook == kImageRowsPerLook - 1 && stop_now()) return;
     std::optional<CoverageSpan> span = raster_.sweep_row(row, s.rule);
     if (!span) continue;
     if (!anti_alias_) to_two_level(span->bytes);

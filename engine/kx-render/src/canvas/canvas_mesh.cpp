@@ -1,12 +1,19 @@
 // Shaded triangles drawn pixel by pixel: every pixel whose centre lies
 // inside a triangle takes the barycentric blend of the corner colours (or
 // a colour-table entry); edges are not anti-aliased.
+//
+// Meshes are many small triangles, so the per-triangle work is kept small:
+// runs of triangles whose box misses the drawn area are skipped whole,
+// each triangle's edges and colour gradients are set up once, and an
+// opaque mesh over no mask writes its pixels straight into the layer.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "group_alpha.h"
-#include "kx/render/canvas.h"
 #include "kx/float_to_int.h"
+#include "kx/render/canvas.h"
 #include "kx/render/span_blend.h"
 #include "span_compositor.h"
 
@@ -15,112 +22,288 @@ namespace kx {
 namespace {
 
 constexpr double kMaxBox = 10'000'000;
+// Triangles a run holds: few enough that a run's box stays tight on a
+// tessellated patch, many enough that skipping runs costs little.
+constexpr uint32_t kRunTriangles = 32;
+// Pixels (and triangles, counted as kTriangleWork pixels) drawn between
+// two looks at the render's stop.
+constexpr uint64_t kWorkPerLook = 1 << 16;
+constexpr uint64_t kTriangleWork = 16;
 
 int32_t box_coord(float v) { return saturating_cast<int32_t>(std::clamp<double>(v, -kMaxBox, kMaxBox)); }
 
 float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
-// The horizontal extent of the triangle on the line y = yc; false when the
-// line misses it.
-bool extent_at(const std::array<float, 6>& p, float yc, float& xmin, float& xmax) {
-  bool any = false;
-  xmin = INFINITY;
-  xmax = -INFINITY;
-  auto take = [&](float x) {
-    xmin = std::fmin(xmin, x);
-    xmax = std::fmax(xmax, x);
-    any = true;
-  };
-  for (int i = 0; i < 3; ++i) {
-    const float xa = p[2 * i], ya = p[2 * i + 1];
-    const float xb = p[(2 * i + 2) % 6], yb = p[(2 * i + 3) % 6];
-    if (ya == yb) {
-      if (ya == yc) {
-        take(xa);
-        take(xb);
-      }
-      continue;
-    }
-    if (yc < std::fmin(ya, yb) || yc > std::fmax(ya, yb)) continue;
-    take(xa + (yc - ya) * (xb - xa) / (yb - ya));
-  }
-  return any;
+bool finite_area(float d) { return std::isfinite(d) && std::fabs(d) >= 1e-9f; }
+
+float twice_area(const std::array<float, 6>& p) {
+  return (p[2] - p[0]) * (p[5] - p[1]) - (p[3] - p[1]) * (p[4] - p[0]);
 }
 
+// The pixels a triangle can paint: (floor(min x), floor(min y), ceil(max
+// x) + 1, ceil(max y) + 1); none for triangles drawing skips (no area, or
+// a coordinate that is not finite, which makes the area not finite too).
+std::optional<IRect> triangle_box(const std::array<float, 6>& p) {
+  if (!finite_area(twice_area(p))) return std::nullopt;
+  const float min_x = std::min({p[0], p[2], p[4]}), max_x = std::max({p[0], p[2], p[4]});
+  const float min_y = std::min({p[1], p[3], p[5]}), max_y = std::max({p[1], p[3], p[5]});
+  return IRect{box_coord(std::floor(min_x)), box_coord(std::floor(min_y)), box_coord(std::ceil(max_x) + 1),
+               box_coord(std::ceil(max_y) + 1)};
+}
+
+void store_le32(uint8_t* p, uint32_t v) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                            static_cast<uint8_t>(v >> 24)};
+  std::memcpy(p, bytes, 4);
+}
+
+bool meets(const IRect& a, const IRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+// One edge, always evaluated from its upper end (the lower x first on a
+// tie), so that two triangles sharing it find the same x on every row and
+// no pixel centre falls between them.
+struct TriangleEdge {
+  float xt = 0, yt = 0, xb = 0, yb = 0;
+  float slope = 0;  // dx / dy
+  bool exact = false;  // the slope overflowed: divide on each row instead
+
+  TriangleEdge() = default;
+  TriangleEdge(float xa, float ya, float xc, float yc) {
+    if (ya > yc || (ya == yc && xa > xc)) {
+      std::swap(xa, xc);
+      std::swap(ya, yc);
+    }
+    xt = xa, yt = ya, xb = xc, yb = yc;
+    slope = yb != yt ? (xb - xt) / (yb - yt) : 0;
+    exact = !std::isfinite(slope);
+  }
+
+  // Widens [lo, hi] by where the edge crosses the line y = y (a level edge
+  // on the line by both its ends).
+  void span_at(float y, float& lo, float& hi) const {
+    if (y < yt || y > yb) return;
+    float a, b;
+    if (yt == yb) {
+      a = xt, b = xb;
+    } else {
+      a = b = exact ? xt + (y - yt) * (xb - xt) / (yb - yt) : xt + (y - yt) * slope;
+    }
+    lo = std::min(lo, a);
+    hi = std::max(hi, b);
+  }
+};
+
+// A triangle ready to be drawn: its edges and its barycentric weights as
+// linear functions of the pixel centre's offset from the first corner.
+struct TriangleSetup {
+  // The corners sorted by y (then x): rows above the middle one lie
+  // between the long edge and the upper edge, the others between the long
+  // edge and the lower one.
+  TriangleEdge long_edge, upper, lower;
+  float middle_y;
+  float x0, y0;
+  float d;
+  // b1 = b1x dx + b1y dy, b2 = b2x dx + b2y dy.
+  float b1x, b1y, b2x, b2y;
+  std::array<float, 9> rgb;
+  // The weights and colours are finite: the fast road. Otherwise each
+  // pixel is worked out as written, with its own checks.
+  bool fast = false;
+  const std::array<float, 6>* xy = nullptr;
+
+  TriangleSetup(const PreparedTriangle& t, float area) : x0(t.xy[0]), y0(t.xy[1]), d(area), rgb(t.rgb), xy(&t.xy) {
+    const auto& p = t.xy;
+    std::array<std::pair<float, float>, 3> v = {{{p[1], p[0]}, {p[3], p[2]}, {p[5], p[4]}}};  // (y, x)
+    std::sort(v.begin(), v.end());
+    long_edge = TriangleEdge(v[0].second, v[0].first, v[2].second, v[2].first);
+    upper = TriangleEdge(v[0].second, v[0].first, v[1].second, v[1].first);
+    lower = TriangleEdge(v[1].second, v[1].first, v[2].second, v[2].first);
+    middle_y = v[1].first;
+    b1x = (p[5] - p[1]) / d;
+    b1y = -(p[4] - p[0]) / d;
+    b2x = -(p[3] - p[1]) / d;
+    b2y = (p[2] - p[0]) / d;
+    fast = std::isfinite(b1x) && std::isfinite(b1y) && std::isfinite(b2x) && std::isfinite(b2y) &&
+           std::all_of(rgb.begin(), rgb.end(), [](float c) { return std::isfinite(c); });
+  }
+
+  // The horizontal extent of the triangle on the line y = yc.
+  void extent(float yc, float& lo, float& hi) const {
+    lo = INFINITY, hi = -INFINITY;
+    long_edge.span_at(yc, lo, hi);
+    (yc < middle_y ? upper : lower).span_at(yc, lo, hi);
+  }
+
+  // The n opaque pixels from column c0 on the row whose centre is at yc:
+  // the corner colours blended by the clamped barycentric weights, then
+  // through the table by the first component when there is one.
+  void shade(float yc, int64_t c0, size_t n, const std::vector<std::array<uint8_t, 3>>* table, uint8_t* px) const {
+    if (!fast) return shade_checked(yc, c0, n, table, px);
+    const float dy = yc - y0;
+    const float b1_row = b1y * dy, b2_row = b2y * dy, ax = b1x, bx = b2x, left = x0;
+    // Local copies: the byte stores below could otherwise alias them.
+    const float r0 = rgb[0], r1 = rgb[3] - r0, r2 = rgb[6] - r0;
+    const float g0 = rgb[1], g1 = rgb[4] - g0, g2 = rgb[7] - g0;
+    const float k0 = rgb[2], k1 = rgb[5] - k0, k2 = rgb[8] - k0;
+    const size_t last = table ? table->size() - 1 : 0;
+    const float m = static_cast<float>(last);
+    for (size_t k = 0; k < n; ++k, px += 4) {
+      const float dx = static_cast<float>(c0 + static_cast<int64_t>(k)) + 0.5f - left;
+      const float b1 = std::min(std::max(ax * dx + b1_row, 0.0f), 1.0f);
+      const float b2 = std::min(std::max(bx * dx + b2_row, 0.0f), 1.0f - b1);
+      // w0 c0 + b1 c1 + b2 c2 with w0 = 1 - b1 - b2.
+      const float r = std::min(std::max(r0 + b1 * r1 + b2 * r2, 0.0f), 1.0f);
+      if (table) {
+        const auto& e = (*table)[std::min(static_cast<size_t>(r * m + 0.5f), last)];
+        px[0] = e[0], px[1] = e[1], px[2] = e[2], px[3] = 255;
+        continue;
+      }
+      const float g = std::min(std::max(g0 + b1 * g1 + b2 * g2, 0.0f), 1.0f);
+      const float b = std::min(std::max(k0 + b1 * k1 + b2 * k2, 0.0f), 1.0f);
+      // In 0..1: the sums truncate to the bytes they round to.
+      const uint32_t word = static_cast<uint32_t>(r * 255 + 0.5f) | static_cast<uint32_t>(g * 255 + 0.5f) << 8 |
+                            static_cast<uint32_t>(b * 255 + 0.5f) << 16 | 0xFF000000u;
+      store_le32(px, word);
+    }
+  }
+
+  void shade_checked(float yc, int64_t c0, size_t n, const std::vector<std::array<uint8_t, 3>>* table,
+                     uint8_t* px) const {
+    const float dy = yc - y0;
+    const auto& p = *xy;
+    for (size_t k = 0; k < n; ++k, px += 4) {
+      const float dx = static_cast<float>(c0 + static_cast<int64_t>(k)) + 0.5f - x0;
+      float b1 = ((p[5] - p[1]) * dx - (p[4] - p[0]) * dy) / d;
+      float b2 = ((p[2] - p[0]) * dy - (p[3] - p[1]) * dx) / d;
+      b1 = std::isfinite(b1) ? clamp01(b1) : 0;
+      b2 = std::isfinite(b2) ? std::clamp(b2, 0.0f, 1 - b1) : 0;
+      const float w0 = 1 - b1 - b2;
+      float c[3];
+      for (int j = 0; j < 3; ++j) c[j] = clamp01(w0 * rgb[j] + b1 * rgb[3 + j] + b2 * rgb[6 + j]);
+      if (table) {
+        const uint64_t m = table->size() - 1;
+        const auto& e = (*table)[std::min(saturating_cast<uint64_t>(c[0] * static_cast<float>(m) + 0.5f), m)];
+        px[0] = e[0], px[1] = e[1], px[2] = e[2], px[3] = 255;
+      } else {
+        for (int j = 0; j < 3; ++j) px[j] = saturating_cast<uint8_t>(c[j] * 255 + 0.5f);
+        px[3] = 255;
+      }
+    }
+  }
+};
+
 }  // namespace
+
+void index_mesh_runs(MeshItem& mesh) {
+  mesh.runs.clear();
+  const size_t count = std::min<size_t>(mesh.triangles.size(), UINT32_MAX);
+  mesh.runs.reserve((count + kRunTriangles - 1) / kRunTriangles);
+  for (size_t start = 0; start < count; start += kRunTriangles) {
+    const size_t end = std::min<size_t>(start + kRunTriangles, count);
+    std::optional<IRect> box;
+    for (size_t i = start; i < end; ++i) {
+      const std::optional<IRect> b = triangle_box(mesh.triangles[i].xy);
+      if (!b) continue;
+      box = box ? IRect{std::min(box->x0, b->x0), std::min(box->y0, b->y0), std::max(box->x1, b->x1),
+                        std::max(box->y1, b->y1)}
+                : *b;
+    }
+    mesh.runs.push_back({box.value_or(IRect{}), static_cast<uint32_t>(end)});
+  }
+}
 
 void Canvas::draw_mesh(const MeshItem& mesh) {
   Layer& layer = top_layer();
   const ClipEntry& clip = clips_.back();
   const IRect area = IRect::intersect(IRect::intersect(mesh.bounds, clip.rect), layer.rect);
-  if (area.is_empty()) return;
-  allocate(layer);
-  const size_t lw = static_cast<size_t>(layer.rect.width());
-  const size_t cw = static_cast<size_t>(clip.rect.width());
-  const auto* table = mesh.colour_table ? &*mesh.colour_table : nullptr;
+  if (area.is_empty() || stopped_) return;
   const uint8_t* soft = nullptr;
   if (mesh.soft_mask) {
     const auto index = soft_mask(mesh.soft_mask);
     if (!index) return;  // soft masks nested too deep: the mesh draws nothing
     soft = soft_masks_[*index].bytes.data();
   }
+  allocate(layer);
+  const size_t lw = static_cast<size_t>(layer.rect.width());
+  const size_t cw = static_cast<size_t>(clip.rect.width());
+  const auto* table = mesh.colour_table && !mesh.colour_table->empty() ? &*mesh.colour_table : nullptr;
+  // An opaque mesh over no mask, group alpha or ink record replaces the
+  // pixels it covers: they are written in place.
+  const bool in_place = mesh.blend_mode == BlendMode::Normal && mesh.opacity == 255 && !clip.has_mask && !soft &&
+                        layer.group_alpha.empty() && !(overprint_ && layers_.size() == 1);
+  uint64_t work = 0;
 
-  for (const PreparedTriangle& t : mesh.triangles) {
+  auto draw = [&](const PreparedTriangle& t) {
+    const std::optional<IRect> tbox = triangle_box(t.xy);
+    if (!tbox) return;
+    const IRect box = IRect::intersect(*tbox, area);
+    if (box.is_empty()) return;
+    work += kTriangleWork;
+    const TriangleSetup setup(t, twice_area(t.xy));
     const auto& p = t.xy;
-    const float min_x = std::fmin(p[0], std::fmin(p[2], p[4]));
-    const float max_x = std::fmax(p[0], std::fmax(p[2], p[4]));
-    const float min_y = std::fmin(p[1], std::fmin(p[3], p[5]));
-    const float max_y = std::fmax(p[1], std::fmax(p[3], p[5]));
-    if (!std::isfinite(min_x) || !std::isfinite(max_y)) continue;
-    const IRect box = IRect::intersect({box_coord(std::floor(min_x)), box_coord(std::floor(min_y)),
-                                        box_coord(std::ceil(max_x) + 1), box_coord(std::ceil(max_y) + 1)},
-                                       area);
-    if (box.is_empty()) continue;
-    const float d = (p[2] - p[0]) * (p[5] - p[1]) - (p[3] - p[1]) * (p[4] - p[0]);
-    if (!std::isfinite(d) || std::fabs(d) < 1e-9f) continue;
-
-    for (int32_t row = box.y0; row < box.y1; ++row) {
+    const float min_y = std::min({p[1], p[3], p[5]}), max_y = std::max({p[1], p[3], p[5]});
+    // Rows whose centre line meets the triangle.
+    const int32_t row0 = std::max<int32_t>(box.y0, box_coord(std::ceil(min_y - 0.5f)));
+    const int32_t row1 = std::min<int32_t>(box.y1, box_coord(std::floor(max_y - 0.5f)) + 1);
+    for (int32_t row = row0; row < row1; ++row) {
       const float yc = static_cast<float>(row) + 0.5f;
       float xmin, xmax;
-      if (!extent_at(p, yc, xmin, xmax)) continue;
+      setup.extent(yc, xmin, xmax);
+      if (!(xmin <= xmax)) continue;
       const int64_t c0 = std::max<int64_t>(box.x0, saturating_cast<int64_t>(std::ceil(xmin - 0.5f)));
       const int64_t c1 = std::min<int64_t>(int64_t{box.x1} - 1, saturating_cast<int64_t>(std::floor(xmax - 0.5f)));
       if (c1 < c0) continue;
       const size_t n = static_cast<size_t>(c1 - c0 + 1);
+      work += n;
+      const int32_t x0 = static_cast<int32_t>(c0);
+      uint8_t* dst = layer.pixels.data() + (static_cast<size_t>(row - layer.rect.y0) * lw + (x0 - layer.rect.x0)) * 4;
+      if (in_place) {
+        setup.shade(yc, c0, n, table, dst);
+        continue;
+      }
       uint8_t* paint = scratch(paint_row_, 4 * n);
       uint8_t* cov = scratch(coverage_row_, n);
-      for (size_t k = 0; k < n; ++k) {
-        const float dx = static_cast<float>(c0 + static_cast<int64_t>(k)) + 0.5f - p[0];
-        const float dy = yc - p[1];
-        float b1 = ((p[5] - p[1]) * dx - (p[4] - p[0]) * dy) / d;
-        float b2 = ((p[2] - p[0]) * dy - (p[3] - p[1]) * dx) / d;
-        b1 = std::isfinite(b1) ? clamp01(b1) : 0;
-        b2 = std::isfinite(b2) ? std::clamp(b2, 0.0f, 1 - b1) : 0;
-        const float w0 = 1 - b1 - b2;
-        float c[3];
-        for (int j = 0; j < 3; ++j) c[j] = clamp01(w0 * t.rgb[j] + b1 * t.rgb[3 + j] + b2 * t.rgb[6 + j]);
-        uint8_t* px = paint + 4 * k;
-        if (table && !table->empty()) {
-          const uint64_t m = table->size() - 1;
-          const uint64_t i = std::min(saturating_cast<uint64_t>(c[0] * static_cast<float>(m) + 0.5f), m);
-          px[0] = (*table)[i][0];
-          px[1] = (*table)[i][1];
-          px[2] = (*table)[i][2];
-        } else {
-          for (int j = 0; j < 3; ++j) px[j] = saturating_cast<uint8_t>(c[j] * 255 + 0.5f);
-        }
-        px[3] = 255;
-        cov[k] = mesh.opacity;
-      }
-      const int32_t x0 = static_cast<int32_t>(c0);
+      setup.shade(yc, c0, n, table, paint);
+      std::fill_n(cov, n, mesh.opacity);
       if (clip.has_mask) multiply_bytes(cov, clip.mask.data() + static_cast<size_t>(row - clip.rect.y0) * cw + (x0 - clip.rect.x0), n);
       if (soft) multiply_bytes(cov, soft + static_cast<size_t>(row - y_) * width_ + (x0 - x_), n);
       clear_overprint_valid(row, x0, cov, n);
-      uint8_t* dst = layer.pixels.data() + (static_cast<size_t>(row - layer.rect.y0) * lw + (x0 - layer.rect.x0)) * 4;
       blend_span(std::span<uint8_t>(dst, 4 * n), SpanSource::pixels(std::span<const uint8_t>(paint, 4 * n)),
                  std::span<const uint8_t>(cov, n), mesh.blend_mode);
       if (!layer.group_alpha.empty()) note_group_alpha(layer, row, x0, cov, nullptr, n);
     }
+  };
+  // Whether to give up: asked after every kWorkPerLook pixels drawn.
+  auto stop_here = [&] {
+    if (work < kWorkPerLook) return false;
+    work = 0;
+    return stop_now();
+  };
+
+  const size_t count = mesh.triangles.size();
+  const bool indexed = !mesh.runs.empty() && mesh.runs.back().end == std::min<size_t>(count, UINT32_MAX);
+  if (!indexed) {
+    for (const PreparedTriangle& t : mesh.triangles) {
+      draw(t);
+      if (stop_here()) return;
+    }
+    return;
+  }
+  size_t start = 0;
+  for (const MeshRun& run : mesh.runs) {
+    const size_t end = std::min<size_t>(run.end, count);
+    if (meets(run.box, area)) {
+      for (size_t i = start; i < end; ++i) {
+        draw(mesh.triangles[i]);
+        if (stop_here()) return;
+      }
+    }
+    start = end;
+  }
+  // Runs count triangles in 32 bits; any beyond are drawn one by one.
+  for (size_t i = start; i < count; ++i) {
+    draw(mesh.triangles[i]);
+    if (stop_here()) return;
   }
 }
 

@@ -14,6 +14,7 @@ void Canvas::replay(std::span<const DisplayItem> items) {
 }
 
 void Canvas::replay_item(const DisplayItem& item) {
+  if (stopped_) return;
   switch (item.kind()) {
     case DisplayItem::Kind::Fill: {
       const FillRecord& record = *std::get<DisplayItem::Fill>(item.value).record;

@@ -156,6 +156,7 @@ void RenderInterpreter::record_mesh_fill(DeviceShape shape, MeshItem mesh, float
   mesh.blend_mode = state_.blend_mode;
   mesh.opacity = opacity_byte(alpha);
   mesh.soft_mask = state_.soft_mask;
+  index_mesh_runs(mesh);
   // The clip pair is self-contained: the clip count stays as it is.
   items_.push_back(DisplayItem::clip(*bounds, std::move(shape)));
   items_.push_back(DisplayItem::mesh(std::make_shared<const MeshItem>(std::move(mesh))));

@@ -7,11 +7,17 @@ namespace kx {
 bool replay_unless_stopped(Canvas& canvas, std::span<const DisplayItem> items, const std::vector<uint32_t>* chosen,
                            BandStop& stop) {
   const size_t count = chosen ? chosen->size() : items.size();
-  for (size_t n = 0; n < count; ++n) {
-    if (n % BandStop::kItemsPerLook == 0 && n != 0 && stop.requested()) return false;
-    canvas.replay_item(items[chosen ? (*chosen)[n] : n]);
+  // Items that take long (a large mesh, an image fill) look at the stop
+  // themselves as they go.
+  canvas.watch_stop(&stop);
+  bool whole = true;
+  for (size_t n = 0; n < count && whole; ++n) {
+    if (n % BandStop::kItemsPerLook == 0 && n != 0 && stop.requested()) whole = false;
+    if (whole) canvas.replay_item(items[chosen ? (*chosen)[n] : n]);
+    if (canvas.stopped()) whole = false;
   }
-  return true;
+  canvas.watch_stop(nullptr);
+  return whole;
 }
 
 }  // namespace kx

@@ -42,9 +42,10 @@ std::array<float, 4> bernstein(float s) {
   return {r * r * r, 3 * s * r * r, 3 * s * s * r, s * s * s};
 }
 
-void tessellate(const MeshPatch& patch, const ShadingMesh& data, const VertexColours& colours, const Matrix& m,
-                std::vector<PreparedTriangle>& out) {
-  std::array<Point, 16> p;
+// The patch's control points on the device and its steps a side: one for
+// about every six device pixels of its larger extent, 2 to 48; none when
+// the extent is not finite (NaN coordinates are left out of the box).
+size_t device_points(const MeshPatch& patch, const Matrix& m, std::array<Point, 16>& p) {
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (size_t i = 0; i < 16; ++i) {
     p[i] = m.transform_point(patch.points[i]);
@@ -56,8 +57,15 @@ void tessellate(const MeshPatch& patch, const ShadingMesh& data, const VertexCol
   const float width = x1 - x0 > 0 ? x1 - x0 : 0.0f;
   const float height = y1 - y0 > 0 ? y1 - y0 : 0.0f;
   const float extent = std::fmax(width, height);
-  if (!std::isfinite(extent)) return;
-  const auto n = static_cast<size_t>(std::clamp(std::ceil(double{extent} / 6), 2.0, 48.0));
+  if (!std::isfinite(extent)) return 0;
+  return static_cast<size_t>(std::clamp(std::ceil(double{extent} / 6), 2.0, 48.0));
+}
+
+void tessellate(const MeshPatch& patch, const ShadingMesh& data, const VertexColours& colours, const Matrix& m,
+                std::vector<PreparedTriangle>& out) {
+  std::array<Point, 16> p;
+  const size_t n = device_points(patch, m, p);
+  if (n == 0) return;
 
   // Corners at p00, p03, p33, p30.
   std::array<Colour3, 4> corner;
@@ -114,6 +122,16 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
         {colours.at(data.colour(t.colours, 0)), colours.at(data.colour(t.colours, 1)),
          colours.at(data.colour(t.colours, 2))}));
   }
+  // The triangles of every patch are counted first: growing the list as
+  // the patches come would copy it again and again.
+  size_t total = out.triangles.size();
+  for (const MeshPatch& patch : data.patches) {
+    if (total > kMaxPreparedTriangles) break;
+    std::array<Point, 16> p;
+    const size_t n = device_points(patch, matrix, p);
+    total += 2 * n * n;
+  }
+  out.triangles.reserve(total);
   for (const MeshPatch& patch : data.patches) {
     if (out.triangles.size() > kMaxPreparedTriangles) break;
     tessellate(patch, data, colours, matrix, out.triangles);

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <zlib.h>
+
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
 #include "kx/core/source.h"
@@ -28,6 +30,32 @@ DocPtr nested_forms_page() {
   auto source = Source::open(FileData::from_bytes(as_bytes(bytes)), "", Limits{}, false);
   EXPECT_TRUE(source.ok()) << source.error().to_string();
   return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
+}
+
+// One free-form mesh shading of `triangles` triangles over the page, each
+// covering half of it, in a few kilobytes of compressed data: the whole
+// mesh is one display item, and a large one draws for minutes.
+DocPtr enormous_mesh_page(int triangles) {
+  std::string raw;
+  auto vertex = [&](uint8_t flag, uint8_t x, uint8_t y, uint8_t red) {
+    raw += {static_cast<char>(flag), static_cast<char>(x), static_cast<char>(y), static_cast<char>(red), 0, 0};
+  };
+  vertex(0, 0, 0, 255);
+  vertex(0, 255, 0, 0);
+  vertex(0, 0, 255, 0);
+  // Flag 2 keeps the first corner and the last vertex: the triangles
+  // alternate between (A, C, B) and (A, B, C).
+  for (int i = 1; i < triangles; ++i) vertex(2, i % 2 ? 255 : 0, i % 2 ? 0 : 255, static_cast<uint8_t>(i));
+  std::string packed(compressBound(raw.size()), '\0');
+  uLongf packed_size = packed.size();
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                      reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9),
+            Z_OK);
+  packed.resize(packed_size);
+  return list_test::one_page("/M sh", "<< /Shading << /M 5 0 R >> >>", "", "0 0 612 792",
+                             {{5, "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
+                                  "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 612 0 792 0 1 0 1 0 1] "
+                                  "/Filter /FlateDecode >> stream\n" + packed + "\nendstream"}});
 }
 
 class CountingMonitor final : public RenderMonitor {
@@ -141,6 +169,56 @@ TEST(LongRender, AStopInsideABandLeavesItsRowsAlone) {
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().message(), "render aborted by the caller");
   EXPECT_EQ(looks, 2) << "asked before the band and once inside it";
+  EXPECT_TRUE(std::all_of(target.data.begin(), target.data.end(), [](uint8_t v) { return v == 7; }));
+}
+
+TEST(LongRender, AStopEndsOneEnormousMeshWhileItDraws) {
+  const DocPtr doc = enormous_mesh_page(200'000);
+  ASSERT_TRUE(doc);
+  {
+    SCOPED_TRACE("drawing a kept recording in bands");
+    const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+    // Recorded once by drawing one pixel: the stop below comes while the
+    // mesh item itself is drawn.
+    ASSERT_TRUE(render_display_list(list, Matrix{}, IRect{0, 0, 1, 1}, RenderFlags{}).ok());
+    std::atomic<bool> flag{false};
+    auto monitor = std::make_shared<CountingMonitor>(flag);
+    const Stopped s = stop_after(std::chrono::milliseconds(100), flag, [&] {
+      return status_of(render_display_list(list, Matrix{}, std::nullopt, RenderFlags{}, monitor));
+    });
+    ASSERT_FALSE(s.status.ok());
+    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
+    EXPECT_LT(s.after_stop, kPrompt);
+  }
+  {
+    SCOPED_TRACE("the page renderer");
+    std::atomic<bool> flag{false};
+    RenderOptions options;
+    options.monitor = std::make_shared<CountingMonitor>(flag);
+    const Stopped s = stop_after(std::chrono::milliseconds(100), flag,
+                                 [&] { return status_of(render_page_once(doc, 0, options)); });
+    ASSERT_FALSE(s.status.ok());
+    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
+    EXPECT_LT(s.after_stop, kPrompt);
+  }
+}
+
+TEST(LongRender, AStopInsideAMeshLeavesTheBandsRowsAlone) {
+  // One band holding one mesh item: the band's own look passes, the mesh
+  // looks again part-way through and stops, and the target keeps its pixels.
+  const DocPtr doc = enormous_mesh_page(5'000);
+  ASSERT_TRUE(doc);
+  const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+  const Matrix small{0.1f, 0, 0, 0.1f, 0, 0};
+  ASSERT_TRUE(render_display_list(list, small, IRect{0, 0, 1, 1}, RenderFlags{}).ok());
+  int looks = 0;
+  auto monitor = monitor_from([&] { return ++looks > 1; });
+  Pixmap target = Pixmap::create(61, 79, ColorKind::rgb(), false).value();
+  std::fill(target.data.begin(), target.data.end(), uint8_t{7});
+  const Status s = render_display_list_over(list, small, target, RenderFlags{}, monitor);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().message(), "render aborted by the caller");
+  EXPECT_EQ(looks, 2) << "asked before the band and once inside the mesh";
   EXPECT_TRUE(std::all_of(target.data.begin(), target.data.end(), [](uint8_t v) { return v == 7; }));
 }
 

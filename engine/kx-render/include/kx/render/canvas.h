@@ -20,6 +20,7 @@ namespace kx {
 
 struct SpanContext;
 struct DisplayItem;
+class BandStop;
 
 // The inks of every pixel of a canvas's base layer, for the overprint
 // simulation. (Declared outside Canvas so that the optional member below
@@ -114,6 +115,13 @@ class Canvas {
   void replay(std::span<const DisplayItem> items);
   void replay_item(const DisplayItem& item);
 
+  // The render's stop, looked at now and then inside an item that can take
+  // long (a large mesh, an image fill); once it says stop, the item ends
+  // where it is, the canvas draws nothing more and stopped() is true. The
+  // caller then drops the canvas's pixels. Null (the start): never stops.
+  void watch_stop(BandStop* stop) { stop_ = stop; }
+  bool stopped() const { return stopped_; }
+
   IRect rect() const { return {x_, y_, end_of(x_, width_), end_of(y_, height_)}; }
   bool anti_alias() const { return anti_alias_; }
   uint64_t peak_layer_bytes() const { return peak_layer_bytes_; }
@@ -136,6 +144,9 @@ class Canvas {
   Layer& top_layer() { return layers_.back(); }
   // Gives an absent layer its zero-filled pixels.
   static void allocate(Layer& layer);
+
+  // Whether to give up the item being drawn: asks the watched stop.
+  bool stop_now();
 
   // Creates or widens the overprint state for a fill with separations.
   void prepare_overprint(const Separations& seps);
@@ -171,6 +182,9 @@ class Canvas {
   uint32_t height_ = 0;
   bool anti_alias_ = true;
   bool overprint_simulation_ = false;
+  BandStop* stop_ = nullptr;
+  bool stopped_ = false;
+  bool watch_rows_ = false;  // the fill being drawn looks at the stop every few rows
 };
 
 }  // namespace kx

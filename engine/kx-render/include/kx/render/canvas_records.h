@@ -96,6 +96,14 @@ struct PreparedTriangle {
   std::array<float, 9> rgb;
 };
 
+// Consecutive triangles of a mesh item and the pixel box they can paint:
+// a band of a page skips the runs that miss it instead of looking at each
+// of a large mesh's triangles.
+struct MeshRun {
+  IRect box;
+  uint32_t end = 0;  // one past the run's last triangle; it starts where the run before ended
+};
+
 struct MeshItem {
   std::vector<PreparedTriangle> triangles;
   // When present, a triangle's colour is looked up by its first component.
@@ -104,6 +112,12 @@ struct MeshItem {
   BlendMode blend_mode = BlendMode::Normal;
   uint8_t opacity = 255;
   std::shared_ptr<const SoftMask> soft_mask = nullptr;
+  // Made by index_mesh_runs once the triangles are final; without them
+  // drawing looks at every triangle.
+  std::vector<MeshRun> runs;
 };
+
+// Cuts the item's triangles into runs and stores their boxes.
+void index_mesh_runs(MeshItem& mesh);
 
 }  // namespace kx

@@ -1,0 +1,106 @@
+// Items that take long on their own (a large mesh, an image fill) look at
+// the render's stop as they draw and end part-way, and the canvas draws
+// nothing after that.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "canvas_test_util.h"
+#include "kx/render/band_stop.h"
+#include "kx/render/canvas.h"
+#include "kx/render/paint.h"
+
+namespace kx {
+namespace {
+
+using namespace canvas_test;
+
+class LookCounter final : public RenderMonitor {
+ public:
+  explicit LookCounter(int stop_at) : stop_at_(stop_at) {}
+  bool should_stop() override { return ++looks_ >= stop_at_; }
+  int looks() const { return looks_; }
+
+ private:
+  int stop_at_;
+  int looks_ = 0;
+};
+
+constexpr uint32_t kSize = 64;
+
+// A thousand triangles, each over the whole canvas, the last one pure red.
+MeshItem covering_mesh() {
+  MeshItem mesh;
+  mesh.bounds = {0, 0, kSize, kSize};
+  for (int i = 0; i < 1000; ++i) {
+    const float r = static_cast<float>(i) / 999;
+    mesh.triangles.push_back({{-100, -100, 300, -100, -100, 300}, {r, 0, 0, r, 0, 0, r, 0, 0}});
+  }
+  index_mesh_runs(mesh);
+  return mesh;
+}
+
+FillRecord image_fill(bool as_path) {
+  auto pixels = DecodedImage::create(4, 4, ImageKind::Rgb, std::vector<uint8_t>(48, 200));
+  EXPECT_TRUE(pixels);
+  // The 4 x 4 image stretched over the canvas.
+  const Matrix inverse{4.0f / kSize, 0, 0, 4.0f / kSize, 0, 0};
+  FillRecord f;
+  if (as_path) {
+    f = path_fill(polygon({{0, 0}, {kSize, 0}, {kSize, kSize}, {0, kSize}}), SolidColour{0, 0, 0});
+  } else {
+    f = rect_fill(0, 0, kSize, kSize, SolidColour{0, 0, 0});
+  }
+  f.paint = Paint(std::make_shared<ImagePaint>(inverse, pixels, std::array<uint8_t, 3>{0, 0, 0}, false));
+  return f;
+}
+
+TEST(CanvasStop, LongItemsEndPartWayWhenTheRenderStops) {
+  struct Case {
+    const char* name;
+    std::function<void(Canvas&)> draw;
+    bool mesh;
+  };
+  const MeshItem mesh = covering_mesh();
+  const FillRecord rect = image_fill(false);
+  const FillRecord path = image_fill(true);
+  const Case cases[] = {
+      {"mesh", [&](Canvas& c) { c.draw_mesh(mesh); }, true},
+      {"image rectangle", [&](Canvas& c) { c.fill(rect); }, false},
+      {"image path", [&](Canvas& c) { c.fill(path); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool stop : {false, true}) {
+      LookCounter monitor(stop ? 1 : 1'000'000);
+      BandStop band_stop(&monitor);
+      auto canvas = Canvas::create(0, 0, kSize, kSize, true);
+      canvas.watch_stop(&band_stop);
+      c.draw(canvas);
+      EXPECT_EQ(canvas.stopped(), stop);
+      if (stop) {
+        EXPECT_EQ(monitor.looks(), 1);
+        // A stopped canvas draws nothing more.
+        canvas.fill(rect_fill(0, 0, kSize, kSize, SolidColour{0, 0, 255}));
+      }
+      const auto px = std::move(canvas).into_pixels();
+      const Pixel first = pixel_at(px, kSize, 0, 0);
+      const Pixel last = pixel_at(px, kSize, kSize - 1, kSize - 1);
+      EXPECT_NE(first[2], 255) << "nothing drawn after the stop";
+      if (!stop) {
+        EXPECT_EQ(last[3], 255);
+        continue;
+      }
+      EXPECT_EQ(first[3], 255) << "drawn before the stop";
+      if (c.mesh) {
+        EXPECT_LT(first[0], 255) << "the last triangles are not drawn";
+      } else {
+        EXPECT_EQ(last[3], 0) << "the last rows are not drawn";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kx
