@@ -236,7 +236,11 @@ Result<SfntParse> parse_sfnt(SharedBytes data, FontFormat parsed_as, uint32_t fa
   if (!rebuild && dir) {
     const bool lost_glyf = !out.face->has_truetype_outlines() && dir->has(kGlyf);
     const bool lost_cff = !out.face->has_cff() && !out.face->has_cff2() && dir->has(kCff);
-    rebuild = lost_glyf || lost_cff;
+    // A table cut by the end of the data is read cut here but ignored by
+    // the outline reader (a maxp it ignores leaves it no glyphs at all);
+    // written out whole, both read the same tables.
+    const bool cut = sfnt_has_cut_table(data.span(), face_index);
+    rebuild = lost_glyf || lost_cff || cut;
   }
   if (rebuild) {
     if (auto rebuilt = rebuild_sfnt(data.span(), face_index)) {

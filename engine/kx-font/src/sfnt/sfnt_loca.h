@@ -32,4 +32,43 @@ inline bool loca_fits(Bytes loca, bool long_format, uint64_t max_index, uint64_t
   return true;
 }
 
+// The loca format the outline reader ends up with: the one head claims (1
+// long, any other value short) unless only the other format fits the data,
+// as the rebuild of a damaged font settles it.
+inline bool effective_long_loca(uint16_t claimed_format, Bytes loca, uint64_t maxp_glyphs, uint64_t glyf_size) {
+  const bool claimed_long = claimed_format == 1;
+  const uint64_t count = loca_entry_count(loca, claimed_long);
+  const uint64_t max_index = maxp_glyphs != 0 ? maxp_glyphs : (count == 0 ? 0 : count - 1);
+  const uint64_t limit = glyf_size + 4;
+  if (!loca_fits(loca, claimed_long, max_index, limit) && loca_fits(loca, !claimed_long, max_index, limit)) {
+    return !claimed_long;
+  }
+  return claimed_long;
+}
+
+// Where glyph g lies in glyf, read as the outline reader reads damaged
+// tables: a start beyond glyf, or an end beyond it on any glyph but the
+// last the table describes (whose end is cut at glyf's end), gives an empty
+// glyph; an end before the start leaves the record's own length to decide,
+// up to glyf's end (`bounded` false).
+struct GlyphSpan {
+  uint64_t offset = 0;
+  uint64_t size = 0;
+  bool bounded = true;
+};
+
+inline GlyphSpan glyph_span(Bytes loca, bool long_format, uint64_t g, uint64_t glyf_size) {
+  const uint64_t count = loca_entry_count(loca, long_format);
+  if (g >= count) return {};
+  const uint64_t start = loca_entry(loca, long_format, g);
+  uint64_t end = g + 1 < count ? loca_entry(loca, long_format, g + 1) : start;
+  if (start > glyf_size) return {};
+  if (end > glyf_size) {
+    if (g + 2 != count) return {};
+    end = glyf_size;
+  }
+  if (end < start) return {start, glyf_size - start, false};
+  return {start, end - start, true};
+}
+
 }  // namespace kx::sfnt

@@ -57,14 +57,7 @@ uint64_t minus_one(uint64_t count) { return count == 0 ? 0 : count - 1; }
 // glyph count the loca data supports.
 uint64_t choose_loca_format(const SfntDirectory& dir, std::vector<uint8_t>& head, uint64_t maxp_glyphs) {
   Bytes loca = dir.table(kLoca);
-  const uint64_t limit = uint64_t{dir.table(kGlyf).size()} + 4;
-  const bool claimed_long = u16_or0(head, 50) == 1;
-  const uint64_t max_index = maxp_glyphs != 0 ? maxp_glyphs : minus_one(sfnt::loca_entry_count(loca, claimed_long));
-  bool chosen_long = claimed_long;
-  if (!sfnt::loca_fits(loca, claimed_long, max_index, limit) &&
-      sfnt::loca_fits(loca, !claimed_long, max_index, limit)) {
-    chosen_long = !claimed_long;
-  }
+  const bool chosen_long = sfnt::effective_long_loca(u16_or0(head, 50), loca, maxp_glyphs, dir.table(kGlyf).size());
   put16(head.data() + 50, chosen_long ? 1 : 0);
   uint64_t supported = minus_one(sfnt::loca_entry_count(loca, chosen_long));
   return maxp_glyphs == 0 ? supported : std::min(maxp_glyphs, supported);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../sfnt/sfnt_loca.h"
 #include "../sfnt/sfnt_read.h"
 #include "kx/font/sfnt_directory.h"
 #include "subset_cmap.h"
@@ -20,27 +21,72 @@ namespace {
 inline constexpr uint32_t kMaxCompositeDepth = 16;
 inline constexpr size_t kMaxComponents = 1025;
 
+// The length of the glyph record at the start of `data` as its header,
+// instructions and point flags give it; 0 when it runs past the data (a
+// record the outline reader cannot load either).
+uint64_t glyph_record_size(Bytes data) {
+  if (data.size() < 10) return 0;
+  const int16_t contours = int16_t(u16_or0(data, 0));
+  uint64_t at = 10;
+  if (contours >= 0) {
+    const uint64_t ends = 2 * uint64_t(contours);
+    if (!in_range(data, at, ends + 2)) return 0;
+    const uint64_t points = contours > 0 ? uint64_t{u16_or0(data, at + ends - 2)} + 1 : 0;
+    at += ends;
+    at += 2 + uint64_t{u16_or0(data, at)};
+    uint64_t coordinates = 0;
+    for (uint64_t p = 0; p < points;) {
+      if (!in_range(data, at, 1)) return 0;
+      const uint8_t flag = data[at++];
+      uint64_t repeat = 1;
+      if (flag & 0x08) {
+        if (!in_range(data, at, 1)) return 0;
+        repeat += data[at++];
+      }
+      repeat = std::min(repeat, points - p);
+      const uint64_t x = (flag & 0x02) ? 1 : (flag & 0x10) ? 0 : 2;
+      const uint64_t y = (flag & 0x04) ? 1 : (flag & 0x20) ? 0 : 2;
+      coordinates += repeat * (x + y);
+      p += repeat;
+    }
+    at += coordinates;
+  } else {
+    bool instructions = false;
+    for (;;) {
+      if (!in_range(data, at, 4)) return 0;
+      const uint16_t flags = u16_or0(data, at);
+      at += 4 + ((flags & 0x01) ? 4 : 2);
+      at += (flags & 0x08) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
+      instructions |= (flags & 0x100) != 0;
+      if ((flags & 0x20) == 0) break;
+    }
+    if (instructions) {
+      if (!in_range(data, at, 2)) return 0;
+      at += 2 + uint64_t{u16_or0(data, at)};
+    }
+  }
+  return at <= data.size() ? at : 0;
+}
+
+// Each glyph's bytes in glyf, found as the outline reader finds them, so
+// that a kept glyph draws in the subset as it drew in the whole font (a
+// damaged entry clamped differently would turn an empty glyph into part of
+// another's data).
 struct Glyphs {
   Bytes glyf;
-  std::vector<uint32_t> offsets;  // n + 1, non-decreasing, inside glyf
+  std::vector<sfnt::GlyphSpan> spans;
 
-  uint32_t count() const { return uint32_t(offsets.size() - 1); }
-  Bytes glyph(uint32_t g) const { return glyf.subspan(offsets[g], offsets[g + 1] - offsets[g]); }
+  uint32_t count() const { return uint32_t(spans.size()); }
+  Bytes glyph(uint32_t g) const { return glyf.subspan(spans[g].offset, spans[g].size); }
 };
 
-Glyphs read_offsets(Bytes glyf, Bytes loca, bool long_offsets, uint32_t n) {
-  Glyphs out{glyf, std::vector<uint32_t>(size_t{n} + 1)};
-  const uint64_t glyf_len = glyf.size();
-  for (uint32_t i = 0; i <= n; ++i) {
-    uint64_t value = glyf_len;
-    if (long_offsets) {
-      if (auto v = sfnt::u32(loca, 4 * uint64_t{i})) value = *v;
-    } else {
-      if (auto v = sfnt::u16(loca, 2 * uint64_t{i})) value = uint64_t{*v} * 2;
-    }
-    value = std::min(value, glyf_len);
-    if (i > 0) value = std::max<uint64_t>(value, out.offsets[i - 1]);
-    out.offsets[i] = uint32_t(value);
+Glyphs read_spans(Bytes glyf, Bytes loca, bool long_offsets, uint32_t n) {
+  Glyphs out{glyf, std::vector<sfnt::GlyphSpan>(n)};
+  for (uint32_t g = 0; g < n; ++g) {
+    sfnt::GlyphSpan span = sfnt::glyph_span(loca, long_offsets, g, glyf.size());
+    // Only the record itself is copied, not the rest of the table.
+    if (!span.bounded) span.size = glyph_record_size(glyf.subspan(span.offset, span.size));
+    out.spans[g] = span;
   }
   return out;
 }
@@ -169,12 +215,12 @@ Result<SubsetFont> subset_truetype_font(Bytes font, const SubsetOptions& options
   const Bytes loca = dir->table(sfnt_tag("loca"));
   const Bytes glyf = dir->table(sfnt_tag("glyf"));
 
-  const bool long_offsets = u16_or0(head, 50) != 0;
-  const uint64_t entries = loca.size() / (long_offsets ? 4 : 2);
+  const bool long_offsets = sfnt::effective_long_loca(u16_or0(head, 50), loca, u16_or0(maxp, 4), glyf.size());
+  const uint64_t entries = sfnt::loca_entry_count(loca, long_offsets);
   const uint32_t n = entries == 0 ? 0 : uint32_t(std::min<uint64_t>(entries - 1, u16_or0(maxp, 4)));
   if (n == 0) return Error::font("font has no glyphs");
 
-  const Glyphs glyphs = read_offsets(glyf, loca, long_offsets, n);
+  const Glyphs glyphs = read_spans(glyf, loca, long_offsets, n);
   const std::vector<uint8_t> keep = keep_closure(glyphs, options.glyphs);
   uint32_t kept_end = 1;
   for (uint32_t g = n; g-- > 0;) {

@@ -363,7 +363,9 @@ TEST(TrueTypeSubset, Failures) {
       {[](TestFont& f) { f.find(sfnt_tag("maxp"))->resize(5); }, "missing maxp"},
       {[](TestFont& f) { f.remove(sfnt_tag("hhea")); }, "missing hhea"},
       {[](TestFont& f) { put_u16(*f.find(sfnt_tag("maxp")), 4, 0); }, "font has no glyphs"},
-      {[](TestFont& f) { f.find(sfnt_tag("loca"))->resize(4); }, "font has no glyphs"},
+      // Two bytes are no entry in either format (four would read as two
+      // short entries, the format the outline reader then settles on).
+      {[](TestFont& f) { f.find(sfnt_tag("loca"))->resize(2); }, "font has no glyphs"},
   };
   for (const auto& c : cases) {
     TestFont f = good;
@@ -377,13 +379,15 @@ TEST(TrueTypeSubset, Failures) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), Error::font("not a TrueType font"));
 
-  // Damaged loca and hmtx never fail: offsets are clamped, metrics read as 0.
+  // Damaged loca and hmtx never fail: glyphs read as the outline reader
+  // reads them, metrics as 0.
   TestFont damaged = good;
   put_u32(*damaged.find(sfnt_tag("loca")), 4, 0xFFFFFFF0);
   damaged.find(sfnt_tag("hmtx"))->resize(2);
   Parsed p = subset(damaged.bytes(), SubsetOptions{{1}, false, {}, {}});
   EXPECT_EQ(p.glyph_count(), 2u);
-  EXPECT_EQ(p.glyph_length(0), 16u) << "glyph 0 runs to the end of glyf";
+  EXPECT_EQ(p.glyph_length(0), 0u) << "glyph 0 ends past glyf and is not the last: it is empty";
+  EXPECT_EQ(p.glyph_length(1), 0u) << "glyph 1 starts past glyf";
 }
 
 TEST(TrueTypeSubset, CffOutlinesAreCopiedAndSaySo) {

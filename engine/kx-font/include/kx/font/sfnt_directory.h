@@ -60,6 +60,11 @@ std::optional<SfntDirectory> read_sfnt_directory(Bytes font, uint32_t face_index
 // all kept (lookups see the first).
 std::optional<SfntDirectory> sfnt_table_directory(Bytes font, uint32_t face_index);
 
+// Whether a table of the face runs past the end of the input. Both readers
+// above cut such a table; FreeType ignores it instead (all but hmtx and
+// vmtx), so the two would read different fonts from the same bytes.
+bool sfnt_has_cut_table(Bytes font, uint32_t face_index);
+
 // Number of faces: numFonts of a collection, 1 for any other data of at
 // least 4 bytes, 0 for shorter data or a collection header cut short.
 uint32_t sfnt_face_count(Bytes font);
