@@ -118,8 +118,9 @@ size_t utf8_start(const std::string& s, size_t at) {
 struct PageFacts {
   int blocks = 0;
   int fonts = 0;
-  KxRect extent{};  // the box of every text line and block
+  KxRect extent{};  // the box of every text line, block and character
   bool any_text = false;
+  bool complete = true;  // every block, line and character was walked
   std::vector<std::string> lines;  // texts of the lines walked
   std::vector<int> codepoints;
   std::vector<int> glyphs;
@@ -132,7 +133,8 @@ PageFacts walk_structure(KxTextPage* tp) {
   facts.fonts = kx_textpage_font_count(tp);
   check(facts.blocks >= 0 && facts.fonts >= 0, "negative block or font count");
   std::string joined;
-  bool complete = facts.blocks <= kMaxBlocks;
+  bool& complete = facts.complete;
+  complete = facts.blocks <= kMaxBlocks;
   bool first_text_block = true;
   for (int b = 0; b < std::min(facts.blocks, kMaxBlocks); ++b) {
     const int type = kx_textpage_block_type(tp, b);
@@ -168,10 +170,15 @@ PageFacts walk_structure(KxTextPage* tp) {
       joined += text.str();
       const int chars = kx_textpage_char_count(tp, b, l);
       check(chars >= 0, "negative char count");
+      if (chars > kMaxChars) complete = false;
       for (int c = 0; c < std::min(chars, kMaxChars); ++c) {
         KxChar ch{};
         check(kx_textpage_char(tp, b, l, c, &ch) == 0, "char");
         check(finite(ch.quad) && finite(ch.origin) && finite(ch.size), "char quad not finite");
+        // A character without width may lie outside its line's box.
+        for (KxPoint p : {ch.quad.p1, ch.quad.p2, ch.quad.p3, ch.quad.p4}) {
+          grow(facts.extent, facts.any_text, KxRect{p.x, p.y, p.x, p.y});
+        }
         check(ch.font >= 0 && ch.font < facts.fonts, "char font index out of range");
         check(ch.render_mode <= 7 && ch.wmode == wmode && ch.synthetic <= 1, "char fields");
         check(ch.codepoint <= 0x10ffff, "char codepoint beyond Unicode");
@@ -235,7 +242,7 @@ void search(KxTextPage* tp, const PageFacts& facts, Header h) {
   check_hits(tp, hits, written, kQuadCap);
   for (int q = 0; q < kQuadCap && written > 0; ++q) {
     if (q < hits[written - 1].quad_start + hits[written - 1].quad_count) {
-      check(finite(quads[q]) && (!facts.any_text || inside(facts.extent, quads[q])), "hit quad off the text");
+      check(finite(quads[q]) && (!facts.complete || inside(facts.extent, quads[q])), "hit quad off the text");
     }
   }
 }
@@ -251,14 +258,16 @@ void select(KxTextPage* tp, const PageFacts& facts, Header h, const KxRect& page
   std::vector<KxQuad> quads(static_cast<size_t>(std::min(total, 64)));
   check(kx_textpage_select_quads(tp, a, b, mode, quads.data(), static_cast<int>(quads.size())) == total,
         "selection quad count changed");
-  for (const KxQuad& q : quads) check(finite(q) && inside(facts.extent, q), "selection quad off the text");
+  for (const KxQuad& q : quads) {
+    check(finite(q) && (!facts.complete || inside(facts.extent, q)), "selection quad off the text");
+  }
   KxPoint sa = a, sb = b;
   KxRect box{};
   const int snapped = kx_textpage_snap(tp, &sa, &sb, mode, &box);
   check(snapped == (total > 0 ? 1 : 0), "snap disagrees with the selection");
   if (snapped == 1) {
     check(finite(sa) && finite(sb) && finite(box), "snapped points");
-    check(inside(facts.extent, sa) && inside(facts.extent, sb), "snapped points off the text");
+    check(!facts.complete || (inside(facts.extent, sa) && inside(facts.extent, sb)), "snapped points off the text");
   }
   if (total > 0) check(!text.str().empty() || facts.any_text, "selection with quads but no text");
 
