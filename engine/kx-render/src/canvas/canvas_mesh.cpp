@@ -11,6 +11,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "group_alpha.h"
 #include "kx/float_to_int.h"
 #include "kx/render/canvas.h"
@@ -21,7 +25,7 @@ namespace kx {
 
 namespace {
 
-constexpr double kMaxBox = 10'000'000;
+constexpr float kMaxBox = 10'000'000;
 // Triangles a run holds: few enough that a run's box stays tight on a
 // tessellated patch, many enough that skipping runs costs little.
 constexpr uint32_t kRunTriangles = 32;
@@ -30,7 +34,20 @@ constexpr uint32_t kRunTriangles = 32;
 constexpr uint64_t kWorkPerLook = 1 << 16;
 constexpr uint64_t kTriangleWork = 16;
 
-int32_t box_coord(float v) { return saturating_cast<int32_t>(std::clamp<double>(v, -kMaxBox, kMaxBox)); }
+// v limited to +-kMaxBox (NaN to -kMaxBox), in the range where the
+// integer roundings below are exact.
+float box_limit(float v) { return v > -kMaxBox ? (v < kMaxBox ? v : kMaxBox) : -kMaxBox; }
+
+// floor and ceil of a float within +-2^31, as integers: truncation then a
+// step (the library roundings are long sequences without SSE4.1).
+int32_t floor_int(float v) {
+  const auto i = static_cast<int32_t>(v);
+  return i - (v < static_cast<float>(i));
+}
+int32_t ceil_int(float v) {
+  const auto i = static_cast<int32_t>(v);
+  return i + (v > static_cast<float>(i));
+}
 
 float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
@@ -47,8 +64,10 @@ std::optional<IRect> triangle_box(const std::array<float, 6>& p) {
   if (!finite_area(twice_area(p))) return std::nullopt;
   const float min_x = std::min({p[0], p[2], p[4]}), max_x = std::max({p[0], p[2], p[4]});
   const float min_y = std::min({p[1], p[3], p[5]}), max_y = std::max({p[1], p[3], p[5]});
-  return IRect{box_coord(std::floor(min_x)), box_coord(std::floor(min_y)), box_coord(std::ceil(max_x) + 1),
-               box_coord(std::ceil(max_y) + 1)};
+  // ceil(max) + 1 is taken before the limit, as a float.
+  return IRect{floor_int(box_limit(min_x)), floor_int(box_limit(min_y)),
+               ceil_int(box_limit(static_cast<float>(ceil_int(box_limit(max_x))) + 1)),
+               ceil_int(box_limit(static_cast<float>(ceil_int(box_limit(max_y))) + 1))};
 }
 
 void store_le32(uint8_t* p, uint32_t v) {
@@ -147,7 +166,37 @@ struct TriangleSetup {
     const float k0 = rgb[2], k1 = rgb[5] - k0, k2 = rgb[8] - k0;
     const size_t last = table ? table->size() - 1 : 0;
     const float m = static_cast<float>(last);
-    for (size_t k = 0; k < n; ++k, px += 4) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, with the same operations in the same order as
+    // the loop below, so that both give the same bytes.
+    if (!table) {
+      const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f), scale = _mm_set1_ps(255);
+      const __m128 vax = _mm_set1_ps(ax), vbx = _mm_set1_ps(bx), vb1 = _mm_set1_ps(b1_row), vb2 = _mm_set1_ps(b2_row);
+      const __m128 vleft = _mm_set1_ps(left);
+      const __m128 vr0 = _mm_set1_ps(r0), vr1 = _mm_set1_ps(r1), vr2 = _mm_set1_ps(r2);
+      const __m128 vg0 = _mm_set1_ps(g0), vg1 = _mm_set1_ps(g1), vg2 = _mm_set1_ps(g2);
+      const __m128 vk0 = _mm_set1_ps(k0), vk1 = _mm_set1_ps(k1), vk2 = _mm_set1_ps(k2);
+      const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      const auto column = static_cast<int32_t>(c0);
+      for (; k + 4 <= n; k += 4, px += 16) {
+        const __m128i cols = _mm_add_epi32(_mm_set1_epi32(column + static_cast<int32_t>(k)), _mm_set_epi32(3, 2, 1, 0));
+        const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(cols), half), vleft);
+        const __m128 b1 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(vax, dx), vb1), zero), one);
+        const __m128 b2 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(vbx, dx), vb2), zero), _mm_sub_ps(one, b1));
+        auto channel = [&](__m128 c0v, __m128 c1v, __m128 c2v) {
+          const __m128 c = _mm_add_ps(_mm_add_ps(c0v, _mm_mul_ps(b1, c1v)), _mm_mul_ps(b2, c2v));
+          const __m128 clamped = _mm_min_ps(_mm_max_ps(c, zero), one);
+          return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, scale), half));
+        };
+        const __m128i word = _mm_or_si128(
+            _mm_or_si128(channel(vr0, vr1, vr2), _mm_slli_epi32(channel(vg0, vg1, vg2), 8)),
+            _mm_or_si128(_mm_slli_epi32(channel(vk0, vk1, vk2), 16), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), word);
+      }
+    }
+#endif
+    for (; k < n; ++k, px += 4) {
       const float dx = static_cast<float>(c0 + static_cast<int64_t>(k)) + 0.5f - left;
       const float b1 = std::min(std::max(ax * dx + b1_row, 0.0f), 1.0f);
       const float b2 = std::min(std::max(bx * dx + b2_row, 0.0f), 1.0f - b1);
@@ -243,19 +292,22 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
     const auto& p = t.xy;
     const float min_y = std::min({p[1], p[3], p[5]}), max_y = std::max({p[1], p[3], p[5]});
     // Rows whose centre line meets the triangle.
-    const int32_t row0 = std::max<int32_t>(box.y0, box_coord(std::ceil(min_y - 0.5f)));
-    const int32_t row1 = std::min<int32_t>(box.y1, box_coord(std::floor(max_y - 0.5f)) + 1);
+    const int32_t row0 = std::max<int32_t>(box.y0, ceil_int(box_limit(min_y - 0.5f)));
+    const int32_t row1 = std::min<int32_t>(box.y1, floor_int(box_limit(max_y - 0.5f)) + 1);
+    // Column bounds are limited to just outside the box before rounding.
+    const float left = static_cast<float>(box.x0) - 1, right = static_cast<float>(box.x1) + 1;
+    auto within = [&](float v) { return v > left ? (v < right ? v : right) : left; };
     for (int32_t row = row0; row < row1; ++row) {
       const float yc = static_cast<float>(row) + 0.5f;
       float xmin, xmax;
       setup.extent(yc, xmin, xmax);
       if (!(xmin <= xmax)) continue;
-      const int64_t c0 = std::max<int64_t>(box.x0, saturating_cast<int64_t>(std::ceil(xmin - 0.5f)));
-      const int64_t c1 = std::min<int64_t>(int64_t{box.x1} - 1, saturating_cast<int64_t>(std::floor(xmax - 0.5f)));
+      const int32_t c0 = std::max(box.x0, ceil_int(within(xmin - 0.5f)));
+      const int32_t c1 = std::min(box.x1 - 1, floor_int(within(xmax - 0.5f)));
       if (c1 < c0) continue;
       const size_t n = static_cast<size_t>(c1 - c0 + 1);
       work += n;
-      const int32_t x0 = static_cast<int32_t>(c0);
+      const int32_t x0 = c0;
       uint8_t* dst = layer.pixels.data() + (static_cast<size_t>(row - layer.rect.y0) * lw + (x0 - layer.rect.x0)) * 4;
       if (in_place) {
         setup.shade(yc, c0, n, table, dst);

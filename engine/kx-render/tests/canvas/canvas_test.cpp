@@ -301,5 +301,43 @@ TEST(CanvasMeshTest, ColourTableLookup) {
   }
 }
 
+TEST(CanvasMeshTest, PixelsDoNotDependOnWhereTheCanvasStarts) {
+  // Bands and tiles start at other columns and rows: each pixel of a mesh
+  // must come out the same whichever canvas draws it (opaque meshes are
+  // written four pixels at a time from the first column a row covers).
+  MeshItem mesh;
+  mesh.bounds = {0, 0, 40, 40};
+  uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) % 4000) / 100;
+  };
+  for (int i = 0; i < 60; ++i) {
+    PreparedTriangle t{};
+    for (float& v : t.xy) v = next();
+    for (float& c : t.rgb) c = next() / 40;
+    mesh.triangles.push_back(t);
+  }
+  index_mesh_runs(mesh);
+  for (const bool translucent : {false, true}) {
+    mesh.opacity = translucent ? 128 : 255;
+    auto whole = Canvas::create(0, 0, 40, 40, true);
+    whole.draw_mesh(mesh);
+    const auto expected = std::move(whole).into_pixels();
+    for (const IRect part : {IRect{3, 0, 40, 40}, IRect{1, 5, 38, 17}, IRect{13, 22, 33, 40}}) {
+      auto canvas = Canvas::create(part.x0, part.y0, part.width(), part.height(), true);
+      canvas.draw_mesh(mesh);
+      const auto got = std::move(canvas).into_pixels();
+      for (int32_t y = part.y0; y < part.y1; ++y) {
+        for (int32_t x = part.x0; x < part.x1; ++x) {
+          ASSERT_EQ(pixel_at(got, part.width(), x - part.x0, y - part.y0), pixel_at(expected, 40, x, y))
+              << "pixel " << x << "," << y << " of part at " << part.x0 << "," << part.y0
+              << (translucent ? " (translucent)" : "");
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx
