@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kx/core/worker_pool.h"
+#include "kx/render/band_item_index.h"
 #include "kx/render/band_raster.h"
 #include "kx/render/band_stop.h"
 #include "kx/render/canvas.h"
@@ -18,11 +19,11 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kBandRows = 128;
-
-bool meets(const IRect& a, const IRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+constexpr uint64_t kBandPixels = uint64_t{1} << 17;
 
 struct BandJob {
   std::span<const DisplayItem> items;
+  const BandItemIndex* index = nullptr;
   int32_t x = 0;
   int32_t y = 0;
   uint32_t band_rows = kBandRows;
@@ -35,24 +36,6 @@ struct BandJob {
   std::optional<BandStop> stop;
   std::atomic<uint32_t> done{0};
 };
-
-// The items a band replays: from the first structural item or the first
-// drawing item that meets the band, every structural item and every
-// drawing item that meets it. Empty when nothing drawn meets the band.
-std::vector<uint32_t> band_items(std::span<const DisplayItem> items, const IRect& band) {
-  std::vector<uint32_t> kept;
-  bool draws = false;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const std::optional<IRect> bounds = items[i].drawing_bounds();
-    if (bounds) {
-      if (!meets(*bounds, band)) continue;
-      draws = true;
-    }
-    kept.push_back(static_cast<uint32_t>(i));
-  }
-  if (!draws) kept.clear();
-  return kept;
-}
 
 void write_bgra_row(const uint8_t* src, uint8_t* dst, uint32_t width, bool alpha) {
   for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
@@ -81,7 +64,8 @@ void draw_band(BandJob& job, uint32_t index) {
   const IRect band{job.x, static_cast<int32_t>(std::clamp<int64_t>(by, INT32_MIN, INT32_MAX)),
                    static_cast<int32_t>(std::min<int64_t>(int64_t{job.x} + width, INT32_MAX)),
                    static_cast<int32_t>(std::clamp<int64_t>(by + rows, INT32_MIN, INT32_MAX))};
-  const std::vector<uint32_t> kept = band_items(job.items, band);
+  std::vector<uint32_t> kept;
+  job.index->select(band, kept);
   if (!kept.empty()) {
     const bool antialias = !flags.no_antialias;
     std::optional<Canvas> canvas;
@@ -123,15 +107,23 @@ void draw_band(BandJob& job, uint32_t index) {
 
 }  // namespace
 
-Status render_items_in_bands(std::span<const DisplayItem> items, std::pair<int32_t, int32_t> origin, Pixmap& target,
-                             const RenderFlags& flags, bool over_existing, const std::shared_ptr<RenderMonitor>& monitor,
-                             bool bgra) {
+uint32_t list_band_rows(uint32_t width, uint32_t height) {
+  const uint64_t rows = std::max<uint64_t>(kBandRows, kBandPixels / std::max<uint32_t>(width, 1));
+  return static_cast<uint32_t>(std::min<uint64_t>(height, rows));
+}
+
+Status render_items_in_bands(std::span<const DisplayItem> items, const BandItemIndex* index,
+                             std::pair<int32_t, int32_t> origin, Pixmap& target, const RenderFlags& flags,
+                             bool over_existing, const std::shared_ptr<RenderMonitor>& monitor, bool bgra) {
   if (target.width == 0 || target.height == 0) return ok_status();
+  std::optional<BandItemIndex> own;
+  if (!index) index = &own.emplace(items);
   BandJob job;
   job.items = items;
+  job.index = index;
   job.x = origin.first;
   job.y = origin.second;
-  job.band_rows = std::min(target.height, kBandRows);
+  job.band_rows = list_band_rows(target.width, target.height);
   job.bands = (target.height + job.band_rows - 1) / job.band_rows;
   job.target = &target;
   job.flags = &flags;

@@ -89,7 +89,7 @@ Status DisplayList::draw_direct(const Matrix& full, const IRect& placement, Pixm
   KX_TRY_ASSIGN(Recorded recorded,
                 record_items(m, clip, !flags.no_antialias, flags.overprint_preview, annotations, monitor));
   if (recorded.aborted) return abort_error();
-  return render_items_in_bands(recorded.items, {0, 0}, target, flags, over_existing, monitor, bgra);
+  return render_items_in_bands(recorded.items, nullptr, {0, 0}, target, flags, over_existing, monitor, bgra);
 }
 
 Status DisplayList::recording(const Matrix& full, const IRect& device, const IRect& placement, Pixmap& target,
@@ -154,8 +154,9 @@ Status DisplayList::recording(const Matrix& full, const IRect& device, const IRe
       cell->error = abort_error();
     } else {
       auto kept = std::make_shared<KeptRecording>();
-      kept->bytes = recording_bytes(recorded->items);
       kept->items = std::move(recorded->items);
+      kept->index = std::make_shared<const BandItemIndex>(kept->items);
+      kept->bytes = recording_bytes(kept->items) + kept->index->memory_bytes();
       cell->recording = std::move(kept);
     }
     cell->filled.store(true, std::memory_order_release);
@@ -175,7 +176,7 @@ Status DisplayList::recording(const Matrix& full, const IRect& device, const IRe
   }
   if (kept) {
     const std::pair<int32_t, int32_t> origin{to_i32(static_cast<double>(placement.x0) - fe), to_i32(static_cast<double>(placement.y0) - ff)};
-    return render_items_in_bands(kept->items, origin, target, flags, over_existing, monitor, bgra);
+    return render_items_in_bands(kept->items, kept->index.get(), origin, target, flags, over_existing, monitor, bgra);
   }
   if (made_here && cell->error) return *cell->error;
   return draw_direct(full, placement, target, flags, annotations, monitor, over_existing, bgra);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr size_t kParallelFillBytes = 33554431;
 constexpr size_t kFillChunk = size_t{1} << 20;
-constexpr uint32_t kBandRows = 128;
 
 void fill_white(std::vector<uint8_t>& data) {
   if (data.size() <= kParallelFillBytes) {
@@ -74,7 +73,7 @@ Result<Pixmap> render_display_list_into(const DisplayListPtr& list, const Matrix
   const auto w = static_cast<uint32_t>(w64);
   const auto h = static_cast<uint32_t>(h64);
   const uint32_t channels = bgra ? 4 : (flags.gray ? 1 : 3) + (flags.alpha ? 1 : 0);
-  KX_TRY(check_page_pixmap_budget(w, h, channels, uint64_t{std::min(h, kBandRows)} * w * 8, list->limits()));
+  KX_TRY(check_page_pixmap_budget(w, h, channels, uint64_t{list_band_rows(w, h)} * w * 8, list->limits()));
   KX_TRY_ASSIGN(Pixmap out, new_page_pixmap(w, h, ColorKind::rgb(), flags.alpha || bgra, list->limits()));
   if (bgra && !flags.alpha) std::memset(out.data.data(), 0xFF, out.data.size());
   out.x = target.x0;

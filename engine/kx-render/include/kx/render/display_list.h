@@ -19,6 +19,7 @@
 #include "kx/geometry.h"
 #include "kx/limits.h"
 #include "kx/pixmap.h"
+#include "kx/render/band_item_index.h"
 #include "kx/render/display_item.h"
 #include "kx/render/page_snapshot.h"
 #include "kx/render/render_caches.h"
@@ -52,7 +53,8 @@ struct RecordingKey {
 // The items of one device transform, immutable once made.
 struct KeptRecording {
   DisplayItems items;
-  uint64_t bytes = 0;  // 48 an item, plus 64 + width / 4 for every fill
+  std::shared_ptr<const BandItemIndex> index;  // of `items`, shared by every render
+  uint64_t bytes = 0;  // 48 an item, plus 64 + width / 4 for every fill, plus the index
 };
 
 class DisplayList;
@@ -162,12 +164,20 @@ class DisplayList {
 // Display lists that exist now, in the whole process.
 uint64_t live_display_lists();
 
+// Rows of the bands a w x h target is drawn in: 128, or more for a narrow
+// target, so that a tile is drawn as one band (every band pays for choosing
+// its items, its canvas, and walking each path and soft mask that reaches
+// it), never more than about 2^17 pixels a band beyond 128 rows.
+uint32_t list_band_rows(uint32_t width, uint32_t height);
+
 // Draws items recorded in a device space into `target`, whose top-left pixel
-// is `origin` of that space, in bands of up to 128 rows (in parallel when the
-// target is large). A stop request seen at any band fails the call with the
-// abort error, after telling the monitor once; finished bands stay drawn.
-Status render_items_in_bands(std::span<const DisplayItem> items, std::pair<int32_t, int32_t> origin, Pixmap& target,
-                             const RenderFlags& flags, bool over_existing, const std::shared_ptr<RenderMonitor>& monitor,
-                             bool bgra);
+// is `origin` of that space, in bands of list_band_rows rows (in parallel
+// when the target is large), each band replaying only what `index` (of `items`; made
+// for this call when null) selects for it. A stop request seen at any band
+// fails the call with the abort error, after telling the monitor once;
+// finished bands stay drawn.
+Status render_items_in_bands(std::span<const DisplayItem> items, const BandItemIndex* index,
+                             std::pair<int32_t, int32_t> origin, Pixmap& target, const RenderFlags& flags,
+                             bool over_existing, const std::shared_ptr<RenderMonitor>& monitor, bool bgra);
 
 }  // namespace kx

@@ -17,6 +17,10 @@ namespace kx {
 
 // The device rectangle `clip` (default: the whole page) of the list under
 // `m` (page points to device pixels, after the page's own rotation).
+// Rectangles as wide as the page give exactly the rows of the whole page.
+// A narrower one starts the coverage of each path row at its own left edge
+// (accumulated in floating point), so where a path's anti-aliased edge
+// crosses into it a sample may differ from the whole page by one level.
 Result<Pixmap> render_display_list(const DisplayListPtr& list, const Matrix& m, std::optional<IRect> clip,
                                    const RenderFlags& flags, std::shared_ptr<RenderMonitor> monitor = nullptr);
 // The same as 4-byte B, G, R, A with straight alpha.
