@@ -38,27 +38,37 @@ void RenderInterpreter::select_font(std::string_view name) {
 RenderFontPtr RenderInterpreter::load_font(std::string_view name) {
   std::optional<Object> entry = lookup_resource("Font", name);
   if (!entry) return nullptr;
-  if (!entry->is_ref() && !entry->is_array() && !entry->is_dict() && !entry->is_stream()) {
-    return RenderFont::load_shared(*doc_, *entry);
-  }
-  std::shared_ptr<FontSlot> slot = caches_->text.font_slot(font_key(*entry), [&] { return shared_font_slot(*entry); });
-  std::call_once(slot->loaded, [&] {
-    slot->source = *entry;
-    slot->font = RenderFont::load_shared(*doc_, *entry);
-    slot->ready.store(true, std::memory_order_release);
-  });
-  return slot->font;
+  return load_resource_font(*doc_, *caches_, *entry);
 }
 
 std::shared_ptr<FontSlot> RenderInterpreter::shared_font_slot(const Object& entry) const {
+  return shared_resource_font_slot(*caches_, entry);
+}
+
+std::shared_ptr<FontSlot> shared_resource_font_slot(const RenderCaches& caches, const Object& entry) {
   // Only fonts the snapshot fingerprinted are shared: a direct dictionary,
   // or a font of a plain renderer's live document, may change unseen.
   const std::optional<ObjRef> ref = entry.as_ref();
-  const std::shared_ptr<const RenderCaches::SnapshotIdentities> ids = caches_->snapshot_identities();
+  const std::shared_ptr<const RenderCaches::SnapshotIdentities> ids = caches.snapshot_identities();
   if (!ref || !ids) return nullptr;
   const std::optional<uint64_t> fingerprint = ids->font_stamp(ref->num);
   if (!fingerprint) return nullptr;
   return font_cache_slot(FontCacheKey{ids->document, ids->source, ref->num, ref->gen, *fingerprint});
+}
+
+RenderFontPtr load_resource_font(const Document& doc, RenderCaches& caches, const Object& entry) {
+  if (!entry.is_ref() && !entry.is_array() && !entry.is_dict() && !entry.is_stream()) {
+    return RenderFont::load_shared(doc, entry);
+  }
+  std::shared_ptr<FontSlot> slot =
+      caches.text.font_slot(font_key(entry), [&] { return shared_resource_font_slot(caches, entry); });
+  // A slot another thread is loading is waited for, not loaded twice.
+  std::call_once(slot->loaded, [&] {
+    slot->source = entry;
+    slot->font = RenderFont::load_shared(doc, entry);
+    slot->ready.store(true, std::memory_order_release);
+  });
+  return slot->font;
 }
 
 void RenderInterpreter::apply_tj_number(float n) {

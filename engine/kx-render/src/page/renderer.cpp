@@ -11,7 +11,10 @@
 #include "kx/core/document.h"
 #include "kx/core/page.h"
 #include "kx/render/band_raster.h"
+#include "kx/core/worker_pool.h"
+#include "kx/render/page_preload.h"
 #include "kx/render/render_interpreter.h"
+#include "kx/render/side_tasks.h"
 
 namespace kx {
 
@@ -85,13 +88,19 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 
   // Drawn in one lane, the page's rows are appended as the bands write
-  // them, so the buffer is never cleared first.
+  // them, so the buffer is never cleared first. Drawn in several, the
+  // cleared buffer is made on a pool thread while the page is recorded.
   const bool append = lanes <= 1;
-  Result<Pixmap> made = append ? empty_page_pixmap(width, height, options.color, options.alpha, limits_)
-                               : Pixmap::create_limited(width, height, options.color, options.alpha, limits_);
-  if (!made) return made.error();
-  Pixmap pixmap = std::move(*made);
-  pixmap.xres = pixmap.yres = resolution(options);
+  std::optional<Result<Pixmap>> made;
+  SideTask make_pixmap([&] {
+    made.emplace(append ? empty_page_pixmap(width, height, options.color, options.alpha, limits_)
+                        : Pixmap::create_limited(width, height, options.color, options.alpha, limits_));
+    if (*made) (*made)->xres = (*made)->yres = resolution(options);
+  });
+  if (append) {
+    make_pixmap.run_or_wait();
+    if (!*made) return made->error();
+  }
 
   const Matrix render = Matrix::concat(device, Matrix::translate(static_cast<float>(-area->x0),
                                                                  static_cast<float>(-area->y0)));
@@ -120,22 +129,50 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   if (!gray) {
     interp.set_flush_sink([&](DisplayItems batch) {
       if (bands_stopped) return;
-      bands_stopped = !rasterise_in_bands(params, batch, pixmap, drawn_before);
+      make_pixmap.run_or_wait();
+      if (!made || !*made) {
+        bands_stopped = true;
+        return;
+      }
+      bands_stopped = !rasterise_in_bands(params, batch, **made, drawn_before);
       drawn_before = true;
     });
   }
 
+  // The page's fonts load on idle pool threads while the recording runs;
+  // the recording waits only for a font it needs that is still loading.
+  std::vector<std::unique_ptr<SideTask>> font_loads;
+  if (worker_thread_count() > 1) {
+    for (Object& entry : resource_font_entries(*doc_, page->resources, kMaxFontPreloads)) {
+      font_loads.push_back(std::make_unique<SideTask>(
+          [this, entry = std::move(entry)] { load_resource_font(*doc_, *caches_, entry); }));
+    }
+  }
+  std::vector<SideTask*> side;
+  if (!append) side.push_back(&make_pixmap);
+  for (const auto& task : font_loads) side.push_back(task.get());
+
   auto reader = std::make_shared<DecodeReader>(std::move(*content));
   const Object resources = Object::from_dict(page->resources);
-  const bool saved = interp.save_state();
-  interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
-                     resources);
-  if (saved) interp.restore_state();
-  if (options.annotations && !page->annots.empty() && !interp.stopped() && !bands_stopped) {
-    interp.draw_annotations(page->annots, render, resources, page->rotation);
-  }
+  Recording recording;
+  run_beside(
+      [&] {
+        const bool saved = interp.save_state();
+        interp.run_content(
+            ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }), resources);
+        if (saved) interp.restore_state();
+        if (options.annotations && !page->annots.empty() && !interp.stopped() && !bands_stopped) {
+          interp.draw_annotations(page->annots, render, resources, page->rotation);
+        }
+        if (!interp.aborted() && !bands_stopped) recording = interp.finish();
+      },
+      side);
+  if (made && !*made) return made->error();
   if (interp.aborted() || bands_stopped) return abort_error();
-  const Recording recording = interp.finish();
+  make_pixmap.run_or_wait();
+  if (!made) return Error::limit("cannot allocate the page pixmap");
+  if (!*made) return made->error();
+  Pixmap pixmap = std::move(**made);
   if (!rasterise_in_bands(params, recording.items, pixmap, drawn_before)) return abort_error();
   return pixmap;
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <limits>
 #include <atomic>
 #include <thread>
@@ -176,6 +179,39 @@ TEST(RenderPage, BandHeightsAndThreadsGiveTheSamePixels) {
   done = true;
   editor.join();
   for (const Pixmap& pm : results) EXPECT_EQ(pm.data, reference.data);
+}
+
+// Fonts loaded on pool threads while the recording runs draw as fonts the
+// renderer had loaded before: a page of ten fonts (one a bad entry, one
+// never used) from fresh renderers on several threads at once.
+TEST(RenderPage, FontsLoadedBesideTheRecordingDrawLikeFontsLoadedBefore) {
+  const char* const names[] = {"Helvetica", "Times-Roman", "Courier", "Helvetica-Bold", "Times-Italic",
+                               "Courier-Bold", "Symbol", "Helvetica-Oblique"};
+  std::string resources = "<< /Font << ";
+  std::string content = "BT 9 TL 1 0 0 1 4 90 Tm\n";
+  for (size_t i = 0; i < std::size(names); ++i) {
+    resources += "/F" + std::to_string(i) + " << /Type /Font /Subtype /Type1 /BaseFont /" + names[i] + " >> ";
+    content += "/F" + std::to_string(i) + " 8 Tf (Fonts 0123 beside the recording) ' ";
+    if (i % 3 == 0) content += "2 Tr ";
+  }
+  resources += "/Bad 99 0 R /Unused << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> >> >>";
+  content += "/Bad 8 Tf (not a font) ' ET";
+  const DocPtr doc = page_document({{content, "0 0 200 100", resources}});
+  const RenderOptions o = at_scale(8);  // 1600 x 800: drawn in bands when the pool has threads
+  const Renderer first(doc);
+  ASSERT_TRUE(first.render_page(0, o));
+  const Pixmap reference = first.render_page(0, o).value();
+  EXPECT_FALSE(all_bytes(reference, 255));
+  std::vector<std::thread> threads;
+  std::vector<Result<Pixmap>> results(6, Error::other("not run"));
+  for (size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&, t] { results[t] = Renderer(doc).render_page(0, o); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const Result<Pixmap>& pm : results) {
+    ASSERT_TRUE(pm) << pm.error().to_string();
+    EXPECT_EQ(pm->data, reference.data);
+  }
 }
 
 TEST(RenderPage, ABudgetStopsTheDrawingButNotTheRender) {

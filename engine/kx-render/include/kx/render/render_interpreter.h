@@ -74,6 +74,14 @@ struct PendingPaint {
 std::optional<DeviceShape> device_shape_from_path(const Path& path, const Matrix& m, FillRule rule,
                                                   const Limits& limits);
 
+// The font of a Font resource entry (as stored), loaded once per entry and
+// document into the caches' slot: a thread that finds the slot loading
+// waits for it. Safe to call from any thread beside a recording.
+RenderFontPtr load_resource_font(const Document& doc, RenderCaches& caches, const Object& entry);
+// The process-wide slot of a font resource of a snapshot, or null when the
+// font is not one the snapshot fingerprinted.
+std::shared_ptr<FontSlot> shared_resource_font_slot(const RenderCaches& caches, const Object& entry);
+
 class RenderInterpreter {
  public:
   static constexpr size_t kMaxSavedStates = 512;

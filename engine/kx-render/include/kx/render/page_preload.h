@@ -1,0 +1,21 @@
+// What a page render can prepare before its recording needs it.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "kx/core/object.h"
+
+namespace kx {
+
+class Document;
+
+// Fonts a render loads ahead of its recording at most.
+inline constexpr size_t kMaxFontPreloads = 64;
+
+// The entries of the /Font dictionary of `resources`, as stored (the
+// values a Tf would look up), in order and at most `max`: references and
+// direct dictionaries only. None when there is no readable /Font.
+std::vector<Object> resource_font_entries(const Document& doc, const Dict& resources, size_t max);
+
+}  // namespace kx
