@@ -57,6 +57,7 @@ Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const I
   interp.set_overprint_simulation(overprint_preview);
   if (monitor) interp.set_monitor(monitor);
   interp.set_flush_limit(kRecordingFlushLimit);
+  interp.set_batch_glyph_masks(true);
   auto reader = std::make_shared<DecodeReader>(std::move(content));
   const Object resources = Object::from_dict(page.resources);
   const bool saved = interp.save_state();

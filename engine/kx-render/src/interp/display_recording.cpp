@@ -185,6 +185,7 @@ bool RenderInterpreter::charge_paint() {
 
 void RenderInterpreter::flush_items() {
   if (memory_estimate_ < flush_limit_ || group_depth_ > 0 || soft_mask_depth_ > 0 || !flush_sink_) return;
+  complete_and_compact_glyph_items();
   DisplayItems batch = std::exchange(items_, DisplayItems{});
   std::vector<const DisplayItem::Clip*> open;
   for (const DisplayItem& item : batch) {
@@ -206,6 +207,7 @@ void RenderInterpreter::flush_items() {
 }
 
 Recording RenderInterpreter::finish() {
+  complete_and_compact_glyph_items();
   for (uint64_t i = 0; i < state_.clip_count; ++i) items_.push_back(DisplayItem::pop_clip());
   state_.clip_count = 0;
   return {std::move(items_), cut_short_ || aborted_};

@@ -58,10 +58,13 @@ std::optional<DeviceShape> mask_shape(const GlyphMask& mask, int64_t px, int64_t
 
 }  // namespace
 
-std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word,
-                                        float pixel_size, const GlyphOutlineSource& outline,
-                                        const Matrix& glyph_matrix, float width_scale) {
-  if (!context.anti_alias) return glyph_path_shape(outline, glyph_matrix, context.limits);
+GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word, float pixel_size,
+                       const GlyphOutlineSource& outline, const Matrix& glyph_matrix, float width_scale) {
+  GlyphLookup found;
+  if (!context.anti_alias) {
+    found.shape = glyph_path_shape(outline, glyph_matrix, context.limits);
+    return found;
+  }
 
   // Upright text needs fewer sub-pixel phases the larger it is.
   int steps_x = 4;
@@ -74,7 +77,7 @@ std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t fo
   const int64_t ry = round_steps(glyph_matrix.f, steps_y);
   const int64_t px = floor_div(rx, steps_x);
   const int64_t py = floor_div(ry, steps_y);
-  if (std::llabs(px) >= kMaxGlyphPosition || std::llabs(py) >= kMaxGlyphPosition) return std::nullopt;
+  if (std::llabs(px) >= kMaxGlyphPosition || std::llabs(py) >= kMaxGlyphPosition) return found;
   const int64_t phase_x = rx - px * steps_x;
   const int64_t phase_y = ry - py * steps_y;
 
@@ -82,31 +85,58 @@ std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t fo
                                       static_cast<uint8_t>(phase_y));
   const uint64_t hash = GlyphMemo::slot_hash(key);
 
-  if (std::optional<GlyphMask> memo = context.memo.find(key, hash)) return mask_shape(*memo, px, py);
+  if (std::optional<GlyphMask> memo = context.memo.find(key, hash)) {
+    found.shape = mask_shape(*memo, px, py);
+    return found;
+  }
   if (std::optional<GlyphMask> cached = glyph_cache_find(key)) {
     context.memo.store(key, hash, *cached);
-    return mask_shape(*cached, px, py);
+    found.shape = mask_shape(*cached, px, py);
+    return found;
   }
 
-  const std::shared_ptr<const Path> path = outline.outline();
-  if (!path || path->empty()) return std::nullopt;
+  std::shared_ptr<const Path> path = outline.outline();
+  if (!path || path->empty()) return found;
   const Rect box = glyph_matrix.transform_rect(path->bounds());
   if (!(box.x1 - box.x0 <= kMaxCachedGlyphPixels) || !(box.y1 - box.y0 <= kMaxCachedGlyphPixels)) {
-    return glyph_path_shape(GlyphOutlineSource{nullptr, 0, path}, glyph_matrix, context.limits);
+    found.shape = glyph_path_shape(GlyphOutlineSource{nullptr, 0, path}, glyph_matrix, context.limits);
+    return found;
   }
   Matrix at_phase = glyph_matrix;
   at_phase.e = static_cast<float>(phase_x) / static_cast<float>(steps_x);
   at_phase.f = static_cast<float>(phase_y) / static_cast<float>(steps_y);
+  found.missing = MissingGlyphMask{key, hash, std::move(path), at_phase, px, py, box};
+  return found;
+}
+
+GlyphMask rasterise_glyph_mask(const MissingGlyphMask& missing, const Limits& limits) {
   GlyphMask mask;
-  if (Result<EdgeList> edges = flatten_path(path->segments(), at_phase, context.limits);
+  if (Result<EdgeList> edges = flatten_path(missing.outline->segments(), missing.at_phase, limits);
       edges && !edges->edges.empty()) {
-    if (Result<CoverageMask> raster = rasterize_mask(*edges, context.limits)) {
+    if (Result<CoverageMask> raster = rasterize_mask(*edges, limits)) {
       mask = std::make_shared<const CoverageMask>(std::move(*raster));
     }
   }
-  glyph_cache_insert(key, mask);
-  context.memo.store(key, hash, mask);
+  return mask;
+}
+
+void keep_glyph_mask(GlyphMemo& memo, const MissingGlyphMask& missing, const GlyphMask& mask) {
+  glyph_cache_insert(missing.key, mask);
+  memo.store(missing.key, missing.hash, mask);
+}
+
+std::optional<DeviceShape> placed_glyph_mask(const GlyphMask& mask, int64_t px, int64_t py) {
   return mask_shape(mask, px, py);
+}
+
+std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word,
+                                        float pixel_size, const GlyphOutlineSource& outline,
+                                        const Matrix& glyph_matrix, float width_scale) {
+  GlyphLookup found = find_glyph(context, font_id, glyph_word, pixel_size, outline, glyph_matrix, width_scale);
+  if (!found.missing) return std::move(found.shape);
+  const GlyphMask mask = rasterise_glyph_mask(*found.missing, context.limits);
+  keep_glyph_mask(context.memo, *found.missing, mask);
+  return mask_shape(mask, found.missing->px, found.missing->py);
 }
 
 }  // namespace kx

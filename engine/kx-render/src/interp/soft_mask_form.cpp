@@ -157,6 +157,8 @@ std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dic
 
   // Record the group on its own, under the state of the gs without its
   // transparency, then put everything back.
+  // Waiting glyph items are completed in the list that holds them.
+  complete_glyph_items();
   DisplayItems outer_items = std::move(items_);
   items_.clear();
   std::vector<GraphicsState> outer_saved = std::move(saved_states_);
@@ -177,6 +179,7 @@ std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dic
   naive_cmyk_ = outer_naive;
   for (uint64_t i = 0; i < state_.clip_count; ++i) items_.push_back(DisplayItem::pop_clip());
 
+  complete_glyph_items();
   auto recorded = std::make_shared<const DisplayItems>(std::move(items_));
   items_ = std::move(outer_items);
   saved_states_ = std::move(outer_saved);

@@ -155,8 +155,17 @@ void RenderInterpreter::show_program_glyph(const RenderFont& font, uint32_t code
   std::optional<DeviceShape> fill;
   if (fills) {
     GlyphRenderContext context{glyph_memo_, doc_->limits(), anti_alias_};
-    fill = render_glyph(context, font.id(), glyph.glyph, placement.pixel_size,
-                        GlyphOutlineSource{program, glyph_id, nullptr}, device, s);
+    const GlyphOutlineSource source{program, glyph_id, nullptr};
+    if (batch_glyph_masks_ && !strokes && glyph_item_road()) {
+      GlyphLookup found = find_glyph(context, font.id(), glyph.glyph, placement.pixel_size, source, device, s);
+      if (found.missing) {
+        record_missing_glyph(std::move(*found.missing));
+      } else {
+        fill = std::move(found.shape);
+      }
+    } else {
+      fill = render_glyph(context, font.id(), glyph.glyph, placement.pixel_size, source, device, s);
+    }
   }
   // Stroking and clipping need the outline itself, fetched once for both.
   std::shared_ptr<const Path> outline;

@@ -111,6 +111,7 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   RenderInterpreter interp(doc_, caches_, render, clip, index);
   interp.set_flush_limit(std::clamp<uint64_t>(uint64_t{width} * height / 2, 0x200000, 0x400000));
   if (options.monitor) interp.set_monitor(options.monitor);
+  interp.set_batch_glyph_masks(true);
   BandParams params;
   params.background = options.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
   params.band_rows = rows;

@@ -142,6 +142,81 @@ TEST(TextFonts, MissingFontFallsBackWithOneWarning) {
   EXPECT_EQ(r.caches->text.font_count(), 0u);  // the number never reached the font map
 }
 
+// Glyph masks rasterised in batches give the items of masks rasterised as
+// each glyph is shown: same order, bounds, placement, colour and coverage.
+// Each run is a fresh document, so no mask comes from an earlier run.
+TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
+  struct Case {
+    const char* content;
+    uint64_t flush_limit;  // 0: no flushing
+    const char* why;
+  };
+  const Case cases[] = {
+      {"BT /F1 10 Tf 1 0 0 1 5 50 Tm (AABAB BA) Tj /H 12 Tf (ABBA) Tj ET", 0, "repeated glyphs of two fonts"},
+      {"BT /F1 9 Tf 1 0 0 1 5.3 50.6 Tm 0.3 Tc (AAAAAAAA) Tj 0.4 0.9 0.1 rg (BBBB) ' ET", 0,
+       "sub-pixel phases and colours"},
+      {"8 45 12 8 re W n BT /F1 10 Tf 1 0 0 1 5 46 Tm (ABAB) Tj ET", 0, "clipped to a part of the glyphs"},
+      {"BT /F1 10 Tf 1 0 0 1 98 50 Tm (AB) Tj 1 0 0 1 5 -30 Tm (AB) Tj ET", 0, "at the edge and off the area"},
+      {"70 10 5 5 re W n BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj ET", 0, "clipped away entirely"},
+      {"BT /F1 10 Tf 4 Tr 1 0 0 1 5 50 Tm (AB) Tj 2 Tr (AB) Tj 0 Tr 0.5 0 -0.3 0.7 20 20 Tm (BA) Tj ET", 0,
+       "clipping, stroked and skewed text"},
+      {"/Half gs BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj /Multiply gs (BA) Tj ET", 0, "opacity and blend mode"},
+      {"BT /F1 10 Tf 1 0 0 1 2 90 Tm (ABABAB) Tj (BABA) ' (AAB) ' 1 0 0 1 2 40 Tm (ABBA) Tj ET", 300,
+       "flushed in batches"},
+  };
+  const std::string objects =
+      font_objects(ttf_) +
+      "{{object 9 0}} << /Half << /ca 0.5 >> /Multiply << /BM /Multiply >> >> endobj\n";
+  const auto with_states = [&] {
+    std::string o = objects;
+    const std::string from = "{{object 3 0}} << /Font";
+    o.replace(o.find(from), from.size(), "{{object 3 0}} << /ExtGState 9 0 R /Font");
+    return o;
+  }();
+  for (const Case& c : cases) {
+    std::vector<DisplayItems> got[2];
+    for (int batched = 0; batched < 2; ++batched) {
+      InterpRun r(with_states);
+      r.interp->set_batch_glyph_masks(batched == 1);
+      if (c.flush_limit != 0) {
+        r.interp->set_flush_limit(c.flush_limit);
+        r.interp->set_flush_sink([&got, batched](DisplayItems items) { got[batched].push_back(std::move(items)); });
+      }
+      r.run(c.content);
+      got[batched].push_back(r.interp->finish().items);
+    }
+    ASSERT_EQ(got[0].size(), got[1].size()) << c.why;
+    if (c.flush_limit != 0) {
+      EXPECT_GT(got[0].size(), 1u) << c.why;
+    }
+    size_t glyphs = 0;
+    for (size_t b = 0; b < got[0].size(); ++b) {
+      const DisplayItems& now = got[0][b];
+      const DisplayItems& batched = got[1][b];
+      ASSERT_EQ(item_kinds(batched), item_kinds(now)) << c.why;
+      for (size_t i = 0; i < now.size(); ++i) {
+        const auto* g = std::get_if<DisplayItem::Glyph>(&now[i].value);
+        if (!g) continue;
+        ++glyphs;
+        const auto& h = std::get<DisplayItem::Glyph>(batched[i].value);
+        ASSERT_TRUE(h.mask) << c.why;
+        EXPECT_EQ(h.bounds, g->bounds) << c.why << " item " << i;
+        EXPECT_EQ(h.x, g->x) << c.why;
+        EXPECT_EQ(h.y, g->y) << c.why;
+        EXPECT_EQ(h.rgb, g->rgb) << c.why;
+        EXPECT_EQ(h.opacity, g->opacity) << c.why;
+        EXPECT_EQ(h.blend_mode, g->blend_mode) << c.why;
+        EXPECT_EQ(h.mask->width, g->mask->width) << c.why;
+        EXPECT_EQ(h.mask->height, g->mask->height) << c.why;
+        EXPECT_EQ(h.mask->bytes, g->mask->bytes) << c.why;
+      }
+    }
+    if (std::string_view(c.why) != "clipped away entirely") {
+      EXPECT_GT(glyphs, 0u) << c.why;
+    }
+  }
+}
+
 TEST(TextFonts, TwoInterpretersShareOneLoad) {
   const std::string objects =
       "{{object 3 0}} << /Font << /H 4 0 R >> >> endobj\n{{object 4 0}} << /Subtype /Type1 /BaseFont /Courier >> "

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "kx/path.h"
+
 #include "kx/geometry.h"
 #include "kx/limits.h"
 #include "kx/render/canvas_records.h"
@@ -45,6 +47,35 @@ struct GlyphRenderContext {
   const Limits& limits;
   bool anti_alias = true;
 };
+
+// A glyph whose mask is in no cache yet: what rasterising it needs, and
+// where the mask goes. `device_box` bounds the outline on the device.
+struct MissingGlyphMask {
+  GlyphKey key;
+  uint64_t hash = 0;
+  std::shared_ptr<const Path> outline;
+  Matrix at_phase;  // the glyph matrix with its sub-pixel phase as the offset
+  int64_t px = 0;   // the whole device pixel the phase is counted from
+  int64_t py = 0;
+  Rect device_box;
+};
+
+// What the caches know of a glyph: its shape (a cached mask, or a Path
+// for glyphs too large to cache or without anti-aliasing), none when it
+// draws nothing, or the mask still to be rasterised.
+struct GlyphLookup {
+  std::optional<DeviceShape> shape;
+  std::optional<MissingGlyphMask> missing;
+};
+GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word, float pixel_size,
+                       const GlyphOutlineSource& outline, const Matrix& glyph_matrix, float width_scale);
+// The coverage mask of a missing glyph (null when it covers nothing). Any
+// thread may call it.
+GlyphMask rasterise_glyph_mask(const MissingGlyphMask& missing, const Limits& limits);
+// Stores a rasterised mask in the process-wide cache and the memo.
+void keep_glyph_mask(GlyphMemo& memo, const MissingGlyphMask& missing, const GlyphMask& mask);
+// The mask placed at its glyph's pixel; none when it is empty.
+std::optional<DeviceShape> placed_glyph_mask(const GlyphMask& mask, int64_t px, int64_t py);
 
 // The glyph's shape at `glyph_matrix` (glyph space to device): a Mask from
 // the glyph cache (rasterised on a miss), a Path for glyphs too large to

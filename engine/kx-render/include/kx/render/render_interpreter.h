@@ -295,6 +295,20 @@ class RenderInterpreter {
 
   // Closes the clips still open and hands over the recording.
   Recording finish();
+  // Glyph masks missing from the caches are rasterised in batches (on the
+  // pool when it has threads) when the items are handed over, instead of
+  // one by one as the text is shown; until then their items wait in the
+  // list without a mask. Off by default: items() then always holds whole
+  // items.
+  void set_batch_glyph_masks(bool on) { batch_glyph_masks_ = on; }
+  // Rasterises the waiting glyph masks and completes their items; an item
+  // whose mask turns out empty stays as an item that draws nothing.
+  void complete_glyph_items();
+  // The same, dropping the items that draw nothing (only where no index
+  // into the list is held: a flush, the finish).
+  void complete_and_compact_glyph_items();
+  // Masks a batch rasterises on the pool from this many on.
+  static constexpr size_t kParallelGlyphMasks = 8;
 
   const GraphicsState& state() const { return state_; }
   GraphicsState& state() { return state_; }
@@ -389,6 +403,12 @@ class RenderInterpreter {
   // current rendering mode.
   void show_program_glyph(const RenderFont& font, uint32_t code, const GlyphChoice& glyph,
                           const GlyphPlacement& placement);
+  // Whether a glyph filled now becomes a plain Glyph item (a solid colour
+  // without soft mask, separations or CMYK terms), so that its mask can wait.
+  bool glyph_item_road() const;
+  // Records a Glyph item whose mask is rasterised with the next batch; its
+  // bounds until then are the outline's device box, a pixel wider.
+  void record_missing_glyph(MissingGlyphMask missing);
 
   // Type 3 glyphs: drawn from a mask rendered once, or by running their
   // procedure in place.
@@ -440,6 +460,17 @@ class RenderInterpreter {
   std::vector<Object> form_stack_;     // forms being drawn, against recursion
   std::vector<uint64_t> type3_fonts_;  // Type 3 fonts whose procedures run, against recursion
   GlyphMemo glyph_memo_;
+  // Masks waiting for the next batch, and the items that wait for them.
+  struct WaitingGlyphItem {
+    size_t item;    // index in items_
+    uint32_t mask;  // index in missing_masks_
+    int64_t px;
+    int64_t py;
+  };
+  bool batch_glyph_masks_ = false;
+  std::vector<MissingGlyphMask> missing_masks_;
+  std::unordered_map<GlyphKey, uint32_t, GlyphKeyHash> missing_mask_index_;
+  std::vector<WaitingGlyphItem> waiting_glyph_items_;
   uint32_t type3_depth_ = 0;
   bool stroked_ = false;  // something was painted with the stroke colour
   // Forms whose bytes count in the budget, by reference or payload (the
