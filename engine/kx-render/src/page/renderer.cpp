@@ -55,6 +55,21 @@ Result<Pixmap> empty_page_pixmap(uint32_t width, uint32_t height, ColorKind colo
   return pixmap;
 }
 
+// The pixels the drawing items cover, counted once per item: a measure of
+// the work their bands hold.
+uint64_t drawn_area(std::span<const DisplayItem> items) {
+  uint64_t area = 0;
+  for (const DisplayItem& item : items) {
+    if (const std::optional<IRect> b = item.drawing_bounds(); b && !b->is_empty()) {
+      area += uint64_t(b->width()) * uint64_t(b->height());
+    }
+  }
+  return area;
+}
+
+// Stored content and XObjects from which a page counts as busy.
+constexpr uint64_t kBusyStoredBytes = 16384;
+
 }  // namespace
 
 Error abort_error() { return Error::other("render aborted by the caller"); }
@@ -88,17 +103,23 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 
   // Drawn in one lane, the page's rows are appended as the bands write
-  // them, so the buffer is never cleared first. Drawn in several, the
-  // cleared buffer is made on a pool thread while the page is recorded.
-  const bool append = lanes <= 1;
+  // them, so the buffer is never cleared first. A page that could be drawn
+  // in several lanes is decided at the first batch of items: a light
+  // recording is drawn in one lane all the same (clearing the buffer would
+  // cost more than the lanes save); a heavy one gets a cleared buffer,
+  // made on a pool thread while the content is recorded when the page
+  // looks busy.
+  bool append = lanes <= 1;
+  bool decided = append;
   std::optional<Result<Pixmap>> made;
-  SideTask make_pixmap([&] {
-    made.emplace(append ? empty_page_pixmap(width, height, options.color, options.alpha, limits_)
-                        : Pixmap::create_limited(width, height, options.color, options.alpha, limits_));
+  const auto make = [&](bool rows_appended) {
+    made.emplace(rows_appended ? empty_page_pixmap(width, height, options.color, options.alpha, limits_)
+                               : Pixmap::create_limited(width, height, options.color, options.alpha, limits_));
     if (*made) (*made)->xres = (*made)->yres = resolution(options);
-  });
+  };
+  SideTask make_cleared([&] { make(false); });
   if (append) {
-    make_pixmap.run_or_wait();
+    make(true);
     if (!*made) return made->error();
   }
 
@@ -130,7 +151,10 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   if (!gray) {
     interp.set_flush_sink([&](DisplayItems batch) {
       if (bands_stopped) return;
-      make_pixmap.run_or_wait();
+      if (!decided) {
+        decided = true;
+        make_cleared.run_or_wait();
+      }
       if (!made || !*made) {
         bands_stopped = true;
         return;
@@ -150,7 +174,9 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
     }
   }
   std::vector<SideTask*> side;
-  if (!append) side.push_back(&make_pixmap);
+  if (!append && page_looks_busy(*doc_, page->dict, page->resources, kBusyStoredBytes)) {
+    side.push_back(&make_cleared);
+  }
   for (const auto& task : font_loads) side.push_back(task.get());
 
   auto reader = std::make_shared<DecodeReader>(std::move(*content));
@@ -170,7 +196,15 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
       side);
   if (made && !*made) return made->error();
   if (interp.aborted() || bands_stopped) return abort_error();
-  make_pixmap.run_or_wait();
+  if (!decided) {
+    if (!make_cleared.taken() && drawn_area(recording.items) <= uint64_t{width} * height / 4) {
+      append = true;
+      params.append_rows = true;
+      make(true);
+    } else {
+      make_cleared.run_or_wait();
+    }
+  }
   if (!made) return Error::limit("cannot allocate the page pixmap");
   if (!*made) return made->error();
   Pixmap pixmap = std::move(**made);

@@ -33,13 +33,13 @@ std::string crowded_content() {
   return s + "Q q 1 0 0 1 100 100 cm /G Do Q\n";
 }
 
-DocPtr crowded_document() {
+DocPtr crowded_document(const std::string& content = crowded_content()) {
   const auto fixture = testing::PdfFixture::from_template(
       "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
       "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
       "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
       "<< /ExtGState << /Half << /ca 0.5 /CA 0.7 /BM /Multiply >> >> /XObject << /G 5 0 R >> >> >> endobj\n"
-      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n" + crowded_content() + "\nendstream\nendobj\n"
+      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n" + content + "\nendstream\nendobj\n"
       "{{object 5 0}} << /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency /I true >> "
       "/Length {{streamlen}} >>\nstream\n0 1 0 rg 0 0 300 300 re f 1 0 0 rg 50 50 200 200 re f\nendstream\nendobj\n"
       "{{xref}}\n{{trailer}}\n{{startxref}}\n");
@@ -65,6 +65,27 @@ TEST(PoolSizes, ParallelBandsMatchOneSerialBand) {
   for (uint32_t rows : {1u, 7u, 64u, 1000u}) {
     options.band_rows = rows;
     EXPECT_EQ(renderer.render_page(0, options).value().data, serial.data) << rows << " rows a band";
+  }
+}
+
+// A page with little on it may be drawn in one lane although it is large
+// enough for several: the same pixels as one serial band, alone and with
+// a form (busy enough for a cleared buffer made beside the recording).
+TEST(PoolSizes, LightPagesMatchOneSerialBand) {
+  const char* const contents[] = {
+      "0.2 0.4 0.9 rg 100 600 40 30 re f 1 0 0 RG 4 w 20 20 m 590 20 l S",
+      "0.2 0.4 0.9 rg 100 600 40 30 re f q 0.5 0 0 0.5 300 300 cm /G Do Q",
+  };
+  for (const char* content : contents) {
+    const DocPtr doc = crowded_document(content);
+    ASSERT_TRUE(doc);
+    RenderOptions options;
+    options.scale = 150.0f / 72;
+    const Pixmap automatic = Renderer(doc).render_page(0, options).value();
+    options.band_rows = automatic.height;
+    const Pixmap serial = Renderer(doc).render_page(0, options).value();
+    EXPECT_EQ(automatic.data, serial.data) << content;
+    EXPECT_EQ(automatic.xres, 150u) << content;
   }
 }
 

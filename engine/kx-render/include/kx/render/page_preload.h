@@ -18,4 +18,12 @@ inline constexpr size_t kMaxFontPreloads = 64;
 // direct dictionaries only. None when there is no readable /Font.
 std::vector<Object> resource_font_entries(const Document& doc, const Dict& resources, size_t max);
 
+// XObjects of a page weighed by page_looks_busy at most.
+inline constexpr size_t kMaxXObjectsWeighed = 32;
+
+// Whether a page is likely to keep its recording busy for a while: its
+// content streams and the XObjects its resources name (the first 32) store
+// `min_stored_bytes` or more together, by their /Length.
+bool page_looks_busy(const Document& doc, const Dict& page, const Dict& resources, uint64_t min_stored_bytes);
+
 }  // namespace kx
