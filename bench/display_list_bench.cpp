@@ -79,15 +79,16 @@ void BM_ListTilesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ListTilesOnly)->DenseRange(0, kPageCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A kept list drawn as the whole page at 150 dpi, and the same page drawn
-// from it as 256-pixel tiles clipped to the page. Process CPU time counts
-// the band threads of the whole page too: the two are compared by it.
+// A kept list drawn as the whole page at 150 or 600 dpi, and the same page
+// drawn from it as 256-pixel tiles clipped to the page. Process CPU time
+// counts the band threads of the whole page too: the two are compared by it.
 void list_page(benchmark::State& state, bool tiled) {
   const kx::DocPtr doc = open_corpus(state.range(0));
   if (!doc) return state.SkipWithError("corpus file missing");
   auto list = kx::DisplayList::build(doc, 0, false, false);
   if (!list) return state.SkipWithError("no display list");
-  const kx::Matrix m{kScale, 0, 0, kScale, 0, 0};
+  const float scale = static_cast<float>(state.range(1)) / 72.0f;
+  const kx::Matrix m{scale, 0, 0, scale, 0, 0};
   auto whole = kx::render_display_list(*list, m, std::nullopt, kx::RenderFlags{});
   if (!whole) return state.SkipWithError("page does not draw");
   const int32_t w = static_cast<int32_t>(whole->width);
@@ -111,8 +112,14 @@ void list_page(benchmark::State& state, bool tiled) {
 }
 void BM_ListWholePage(benchmark::State& state) { list_page(state, false); }
 void BM_ListPageAsTiles(benchmark::State& state) { list_page(state, true); }
-BENCHMARK(BM_ListWholePage)->DenseRange(0, kPageCount - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_ListPageAsTiles)->DenseRange(0, kPageCount - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ListWholePage)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kPageCount - 1, 1), {150, 600}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ListPageAsTiles)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kPageCount - 1, 1), {150, 600}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // Every tile as a direct render of its own (the page interpreted per tile).
 void BM_DirectTiles(benchmark::State& state) {
