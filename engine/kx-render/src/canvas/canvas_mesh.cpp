@@ -133,7 +133,10 @@ struct TriangleSetup {
   TriangleSetup(const PreparedTriangle& t, float area) : x0(t.xy[0]), y0(t.xy[1]), d(area), rgb(t.rgb), xy(&t.xy) {
     const auto& p = t.xy;
     std::array<std::pair<float, float>, 3> v = {{{p[1], p[0]}, {p[3], p[2]}, {p[5], p[4]}}};  // (y, x)
-    std::sort(v.begin(), v.end());
+    // Three compare-exchanges (the coordinates are finite here).
+    if (v[1] < v[0]) std::swap(v[0], v[1]);
+    if (v[2] < v[1]) std::swap(v[1], v[2]);
+    if (v[1] < v[0]) std::swap(v[0], v[1]);
     long_edge = TriangleEdge(v[0].second, v[0].first, v[2].second, v[2].first);
     upper = TriangleEdge(v[0].second, v[0].first, v[1].second, v[1].first);
     lower = TriangleEdge(v[1].second, v[1].first, v[2].second, v[2].first);
@@ -156,7 +159,7 @@ struct TriangleSetup {
   // The n opaque pixels from column c0 on the row whose centre is at yc:
   // the corner colours blended by the clamped barycentric weights, then
   // through the table by the first component when there is one.
-  void shade(float yc, int64_t c0, size_t n, const std::vector<std::array<uint8_t, 3>>* table, uint8_t* px) const {
+  [[gnu::always_inline]] void shade(float yc, int64_t c0, size_t n, const std::vector<std::array<uint8_t, 3>>* table, uint8_t* px) const {
     if (!fast) return shade_checked(yc, c0, n, table, px);
     const float dy = yc - y0;
     const float b1_row = b1y * dy, b2_row = b2y * dy, ax = b1x, bx = b2x, left = x0;
@@ -179,8 +182,8 @@ struct TriangleSetup {
       const __m128 vk0 = _mm_set1_ps(k0), vk1 = _mm_set1_ps(k1), vk2 = _mm_set1_ps(k2);
       const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
       const auto column = static_cast<int32_t>(c0);
-      for (; k + 4 <= n; k += 4, px += 16) {
-        const __m128i cols = _mm_add_epi32(_mm_set1_epi32(column + static_cast<int32_t>(k)), _mm_set_epi32(3, 2, 1, 0));
+      auto four = [&](size_t from) {
+        const __m128i cols = _mm_add_epi32(_mm_set1_epi32(column + static_cast<int32_t>(from)), _mm_set_epi32(3, 2, 1, 0));
         const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(cols), half), vleft);
         const __m128 b1 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(vax, dx), vb1), zero), one);
         const __m128 b2 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(vbx, dx), vb2), zero), _mm_sub_ps(one, b1));
@@ -189,10 +192,16 @@ struct TriangleSetup {
           const __m128 clamped = _mm_min_ps(_mm_max_ps(c, zero), one);
           return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, scale), half));
         };
-        const __m128i word = _mm_or_si128(
-            _mm_or_si128(channel(vr0, vr1, vr2), _mm_slli_epi32(channel(vg0, vg1, vg2), 8)),
-            _mm_or_si128(_mm_slli_epi32(channel(vk0, vk1, vk2), 16), alpha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), word);
+        return _mm_or_si128(_mm_or_si128(channel(vr0, vr1, vr2), _mm_slli_epi32(channel(vg0, vg1, vg2), 8)),
+                            _mm_or_si128(_mm_slli_epi32(channel(vk0, vk1, vk2), 16), alpha));
+      };
+      for (; k + 4 <= n; k += 4, px += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(px), four(k));
+      // The last one to three pixels: four worked out, as many stored.
+      if (k < n) {
+        alignas(16) uint8_t words[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(words), four(k));
+        std::memcpy(px, words, 4 * (n - k));
+        return;
       }
     }
 #endif
@@ -282,18 +291,23 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
                         layer.group_alpha.empty() && !(overprint_ && layers_.size() == 1);
   uint64_t work = 0;
 
+  // Rows above and below the area as floats, for a first look at a triangle.
+  const float area_top = static_cast<float>(area.y0) - 1, area_bottom = static_cast<float>(area.y1);
   auto draw = [&](const PreparedTriangle& t) {
+    const auto& p = t.xy;
+    const float min_y = std::min({p[1], p[3], p[5]}), max_y = std::max({p[1], p[3], p[5]});
+    // Wholly above or below the area: its box would miss it too.
+    if (max_y < area_top || min_y >= area_bottom) return;
     const std::optional<IRect> tbox = triangle_box(t.xy);
     if (!tbox) return;
     const IRect box = IRect::intersect(*tbox, area);
     if (box.is_empty()) return;
     work += kTriangleWork;
-    const TriangleSetup setup(t, twice_area(t.xy));
-    const auto& p = t.xy;
-    const float min_y = std::min({p[1], p[3], p[5]}), max_y = std::max({p[1], p[3], p[5]});
     // Rows whose centre line meets the triangle.
     const int32_t row0 = std::max<int32_t>(box.y0, ceil_int(box_limit(min_y - 0.5f)));
     const int32_t row1 = std::min<int32_t>(box.y1, floor_int(box_limit(max_y - 0.5f)) + 1);
+    if (row0 >= row1) return;
+    const TriangleSetup setup(t, twice_area(t.xy));
     // Column bounds are limited to just outside the box before rounding.
     const float left = static_cast<float>(box.x0) - 1, right = static_cast<float>(box.x1) + 1;
     auto within = [&](float v) { return v > left ? (v < right ? v : right) : left; };
