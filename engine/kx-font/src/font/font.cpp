@@ -208,7 +208,8 @@ uint16_t Font::glyph_for_char(uint32_t c) const {
     code = mac_roman_code_for_glyph_name(*name);
   }
   if (!code) return 0;
-  return program_->glyph_for_code(*code).value_or(0);
+  const uint16_t glyph = program_->glyph_for_code(*code).value_or(0);
+  return glyph < program_->glyph_count() ? glyph : 0;
 }
 
 float Font::advance(uint32_t glyph_id) const {

@@ -47,11 +47,14 @@ float vertical_metric(const SfntFace& face, bool ascender) {
 }  // namespace
 
 std::optional<uint16_t> FontProgram::glyph_for_char(char32_t c) const {
+  // A map entry naming a glyph beyond the font counts as none (the glyph
+  // cannot be drawn), so that a later subtable or the glyph names answer.
+  const auto present = [&](uint32_t glyph) { return glyph < glyph_count_ ? nonzero(glyph) : std::nullopt; };
   for (const CmapSubtable& s : unicode_subtables_) {
-    if (auto g = nonzero(s.glyph(c))) return g;
+    if (auto g = present(s.glyph(c))) return g;
   }
   if (symbol_subtable_ && c < 256) {
-    if (auto g = nonzero(symbol_subtable_->glyph(0xF000 + c))) return g;
+    if (auto g = present(symbol_subtable_->glyph(0xF000 + c))) return g;
   }
   const auto& map = lookups_->unicode_glyph_map(*this);
   auto it = map.find(c);

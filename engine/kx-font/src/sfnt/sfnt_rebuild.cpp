@@ -139,7 +139,9 @@ std::optional<std::vector<uint8_t>> rebuild_sfnt(Bytes font, uint32_t face_index
   std::vector<SfntTable> tables;
   tables.reserve(dir->tables.size() + 4);
   for (const SfntTable& t : dir->tables) {
-    if (dropped(t.tag)) continue;
+    // An empty table would be written at the very end of the file, where a
+    // reader drops it: reading the rebuilt font back must give the same font.
+    if (dropped(t.tag) || t.bytes.empty()) continue;
     if (std::any_of(tables.begin(), tables.end(), [&](const SfntTable& k) { return k.tag == t.tag; })) continue;
     tables.push_back(t);
   }

@@ -1,6 +1,6 @@
-// TrueType subsets of fonts whose loca table is damaged: every glyph a
-// subset keeps must draw as it drew in the whole font, so the subsetter has
-// to find each glyph's bytes where the outline reader finds them.
+// Damaged TrueType fonts through the font handles: subsets draw their kept
+// glyphs as the whole font drew them, characters map only to glyphs the
+// font has, and a repaired font's bytes read back as the same font.
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
@@ -15,7 +15,7 @@ namespace kx::capi_test {
 namespace {
 
 // Glyphs: 0 a box, 1 and 2 simple outlines with curves, 3 a composite of 1
-// and 2, 4 empty; short loca offsets [0, 34, 104, 186, 212, 212] into a
+// and 2, 4 empty; short loca offsets [0, 34, 104, 178, 212, 212] into a
 // glyf table of 212 bytes.
 std::vector<uint8_t> small_font() {
   const std::string bytes =
@@ -24,8 +24,10 @@ std::vector<uint8_t> small_font() {
 }
 
 constexpr size_t kMaxpLengthAt = 136;  // in the table directory
-constexpr size_t kHeadAt = 544;
-constexpr size_t kLocaAt = 656;
+constexpr size_t kPostLengthAt = 168;  // in the table directory
+constexpr size_t kHeadAt = 540;
+constexpr size_t kMaxpAt = 664;
+constexpr size_t kLocaAt = 652;
 constexpr int kGlyphs = 5;
 
 void put16(std::vector<uint8_t>& font, size_t at, uint16_t v) {
@@ -50,7 +52,7 @@ std::string outline(KxFont* font, int glyph) {
   return out;
 }
 
-TEST(SubsetDamagedLoca, KeptGlyphsDrawAsInTheWholeFont) {
+TEST(DamagedFonts, SubsetsDrawKeptGlyphsAsTheWholeFontDid) {
   struct Case {
     const char* why;
     std::vector<std::pair<int, uint16_t>> loca;  // entry, byte offset (halved when written)
@@ -58,7 +60,7 @@ TEST(SubsetDamagedLoca, KeptGlyphsDrawAsInTheWholeFont) {
     bool maxp_past_the_end;
   } cases[] = {
       {"an end past glyf's end empties a glyph that is not the last", {{1, 400}}, 0, false},
-      {"the last glyph's end past glyf's end is cut there", {{4, 186}, {5, 400}}, 0, false},
+      {"the last glyph's end past glyf's end is cut there", {{4, 178}, {5, 400}}, 0, false},
       {"an end before the start leaves the record's own length", {{2, 0}}, 0, false},
       {"a start past glyf's end", {{2, 300}}, 0, false},
       {"head claims long offsets that only fit as short ones", {}, 1, false},
@@ -67,7 +69,7 @@ TEST(SubsetDamagedLoca, KeptGlyphsDrawAsInTheWholeFont) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> font = small_font();
-    ASSERT_EQ(font.size(), 760u) << "the fixture changed";
+    ASSERT_EQ(font.size(), 756u) << "the fixture changed";
     for (const auto& [entry, offset] : c.loca) put16(font, kLocaAt + 2 * size_t(entry), uint16_t(offset / 2));
     put16(font, kHeadAt + 50, c.head_format);
     if (c.maxp_past_the_end) put16(font, kMaxpLengthAt, 0x10);
@@ -87,6 +89,44 @@ TEST(SubsetDamagedLoca, KeptGlyphsDrawAsInTheWholeFont) {
     }
     kx_font_drop(whole);
   }
+}
+
+TEST(DamagedFonts, CharactersMapOnlyToGlyphsTheFontHas) {
+  std::vector<uint8_t> font = small_font();
+  put16(font, kMaxpAt + 4, 2);  // the cmap still maps 'e' to 2 and 's' to 3
+  KxFont* f = kx_font_load_memory(font.data(), font.size(), 0);
+  ASSERT_NE(f, nullptr) << kx_last_error();
+  ASSERT_EQ(kx_font_glyph_count(f), 2);
+  const struct {
+    int codepoint;
+    int glyph;
+  } cases[] = {{'K', 1}, {'e', 0}, {'s', 0}, {' ', 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(kx_font_glyph(f, c.codepoint), c.glyph) << char(c.codepoint);
+    EXPECT_EQ(kx_font_has_glyph(f, c.codepoint), c.glyph != 0 ? 1 : 0) << char(c.codepoint);
+  }
+  EXPECT_EQ(kx_font_text_width(f, "es"), 0.0f);
+  kx_font_drop(f);
+}
+
+TEST(DamagedFonts, ARepairedFontReadsBackAsTheSameFont) {
+  std::vector<uint8_t> font = small_font();
+  put16(font, kLocaAt + 4, 0);  // entries out of order in either format: repaired on every reading
+  put16(font, kPostLengthAt, 0);
+  put16(font, kPostLengthAt + 2, 0);  // an empty post table
+  KxFont* first = kx_font_load_memory(font.data(), font.size(), 0);
+  ASSERT_NE(first, nullptr) << kx_last_error();
+  KxBuffer bytes{};
+  ASSERT_EQ(kx_font_data(first, &bytes), 0);
+  KxFont* again = kx_font_load_memory(bytes.data, bytes.len, 0);
+  ASSERT_NE(again, nullptr) << kx_last_error();
+  uint8_t d1[16], d2[16];
+  ASSERT_EQ(kx_font_digest(first, d1), 0);
+  ASSERT_EQ(kx_font_digest(again, d2), 0);
+  EXPECT_EQ(std::vector<uint8_t>(d1, d1 + 16), std::vector<uint8_t>(d2, d2 + 16));
+  kx_free_buffer(&bytes);
+  kx_font_drop(again);
+  kx_font_drop(first);
 }
 
 }  // namespace
