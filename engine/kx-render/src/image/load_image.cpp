@@ -7,6 +7,8 @@
 #include <string>
 
 #include "kx/core/document.h"
+#include "kx/render/box_weights.h"
+#include "kx/render/decoded_image.h"
 #include "kx/render/image_masks.h"
 #include "kx/render/image_rows.h"
 #include "kx/render/image_stream.h"
@@ -84,6 +86,20 @@ Result<LoadedImage> stencil_image(const Document& doc, const Stream& stream, uin
   out.stencil = true;
   out.interpolate = interpolate;
   return out;
+}
+
+// `mask` brought down to w x h with area weights, in place; false (the mask
+// untouched) for an empty size or bytes too few for the mask's size.
+bool reduce_mask_to(FoundMask& mask, uint32_t w, uint32_t h) {
+  if (w == 0 || h == 0 || mask.coverage.size() < uint64_t{mask.width} * mask.height) return false;
+  const std::vector<BoxWeights> columns = box_weights(mask.width, w, 0, double(mask.width) / w);
+  const std::vector<BoxWeights> rows = box_weights(mask.height, h, 0, double(mask.height) / h);
+  const DecodedImagePtr source = DecodedImage::create(mask.width, mask.height, ImageKind::Mask, std::move(mask.coverage));
+  const DecodedImagePtr reduced = DecodedImage::resampled(source, ResampleKey{}, columns, rows);
+  mask.coverage.assign(reduced->data(), reduced->data() + reduced->byte_size());
+  mask.width = w;
+  mask.height = h;
+  return true;
 }
 
 }  // namespace
@@ -342,6 +358,13 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
     return std::optional<LoadedImage>(std::move(out));
   }
 
+  // A codec reduced the colours for this draw: a larger mask comes down to
+  // them, instead of the colours going back up to the mask's size only for
+  // the draw to reduce both again.
+  if ((s.width < width || s.height < height) && mask->width >= s.width && mask->height >= s.height &&
+      (mask->width > s.width || mask->height > s.height)) {
+    reduce_mask_to(*mask, s.width, s.height);
+  }
   const auto [cw, ch] = common_image_size({s.width, s.height}, {mask->width, mask->height});
   const uint64_t rgba_size = saturating_mul(uint64_t{cw} * ch, 4);
   if (rgba_size > kWholeDecodeSamples) return Error::limit("image with soft mask " + size_text(cw, ch) + " too large");

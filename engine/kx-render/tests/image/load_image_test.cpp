@@ -310,6 +310,39 @@ TEST(LoadImageTest, JpegDecodedAtAReducedSize) {
   EXPECT_EQ(m.image->row(4)[60], 0);
 }
 
+TEST(LoadImageTest, SoftMaskOfAReducedJpegIsAveragedDownToIt) {
+  // Opaque left of source column 802, clear from there: the colours come
+  // from the codec at a quarter, and the mask joins them at that size (the
+  // colours are not enlarged back to the mask's), column 200 covering two
+  // opaque and two clear mask columns.
+  auto doc = empty_document();
+  std::string mask_bytes;
+  for (uint32_t y = 0; y < 1200; ++y)
+    for (uint32_t x = 0; x < 1600; ++x) mask_bytes += x < 802 ? '\xFF' : '\0';
+  const Object smask = stored(doc, raw_stream("<< /Width 1600 /Height 1200 /ColorSpace /DeviceGray "
+                                              "/BitsPerComponent 8 >>", mask_bytes));
+  Stream s = raw_stream("<< /Width 1600 /Height 1200 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                        "/Filter /DCTDecode >>", write_jpeg(1600, 1200, 3));
+  s.dict.set("SMask", smask);
+  const LoadedImage quarter = load_ok(*doc, s, 400, 300);
+  ASSERT_TRUE(quarter.image);
+  EXPECT_EQ(quarter.image->kind(), ImageKind::Rgba);
+  EXPECT_EQ(quarter.image->width(), 400u);
+  EXPECT_EQ(quarter.image->height(), 300u);
+  const uint8_t* row = quarter.image->row(150);
+  EXPECT_EQ(row[199 * 4 + 3], 255);
+  EXPECT_EQ(row[200 * 4 + 3], 128);
+  EXPECT_EQ(row[201 * 4 + 3], 0);
+  EXPECT_TRUE(decoded_image_fits(quarter, 400, 300));
+  EXPECT_FALSE(decoded_image_fits(quarter, 1600, 1200));
+  // At full size the mask is taken as it is.
+  const LoadedImage full = load_ok(*doc, s);
+  ASSERT_TRUE(full.image);
+  EXPECT_EQ(full.image->width(), 1600u);
+  EXPECT_EQ(full.image->row(600)[801 * 4 + 3], 255);
+  EXPECT_EQ(full.image->row(600)[802 * 4 + 3], 0);
+}
+
 // A render's monitor reaches the fax decoder of the image and of its
 // stencil form: 200 rows of G4 "vertical 0" (one bit each) decode when the
 // monitor never asks to stop, and end with the codec's stop error once it
