@@ -43,7 +43,7 @@ void Canvas::fill(const FillRecord& f) {
   ctx.group_row = &group_row_;
   if (f.soft_mask) {
     const auto index = soft_mask(f.soft_mask);
-    if (!index) return;  // soft masks nested too deep: the fill draws nothing
+    if (!index || stopped_) return;  // soft masks nested too deep: the fill draws nothing
     ctx.soft_mask = soft_masks_[*index].bytes.data();
   }
   // Only a fill that will draw gives an absent layer its pixels.

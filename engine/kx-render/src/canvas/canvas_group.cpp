@@ -166,7 +166,11 @@ std::optional<size_t> Canvas::soft_mask(const std::shared_ptr<const SoftMask>& m
 
   Canvas mask_canvas = Canvas::create(x_, y_, width_, height_, anti_alias_, 0);
   mask_canvas.soft_mask_depth_ = soft_mask_depth_ + 1;
+  // A long mask (a large mesh in its group) looks at the render's stop too,
+  // and a stop inside it stops this canvas.
+  mask_canvas.watch_stop(stop_);
   if (m->draw) m->draw(mask_canvas);
+  if (mask_canvas.stopped()) stopped_ = true;
   std::vector<uint8_t> pixels = std::move(mask_canvas).into_pixels();
 
   const size_t count = size_t{width_} * height_;

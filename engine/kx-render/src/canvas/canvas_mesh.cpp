@@ -278,7 +278,7 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
   const uint8_t* soft = nullptr;
   if (mesh.soft_mask) {
     const auto index = soft_mask(mesh.soft_mask);
-    if (!index) return;  // soft masks nested too deep: the mesh draws nothing
+    if (!index || stopped_) return;  // soft masks nested too deep: the mesh draws nothing
     soft = soft_masks_[*index].bytes.data();
   }
   allocate(layer);

@@ -60,15 +60,23 @@ TEST(CanvasStop, LongItemsEndPartWayWhenTheRenderStops) {
   struct Case {
     const char* name;
     std::function<void(Canvas&)> draw;
-    bool mesh;
+    enum class Stopped { LaterTriangles, LaterRows, Everything } stopped;  // what a stop leaves undrawn
   };
+  using enum Case::Stopped;
   const MeshItem mesh = covering_mesh();
   const FillRecord rect = image_fill(false);
   const FillRecord path = image_fill(true);
+  // A fill whose soft mask draws the mesh: the stop comes inside the mask.
+  FillRecord masked = rect_fill(0, 0, kSize, kSize, SolidColour{0, 200, 0});
+  auto mask = std::make_shared<SoftMask>();
+  mask->draw = [&](Canvas& c) { c.draw_mesh(mesh); };
+  mask->luminosity = false;
+  masked.soft_mask = mask;
   const Case cases[] = {
-      {"mesh", [&](Canvas& c) { c.draw_mesh(mesh); }, true},
-      {"image rectangle", [&](Canvas& c) { c.fill(rect); }, false},
-      {"image path", [&](Canvas& c) { c.fill(path); }, false},
+      {"mesh", [&](Canvas& c) { c.draw_mesh(mesh); }, LaterTriangles},
+      {"fill under a soft mask drawing the mesh", [&](Canvas& c) { c.fill(masked); }, Everything},
+      {"image rectangle", [&](Canvas& c) { c.fill(rect); }, LaterRows},
+      {"image path", [&](Canvas& c) { c.fill(path); }, LaterRows},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,11 +100,19 @@ TEST(CanvasStop, LongItemsEndPartWayWhenTheRenderStops) {
         EXPECT_EQ(last[3], 255);
         continue;
       }
-      EXPECT_EQ(first[3], 255) << "drawn before the stop";
-      if (c.mesh) {
-        EXPECT_LT(first[0], 255) << "the last triangles are not drawn";
-      } else {
-        EXPECT_EQ(last[3], 0) << "the last rows are not drawn";
+      switch (c.stopped) {
+        case LaterTriangles:
+          EXPECT_EQ(first[3], 255) << "drawn before the stop";
+          EXPECT_LT(first[0], 255) << "the last triangles are not drawn";
+          break;
+        case LaterRows:
+          EXPECT_EQ(first[3], 255) << "drawn before the stop";
+          EXPECT_EQ(last[3], 0) << "the last rows are not drawn";
+          break;
+        case Everything:
+          EXPECT_EQ(first[3], 0);
+          EXPECT_EQ(last[3], 0);
+          break;
       }
     }
   }
