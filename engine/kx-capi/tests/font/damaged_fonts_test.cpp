@@ -26,6 +26,7 @@ std::vector<uint8_t> small_font() {
 constexpr size_t kMaxpLengthAt = 136;  // in the table directory
 constexpr size_t kPostLengthAt = 168;  // in the table directory
 constexpr size_t kHeadAt = 540;
+constexpr size_t kLongMetricsAt = 596 + 34;  // in hhea
 constexpr size_t kMaxpAt = 664;
 constexpr size_t kLocaAt = 652;
 constexpr int kGlyphs = 5;
@@ -58,6 +59,7 @@ TEST(DamagedFonts, SubsetsDrawKeptGlyphsAsTheWholeFontDid) {
     std::vector<std::pair<int, uint16_t>> loca;  // entry, byte offset (halved when written)
     uint16_t head_format;
     bool maxp_past_the_end;
+    bool no_long_metrics = false;
   } cases[] = {
       {"an end past glyf's end empties a glyph that is not the last", {{1, 400}}, 0, false},
       {"the last glyph's end past glyf's end is cut there", {{4, 178}, {5, 400}}, 0, false},
@@ -66,6 +68,7 @@ TEST(DamagedFonts, SubsetsDrawKeptGlyphsAsTheWholeFontDid) {
       {"head claims long offsets that only fit as short ones", {}, 1, false},
       {"a format value other than 0 and 1", {}, 7, false},
       {"a maxp table running past the end of the file", {}, 0, true},
+      {"no long horizontal metrics: every advance and bearing reads as 0", {}, 0, false, true},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> font = small_font();
@@ -73,6 +76,7 @@ TEST(DamagedFonts, SubsetsDrawKeptGlyphsAsTheWholeFontDid) {
     for (const auto& [entry, offset] : c.loca) put16(font, kLocaAt + 2 * size_t(entry), uint16_t(offset / 2));
     put16(font, kHeadAt + 50, c.head_format);
     if (c.maxp_past_the_end) put16(font, kMaxpLengthAt, 0x10);
+    if (c.no_long_metrics) put16(font, kLongMetricsAt, 0);
     KxFont* whole = kx_font_load_memory(font.data(), font.size(), 0);
     ASSERT_NE(whole, nullptr) << c.why << ": " << kx_last_error();
     for (int g = 0; g < kGlyphs; ++g) {

@@ -143,20 +143,27 @@ std::vector<uint8_t> copy_prefix(Bytes table, size_t length) {
   return std::vector<uint8_t>(table.begin(), table.begin() + std::min(length, table.size()));
 }
 
-std::vector<uint8_t> new_hmtx(Bytes hmtx, uint32_t n, uint32_t kept_end, uint32_t long_metrics,
+// Glyph g's advance and side bearing as the outline reader reads them:
+// long metrics below `longs`, then the last long advance with a bearing of
+// the glyph's own; no long metrics, or a long metric outside the table,
+// read as zeros, and a bearing outside it as 0.
+std::pair<uint16_t, uint16_t> read_metric(Bytes hmtx, uint32_t longs, uint32_t g) {
+  if (longs == 0) return {0, 0};
+  if (g < longs) {
+    if (!in_range(hmtx, 4 * uint64_t{g}, 4)) return {0, 0};
+    return {u16_or0(hmtx, 4 * uint64_t{g}), u16_or0(hmtx, 4 * uint64_t{g} + 2)};
+  }
+  const auto advance = sfnt::u16(hmtx, 4 * uint64_t{longs - 1});
+  if (!advance) return {0, 0};
+  return {*advance, sfnt::u16(hmtx, 4 * uint64_t{longs} + 2 * uint64_t{g - longs}).value_or(0)};
+}
+
+std::vector<uint8_t> new_hmtx(Bytes hmtx, uint32_t kept_end, uint32_t long_metrics,
                               std::span<const std::pair<uint32_t, uint16_t>> overrides) {
-  const uint32_t nh = std::max<uint32_t>(1, std::min(n, long_metrics));
   std::vector<uint8_t> out;
   out.reserve(size_t{kept_end} * 4);
-  uint16_t advance = 0;
   for (uint32_t g = 0; g < kept_end; ++g) {
-    uint16_t lsb = 0;
-    if (g < nh) {
-      if (auto a = sfnt::u16(hmtx, 4 * uint64_t{g})) advance = *a;
-      lsb = sfnt::u16(hmtx, 4 * uint64_t{g} + 2).value_or(0);
-    } else {
-      lsb = sfnt::u16(hmtx, 4 * uint64_t{nh} + 2 * uint64_t{g - nh}).value_or(0);
-    }
+    const auto [advance, lsb] = read_metric(hmtx, long_metrics, g);
     push16(out, advance);
     push16(out, lsb);
   }
@@ -253,7 +260,7 @@ Result<SubsetFont> subset_truetype_font(Bytes font, const SubsetOptions& options
     }
   }
 
-  std::vector<uint8_t> out_hmtx = new_hmtx(hmtx, n, kept_end, u16_or0(hhea, 34), options.advance_overrides);
+  std::vector<uint8_t> out_hmtx = new_hmtx(hmtx, kept_end, u16_or0(hhea, 34), options.advance_overrides);
   std::vector<uint8_t> out_hhea = copy_prefix(hhea, 36);
   sfnt::put16(out_hhea.data() + 34, uint16_t(kept_end));
   if (!options.advance_overrides.empty()) {
