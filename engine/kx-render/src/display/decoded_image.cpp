@@ -42,26 +42,52 @@ std::vector<uint16_t>& intermediate_rows() {
   return rows;
 }
 
-template <size_t Ch>
-void horizontal_pass(const uint8_t* src, uint32_t width, const std::vector<BoxWeights>& columns, size_t channels,
-                     uint16_t* out) {
-  const size_t ch = Ch ? Ch : channels;
-  const uint64_t last = width - 1;
+// A column weight table laid out for the horizontal pass: the taps of output
+// column i are [end[i - 1], end[i]), each a byte offset into a source row
+// (clamped to its last pixel) and a weight. Built once per copy, so that the
+// inner loop reads two flat arrays and clamps nothing.
+struct ColumnTaps {
+  std::vector<size_t> offset;
+  std::vector<uint32_t> weight;
+  std::vector<size_t> end;
+};
+
+ColumnTaps column_taps(const std::vector<BoxWeights>& columns, uint32_t width, size_t ch) {
+  ColumnTaps taps;
+  taps.end.reserve(columns.size());
+  const uint64_t last = width == 0 ? 0 : width - 1;
   for (const BoxWeights& col : columns) {
-    uint32_t sum[Ch ? Ch : 1] = {};
+    for (size_t t = 0; t < col.weights.size(); ++t) {
+      taps.offset.push_back(static_cast<size_t>(std::min(col.first + t, last)) * ch);
+      taps.weight.push_back(col.weights[t]);
+    }
+    taps.end.push_back(taps.offset.size());
+  }
+  return taps;
+}
+
+template <size_t Ch>
+void horizontal_pass(const uint8_t* src, const ColumnTaps& taps, size_t channels, uint16_t* out) {
+  const size_t ch = Ch ? Ch : channels;
+  const size_t* offset = taps.offset.data();
+  const uint32_t* weight = taps.weight.data();
+  size_t k = 0;
+  for (const size_t end : taps.end) {
     if constexpr (Ch != 0) {
-      for (size_t t = 0; t < col.weights.size(); ++t) {
-        const uint8_t* p = src + std::min(col.first + t, last) * Ch;
-        const uint32_t w = col.weights[t];
+      uint32_t sum[Ch] = {};
+      for (; k < end; ++k) {
+        const uint8_t* p = src + offset[k];
+        const uint32_t w = weight[k];
         for (size_t c = 0; c < Ch; ++c) sum[c] += p[c] * w;
       }
       for (size_t c = 0; c < Ch; ++c) *out++ = static_cast<uint16_t>(std::min<uint32_t>((sum[c] + 128) >> 8, 65535));
     } else {
       for (size_t c = 0; c < ch; ++c) {
-        uint32_t s = 0;
-        for (size_t t = 0; t < col.weights.size(); ++t) s += src[std::min(col.first + t, last) * ch + c] * col.weights[t];
-        *out++ = static_cast<uint16_t>(std::min<uint32_t>((s + 128) >> 8, 65535));
+        uint32_t sum = 0;
+        for (size_t t = k; t < end; ++t) sum += src[offset[t] + c] * weight[t];
+        *out++ = static_cast<uint16_t>(std::min<uint32_t>((sum + 128) >> 8, 65535));
       }
+      k = end;
     }
   }
 }
@@ -140,13 +166,13 @@ void reduce_box_rows(const DecodedImage& source, uint32_t fx, uint32_t fy, uint3
 namespace {
 
 // The source rows that the entries first .. end - 1 of `rows` read, filtered
-// across by `columns` into `mid` (columns.size() x channels 16-bit sums a
+// across by the column taps into `mid` (columns x channels 16-bit sums a
 // row); returns the first of them, or none for an empty range.
-std::optional<uint64_t> filter_source_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+std::optional<uint64_t> filter_source_rows(const DecodedImage& source, const ColumnTaps& taps,
                                            const std::vector<BoxWeights>& rows, size_t first, size_t end,
                                            std::vector<uint16_t>& mid) {
   const size_t ch = source.pixel_bytes();
-  if (first >= end || columns.empty()) return std::nullopt;
+  if (first >= end || taps.end.empty()) return std::nullopt;
   const uint64_t last = source.height() - 1;
   uint64_t lo = last;
   uint64_t hi = 0;
@@ -157,16 +183,16 @@ std::optional<uint64_t> filter_source_rows(const DecodedImage& source, const std
     hi = std::max(hi, std::min(e.first + e.weights.size() - 1, last));
   }
   if (lo > hi) hi = lo;
-  const size_t samples = columns.size() * ch;
+  const size_t samples = taps.end.size() * ch;
   mid.resize((hi - lo + 1) * samples);
   for (uint64_t s = lo; s <= hi; ++s) {
     uint16_t* m = mid.data() + (s - lo) * samples;
     const uint8_t* row = source.row(static_cast<uint32_t>(s));
     switch (ch) {
-      case 1: horizontal_pass<1>(row, source.width(), columns, ch, m); break;
-      case 3: horizontal_pass<3>(row, source.width(), columns, ch, m); break;
-      case 4: horizontal_pass<4>(row, source.width(), columns, ch, m); break;
-      default: horizontal_pass<0>(row, source.width(), columns, ch, m); break;
+      case 1: horizontal_pass<1>(row, taps, ch, m); break;
+      case 3: horizontal_pass<3>(row, taps, ch, m); break;
+      case 4: horizontal_pass<4>(row, taps, ch, m); break;
+      default: horizontal_pass<0>(row, taps, ch, m); break;
     }
   }
   return lo;
@@ -184,16 +210,14 @@ void vertical_sums(const std::vector<uint16_t>& mid, uint64_t lo, uint64_t last,
   }
 }
 
-}  // namespace
-
-void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
-                   const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+void resample_rows_with(const DecodedImage& source, const ColumnTaps& taps, const std::vector<BoxWeights>& rows,
+                        size_t k, uint8_t* out) {
   const size_t first_row = 16 * k;
   const size_t end_row = std::min(rows.size(), first_row + 16);
   std::vector<uint16_t>& mid = intermediate_rows();
-  const std::optional<uint64_t> lo = filter_source_rows(source, columns, rows, first_row, end_row, mid);
+  const std::optional<uint64_t> lo = filter_source_rows(source, taps, rows, first_row, end_row, mid);
   if (!lo) return;
-  const size_t samples = columns.size() * source.pixel_bytes();
+  const size_t samples = taps.end.size() * source.pixel_bytes();
   thread_local std::vector<uint32_t> acc;
   for (size_t r = first_row; r < end_row; ++r) {
     vertical_sums(mid, *lo, source.height() - 1, rows[r], samples, acc);
@@ -202,25 +226,37 @@ void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& co
   }
 }
 
-void resample_transposed_columns(const DecodedImage& source, const std::vector<BoxWeights>& columns,
-                                 const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+void resample_transposed_with(const DecodedImage& source, const ColumnTaps& taps,
+                              const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
   const size_t first_col = 16 * k;
   const size_t end_col = std::min(rows.size(), first_col + 16);
   std::vector<uint16_t>& mid = intermediate_rows();
-  const std::optional<uint64_t> lo = filter_source_rows(source, columns, rows, first_col, end_col, mid);
+  const std::optional<uint64_t> lo = filter_source_rows(source, taps, rows, first_col, end_col, mid);
   if (!lo) return;
   const size_t ch = source.pixel_bytes();
-  const size_t samples = columns.size() * ch;
+  const size_t samples = taps.end.size() * ch;
   const size_t stride = rows.size() * ch;
   thread_local std::vector<uint32_t> acc;
   for (size_t x = first_col; x < end_col; ++x) {
     vertical_sums(mid, *lo, source.height() - 1, rows[x], samples, acc);
     // Filtered source row x becomes output column x.
     uint8_t* o = out + x * ch;
-    for (size_t y = 0; y < columns.size(); ++y, o += stride) {
+    for (size_t y = 0; y < taps.end.size(); ++y, o += stride) {
       for (size_t c = 0; c < ch; ++c) o[c] = static_cast<uint8_t>(acc[y * ch + c] >> 24);
     }
   }
+}
+
+}  // namespace
+
+void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+                   const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+  resample_rows_with(source, column_taps(columns, source.width(), source.pixel_bytes()), rows, k, out);
+}
+
+void resample_transposed_columns(const DecodedImage& source, const std::vector<BoxWeights>& columns,
+                                 const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
+  resample_transposed_with(source, column_taps(columns, source.width(), source.pixel_bytes()), rows, k, out);
 }
 
 DecodedImagePtr DecodedImage::reduced(const DecodedImagePtr& image, uint32_t fx, uint32_t fy) {
@@ -251,7 +287,8 @@ DecodedImagePtr DecodedImage::resampled(const DecodedImagePtr& image, const Resa
   const size_t stride = columns.size() * src.pixel_bytes();
   std::vector<uint8_t> bytes(stride * rows.size());
   const size_t chunks = (rows.size() + 15) / 16;
-  run_rows(src, chunks, [&](size_t k) { resample_rows(src, columns, rows, k, bytes.data() + 16 * k * stride); });
+  const ColumnTaps taps = column_taps(columns, src.width(), src.pixel_bytes());
+  run_rows(src, chunks, [&](size_t k) { resample_rows_with(src, taps, rows, k, bytes.data() + 16 * k * stride); });
   wanted.image = create(static_cast<uint32_t>(columns.size()), static_cast<uint32_t>(rows.size()), src.kind(),
                         std::move(bytes));
   image->keep_copy(wanted);
@@ -269,7 +306,8 @@ DecodedImagePtr DecodedImage::resampled_transposed(const DecodedImagePtr& image,
   const DecodedImage& src = *image;
   std::vector<uint8_t> bytes(rows.size() * src.pixel_bytes() * columns.size());
   const size_t chunks = (rows.size() + 15) / 16;
-  run_rows(src, chunks, [&](size_t k) { resample_transposed_columns(src, columns, rows, k, bytes.data()); });
+  const ColumnTaps taps = column_taps(columns, src.width(), src.pixel_bytes());
+  run_rows(src, chunks, [&](size_t k) { resample_transposed_with(src, taps, rows, k, bytes.data()); });
   wanted.image = create(static_cast<uint32_t>(rows.size()), static_cast<uint32_t>(columns.size()), src.kind(),
                         std::move(bytes));
   image->keep_copy(wanted);
