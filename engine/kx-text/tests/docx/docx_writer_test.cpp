@@ -13,6 +13,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 #include "kx/testing/tools.h"
 #include "kx/text/extraction_context.h"
 #include "kx/text/docx_writer.h"
@@ -176,11 +177,8 @@ TEST(DocxPackage, KoreanPageKeepsEastAsianFonts) {
 
 // A Korean corpus page set in BatangChe.
 std::optional<TextLayout> korean_corpus_page() {
-  auto file = FileData::open((kx::testing::corpus_dir() / "pdfjs/bug1627427_reduced.pdf").string());
-  if (!file) return std::nullopt;
-  auto source = Source::open(std::move(*file), "", Limits{}, false);
-  if (!source) return std::nullopt;
-  DocPtr doc = Document::from_source(std::move(source).value());
+  DocPtr doc = kx::testing::document_of_file(kx::testing::corpus_dir() / "pdfjs/bug1627427_reduced.pdf");
+  if (!doc) return std::nullopt;
   DocTextContext context;
   auto layout = extract_text_layout(context, doc, 0, TextOptions{});
   if (!layout) return std::nullopt;

@@ -14,6 +14,7 @@
 #include "kx/core/page.h"
 #include "kx/core/source.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 #include "kx/testing/peer_text.h"
 #include "kx/testing/tools.h"
 #include "kx/text/text_interpreter.h"
@@ -39,13 +40,9 @@ Point glyph_centre(const GlyphRecord& g) {
 }
 
 std::optional<Ours> our_glyphs(const std::filesystem::path& path, uint64_t page_index) {
-  Result<FileData> file = FileData::open(path.string());
-  if (!file) return std::nullopt;
-  auto source = Source::open(std::move(*file), "", Limits{}, false);
-  if (!source) return std::nullopt;
   Ours ours;
-  ours.doc = Document::from_source(std::move(source).value());
-  if (ours.doc->needs_password() || page_index >= ours.doc->page_count()) return std::nullopt;
+  ours.doc = kx::testing::document_of_file(path);
+  if (!ours.doc || ours.doc->needs_password() || page_index >= ours.doc->page_count()) return std::nullopt;
   Result<Page> page = ours.doc->page(page_index);
   if (!page) return std::nullopt;
   ours.glyphs = interpret_page(ours.doc, *page, std::make_shared<FontCache>(),

@@ -13,6 +13,7 @@
 #include "kx/core/source.h"
 #include "kx/core/text_string.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 #include "kx/testing/peer_text.h"
 #include "kx/testing/tools.h"
 #include "kx/testing/utf8.h"
@@ -50,12 +51,8 @@ struct PageText {
 };
 
 std::optional<PageText> page_text(const std::filesystem::path& path, uint64_t page_index, const std::string& password) {
-  Result<FileData> file = FileData::open(path.string());
-  if (!file) return std::nullopt;
-  auto source = Source::open(std::move(*file), password, Limits{}, false);
-  if (!source) return std::nullopt;
-  DocPtr doc = Document::from_source(std::move(source).value());
-  if (doc->needs_password() || page_index >= doc->page_count()) return std::nullopt;
+  DocPtr doc = kx::testing::document_of_file(path, password);
+  if (!doc || doc->needs_password() || page_index >= doc->page_count()) return std::nullopt;
   Result<Page> page = doc->page(page_index);
   if (!page) return std::nullopt;
   auto hidden = std::make_shared<const HiddenOcgSet>(compute_hidden_ocgs(*doc));
@@ -109,11 +106,8 @@ TEST(CorpusText, OriginsAndColoursMatchMutool) {
   for (const char* rel : kStextCases) {
     const auto path = kx::testing::corpus_dir() / rel;
     if (!std::filesystem::exists(path)) continue;
-    Result<FileData> file = FileData::open(path.string());
-    ASSERT_TRUE(file) << rel;
-    auto source = Source::open(std::move(*file), "", Limits{}, false);
-    ASSERT_TRUE(source) << rel;
-    DocPtr doc = Document::from_source(std::move(source).value());
+    DocPtr doc = kx::testing::document_of_file(path);
+    ASSERT_TRUE(doc) << rel;
     Result<Page> page = doc->page(0);
     ASSERT_TRUE(page) << rel;
     const PageGlyphs ours = interpret_page(doc, *page, std::make_shared<FontCache>(),

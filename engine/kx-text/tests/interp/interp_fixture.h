@@ -10,6 +10,7 @@
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
+#include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/text/text_interpreter.h"
 
@@ -18,17 +19,6 @@ namespace kx::text::testing {
 // A Helvetica font in WinAnsiEncoding (standard-14 widths), object 10.
 inline constexpr const char* kHelvetica =
     "{{object 10 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> endobj\n";
-
-inline DocPtr document_with_limits(std::string_view objects, Limits limits = Limits{}) {
-  std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                     "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
-  text += objects;
-  text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  const auto fixture = kx::testing::PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", limits, false);
-  EXPECT_TRUE(source.ok()) << source.error().to_string();
-  return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
-}
 
 struct TextRun {
   DocPtr doc;
@@ -49,7 +39,7 @@ struct TextRun {
 inline TextRun run_text(std::string_view objects, std::string_view content, Limits limits = Limits{},
                         std::shared_ptr<const HiddenOcgSet> hidden = nullptr) {
   TextRun run;
-  run.doc = document_with_limits(objects, limits);
+  run.doc = kx::testing::object_document(objects, limits);
   if (!hidden) hidden = std::make_shared<const HiddenOcgSet>(compute_hidden_ocgs(*run.doc));
   run.interp = std::make_unique<TextInterpreter>(run.doc, run.fonts, hidden);
   if (Result<Object> res = run.doc->resolve(Object::from_ref(3, 0)); res && res->dict_like()) {

@@ -5,8 +5,8 @@
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
-#include "kx/testing/pdf_fixture.h"
 #include "kx/testing/object_document.h"
+#include "kx/testing/pdf_fixture.h"
 
 namespace kx::text {
 namespace {
@@ -20,9 +20,7 @@ DocPtr oc_document(std::string_view oc_properties, std::string_view more = "") {
                      "{{object 5 0}} << /Type /OCG /Name (five) >> endobj\n"
                      "{{object 6 0}} << /Type /OCG /Name (six) >> endobj\n" +
                      std::string(more) + "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  const auto fixture = kx::testing::PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
-  return Document::from_source(std::move(source).value());
+  return kx::testing::document_of_bytes(kx::testing::PdfFixture::from_template(text).bytes);
 }
 
 TEST(HiddenOcgs, DefaultConfiguration) {

@@ -12,6 +12,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 #include "kx/testing/peer_text.h"
 #include "kx/testing/tools.h"
 #include "kx/text/extraction_context.h"
@@ -32,12 +33,8 @@ struct Scores {
 };
 
 std::optional<Scores> compare_page(const std::filesystem::path& path, uint64_t page, bool column_order) {
-  Result<FileData> file = FileData::open(path.string());
-  if (!file) return std::nullopt;
-  auto source = Source::open(std::move(*file), "", Limits{}, false);
-  if (!source) return std::nullopt;
-  DocPtr doc = Document::from_source(std::move(source).value());
-  if (doc->needs_password() || page >= doc->page_count()) return std::nullopt;
+  DocPtr doc = kx::testing::document_of_file(path);
+  if (!doc || doc->needs_password() || page >= doc->page_count()) return std::nullopt;
   TextOptions options;
   options.column_order = column_order;
   options.record_details = 0;

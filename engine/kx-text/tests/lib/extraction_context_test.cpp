@@ -45,10 +45,7 @@ DocPtr two_pages(std::string_view catalog_extra, std::string_view page0, std::st
                      "{{object 20 0}} << /Type /OCG /Name (layer) >> endobj\n"
                      "{{object 21 0}} << /Type /OCG /Name (other) >> endobj\n"
                      "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  const auto fixture = kx::testing::PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
-  EXPECT_TRUE(source.ok());
-  return Document::from_source(std::move(source).value());
+  return kx::testing::document_of_bytes(kx::testing::PdfFixture::from_template(text).bytes);
 }
 
 const char kShown[] = "BT /F1 10 Tf 1 0 0 1 100 700 Tm (shown) Tj /OC /oc BDC ( hidden) Tj EMC ET";
@@ -220,11 +217,8 @@ TEST(FontHandles, ProgramsSubstitutesAndFamilies) {
   // handle without the document; loading one parses it and uses it.
   const auto path = kx::testing::corpus_dir() / "pdfjs/tracemonkey.pdf";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus file missing";
-  Result<FileData> file = FileData::open(path.string());
-  ASSERT_TRUE(file.ok());
-  auto source = Source::open(std::move(*file), "", Limits{}, false);
-  ASSERT_TRUE(source.ok());
-  DocPtr doc = Document::from_source(std::move(source).value());
+  DocPtr doc = kx::testing::document_of_file(path);
+  ASSERT_TRUE(doc);
   DocTextContext context;
   TextOptions options;
   options.record_details = 0;
@@ -285,10 +279,8 @@ TEST(TextExtractor, RightToLeftLineInLogicalOrder) {
                      "{{object 10 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 1 /LastChar 3"
                      " /Widths [500 500 500] /ToUnicode 11 0 R >> endobj\n" +
                      hex_stream_object(11, map) + "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  const auto fixture = kx::testing::PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
-  ASSERT_TRUE(source.ok());
-  DocPtr doc = Document::from_source(std::move(source).value());
+  DocPtr doc = kx::testing::document_of_bytes(kx::testing::PdfFixture::from_template(text).bytes);
+  ASSERT_TRUE(doc);
   TextExtractor extractor(doc, TextOptions{});
   EXPECT_EQ(*extractor.page_text(0), "\u05D0\u05D1\u05D2\n\n");
 }

@@ -29,10 +29,7 @@ DocPtr page_document(std::string_view content, std::string_view page_extra = "",
                      " /Resources << /Font << /F1 10 0 R >> >> " +
                      std::string(page_extra) + " >> endobj\n" + hex_stream_object(4, content) + kFont +
                      std::string(objects) + "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  const auto fixture = kx::testing::PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
-  EXPECT_TRUE(source.ok());
-  return Document::from_source(std::move(source).value());
+  return kx::testing::document_of_bytes(kx::testing::PdfFixture::from_template(text).bytes);
 }
 
 TextLayout build(const DocPtr& doc, TextOptions options = {}) {

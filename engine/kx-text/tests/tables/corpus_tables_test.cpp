@@ -9,17 +9,15 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 #include "kx/text/extraction_context.h"
 
 namespace kx::text {
 namespace {
 
 std::optional<TextLayout> corpus_page(const std::string& path, uint64_t page) {
-  auto file = FileData::open((kx::testing::corpus_dir() / path).string());
-  if (!file) return std::nullopt;
-  auto source = Source::open(std::move(*file), "", Limits{}, false);
-  if (!source) return std::nullopt;
-  DocPtr doc = Document::from_source(std::move(source).value());
+  DocPtr doc = kx::testing::document_of_file(kx::testing::corpus_dir() / path);
+  if (!doc) return std::nullopt;
   DocTextContext context;
   auto layout = extract_text_layout(context, doc, page, TextOptions{});
   if (!layout) return std::nullopt;

@@ -1,9 +1,10 @@
-// Small open documents made of template objects, for tests that read
-// dictionaries, streams and references through a Document.
+// Open documents for tests that read dictionaries, streams and references
+// through a Document: from bytes, from a file, or made of template objects.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,25 @@
 
 namespace kx::testing {
 
+// The document of PDF bytes, opened under `limits`; bytes that do not
+// open fail the test and give nullptr.
+inline DocPtr document_of_bytes(std::string_view bytes, const Limits& limits = Limits{}) {
+  auto source = Source::open(FileData::from_bytes(as_bytes(bytes)), "", limits, false);
+  EXPECT_TRUE(source.ok()) << source.error().to_string();
+  return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
+}
+
+// The document in a file, opened with `password`; nullptr when the file
+// cannot be read or does not open (the caller says whether that fails the
+// test). A document that still needs a password is returned as it is.
+inline DocPtr document_of_file(const std::filesystem::path& path, const std::string& password = "") {
+  Result<FileData> file = FileData::open(path.string());
+  if (!file) return nullptr;
+  auto source = Source::open(std::move(*file), password, Limits{}, false);
+  if (!source) return nullptr;
+  return Document::from_source(std::move(source).value());
+}
+
 // A document whose objects 1 and 2 are the catalog and an empty page tree,
 // followed by `objects` (template text using {{object N 0}}), opened under
 // `limits`.
@@ -22,10 +42,7 @@ inline DocPtr object_document(std::string_view objects, const Limits& limits = L
                      "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n";
   text += objects;
   text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  const auto fixture = PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", limits, false);
-  EXPECT_TRUE(source.ok()) << source.error().to_string();
-  return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
+  return document_of_bytes(PdfFixture::from_template(text).bytes, limits);
 }
 
 // An ASCIIHex-encoded stream object holding `bytes`, with extra dictionary
