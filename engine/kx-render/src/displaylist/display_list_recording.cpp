@@ -144,17 +144,28 @@ Status DisplayList::recording(const Matrix& full, const IRect& device, const IRe
     made_here = true;
     const Matrix km{full.a, full.b, full.c, full.d, key.frac_e, key.frac_f};
     Result<std::pair<Matrix, Rect>> identity = device_matrix(Matrix::identity());
-    Result<IRect> clip = identity ? device_box(identity->second, km) : Result<IRect>(identity.error());
-    if (!clip) {
-      cell->error = clip.error();
+    Result<IRect> box = identity ? device_box(identity->second, km) : Result<IRect>(identity.error());
+    // Recorded with the page box's top-left pixel as the origin, the offset
+    // moved there the way the direct render moves it: the same translation,
+    // rounded once in the same float step, puts every point at the same
+    // sub-pixel position, so the list drawn whole gives the direct render's
+    // very pixels (a sub-pixel offset added here and the page's offset taken
+    // off later in the canvas rounds points differently).
+    const Matrix placed = box ? Matrix::concat(km, Matrix::translate(static_cast<float>(-box->x0),
+                                                                      static_cast<float>(-box->y0)))
+                              : km;
+    if (!box) {
+      cell->error = box.error();
     } else if (Result<Recorded> recorded =
-                   record_items(km, *clip, key.antialias != 0, key.overprint_preview != 0, annotations, monitor);
+                   record_items(placed, IRect{0, 0, to_i32(double(box->width())), to_i32(double(box->height()))},
+                                key.antialias != 0, key.overprint_preview != 0, annotations, monitor);
                !recorded) {
       cell->error = recorded.error();
     } else if (recorded->aborted) {
       cell->error = abort_error();
     } else {
       auto kept = std::make_shared<KeptRecording>();
+      kept->origin = {box->x0, box->y0};
       kept->items = std::move(recorded->items);
       kept->index = std::make_shared<const BandItemIndex>(kept->items);
       kept->bytes = recording_bytes(kept->items) + kept->index->memory_bytes();
@@ -176,7 +187,9 @@ Status DisplayList::recording(const Matrix& full, const IRect& device, const IRe
     trim_caches(budget - budget / 8);
   }
   if (kept) {
-    const std::pair<int32_t, int32_t> origin{to_i32(static_cast<double>(placement.x0) - fe), to_i32(static_cast<double>(placement.y0) - ff)};
+    const std::pair<int32_t, int32_t> origin{
+        to_i32(static_cast<double>(placement.x0) - fe - kept->origin.first),
+        to_i32(static_cast<double>(placement.y0) - ff - kept->origin.second)};
     return render_items_in_bands(kept->items, kept->index.get(), origin, target, flags, over_existing, monitor, bgra);
   }
   if (made_here && cell->error) return *cell->error;

@@ -52,6 +52,9 @@ struct RecordingKey {
 
 // The items of one device transform, immutable once made.
 struct KeptRecording {
+  // The items are in pixels from this device pixel of the recording's
+  // transform (the top-left of the page box under it).
+  std::pair<int32_t, int32_t> origin{0, 0};
   DisplayItems items;
   std::shared_ptr<const BandItemIndex> index;  // of `items`, shared by every render
   uint64_t bytes = 0;  // 48 an item, plus 64 + width / 4 for every fill, plus the index
