@@ -9,6 +9,7 @@
 #include "kx/render/cache_budget.h"
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_cache.h"
+#include "kx/render/page_preload.h"
 #include "kx/render/render_interpreter.h"
 #include "kx/render/renderer.h"
 
@@ -60,18 +61,24 @@ Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const I
   interp.set_batch_glyph_masks(true);
   auto reader = std::make_shared<DecodeReader>(std::move(content));
   const Object resources = Object::from_dict(page.resources);
-  const bool saved = interp.save_state();
-  interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
-                     resources);
-  if (saved) interp.restore_state();
   Recorded out;
-  out.aborted = interp.aborted();
-  if (!out.aborted && monitor && monitor->should_stop()) out.aborted = true;
-  if (!out.aborted && !annotations.empty() && !interp.stopped()) {
-    interp.draw_annotations(annotations, m, resources, page.rotation);
-    out.aborted = interp.aborted();
-  }
-  out.items = interp.finish().items;
+  // The page's fonts load on idle pool threads while the content is recorded.
+  const std::vector<std::unique_ptr<SideTask>> font_loads = font_preload_tasks(doc, caches_, page.resources);
+  run_beside(
+      [&] {
+        const bool saved = interp.save_state();
+        interp.run_content(
+            ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }), resources);
+        if (saved) interp.restore_state();
+        out.aborted = interp.aborted();
+        if (!out.aborted && monitor && monitor->should_stop()) out.aborted = true;
+        if (!out.aborted && !annotations.empty() && !interp.stopped()) {
+          interp.draw_annotations(annotations, m, resources, page.rotation);
+          out.aborted = interp.aborted();
+        }
+        out.items = interp.finish().items;
+      },
+      side_task_list(font_loads));
   return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include "kx/core/document.h"
 #include "kx/core/stream_data.h"
+#include "kx/core/worker_pool.h"
+#include "kx/render/render_interpreter.h"
 
 namespace kx {
 
@@ -15,6 +17,25 @@ std::vector<Object> resource_font_entries(const Document& doc, const Dict& resou
     if (out.size() >= max) break;
     if (e.value.is_ref() || e.value.is_dict()) out.push_back(e.value);
   }
+  return out;
+}
+
+std::vector<std::unique_ptr<SideTask>> font_preload_tasks(std::shared_ptr<const Document> doc,
+                                                          std::shared_ptr<RenderCaches> caches,
+                                                          const Dict& resources) {
+  std::vector<std::unique_ptr<SideTask>> tasks;
+  if (worker_thread_count() <= 1) return tasks;
+  for (Object& entry : resource_font_entries(*doc, resources, kMaxFontPreloads)) {
+    tasks.push_back(std::make_unique<SideTask>(
+        [doc, caches, entry = std::move(entry)] { load_resource_font(*doc, *caches, entry); }));
+  }
+  return tasks;
+}
+
+std::vector<SideTask*> side_task_list(const std::vector<std::unique_ptr<SideTask>>& tasks) {
+  std::vector<SideTask*> out;
+  out.reserve(tasks.size());
+  for (const auto& task : tasks) out.push_back(task.get());
   return out;
 }
 

@@ -166,18 +166,12 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
 
   // The page's fonts load on idle pool threads while the recording runs;
   // the recording waits only for a font it needs that is still loading.
-  std::vector<std::unique_ptr<SideTask>> font_loads;
-  if (worker_thread_count() > 1) {
-    for (Object& entry : resource_font_entries(*doc_, page->resources, kMaxFontPreloads)) {
-      font_loads.push_back(std::make_unique<SideTask>(
-          [this, entry = std::move(entry)] { load_resource_font(*doc_, *caches_, entry); }));
-    }
-  }
+  const std::vector<std::unique_ptr<SideTask>> font_loads = font_preload_tasks(doc_, caches_, page->resources);
   std::vector<SideTask*> side;
   if (!append && page_looks_busy(*doc_, page->dict, page->resources, kBusyStoredBytes)) {
     side.push_back(&make_cleared);
   }
-  for (const auto& task : font_loads) side.push_back(task.get());
+  for (SideTask* task : side_task_list(font_loads)) side.push_back(task);
 
   auto reader = std::make_shared<DecodeReader>(std::move(*content));
   const Object resources = Object::from_dict(page->resources);
