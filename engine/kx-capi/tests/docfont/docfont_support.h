@@ -50,6 +50,20 @@ inline std::string glyph_hex(KxFont* font, const std::u32string& text) {
   return out + ">";
 }
 
+// The text of the document's first page, without trailing line ends and
+// spaces.
+inline std::string page_text(KxDocument* doc) {
+  KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
+  EXPECT_NE(tp, nullptr) << kx_last_error();
+  if (!tp) return "<NULL>";
+  char* text = kx_textpage_text(tp);
+  std::string out = text ? text : "<NULL>";
+  kx_free_text(text);
+  kx_textpage_free(tp);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
 inline int history_count(KxDocument* doc) { return kx_doc_history_count(doc); }
 
 inline std::string history_label(KxDocument* doc, int index) {
