@@ -128,6 +128,26 @@ TEST(Resources, GeneratedAndGivenNames) {
   EXPECT_EQ(kx_obj_num(at(res.get(), "XObject/X4").get()), kx_obj_num(stream.get()));
   EXPECT_EQ(take_text(kx_resources_add(res.get(), "ColorSpace", nullptr, gs.get())), "CS1");
   EXPECT_EQ(kx_obj_raw_kind(at(res.get(), "ColorSpace/CS1").get()), 7);
+
+  // Every category with its prefix, on the empty shared object 8: the first
+  // addition makes the category with name 1, the next takes name 2.
+  struct Category {
+    const char* category;
+    const char* first;
+    const char* second;
+  };
+  const Category categories[] = {
+      {"Font", "F1", "F2"},        {"XObject", "X1", "X2"}, {"ExtGState", "GS1", "GS2"}, {"ColorSpace", "CS1", "CS2"},
+      {"Pattern", "P1", "P2"},     {"Shading", "Sh1", "Sh2"}, {"Properties", "MC1", "MC2"},
+  };
+  OwnedObj shared(kx_doc_object(d, 8, 0));
+  std::string expected = "<<";
+  for (const Category& c : categories) {
+    EXPECT_EQ(take_text(kx_resources_add(shared.get(), c.category, nullptr, font.get())), c.first) << c.category;
+    EXPECT_EQ(take_text(kx_resources_add(shared.get(), c.category, nullptr, gs.get())), c.second) << c.category;
+    expected += std::string(" /") + c.category + " << /" + c.first + " 9 0 R /" + c.second + " << /CA 0.5 >> >>";
+  }
+  EXPECT_EQ(text_of(shared.get()), expected + " >>");
 }
 
 TEST(Resources, InheritedAndSharedResources) {
