@@ -1,6 +1,7 @@
 // Copying values between documents through a graft map: shared objects
 // copied once per map, page-tree links cut, cycles closed, the same
-// document copying nothing, and the checks with their codes and texts.
+// document copying nothing, a failed copy reverted and forgotten by its
+// map, and the checks with their codes and texts.
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
@@ -99,6 +100,72 @@ TEST(GraftObject, PageTreeLinksAreCutAndCyclesClosed) {
   OwnedObj back(kx_dict_get(eight.get(), "Next"));
   EXPECT_NE(kx_obj_num(eight.get()), kx_obj_num(seven.get()));
   EXPECT_EQ(kx_obj_num(back.get()), kx_obj_num(seven.get()));
+}
+
+// 4 names the font 5 and the damaged object 6, whose value is a reference
+// to itself: its copy would refer to itself, which the destination refuses
+// to store. The work list copies 4, then 6 (last met, first copied), so the
+// copy fails after object 4's copy was stored and before the font's.
+std::string self_referring_file() {
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}\n"
+             "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+             "{{object 4 0}} << /Font 5 0 R /Damaged 6 0 R >> endobj\n"
+             "{{object 5 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+             "{{object 6 0}} 6 0 R endobj\n"
+             "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+      .bytes;
+}
+
+TEST(GraftObject, AFailedCopyIsRevertedAndItsMapEntriesForgotten) {
+  OwnedDoc src = open_bytes(self_referring_file());
+  OwnedDoc dst = new_doc();
+  KxDocument* d = dst.get();
+  OwnedMap map(kx_graft_map_new(d, src.get()));
+  OwnedObj four(kx_doc_object(src.get(), 4, 0));
+  OwnedObj font(kx_doc_object(src.get(), 5, 0));
+  const int count = kx_doc_object_count(d);
+  const std::string refused = "invalid argument: an object cannot refer to itself";
+
+  // With no operation open: nothing is left in the destination.
+  EXPECT_EQ(kx_graft_object(map.get(), four.get()), nullptr);
+  EXPECT_EQ(kx_last_error(), refused);
+  EXPECT_EQ(kx_doc_history_count(d), 0);
+  EXPECT_EQ(kx_doc_is_modified(d), 0);
+  EXPECT_EQ(kx_doc_object_count(d), count);
+  for (int num = count; num < count + 3; ++num) {
+    EXPECT_EQ(kx_obj_is_null(OwnedObj(kx_doc_object(d, num, 0)).get()), 1) << num;
+  }
+  // The font met by the failed call is copied afresh: a reverted number
+  // would read null.
+  OwnedObj copied(kx_graft_object(map.get(), font.get()));
+  ASSERT_TRUE(copied) << kx_last_error();
+  EXPECT_EQ(text_of(copied.get()), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  EXPECT_EQ(kx_doc_history_count(d), 1);
+
+  // Inside the caller's operation only the copy's own writes are reverted:
+  // the caller's change stays and its operation stays open.
+  OwnedObj font_dict(kx_obj_new_dict());
+  ASSERT_EQ(kx_dict_put(font_dict.get(), "F", font.get()), 0);
+  OwnedObj seven(kx_obj_new_int(7));
+  ASSERT_EQ(kx_doc_begin_op(d, "mine"), 0);
+  OwnedObj mine(kx_doc_add_object(d, seven.get()));
+  ASSERT_TRUE(mine) << kx_last_error();
+  const int in_op = kx_doc_object_count(d);
+  EXPECT_EQ(kx_graft_object(map.get(), four.get()), nullptr);
+  EXPECT_EQ(kx_last_error(), refused);
+  EXPECT_EQ(kx_doc_can_undo(d), 0) << "the caller's operation is still open";
+  EXPECT_EQ(kx_obj_to_int(mine.get()), 7);
+  for (int num = in_op; num < kx_doc_object_count(d); ++num) {
+    EXPECT_EQ(kx_obj_is_null(OwnedObj(kx_doc_object(d, num, 0)).get()), 1) << num;
+  }
+  // The font copied before the failures is still known to the map.
+  OwnedObj through_map(kx_graft_object(map.get(), font_dict.get()));
+  EXPECT_EQ(kx_obj_num(at(through_map.get(), "F").get()), kx_obj_num(copied.get()));
+  ASSERT_EQ(kx_doc_end_op(d), 0);
+  EXPECT_EQ(kx_doc_history_count(d), 2);
+  EXPECT_EQ(take_text(kx_doc_history_label(d, -1)), "mine");
 }
 
 TEST(GraftObject, WithinOneDocumentNothingIsCopied) {
