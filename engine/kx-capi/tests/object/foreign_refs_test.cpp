@@ -1,12 +1,14 @@
 // Values holding references of one document stored into another document's
 // objects would point at unrelated objects there: every store through a
-// handle refuses them and names the copying function, while reference-free
-// values and values of the same document are stored.
+// handle, and the functions that add resources, streams and pages, refuse
+// them and name the copying function, while reference-free values and
+// values of the same document are stored.
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "object_fixtures.h"
@@ -25,6 +27,19 @@ TEST(ForeignReferences, EveryStoreRefusesThemAndChangesNothing) {
   Obj foreign_dict = doc_obj(other.get(), 4);
   Obj foreign_plain(kx_dict_get(foreign_dict.get(), "Dict"));  // << /Inner 1 >>, read through a path
   Obj own_array = doc_obj(doc.get(), 7);
+  // Free-standing copies still bound to the other document: values, not references.
+  Obj foreign_page_copy(kx_obj_copy(doc_obj(other.get(), 3).get()));  // /Parent 2 0 R
+  Obj foreign_dict_copy(kx_obj_copy(foreign_dict.get()));
+  // The functions that hand out a handle or a name fail with NULL.
+  auto code = [](auto* made) {
+    const int failed = made ? 0 : 10;
+    if constexpr (std::is_same_v<decltype(made), char*>) {
+      kx_free_text(made);
+    } else {
+      kx_obj_free(made);
+    }
+    return failed;
+  };
   const std::string refused =
       "invalid argument: the value refers to objects of another document; copy it with kx_graft_object";
   struct Case {
@@ -38,8 +53,18 @@ TEST(ForeignReferences, EveryStoreRefusesThemAndChangesNothing) {
       {"array insert", [&] { return kx_array_insert(array.get(), 0, foreign_array.get()); }},
       {"array push", [&] { return kx_array_push(array.get(), foreign_ref.get()); }},
       {"stream raw parms", [&] { return kx_stream_set_raw(stream.get(), "x", 1, "FlateDecode", foreign_array.get()); }},
+      {"resources add ref", [&] { return code(kx_resources_add(dict.get(), "Font", "F1", foreign_ref.get())); }},
+      {"resources add value",
+       [&] { return code(kx_resources_add(dict.get(), "XObject", nullptr, foreign_dict_copy.get())); }},
+      {"page add resource",
+       [&] { return code(kx_doc_page_add_resource(doc.get(), 0, "Font", nullptr, foreign_ref.get())); }},
+      {"new stream dict", [&] { return code(kx_doc_add_stream(doc.get(), foreign_dict.get(), nullptr, 0, 0)); }},
+      {"new page resources",
+       [&] { return code(kx_doc_new_page(doc.get(), 10, 10, foreign_dict_copy.get(), nullptr, 0)); }},
+      {"insert page value", [&] { return kx_doc_insert_page(doc.get(), -1, foreign_page_copy.get()); }},
   };
   const std::string dict_before = text_of(dict.get());
+  const int object_count = kx_doc_object_count(doc.get());
   const std::string array_before = text_of(array.get());
   for (const Case& c : cases) {
     EXPECT_EQ(c.call(), 10) << c.what;
@@ -51,6 +76,9 @@ TEST(ForeignReferences, EveryStoreRefusesThemAndChangesNothing) {
   Obj foreign_numbers = doc_obj(other.get(), 6);
   EXPECT_EQ(kx_dict_put(dict.get(), "X", foreign_numbers.get()), 10);
   EXPECT_EQ(kx_doc_is_modified(doc.get()), 0);
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
+  EXPECT_EQ(kx_doc_page_count(doc.get()), 1);
+  EXPECT_EQ(kx_doc_object_count(doc.get()), object_count);
 
   // Values without references, and references of the same document, go in.
   EXPECT_EQ(kx_dict_put(dict.get(), "Plain", foreign_plain.get()), 0) << last_error();
