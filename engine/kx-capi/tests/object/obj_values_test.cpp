@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/refusals.h"
@@ -261,6 +262,93 @@ TEST(ObjValuesTest, HandlesIntoADocumentReadThroughReferences) {
   Obj dict_copy(kx_obj_copy(catalog.get()));
   EXPECT_EQ(kx_obj_is_indirect(dict_copy.get()), 0);
   EXPECT_EQ(kx_obj_equals(dict_copy.get(), catalog.get()), 1);
+}
+
+// One object of each kind: 4 null, 5 true, 6 -3, 7 2.5, 8 (s), 9 /N,
+// 10 [1], 11 << /Ref 12 0 R >>, 12 a stream, 13 a reference to 12.
+std::string every_kind_pdf() {
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}\n"
+             "{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+             "{{object 4 0}} null endobj\n"
+             "{{object 5 0}} true endobj\n"
+             "{{object 6 0}} -3 endobj\n"
+             "{{object 7 0}} 2.5 endobj\n"
+             "{{object 8 0}} (s) endobj\n"
+             "{{object 9 0}} /N endobj\n"
+             "{{object 10 0}} [1] endobj\n"
+             "{{object 11 0}} << /Ref 12 0 R >> endobj\n"
+             "{{object 12 0}} << /Length {{streamlen}} >> stream\nabc\nendstream endobj\n"
+             "{{object 13 0}} 12 0 R endobj\n"
+             "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+      .bytes;
+}
+
+TEST(ObjValuesTest, KindTestsAnswerForEveryKindThroughReferences) {
+  OwnedDoc doc = open_bytes(every_kind_pdf());
+  KxDocument* d = doc.get();
+  // A reference held by a handle bound to no document stays unresolved.
+  Obj unbound_array(kx_obj_new_array());
+  ASSERT_EQ(kx_array_push(unbound_array.get(), Obj(kx_obj_new_ref(d, 6, 0)).get()), 0) << kx_last_error();
+  // The answers of is_null, is_bool, is_number, is_string, is_name,
+  // is_array, is_dict, is_stream and is_indirect, in that order.
+  struct Case {
+    std::string what;
+    std::function<KxObj*()> make;
+    std::string answers;
+  };
+  std::vector<Case> cases = {
+      {"null", [] { return kx_obj_new_null(); }, "100000000"},
+      {"boolean", [] { return kx_obj_new_bool(0); }, "010000000"},
+      {"integer", [] { return kx_obj_new_int(0); }, "001000000"},
+      {"real", [] { return kx_obj_new_real(0.5); }, "001000000"},
+      {"string", [] { return kx_obj_new_string("", 0); }, "000100000"},
+      {"name", [] { return kx_obj_new_name("N"); }, "000010000"},
+      {"array", [] { return kx_obj_new_array(); }, "000001000"},
+      {"dictionary", [] { return kx_obj_new_dict(); }, "000000100"},
+      {"unbound reference", [&] { return kx_array_get(unbound_array.get(), 0); }, "000000001"},
+      {"missing object", [&] { return kx_doc_object(d, 99, 0); }, "100000001"},
+      {"reference to a reference to a stream", [&] { return kx_doc_object(d, 13, 0); }, "000000111"},
+      {"dictionary entry naming a stream", [&] {
+         Obj eleven(kx_doc_object(d, 11, 0));
+         return kx_dict_get(eleven.get(), "Ref");
+       },
+       "000000111"},
+      {"dictionary of a stream", [&] {
+         Obj twelve(kx_doc_object(d, 12, 0));
+         return kx_stream_dict(twelve.get());
+       },
+       "000000101"},
+  };
+  // Each kind as an object of the document and through a free-standing
+  // reference to it: both resolve; only the reference is held as kind 9.
+  const std::pair<int, const char*> objects[] = {{4, "10000000"}, {5, "01000000"}, {6, "00100000"},
+                                                 {7, "00100000"}, {8, "00010000"}, {9, "00001000"},
+                                                 {10, "00000100"}, {11, "00000010"}, {12, "00000011"}};
+  for (const auto& [num, kinds] : objects) {
+    const std::string answers = std::string(kinds) + "1";
+    cases.push_back({"object " + std::to_string(num), [d, num] { return kx_doc_object(d, num, 0); }, answers});
+    cases.push_back({"new_ref to " + std::to_string(num), [d, num] { return kx_obj_new_ref(d, num, 0); }, answers});
+  }
+  using Test = int (*)(KxObj*);
+  const Test tests[] = {kx_obj_is_null,  kx_obj_is_bool, kx_obj_is_number, kx_obj_is_string,  kx_obj_is_name,
+                        kx_obj_is_array, kx_obj_is_dict, kx_obj_is_stream, kx_obj_is_indirect};
+  for (const Case& c : cases) {
+    Obj obj(c.make());
+    ASSERT_TRUE(obj) << c.what << ": " << kx_last_error();
+    std::string answers;
+    for (Test test : tests) {
+      answers += std::to_string(test(obj.get()));
+      EXPECT_EQ(last_error(), "") << c.what;
+    }
+    EXPECT_EQ(answers, c.answers) << c.what;
+  }
+  // A NULL handle passes no test and says why.
+  for (Test test : tests) {
+    EXPECT_EQ(test(nullptr), 0);
+    EXPECT_EQ(last_error(), "invalid argument: object handle must not be NULL");
+  }
 }
 
 TEST(ObjValuesTest, RectanglesAndMatricesFromDocumentArrays) {
