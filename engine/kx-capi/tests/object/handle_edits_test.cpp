@@ -5,6 +5,9 @@
 #include <kxengine.h>
 
 #include <string>
+#include <vector>
+
+#include "../support/refusals.h"
 
 #include "object_fixtures.h"
 
@@ -35,6 +38,72 @@ TEST(HandleEditsTest, EachWriteIsOneUndoStepOrJoinsTheCallersOperation) {
   ASSERT_EQ(kx_doc_undo(doc.get()), 0);
   ASSERT_EQ(kx_doc_undo(doc.get()), 0);
   EXPECT_EQ(text_of(four.get()), before) << "undo restores the object exactly";
+}
+
+TEST(HandleEditsTest, AFailedWriteAddsNoStepAndTheNextWriteWorks) {
+  OwnedDoc doc = open_bytes(object_fixture_pdf());
+  OwnedDoc other = open_bytes(object_fixture_pdf());
+  KxDocument* d = doc.get();
+  Obj four(doc_obj(d, 4));
+  Obj six(doc_obj(d, 6));
+  Obj inner(kx_dict_get(four.get(), "Dict"));
+  Obj beyond(doc_obj(d, 9000000));
+  Obj missing(doc_obj(d, 40));
+  Obj foreign(doc_obj(other.get(), 5));
+  Obj one(kx_obj_new_int(1));
+  // One step before, so that a failure could only add to it or spoil it.
+  ASSERT_EQ(kx_dict_put_int(four.get(), "First", 1), 0);
+  const std::string four_before = text_of(four.get());
+  const std::string six_before = text_of(six.get());
+  // Made stale by an edit of its own step.
+  ASSERT_EQ(kx_dict_put_int(inner.get(), "Gone", 1), 0);
+  ASSERT_EQ(kx_dict_del(four.get(), "Dict"), 0);
+  const std::string four_without = text_of(four.get());
+  const int steps = kx_doc_history_count(d);
+  const std::vector<Refusal> cases = {
+      {"dictionary put on an array", [&] { return kx_dict_put_int(six.get(), "A", 1); }, 2,
+       "syntax error: expected dictionary, found array"},
+      {"array index beyond the end", [&] { return kx_array_put(six.get(), 5, one.get()); }, 10,
+       "invalid argument: array index 5 out of range (length 4)"},
+      {"stream data into an array", [&] { return kx_stream_set_data(six.get(), "x", 1, 0); }, 2,
+       "syntax error: expected stream, found array"},
+      {"stale handle", [&] { return kx_dict_put_int(inner.get(), "X", 1); }, 11, "not found: key /Dict is gone"},
+      {"missing object", [&] { return kx_dict_put_int(missing.get(), "A", 1); }, 2,
+       "syntax error: expected dictionary, found null"},
+      {"object number beyond the limit", [&] { return kx_dict_put_int(beyond.get(), "A", 1); }, 5,
+       "limit exceeded: object number beyond the document limit"},
+      {"reference of another document", [&] { return kx_array_push(six.get(), foreign.get()); }, 10,
+       "invalid argument: the value refers to objects of another document; copy it with kx_graft_object"},
+  };
+  for (const Refusal& c : cases) {
+    expect_refusals({c});
+    EXPECT_EQ(kx_doc_history_count(d), steps) << c.what;
+    EXPECT_EQ(kx_doc_can_undo(d), 1) << c.what;
+    EXPECT_EQ(kx_doc_can_redo(d), 0) << c.what;
+    EXPECT_EQ(text_of(four.get()), four_without) << c.what;
+    EXPECT_EQ(text_of(six.get()), six_before) << c.what;
+  }
+  // The next write is a step of its own, and undo walks back exactly.
+  ASSERT_EQ(kx_array_push(six.get(), one.get()), 0) << kx_last_error();
+  EXPECT_EQ(kx_doc_history_count(d), steps + 1);
+  EXPECT_EQ(kx_doc_undo(d), 0);
+  EXPECT_EQ(text_of(six.get()), six_before);
+  EXPECT_EQ(kx_doc_undo(d), 0);
+  EXPECT_EQ(kx_doc_undo(d), 0);
+  EXPECT_EQ(text_of(four.get()), four_before);
+
+  // Inside the caller's operation a failure leaves it open and the writes
+  // before and after join it as one step.
+  ASSERT_EQ(kx_doc_begin_op(d, "mine"), 0);
+  ASSERT_EQ(kx_dict_put_int(four.get(), "A", 1), 0);
+  expect_refusals({cases[0], cases[5], cases[6]});  // the stale handle is whole again
+  EXPECT_EQ(kx_doc_can_undo(d), 0) << "still open";
+  ASSERT_EQ(kx_dict_put_int(four.get(), "B", 2), 0);
+  ASSERT_EQ(kx_doc_end_op(d), 0);
+  EXPECT_EQ(take_text(kx_doc_history_label(d, -1)), "mine");
+  EXPECT_EQ(kx_dict_get_int(four.get(), "A", 0) + kx_dict_get_int(four.get(), "B", 0), 3);
+  ASSERT_EQ(kx_doc_undo(d), 0);
+  EXPECT_EQ(text_of(four.get()), four_before);
 }
 
 TEST(HandleEditsTest, StaleHandlesAreRefusedAndReadNull) {
