@@ -70,6 +70,8 @@ TEST(PageObjects, NewPagesInsertedAgreeWithTheToolsAndUndoExactly) {
   kx::testing::TempDir dir;
   OwnedDoc doc = open_bytes(three_pages());
   KxDocument* d = doc.get();
+  const int slots = kx_doc_object_count(d);
+  const Strings before = object_values(d);
   // The new page uses the file's font through its own resources.
   OwnedObj resources(kx_obj_new_dict());
   OwnedObj font(kx_doc_object(d, 3, 0));
@@ -104,10 +106,23 @@ TEST(PageObjects, NewPagesInsertedAgreeWithTheToolsAndUndoExactly) {
   EXPECT_NE(stream, 0);
   EXPECT_EQ(kx_obj_num(at(b.get(), "Contents").get()), stream);
 
+  const int edited_slots = kx_doc_object_count(d);
   ASSERT_EQ(kx_doc_undo(d), 0);
   EXPECT_EQ(kx_doc_page_count(d), 3);
   // The content stream was stored before the operation: one "edit" step.
   EXPECT_EQ(take_text(kx_doc_history_label(d, -1)), "edit");
+  ASSERT_EQ(kx_doc_undo(d), 0);
+  // Exactly the document opened: every object as it was, the new ones gone.
+  EXPECT_EQ(kx_doc_is_modified(d), 0);
+  Strings expected = before;
+  expected.resize(static_cast<size_t>(edited_slots), "null");
+  EXPECT_EQ(object_values(d, edited_slots), expected);
+  EXPECT_GT(edited_slots, slots);
+  const auto undone = dir.file("undone.pdf");
+  save_full(d, undone);
+  EXPECT_TRUE(qpdf_check(undone));
+  EXPECT_EQ(qpdf_npages(undone), 3);
+  EXPECT_EQ(all_page_texts(undone), (Strings{"Alpha", "Bravo", "Charlie"}));
 }
 
 TEST(PageObjects, PageObjectHandlesReadAndEditThePage) {

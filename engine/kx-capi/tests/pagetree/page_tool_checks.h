@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/owned_obj.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
 
@@ -71,6 +72,16 @@ inline int count_in_qpdf_json(const std::filesystem::path& path, const std::stri
   int count = 0;
   for (size_t at = json.find(needle); at != std::string::npos; at = json.find(needle, at + 1)) ++count;
   return count;
+}
+
+// The text form of the trailer and of every object slot from 1 up to
+// `slots` (the document's own count when 0): two equal lists mean equal
+// documents.
+inline std::vector<std::string> object_values(KxDocument* doc, int slots = 0) {
+  if (slots == 0) slots = kx_doc_object_count(doc);
+  std::vector<std::string> values{text_of(OwnedObj(kx_doc_trailer(doc)).get())};
+  for (int num = 1; num < slots; ++num) values.push_back(text_of(OwnedObj(kx_doc_object(doc, num, 0)).get()));
+  return values;
 }
 
 // The RGB pixels of a page at one pixel a point.

@@ -107,6 +107,7 @@ TEST(PageTreeEdits, DeleteAndRearrangeAgreeWithTheToolsAndUndoExactly) {
   KxDocument* d = doc.get();
   const Strings original = {"Alpha", "Bravo", "Charlie"};
   ASSERT_EQ(texts_after_save(d, dir, "original.pdf"), original);
+  const Strings values = object_values(d);
 
   ASSERT_EQ(kx_doc_delete_page(d, 1), 0) << kx_last_error();
   EXPECT_EQ(kx_doc_page_count(d), 2);
@@ -116,14 +117,22 @@ TEST(PageTreeEdits, DeleteAndRearrangeAgreeWithTheToolsAndUndoExactly) {
 
   // Repeats and omissions: old page 2, old page 0 twice; old page 1 leaves.
   ASSERT_EQ(kx_doc_undo(d), 0);
+  EXPECT_EQ(object_values(d), values);
   const int order[] = {2, 0, 0};
   ASSERT_EQ(kx_doc_rearrange_pages(d, order, 3), 0) << kx_last_error();
   EXPECT_EQ(texts_after_save(d, dir, "rearranged.pdf"), (Strings{"Charlie", "Alpha", "Alpha"}));
+  EXPECT_EQ(qpdf_npages(dir.file("rearranged.pdf")), 3);
   EXPECT_EQ(take_text(kx_doc_history_label(d, -1)), "rearrange pages");
 
+  // The repeated page was stored as a new object; undo takes it away again.
+  const int edited_slots = kx_doc_object_count(d);
   ASSERT_EQ(kx_doc_undo(d), 0);
   EXPECT_EQ(kx_doc_is_modified(d), 0);
+  Strings expected = values;
+  expected.resize(static_cast<size_t>(edited_slots), "null");
+  EXPECT_EQ(object_values(d, edited_slots), expected);
   EXPECT_EQ(texts_after_save(d, dir, "undone.pdf"), original);
+  EXPECT_EQ(qpdf_npages(dir.file("undone.pdf")), 3);
 }
 
 TEST(PageTreeEdits, BoxesAndRotationAsPdfinfoReportsThem) {
