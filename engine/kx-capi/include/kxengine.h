@@ -1285,7 +1285,9 @@ KX_API KxObj* kx_doc_page_obj(KxDocument* doc, int page);
  * indirect object: a reference to it; else the handle's value) and
  * /Contents, a new compressed stream of the bytes (stored at once). Returns
  * a value handle to pass to kx_doc_insert_page; NULL on failure ("page width
- * and height must be positive"). */
+ * and height must be positive"; resources of another document that hold or
+ * are references: "the value refers to objects of another document; copy it
+ * with kx_graft_object"). */
 KX_API KxObj* kx_doc_new_page(KxDocument* doc, float width, float height, KxObj* resources,
                               const uint8_t* contents, size_t contents_len);
 /* Puts a page into the tree before page `at` (-1 after the last) ("insert
@@ -1294,7 +1296,9 @@ KX_API KxObj* kx_doc_new_page(KxDocument* doc, float width, float height, KxObj*
  * page object each time. Checks: "insert position {at} is invalid",
  * "object handle must not be NULL", "insert position {at} beyond the last
  * page ({n} pages)"; another value fails with 2, "expected page dictionary,
- * found {kind}". The handle stays the caller's. Status. */
+ * found {kind}"; a handle of another document naming or holding
+ * references is refused as kx_doc_new_page says. The handle stays the
+ * caller's. Status. */
 KX_API int kx_doc_insert_page(KxDocument* doc, int at, KxObj* page);
 
 /* ---- Copying objects through a graft map ---- */

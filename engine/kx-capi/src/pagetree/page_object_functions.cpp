@@ -22,25 +22,29 @@ bool positive_size(float v) { return std::isfinite(v) && v > 0; }
 
 // The page to insert: the object a reference handle (or a value handle
 // holding a reference) names, read in the target document; otherwise the
-// handle's value.
+// handle's value. A handle bound to another document would name an
+// unrelated object here, so it is refused like any foreign reference.
 Result<kx::Object> page_value(KxObj* page, const kx::Document& target) {
   KX_TRY_ASSIGN(KxObj * checked, kx::capi::check_handle(page));
   KX_TRY_ASSIGN(std::optional<kx::ObjRef> ref, kx::capi::handle_reference(checked));
-  if (ref) return kx::Object::from_ref(*ref);
-  KX_TRY_ASSIGN(kx::Object value, kx::capi::resolved_value(checked));
+  kx::Object value;
+  if (ref) {
+    value = kx::Object::from_ref(*ref);
+  } else {
+    KX_TRY_ASSIGN(value, kx::capi::resolved_value(checked));
+  }
   KX_TRY(kx::capi::refuse_foreign_references(*checked, target, value));
   return value;
 }
 
 // The resources of a new page: NULL or null an empty dictionary; a bare
-// indirect handle a reference to its object; else the handle's value.
+// indirect handle a reference to its object (of this document only); else
+// the handle's value.
 Result<kx::Object> resources_value(KxObj* resources, const kx::Document& target) {
   if (!resources) return kx::Object::from_dict(kx::Dict());
   KX_TRY_ASSIGN(kx::Object value, kx::capi::storable_value(resources));
   if (value.is_null()) return kx::Object::from_dict(kx::Dict());
-  if (!value.is_ref()) {
-    KX_TRY(kx::capi::refuse_foreign_references(*resources, target, value));
-  }
+  KX_TRY(kx::capi::refuse_foreign_references(*resources, target, value));
   return value;
 }
 

@@ -30,6 +30,8 @@ TEST(ForeignReferences, EveryStoreRefusesThemAndChangesNothing) {
   // Free-standing copies still bound to the other document: values, not references.
   Obj foreign_page_copy(kx_obj_copy(doc_obj(other.get(), 3).get()));  // /Parent 2 0 R
   Obj foreign_dict_copy(kx_obj_copy(foreign_dict.get()));
+  Obj foreign_page = doc_obj(other.get(), 3);  // a handle naming another document's page
+  Obj foreign_new_ref(kx_obj_new_ref(other.get(), 3, 0));
   // The functions that hand out a handle or a name fail with NULL.
   auto code = [](auto* made) {
     const int failed = made ? 0 : 10;
@@ -62,6 +64,10 @@ TEST(ForeignReferences, EveryStoreRefusesThemAndChangesNothing) {
       {"new page resources",
        [&] { return code(kx_doc_new_page(doc.get(), 10, 10, foreign_dict_copy.get(), nullptr, 0)); }},
       {"insert page value", [&] { return kx_doc_insert_page(doc.get(), -1, foreign_page_copy.get()); }},
+      {"insert page handle", [&] { return kx_doc_insert_page(doc.get(), -1, foreign_page.get()); }},
+      {"insert page reference", [&] { return kx_doc_insert_page(doc.get(), -1, foreign_new_ref.get()); }},
+      {"new page resources handle",
+       [&] { return code(kx_doc_new_page(doc.get(), 10, 10, foreign_dict.get(), nullptr, 0)); }},
   };
   const std::string dict_before = text_of(dict.get());
   const int object_count = kx_doc_object_count(doc.get());
@@ -85,6 +91,12 @@ TEST(ForeignReferences, EveryStoreRefusesThemAndChangesNothing) {
   EXPECT_EQ(kx_array_push(array.get(), own_array.get()), 0) << last_error();
   Obj free_dict(kx_obj_new_dict());
   EXPECT_EQ(kx_dict_put(free_dict.get(), "Ref", foreign_ref.get()), 0) << "a free value belongs to no document";
+  Obj own_page_resources(kx_doc_new_page(doc.get(), 10, 10, doc_obj(doc.get(), 4).get(), nullptr, 0));
+  EXPECT_NE(own_page_resources.get(), nullptr) << last_error();
+  EXPECT_EQ(kx_doc_insert_page(doc.get(), -1, doc_obj(doc.get(), 3).get()), 0) << last_error();
+  Obj own_ref(kx_obj_new_ref(doc.get(), 3, 0));
+  EXPECT_EQ(kx_doc_insert_page(doc.get(), -1, own_ref.get()), 0) << last_error();
+  EXPECT_EQ(kx_doc_page_count(doc.get()), 3);
 }
 
 }  // namespace
