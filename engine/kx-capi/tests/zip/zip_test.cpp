@@ -6,10 +6,12 @@
 #include <kxengine.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../support/output_files.h"
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
@@ -225,6 +227,80 @@ TEST(ZipWriter, TheTargetStaysWholeUntilTheArchiveIsComplete) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file stays behind";
+}
+
+// Writes that fail part way through a file (a cap on file sizes stands for
+// a full disk) or a move over a target that became a folder: the target
+// stays as it was and no temporary file stays beside it. A failed entry
+// leaves the writer usable, and the archive closed afterwards holds the
+// other entries whole.
+TEST(ZipWriter, FailedWritesLeaveTheTargetAndNoTemporaryFile) {
+  kx::testing::TempDir dir;
+  const std::string path = dir.file("keep.zip").string();
+  const std::string previous = "previous archive";
+  constexpr size_t kSpills = 6u << 20;  // beyond what the writer keeps in memory
+  struct Case {
+    const char* what;
+    size_t first;         // bytes of the entry added before anything fails
+    bool failing_entry;   // then a large entry written past the cap
+    bool capped_close;    // close with the cap in place
+    bool folder;          // the target replaced by a folder before close
+  };
+  const Case cases[] = {
+      {"an entry fails part way", 1000, true, false, false},
+      {"the archive in memory fails at close", 3u << 20, false, true, false},
+      {"the spilled archive fails at close", kSpills, false, true, false},
+      {"a folder at the target, archive in memory", 1000, false, false, true},
+      {"a folder at the target, archive spilled", kSpills, false, false, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(path);
+    kx::testing::write_file(path, previous);
+    KxZipWriter* zip = kx_zip_create(path.c_str());
+    ASSERT_NE(zip, nullptr) << c.what << ": " << last_error();
+    const std::string first = random_bytes(c.first, 5);
+    ASSERT_EQ(kx_zip_add(zip, "first", first.data(), first.size(), 0), 0) << c.what << ": " << last_error();
+    if (c.failing_entry) {
+      const std::string big = random_bytes(kSpills, 6);
+      {
+        FileSizeCap cap(1u << 20);
+        EXPECT_EQ(kx_zip_add(zip, "big", big.data(), big.size(), 0), 1) << c.what;
+        EXPECT_EQ(last_error().rfind("I/O error: ", 0), 0u) << last_error();
+      }
+      EXPECT_EQ(kx::testing::read_file(path), previous) << c.what;
+      ASSERT_EQ(kx_zip_add(zip, "after", "tail", 4, 1), 0) << c.what << ": " << last_error();
+    }
+    if (c.folder) {
+      fs::remove(path);
+      fs::create_directory(path);
+      kx::testing::write_file(fs::path(path) / "inside", "x");
+    }
+    int closed = -1;
+    {
+      std::optional<FileSizeCap> cap;
+      if (c.capped_close) cap.emplace(1u << 20);
+      closed = kx_zip_close(zip);
+    }
+    if (c.failing_entry) {
+      ASSERT_EQ(closed, 0) << c.what << ": " << last_error();
+      const ReadBack back = read_archive(path);
+      EXPECT_EQ(back.names, (std::vector<std::string>{"first", "after"})) << c.what;
+      EXPECT_EQ(back.data, (std::vector<std::string>{first, "tail"})) << c.what;
+      const auto py = kx::testing::run_tool(
+          {"python3", "-c", "import sys, zipfile\nassert zipfile.ZipFile(sys.argv[1]).testzip() is None", path});
+      ASSERT_TRUE(py);
+      EXPECT_EQ(py->exit_code, 0) << c.what << ": python's zipfile refuses the archive";
+    } else {
+      EXPECT_EQ(closed, 1) << c.what;
+      EXPECT_EQ(last_error().rfind("I/O error: ", 0), 0u) << last_error();
+      if (c.folder) {
+        EXPECT_EQ(folder_names(path), (std::vector<std::string>{"inside"})) << c.what;
+      } else {
+        EXPECT_EQ(kx::testing::read_file(path), previous) << c.what;
+      }
+    }
+    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"keep.zip"})) << c.what;
+  }
 }
 
 // A one-entry stored archive made by hand, to damage on purpose.

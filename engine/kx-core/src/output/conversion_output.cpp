@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -98,6 +99,7 @@ Status SpillWriter::switch_to_file() {
   }
   fd_ = fd;
   temp_path_ = std::move(path);
+  end_ = memory_.size();
   buffer_start_ = position_;
   buffer_.reserve(kBufferSize);
   std::vector<uint8_t>().swap(memory_);
@@ -135,11 +137,13 @@ Status SpillWriter::write_all(std::span<const uint8_t> bytes) {
       if (!s) return with_path_context(s.error(), "cannot write", target_);
       position_ += bytes.size();
       buffer_start_ = position_;
+      end_ = std::max(end_, position_);
       return {};
     }
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   position_ += bytes.size();
+  end_ = std::max(end_, position_);
   return {};
 }
 
@@ -190,6 +194,11 @@ Status finish_output(SpillWriter& sink, Status conversion) {
   } else if (Status s = sink.flush_buffer(); !s) {
     sink.discard_file();
     return s;
+  } else if (::ftruncate(sink.fd_, static_cast<off_t>(sink.end_)) != 0) {
+    // Bytes of a write that failed part way would follow the output.
+    const int err = errno;
+    sink.discard_file();
+    return with_path_context(Error::io(err), "cannot write", target);
   }
   if (const std::optional<mode_t> mode = existing_mode(target); mode && ::fchmod(sink.fd_, *mode) != 0) {
     const int err = errno;

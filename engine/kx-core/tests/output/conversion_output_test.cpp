@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "kx/core/conversion_output.h"
+#include "kx/testing/file_size_cap.h"
 
 namespace kx::conversion {
 namespace {
@@ -137,6 +138,30 @@ TEST(ConversionOutput, FailedConversionLeavesNothing) {
     EXPECT_EQ(dir.names().size(), 1u);
   }
   EXPECT_TRUE(dir.names().empty());
+}
+
+// A write that fails part way through the temporary file (a full disk)
+// fails that call only; what the sink accepted before and after it is the
+// committed file, without the failed write's partial bytes at its end.
+TEST(ConversionOutput, AWriteThatFailsPartWayLeavesNoBytesBehind) {
+  TempDir dir;
+  const fs::path target = dir.path / "archive.bin";
+  SpillWriter sink(target.string());
+  ASSERT_TRUE(write_repeated(sink, 'a', SpillWriter::kThreshold + 10));
+  ASSERT_TRUE(sink.in_file_mode());
+  {
+    kx::testing::FileSizeCap cap(SpillWriter::kThreshold + (1u << 20));
+    const std::string big(2u << 20, 'x');
+    const Status failed = sink.write_all(big);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind(), ErrorKind::Io);
+  }
+  ASSERT_TRUE(sink.write_all(std::string_view("end")));
+  ASSERT_TRUE(finish_output(sink, {}));
+  const std::string got = read_file(target);
+  ASSERT_EQ(got.size(), SpillWriter::kThreshold + 13);
+  EXPECT_EQ(got.substr(got.size() - 4), "aend");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"archive.bin"});
 }
 
 TEST(ConversionOutput, CommitFailuresNameTheTarget) {

@@ -72,7 +72,6 @@ class SpillWriter final : public OutputSink {
  private:
   friend Status finish_output(SpillWriter& sink, Status conversion);
   Status switch_to_file();
-  Status write_at(uint64_t offset, const uint8_t* data, size_t size);
   Status flush_buffer();
   void discard_file();
 
@@ -84,6 +83,10 @@ class SpillWriter final : public OutputSink {
   std::string temp_path_;
   std::vector<uint8_t> buffer_;
   uint64_t buffer_start_ = 0;
+  // File mode: the end of the bytes the sink accepted. A write that failed
+  // part way may have put bytes past it into the file; the commit cuts the
+  // file here.
+  uint64_t end_ = 0;
   bool finished_ = false;
 };
 
