@@ -4,9 +4,11 @@
 #include <kxengine.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/output_files.h"
 #include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
@@ -144,6 +146,42 @@ TEST(QrPng, ChecksTheTextThePathAndTheOutputFolder) {
     EXPECT_EQ(last_error(), c.message);
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Failures after the path checks, in the encoding or part way through
+// writing the file (a cap on file sizes stands for a full disk): an
+// existing file stays byte for byte and no temporary file stays beside it.
+TEST(QrPng, FailuresKeepAnExistingFile) {
+  kx::testing::TempDir dir;
+  const std::string path = dir.file("qr.png").string();
+  const std::string previous = "an earlier QR image";
+  const std::string too_long(3000, 'a');
+  struct Case {
+    std::string text;
+    rlim_t cap;  // 0: none
+    int code;
+    std::string message_start;
+  };
+  const Case cases[] = {
+      {too_long, 0, 10, "invalid argument: QR data too long: 3000 bytes"},
+      {"fits easily", 100, 1, "I/O error: cannot write '" + path + "': "},
+  };
+  for (const Case& c : cases) {
+    kx::testing::write_file(path, previous);
+    int status = -1;
+    {
+      std::optional<FileSizeCap> cap;
+      if (c.cap != 0) cap.emplace(c.cap);
+      status = kx_qr_png(c.text.c_str(), path.c_str());
+    }
+    EXPECT_EQ(status, c.code) << c.message_start;
+    EXPECT_EQ(last_error().rfind(c.message_start, 0), 0u) << last_error();
+    EXPECT_EQ(kx::testing::read_file(path), previous) << c.message_start;
+    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"qr.png"})) << c.message_start;
+  }
+  // Without the cap the same call replaces the file with a whole image.
+  ASSERT_EQ(kx_qr_png("fits easily", path.c_str()), 0) << last_error();
+  EXPECT_TRUE(decode_png(kx::testing::read_file(path)));
 }
 
 }  // namespace
