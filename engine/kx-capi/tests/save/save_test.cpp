@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../support/output_files.h"
 #include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
@@ -21,13 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kTextPage = "BT /F1 18 Tf 20 50 Td (Kestrel saves this line) Tj ET";
-
-std::vector<std::string> folder_names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 OwnedDoc open_path(const fs::path& path, const char* password = nullptr) {
   KxDocument* raw = nullptr;
@@ -231,6 +231,125 @@ TEST(SaveToFile, FailedSavesLeaveTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(kx::testing::read_file(target), "the target's old bytes");
   EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"folder", "target.pdf"}));
   EXPECT_EQ(folder_names(dir.file("folder")), (std::vector<std::string>{"inside"}));
+}
+
+// A file of two pages, one with a long content stream, and its path.
+fs::path padded_source(const kx::testing::TempDir& dir) {
+  std::string padding;
+  for (int i = 0; i < 2000; ++i) padding += "% padding line " + std::to_string(i) + "\n";
+  const fs::path source = dir.file("in.pdf");
+  kx::testing::write_file(source, content_pages_pdf({kTextPage, padding + kTextPage}));
+  return source;
+}
+
+// Writes that fail part way through the temporary file (a cap on file
+// sizes stands for a full disk), by both roads: the target stays as it was
+// and nothing stays beside it.
+TEST(SaveToFile, WritesThatFailPartWayLeaveTheTarget) {
+  kx::testing::TempDir dir;
+  const fs::path source = padded_source(dir);
+  ASSERT_GT(fs::file_size(source), 30000u);
+  OwnedDoc doc = open_path(source);
+  ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "never written"), 0);
+  const fs::path target = dir.file("target.pdf");
+  for (const char* options : {"incremental=yes", "incremental=no", "incremental=no,compression=none"}) {
+    kx::testing::write_file(target, "the target's old bytes");
+    {
+      FileSizeCap cap(8192);
+      EXPECT_EQ(kx_doc_save(doc.get(), target.c_str(), options), 1) << options;
+    }
+    EXPECT_EQ(last_error().rfind("I/O error: ", 0), 0u) << last_error();
+    EXPECT_EQ(kx::testing::read_file(target), "the target's old bytes") << options;
+    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "target.pdf"})) << options;
+  }
+  EXPECT_EQ(kx_doc_is_modified(doc.get()), 1) << "the document keeps its edits";
+}
+
+// The temporary file takes an existing target's permission bits; a new
+// file gets 0644 less the umask. By both roads.
+TEST(SaveToFile, ATargetKeepsItsModeAndANewFileFollowsTheUmask) {
+  kx::testing::TempDir dir;
+  const fs::path source = padded_source(dir);
+  OwnedDoc doc = open_path(source);
+  ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "mode test"), 0);
+  struct Case {
+    const char* options;
+    int existing;  // the target's mode before, -1 for no target
+    mode_t umask;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"incremental=no", 0640, 022, 0640}, {"incremental=yes", 0600, 022, 0600}, {"incremental=no", 0755, 077, 0755},
+      {"incremental=no", -1, 022, 0644},   {"incremental=yes", -1, 027, 0640},   {"incremental=no", -1, 077, 0600},
+  };
+  const fs::path target = dir.file("out.pdf");
+  for (const Case& c : cases) {
+    fs::remove(target);
+    if (c.existing >= 0) {
+      kx::testing::write_file(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.existing)), 0);
+    }
+    const mode_t before = ::umask(c.umask);
+    const int status = kx_doc_save(doc.get(), target.c_str(), c.options);
+    ::umask(before);
+    ASSERT_EQ(status, 0) << c.options << ": " << last_error();
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expected) << c.options << ", mode " << c.existing << ", umask " << c.umask;
+    EXPECT_EQ(kx_count_pages_file(target.c_str(), nullptr), 2) << "a whole file";
+  }
+  EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "out.pdf"}));
+}
+
+// Threads saving one document to one target at once each write their own
+// temporary file: every save succeeds, the target ends as one whole
+// output, and no temporary file stays behind.
+TEST(SaveToFile, ConcurrentFullRewritesToOneTargetLeaveOneWholeFile) {
+  if (!kx::testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf not installed";
+  kx::testing::TempDir dir;
+  OwnedDoc doc = open_corpus("pdfjs/S2.pdf");  // half a megabyte: the writes overlap
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "saved by four threads"), 0);
+  const int pages = kx_doc_page_count(doc.get());
+  const char* const options[] = {"incremental=no", "garbage=yes,object-streams=yes"};
+  // The size of each output written alone (only the random half of /ID
+  // differs from one rewrite to the next).
+  std::vector<uintmax_t> sizes;
+  for (const char* o : options) {
+    const fs::path alone = dir.file("alone.pdf");
+    ASSERT_EQ(kx_doc_save(doc.get(), alone.c_str(), o), 0) << last_error();
+    sizes.push_back(fs::file_size(alone));
+    fs::remove(alone);
+  }
+  ASSERT_NE(sizes[0], sizes[1]);
+  const fs::path target = dir.file("out.pdf");
+  constexpr int kThreads = 4, kRounds = 3;
+  std::atomic<int> ready{0};
+  std::mutex lock;
+  std::vector<std::string> errors;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ++ready;
+      while (ready.load() < kThreads) std::this_thread::yield();
+      for (int r = 0; r < kRounds; ++r) {
+        if (kx_doc_save(doc.get(), target.c_str(), options[(t + r) % 2]) != 0) {
+          std::lock_guard<std::mutex> hold(lock);
+          errors.push_back(kx_last_error());
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_TRUE(errors.empty()) << errors.size() << " saves failed, first: " << (errors.empty() ? "" : errors.front());
+  EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"out.pdf"}));
+  const uintmax_t size = fs::file_size(target);
+  EXPECT_TRUE(size == sizes[0] || size == sizes[1]) << size;
+  EXPECT_TRUE(qpdf_check(target));
+  OwnedDoc back = open_path(target);
+  EXPECT_EQ(kx_doc_page_count(back.get()), pages);
+  EXPECT_EQ(kx_doc_was_repaired(back.get()), 0);
+  EXPECT_EQ(take_text(kx_doc_metadata(back.get(), "Title")), "saved by four threads");
 }
 
 TEST(SaveToFile, FontSubsettingChangesOnlyTheWrittenCopy) {
