@@ -400,10 +400,11 @@ TEST(ThumbProgram, AFileThatNeverFinishesIsStoppedByTheTimeLimit) {
   const ProgramRun run = thumb({"-s", "4096", dir.file("in.pdf").string(), out});
   expect_clean_failure(run, 1, "a billion fills");
   EXPECT_EQ(run.err, "KestrelThumb: the time limit was reached\n");
+  // Ended by the render stopping on its cancel flag or, on a machine too
+  // busy for the engine to stop within the grace, by the watchdog's exit:
+  // both are clean. How promptly a render stops is tested through the C
+  // interface (RenderCancel), where the time is not shared with a process.
   EXPECT_GE(run.elapsed, std::chrono::seconds(10));
-  // The render stops on its cancel flag within the grace, before the
-  // watchdog would end the process.
-  EXPECT_LT(run.elapsed, std::chrono::seconds(12));
   EXPECT_EQ(read_file(out), "old thumbnail");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.pdf", "out.png"}));
 }
