@@ -96,6 +96,26 @@ std::string with_object_numbered(std::string pdf, int num) {
   return pdf;
 }
 
+// A page showing "Ok" in DejaVu Sans, embedded as the composite /F2 of the
+// page's fonts (object 5), in a file whose numbers already run to 200 below
+// the last, so that a test can use up the rest.
+struct NearLimit {
+  OwnedFont font;
+  OwnedDoc doc;
+  OwnedObj embedded;
+};
+
+void open_near_limit(NearLimit& f) {
+  f.font.reset(kx_font_load_file(kDejaVuSans.c_str(), 0));
+  ASSERT_NE(f.font, nullptr) << kx_last_error();
+  f.doc = open_bytes(with_object_numbered(
+      page_pdf("BT /F2 12 Tf 72 700 Td " + glyph_hex(f.font.get(), U"Ok") + " Tj ET"), kLastNumber - 200));
+  f.embedded.reset(kx_doc_embed_font(f.doc.get(), f.font.get(), 0));
+  ASSERT_NE(f.embedded, nullptr) << kx_last_error();
+  OwnedObj fonts(kx_doc_object(f.doc.get(), 5, 0));
+  ASSERT_EQ(kx_dict_put(fonts.get(), "F2", f.embedded.get()), 0) << kx_last_error();
+}
+
 // Adds empty dictionaries (changes of the caller's operation) until only
 // `left` new objects fit.
 void leave_numbers(KxDocument* doc, int left) {
@@ -154,31 +174,26 @@ TEST(DocFontEdits, ASubsetFailingAfterItsFirstStoreTakesBackOnlyItsOwnChanges) {
   };
   for (const Case c : {Case{0, KX_ERR_LIMIT}, Case{1, KX_ERR_LIMIT}, Case{2, 0}}) {
     SCOPED_TRACE("numbers left: " + std::to_string(c.left));
-    OwnedFont font(kx_font_load_file(kDejaVuSans.c_str(), 0));
-    ASSERT_NE(font, nullptr) << kx_last_error();
-    OwnedDoc owned = open_bytes(
-        with_object_numbered(page_pdf("BT /F2 12 Tf 72 700 Td " + glyph_hex(font.get(), U"Ok") + " Tj ET"),
-                             kLastNumber - 200));
-    KxDocument* doc = owned.get();
-    OwnedObj embedded(kx_doc_embed_font(doc, font.get(), 0));
-    ASSERT_NE(embedded, nullptr) << kx_last_error();
-    OwnedObj fonts(kx_doc_object(doc, 5, 0));
-    ASSERT_EQ(kx_dict_put(fonts.get(), "F2", embedded.get()), 0) << kx_last_error();
+    NearLimit f;
+    ASSERT_NO_FATAL_FAILURE(open_near_limit(f));
+    KxDocument* doc = f.doc.get();
+    KxFont* font = f.font.get();
+    KxObj* embedded = f.embedded.get();
     ASSERT_EQ(kx_doc_clear_history(doc), 0);
 
     ASSERT_EQ(kx_doc_begin_op(doc, "Type text"), 0);
     mark(doc, "Before");
     leave_numbers(doc, c.left);
-    ASSERT_EQ(kx_doc_subset_font(doc, embedded.get(), nullptr, 0, 1), c.status) << kx_last_error();
+    ASSERT_EQ(kx_doc_subset_font(doc, embedded, nullptr, 0, 1), c.status) << kx_last_error();
     if (c.status != 0) {
       EXPECT_EQ(last_error(), kNoNumberLeft);
-      expect_whole(doc, embedded.get(), font.get());
+      expect_whole(doc, embedded, font);
       if (c.left == 1) {
         OwnedObj passed(kx_doc_object(doc, kLastNumber, 0));
         EXPECT_EQ(kx_obj_is_null(passed.get()), 1) << "the number the program passed through holds nothing";
       }
     } else {
-      EXPECT_EQ(descriptor_name(embedded.get()).find('+'), 6u) << descriptor_name(embedded.get());
+      EXPECT_EQ(descriptor_name(embedded).find('+'), 6u) << descriptor_name(embedded);
     }
     EXPECT_EQ(page_text(doc), "Ok");
     EXPECT_TRUE(marked(doc, "Before"));
@@ -190,7 +205,7 @@ TEST(DocFontEdits, ASubsetFailingAfterItsFirstStoreTakesBackOnlyItsOwnChanges) {
     ASSERT_EQ(kx_doc_undo(doc), 0) << kx_last_error();
     EXPECT_FALSE(marked(doc, "Before"));
     EXPECT_FALSE(marked(doc, "After"));
-    expect_whole(doc, embedded.get(), font.get());
+    expect_whole(doc, embedded, font);
   }
 }
 
@@ -251,20 +266,15 @@ TEST(DocFontEdits, AFailedToUnicodeAdditionLeavesTheCallersOperationOpenWithItsC
   KX_REQUIRE_FONT(kDejaVuSans);
   for (const bool has_map : {false, true}) {
     SCOPED_TRACE(has_map ? "a map rewritten in place" : "a new map");
-    OwnedFont font(kx_font_load_file(kDejaVuSans.c_str(), 0));
-    ASSERT_NE(font, nullptr) << kx_last_error();
-    OwnedDoc owned = open_bytes(
-        with_object_numbered(page_pdf("BT /F2 12 Tf 72 700 Td " + glyph_hex(font.get(), U"Ok") + " Tj ET"),
-                             kLastNumber - 200));
-    KxDocument* doc = owned.get();
-    OwnedObj embedded(kx_doc_embed_font(doc, font.get(), 0));
-    ASSERT_NE(embedded, nullptr) << kx_last_error();
-    OwnedObj fonts(kx_doc_object(doc, 5, 0));
-    ASSERT_EQ(kx_dict_put(fonts.get(), "F2", embedded.get()), 0) << kx_last_error();
-    const int o[] = {kx_font_glyph(font.get(), 'O')}, k[] = {kx_font_glyph(font.get(), 'k')};
+    NearLimit f;
+    ASSERT_NO_FATAL_FAILURE(open_near_limit(f));
+    KxDocument* doc = f.doc.get();
+    KxFont* font = f.font.get();
+    KxObj* embedded = f.embedded.get();
+    const int o[] = {kx_font_glyph(font, 'O')}, k[] = {kx_font_glyph(font, 'k')};
     const int q[] = {'Q'}, x[] = {'X'};
     if (has_map) {
-      ASSERT_EQ(kx_doc_font_add_tounicode(doc, embedded.get(), o, q, 1), 0) << kx_last_error();
+      ASSERT_EQ(kx_doc_font_add_tounicode(doc, embedded, o, q, 1), 0) << kx_last_error();
     }
     ASSERT_EQ(kx_doc_clear_history(doc), 0);
     const std::string text = page_text(doc);
@@ -273,10 +283,10 @@ TEST(DocFontEdits, AFailedToUnicodeAdditionLeavesTheCallersOperationOpenWithItsC
     ASSERT_EQ(kx_doc_begin_op(doc, "Type text"), 0);
     mark(doc, "Before");
     leave_numbers(doc, 0);
-    EXPECT_EQ(kx_doc_font_add_tounicode(doc, embedded.get(), k, x, 1), KX_ERR_LIMIT);
+    EXPECT_EQ(kx_doc_font_add_tounicode(doc, embedded, k, x, 1), KX_ERR_LIMIT);
     EXPECT_EQ(last_error(), kNoNumberLeft);
     EXPECT_EQ(page_text(doc), text) << "no map changed";
-    OwnedObj to_unicode(kx_dict_get(embedded.get(), "ToUnicode"));
+    OwnedObj to_unicode(kx_dict_get(embedded, "ToUnicode"));
     EXPECT_EQ(kx_obj_is_null(to_unicode.get()), has_map ? 0 : 1);
     EXPECT_TRUE(marked(doc, "Before"));
     mark(doc, "After");
