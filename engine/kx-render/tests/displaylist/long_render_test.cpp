@@ -103,6 +103,23 @@ Stopped stop_after(std::chrono::milliseconds delay, std::atomic<bool>& flag, con
 // shorter than the page takes to draw without one.
 constexpr std::chrono::seconds kPrompt{5};
 
+// The render ended at the caller's stop, within kPrompt of the request.
+void expect_prompt_stop(const Stopped& s) {
+  ASSERT_FALSE(s.status.ok());
+  EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
+  EXPECT_LT(s.after_stop, kPrompt);
+}
+
+// The page renderer drawing page 1 at `scale`, asked to stop after 100 ms.
+Stopped stop_page_renderer(const DocPtr& doc, float scale) {
+  std::atomic<bool> flag{false};
+  RenderOptions options;
+  options.scale = scale;
+  options.monitor = std::make_shared<CountingMonitor>(flag);
+  return stop_after(std::chrono::milliseconds(100), flag,
+                    [&] { return status_of(render_page_once(doc, 0, options)); });
+}
+
 TEST(LongRender, AStopFromAnotherThreadEndsEveryStagePromptly) {
   const DocPtr doc = nested_forms_page();
   // The page at a thumbnail's size is one band (118 rows) of a great many
@@ -117,9 +134,7 @@ TEST(LongRender, AStopFromAnotherThreadEndsEveryStagePromptly) {
     const Stopped s = stop_after(std::chrono::milliseconds(100), flag, [&] {
       return status_of(render_display_list(list, small, std::nullopt, RenderFlags{}, monitor));
     });
-    ASSERT_FALSE(s.status.ok());
-    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
-    EXPECT_LT(s.after_stop, kPrompt);
+    ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(s));
     EXPECT_EQ(list->recording_count(), 0u) << "a stopped recording is not kept";
   }
   {
@@ -133,23 +148,13 @@ TEST(LongRender, AStopFromAnotherThreadEndsEveryStagePromptly) {
     const Stopped s = stop_after(std::chrono::milliseconds(100), flag, [&] {
       return status_of(render_display_list(list, small, std::nullopt, RenderFlags{}, monitor));
     });
-    ASSERT_FALSE(s.status.ok());
-    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
-    EXPECT_LT(s.after_stop, kPrompt);
+    ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(s));
     EXPECT_EQ(monitor->aborted(), 1);
     EXPECT_EQ(list->recording_count(), 1u) << "a stop while drawing keeps the recording";
   }
   {
     SCOPED_TRACE("the page renderer");
-    std::atomic<bool> flag{false};
-    RenderOptions options;
-    options.scale = 0.15f;
-    options.monitor = std::make_shared<CountingMonitor>(flag);
-    const Stopped s = stop_after(std::chrono::milliseconds(100), flag,
-                                 [&] { return status_of(render_page_once(doc, 0, options)); });
-    ASSERT_FALSE(s.status.ok());
-    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
-    EXPECT_LT(s.after_stop, kPrompt);
+    ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(stop_page_renderer(doc, 0.15f)));
   }
 }
 
@@ -186,20 +191,11 @@ TEST(LongRender, AStopEndsOneEnormousMeshWhileItDraws) {
     const Stopped s = stop_after(std::chrono::milliseconds(100), flag, [&] {
       return status_of(render_display_list(list, Matrix{}, std::nullopt, RenderFlags{}, monitor));
     });
-    ASSERT_FALSE(s.status.ok());
-    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
-    EXPECT_LT(s.after_stop, kPrompt);
+    ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(s));
   }
   {
     SCOPED_TRACE("the page renderer");
-    std::atomic<bool> flag{false};
-    RenderOptions options;
-    options.monitor = std::make_shared<CountingMonitor>(flag);
-    const Stopped s = stop_after(std::chrono::milliseconds(100), flag,
-                                 [&] { return status_of(render_page_once(doc, 0, options)); });
-    ASSERT_FALSE(s.status.ok());
-    EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
-    EXPECT_LT(s.after_stop, kPrompt);
+    ASSERT_NO_FATAL_FAILURE(expect_prompt_stop(stop_page_renderer(doc, 1)));
   }
 }
 
