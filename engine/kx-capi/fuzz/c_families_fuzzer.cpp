@@ -14,6 +14,8 @@
 #include <iterator>
 #include <vector>
 
+#include "fuzz_engine.h"
+
 namespace {
 
 constexpr const char* kSaveOptions[] = {nullptr, "garbage=yes", "object-streams=yes", "compression=none",
@@ -54,13 +56,7 @@ void draw_page_zero(KxDocument* doc, uint8_t choice) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool configured = [] {
-    // A small budget, so that the caches trim and evict as inputs come and go.
-    kx_set_cache_budget(size_t{4} << 20);
-    kx_set_threads(2);
-    return true;
-  }();
-  (void)configured;
+  kx::fuzz::configure_engine_once();
   if (size < 3 || size > (size_t{1} << 20)) return 0;
   const uint8_t choice = data[0];
   const uint8_t save_choice = data[1];

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_engine.h"
+
 namespace {
 
 constexpr size_t kHeader = 16;
@@ -491,13 +493,7 @@ void probe(KxDocument* doc, KxTextPage* tp, Header h, const KxRect& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool configured = [] {
-    // A small budget, so that the caches trim and evict as inputs come and go.
-    kx_set_cache_budget(size_t{4} << 20);
-    kx_set_threads(2);
-    return true;
-  }();
-  (void)configured;
+  kx::fuzz::configure_engine_once();
   if (size <= kHeader || size > (size_t{1} << 20)) return 0;
   const Header h{data};
   KxDocument* doc = nullptr;
