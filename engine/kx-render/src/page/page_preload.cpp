@@ -25,7 +25,9 @@ std::vector<std::unique_ptr<SideTask>> font_preload_tasks(std::shared_ptr<const 
                                                           const Dict& resources) {
   std::vector<std::unique_ptr<SideTask>> tasks;
   if (worker_thread_count() <= 1) return tasks;
-  for (Object& entry : resource_font_entries(*doc, resources, kMaxFontPreloads)) {
+  std::vector<Object> entries = resource_font_entries(*doc, resources, kMaxFontPreloads);
+  if (entries.size() < kMinFontPreloads) return tasks;
+  for (Object& entry : entries) {
     tasks.push_back(std::make_unique<SideTask>(
         [doc, caches, entry = std::move(entry)] { load_resource_font(*doc, *caches, entry); }));
   }

@@ -146,6 +146,14 @@ TEST(TextFonts, MissingFontFallsBackWithOneWarning) {
 // each glyph is shown: same order, bounds, placement, colour and coverage.
 // Each run is a fresh document, so no mask comes from an earlier run.
 TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
+  // One mask for each size, each glyph inside the area: more than a batch
+  // rasterises on the calling thread.
+  std::string many_sizes = "BT";
+  for (size_t i = 0; i < 2 * RenderInterpreter::kParallelGlyphMasks; ++i) {
+    many_sizes += " /F1 " + std::to_string(4 + i / 2) + (i % 2 ? ".5" : "") + " Tf 1 0 0 1 " +
+                  std::to_string(2 + (i % 8) * 11) + " " + std::to_string(4 + (i / 8) * 11) + " Tm (A) Tj";
+  }
+  many_sizes += " ET";
   struct Case {
     const char* content;
     uint64_t flush_limit;  // 0: no flushing
@@ -163,6 +171,7 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
       {"/Half gs BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj /Multiply gs (BA) Tj ET", 0, "opacity and blend mode"},
       {"BT /F1 10 Tf 1 0 0 1 2 90 Tm (ABABAB) Tj (BABA) ' (AAB) ' 1 0 0 1 2 40 Tm (ABBA) Tj ET", 300,
        "flushed in batches"},
+      {many_sizes.c_str(), 0, "a batch large enough for the pool"},
   };
   const std::string objects =
       font_objects(ttf_) +
@@ -213,6 +222,9 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
     }
     if (std::string_view(c.why) != "clipped away entirely") {
       EXPECT_GT(glyphs, 0u) << c.why;
+    }
+    if (c.content == many_sizes.c_str()) {
+      EXPECT_GE(glyphs, RenderInterpreter::kParallelGlyphMasks) << c.why;
     }
   }
 }

@@ -307,8 +307,10 @@ class RenderInterpreter {
   // The same, dropping the items that draw nothing (only where no index
   // into the list is held: a flush, the finish).
   void complete_and_compact_glyph_items();
-  // Masks a batch rasterises on the pool from this many on.
-  static constexpr size_t kParallelGlyphMasks = 8;
+  // Masks a batch rasterises on the pool from this many on: fewer cost
+  // less than waking the pool's threads (light pages drew slower with
+  // threads than without).
+  static constexpr size_t kParallelGlyphMasks = 32;
 
   const GraphicsState& state() const { return state_; }
   GraphicsState& state() { return state_; }
