@@ -18,12 +18,6 @@ bool overlaps(const IRect& a, const IRect& b) {
   return !a.is_empty() && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-IRect unite(const IRect& a, const IRect& b) {
-  if (a.is_empty()) return b;
-  if (b.is_empty()) return a;
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 bool opens(DisplayItem::Kind k) { return k == DisplayItem::Kind::Clip || k == DisplayItem::Kind::BeginGroup; }
 
 }  // namespace
@@ -38,7 +32,7 @@ BandItemIndex::BandItemIndex(std::span<const DisplayItem> items) {
 }
 
 void BandItemIndex::file_items(std::span<const DisplayItem> items) {
-  for (const IRect& b : bounds_) area_ = unite(area_, b);
+  for (const IRect& b : bounds_) area_ = IRect::unite(area_, b);
   if (area_.is_empty()) return;
   const int64_t w = area_.width(), h = area_.height();
   int64_t cell = kMinCell;
@@ -96,7 +90,7 @@ void BandItemIndex::find_scopes(std::span<const DisplayItem> items) {
   for (size_t i = 0; i < items.size(); ++i) {
     const DisplayItem::Kind kind = items[i].kind();
     if (items[i].drawing_bounds()) {
-      if (!open.empty()) open.back().content = unite(open.back().content, bounds_[i]);
+      if (!open.empty()) open.back().content = IRect::unite(open.back().content, bounds_[i]);
       continue;
     }
     const auto at = static_cast<uint32_t>(structurals_.size());
@@ -115,7 +109,7 @@ void BandItemIndex::find_scopes(std::span<const DisplayItem> items) {
     const Open done = open.back();
     open.pop_back();
     if (!done.tangled) structurals_[done.at] = {structurals_[done.at].item, at + 1, done.content};
-    if (!open.empty()) open.back().content = unite(open.back().content, done.content);
+    if (!open.empty()) open.back().content = IRect::unite(open.back().content, done.content);
   }
 }
 

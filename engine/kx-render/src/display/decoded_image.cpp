@@ -249,16 +249,6 @@ void resample_transposed_with(const DecodedImage& source, const ColumnTaps& taps
 
 }  // namespace
 
-void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
-                   const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
-  resample_rows_with(source, column_taps(columns, source.width(), source.pixel_bytes()), rows, k, out);
-}
-
-void resample_transposed_columns(const DecodedImage& source, const std::vector<BoxWeights>& columns,
-                                 const std::vector<BoxWeights>& rows, size_t k, uint8_t* out) {
-  resample_transposed_with(source, column_taps(columns, source.width(), source.pixel_bytes()), rows, k, out);
-}
-
 DecodedImagePtr DecodedImage::reduced(const DecodedImagePtr& image, uint32_t fx, uint32_t fy) {
   fx = std::max<uint32_t>(fx, 1);
   fy = std::max<uint32_t>(fy, 1);

@@ -41,10 +41,10 @@ RenderFontPtr RenderInterpreter::load_font(std::string_view name) {
   return load_resource_font(*doc_, *caches_, *entry);
 }
 
-std::shared_ptr<FontSlot> RenderInterpreter::shared_font_slot(const Object& entry) const {
-  return shared_resource_font_slot(*caches_, entry);
-}
+namespace {
 
+// The process-wide slot of a font resource of a snapshot, or null when the
+// font is not one the snapshot fingerprinted.
 std::shared_ptr<FontSlot> shared_resource_font_slot(const RenderCaches& caches, const Object& entry) {
   // Only fonts the snapshot fingerprinted are shared: a direct dictionary,
   // or a font of a plain renderer's live document, may change unseen.
@@ -55,6 +55,8 @@ std::shared_ptr<FontSlot> shared_resource_font_slot(const RenderCaches& caches, 
   if (!fingerprint) return nullptr;
   return font_cache_slot(FontCacheKey{ids->document, ids->source, ref->num, ref->gen, *fingerprint});
 }
+
+}  // namespace
 
 RenderFontPtr load_resource_font(const Document& doc, RenderCaches& caches, const Object& entry) {
   if (!entry.is_ref() && !entry.is_array() && !entry.is_dict() && !entry.is_stream()) {

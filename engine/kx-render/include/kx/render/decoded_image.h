@@ -126,16 +126,5 @@ class DecodedImage {
 // each fx x fy block of `source` (boxes at the right and bottom edges are
 // smaller). `out` holds ceil(W / fx) pixels.
 void reduce_box_rows(const DecodedImage& source, uint32_t fx, uint32_t fy, uint32_t y, uint8_t* out);
-// Output rows 16k .. 16k + 15 (as many as there are) of a weighted
-// resampling of `source` to columns.size() x rows.size() pixels; `out`
-// points at the first of those rows. Only the source rows these output rows
-// use are filtered across.
-void resample_rows(const DecodedImage& source, const std::vector<BoxWeights>& columns,
-                   const std::vector<BoxWeights>& rows, size_t k, uint8_t* out);
-// Output columns 16k .. 16k + 15 (as many as there are) of a transposed
-// resampling to rows.size() x columns.size() pixels; `out` points at the
-// whole output. Each source row is read once along its length, as above.
-void resample_transposed_columns(const DecodedImage& source, const std::vector<BoxWeights>& columns,
-                                 const std::vector<BoxWeights>& rows, size_t k, uint8_t* out);
 
 }  // namespace kx

@@ -78,9 +78,6 @@ std::optional<DeviceShape> device_shape_from_path(const Path& path, const Matrix
 // document into the caches' slot: a thread that finds the slot loading
 // waits for it. Safe to call from any thread beside a recording.
 RenderFontPtr load_resource_font(const Document& doc, RenderCaches& caches, const Object& entry);
-// The process-wide slot of a font resource of a snapshot, or null when the
-// font is not one the snapshot fingerprinted.
-std::shared_ptr<FontSlot> shared_resource_font_slot(const RenderCaches& caches, const Object& entry);
 
 class RenderInterpreter {
  public:
@@ -201,9 +198,6 @@ class RenderInterpreter {
   void select_font(std::string_view name);
   // The font of a Font resource, loaded once per resource and document.
   RenderFontPtr load_font(std::string_view name);
-  // The process-wide slot of a font resource of a snapshot, or null when
-  // the font is not one the snapshot fingerprinted.
-  std::shared_ptr<FontSlot> shared_font_slot(const Object& entry) const;
   // Shows one string with the current text state and advances the text matrix.
   void show_text(Bytes text);
   // A number of a TJ array: moves the text matrix alone, along y for a
