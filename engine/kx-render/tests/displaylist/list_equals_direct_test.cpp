@@ -18,15 +18,10 @@
 #include "kx/render/display_list_render.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 
 namespace kx {
 namespace {
-
-DocPtr open_corpus(const std::filesystem::path& path) {
-  auto source = Source::open(FileData::from_bytes(as_bytes(testing::read_file(path))), "", Limits{}, false);
-  if (!source) return nullptr;
-  return Document::from_source(std::move(source).value());
-}
 
 // Where two pixmaps of one size first differ, and how many samples do.
 std::string difference(const Pixmap& a, const Pixmap& b) {
@@ -63,7 +58,7 @@ TEST(ListEqualsDirect, CorpusPagesDrawnWholeGiveTheDirectRendersBytes) {
   for (const char* file : files) {
     const auto path = testing::corpus_dir() / file;
     if (!std::filesystem::exists(path)) continue;
-    const DocPtr doc = open_corpus(path);
+    const DocPtr doc = testing::document_of_file(path);
     ASSERT_TRUE(doc) << file;
     Result<DisplayListPtr> list = DisplayList::build(doc, 0, false, false);
     ASSERT_TRUE(list.ok()) << file << ": " << list.error().to_string();

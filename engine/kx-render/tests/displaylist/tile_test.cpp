@@ -15,17 +15,11 @@
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/object_document.h"
 #include "list_fixture.h"
 
 namespace kx {
 namespace {
-
-DocPtr open_corpus_file(const std::string& rel) {
-  Result<FileData> file = FileData::open((testing::corpus_dir() / rel).string());
-  if (!file) return nullptr;
-  auto source = Source::open(std::move(*file), "", Limits{}, false);
-  return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
-}
 
 struct TileShape {
   int32_t width;
@@ -115,7 +109,7 @@ TEST(DisplayListTiles, CorpusPagesDrawnAsTilesEqualTheWholePage) {
       {"pdfcpu/testdata/VectorApple.pdf", 1.7f},
   };
   for (const Case& c : cases) {
-    const DocPtr doc = open_corpus_file(c.file);
+    const DocPtr doc = testing::document_of_file(testing::corpus_dir() / c.file);
     ASSERT_TRUE(doc) << c.file;
     Result<DisplayListPtr> list = DisplayList::build(doc, 0, false, false);
     ASSERT_TRUE(list.ok()) << c.file << ": " << list.error().to_string();

@@ -158,6 +158,7 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
     const char* content;
     uint64_t flush_limit;  // 0: no flushing
     const char* why;
+    size_t min_glyphs = 1;  // glyph items the content must give at least
   };
   const Case cases[] = {
       {"BT /F1 10 Tf 1 0 0 1 5 50 Tm (AABAB BA) Tj /H 12 Tf (ABBA) Tj ET", 0, "repeated glyphs of two fonts"},
@@ -165,13 +166,13 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
        "sub-pixel phases and colours"},
       {"8 45 12 8 re W n BT /F1 10 Tf 1 0 0 1 5 46 Tm (ABAB) Tj ET", 0, "clipped to a part of the glyphs"},
       {"BT /F1 10 Tf 1 0 0 1 98 50 Tm (AB) Tj 1 0 0 1 5 -30 Tm (AB) Tj ET", 0, "at the edge and off the area"},
-      {"70 10 5 5 re W n BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj ET", 0, "clipped away entirely"},
+      {"70 10 5 5 re W n BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj ET", 0, "clipped away entirely", 0},
       {"BT /F1 10 Tf 4 Tr 1 0 0 1 5 50 Tm (AB) Tj 2 Tr (AB) Tj 0 Tr 0.5 0 -0.3 0.7 20 20 Tm (BA) Tj ET", 0,
        "clipping, stroked and skewed text"},
       {"/Half gs BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj /Multiply gs (BA) Tj ET", 0, "opacity and blend mode"},
       {"BT /F1 10 Tf 1 0 0 1 2 90 Tm (ABABAB) Tj (BABA) ' (AAB) ' 1 0 0 1 2 40 Tm (ABBA) Tj ET", 300,
        "flushed in batches"},
-      {many_sizes.c_str(), 0, "a batch large enough for the pool"},
+      {many_sizes.c_str(), 0, "a batch large enough for the pool", RenderInterpreter::kParallelGlyphMasks},
   };
   const std::string objects =
       font_objects(ttf_) +
@@ -220,12 +221,7 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
         EXPECT_EQ(h.mask->bytes, g->mask->bytes) << c.why;
       }
     }
-    if (std::string_view(c.why) != "clipped away entirely") {
-      EXPECT_GT(glyphs, 0u) << c.why;
-    }
-    if (c.content == many_sizes.c_str()) {
-      EXPECT_GE(glyphs, RenderInterpreter::kParallelGlyphMasks) << c.why;
-    }
+    EXPECT_GE(glyphs, c.min_glyphs) << c.why;
   }
 }
 
