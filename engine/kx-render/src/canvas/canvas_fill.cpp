@@ -35,8 +35,6 @@ void Canvas::fill(const FillRecord& f) {
   ctx.mode = f.blend_mode;
   ctx.knockout = layer.knockout && !layer.cmyk;
   ctx.opaque_image = f.paint.image() && f.paint.image()->opaque();
-  // Only image fills are long enough within one band to look at the stop.
-  watch_rows_ = f.paint.kind() == Paint::Kind::Image && stop_;
   ctx.coverage_row = &coverage_row_;
   ctx.paint_row = &paint_row_;
   ctx.mask_row = &mask_row_;
@@ -112,6 +110,11 @@ void Canvas::fill_mask(const MaskShape& s, const IRect& area, SpanContext& ctx) 
   }
 }
 
+bool Canvas::watches_rows(const SpanContext& ctx) const {
+  // Only image fills are long enough within one band to look at the stop.
+  return stop_ && ctx.paint->kind() == Paint::Kind::Image;
+}
+
 void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) {
   const Rect rr = rect_for_coverage({s.x0, s.y0, s.x1, s.y1}, anti_alias_);
   const IRect r = IRect::intersect(rr.round_out(), area);
@@ -119,8 +122,9 @@ void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) 
   const size_t n = static_cast<size_t>(r.width());
   uint8_t* columns = scratch(rect_rows_, 2 * n);
   rect_columns(rr, r.x0, r.x1, columns);
+  const bool watch = watches_rows(ctx);
   for (int32_t row = r.y0; row < r.y1; ++row) {
-    if (watch_rows_ && (row - r.y0) % kImageRowsPerLook == kImageRowsPerLook - 1 && stop_now()) return;
+    if (watch && (row - r.y0) % kImageRowsPerLook == kImageRowsPerLook - 1 && stop_now()) return;
     const uint8_t* bytes = rect_row(rr, row, columns, n, columns + n);
     if (bytes) composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, n));
   }
@@ -129,8 +133,9 @@ void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) 
 void Canvas::fill_path(const PathShape& s, const IRect& area, SpanContext& ctx) {
   add_edges_in_area(raster_, *s.edges, area);
   const uint32_t h = static_cast<uint32_t>(area.height());
+  const bool watch = watches_rows(ctx);
   for (uint32_t row = 0; row < h; ++row) {
-    if (watch_rows_ && row % kImageRowsPerLook == kImageRowsPerLook - 1 && stop_now()) return;
+    if (watch && row % kImageRowsPerLook == kImageRowsPerLook - 1 && stop_now()) return;
     std::optional<CoverageSpan> span = raster_.sweep_row(row, s.rule);
     if (!span) continue;
     if (!anti_alias_) to_two_level(span->bytes);

@@ -10,12 +10,13 @@ bool replay_unless_stopped(Canvas& canvas, std::span<const DisplayItem> items, c
   // Items that take long (a large mesh, an image fill) look at the stop
   // themselves as they go.
   canvas.watch_stop(&stop);
-  bool whole = true;
-  for (size_t n = 0; n < count && whole; ++n) {
-    if (n % BandStop::kItemsPerLook == 0 && n != 0 && stop.requested()) whole = false;
-    if (whole) canvas.replay_item(items[chosen ? (*chosen)[n] : n]);
-    if (canvas.stopped()) whole = false;
+  size_t n = 0;
+  for (; n < count; ++n) {
+    if (n % BandStop::kItemsPerLook == 0 && n != 0 && stop.requested()) break;
+    canvas.replay_item(items[chosen ? (*chosen)[n] : n]);
+    if (canvas.stopped()) break;
   }
+  const bool whole = n == count;
   canvas.watch_stop(nullptr);
   return whole;
 }

@@ -155,6 +155,8 @@ class Canvas {
   void clear_overprint_valid(int32_t y, int32_t x, const uint8_t* coverage, size_t n);
 
   void fill_mask(const MaskShape& s, const IRect& area, SpanContext& ctx);
+  // Whether the fill looks at the stop every few rows.
+  bool watches_rows(const SpanContext& ctx) const;
   void fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx);
   void fill_path(const PathShape& s, const IRect& area, SpanContext& ctx);
 
@@ -184,7 +186,6 @@ class Canvas {
   bool overprint_simulation_ = false;
   BandStop* stop_ = nullptr;
   bool stopped_ = false;
-  bool watch_rows_ = false;  // the fill being drawn looks at the stop every few rows
 };
 
 }  // namespace kx
