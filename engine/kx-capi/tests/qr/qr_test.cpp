@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PixmapGuard {
-  KxPixmap pix{};
-  ~PixmapGuard() { kx_free_pixmap(&pix); }
-};
-
 // The light border of a drawn symbol, in pixels: rows from the top that are
 // all 255.
 int light_rows_on_top(const KxPixmap& p) {

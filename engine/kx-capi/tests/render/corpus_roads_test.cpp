@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/reference_render.h"
 #include "kx/testing/tools.h"
@@ -30,12 +31,6 @@ using kx::testing::Raster8;
 // pixels of the Type 3 page; ours in 1.3%).
 constexpr double kMaxOffShare = 0.05;
 constexpr double kMaxOwnOffShare = 0.02;
-
-struct PixmapGuard {
-  KxPixmap pix{};
-  ~PixmapGuard() { kx_free_pixmap(&pix); }
-  std::vector<uint8_t> bytes() const { return std::vector<uint8_t>(pix.data, pix.data + pix.len); }
-};
 
 Raster8 raster_of(const KxPixmap& pix) {
   return Raster8{static_cast<uint32_t>(pix.width), static_cast<uint32_t>(pix.height), pix.channels,

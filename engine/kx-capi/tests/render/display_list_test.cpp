@@ -18,12 +18,6 @@
 namespace kx::capi_test {
 namespace {
 
-struct PixmapGuard {
-  KxPixmap pix{};
-  ~PixmapGuard() { kx_free_pixmap(&pix); }
-  std::vector<uint8_t> bytes() const { return std::vector<uint8_t>(pix.data, pix.data + pix.len); }
-};
-
 struct ListGuard {
   KxDisplayList* dl = nullptr;
   ~ListGuard() { kx_display_list_drop(dl); }

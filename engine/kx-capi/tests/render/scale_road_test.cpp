@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 // A red square at the lower left of a 200 x 100 page, and a blank page.
 const std::string kRedSquare = "1 0 0 rg 10 10 40 40 re f";
 
-struct PixmapGuard {
-  KxPixmap pix{};
-  ~PixmapGuard() { kx_free_pixmap(&pix); }
-};
-
 TEST(RenderPage, ArgumentChecksReportInOrder) {
   OwnedDoc doc = open_bytes(content_pages_pdf({kRedSquare}));
   const float nan = std::numeric_limits<float>::quiet_NaN();

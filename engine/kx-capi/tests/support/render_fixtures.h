@@ -1,5 +1,6 @@
 // Small pages for the rendering tests: one page per content stream, with a
-// standard font under /F1, and a PNG decoder for the bytes the engine writes.
+// standard font under /F1, a pixmap freed when it goes out of scope, and a
+// PNG decoder for the bytes the engine writes.
 #pragma once
 
 #include <kxengine.h>
@@ -38,6 +39,13 @@ inline std::string content_pages_pdf(const std::vector<std::string>& contents,
              objects + "{{xref}}{{trailer}}{{startxref}}")
       .bytes;
 }
+
+// A pixmap the engine fills, freed when the guard goes out of scope.
+struct PixmapGuard {
+  KxPixmap pix{};
+  ~PixmapGuard() { kx_free_pixmap(&pix); }
+  std::vector<uint8_t> bytes() const { return std::vector<uint8_t>(pix.data, pix.data + pix.len); }
+};
 
 struct DecodedPng {
   uint32_t width = 0;
