@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/owned_font.h"
 #include "kx/testing/corpus.h"
 
 namespace kx::capi_test {
@@ -77,28 +78,27 @@ TEST(DamagedFonts, SubsetsDrawKeptGlyphsAsTheWholeFontDid) {
     put16(font, kHeadAt + 50, c.head_format);
     if (c.maxp_past_the_end) put16(font, kMaxpLengthAt, 0x10);
     if (c.no_long_metrics) put16(font, kLongMetricsAt, 0);
-    KxFont* whole = kx_font_load_memory(font.data(), font.size(), 0);
+    OwnedFont whole(kx_font_load_memory(font.data(), font.size(), 0));
     ASSERT_NE(whole, nullptr) << c.why << ": " << kx_last_error();
     for (int g = 0; g < kGlyphs; ++g) {
       KxBuffer cut{};
       ASSERT_EQ(kx_font_subset_ttf(font.data(), font.size(), &g, 1, &cut), 0) << c.why << ": " << kx_last_error();
-      KxFont* part = kx_font_load_memory(cut.data, cut.len, 0);
+      OwnedFont part(kx_font_load_memory(cut.data, cut.len, 0));
       ASSERT_NE(part, nullptr) << c.why;
-      EXPECT_EQ(outline(part, g), outline(whole, g)) << c.why << ", glyph " << g;
-      kx_font_drop(part);
+      EXPECT_EQ(outline(part.get(), g), outline(whole.get(), g)) << c.why << ", glyph " << g;
       kx_free_buffer(&cut);
     }
     if (c.maxp_past_the_end) {
-      EXPECT_NE(outline(whole, 1), "") << "the font's glyphs are still drawn";
+      EXPECT_NE(outline(whole.get(), 1), "") << "the font's glyphs are still drawn";
     }
-    kx_font_drop(whole);
   }
 }
 
 TEST(DamagedFonts, CharactersMapOnlyToGlyphsTheFontHas) {
   std::vector<uint8_t> font = small_font();
   put16(font, kMaxpAt + 4, 2);  // the cmap still maps 'e' to 2 and 's' to 3
-  KxFont* f = kx_font_load_memory(font.data(), font.size(), 0);
+  OwnedFont owned(kx_font_load_memory(font.data(), font.size(), 0));
+  KxFont* f = owned.get();
   ASSERT_NE(f, nullptr) << kx_last_error();
   ASSERT_EQ(kx_font_glyph_count(f), 2);
   const struct {
@@ -110,7 +110,6 @@ TEST(DamagedFonts, CharactersMapOnlyToGlyphsTheFontHas) {
     EXPECT_EQ(kx_font_has_glyph(f, c.codepoint), c.glyph != 0 ? 1 : 0) << char(c.codepoint);
   }
   EXPECT_EQ(kx_font_text_width(f, "es"), 0.0f);
-  kx_font_drop(f);
 }
 
 TEST(DamagedFonts, ARepairedFontReadsBackAsTheSameFont) {
@@ -118,19 +117,17 @@ TEST(DamagedFonts, ARepairedFontReadsBackAsTheSameFont) {
   put16(font, kLocaAt + 4, 0);  // entries out of order in either format: repaired on every reading
   put16(font, kPostLengthAt, 0);
   put16(font, kPostLengthAt + 2, 0);  // an empty post table
-  KxFont* first = kx_font_load_memory(font.data(), font.size(), 0);
+  OwnedFont first(kx_font_load_memory(font.data(), font.size(), 0));
   ASSERT_NE(first, nullptr) << kx_last_error();
   KxBuffer bytes{};
-  ASSERT_EQ(kx_font_data(first, &bytes), 0);
-  KxFont* again = kx_font_load_memory(bytes.data, bytes.len, 0);
+  ASSERT_EQ(kx_font_data(first.get(), &bytes), 0);
+  OwnedFont again(kx_font_load_memory(bytes.data, bytes.len, 0));
   ASSERT_NE(again, nullptr) << kx_last_error();
   uint8_t d1[16], d2[16];
-  ASSERT_EQ(kx_font_digest(first, d1), 0);
-  ASSERT_EQ(kx_font_digest(again, d2), 0);
+  ASSERT_EQ(kx_font_digest(first.get(), d1), 0);
+  ASSERT_EQ(kx_font_digest(again.get(), d2), 0);
   EXPECT_EQ(std::vector<uint8_t>(d1, d1 + 16), std::vector<uint8_t>(d2, d2 + 16));
   kx_free_buffer(&bytes);
-  kx_font_drop(again);
-  kx_font_drop(first);
 }
 
 }  // namespace
