@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/output_files.h"
 #include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
@@ -163,9 +164,7 @@ TEST(SavePagePng, ChecksRefuseBeforeTouchingAnything) {
     EXPECT_EQ(last_error(), c.message);
   }
   EXPECT_EQ(kx::testing::read_file(source), own_bytes);
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-  EXPECT_EQ(names.size(), 2u) << "only the document and the folder";
+  EXPECT_EQ(folder_names(dir.path()).size(), 2u) << "only the document and the folder";
 }
 
 TEST(SavePagePng, WritesTheRenderedPixelsAndKeepsAnExistingFileOnFailure) {
@@ -180,7 +179,7 @@ TEST(SavePagePng, WritesTheRenderedPixelsAndKeepsAnExistingFileOnFailure) {
   ASSERT_EQ(kx_render_page(doc.get(), 0, 1, 0, &ref.pix), 0);
   std::optional<DecodedPng> png = decode_png(kx::testing::read_file(path), 3);
   ASSERT_TRUE(png);
-  EXPECT_EQ(png->pixels, std::vector<uint8_t>(ref.pix.data, ref.pix.data + ref.pix.len));
+  EXPECT_EQ(png->pixels, ref.bytes());
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
@@ -189,9 +188,7 @@ TEST(SavePagePng, WritesTheRenderedPixelsAndKeepsAnExistingFileOnFailure) {
   const std::string before = kx::testing::read_file(path);
   EXPECT_EQ(kx_save_page_png(doc.get(), 0, 1e6f, -1, path.c_str()), 5);
   EXPECT_EQ(kx::testing::read_file(path), before);
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u) << "no temporary file stays behind";
+  EXPECT_EQ(folder_names(dir.path()).size(), 1u) << "no temporary file stays behind";
 }
 
 }  // namespace

@@ -224,9 +224,7 @@ TEST(ZipWriter, TheTargetStaysWholeUntilTheArchiveIsComplete) {
   const ReadBack back = read_archive(path);
   ASSERT_EQ(back.data.size(), 1u);
   EXPECT_EQ(back.data[0], big);
-  size_t files = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
-  EXPECT_EQ(files, 1u) << "no temporary file stays behind";
+  EXPECT_EQ(folder_names(dir.path()).size(), 1u) << "no temporary file stays behind";
 }
 
 // Writes that fail part way through a file (a cap on file sizes stands for
