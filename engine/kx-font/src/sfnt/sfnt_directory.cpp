@@ -91,33 +91,11 @@ std::optional<SfntDirectory> sfnt_table_directory(Bytes font, uint32_t face_inde
     if (!in_range(font, at, 4)) break;
     if (!in_range(font, at, 16)) return std::nullopt;
     const uint8_t* rec = font.data() + at;
-    auto range = record_range(font, be32(rec + 8), be32(rec + 12));
-    if (range) dir.tables.push_back({be32(rec), *range});
+    const uint32_t length = be32(rec + 12);
+    auto range = record_range(font, be32(rec + 8), length);
+    if (range) dir.tables.push_back({be32(rec), *range, range->size() < length});
   }
   return dir;
-}
-
-bool sfnt_has_cut_table(Bytes font, uint32_t face_index) {
-  uint64_t origin = 0;
-  if (is_collection(font)) {
-    if (font.size() < 12 || face_index >= be32(font.data() + 8)) return false;
-    uint64_t entry = 12 + 4 * uint64_t{face_index};
-    if (!in_range(font, entry, 4)) return false;
-    origin = be32(font.data() + entry);
-  }
-  if (!in_range(font, origin + 4, 2)) return false;
-  const uint32_t count = std::min<uint32_t>(be16(font.data() + origin + 4), 256);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t at = origin + 12 + 16 * uint64_t{i};
-    if (!in_range(font, at, 16)) break;
-    const uint8_t* rec = font.data() + at;
-    const uint32_t tag = be32(rec);
-    const uint64_t offset = be32(rec + 8);
-    const uint64_t length = be32(rec + 12);
-    if (tag == sfnt_tag("hmtx") || tag == sfnt_tag("vmtx")) continue;
-    if (offset < font.size() && length > font.size() - offset) return true;
-  }
-  return false;
 }
 
 uint32_t sfnt_face_count(Bytes font) {

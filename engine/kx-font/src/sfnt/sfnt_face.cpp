@@ -1,5 +1,7 @@
 #include "kx/font/sfnt_face.h"
 
+#include <algorithm>
+
 #include "kx/font/sfnt_rebuild.h"
 #include "sfnt_loca.h"
 #include "sfnt_read.h"
@@ -239,7 +241,10 @@ Result<SfntParse> parse_sfnt(SharedBytes data, FontFormat parsed_as, uint32_t fa
     // A table cut by the end of the data is read cut here but ignored by
     // the outline reader (a maxp it ignores leaves it no glyphs at all);
     // written out whole, both read the same tables.
-    const bool cut = sfnt_has_cut_table(data.span(), face_index);
+    // (FreeType reads a cut hmtx or vmtx as it is.)
+    const bool cut = std::any_of(dir->tables.begin(), dir->tables.end(), [](const SfntTable& t) {
+      return t.cut && t.tag != sfnt_tag("hmtx") && t.tag != sfnt_tag("vmtx");
+    });
     rebuild = lost_glyf || lost_cff || cut;
   }
   if (rebuild) {

@@ -32,6 +32,9 @@ inline constexpr uint32_t kSfntCollectionTag = sfnt_tag("ttcf");
 struct SfntTable {
   uint32_t tag = 0;
   Bytes bytes;
+  // The record's length runs past the end of the data: the table is cut
+  // here, where FreeType would ignore it instead.
+  bool cut = false;
 };
 
 // The table directory of one face: the sfnt version as read and the tables
@@ -59,11 +62,6 @@ std::optional<SfntDirectory> read_sfnt_directory(Bytes font, uint32_t face_index
 // records of which fewer than 4 bytes remain end the list; repeated tags are
 // all kept (lookups see the first).
 std::optional<SfntDirectory> sfnt_table_directory(Bytes font, uint32_t face_index);
-
-// Whether a table of the face runs past the end of the input. Both readers
-// above cut such a table; FreeType ignores it instead (all but hmtx and
-// vmtx), so the two would read different fonts from the same bytes.
-bool sfnt_has_cut_table(Bytes font, uint32_t face_index);
 
 // Number of faces: numFonts of a collection, 1 for any other data of at
 // least 4 bytes, 0 for shorter data or a collection header cut short.
