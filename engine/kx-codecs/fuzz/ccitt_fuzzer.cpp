@@ -1,7 +1,8 @@
 // Fax data through the CCITT entry with parameters taken from the first
-// four bytes: K, the flags, Columns and Rows. Errors are fine; crashes,
-// undefined behaviour, leaks and rasters that do not match their size are
-// not.
+// four bytes: K, the flags, Columns and Rows, and (top bit of the second
+// byte) a declared image size smaller than them. Errors are fine; crashes,
+// undefined behaviour, leaks and rasters that do not match their size or
+// outgrow the declared one are not.
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,13 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   params.black_is_1 = (flags & 16) != 0;
   params.columns = 1 + ((uint32_t{bytes[1]} << 8 | bytes[2]) & 0x1FFF);
   params.rows = (flags & 32) != 0 ? bytes[3] : 0;
+  if ((bytes[1] & 0x80) != 0) params.declared = kx::DeclaredSize{1 + params.columns / 4, 1 + bytes[3] / 4u};
   kx::Limits limits;
   limits.pixel_limit = uint64_t{1} << 22;
   limits.alloc_limit = uint64_t{1} << 24;
   kx::Result<kx::CodecRaster> r = kx::decode_ccitt({bytes + 4, size - 4}, params, limits);
   if (!r) return 0;
   const uint64_t expected = uint64_t{(r->width + 7) / 8} * r->height;
-  if (r->width != params.columns || r->pixels.size() != expected || (params.rows != 0 && r->height != params.rows)) {
+  const kx::DeclaredSize& d = params.declared;
+  if (r->width != d.cap_width(params.columns) || r->pixels.size() != expected ||
+      (params.rows != 0 && r->height != d.cap_height(params.rows)) || (d.height != 0 && r->height > d.height)) {
     std::fprintf(stderr, "ccitt_fuzzer: %zu bytes for %ux%u\n", r->pixels.size(), r->width, r->height);
     std::abort();
   }

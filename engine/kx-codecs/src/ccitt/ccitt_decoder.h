@@ -15,7 +15,9 @@ namespace kx::ccitt {
 // The rows stored so far, 1 bit per pixel.
 class CcittOutput {
  public:
-  static Result<CcittOutput> create(uint32_t columns, uint32_t rows, uint8_t white_bit, const Limits& limits);
+  // Rows of `columns` pixels of which the first `kept_columns` are stored.
+  static Result<CcittOutput> create(uint32_t columns, uint32_t kept_columns, uint32_t rows, uint8_t white_bit,
+                                    const Limits& limits);
 
   // Stores a row from its changing elements (black spans start at the even
   // elements, white spans at the odd ones).
@@ -34,6 +36,7 @@ class CcittOutput {
   Limits limits_;
   uint32_t row_size_ = 0;
   uint32_t columns_ = 0;
+  uint32_t kept_columns_ = 0;
   uint32_t rows_stored_ = 0;
   uint8_t white_byte_ = 0xFF;
 };

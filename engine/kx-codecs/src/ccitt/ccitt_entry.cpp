@@ -10,10 +10,16 @@ Result<CodecRaster> decode_ccitt(std::span<const uint8_t> data, const CcittParam
     if (params.columns == 0 || params.columns > 1048576) {
       return Error::codec("CCITT: bad /Columns " + std::to_string(params.columns));
     }
+    // Rows below the declared height are never decoded; with /Rows given,
+    // the raster is that many rows cut to the declared height.
+    const uint32_t rows = params.declared.cap_height(params.rows);
+    CcittParams bounded = params;
+    bounded.rows = rows > 0 ? rows : params.declared.height;
     KX_TRY_ASSIGN(ccitt::CcittOutput out,
-                  ccitt::CcittOutput::create(params.columns, params.rows, params.black_is_1 ? 0 : 1, limits));
+                  ccitt::CcittOutput::create(params.columns, params.declared.cap_width(params.columns), rows,
+                                             params.black_is_1 ? 0 : 1, limits));
     ccitt::CcittDecoder decoder(data, params.columns);
-    Status decoded = decoder.decode_rows(params, out);
+    Status decoded = decoder.decode_rows(bounded, out);
     if (!decoded.ok()) {
       // Rows before a damaged spot still make an image; limits and a stop
       // request always reach the caller.
@@ -22,7 +28,9 @@ Result<CodecRaster> decode_ccitt(std::span<const uint8_t> data, const CcittParam
         return std::move(decoded).error();
       }
     }
-    return out.finish(params.rows);
+    KX_TRY_ASSIGN(CodecRaster raster, out.finish(rows));
+    if (params.rows > 0) raster.coded_height = params.rows;
+    return raster;
   });
 }
 

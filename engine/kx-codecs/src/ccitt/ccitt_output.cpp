@@ -32,14 +32,16 @@ void paint_black(uint8_t* row, uint32_t from, uint32_t to, bool black_is_one) {
 
 }  // namespace
 
-Result<CcittOutput> CcittOutput::create(uint32_t columns, uint32_t rows, uint8_t white_bit, const Limits& limits) {
+Result<CcittOutput> CcittOutput::create(uint32_t columns, uint32_t kept_columns, uint32_t rows, uint8_t white_bit,
+                                        const Limits& limits) {
   CcittOutput out;
   out.limits_ = limits;
   out.columns_ = columns;
-  out.row_size_ = columns / 8 + (columns % 8 != 0 ? 1 : 0);
+  out.kept_columns_ = std::min(columns, kept_columns);
+  out.row_size_ = out.kept_columns_ / 8 + (out.kept_columns_ % 8 != 0 ? 1 : 0);
   out.white_byte_ = white_bit != 0 ? 0xFF : 0x00;
   if (rows > 0) {
-    KX_TRY_ASSIGN(const uint64_t size, image_buffer_size(limits, columns, rows, 1, 8));
+    KX_TRY_ASSIGN(const uint64_t size, image_buffer_size(limits, out.kept_columns_, rows, 1, 8));
     try {
       out.bytes_.reserve(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
@@ -53,7 +55,7 @@ Result<CcittOutput> CcittOutput::create(uint32_t columns, uint32_t rows, uint8_t
 
 Result<uint8_t*> CcittOutput::grow_one_row() {
   const uint64_t rows = uint64_t{rows_stored_} + 1;
-  if (rows * columns_ > limits_.pixel_limit || rows * row_size_ > limits_.alloc_limit) {
+  if (rows * kept_columns_ > limits_.pixel_limit || rows * row_size_ > limits_.alloc_limit) {
     return Error::limit("CCITT: image exceeds limits");
   }
   const size_t at = bytes_.size();
@@ -73,8 +75,8 @@ Status CcittOutput::push_row(std::span<const uint32_t> elements) {
   const bool black_is_one = white_byte_ == 0x00;
   for (size_t k = 0; k < elements.size(); k += 2) {
     const uint32_t start = elements[k];
-    if (start >= columns_) break;
-    const uint32_t end = std::min(k + 1 < elements.size() ? elements[k + 1] : columns_, columns_);
+    if (start >= kept_columns_) break;
+    const uint32_t end = std::min(k + 1 < elements.size() ? elements[k + 1] : columns_, kept_columns_);
     if (end > start) paint_black(row, start, end, black_is_one);
   }
   return ok_status();
@@ -106,7 +108,9 @@ Result<CodecRaster> CcittOutput::finish(uint32_t rows) {
     raster.height = rows_stored_;
   }
   raster.pixels = std::move(bytes_);
-  raster.width = columns_;
+  raster.width = kept_columns_;
+  raster.coded_width = columns_;
+  raster.coded_height = raster.height;
   raster.colour = ColorKind::gray();
   raster.components = 1;
   raster.bits_per_component = 1;

@@ -236,7 +236,7 @@ Result<MmrRegion> decode_mmr_region(std::span<const uint8_t> data, uint32_t widt
   KX_TRY(work.charge(uint64_t{width} * height));
 
   // White is 0 so that black is 1, as in the bitmap.
-  KX_TRY_ASSIGN(ccitt::CcittOutput out, ccitt::CcittOutput::create(width, height, 0, limits));
+  KX_TRY_ASSIGN(ccitt::CcittOutput out, ccitt::CcittOutput::create(width, width, height, 0, limits));
   ccitt::CcittDecoder decoder(data, width);
   CcittParams params;
   params.k = -1;

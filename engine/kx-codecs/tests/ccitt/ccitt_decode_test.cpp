@@ -230,5 +230,62 @@ TEST(CcittDecode, PolledStopIsAskedBetweenRows) {
   EXPECT_EQ(midway.asked, 50);
 }
 
+// The image's declared size bounds what is kept: columns right of it are
+// decoded (the runs need them) but not stored, and the decode ends at its
+// last row, with /Rows or without.
+TEST(CcittDecode, DeclaredSizeCutsColumnsAndEndsTheRows) {
+  const std::string three = kMixed + kMixed + kMixed;  // white 2, black 3, white 3
+  struct Case {
+    DeclaredSize declared;
+    uint32_t rows;
+    Bytes want;
+    uint32_t coded_height;
+  };
+  const Case cases[] = {
+      {{4, 2}, 3, {0xCF, 0xCF}, 3},      // four columns kept, the rest of the byte white
+      {{4, 2}, 0, {0xCF, 0xCF}, 2},      // no /Rows: ends after the second row
+      {{8, 5}, 0, {0xC7, 0xC7, 0xC7}, 3},  // the data ends first
+      {{8, 5}, 6, {0xC7, 0xC7, 0xC7, 0xFF, 0xFF}, 6},  // /Rows padded white, cut to five
+      {{0, 0}, 3, {0xC7, 0xC7, 0xC7}, 3},
+      {{100, 100}, 3, {0xC7, 0xC7, 0xC7}, 3},
+  };
+  for (const Case& c : cases) {
+    CcittParams p = params8(0, c.rows);
+    p.declared = c.declared;
+    const std::string what = std::to_string(c.declared.width) + "x" + std::to_string(c.declared.height) + " rows " +
+                             std::to_string(c.rows);
+    Result<CodecRaster> r = decode(three, p);
+    ASSERT_TRUE(r) << what << ": " << r.error().message();
+    EXPECT_EQ(r->pixels, c.want) << what;
+    EXPECT_EQ(r->width, c.declared.cap_width(8)) << what;
+    EXPECT_EQ(r->height, c.want.size()) << what;
+    EXPECT_EQ(r->coded_width, 8u) << what;
+    EXPECT_EQ(r->coded_height, c.coded_height) << what;
+  }
+}
+
+// /Columns and /Rows of 32768 under a 64 x 64 image: 64 rows of 8 bytes are
+// kept and the decode is asked whether to stop once a row, 64 times.
+TEST(CcittDecode, HugeColumnsUnderASmallImage) {
+  CcittParams p;
+  p.k = -1;
+  p.columns = 32768;
+  p.rows = 32768;
+  p.declared = DeclaredSize{64, 64};
+  struct Asker {
+    int asked = 0;
+  } asker;
+  p.cancel = CancelFlag([](void* a) { return ++static_cast<Asker*>(a)->asked < 0; }, &asker);
+  const Bytes white(600, 0xFF);  // 4800 rows of "vertical 0"
+  Result<CodecRaster> r = decode_ccitt(white, p, Limits{});
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(r->width, 64u);
+  EXPECT_EQ(r->height, 64u);
+  EXPECT_EQ(r->pixels, Bytes(8 * 64, 0xFF));
+  EXPECT_EQ(r->coded_width, 32768u);
+  EXPECT_EQ(r->coded_height, 32768u);
+  EXPECT_EQ(asker.asked, 64);
+}
+
 }  // namespace
 }  // namespace kx

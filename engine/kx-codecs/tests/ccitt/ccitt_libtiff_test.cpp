@@ -57,7 +57,7 @@ void expect_as_libtiff(const Bytes& data, CcittParams p, const Bytes& want, cons
 // Where each row's coded bits end, as the decoder reads them.
 std::vector<uint64_t> row_ends(const Bytes& data, CcittParams p, uint32_t rows) {
   ccitt::CcittDecoder decoder(data, p.columns);
-  Result<ccitt::CcittOutput> out = ccitt::CcittOutput::create(p.columns, 0, 1, Limits{});
+  Result<ccitt::CcittOutput> out = ccitt::CcittOutput::create(p.columns, p.columns, 0, 1, Limits{});
   std::vector<uint64_t> ends;
   for (uint32_t r = 1; r <= rows; ++r) {
     p.rows = r;

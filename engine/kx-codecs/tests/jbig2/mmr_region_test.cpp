@@ -77,7 +77,7 @@ TEST(MmrRegion, DamageAfterFiveRowsKeepsThemAndWhiteBelow) {
   ASSERT_FALSE(g.coded.empty());
   // Where row 5 ends in the coded bits.
   ccitt::CcittDecoder rows(g.coded, 300);
-  Result<ccitt::CcittOutput> out = ccitt::CcittOutput::create(300, 0, 0, Limits{});
+  Result<ccitt::CcittOutput> out = ccitt::CcittOutput::create(300, 300, 0, 0, Limits{});
   CcittParams p;
   p.k = -1;
   p.columns = 300;

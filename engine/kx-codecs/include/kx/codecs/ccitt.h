@@ -21,10 +21,13 @@ struct CcittParams {
   bool black_is_1 = false;
   // Polled between rows; a raised flag ends the decode.
   CancelFlag cancel = nullptr;
+  // The image's own size: columns right of it are decoded but not kept, and
+  // the decode ends at its last row.
+  DeclaredSize declared;
 };
 
-// Gray, 1 bit per pixel, rows of ceil(columns / 8) bytes; black is 0
-// unless black_is_1.
+// Gray, 1 bit per pixel, rows of ceil(width / 8) bytes; black is 0 unless
+// black_is_1. The width is the columns, cut to the declared width.
 Result<CodecRaster> decode_ccitt(std::span<const uint8_t> data, const CcittParams& params, const Limits& limits);
 
 }  // namespace kx

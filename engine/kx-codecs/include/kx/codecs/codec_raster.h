@@ -26,6 +26,22 @@ struct CodecRaster {
   ColorKind colour = ColorKind::gray();
   uint8_t components = 0;
   uint8_t bits_per_component = 8;
+  // The size the data itself claims; larger than width x height when the
+  // raster was cut to the size the caller declared.
+  uint32_t coded_width = 0;
+  uint32_t coded_height = 0;
+};
+
+// The size the image's dictionary declares, given to a codec that can stop
+// at it: pixels right of or below it are never stored, so a few bytes whose
+// header claims a huge raster cost no more than the image declared. 0 on an
+// axis: not bounded on that axis.
+struct DeclaredSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+
+  uint32_t cap_width(uint32_t coded) const { return width != 0 && coded > width ? width : coded; }
+  uint32_t cap_height(uint32_t coded) const { return height != 0 && coded > height ? height : coded; }
 };
 
 // Bytes of a width x height image whose rows hold width x numerator /
