@@ -1,8 +1,9 @@
 // JBIG2 data through the entry, with or without globals: the first byte's
 // bit 0 says whether globals come first, and the next two bytes give their
-// length. Errors are fine; crashes, undefined behaviour, leaks, rasters
-// that do not match their size and decodes that outrun the work budget
-// are not.
+// length; its bit 1 declares an image size from its other bits. Errors are
+// fine; crashes, undefined behaviour, leaks, rasters that do not match
+// their size or outgrow the declared one, and decodes that outrun the work
+// budget are not.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -22,11 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   kx::Limits limits;
   limits.pixel_limit = uint64_t{1} << 22;
   limits.alloc_limit = uint64_t{1} << 24;
-  kx::Result<kx::CodecRaster> r = kx::decode_jbig2(data, globals, limits);
+  kx::DeclaredSize declared;
+  if ((bytes[0] & 2) != 0) declared = kx::DeclaredSize{1 + (bytes[0] >> 2) * 8u, 1 + (bytes[0] >> 2) * 4u};
+  kx::Result<kx::CodecRaster> r = kx::decode_jbig2(data, globals, limits, nullptr, declared);
   if (!r) return 0;
   const uint64_t expected = uint64_t{(r->width + 7) / 8} * r->height;
   if (r->pixels.size() != expected || r->components != 1 || r->bits_per_component != 1 ||
-      uint64_t{r->width} * r->height > limits.pixel_limit) {
+      uint64_t{r->width} * r->height > limits.pixel_limit || (declared.width != 0 && r->width > declared.width) ||
+      (declared.height != 0 && r->height > declared.height)) {
     std::fprintf(stderr, "jbig2_fuzzer: %zu bytes for %ux%u\n", r->pixels.size(), r->width, r->height);
     std::abort();
   }

@@ -31,6 +31,8 @@ Status decode_generic_segment(Jbig2Decoder& decoder, const Segment& segment) {
     height = std::min(height, be32(coded.data() + coded.size() - 4));
     coded = coded.first(coded.size() - 4);
   }
+  // Later rows never change earlier ones: rows below the page are not decoded.
+  height = std::min(height, rows_shown(decoder, segment.type, info));
   Jbig2Bitmap bitmap;
   if (mmr) {
     KX_TRY_ASSIGN(MmrRegion region, decode_mmr_region(coded, info.width, height, decoder.limits, decoder.work));

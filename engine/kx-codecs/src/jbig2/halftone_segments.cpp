@@ -130,8 +130,10 @@ Status decode_halftone_segment(Jbig2Decoder& decoder, const Segment& segment) {
   grid.rx = be16(d.data() + 34);
   grid.ry = be16(d.data() + 36);
 
-  KX_TRY_ASSIGN(Jbig2Bitmap region, Jbig2Bitmap::create(info.width, info.height, default_pixel,
-                                                        decoder.max_pixels(), decoder.max_bytes()));
+  // Cells outside the part that shows are drawn and cut.
+  const DeclaredSize kept = shown_part(decoder, segment.type, info);
+  KX_TRY_ASSIGN(Jbig2Bitmap region, Jbig2Bitmap::create(kept.cap_width(info.width), kept.cap_height(info.height),
+                                                        default_pixel, decoder.max_pixels(), decoder.max_bytes()));
   // Shared, not copied: the dictionary stays in the results meanwhile.
   const std::vector<SharedBitmap> patterns = dict->patterns;
   if (patterns.empty()) return Error::codec("JBIG2: halftone without patterns");

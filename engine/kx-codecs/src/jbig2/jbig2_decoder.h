@@ -19,13 +19,15 @@
 namespace kx::jbig2 {
 
 struct Jbig2Decoder {
-  Jbig2Decoder(const Limits& limits, CancelFlag cancel)
-      : limits(limits), work(Jbig2Work::for_limits(limits, cancel)), kept(limits) {}
+  Jbig2Decoder(const Limits& limits, CancelFlag cancel, DeclaredSize declared = {})
+      : limits(limits), declared(declared), work(Jbig2Work::for_image(limits, declared, cancel)), kept(limits) {}
 
   uint64_t max_pixels() const { return limits.pixel_limit; }
   uint64_t max_bytes() const { return limits.alloc_limit; }
 
   Limits limits;
+  // The caller's image size: the page is cut to it.
+  DeclaredSize declared;
   Jbig2Work work;
   // The bytes the results hold: all of them together stay within the
   // allocation limit, however many dictionaries a stream keeps.
@@ -38,6 +40,9 @@ struct Jbig2Decoder {
   std::unordered_map<uint32_t, SegmentResult> results;
   uint32_t regions_placed = 0;
   bool finished = false;
+  // The page size the data claimed before the cut to `declared`.
+  uint32_t coded_width = 0;
+  uint32_t coded_height = 0;
 };
 
 // The region segment information that opens every region segment.
@@ -50,6 +55,17 @@ struct RegionInfo {
 };
 
 inline constexpr size_t kRegionInfoSize = 17;
+
+bool is_intermediate(uint8_t type);
+
+// The rows of a region of this type that can show on the page as the
+// caller declared it: all of an intermediate region (a later refinement
+// reads it whole), those above the declared height of an immediate one.
+uint32_t rows_shown(const Jbig2Decoder& decoder, uint8_t type, const RegionInfo& info);
+// The part of a region that can show, as a cap on its bitmap (at least one
+// pixel a side), for regions whose pixels do not depend on the pixels right
+// of or below them (text and halftone regions).
+DeclaredSize shown_part(const Jbig2Decoder& decoder, uint8_t type, const RegionInfo& info);
 
 // Codec "JBIG2: short region segment" for data of 16 bytes or fewer.
 Result<RegionInfo> read_region_info(std::span<const uint8_t> data);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "jbig2_decoder.h"
 #include "jbig2_page.h"
 #include "kx/codecs/jbig2.h"
@@ -31,6 +33,11 @@ Result<Jbig2Bitmap> decode_jbig2_page(std::span<const uint8_t> data,
                                       std::optional<std::span<const uint8_t>> globals, const Limits& limits,
                                       CancelFlag cancel) {
   Jbig2Decoder decoder(limits, cancel);
+  return decode_page_with(decoder, data, globals);
+}
+
+Result<Jbig2Bitmap> decode_page_with(Jbig2Decoder& decoder, std::span<const uint8_t> data,
+                                     std::optional<std::span<const uint8_t>> globals) {
   if (globals) {
     // Globals that do not split are ignored: the page may not need them.
     Result<std::vector<Segment>> global_segments = split_segments(*globals);
@@ -50,12 +57,15 @@ Result<Jbig2Bitmap> decode_jbig2_page(std::span<const uint8_t> data,
 }  // namespace jbig2
 
 Result<CodecRaster> decode_jbig2(std::span<const uint8_t> data, std::optional<std::span<const uint8_t>> globals,
-                                 const Limits& limits, CancelFlag cancel) {
+                                 const Limits& limits, CancelFlag cancel, DeclaredSize declared) {
   return run_guarded<CodecRaster>("JBIG2", [&]() -> Result<CodecRaster> {
-    KX_TRY_ASSIGN(jbig2::Jbig2Bitmap page, jbig2::decode_jbig2_page(data, globals, limits, cancel));
+    jbig2::Jbig2Decoder decoder(limits, cancel, declared);
+    KX_TRY_ASSIGN(jbig2::Jbig2Bitmap page, jbig2::decode_page_with(decoder, data, globals));
     CodecRaster out;
     out.width = page.width;
     out.height = page.height;
+    out.coded_width = std::max(decoder.coded_width, page.width);
+    out.coded_height = std::max(decoder.coded_height, page.height);
     out.components = 1;
     out.bits_per_component = 1;
     out.pixels = std::move(page.data);

@@ -8,8 +8,6 @@ namespace {
 
 uint32_t saturating_sum32(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? UINT32_MAX : a + b; }
 
-bool is_intermediate(uint8_t type) { return type == 4 || type == 20 || type == 36 || type == 40; }
-
 uint64_t bitmap_bytes(const Jbig2Bitmap& b) { return b.data.capacity() + kKeptBitmapOverhead; }
 
 uint64_t shared_bytes(const std::vector<SharedBitmap>& bitmaps) {
@@ -32,7 +30,24 @@ uint64_t result_bytes(const SegmentResult& r) {
   return std::visit(Bytes{}, r);
 }
 
+// The part of [start, start + length) before `bound`; 0 for no bound.
+uint32_t part_before(uint32_t bound, uint32_t start, uint32_t length) {
+  if (bound == 0) return length;
+  return start >= bound ? 0 : std::min(length, bound - start);
+}
+
 }  // namespace
+
+bool is_intermediate(uint8_t type) { return type == 4 || type == 20 || type == 36 || type == 40; }
+
+uint32_t rows_shown(const Jbig2Decoder& decoder, uint8_t type, const RegionInfo& info) {
+  return is_intermediate(type) ? info.height : part_before(decoder.declared.height, info.y, info.height);
+}
+
+DeclaredSize shown_part(const Jbig2Decoder& decoder, uint8_t type, const RegionInfo& info) {
+  const uint32_t columns = is_intermediate(type) ? info.width : part_before(decoder.declared.width, info.x, info.width);
+  return {std::max<uint32_t>(columns, 1), std::max<uint32_t>(rows_shown(decoder, type, info), 1)};
+}
 
 Result<RegionInfo> read_region_info(std::span<const uint8_t> data) {
   if (data.size() < kRegionInfoSize) return Error::codec("JBIG2: short region segment");
@@ -66,10 +81,14 @@ Status decode_page_information(Jbig2Decoder& decoder, const Segment& segment) {
   const std::span<const uint8_t> d = segment.data;
   if (d.size() <= 18) return Error::codec("JBIG2: short page information");
   if (decoder.page) return ok_status();  // only the first one counts
-  const uint32_t width = be32(d.data());
+  uint32_t width = be32(d.data());
   uint32_t height = be32(d.data() + 4);
   decoder.height_unknown = height == 0xFFFFFFFF;
   if (decoder.height_unknown) height = 0;
+  decoder.coded_width = width;
+  decoder.coded_height = height;
+  width = decoder.declared.cap_width(width);
+  height = decoder.declared.cap_height(height);
   decoder.page_default_pixel = (d[16] & 4) != 0;
   KX_TRY_ASSIGN(Jbig2Bitmap page, Jbig2Bitmap::create(width, height, decoder.page_default_pixel,
                                                       decoder.max_pixels(), decoder.max_bytes()));
@@ -81,8 +100,10 @@ Status decode_end_of_stripe(Jbig2Decoder& decoder, const Segment& segment) {
   if (segment.data.size() <= 3) return Error::codec("JBIG2: truncated segment header");
   if (!decoder.page || !decoder.height_unknown) return ok_status();
   const uint32_t end_row = be32(segment.data.data());
-  return decoder.page->grow_height(saturating_sum32(end_row, 1), decoder.page_default_pixel, decoder.max_pixels(),
-                                   decoder.max_bytes());
+  const uint32_t rows = saturating_sum32(end_row, 1);
+  decoder.coded_height = std::max(decoder.coded_height, rows);
+  return decoder.page->grow_height(decoder.declared.cap_height(rows), decoder.page_default_pixel,
+                                   decoder.max_pixels(), decoder.max_bytes());
 }
 
 Status place_region(Jbig2Decoder& decoder, uint32_t number, uint8_t type, const RegionInfo& info,
@@ -93,14 +114,18 @@ Status place_region(Jbig2Decoder& decoder, uint32_t number, uint8_t type, const 
   }
   const uint32_t right = saturating_sum32(info.x, bitmap.width);
   const uint32_t bottom = saturating_sum32(info.y, bitmap.height);
+  decoder.coded_height = std::max(decoder.coded_height, saturating_sum32(info.y, info.height));
   if (!decoder.page) {
+    decoder.coded_width = std::max(decoder.coded_width, saturating_sum32(info.x, info.width));
     KX_TRY_ASSIGN(Jbig2Bitmap page,
-                  Jbig2Bitmap::create(right, bottom, false, decoder.max_pixels(), decoder.max_bytes()));
+                  Jbig2Bitmap::create(decoder.declared.cap_width(right), decoder.declared.cap_height(bottom), false,
+                                      decoder.max_pixels(), decoder.max_bytes()));
     decoder.page = std::move(page);
     decoder.page_default_pixel = false;
     decoder.height_unknown = false;
   } else if (decoder.height_unknown) {
-    KX_TRY(decoder.page->grow_height(bottom, decoder.page_default_pixel, decoder.max_pixels(), decoder.max_bytes()));
+    KX_TRY(decoder.page->grow_height(decoder.declared.cap_height(bottom), decoder.page_default_pixel,
+                                     decoder.max_pixels(), decoder.max_bytes()));
   }
   KX_TRY(decoder.work.charge(uint64_t{bitmap.width} * bitmap.height));
   decoder.page->compose(bitmap, info.x, info.y, info.op);

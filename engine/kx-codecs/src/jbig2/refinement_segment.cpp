@@ -34,24 +34,28 @@ Status decode_refinement_segment(Jbig2Decoder& decoder, const Segment& segment) 
   if (d.size() < header) return Error::codec("JBIG2: short refinement region");
   if (params.template_id == 0) read_at_pixels(d.subspan(18, 4), params.at);
 
+  // Later rows never change earlier ones: rows below the page are not
+  // decoded, and of the page under the region only the rows they read.
+  const uint32_t rows = rows_shown(decoder, segment.type, info);
   std::optional<Jbig2Bitmap> reference = take_reference(decoder, segment.referred);
   if (!reference) {
     if (!decoder.page) return Error::codec("JBIG2: refinement without reference");
-    KX_TRY_ASSIGN(reference, decoder.page->extract(info.x, info.y, info.width, info.height, decoder.max_pixels(),
+    const uint32_t read = rows < info.height ? rows + 1 : rows;
+    KX_TRY_ASSIGN(reference, decoder.page->extract(info.x, info.y, info.width, read, decoder.max_pixels(),
                                                    decoder.max_bytes()));
   }
   params.reference = &*reference;
   // A region without pixels changes nothing that anyone sees: the decisions
   // a zero-width region makes under typical prediction go to a decoder of
   // its own, and there may be 2^32 rows of them.
-  if (info.width == 0 || info.height == 0) {
-    KX_TRY_ASSIGN(Jbig2Bitmap empty, Jbig2Bitmap::create(info.width, info.height, false, decoder.max_pixels(),
+  if (info.width == 0 || rows == 0) {
+    KX_TRY_ASSIGN(Jbig2Bitmap empty, Jbig2Bitmap::create(info.width, rows, false, decoder.max_pixels(),
                                                          decoder.max_bytes()));
     return place_region(decoder, segment.number, segment.type, info, std::move(empty));
   }
   MqDecoder mq(d.subspan(header));
   std::vector<MqContext> contexts(refinement_context_size(params.template_id));
-  KX_TRY_ASSIGN(Jbig2Bitmap bitmap, decode_refinement_region(mq, contexts, info.width, info.height, params,
+  KX_TRY_ASSIGN(Jbig2Bitmap bitmap, decode_refinement_region(mq, contexts, info.width, rows, params,
                                                              decoder.max_pixels(), decoder.max_bytes(),
                                                              decoder.work));
   return place_region(decoder, segment.number, segment.type, info, std::move(bitmap));

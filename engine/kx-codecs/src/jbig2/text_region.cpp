@@ -134,7 +134,8 @@ TextRegionContexts TextRegionContexts::create(unsigned symbol_code_length, uint8
 
 Result<Jbig2Bitmap> decode_text_region(const TextCoding& coding, const TextRegionParams& p, uint64_t max_pixels,
                                        uint64_t max_bytes, Jbig2Work& work) {
-  KX_TRY_ASSIGN(Jbig2Bitmap region, Jbig2Bitmap::create(p.width, p.height, p.default_pixel, max_pixels, max_bytes));
+  KX_TRY_ASSIGN(Jbig2Bitmap region, Jbig2Bitmap::create(p.kept.cap_width(p.width), p.kept.cap_height(p.height),
+                                                        p.default_pixel, max_pixels, max_bytes));
   TextValues values(coding);
   values.set_log_strips(p.log_strips);
   const int64_t strips = int64_t{1} << p.log_strips;

@@ -37,6 +37,8 @@ struct TextRegionParams {
   bool refine = false;              // SBREFINE
   bool transposed = false;
   bool default_pixel = false;  // SBDEFPIXEL
+  // The part of the region kept; instances outside it are placed and cut.
+  DeclaredSize kept;
 };
 
 // The arithmetic contexts of a text region (zero when made).

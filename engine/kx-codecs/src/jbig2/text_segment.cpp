@@ -47,6 +47,7 @@ Status decode_text_segment(Jbig2Decoder& decoder, const Segment& segment) {
   TextRegionParams p;
   p.width = info.width;
   p.height = info.height;
+  p.kept = shown_part(decoder, segment.type, info);
   p.refine = (flags & 2) != 0;
   p.log_strips = (flags >> 2) & 3;
   p.ref_corner = (flags >> 4) & 3;

@@ -1,13 +1,18 @@
 // Generic and refinement region segments through the page decoder: header
 // checks, the row count of an immediate region of unknown length, deferred
-// errors beside placed regions, and where a refinement takes its reference.
+// errors beside placed regions, where a refinement takes its reference, and
+// the cut of the page and its regions to the image's declared size.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
 
 #include "../../src/jbig2/generic_region.h"
 #include "../../src/jbig2/jbig2_page.h"
 #include "../../src/jbig2/refinement_region.h"
 #include "generic_encoder.h"
 #include "jbig2dec_runner.h"
+#include "kx/codecs/jbig2.h"
 #include "refinement_encoder.h"
 #include "segment_writer.h"
 
@@ -169,6 +174,122 @@ TEST(RefinementSegment, RegionWithoutPixelsDecodesNothing) {
                                                  std::nullopt, small, nullptr);
     ASSERT_TRUE(page) << w << "x" << h << ": " << page.error().to_string();
     EXPECT_EQ(page->data, Bytes(8, 0)) << w << "x" << h;
+  }
+}
+
+// Counts the decode's questions whether to stop: one a row decoded.
+struct Asker {
+  uint64_t asked = 0;
+  static bool ask(void* self) {
+    ++static_cast<Asker*>(self)->asked;
+    return false;
+  }
+};
+
+// PDF sense (0 black) of the bitmap's pixel.
+bool black_at(const CodecRaster& r, uint32_t x, uint32_t y) {
+  return (r.pixels[size_t{y} * ((r.width + 7) / 8) + x / 8] >> (7 - x % 8) & 1) == 0;
+}
+
+TEST(Jbig2DeclaredSize, PageIsCutToTheDeclaredSizeAndKeepsItsTopLeft) {
+  // Two regions, the second below and right of the first, so that cuts fall
+  // inside each of them.
+  const Jbig2Bitmap a = stripes(40, 20, 1), b = stripes(30, 28, 2);
+  const Bytes stream = concat({segment({1, 48, 1, {}, page_info(64, 48)}), segment({2, 38, 1, {}, generic_data(a, 5, 3, kOr)}),
+                               segment({3, 38, 1, {}, generic_data(b, 30, 18, kXor)})});
+  const Result<CodecRaster> whole = decode_jbig2(stream, std::nullopt, Limits{});
+  ASSERT_TRUE(whole) << whole.error().to_string();
+  struct Case {
+    DeclaredSize declared;
+    uint32_t width, height;
+  };
+  const Case cases[] = {
+      {{32, 24}, 32, 24},    // both regions cut in both directions
+      {{64, 10}, 64, 10},    // the second region not decoded at all
+      {{200, 100}, 64, 48},  // larger than the page: nothing to cut
+      {{0, 0}, 64, 48},      // nothing declared
+      {{17, 0}, 17, 48},     // one side declared
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.declared.width) + "x" + std::to_string(c.declared.height);
+    const Result<CodecRaster> cut = decode_jbig2(stream, std::nullopt, Limits{}, nullptr, c.declared);
+    ASSERT_TRUE(cut) << what << ": " << cut.error().to_string();
+    EXPECT_EQ(cut->width, c.width) << what;
+    EXPECT_EQ(cut->height, c.height) << what;
+    EXPECT_EQ(cut->coded_width, 64u) << what;
+    EXPECT_EQ(cut->coded_height, 48u) << what;
+    ASSERT_EQ(cut->pixels.size(), size_t{(c.width + 7) / 8} * c.height) << what;
+    for (uint32_t y = 0; y < c.height; ++y)
+      for (uint32_t x = 0; x < c.width; ++x) ASSERT_EQ(black_at(*cut, x, y), black_at(*whole, x, y)) << what << " at " << x << "," << y;
+  }
+}
+
+// A few hundred bytes claiming a page of 32768 x 32768 with one region
+// over all of it: decoded under a 64 x 64 image, only 64 rows are decoded
+// (the decode asks whether to stop once a row), and the raster is 64 x 64.
+TEST(Jbig2DeclaredSize, HugePageUnderASmallImageDecodesOnlyTheImagesRows) {
+  Bytes region = region_info(32768, 32768, 0, 0, kOr);
+  region.push_back(0);  // template 0, arithmetic
+  for (int8_t v : {3, -1, -3, -1, 2, -2, -2, -2}) region.push_back(static_cast<uint8_t>(v));
+  for (int i = 0; i < 600; ++i) region.push_back(static_cast<uint8_t>(i * 37 + 11));
+  const Bytes stream = concat({segment({1, 48, 1, {}, page_info(32768, 32768)}), segment({2, 38, 1, {}, region})});
+  Asker asker;
+  const Result<CodecRaster> r =
+      decode_jbig2(stream, std::nullopt, Limits{}, CancelFlag(&Asker::ask, &asker), DeclaredSize{64, 64});
+  ASSERT_TRUE(r) << r.error().to_string();
+  EXPECT_EQ(r->width, 64u);
+  EXPECT_EQ(r->height, 64u);
+  EXPECT_EQ(r->pixels.size(), 8u * 64);
+  EXPECT_EQ(r->coded_width, 32768u);
+  EXPECT_EQ(r->coded_height, 32768u);
+  EXPECT_LE(asker.asked, 64u + 8);
+}
+
+// A chain of refinements of an intermediate region decodes whole under an
+// image of its size, and a stop raised from the start ends it at once.
+TEST(Jbig2DeclaredSize, RefinementChainDecodesAndStops) {
+  const Jbig2Bitmap image = stripes(128, 128, 3);
+  Bytes stream = concat({segment({1, 48, 1, {}, page_info(128, 128)}), segment({2, 36, 1, {}, generic_data(image, 0, 0, kOr)})});
+  const Bytes step = refinement_data(image, image, 0, 0);
+  constexpr uint32_t kSteps = 40;
+  for (uint32_t i = 0; i < kSteps; ++i) {
+    const Bytes s = segment({3 + i, static_cast<uint8_t>(i + 1 < kSteps ? 40 : 42), 1, {2 + i}, step});
+    stream.insert(stream.end(), s.begin(), s.end());
+  }
+  const Result<CodecRaster> own = decode_jbig2(stream, std::nullopt, Limits{}, nullptr, DeclaredSize{128, 128});
+  ASSERT_TRUE(own) << own.error().to_string();
+  for (uint32_t y = 0; y < 128; ++y)
+    for (uint32_t x = 0; x < 128; ++x) ASSERT_EQ(black_at(*own, x, y), image.pixel(x, y) != 0) << x << "," << y;
+
+  std::atomic<bool> stop{true};
+  const Result<CodecRaster> stopped = decode_jbig2(stream, std::nullopt, Limits{}, &stop, DeclaredSize{128, 128});
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().message(), "JBIG2: decode stopped by the caller");
+}
+
+// Intermediate regions keep their size (a later refinement reads them
+// whole), so their work is what the declared size pays for: 16 units a
+// pixel, never fewer than 2^22 pixels. An MMR region of 8192 x 8192 (charged
+// whole before its rows) is more than a small image pays for.
+TEST(Jbig2DeclaredSize, IntermediateRegionWorkIsPaidByTheDeclaredSize) {
+  Bytes mmr = region_info(8192, 8192, 0, 0, kOr);
+  mmr.push_back(1);              // MMR
+  mmr.insert(mmr.end(), 8, 0xFF);  // 64 rows of "vertical 0"
+  const Bytes stream = concat({segment({1, 48, 1, {}, page_info(64, 64)}), segment({2, 36, 1, {}, mmr})});
+  struct Case {
+    DeclaredSize declared;
+    bool exceeds;
+  };
+  const Case cases[] = {{{64, 64}, true}, {{2048, 2048}, true}, {{4096, 4096}, false}, {{0, 0}, false}};
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.declared.width) + "x" + std::to_string(c.declared.height);
+    const Result<CodecRaster> r = decode_jbig2(stream, std::nullopt, Limits{}, nullptr, c.declared);
+    if (c.exceeds) {
+      ASSERT_FALSE(r) << what;
+      EXPECT_EQ(r.error().message(), "JBIG2: work limit exceeded") << what;
+    } else {
+      EXPECT_TRUE(r) << what << ": " << r.error().to_string();
+    }
   }
 }
 

@@ -14,8 +14,10 @@ namespace kx {
 // Gray, 1 bit per pixel, rows of ceil(width / 8) bytes, 0 black (the PDF
 // sense). `globals` is the decoded JBIG2Globals stream when the filter's
 // DecodeParms name one. The work of the decode is bounded by a budget
-// derived from `limits`; a raised `cancel` flag stops it.
+// derived from `limits` and, when given, the image's declared size; a
+// raised `cancel` flag stops it. A page larger than `declared` is cut to
+// it, and the rows of regions below it are never decoded.
 Result<CodecRaster> decode_jbig2(std::span<const uint8_t> data, std::optional<std::span<const uint8_t>> globals,
-                                 const Limits& limits, CancelFlag cancel = nullptr);
+                                 const Limits& limits, CancelFlag cancel = nullptr, DeclaredSize declared = {});
 
 }  // namespace kx
