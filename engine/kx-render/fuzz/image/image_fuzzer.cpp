@@ -189,6 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(img.image->byte_size() == uint64_t{img.image->width()} * img.image->height() * img.image->pixel_bytes(),
         "byte size");
   check(img.stencil == (img.image->kind() == kx::ImageKind::Mask), "stencil kind");
+  // Fax and JBIG2 rasters are cut to the declared size; a JPEG is decoded
+  // at most twice as large per side (a mask stream may bring either up to
+  // its own size).
+  const uint32_t most = filter == "/DCTDecode" ? 2 : 1;
+  const bool masked = (shape & 0x30) != 0;
+  if (!masked && (filter == "/DCTDecode" || filter == "/JBIG2Decode" || filter == "/CCITTFaxDecode"))
+    check(img.image->width() <= most * w && img.image->height() <= most * h, "raster beyond the declared size");
   // Touch every pixel so that a short buffer shows.
   uint64_t sum = 0;
   for (uint64_t i = 0; i < img.image->byte_size(); i += 61) sum += img.image->data()[i];

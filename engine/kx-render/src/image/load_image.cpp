@@ -171,7 +171,7 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
                       RowReducer::create_indexed(width, height, bits, factors.fx, factors.fy,
                                                  build_decode_tables(*space, 1, bits, decode),
                                                  std::make_shared<const std::vector<uint8_t>>(ix->palette)));
-        KX_TRY_ASSIGN(ReducedSamples r, RowReducer::feed_stream(*reader, row_bytes, reducer));
+        KX_TRY_ASSIGN(ReducedSamples r, RowReducer::feed_stream(*reader, row_bytes, reducer, monitor));
         s.data = DecodedBytes(std::move(r.bytes));
         s.width = r.width;
         s.height = r.height;
@@ -180,7 +180,7 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
         s.colour = ColourOverride::Rgb;
         s.converted = true;
       } else if (factors.none() && (indexed || colour_key || bits != 16)) {
-        KX_TRY_ASSIGN(std::vector<uint8_t> raw, read_image_data(*reader, raw_size));
+        KX_TRY_ASSIGN(std::vector<uint8_t> raw, read_image_data(*reader, raw_size, monitor));
         s.data = DecodedBytes(std::move(raw));
         s.width = width;
         s.height = height;
@@ -191,7 +191,7 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
                       RowReducer::create(width, height, static_cast<uint32_t>(components), bits, factors.fx,
                                          factors.fy, build_decode_tables(*space, components, bits, decode),
                                          indexed ? RowReducer::Mode::FirstSample : RowReducer::Mode::Averaging));
-        KX_TRY_ASSIGN(ReducedSamples r, RowReducer::feed_stream(*reader, row_bytes, reducer));
+        KX_TRY_ASSIGN(ReducedSamples r, RowReducer::feed_stream(*reader, row_bytes, reducer, monitor));
         s.data = DecodedBytes(std::move(r.bytes));
         s.width = r.width;
         s.height = r.height;

@@ -86,16 +86,38 @@ Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& st
     if (auto reader = ImageStreamReader::open(doc, stream, stream.data.span())) {
       KX_TRY_ASSIGN(RowReducer reducer, RowReducer::create(width, height, 1, 1, f.fx, f.fy, stencil_tables(inverted),
                                                            RowReducer::Mode::Averaging));
-      return RowReducer::feed_stream(*reader, row_bytes, reducer);
+      return RowReducer::feed_stream(*reader, row_bytes, reducer, monitor);
     }
   }
   if (uint64_t{width} * height > kWholeDecodeMax)
     return Error::limit("image mask " + std::to_string(width) + "x" + std::to_string(height) + " too large");
   KX_TRY_ASSIGN(ImageSamples s, decode_image_samples(doc, stream, width, height, 1, 1, false, 0, limits, monitor));
+  // A reduced stencil is averaged straight from its bits: a byte a pixel
+  // is made only at the size it is drawn.
+  const ReductionFactors g = mask_reduction_factors(tx, ty, s.width, s.height);
+  if (!g.none() && s.bits == 1 && s.components == 1) {
+    KX_TRY_ASSIGN(RowReducer reducer, RowReducer::create(s.width, s.height, 1, 1, g.fx, g.fy, stencil_tables(inverted),
+                                                         RowReducer::Mode::Averaging));
+    const uint64_t row_bytes = packed_row_bytes(s.width, 1, 1);
+    const std::span<const uint8_t> data = s.data.span();
+    std::vector<uint8_t> short_row;  // bits beyond the data count as sample 1, as when expanded
+    for (uint64_t y = 0; y < s.height; ++y) {
+      const uint64_t begin = y * row_bytes;
+      if (begin + row_bytes <= data.size()) {
+        reducer.push_row(data.subspan(begin, row_bytes));
+        continue;
+      }
+      short_row.assign(row_bytes, 0xFF);
+      if (begin < data.size()) std::memcpy(short_row.data(), data.data() + begin, data.size() - begin);
+      reducer.push_row(short_row);
+    }
+    const auto [rw, rh] = reducer.output_size();
+    return ReducedSamples{reducer.finish(), rw, rh};
+  }
   KX_TRY_ASSIGN(std::vector<uint8_t> coverage, alloc_image_buffer(uint64_t{s.width} * s.height));
   const uint8_t cov0 = inverted ? 0 : 255, cov1 = inverted ? 255 : 0;
   expand_stencil_rows(s, cov0, cov1, coverage);
-  if (!f.none()) return reduce_gray_buffer(coverage, s.width, s.height, f.fx, f.fy);
+  if (!g.none()) return reduce_gray_buffer(coverage, s.width, s.height, g.fx, g.fy);
   return ReducedSamples{std::move(coverage), s.width, s.height};
 }
 
@@ -136,7 +158,7 @@ Result<DecodedMask> load_soft_mask(const Document& doc, const Stream& stream, bo
                     RowReducer::create(width, height, 1, bits, f.fx, f.fy,
                                        build_decode_tables(device_gray(), 1, bits, decode),
                                        RowReducer::Mode::Averaging));
-      KX_TRY_ASSIGN(ReducedSamples s, RowReducer::feed_stream(*reader, row_bytes, reducer));
+      KX_TRY_ASSIGN(ReducedSamples s, RowReducer::feed_stream(*reader, row_bytes, reducer, monitor));
       return DecodedMask{std::move(s.bytes), s.width, s.height, std::move(matte)};
     }
   }

@@ -17,6 +17,8 @@ namespace {
 constexpr uint64_t kPlainAllocMax = 0x3FFFFFF;
 constexpr uint64_t kImageBufferMax = uint64_t{1} << 30;
 constexpr uint64_t kShortCheckFloor = 0x1000000;
+// Bytes of samples read between two questions to the render's monitor.
+constexpr size_t kReadPiece = size_t{4} << 20;
 
 std::optional<int64_t> integer_of(const Object& value) { return value.to_integer(); }
 
@@ -31,6 +33,23 @@ ColourOverride override_of(ColorKind kind) {
 
 // The filter name with invalid UTF-8 replaced, for messages.
 std::string lossy_name(const Name& name) { return name.to_string_lossy(); }
+
+// A codec's raster as the image's samples; the document hears of a raster
+// the data made larger than the image, kept to the image's size, and of one
+// refused for its size.
+Result<image_codecs::Samples> told(const Document& doc, std::string_view filter, uint32_t width, uint32_t height,
+                                   Result<image_codecs::Samples> raster) {
+  const std::string image = "image " + std::to_string(width) + "x" + std::to_string(height) + ": ";
+  if (!raster) {
+    if (raster.error().kind() == ErrorKind::LimitExceeded) doc.warn(image + raster.error().message());
+    return raster;
+  }
+  if (raster->coded_width > width || raster->coded_height > height) {
+    doc.warn(image + std::string(filter) + " data claims " + std::to_string(raster->coded_width) + "x" +
+             std::to_string(raster->coded_height) + "; decoded within the image's size");
+  }
+  return raster;
+}
 
 ImageSamples from_codec(image_codecs::Samples&& raster) {
   ImageSamples s;
@@ -135,7 +154,9 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
       if (auto v = ct->to_integer()) transform = *v != 0 ? 1 : 0;
     }
     KX_TRY_ASSIGN(image_codecs::Samples raster,
-                  image_codecs::dct(bytes, transform, static_cast<uint8_t>(std::min<uint32_t>(level, 3)), limits, monitor));
+                  told(doc, name, width, height,
+                       image_codecs::dct(bytes, transform, static_cast<uint8_t>(std::min<uint32_t>(level, 3)), width,
+                                         height, limits, monitor)));
     const ColorKind kind = raster.colour;
     ImageSamples s = from_codec(std::move(raster));
     s.colour = s.components == components ? ColourOverride::None : override_of(kind);
@@ -166,7 +187,8 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
     p.black_is_1 = parms && parms->get_bool("BlackIs1").value_or(false);
     p.damaged_rows_before_error =
         static_cast<uint32_t>(std::clamp<int64_t>(dict_int_or(parms, "DamagedRowsBeforeError", 0), 0, 1048576));
-    KX_TRY_ASSIGN(image_codecs::Samples raster, image_codecs::ccitt(bytes, p, limits, monitor));
+    KX_TRY_ASSIGN(image_codecs::Samples raster,
+                  told(doc, name, width, height, image_codecs::ccitt(bytes, p, width, height, limits, monitor)));
     return from_codec(std::move(raster));
   }
   if (name == "JBIG2Decode") {
@@ -182,7 +204,9 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
     }
     std::optional<std::span<const uint8_t>> global_view;
     if (globals) global_view = std::span<const uint8_t>(*globals);
-    KX_TRY_ASSIGN(image_codecs::Samples raster, image_codecs::jbig2(bytes, global_view, limits, monitor));
+    KX_TRY_ASSIGN(image_codecs::Samples raster,
+                  told(doc, name, width, height,
+                       image_codecs::jbig2(bytes, global_view, width, height, limits, monitor)));
     return from_codec(std::move(raster));
   }
   return Error::unsupported("image filter " + lossy_name(stop.name));
@@ -402,9 +426,16 @@ std::optional<std::pair<uint32_t, uint32_t>> jpx_image_size(Bytes data) {
   return *size;
 }
 
-Result<std::vector<uint8_t>> read_image_data(ImageStreamReader& reader, uint64_t size) {
+Result<std::vector<uint8_t>> read_image_data(ImageStreamReader& reader, uint64_t size, RenderMonitor* monitor) {
   KX_TRY_ASSIGN(std::vector<uint8_t> buffer, alloc_image_buffer(size));
-  const size_t n = reader.read(buffer);
+  size_t n = 0;
+  while (n < buffer.size()) {
+    if (monitor && monitor->should_stop()) return Error::other("image decode stopped by the caller");
+    const size_t piece = std::min<size_t>(buffer.size() - n, kReadPiece);
+    const size_t got = reader.read(std::span<uint8_t>(buffer).subspan(n, piece));
+    n += got;
+    if (got < piece) break;
+  }
   if (size > kShortCheckFloor && n < size / 16) return Error::syntax("image data far shorter than its size");
   return buffer;
 }

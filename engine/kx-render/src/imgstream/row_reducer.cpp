@@ -14,6 +14,8 @@ namespace {
 constexpr uint64_t kReduceFloor = 0x4000000;   // 64 MiB: below it nothing is reduced
 constexpr uint64_t kReducedCeiling = 0x1000000;  // 16 MiB: more left aims at the device size
 constexpr uint64_t kShortCheckFloor = 0x1000000;
+// Bytes of rows read between two questions to the render's monitor.
+constexpr uint64_t kPollBytes = uint64_t{1} << 18;
 
 uint32_t floor_log2(double q) {
   // q >= 2 here; beyond the u32 range counts as 16 (more than the cap).
@@ -251,22 +253,31 @@ std::vector<uint8_t> RowReducer::finish() {
   return std::move(output_);
 }
 
-Result<ReducedSamples> RowReducer::feed_stream(ImageStreamReader& reader, uint64_t row_bytes, RowReducer& reducer) {
+Result<ReducedSamples> RowReducer::feed_stream(ImageStreamReader& reader, uint64_t row_bytes, RowReducer& reducer,
+                                               RenderMonitor* monitor) {
   KX_TRY_ASSIGN(std::vector<uint8_t> row, alloc_image_buffer(row_bytes));
   const uint64_t rows = reducer.height_;
   const uint64_t total = row_bytes * rows;
+  uint64_t unpolled = 0;
+  bool ended = false;
   for (uint64_t r = 0; r < rows; ++r) {
-    const size_t n = reader.read(row);
-    if (n == row.size()) {
+    unpolled += row_bytes + 1;
+    if (monitor && unpolled >= kPollBytes) {
+      unpolled = 0;
+      if (monitor->should_stop()) return Error::other("image decode stopped by the caller");
+    }
+    const size_t n = ended ? row.size() : reader.read(row);
+    if (n < row.size()) {
+      // Short data: the rest of this row and every later row are zeros.
+      if (total > kShortCheckFloor && reader.delivered() < total / 16)
+        return Error::syntax("image data far shorter than its size");
+      std::fill(row.begin() + static_cast<ptrdiff_t>(n), row.end(), uint8_t{0});
       reducer.push_row(row);
+      std::fill(row.begin(), row.end(), uint8_t{0});
+      ended = true;
       continue;
     }
-    if (total > kShortCheckFloor && reader.delivered() < total / 16)
-      return Error::syntax("image data far shorter than its size");
-    std::fill(row.begin() + static_cast<ptrdiff_t>(n), row.end(), uint8_t{0});
     reducer.push_row(row);
-    std::fill(row.begin(), row.end(), uint8_t{0});
-    for (++r; r < rows; ++r) reducer.push_row(row);
   }
   ReducedSamples out;
   out.width = reducer.out_width_;

@@ -17,6 +17,7 @@
 #include "kx/render/display_list_render.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "kx/testing/hostile_jbig2.h"
 #include "kx/testing/nested_forms.h"
 #include "list_fixture.h"
 
@@ -268,6 +269,25 @@ TEST(LongRender, APatternCellCutShortIsNotKeptForAnotherPage) {
     EXPECT_EQ(p[0], 0) << "stripe " << x;
     EXPECT_EQ(p[2], 255) << "stripe " << x;
   }
+}
+
+// An image mask refined 3000 times on the display-list road: the render's
+// monitor is asked through the decode, which ends at its first yes, and the
+// render reports the stop.
+TEST(LongRender, JbigRefinementChainEndsAtTheMonitorsFirstYes) {
+  const DocPtr doc = list_test::one_page(
+      "q 100 0 0 100 0 0 cm /Im Do Q", "<< /XObject << /Im 5 0 R >> >>", "", "0 0 200 100",
+      {{5, "<< /Subtype /Image /Width 256 /Height 256 /ImageMask true /Filter /JBIG2Decode >> stream\n" +
+               testing::jbig2::refinement_chain(256, 3000) + "\nendstream"}});
+  const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+  std::atomic<int> asked{0};
+  auto monitor = monitor_from([&] { return ++asked >= 400; });
+  const Result<Pixmap> r = render_display_list(list, Matrix{}, std::nullopt, RenderFlags{}, monitor);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message(), "render aborted by the caller");
+  // The decode stopped at the 400th question: the few after it are the
+  // render's own, on its way out.
+  EXPECT_LE(asked.load(), 400 + 8);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/deflate_zeros.h"
+#include "kx/testing/hostile_jbig2.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx {
@@ -246,6 +247,31 @@ TEST(ImagePages, HugeScanDrawnAtPageSize) {
   EXPECT_GT(pixel(pm, 0, 0)[0], 100);
   EXPECT_EQ(pixel(pm, 100, 150), kBlack);
   EXPECT_EQ(pixel(pm, 199, 299), kBlack);
+}
+
+// Masks whose codec data claims 32768 x 32768 under a 64 x 64 image: the
+// page draws, the fills around them too, and the document says why.
+TEST(ImagePages, MasksClaimingHugeRastersDrawAtTheirDeclaredSize) {
+  const DocPtr doc = image_document(
+      {"0 0 1 rg 0 0 20 20 re f 0 g q 40 0 0 40 20 0 cm /J Do Q q 40 0 0 40 60 0 cm /C Do Q 1 0 0 rg 100 0 20 20 re f"},
+      "0 0 120 40", "<< /XObject << /J 10 0 R /C 11 0 R >> >>",
+      image_object(10, "/Width 64 /Height 64 /ImageMask true /Filter /JBIG2Decode", testing::jbig2::huge_page(32768)) +
+          image_object(11, "/Width 64 /Height 64 /ImageMask true /Decode [1 0] /Filter /CCITTFaxDecode "
+                           "/DecodeParms << /K -1 /Columns 32768 /Rows 32768 >>",
+                       std::string(600, '\xFF')));
+  const Pixmap pm = render(doc);
+  ASSERT_EQ(pm.width, 120u);
+  EXPECT_EQ(pixel(pm, 10, 30), kBlue);
+  EXPECT_EQ(pixel(pm, 110, 30), kRed);
+  // The fax rows are white, which the inverted Decode paints.
+  EXPECT_EQ(pixel(pm, 80, 20), kBlack);
+  int jbig2_warnings = 0, ccitt_warnings = 0;
+  for (const std::string& w : doc->warnings()) {
+    jbig2_warnings += w.find("image 64x64: JBIG2Decode data claims 32768x32768") != std::string::npos;
+    ccitt_warnings += w.find("image 64x64: CCITTFaxDecode data claims 32768x32768") != std::string::npos;
+  }
+  EXPECT_GE(jbig2_warnings, 1);
+  EXPECT_GE(ccitt_warnings, 1);
 }
 
 }  // namespace

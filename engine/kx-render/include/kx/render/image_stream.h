@@ -140,8 +140,10 @@ class ImageStreamReader {
 
 // Reads `size` bytes of samples; an unread tail stays zero. Less than a
 // sixteenth of more than 16 MiB is the error "image data far shorter than
-// its size".
-Result<std::vector<uint8_t>> read_image_data(ImageStreamReader& reader, uint64_t size);
+// its size". `monitor`, when given, is asked between pieces of a few
+// megabytes whether to stop.
+Result<std::vector<uint8_t>> read_image_data(ImageStreamReader& reader, uint64_t size,
+                                             RenderMonitor* monitor = nullptr);
 
 // Undoing a predictor over one decoded row (exposed for tests and benchmarks).
 // TIFF, 8 bits: row[i] += row[i - bpp].

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kx/render/image_rows.h"
+#include "kx/render/render_monitor.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -74,8 +75,10 @@ class RowReducer {
 
   // Reads `rows` rows of `row_bytes` from the reader into the reducer.
   // Short data ends in zero rows; less than a sixteenth of more than 16 MiB
-  // is the error "image data far shorter than its size".
-  static Result<ReducedSamples> feed_stream(ImageStreamReader& reader, uint64_t row_bytes, RowReducer& reducer);
+  // is the error "image data far shorter than its size". `monitor`, when
+  // given, is asked every quarter megabyte of rows whether to stop.
+  static Result<ReducedSamples> feed_stream(ImageStreamReader& reader, uint64_t row_bytes, RowReducer& reducer,
+                                            RenderMonitor* monitor = nullptr);
 
  private:
   RowReducer() = default;
