@@ -1,11 +1,12 @@
-// The JPXDecode entry: locate and repair the data, settle the canvas, run
-// the back ends.
+// The JPXDecode entry: locate and repair the data, size the decoders'
+// bookkeeping, settle the canvas, run the back ends.
 #include <algorithm>
 
 #include "jpx_boxes.h"
 #include "kx/codecs/jpx.h"
 #include "openjpeg_backend.h"
 #include "second_backend.h"
+#include "structure_estimate.h"
 
 namespace kx {
 namespace {
@@ -29,6 +30,7 @@ uint8_t reduction_for_declared_size(const JpxHeader& canvas, std::pair<uint32_t,
 }  // namespace
 
 Result<JpxImage> decode_jpx(std::span<const uint8_t> data, const JpxParams& params) {
+  if (cancelled(params.cancel)) return cancelled_error("JPX");
   std::optional<std::vector<uint8_t>> repaired = repair_jp2_signature(data);
   std::span<const uint8_t> d;
   if (repaired) {
@@ -37,6 +39,17 @@ Result<JpxImage> decode_jpx(std::span<const uint8_t> data, const JpxParams& para
     KX_TRY_ASSIGN(auto located, locate_jpx_data(data));
     d = located;
   }
+  // The decoders' bookkeeping is sized from the headers alone, before
+  // either back end allocates any of it.
+  std::optional<jpx::CodestreamSurvey> survey;
+  if (auto cs = jpx::find_codestream(d)) survey = jpx::survey_main_header(*cs);
+  if (survey) {
+    // A broken codestream that runs into another is damaged data, not two
+    // images: the decoders would take the second one's bytes for tiles of
+    // the first (as other readers do, the data is refused).
+    if (survey->second_codestream) return Error::codec("JPX: damaged codestream followed by a second one");
+    KX_TRY(jpx::check_structures(*survey, params.limits));
+  }
   JpxParams p = params;
   if (jpx_canvas_clamp(d, p) && jpx::starts_with_codestream(d)) {
     if (auto header = read_jpx_header(d)) {
@@ -44,8 +57,9 @@ Result<JpxImage> decode_jpx(std::span<const uint8_t> data, const JpxParams& para
       p.declared_size.reset();
     }
   }
-  Result<JpxImage> r = run_guarded<JpxImage>("JPX", [&] { return jpx::run_openjpeg(d, p); });
+  Result<JpxImage> r = run_guarded<JpxImage>("JPX", [&] { return jpx::run_openjpeg(d, p, survey); });
   if (r || r.error().kind() == ErrorKind::LimitExceeded) return r;
+  if (cancelled(p.cancel)) return cancelled_error("JPX");
   // A canvas still larger than allowed (a JP2 header smaller than SIZ): the
   // second decoder cannot limit it.
   if (jpx_canvas_clamp(d, p)) return r;

@@ -1,5 +1,5 @@
-// Decoding through OpenJPEG: the main-header survey, the COD repair, the
-// memory stream, OpenJPEG's threads and the whole-image decode.
+// Decoding through OpenJPEG: the COD repair, the memory stream, OpenJPEG's
+// threads and the whole-image decode.
 #include "openjpeg_backend.h"
 
 #include <openjpeg.h>
@@ -17,55 +17,6 @@
 
 namespace kx::jpx {
 
-CodestreamSurvey survey_main_header(std::span<const uint8_t> cs) {
-  CodestreamSurvey s;
-  if (cs.size() < 2 || cs[0] != 0xFF || cs[1] != 0x4F) return s;
-  const uint64_t n = cs.size();
-  uint64_t pos = 2;
-  while (pos + 2 <= n) {
-    if (cs[pos] != 0xFF) return s;
-    const uint8_t marker = cs[pos + 1];
-    if (marker == 0x90) break;
-    if (pos + 4 > n) return s;
-    const uint64_t length = be16(&cs[pos + 2]);
-    if (length < 2) return s;
-    if (marker == 0x51 && pos + 2 + 36 <= n) {
-      const uint8_t* p = &cs[pos];
-      const uint32_t xsiz = be32(p + 6), ysiz = be32(p + 10), xt = be32(p + 22), yt = be32(p + 26);
-      const uint32_t xto = be32(p + 30), yto = be32(p + 34);
-      if (xt != 0 && yt != 0 && xto < xsiz && yto < ysiz) {
-        const uint64_t across = (uint64_t{xsiz} - xto + xt - 1) / xt, down = (uint64_t{ysiz} - yto + yt - 1) / yt;
-        uint64_t count = 0;
-        if (__builtin_mul_overflow(across, down, &count)) count = UINT64_MAX;
-        s.tile_count = std::max<uint64_t>(count, 1);
-      }
-    } else if (marker == 0x52 && length > 6 && pos + 8 < n && cs[pos + 8] >= 2) {
-      s.mct_patch_offset = pos + 8;
-    }
-    const uint64_t next = pos + length + 2;
-    if (next > n) return s;
-    pos = next;
-  }
-  // The chain of tile-parts from the first SOT.
-  while (pos + 10 <= n && cs[pos] == 0xFF && cs[pos + 1] == 0x90) {
-    const uint32_t psot = be32(&cs[pos + 6]);
-    if (psot == 0) return s;
-    if (psot < 14) {
-      s.tile_parts_consistent = false;
-      return s;
-    }
-    const uint64_t next = pos + psot;
-    if (next + 2 > n) return s;
-    if (cs[next] == 0xFF && cs[next + 1] == 0x90) {
-      pos = next;
-      continue;
-    }
-    if (!(cs[next] == 0xFF && cs[next + 1] == 0xD9)) s.tile_parts_consistent = false;
-    return s;
-  }
-  return s;
-}
-
 void MessageCollector::add(const char* message) {
   std::string text(message);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -78,15 +29,22 @@ void MessageCollector::add(const char* message) {
 
 namespace {
 
+// OpenJPEG reads through a buffer of this size: small, so that it asks for
+// data (and so the stop request) often, tile by tile.
+constexpr OPJ_SIZE_T kStreamChunk = 8 << 10;
+
 struct MemoryStream {
   const uint8_t* data;
   uint64_t length;
+  const CancelFlag* cancel;
   uint64_t position = 0;
 };
 
+// A raised stop request reads as the end of the data: OpenJPEG has no stop
+// of its own, and ends its decode where the data ends.
 OPJ_SIZE_T stream_read(void* dest, OPJ_SIZE_T size, void* user) {
   auto* s = static_cast<MemoryStream*>(user);
-  if (dest == nullptr || s->position >= s->length) return static_cast<OPJ_SIZE_T>(-1);
+  if (dest == nullptr || s->position >= s->length || cancelled(*s->cancel)) return static_cast<OPJ_SIZE_T>(-1);
   const uint64_t count = std::min<uint64_t>(size, s->length - s->position);
   std::memcpy(dest, s->data + s->position, count);
   s->position += count;
@@ -202,8 +160,8 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
   const int threads = openjpeg_thread_count(data);
   if (threads > 1 && opj_has_thread_support()) opj_codec_set_threads(codec.get(), threads);
 
-  MemoryStream memory{data.data(), data.size()};
-  std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(1 << 20, OPJ_TRUE));
+  MemoryStream memory{data.data(), data.size(), &params.cancel};
+  std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(kStreamChunk, OPJ_TRUE));
   if (!stream) return Error::codec("JPX: cannot create stream");
   opj_stream_set_user_data(stream.get(), &memory, nullptr);
   opj_stream_set_user_data_length(stream.get(), data.size());
@@ -214,6 +172,7 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
   opj_image_t* raw_image = nullptr;
   const bool read = opj_read_header(stream.get(), codec.get(), &raw_image);
   std::unique_ptr<opj_image_t, ImageDeleter> image(raw_image);
+  if (cancelled(params.cancel)) return cancelled_error("JPX");
   if (!read || !image) return with_messages("bad header", messages);
   uint64_t w = image->x1 > image->x0 ? image->x1 - image->x0 : 0;
   uint64_t h = image->y1 > image->y0 ? image->y1 - image->y0 : 0;
@@ -236,12 +195,15 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
   }
   KX_TRY(image_buffer_size(params.limits, w, h, uint64_t{image->numcomps} * 4, 1));
   if (tiled) {
-    KX_TRY_ASSIGN(TilePlanes tiles,
-                  openjpeg_decode_tiles(codec.get(), stream.get(), *image, reduction, params, messages));
+    Result<TilePlanes> decoded = openjpeg_decode_tiles(codec.get(), stream.get(), *image, reduction, params, messages);
+    if (cancelled(params.cancel)) return cancelled_error("JPX");
+    KX_TRY_ASSIGN(TilePlanes tiles, std::move(decoded));
     return assemble_planes(tiles.planes, static_cast<JpxColourSpace>(image->color_space), image->icc_profile_len,
                            params);
   }
-  if (!opj_decode(codec.get(), stream.get(), image.get())) return with_messages("decode failed", messages);
+  const bool decoded = opj_decode(codec.get(), stream.get(), image.get());
+  if (cancelled(params.cancel)) return cancelled_error("JPX");
+  if (!decoded) return with_messages("decode failed", messages);
   opj_end_decompress(codec.get(), stream.get());
   KX_TRY_ASSIGN(std::vector<ComponentPlane> planes, collect_planes(image->numcomps, image->comps));
   // OpenJPEG gives palette colours the palette's stated depth; entries
@@ -255,32 +217,36 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
   return assemble_planes(planes, static_cast<JpxColourSpace>(image->color_space), image->icc_profile_len, params);
 }
 
-Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& params) {
+Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& params,
+                              const std::optional<CodestreamSurvey>& survey) {
   // A COD transformation byte of 2 or more (an array-based transform that
   // OpenJPEG refuses) is read as 0.
   std::vector<uint8_t> patched;
-  if (auto cs = find_codestream(data)) {
-    const CodestreamSurvey survey = survey_main_header(*cs);
-    const uint64_t base = static_cast<uint64_t>(cs->data() - data.data());
-    if (survey.mct_patch_offset && base + *survey.mct_patch_offset < data.size()) {
+  auto cs = find_codestream(data);
+  if (cs && survey && survey->mct_patch_offset) {
+    const uint64_t at = static_cast<uint64_t>(cs->data() - data.data()) + *survey->mct_patch_offset;
+    if (at < data.size()) {
       try {
         patched.assign(data.begin(), data.end());
-        patched[base + *survey.mct_patch_offset] = 0;
+        patched[at] = 0;
         data = patched;
       } catch (const std::bad_alloc&) {
       }
     }
   }
   const bool allowed = tile_decoding_allowed(data);
-  std::optional<CodestreamSurvey> survey;
-  if (auto cs = find_codestream(data)) survey = survey_main_header(*cs);
+  // A result no other attempt could better: an image, a limit reached, or
+  // the caller's stop.
+  const auto settled = [&](const Result<JpxImage>& r) {
+    return r || r.error().kind() == ErrorKind::LimitExceeded || cancelled(params.cancel);
+  };
   auto attempt = [&](bool tiled) {
     // OpenJPEG 2.5.0's tile interface reads outside its buffers on some
     // damaged data when asked for a reduction (whole-image decoding does
     // not): tiles are decoded at full resolution only.
     const uint8_t reduction = tiled ? 0 : params.reduction;
     Result<JpxImage> r = openjpeg_decode(data, params, reduction, tiled);
-    if (!r && reduction != 0 && r.error().kind() != ErrorKind::LimitExceeded) {
+    if (reduction != 0 && !settled(r)) {
       r = openjpeg_decode(data, params, 0, tiled);
     }
     return r;
@@ -292,15 +258,15 @@ Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& pa
   // the break.
   if (allowed && survey && !survey->tile_parts_consistent) {
     Result<JpxImage> r = attempt(true);
-    if (r || !mentions(r, "unsupported tile layout")) return r;
+    if (settled(r) || !mentions(r, "unsupported tile layout")) return r;
     Result<JpxImage> whole = attempt(false);
     return whole ? std::move(whole) : std::move(r);
   }
   Result<JpxImage> r = attempt(false);
-  if (r || r.error().kind() == ErrorKind::LimitExceeded || !allowed) return r;
+  if (settled(r) || !allowed) return r;
   if ((!survey || survey->tile_count == 1) && !mentions(r, "expected SOT")) return r;
   Result<JpxImage> tiles = attempt(true);
-  if (tiles || tiles.error().kind() == ErrorKind::LimitExceeded) return tiles;
+  if (settled(tiles)) return tiles;
   return r;
 }
 

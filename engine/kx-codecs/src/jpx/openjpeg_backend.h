@@ -6,17 +6,10 @@
 #include <span>
 #include <string>
 
+#include "codestream_survey.h"
 #include "kx/codecs/jpx.h"
 
 namespace kx::jpx {
-
-struct CodestreamSurvey {
-  std::optional<uint64_t> mct_patch_offset;
-  uint64_t tile_count = 1;
-  bool tile_parts_consistent = true;
-};
-
-CodestreamSurvey survey_main_header(std::span<const uint8_t> codestream);
 
 // The error messages of one attempt.
 struct MessageCollector {
@@ -33,7 +26,9 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
 // or channel definitions OpenJPEG applies only to whole images.
 bool tile_decoding_allowed(std::span<const uint8_t> data);
 
-Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& params);
+// `survey` is the codestream's, when it has one.
+Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& params,
+                              const std::optional<CodestreamSurvey>& survey);
 
 // OpenJPEG's own threads for one decode: none on a worker-pool thread.
 int openjpeg_thread_count(std::span<const uint8_t> data);

@@ -118,6 +118,7 @@ Result<TilePlanes> openjpeg_decode_tiles(opj_codec_t* codec, opj_stream_t* strea
   std::vector<uint8_t> buffer;
   uint64_t decoded = 0;
   for (uint32_t n = 0; n < 65536; ++n) {
+    if (cancelled(params.cancel)) return cancelled_error("JPX");
     OPJ_UINT32 index = 0, comps = 0;
     OPJ_UINT32 size = 0;
     OPJ_INT32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;

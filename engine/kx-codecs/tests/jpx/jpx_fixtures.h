@@ -10,6 +10,7 @@
 
 #include "../dct/jpeg_fixtures.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/jpx_skeleton.h"
 #include "kx/testing/tools.h"
 
 namespace kx::jpx_test {
@@ -101,9 +102,7 @@ class JpxDir {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void put32(Bytes& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
-}
+using kx::testing::put32;
 
 inline Bytes box(const char* type, const Bytes& content) {
   Bytes b;

@@ -9,6 +9,7 @@
 namespace kx::jpx {
 namespace {
 
+using jpx_test::Bytes;
 using jpx_test::JpxDir;
 
 TEST(JpxTilesTest, TileByTileAgreesWithOpjDecompress) {
@@ -73,6 +74,46 @@ TEST(JpxTilesTest, TilesBeforeABrokenOneStand) {
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+// A damaged codestream that runs into a second one is refused, as other
+// readers refuse it, instead of taking the second one's bytes for its tiles;
+// a whole codestream followed by another decodes as the first.
+TEST(JpxTilesTest, DamagedCodestreamFollowedByASecondOneIsRefused) {
+  if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";
+  JpxDir dir;
+  const auto picture = jpx_test::make_picture(64, 64, 1, 3);
+  const Bytes a = dir.compress(picture, {"-t", "32,32"}, "first");
+  const Bytes b = dir.compress(jpx_test::make_picture(48, 48, 3, 4), {}, "second");
+  const auto join = [](Bytes head, const Bytes& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  Bytes short_psot = a;
+  const size_t third = nth_sot(short_psot, 2);
+  short_psot[third + 8] = 0, short_psot[third + 9] = 20;  // the third tile-part ends inside its own data
+  struct Case {
+    Bytes data;
+    bool refused;
+    const char* why;
+  };
+  const Case cases[] = {
+      {join(Bytes(a.begin(), a.begin() + static_cast<long>(a.size() / 2)), b), true, "cut in its tiles"},
+      {join(Bytes(a.begin(), a.begin() + static_cast<long>(nth_sot(a, 1) + 20)), b), true, "cut in its second tile-part"},
+      {join(short_psot, b), true, "a tile-part length that breaks the chain"},
+      {join(a, b), false, "whole, then another"},
+  };
+  for (const Case& c : cases) {
+    const Result<JpxImage> r = decode_jpx(c.data, {});
+    if (c.refused) {
+      ASSERT_FALSE(r) << c.why;
+      EXPECT_EQ(r.error().to_string(), "codec error: JPX: damaged codestream followed by a second one") << c.why;
+    } else {
+      ASSERT_TRUE(r) << c.why << ": " << r.error().to_string();
+      EXPECT_EQ(r->width, 64u);
+      EXPECT_EQ(r->pixels, picture.bytes);
+    }
+  }
 }
 
 // A main-header COD whose transformation byte is 2 decodes as if it were 0.

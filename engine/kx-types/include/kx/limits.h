@@ -18,6 +18,9 @@ struct Limits {
   // Decoded bytes that the concurrent decodes of one document hold at once
   // (one decode alone may go past it up to its own cap).
   uint64_t decode_budget = uint64_t{512} << 20;
+  // JPEG 2000: the decoder's tile, precinct and code-block records, per decoded sample and at least
+  uint32_t jpx_structure_bytes_per_sample = 8;
+  uint64_t jpx_structure_floor = uint64_t{64} << 20;
 
   static constexpr Limits defaults() { return Limits{}; }
 

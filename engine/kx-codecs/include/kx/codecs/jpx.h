@@ -21,6 +21,9 @@ struct JpxParams {
   bool smask_in_data = false;
   // Each dimension is halved this many times (0 full resolution).
   uint8_t reduction = 0;
+  // Polled before each back end, between tiles and whenever OpenJPEG reads
+  // more data; a raised flag ends the decode with cancelled_error("JPX").
+  CancelFlag cancel = nullptr;
 };
 
 // The codec raster, with what JPEG 2000 data can carry besides.
