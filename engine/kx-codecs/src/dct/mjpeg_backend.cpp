@@ -1,60 +1,50 @@
 // libavcodec's MJPEG decoder as the last JPEG decoder: it delivers the
 // stored components in planes (chroma possibly subsampled), which are
 // interleaved here without colour conversion.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/pixdesc.h>
-}
-
+#include <algorithm>
 #include <memory>
-#include <mutex>
+#include <vector>
 
+#include "../libav/libav.h"
 #include "platform_jpeg.h"
 
 namespace kx::dct {
 namespace {
 
 struct CodecDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  const libav::Api* av;
+  void operator()(AVCodecContext* c) const { av->free_context(&c); }
+  void operator()(AVPacket* p) const { av->packet_free(&p); }
+  void operator()(AVFrame* f) const { av->frame_free(&f); }
 };
-
-std::string av_text(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
-  return buf;
-}
 
 }  // namespace
 
 std::variant<std::string, MjpegImage> mjpeg_decode(std::span<const uint8_t> data, int components,
                                                    const Limits& limits, DecodeBudget& budget) {
-  // The library would print every complaint about damaged data to stderr.
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+  const libav::Api* av = libav::api();
+  if (av == nullptr) return std::string("libavcodec is not available");
+  const AVCodec* codec = av->find_decoder(AV_CODEC_ID_MJPEG);
   if (codec == nullptr) return std::string("no MJPEG decoder");
-  std::unique_ptr<AVCodecContext, CodecDeleter> ctx(avcodec_alloc_context3(codec));
-  std::unique_ptr<AVPacket, CodecDeleter> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, CodecDeleter> frame(av_frame_alloc());
+  const CodecDeleter free{av};
+  std::unique_ptr<AVCodecContext, CodecDeleter> ctx(av->alloc_context(codec), free);
+  std::unique_ptr<AVPacket, CodecDeleter> packet(av->packet_alloc(), free);
+  std::unique_ptr<AVFrame, CodecDeleter> frame(av->frame_alloc(), free);
   if (!ctx || !packet || !frame) return std::string("out of memory");
   const uint64_t pixel_cap = limits.alloc_limit / static_cast<uint64_t>(components);
   ctx->max_pixels = static_cast<int64_t>(std::min<uint64_t>(pixel_cap, INT64_MAX));
   ctx->thread_count = 1;
-  if (int rc = avcodec_open2(ctx.get(), codec, nullptr); rc < 0) return av_text(rc);
+  if (int rc = av->open(ctx.get(), codec, nullptr); rc < 0) return av->error_text(rc);
   // The packet needs padding after the data that the decoder may read.
   std::vector<uint8_t> padded(data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   std::copy(data.begin(), data.end(), padded.begin());
   packet->data = padded.data();
   packet->size = static_cast<int>(std::min<size_t>(data.size(), INT32_MAX));
-  if (int rc = avcodec_send_packet(ctx.get(), packet.get()); rc < 0) return av_text(rc);
-  avcodec_send_packet(ctx.get(), nullptr);
-  if (int rc = avcodec_receive_frame(ctx.get(), frame.get()); rc < 0) return av_text(rc);
+  if (int rc = av->send_packet(ctx.get(), packet.get()); rc < 0) return av->error_text(rc);
+  av->send_packet(ctx.get(), nullptr);
+  if (int rc = av->receive_frame(ctx.get(), frame.get()); rc < 0) return av->error_text(rc);
 
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  const AVPixFmtDescriptor* desc = av->pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
   if (desc == nullptr || frame->width <= 0 || frame->height <= 0) return MjpegImage{};
   MjpegImage image;
   image.width = static_cast<uint32_t>(frame->width);

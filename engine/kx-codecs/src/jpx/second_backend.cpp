@@ -1,81 +1,70 @@
 // libavcodec's JPEG 2000 decoder behind the engine's checks: the canvas
 // clamp, the size limits, the decoded size and the split of the opacity
 // channel.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libavutil/pixdesc.h>
-}
-
 #include "second_backend.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "../libav/libav.h"
 #include "jpx_planes.h"
 
 namespace kx::jpx {
 namespace {
 
 struct AvDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  const libav::Api* av;
+  void operator()(AVCodecContext* c) const { av->free_context(&c); }
+  void operator()(AVPacket* p) const { av->packet_free(&p); }
+  void operator()(AVFrame* f) const { av->frame_free(&f); }
 };
 
-Error av_error(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
-  return Error::codec(std::string("JPX: ") + buf);
-}
+Error av_error(const libav::Api& av, int code) { return Error::codec("JPX: " + av.error_text(code)); }
 
 uint64_t ceil_shift(uint64_t v, uint32_t s) { return (v + (uint64_t{1} << s) - 1) >> s; }
 
 // One decoded frame; the decoder picks the pixel format from the
 // components (RGB for three of one size, YUV planes for subsampled chroma,
 // a palette for a JP2 palette).
-Result<std::unique_ptr<AVFrame, AvDeleter>> decode_frame(std::span<const uint8_t> data, uint32_t lowres,
-                                                         const Limits& limits, uint32_t channels) {
-  // The library would print every complaint about damaged data to stderr.
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_JPEG2000);
+Result<std::unique_ptr<AVFrame, AvDeleter>> decode_frame(const libav::Api& av, std::span<const uint8_t> data,
+                                                         uint32_t lowres, const Limits& limits, uint32_t channels) {
+  const AVCodec* codec = av.find_decoder(AV_CODEC_ID_JPEG2000);
   if (codec == nullptr) return Error::codec("JPX: no JPEG 2000 decoder");
-  std::unique_ptr<AVCodecContext, AvDeleter> ctx(avcodec_alloc_context3(codec));
-  std::unique_ptr<AVPacket, AvDeleter> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, AvDeleter> frame(av_frame_alloc());
+  const AvDeleter free{&av};
+  std::unique_ptr<AVCodecContext, AvDeleter> ctx(av.alloc_context(codec), free);
+  std::unique_ptr<AVPacket, AvDeleter> packet(av.packet_alloc(), free);
+  std::unique_ptr<AVFrame, AvDeleter> frame(av.frame_alloc(), free);
   if (!ctx || !packet || !frame) return Error::limit("JPX: out of memory");
   ctx->max_pixels = static_cast<int64_t>(std::min<uint64_t>(limits.alloc_limit / std::max<uint32_t>(channels, 1), INT64_MAX));
   ctx->lowres = static_cast<int>(std::min<uint32_t>(lowres, codec->max_lowres));
   // One thread: the engine's pool already spreads pages over the cores.
   ctx->thread_count = 1;
-  if (int rc = avcodec_open2(ctx.get(), codec, nullptr); rc < 0) return av_error(rc);
+  if (int rc = av.open(ctx.get(), codec, nullptr); rc < 0) return av_error(av, rc);
   if (data.size() > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) return Error::limit("JPX: data too large");
   KX_TRY_ASSIGN(std::vector<uint8_t> padded, alloc_filled(data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0));
   std::copy(data.begin(), data.end(), padded.begin());
   packet->data = padded.data();
   packet->size = static_cast<int>(data.size());
-  if (int rc = avcodec_send_packet(ctx.get(), packet.get()); rc < 0) return av_error(rc);
-  avcodec_send_packet(ctx.get(), nullptr);
-  if (int rc = avcodec_receive_frame(ctx.get(), frame.get()); rc < 0) return av_error(rc);
+  if (int rc = av.send_packet(ctx.get(), packet.get()); rc < 0) return av_error(av, rc);
+  av.send_packet(ctx.get(), nullptr);
+  if (int rc = av.receive_frame(ctx.get(), frame.get()); rc < 0) return av_error(av, rc);
   return frame;
 }
 
 }  // namespace
 
 Result<JpxImage> decode_jpx_second(std::span<const uint8_t> data, const JpxParams& params) {
+  const libav::Api* av = libav::api();
+  if (av == nullptr) return Error::codec("JPX: libavcodec is not available");
   if (jpx_canvas_clamp(data, params)) return Error::codec("JPX: codestream canvas larger than the declared image size");
   KX_TRY_ASSIGN(JpxHeader header, read_jpx_header(data));
   const uint64_t w = header.width, h = header.height;
   KX_TRY(image_buffer_size(params.limits, w, h, uint64_t{std::max<uint8_t>(header.components, 1)} * 4, 1));
   const uint32_t s = std::min<uint32_t>(params.reduction, 15);
-  KX_TRY_ASSIGN(auto frame, decode_frame(data, s, params.limits, header.components));
+  KX_TRY_ASSIGN(auto frame, decode_frame(*av, data, s, params.limits, header.components));
 
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  const AVPixFmtDescriptor* desc = av->pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
   if (desc == nullptr || desc->nb_components == 0) return Error::codec("JPX: no components");
   const bool palette = (desc->flags & AV_PIX_FMT_FLAG_PAL) != 0;
   const bool has_alpha = (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0 && !palette;
@@ -108,7 +97,7 @@ Result<JpxImage> decode_jpx_second(std::span<const uint8_t> data, const JpxParam
     const auto* entries = palette ? reinterpret_cast<const uint32_t*>(frame->data[1]) : nullptr;
     const unsigned shift = 16 - 8 * c;
     for (uint64_t y = 0; y < oh; ++y) {
-      av_read_image_line2(line.data(), const_cast<const uint8_t**>(frame->data), frame->linesize, desc, 0,
+      av->read_image_line2(line.data(), const_cast<const uint8_t**>(frame->data), frame->linesize, desc, 0,
                           static_cast<int>(y >> sy), component, static_cast<int>(cw), 0, 2);
       uint8_t* out = interleaved.data() + y * ow * n + c;
       for (uint64_t x = 0; x < ow; ++x) {

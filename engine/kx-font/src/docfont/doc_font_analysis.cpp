@@ -112,7 +112,6 @@ Result<DocFont> DocFont::from_dict(const Document& doc, const Dict& font_dict) {
     const Dict* descendant = first.dict_like();
     if (!descendant) return Error::syntax("Type0 font without descendant");
 
-    const Object cid_subtype = resolved(doc, *descendant, "Subtype");
     const std::optional<Dict> descriptor = doc.get_dict(*descendant, "FontDescriptor");
     const FontStyle style = descriptor_style(doc, descriptor ? &*descriptor : nullptr);
     std::optional<std::string> ordering_given;
@@ -131,12 +130,7 @@ Result<DocFont> DocFont::from_dict(const Document& doc, const Dict& font_dict) {
           own_name.is_name() ? strip_subset_tag_owned(own_name.bytes_payload()->to_string_lossy()) : base_font;
       program = substitute_cid_program(name, t0.ordering, style);
     }
-    if (embedded && cid_subtype.is_name("CIDFontType2")) {
-      const Object map = resolved(doc, *descendant, "CIDToGIDMap");
-      if (const Stream* stream = map.as_stream()) {
-        if (Result<std::vector<uint8_t>> data = doc.stream_data(*stream)) t0.cid_to_gid = cid_to_gid_table(*data);
-      }
-    }
+    if (embedded) t0.cid_to_gid = read_cid_to_gid_map(doc, *descendant, *program);
     t0.default_width = docfont::narrow(number_of(resolved(doc, *descendant, "DW")).value_or(1000));
     t0.widths = parse_cid_widths(doc, *descendant);
     t0.unicode_cmap = is_unicode_cmap_name(cmap->name());

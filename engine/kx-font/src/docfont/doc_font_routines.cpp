@@ -180,4 +180,16 @@ std::vector<uint16_t> cid_to_gid_table(Bytes decoded) {
   return table;
 }
 
+std::optional<std::vector<uint16_t>> read_cid_to_gid_map(const Document& doc, const Dict& descendant,
+                                                         const FontProgram& program) {
+  const bool truetype = resolved(doc, descendant, "Subtype").is_name("CIDFontType2");
+  if (!truetype && program.cid_keyed()) return std::nullopt;
+  const Object map = resolved(doc, descendant, "CIDToGIDMap");
+  const Stream* stream = map.as_stream();
+  if (!stream) return std::nullopt;
+  Result<std::vector<uint8_t>> data = doc.stream_data(*stream);
+  if (!data) return std::nullopt;
+  return cid_to_gid_table(*data);
+}
+
 }  // namespace kx

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "../cff/cff_builder.h"
 #include "doc_font_test_support.h"
 #include "kx/font/doc_font.h"
 
@@ -347,6 +348,57 @@ TEST(DocFontText, CidToGidMapDecidesCodesAndEncoding) {
   EXPECT_EQ(font->glyph_for(9, 9), glyph_a);
   EXPECT_EQ(font->glyph_for(10, 10), 0u) << "beyond the map";
   EXPECT_FALSE(font->encode(U'B')) << "no CID shows B";
+}
+
+// A bare CFF program of three glyphs besides .notdef: name-keyed (A, B, C)
+// or CID-keyed (CIDs 7, 8 and 9).
+std::string three_glyph_cff(bool cid_keyed) {
+  using testing::T2;
+  testing::CffFontRecipe recipe;
+  recipe.charstrings = {T2().op(14), T2().op(14), T2().op(14), T2().op(14)};
+  if (cid_keyed) {
+    recipe.cid = true;
+    recipe.fds = {testing::CffFontRecipe::Fd{}};
+    recipe.charset = {0, 0, 7, 0, 8, 0, 9};
+    recipe.fd_select = {0, 0, 0, 0, 0};
+  } else {
+    recipe.charset = {0, 0, 34, 0, 35, 0, 36};
+  }
+  const testing::ByteString bytes = recipe.build();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The glyph of a CID in a CIDFontType0 whose descendant names a
+// CIDToGIDMap: a name-keyed program's charset knows no CIDs, so the map
+// decides; a CID-keyed program maps CIDs through its own charset.
+TEST(DocFontText, CffCidFontsTakeTheCidToGidMapOnlyWithoutCidsOfTheirOwn) {
+  // CID 1 shows glyph 3, CID 2 glyph 1; nothing beyond.
+  const std::string map("\0\0\0\3\0\1", 6);
+  struct Case {
+    const char* name;
+    bool cid_keyed;
+    const char* map_entry;
+    std::vector<std::pair<uint32_t, uint32_t>> cid_glyphs;
+  };
+  const Case cases[] = {
+      {"name-keyed, map stream", false, "/CIDToGIDMap 7 0 R", {{1, 3}, {2, 1}, {3, 0}}},
+      {"name-keyed, Identity", false, "/CIDToGIDMap /Identity", {{1, 1}, {2, 2}, {3, 3}}},
+      {"name-keyed, no map", false, "", {{1, 1}, {3, 3}, {4, 0}}},
+      {"CID-keyed, map stream", true, "/CIDToGIDMap 7 0 R", {{7, 1}, {9, 3}, {1, 0}, {2, 0}}},
+  };
+  for (const Case& c : cases) {
+    const std::string cff = hex_stream_object(5, three_glyph_cff(c.cid_keyed), "/Subtype /CIDFontType0C");
+    auto font = analyse(
+        "{{object 3 0}} << /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [4 0 R] "
+        ">> endobj\n{{object 4 0}} << /Type /Font /Subtype /CIDFontType0 /BaseFont /F /CIDSystemInfo << /Registry "
+        "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R " + std::string(c.map_entry) +
+        " >> endobj\n" + cff + "{{object 6 0}} << /Type /FontDescriptor /Flags 4 /FontFile3 5 0 R >> endobj\n" +
+        hex_stream_object(7, map));
+    ASSERT_TRUE(font.ok()) << c.name;
+    ASSERT_TRUE(font->program()) << c.name;
+    EXPECT_EQ(font->program()->cid_keyed(), c.cid_keyed) << c.name;
+    for (const auto& [cid, glyph] : c.cid_glyphs) EXPECT_EQ(font->glyph_for(cid, cid), glyph) << c.name << ", CID " << cid;
+  }
 }
 
 TEST(DocFontText, SubstitutedCidFontEncodesThroughTheCollection) {

@@ -78,7 +78,6 @@ Result<RenderFont> RenderFont::load_type0(const Document& doc, const Dict& font_
   const Dict* descendant = first.dict_like();
   if (!descendant) return Error::syntax("Type0 font without descendant");
 
-  const std::optional<std::string> cid_subtype = read_name_entry(doc, *descendant, "Subtype");
   const std::optional<Dict> descriptor = doc.get_dict(*descendant, "FontDescriptor");
   const FontStyle style = read_font_style(doc, descriptor ? &*descriptor : nullptr);
   std::optional<std::string> ordering;
@@ -95,12 +94,7 @@ Result<RenderFont> RenderFont::load_type0(const Document& doc, const Dict& font_
     const std::optional<std::string> own = read_name_entry(doc, *descendant, "BaseFont");
     program = stand_in_program(own ? strip_subset_tag_owned(*own) : name, style, t0.ordering);
   }
-  if (embedded && cid_subtype == "CIDFontType2") {
-    const Object map = doc.get_resolved(*descendant, "CIDToGIDMap").value_or(Object());
-    if (const Stream* stream = map.as_stream()) {
-      if (Result<std::vector<uint8_t>> data = doc.stream_data(*stream)) t0.cid_to_gid = cid_to_gid_table(*data);
-    }
-  }
+  if (embedded) t0.cid_to_gid = read_cid_to_gid_map(doc, *descendant, *program);
   const Object dw = doc.get_resolved(*descendant, "DW").value_or(Object());
   t0.default_width = number(dw).value_or(1000) / 1000;
   t0.widths = read_cid_widths(doc, *descendant);

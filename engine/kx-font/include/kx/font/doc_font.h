@@ -216,6 +216,15 @@ std::optional<std::string> cid_ordering(std::optional<std::string> ordering, con
 // Big-endian 16-bit glyph ids; a trailing odd byte is ignored.
 std::vector<uint16_t> cid_to_gid_table(Bytes decoded);
 
+// The glyph of each CID from the /CIDToGIDMap stream of an embedded CIDFont
+// (`descendant`) drawn by `program`, where the map decides glyphs: for
+// TrueType outlines, and for CFF outlines whose program is not CID-keyed,
+// since such a charset names glyphs and knows no CIDs (a CID-keyed program
+// maps CIDs through its own charset). None for /Identity, no map or a
+// stream that cannot be decoded.
+std::optional<std::vector<uint16_t>> read_cid_to_gid_map(const Document& doc, const Dict& descendant,
+                                                         const FontProgram& program);
+
 // A code of the CMap that reads back to `cid`, or none. Identity CMaps give
 // the CID itself below 65,536.
 std::optional<uint32_t> cmap_code_for_cid(const CMap& cmap, uint32_t cid);
