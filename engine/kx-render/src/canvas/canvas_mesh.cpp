@@ -3,12 +3,14 @@
 // a colour-table entry); edges are not anti-aliased.
 //
 // Meshes are many small triangles, so the per-triangle work is kept small:
-// runs of triangles whose box misses the drawn area are skipped whole,
+// runs of triangles (and patches) whose box misses the drawn area are
+// skipped whole,
 // each triangle's edges and colour gradients are set up once, and an
 // opaque mesh over no mask writes its pixels straight into the layer.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -33,6 +35,8 @@ constexpr uint32_t kRunTriangles = 32;
 // two looks at the render's stop.
 constexpr uint64_t kWorkPerLook = 1 << 16;
 constexpr uint64_t kTriangleWork = 16;
+// The triangles of a patch cut into the most steps.
+constexpr size_t kMostPatchTriangles = 2 * DevicePatch::kMaxSteps * DevicePatch::kMaxSteps;
 
 // v limited to +-kMaxBox (NaN to -kMaxBox), in the range where the
 // integer roundings below are exact.
@@ -348,28 +352,43 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
 
   const size_t count = mesh.triangles.size();
   const bool indexed = !mesh.runs.empty() && mesh.runs.back().end == std::min<size_t>(count, UINT32_MAX);
-  if (!indexed) {
-    for (const PreparedTriangle& t : mesh.triangles) {
-      draw(t);
-      if (stop_here()) return;
-    }
-    return;
-  }
   size_t start = 0;
-  for (const MeshRun& run : mesh.runs) {
-    const size_t end = std::min<size_t>(run.end, count);
-    if (meets(run.box, area)) {
-      for (size_t i = start; i < end; ++i) {
-        draw(mesh.triangles[i]);
-        if (stop_here()) return;
+  if (indexed) {
+    for (const MeshRun& run : mesh.runs) {
+      const size_t end = std::min<size_t>(run.end, count);
+      if (meets(run.box, area)) {
+        for (size_t i = start; i < end; ++i) {
+          draw(mesh.triangles[i]);
+          if (stop_here()) return;
+        }
       }
+      start = end;
     }
-    start = end;
   }
-  // Runs count triangles in 32 bits; any beyond are drawn one by one.
+  // Runs count triangles in 32 bits; any beyond (or all, without runs) are
+  // drawn one by one.
   for (size_t i = start; i < count; ++i) {
     draw(mesh.triangles[i]);
     if (stop_here()) return;
+  }
+
+  // Patches are cut into triangles here, one at a time, only where they
+  // meet the area; without memory for the largest cut none is drawn.
+  std::vector<PreparedTriangle> cut;
+  try {
+    if (!mesh.patches.empty()) cut.reserve(kMostPatchTriangles);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (const DevicePatch& patch : mesh.patches) {
+    if (!meets(patch.box, area)) continue;
+    cut.clear();
+    tessellate_patch(patch, cut);
+    work += kTriangleWork * cut.size() / 2;
+    for (const PreparedTriangle& t : cut) {
+      draw(t);
+      if (stop_here()) return;
+    }
   }
 }
 

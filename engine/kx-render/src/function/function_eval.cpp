@@ -77,7 +77,8 @@ void eval_exponential(const ExponentialFunction& e, float x, FloatList& out) {
   for (size_t j = 0; j < count; ++j) out.push_back(e.c0[j] + y * (e.c1[j] - e.c0[j]));
 }
 
-void eval_stitching(const StitchingFunction& s, FloatPair domain, float x, FloatList& out, uint32_t depth) {
+void eval_stitching(const StitchingFunction& s, FloatPair domain, float x, FloatList& out, uint32_t depth,
+                    uint64_t* operations) {
   const size_t k = s.functions.size(), b = s.bounds.size();
   const size_t last = std::min(k - 1, b);
   size_t i = last;
@@ -92,10 +93,11 @@ void eval_stitching(const StitchingFunction& s, FloatPair domain, float x, Float
   const auto [e0, e1] = i < s.encode.size() ? s.encode[i] : FloatPair{0.0f, 1.0f};
   const float t = hi == lo ? e0 : e0 + (x - lo) * (e1 - e0) / (hi - lo);
   if (depth >= kMaxFunctionNesting) return;
-  s.functions[i]->eval(std::span<const float>(&t, 1), out, depth + 1);
+  s.functions[i]->eval(std::span<const float>(&t, 1), out, depth + 1, operations);
 }
 
-void eval_combined(const CombinedFunction& c, const InputList& x, FloatList& out, uint32_t depth) {
+void eval_combined(const CombinedFunction& c, const InputList& x, FloatList& out, uint32_t depth,
+                   uint64_t* operations) {
   FloatList scratch;
   for (const FunctionPtr& f : c.functions) {
     if (depth >= kMaxFunctionNesting) {
@@ -103,14 +105,14 @@ void eval_combined(const CombinedFunction& c, const InputList& x, FloatList& out
       continue;
     }
     scratch.clear();
-    f->eval(x, scratch, depth + 1);
+    f->eval(x, scratch, depth + 1, operations);
     out.push_back(scratch.empty() ? 0.0f : scratch[0]);
   }
 }
 
 }  // namespace
 
-void Function::eval(std::span<const float> inputs, FloatList& outputs, uint32_t depth) const {
+void Function::eval(std::span<const float> inputs, FloatList& outputs, uint32_t depth, uint64_t* operations) const {
   const size_t start = outputs.size();
   InputList x;
   for (size_t i = 0; i < domain.size(); ++i) {
@@ -124,15 +126,18 @@ void Function::eval(std::span<const float> inputs, FloatList& outputs, uint32_t 
     const InputList& x;
     FloatList& out;
     uint32_t depth;
+    uint64_t* operations;
     void operator()(const SampledFunction& s) const { eval_sampled(s, f.domain, x, out); }
     void operator()(const ExponentialFunction& e) const { eval_exponential(e, x[0], out); }
-    void operator()(const StitchingFunction& s) const { eval_stitching(s, f.domain[0], x[0], out, depth); }
-    void operator()(const CalculatorFunction& c) const {
-      ps_eval(*c.program, x, f.range ? std::optional<size_t>(f.range->size()) : std::nullopt, out);
+    void operator()(const StitchingFunction& s) const {
+      eval_stitching(s, f.domain[0], x[0], out, depth, operations);
     }
-    void operator()(const CombinedFunction& c) const { eval_combined(c, x, out, depth); }
+    void operator()(const CalculatorFunction& c) const {
+      ps_eval(*c.program, x, f.range ? std::optional<size_t>(f.range->size()) : std::nullopt, out, operations);
+    }
+    void operator()(const CombinedFunction& c) const { eval_combined(c, x, out, depth, operations); }
   };
-  std::visit(Visit{*this, x, outputs, depth}, kind);
+  std::visit(Visit{*this, x, outputs, depth, operations}, kind);
 
   if (!range) return;
   for (size_t r = start; r < outputs.size(); ++r) {

@@ -38,6 +38,8 @@ class Machine {
   Value stack[kStackRoom];
   size_t depth = 0;
   bool stopped = false;
+  // Values copy and roll moved: their cost beyond the instruction itself.
+  uint64_t moved = 0;
 
   bool pop(Value& v) {
     if (depth == 0) return false;
@@ -155,6 +157,7 @@ void Machine::run(PsOperator op) {
         stopped = true;
         return;
       }
+      moved += static_cast<uint64_t>(n);
       for (size_t i = depth - static_cast<size_t>(n), end = depth; i < end; ++i) push(stack[i]);
       return;
     }
@@ -168,6 +171,7 @@ void Machine::run(PsOperator op) {
       if (!pop(b) || !pop(a)) return;
       const int64_t n = integer_view(a.num), j = integer_view(b.num);
       if (n <= 0 || static_cast<uint64_t>(n) > depth) return;
+      moved += static_cast<uint64_t>(n);
       const int64_t shift = ((j % n) + n) % n;
       Value* first = stack + depth - static_cast<size_t>(n);
       std::rotate(first, first + (n - shift), stack + depth);
@@ -184,7 +188,7 @@ float to_output(const Value& v) { return static_cast<float>(v.num); }
 }  // namespace
 
 void ps_eval(const PsProgram& program, std::span<const float> inputs, std::optional<size_t> output_count,
-             FloatList& out) {
+             FloatList& out, uint64_t* operations) {
   Machine m;
   const size_t start = out.size();
   if (inputs.size() > kPsMaxStack) {
@@ -205,7 +209,8 @@ void ps_eval(const PsProgram& program, std::span<const float> inputs, std::optio
   const size_t length = program.ops.size();
   size_t pc = 0;
   uint32_t executed = 0;
-  while (pc < length && executed < kPsMaxExecuted && m.depth <= kPsMaxStack) {
+  const uint64_t allowance = operations ? *operations : UINT64_MAX;
+  while (pc < length && executed < kPsMaxExecuted && m.depth <= kPsMaxStack && executed + m.moved < allowance) {
     const PsOp& op = ops[pc];
     ++executed;
     ++pc;
@@ -224,6 +229,7 @@ void ps_eval(const PsProgram& program, std::span<const float> inputs, std::optio
       case PsOpKind::Jump: pc = op.target; break;
     }
   }
+  if (operations) *operations -= std::min(allowance, executed + m.moved);
 
   if (!output_count) {
     for (size_t i = 0; i < m.depth; ++i) out.push_back(to_output(m.stack[i]));

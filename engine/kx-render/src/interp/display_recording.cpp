@@ -85,6 +85,17 @@ void RenderInterpreter::push_clip(std::optional<DeviceShape> shape) {
   state_.clip_bounds = bounds.is_empty() ? Rect::zero() : intersect_or_zero(state_.clip_bounds, to_rect(bounds));
 }
 
+IRect RenderInterpreter::drawn_bounds(const DeviceShape& shape) const {
+  const IRect clip = state_.clip_bounds.is_empty() ? IRect::zero() : state_.clip_bounds.round_out();
+  return IRect::intersect(IRect::intersect(device_shape_bounds(shape), device_rect_), clip);
+}
+
+uint64_t RenderInterpreter::paint_budget() const {
+  const uint64_t page_area = saturating_mul(static_cast<uint64_t>(device_rect_.width()),
+                                            static_cast<uint64_t>(device_rect_.height()));
+  return std::max(saturating_mul(page_area, 512), uint64_t{1} << 30);
+}
+
 std::optional<IRect> RenderInterpreter::admit_drawing(const DeviceShape& shape, float alpha, bool stroke) {
   if (stopped_) return std::nullopt;
   if (items_.size() >= kMaxItems) {
@@ -93,17 +104,13 @@ std::optional<IRect> RenderInterpreter::admit_drawing(const DeviceShape& shape, 
     return std::nullopt;
   }
   if (!(alpha > 0)) return std::nullopt;
-  const IRect clip = state_.clip_bounds.is_empty() ? IRect::zero() : state_.clip_bounds.round_out();
-  const IRect bounds = IRect::intersect(IRect::intersect(device_shape_bounds(shape), device_rect_), clip);
+  const IRect bounds = drawn_bounds(shape);
   if (bounds.is_empty()) return std::nullopt;
 
   uint64_t area = saturating_mul(static_cast<uint64_t>(bounds.width()), static_cast<uint64_t>(bounds.height()));
   if (stroke) area = area / 8 + (area % 8 != 0);
   painted_pixels_ = saturating_add(painted_pixels_, area);
-  const uint64_t page_area = saturating_mul(static_cast<uint64_t>(device_rect_.width()),
-                                            static_cast<uint64_t>(device_rect_.height()));
-  const uint64_t budget = std::max(saturating_mul(page_area, 512), uint64_t{1} << 30);
-  if (painted_pixels_ > budget) {
+  if (painted_pixels_ > paint_budget()) {
     stop_page("page " + std::to_string(page_index_ + 1) + ": paint budget exhausted (" +
               std::to_string(painted_pixels_) + " pixels painted); the rest of the page is not drawn");
     return std::nullopt;
@@ -151,7 +158,8 @@ void RenderInterpreter::record_mesh_fill(DeviceShape shape, MeshItem mesh, float
   const std::optional<IRect> bounds = admit_drawing(shape, alpha, false);
   if (!bounds) return;
   if (!hold_shape(shape)) return;
-  memory_estimate_ = saturating_add(memory_estimate_, 88 + saturating_mul(60, mesh.triangles.size()));
+  memory_estimate_ = saturating_add(memory_estimate_, 88 + saturating_mul(sizeof(PreparedTriangle), mesh.triangles.size()) +
+                                                          saturating_mul(sizeof(DevicePatch), mesh.patches.size()));
   mesh.bounds = *bounds;
   mesh.blend_mode = state_.blend_mode;
   mesh.opacity = opacity_byte(alpha);

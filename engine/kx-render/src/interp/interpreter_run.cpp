@@ -14,7 +14,8 @@ RenderInterpreter::RenderInterpreter(std::shared_ptr<const Document> doc, std::s
       state_(device, to_rect(device_rect)),
       base_matrix_(device),
       device_rect_(device_rect),
-      page_index_(page_index) {}
+      page_index_(page_index),
+      calculator_left_(doc_->limits().calculator_budget) {}
 
 RenderInterpreter::RunMarks RenderInterpreter::begin_run(const Object& resources) {
   resources_.push_back(resources.dict_like() ? resources : Object::null());

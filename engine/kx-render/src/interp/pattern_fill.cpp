@@ -68,17 +68,7 @@ void RenderInterpreter::fill_with_pattern(DeviceShape shape, float alpha, const 
     if (!entry) return;
     const std::shared_ptr<const Shading> shading = Shading::parse(*this, *entry);
     if (!shading) return;
-    Result<PreparedShading> prepared = prepare_shading(*shading, p, true);
-    if (!prepared) return;
-    if (auto* gradient = std::get_if<std::shared_ptr<const ShadingPaint>>(&*prepared)) {
-      record_fill(std::move(shape), Paint(std::move(*gradient)), alpha, std::move(mask_paint));
-    } else {
-      PreparedMesh& mesh = std::get<PreparedMesh>(*prepared);
-      MeshItem item;
-      item.triangles = std::move(mesh.triangles);
-      item.colour_table = std::move(mesh.colour_table);
-      record_mesh_fill(std::move(shape), std::move(item), alpha);
-    }
+    record_shading(*shading, p, true, std::move(shape), alpha, std::move(mask_paint));
     return;
   }
   if (*type != 1 || !resolved->is_stream()) return;

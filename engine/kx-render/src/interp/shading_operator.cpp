@@ -1,5 +1,8 @@
 // sh, and the memo of parsed shadings: a shading named by an operator or a
 // pattern is parsed once per document and prepared for each use.
+#include <new>
+#include <utility>
+
 #include "kx/core/document.h"
 #include "kx/render/prepared_shading.h"
 #include "kx/render/render_interpreter.h"
@@ -29,12 +32,13 @@ const Object& RenderInterpreter::innermost_resources() const {
 }
 
 void RenderInterpreter::paint_shading(std::string_view name) {
+  // Scans for text and images look at no shading: its functions may be
+  // long to run and it shows neither.
+  if (sink_ || stopped_) return;
   const std::optional<Object> entry = lookup_resource("Shading", name);
   if (!entry) return;
   const std::shared_ptr<const Shading> shading = Shading::parse(*this, *entry);
   if (!shading) return;
-  Result<PreparedShading> prepared = prepare_shading(*shading, state_.ctm, false);
-  if (!prepared) return;
 
   std::optional<DeviceShape> region;
   if (shading->bbox) {
@@ -50,16 +54,54 @@ void RenderInterpreter::paint_shading(std::string_view name) {
     if (r.x1 > r.x0 && r.y1 > r.y0) region = RectShape{r.x0, r.y0, r.x1, r.y1};
   }
   if (!region) return;
+  record_shading(*shading, state_.ctm, false, std::move(*region), state_.fill_alpha, nullptr);
+}
 
-  pending_ = PendingPaint{};
+void RenderInterpreter::record_shading(const Shading& shading, const Matrix& matrix, bool use_background,
+                                       DeviceShape shape, float alpha, std::shared_ptr<const ImagePaint> mask_paint) {
+  // The fill's pending values go to the fill recorded, or nowhere.
+  PendingPaint pending = std::exchange(pending_, PendingPaint{});
+  const IRect area = drawn_bounds(shape);
+  if (area.is_empty() || !(alpha > 0)) return;
+  EvalBudget budget(calculator_left_, [this] { return stop_requested(); });
+  const uint64_t allowance = paint_budget() - std::min(paint_budget(), painted_pixels_);
+  Result<PreparedShading> prepared = Error::limit("cannot allocate the prepared shading");
+  try {
+    prepared = prepare_shading(shading, matrix, use_background, {&budget, area, allowance});
+  } catch (const std::bad_alloc&) {
+    caches_->warn("page " + std::to_string(page_index_ + 1) + ": " + prepared.error().message());
+    return;
+  }
+  calculator_left_ = *budget.operations();
+  if (stopped_) return;
+  const std::string page = "page " + std::to_string(page_index_ + 1) + ": ";
+  const std::string spent = "shading function budget exhausted; the shading is not drawn";
+  if (!prepared) {
+    if (prepared.error().kind() == ErrorKind::LimitExceeded) caches_->warn(page + spent);
+    return;
+  }
+
   if (auto* gradient = std::get_if<std::shared_ptr<const ShadingPaint>>(&*prepared)) {
-    record_fill(std::move(*region), Paint(std::move(*gradient)), state_.fill_alpha);
-  } else {
-    PreparedMesh& mesh = std::get<PreparedMesh>(*prepared);
-    MeshItem item;
-    item.triangles = std::move(mesh.triangles);
-    item.colour_table = std::move(mesh.colour_table);
-    record_mesh_fill(std::move(*region), std::move(item), state_.fill_alpha);
+    pending_ = std::move(pending);
+    record_fill(std::move(shape), Paint(std::move(*gradient)), alpha, std::move(mask_paint));
+    return;
+  }
+  PreparedMesh& mesh = std::get<PreparedMesh>(*prepared);
+  if (mesh.colour_table && mesh.colour_table->empty()) {
+    caches_->warn(page + spent);
+    return;
+  }
+  const bool past_budget = mesh.cut_short;
+  const uint64_t painted = mesh.painted;
+  MeshItem item;
+  item.triangles = std::move(mesh.triangles);
+  item.patches = std::move(mesh.patches);
+  item.colour_table = std::move(mesh.colour_table);
+  record_mesh_fill(std::move(shape), std::move(item), alpha);
+  painted_pixels_ = painted_pixels_ > UINT64_MAX - painted ? UINT64_MAX : painted_pixels_ + painted;
+  if (past_budget && !stopped_) {
+    stop_page(page + "paint budget exhausted (" + std::to_string(painted_pixels_) +
+              " pixels painted); the rest of the page is not drawn");
   }
 }
 

@@ -1,9 +1,12 @@
-// Mesh shadings as device triangles: free-form and lattice triangles map
-// one to one; Coons and tensor patches are evaluated on a grid of about one
-// step per six device pixels (2 to 48 steps a side) and cut into two
-// triangles a cell.
+// Mesh shadings on the device: free-form and lattice triangles map one to
+// one; Coons and tensor patches become device patches, cut into triangles
+// only as bands draw them, one step for about every six device pixels of
+// their extent near the drawn area (2 to 48 steps a side). Triangles and
+// patches wholly outside the drawn area are left out, and together they
+// may cover at most the pixels the caller allows.
 #include <cmath>
 
+#include "kx/render/graphics_state.h"
 #include "kx/render/prepared_shading.h"
 
 namespace kx {
@@ -11,6 +14,9 @@ namespace kx {
 namespace {
 
 using Colour3 = std::array<float, 3>;
+
+// Patches and triangles prepared between two looks at the caller's stop.
+constexpr size_t kItemsPerLook = 1024;
 
 struct VertexColours {
   const Shading& shading;
@@ -27,114 +33,116 @@ struct VertexColours {
   }
 };
 
-PreparedTriangle make_triangle(const std::array<Point, 3>& p, const std::array<Colour3, 3>& c) {
-  PreparedTriangle t;
-  for (size_t i = 0; i < 3; ++i) {
-    t.xy[2 * i] = p[i].x;
-    t.xy[2 * i + 1] = p[i].y;
-    for (size_t j = 0; j < 3; ++j) t.rgb[3 * i + j] = c[i][j];
-  }
-  return t;
-}
-
-std::array<float, 4> bernstein(float s) {
-  const float r = 1 - s;
-  return {r * r * r, 3 * s * r * r, 3 * s * s * r, s * s * s};
-}
-
-// The patch's control points on the device and its steps a side: one for
-// about every six device pixels of its larger extent, 2 to 48; none when
-// the extent is not finite (NaN coordinates are left out of the box).
-size_t device_points(const MeshPatch& patch, const Matrix& m, std::array<Point, 16>& p) {
+// Float bounds of some device points; NaN coordinates are left out.
+struct PointBox {
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (size_t i = 0; i < 16; ++i) {
-    p[i] = m.transform_point(patch.points[i]);
-    x0 = std::fmin(x0, p[i].x);
-    x1 = std::fmax(x1, p[i].x);
-    y0 = std::fmin(y0, p[i].y);
-    y1 = std::fmax(y1, p[i].y);
+
+  void add(Point p) {
+    x0 = std::fmin(x0, p.x);
+    x1 = std::fmax(x1, p.x);
+    y0 = std::fmin(y0, p.y);
+    y1 = std::fmax(y1, p.y);
   }
-  const float width = x1 - x0 > 0 ? x1 - x0 : 0.0f;
-  const float height = y1 - y0 > 0 ? y1 - y0 : 0.0f;
-  const float extent = std::fmax(width, height);
-  if (!std::isfinite(extent)) return 0;
-  return static_cast<size_t>(std::clamp(std::ceil(double{extent} / 6), 2.0, 48.0));
+  // Within `area` (pixels), or empty.
+  Rect within(const Rect& area) const {
+    return {std::fmax(x0, area.x0), std::fmax(y0, area.y0), std::fmin(x1, area.x1), std::fmin(y1, area.y1)};
+  }
+};
+
+// The pixels a box within the area covers, as the paint budget counts them.
+uint64_t box_pixels(const Rect& r) {
+  if (r.is_empty()) return 0;
+  return static_cast<uint64_t>(std::ceil(double{r.x1 - r.x0})) * static_cast<uint64_t>(std::ceil(double{r.y1 - r.y0}));
 }
 
-void tessellate(const MeshPatch& patch, const ShadingMesh& data, const VertexColours& colours, const Matrix& m,
-                std::vector<PreparedTriangle>& out) {
-  std::array<Point, 16> p;
-  const size_t n = device_points(patch, m, p);
-  if (n == 0) return;
+constexpr float kPixelsPerStep = 6;
+constexpr double kMaxSteps = DevicePatch::kMaxSteps;
+// A patch is measured only this far beyond the drawn area: one that
+// reaches past it is at least this wide and takes the most steps anyway,
+// so huge coordinates cost no more than a patch of the page's size.
+constexpr float kMeasuredMargin = kPixelsPerStep * kMaxSteps;
 
-  // Corners at p00, p03, p33, p30.
-  std::array<Colour3, 4> corner;
-  for (uint32_t k = 0; k < 4; ++k) corner[k] = colours.at(data.colour(patch.colours, k));
-
-  // Grid point (i, k): u = k / n weighs the first index of pij, v = i / n the second.
-  const size_t side = n + 1;
-  std::vector<Point> grid(side * side);
-  std::vector<Colour3> grid_colour(side * side);
-  for (size_t i = 0; i <= n; ++i) {
-    const float v = static_cast<float>(i) / static_cast<float>(n);
-    const std::array<float, 4> bv = bernstein(v);
-    for (size_t k = 0; k <= n; ++k) {
-      const float u = static_cast<float>(k) / static_cast<float>(n);
-      const std::array<float, 4> bu = bernstein(u);
-      float x = 0, y = 0;
-      for (size_t a = 0; a < 4; ++a) {
-        for (size_t b = 0; b < 4; ++b) {
-          const float w = bu[a] * bv[b];
-          x += w * p[4 * a + b].x;
-          y += w * p[4 * a + b].y;
-        }
-      }
-      grid[i * side + k] = {x, y};
-      const float w00 = (1 - u) * (1 - v), w03 = (1 - u) * v, w33 = u * v, w30 = u * (1 - v);
-      Colour3& c = grid_colour[i * side + k];
-      for (size_t j = 0; j < 3; ++j) {
-        c[j] = w00 * corner[0][j] + w03 * corner[1][j] + w33 * corner[2][j] + w30 * corner[3][j];
-      }
-    }
-  }
-  auto g = [&](size_t i, size_t k) { return grid[i * side + k]; };
-  auto gc = [&](size_t i, size_t k) { return grid_colour[i * side + k]; };
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t k = 0; k < n; ++k) {
-      out.push_back(make_triangle({g(i, k), g(i, k + 1), g(i + 1, k + 1)}, {gc(i, k), gc(i, k + 1), gc(i + 1, k + 1)}));
-      out.push_back(make_triangle({g(i, k), g(i + 1, k + 1), g(i + 1, k)}, {gc(i, k), gc(i + 1, k + 1), gc(i + 1, k)}));
-    }
-  }
+// Steps a side for a patch measuring `w` x `h` device pixels.
+uint32_t patch_steps(float w, float h) {
+  const float extent = std::fmax(w > 0 ? w : 0.0f, h > 0 ? h : 0.0f);
+  return static_cast<uint32_t>(std::clamp(std::ceil(double{extent} / kPixelsPerStep), 2.0, kMaxSteps));
 }
+
+Rect widened(const Rect& r, float by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
+
+// Counts the pixels of the items kept and answers whether the next may be
+// kept: not once the caller stopped or the pixels passed the allowance.
+class MeshAdmission {
+ public:
+  MeshAdmission(const ShadingWork& work, PreparedMesh& out) : work_(work), out_(out) {}
+
+  bool next() {
+    if (out_.cut_short) return false;
+    if (++count_ % kItemsPerLook == 0 && work_.budget && work_.budget->caller_stopped()) out_.cut_short = true;
+    return !out_.cut_short;
+  }
+  void charge(uint64_t pixels) {
+    out_.painted = out_.painted > UINT64_MAX - pixels ? UINT64_MAX : out_.painted + pixels;
+    if (out_.painted > work_.max_paint) out_.cut_short = true;
+  }
+
+ private:
+  const ShadingWork& work_;
+  PreparedMesh& out_;
+  size_t count_ = 0;
+};
 
 }  // namespace
 
-PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, const Matrix& matrix) {
+PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, const Matrix& matrix,
+                          const ShadingWork& work) {
   PreparedMesh out;
-  if (mesh.function) out.colour_table = shading_table(shading, *mesh.function, mesh.t0, mesh.t1);
+  if (mesh.function) {
+    out.colour_table = shading_table(shading, *mesh.function, mesh.t0, mesh.t1, work.budget);
+    if (out.colour_table->empty()) {
+      out.cut_short = true;
+      return out;
+    }
+  }
   if (!mesh.mesh) return out;
   const ShadingMesh& data = *mesh.mesh;
   const VertexColours colours{shading, mesh};
-  out.triangles.reserve(data.triangles.size());
+  const Rect area = work.area ? to_rect(*work.area) : Rect::infinite();
+  MeshAdmission admit(work, out);
+
   for (const MeshTriangle& t : data.triangles) {
-    out.triangles.push_back(make_triangle(
-        {matrix.transform_point(t.points[0]), matrix.transform_point(t.points[1]), matrix.transform_point(t.points[2])},
-        {colours.at(data.colour(t.colours, 0)), colours.at(data.colour(t.colours, 1)),
-         colours.at(data.colour(t.colours, 2))}));
+    if (!admit.next()) return out;
+    const std::array<Point, 3> p = {matrix.transform_point(t.points[0]), matrix.transform_point(t.points[1]),
+                                    matrix.transform_point(t.points[2])};
+    PointBox box;
+    for (const Point& q : p) box.add(q);
+    // A pixel of margin: drawing rounds the box outwards.
+    const Rect seen = box.within(widened(area, 1));
+    if (seen.is_empty() && box.x0 <= box.x1) continue;
+    admit.charge(box_pixels(seen));
+    out.triangles.push_back(make_triangle(p, {colours.at(data.colour(t.colours, 0)),
+                                              colours.at(data.colour(t.colours, 1)),
+                                              colours.at(data.colour(t.colours, 2))}));
   }
-  // The triangles of every patch are counted first: growing the list as
-  // the patches come would copy it again and again.
-  size_t total = out.triangles.size();
+
   for (const MeshPatch& patch : data.patches) {
-    if (total > kMaxPreparedTriangles) break;
-    std::array<Point, 16> p;
-    const size_t n = device_points(patch, matrix, p);
-    total += 2 * n * n;
-  }
-  out.triangles.reserve(total);
-  for (const MeshPatch& patch : data.patches) {
-    if (out.triangles.size() > kMaxPreparedTriangles) break;
-    tessellate(patch, data, colours, matrix, out.triangles);
+    if (!admit.next()) return out;
+    DevicePatch d;
+    PointBox box;
+    for (size_t i = 0; i < 16; ++i) {
+      d.points[i] = matrix.transform_point(patch.points[i]);
+      box.add(d.points[i]);
+    }
+    // Not finite (NaN coordinates are left out of the box): drawn as nothing.
+    if (!std::isfinite(box.x1 - box.x0) || !std::isfinite(box.y1 - box.y0)) continue;
+    const Rect seen = box.within(widened(area, 1));
+    if (seen.is_empty()) continue;
+    const Rect measured = box.within(widened(area, kMeasuredMargin));
+    d.steps = patch_steps(measured.x1 - measured.x0, measured.y1 - measured.y0);
+    d.box = Rect{box.x0, box.y0, box.x1 + 1, box.y1 + 1}.round_out();
+    for (uint32_t k = 0; k < 4; ++k) d.corners[k] = colours.at(data.colour(patch.colours, k));
+    admit.charge(box_pixels(seen));
+    out.patches.push_back(d);
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // what was read.
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "kx/render/shading.h"
 
@@ -27,6 +28,16 @@ MeshReader::MeshReader(StreamSource source, std::vector<float> decode, uint32_t 
     bytes_ = data->data();
     length_ = data->size();
   }
+}
+
+std::optional<uint64_t> MeshReader::data_size() const {
+  if (std::holds_alternative<std::vector<uint8_t>>(source_)) return length_;
+  return std::nullopt;
+}
+
+uint64_t MeshReader::min_vertex_bits() const {
+  const uint64_t bits = bits_per_flag_ + 2 * uint64_t{bits_per_coordinate_} + uint64_t{colour_count_} * bits_per_component_;
+  return (bits + 7) / 8 * 8;
 }
 
 bool MeshReader::refill_window() {
@@ -121,16 +132,58 @@ bool degenerate(Point a, Point b, Point c) {
   return !(std::isfinite(cross) && cross != 0);
 }
 
-uint32_t append_colours(ShadingMesh& mesh, std::initializer_list<std::span<const float>> colours) {
-  const auto offset = static_cast<uint32_t>(mesh.colour_pool.size());
-  for (std::span<const float> c : colours) mesh.colour_pool.insert(mesh.colour_pool.end(), c.begin(), c.end());
-  return offset;
+// Room for `extra` more elements in one of the mesh's lists: its block at
+// least doubles (to `wanted` elements where more are known to come), unless
+// the mesh would then hold more than `limit` bytes or the memory is not
+// there; then the mesh is marked over the limit and false returned.
+template <class T>
+bool make_room(ShadingMesh& mesh, std::vector<T>& list, size_t extra, size_t wanted, uint64_t limit) {
+  if (list.capacity() - list.size() >= extra) return true;
+  const size_t needed = list.size() + extra;
+  const uint64_t others = mesh.bytes() - uint64_t{list.capacity()} * sizeof(T);
+  const uint64_t room = others < limit ? (limit - others) / sizeof(T) : 0;
+  const size_t capacity = static_cast<size_t>(std::min<uint64_t>(std::max({needed, wanted, 2 * list.capacity(), size_t{16}}), room));
+  if (capacity >= needed) {
+    try {
+      list.reserve(capacity);
+      return true;
+    } catch (const std::bad_alloc&) {
+      // No memory for it is the same as no room under the limit.
+    }
+  }
+  mesh.over_limit = true;
+  return false;
 }
 
-void store_triangle(ShadingMesh& mesh, Point a, std::span<const float> ca, Point b, std::span<const float> cb,
-                    Point c, std::span<const float> cc) {
-  if (degenerate(a, b, c)) return;
-  mesh.triangles.push_back({{a, b, c}, append_colours(mesh, {ca, cb, cc})});
+// Records a mesh may still hold by the data left: no record takes less
+// than `record_bits`; a guess only for data inflated as it is read.
+size_t records_expected(const MeshReader& reader, uint64_t record_bits, size_t most) {
+  const std::optional<uint64_t> bytes = reader.data_size();
+  if (!bytes || record_bits == 0) return 0;
+  return static_cast<size_t>(std::min<uint64_t>(*bytes * 8 / record_bits, most));
+}
+
+bool append_colours(ShadingMesh& mesh, const MeshReader& reader,
+                    std::initializer_list<std::span<const float>> colours, uint32_t& offset) {
+  size_t count = 0;
+  for (std::span<const float> c : colours) count += c.size();
+  if (!make_room(mesh, mesh.colour_pool, count, 0, reader.byte_limit)) return false;
+  offset = static_cast<uint32_t>(mesh.colour_pool.size());
+  for (std::span<const float> c : colours) mesh.colour_pool.insert(mesh.colour_pool.end(), c.begin(), c.end());
+  return true;
+}
+
+// False once the mesh is full.
+bool store_triangle(ShadingMesh& mesh, const MeshReader& reader, size_t wanted, Point a, std::span<const float> ca,
+                    Point b, std::span<const float> cb, Point c, std::span<const float> cc) {
+  if (degenerate(a, b, c)) return true;
+  uint32_t colours = 0;
+  if (!make_room(mesh, mesh.triangles, 1, wanted, reader.byte_limit) ||
+      !append_colours(mesh, reader, {ca, cb, cc}, colours)) {
+    return false;
+  }
+  mesh.triangles.push_back({{a, b, c}, colours});
+  return true;
 }
 
 }  // namespace
@@ -138,6 +191,8 @@ void store_triangle(ShadingMesh& mesh, Point a, std::span<const float> ca, Point
 ShadingMesh read_free_form_mesh(MeshReader& reader) {
   ShadingMesh mesh;
   mesh.colour_count = reader.colour_count();
+  // A triangle takes at least one vertex.
+  const size_t wanted = records_expected(reader, reader.min_vertex_bits(), kMaxMeshTriangles);
   std::optional<std::array<Vertex, 3>> last;
   Vertex v, a, b;
   while (true) {
@@ -156,7 +211,7 @@ ShadingMesh read_free_form_mesh(MeshReader& reader) {
       break;
     }
     const auto& t = *last;
-    store_triangle(mesh, t[0].p, t[0].colour, t[1].p, t[1].colour, t[2].p, t[2].colour);
+    if (!store_triangle(mesh, reader, wanted, t[0].p, t[0].colour, t[1].p, t[1].colour, t[2].p, t[2].colour)) break;
   }
   return mesh;
 }
@@ -166,6 +221,8 @@ ShadingMesh read_lattice_mesh(MeshReader& reader, uint32_t vertices_per_row) {
   const uint32_t n = reader.colour_count();
   mesh.colour_count = n;
   const size_t c = vertices_per_row;
+  // Two triangles a vertex after the first row.
+  const size_t wanted = 2 * records_expected(reader, reader.min_vertex_bits(), kMaxMeshTriangles / 2);
   // Rows kept compact: a point and n components a vertex.
   std::vector<Point> prev_points, points;
   std::vector<float> prev_colours, colours;
@@ -184,8 +241,12 @@ ShadingMesh read_lattice_mesh(MeshReader& reader, uint32_t vertices_per_row) {
       auto pc = [&](size_t j) { return std::span<const float>(prev_colours).subspan(j * n, n); };
       auto qc = [&](size_t j) { return std::span<const float>(colours).subspan(j * n, n); };
       for (size_t j = 0; j + 1 < c; ++j) {
-        store_triangle(mesh, prev_points[j], pc(j), prev_points[j + 1], pc(j + 1), points[j], qc(j));
-        store_triangle(mesh, prev_points[j + 1], pc(j + 1), points[j + 1], qc(j + 1), points[j], qc(j));
+        if (!store_triangle(mesh, reader, wanted, prev_points[j], pc(j), prev_points[j + 1], pc(j + 1), points[j],
+                            qc(j)) ||
+            !store_triangle(mesh, reader, wanted, prev_points[j + 1], pc(j + 1), points[j + 1], qc(j + 1), points[j],
+                            qc(j))) {
+          return mesh;
+        }
       }
       if (mesh.triangles.size() > kMaxMeshTriangles - 1) {
         mesh.triangles.resize(std::min(mesh.triangles.size(), kMaxMeshTriangles));
@@ -261,6 +322,10 @@ ShadingMesh read_patch_mesh(MeshReader& reader, bool tensor) {
   std::vector<float> prev_colours, colours;
   bool have_prev = false;
   FloatList colour;
+  // A patch that continues the one before reads eight points and two
+  // colours: at least twice a vertex's bits.
+  const uint64_t least_bits = reader.min_vertex_bits() * 2;
+  const size_t wanted = records_expected(reader, least_bits, kMaxMeshPatches);
   while (mesh.patches.size() < kMaxMeshPatches) {
     if (++reader.record_counter > kMaxMeshPatchesRead) break;
     const std::optional<uint64_t> flag = reader.read_bits(reader.bits_per_flag());
@@ -298,8 +363,11 @@ ShadingMesh read_patch_mesh(MeshReader& reader, bool tensor) {
     for (size_t k = 0; k < point_count; ++k) grid[kDataOrder[k]] = points[k];
     if (!tensor) coons_interior(grid);
     if (!flat_patch(std::span<const Point>(points).first(point_count))) {
-      const auto offset = static_cast<uint32_t>(mesh.colour_pool.size());
-      mesh.colour_pool.insert(mesh.colour_pool.end(), colours.begin(), colours.end());
+      uint32_t offset = 0;
+      if (!make_room(mesh, mesh.patches, 1, wanted, reader.byte_limit) ||
+          !append_colours(mesh, reader, {colours}, offset)) {
+        break;
+      }
       mesh.patches.push_back({grid, offset});
     }
     prev_points = points;

@@ -82,11 +82,15 @@ Result<Shading::Mesh> read_mesh(const Document& doc, const Stream& stream, int64
     per_row = static_cast<uint32_t>(v);
   }
   MeshReader reader(std::move(source), std::move(decode), n, coordinate_bits, component_bits, flag_bits);
+  reader.byte_limit = std::min(doc.limits().mesh_byte_limit, doc.limits().alloc_limit);
+  ShadingMesh read;
   switch (type) {
-    case 4: mesh.mesh = std::make_shared<const ShadingMesh>(read_free_form_mesh(reader)); break;
-    case 5: mesh.mesh = std::make_shared<const ShadingMesh>(read_lattice_mesh(reader, per_row)); break;
-    default: mesh.mesh = std::make_shared<const ShadingMesh>(read_patch_mesh(reader, type == 7)); break;
+    case 4: read = read_free_form_mesh(reader); break;
+    case 5: read = read_lattice_mesh(reader, per_row); break;
+    default: read = read_patch_mesh(reader, type == 7); break;
   }
+  if (read.over_limit) return Error::limit("mesh shading larger than the mesh limit");
+  mesh.mesh = std::make_shared<const ShadingMesh>(std::move(read));
   return mesh;
 }
 

@@ -33,8 +33,11 @@ uint32_t grid_size(float extent) {
   return static_cast<uint32_t>(std::clamp(half, 2.0, 1024.0));
 }
 
+Error budget_spent() { return Error::limit("shading function budget exhausted"); }
+
 Result<std::shared_ptr<const ShadingPaint>> function_grid(const Shading& shading, const Shading::FunctionBased& g,
-                                                          const Matrix& matrix, ShadingPaint& paint) {
+                                                          const Matrix& matrix, ShadingPaint& paint,
+                                                          EvalBudget* budget) {
   const Rect domain{std::min(g.x0, g.x1), std::min(g.y0, g.y1), std::max(g.x0, g.x1), std::max(g.y0, g.y1)};
   const Rect device = Matrix::concat(g.matrix, matrix).transform_rect(domain);
   const uint32_t columns = grid_size(device.x1 - device.x0);
@@ -51,8 +54,9 @@ Result<std::shared_ptr<const ShadingPaint>> function_grid(const Shading& shading
     for (uint32_t k = 0; k < columns; ++k) {
       const float x = g.x0 + dx * ((0.5f + static_cast<float>(k)) / static_cast<float>(columns));
       const float in[2] = {x, y};
+      if (budget && !budget->next_sample()) return budget_spent();
       outputs.clear();
-      g.function->eval(in, outputs);
+      g.function->eval(in, outputs, 0, budget ? budget->operations() : nullptr);
       raster.pixels.push_back(rgb_to_bytes(shading_colour(*shading.colour_space, outputs)));
     }
   }
@@ -75,31 +79,38 @@ Rgb shading_colour(const ColorSpace& space, std::span<const float> outputs) {
   return space.to_rgb(outputs);
 }
 
-ColourTable build_shading_lut(const ColorSpace& space, const Function& function, float t0, float t1) {
+ColourTable build_shading_lut(const ColorSpace& space, const Function& function, float t0, float t1,
+                              EvalBudget* budget) {
   ColourTable table;
   table.reserve(kShadingTableSize);
   FloatList outputs;
   for (size_t i = 0; i < kShadingTableSize; ++i) {
     const float t = static_cast<float>(i) / 1023.0f * (t1 - t0) + t0;
+    if (budget && !budget->next_sample()) return {};
     outputs.clear();
-    function.eval(std::span<const float>(&t, 1), outputs);
+    function.eval(std::span<const float>(&t, 1), outputs, 0, budget ? budget->operations() : nullptr);
     table.push_back(rgb_to_bytes(shading_colour(space, outputs)));
   }
+  // A budget spent to its last operation may have cut the last sample short.
+  if (budget && *budget->operations() == 0) return {};
   return table;
 }
 
-ColourTable shading_table(const Shading& shading, const Function& function, float t0, float t1) {
+ColourTable shading_table(const Shading& shading, const Function& function, float t0, float t1,
+                          EvalBudget* budget) {
   ShadingTableCell* cell = shading.table_cell.get();
-  if (!cell) return build_shading_lut(*shading.colour_space, function, t0, t1);
-  std::call_once(cell->once, [&] { cell->table = build_shading_lut(*shading.colour_space, function, t0, t1); });
+  if (!cell) return build_shading_lut(*shading.colour_space, function, t0, t1, budget);
+  std::lock_guard lock(cell->mutex);
+  if (cell->table.empty()) cell->table = build_shading_lut(*shading.colour_space, function, t0, t1, budget);
   return cell->table;
 }
 
-Result<PreparedShading> prepare_shading(const Shading& shading, const Matrix& matrix, bool use_background) {
+Result<PreparedShading> prepare_shading(const Shading& shading, const Matrix& matrix, bool use_background,
+                                        const ShadingWork& work) {
   const std::optional<Matrix> inverse = matrix.invert();
   if (!inverse) return Error::invalid_argument("singular shading matrix");
   if (const auto* mesh = std::get_if<Shading::Mesh>(&shading.geometry)) {
-    return PreparedShading(prepare_mesh(shading, *mesh, matrix));
+    return PreparedShading(prepare_mesh(shading, *mesh, matrix, work));
   }
   ShadingPaint paint;
   paint.inverse = *inverse;
@@ -107,15 +118,17 @@ Result<PreparedShading> prepare_shading(const Shading& shading, const Matrix& ma
   paint.extend_start = shading.extend_start;
   paint.extend_end = shading.extend_end;
   if (const auto* a = std::get_if<Shading::Axial>(&shading.geometry)) {
-    paint.colours = shading_table(shading, *a->function, a->t0, a->t1);
+    paint.colours = shading_table(shading, *a->function, a->t0, a->t1, work.budget);
     paint.geometry = ShadingPaint::Axial{a->x0, a->y0, a->x1, a->y1};
   } else if (const auto* r = std::get_if<Shading::Radial>(&shading.geometry)) {
-    paint.colours = shading_table(shading, *r->function, r->t0, r->t1);
+    paint.colours = shading_table(shading, *r->function, r->t0, r->t1, work.budget);
     paint.geometry = ShadingPaint::Radial{r->x0, r->y0, r->r0, r->x1, r->y1, r->r1};
   } else {
-    KX_TRY_ASSIGN(auto grid, function_grid(shading, std::get<Shading::FunctionBased>(shading.geometry), matrix, paint));
+    KX_TRY_ASSIGN(auto grid, function_grid(shading, std::get<Shading::FunctionBased>(shading.geometry), matrix, paint,
+                                           work.budget));
     return PreparedShading(std::move(grid));
   }
+  if (paint.colours.empty()) return budget_spent();
   return PreparedShading(std::make_shared<const ShadingPaint>(std::move(paint)));
 }
 

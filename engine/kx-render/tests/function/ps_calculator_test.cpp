@@ -174,5 +174,34 @@ TEST(PsEval, InstructionLimitStopsAfter100000) {
   EXPECT_EQ(run(text + " }", {0}, 1), std::vector<float>{50000});
 }
 
+TEST(PsEval, RunsWithinTheOperationsGiven) {
+  struct Case {
+    const char* text;
+    uint64_t given;
+    std::vector<float> expected;
+    uint64_t left;
+    const char* why;
+  } cases[] = {
+      {"{ 1 2 add }", 10, {3}, 7, "three instructions"},
+      {"{ 1 2 add }", 3, {3}, 0, "exactly enough"},
+      {"{ 1 2 add 4 mul }", 3, {3}, 0, "the run ends where the operations do"},
+      {"{ 1 2 3 3 1 roll }", 100, {3, 1, 2}, 91, "six instructions, and roll moves three values"},
+      {"{ 1 2 3 3 1 roll }", 7, {3, 1, 2}, 0, "roll overdraws: nothing is left"},
+      {"{ 1 2 3 3 1 roll }", 5, {1, 2, 3, 3, 1}, 0, "roll is not reached"},
+      {"{ 1 2 2 copy }", 100, {1, 2, 1, 2}, 94, "copy moves its two values"},
+      {"{ 1 2 }", 0, {}, 0, "nothing given: nothing runs"},
+  };
+  for (const Case& c : cases) {
+    auto program = compile(c.text);
+    ASSERT_TRUE(program.ok()) << c.why;
+    FloatList out;
+    uint64_t operations = c.given;
+    ps_eval(*program, {}, std::nullopt, out, &operations);
+    EXPECT_EQ(std::vector<float>(out.begin(), out.end()), c.expected) << c.why;
+    EXPECT_EQ(operations, c.left) << c.why;
+  }
+}
+
+
 }  // namespace
 }  // namespace kx

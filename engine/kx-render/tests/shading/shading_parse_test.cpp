@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/core/document.h"
+#include "kx/testing/heap_hooks.h"
 #include "shading_test_support.h"
 
 namespace kx {
@@ -160,6 +161,50 @@ TEST(ShadingParse, MeshTRangeComesFromDecodeWithAFunction) {
   EXPECT_EQ(m.t1, 10);
   EXPECT_EQ(m.mesh->colour_count, 1u);
   EXPECT_EQ(s->kind, ShadingKind::Triangles);
+}
+
+TEST(ShadingParse, MeshesPastTheByteLimitAreRefused) {
+  // 100 separate gray triangles: about 10 KB once read.
+  BitWriter w;
+  for (int i = 0; i < 300; ++i) {
+    w.put(0, 8);
+    w.put(i % 3 == 1 ? 200 : 10, 8);
+    w.put(i % 3 == 2 ? 200 : 10, 8);
+    w.put(static_cast<uint64_t>(i % 256), 8);
+  }
+  const std::string mesh = testing::hex_stream_object(
+      3, w.bytes(),
+      "/ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+      "/Decode [0 255 0 255 0 1]");
+  struct Case {
+    uint64_t limit;
+    bool read;
+  } cases[] = {{uint64_t{1} << 20, true}, {4096, false}, {0, false}};
+  for (const Case& c : cases) {
+    Limits limits;
+    limits.mesh_byte_limit = c.limit;
+    DocPtr doc = testing::object_document(mesh, limits);
+    ASSERT_TRUE(doc);
+    Result<Shading> s = Shading::from_object(*doc, std::nullopt, Object::from_ref(3, 0));
+    if (c.read) {
+      ASSERT_TRUE(s.ok()) << s.error().to_string();
+      EXPECT_EQ(mesh_of(*s).triangles.size(), 100u);
+      EXPECT_LE(mesh_of(*s).bytes(), c.limit);
+    } else {
+      ASSERT_FALSE(s.ok()) << c.limit;
+      EXPECT_EQ(s.error().kind(), ErrorKind::LimitExceeded) << c.limit;
+    }
+  }
+
+  // Memory refused for the triangles (8,400 bytes for the 300 the data could
+  // hold) is the limit error too.
+  DocPtr doc = testing::object_document(mesh);
+  ASSERT_TRUE(doc);
+  testing::set_allocation_gate([](size_t bytes) { return bytes < 8000; });
+  Result<Shading> s = Shading::from_object(*doc, std::nullopt, Object::from_ref(3, 0));
+  testing::set_allocation_gate(nullptr);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().kind(), ErrorKind::LimitExceeded);
 }
 
 }  // namespace

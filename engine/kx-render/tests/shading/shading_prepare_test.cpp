@@ -20,6 +20,13 @@ std::shared_ptr<const ShadingPaint> gradient(const Result<PreparedShading>& p) {
   return g ? *g : nullptr;
 }
 
+// The mesh's triangles, its patches cut as a band cuts them after them.
+std::vector<PreparedTriangle> triangles_of(const PreparedMesh& m) {
+  std::vector<PreparedTriangle> out = m.triangles;
+  for (const DevicePatch& patch : m.patches) tessellate_patch(patch, out);
+  return out;
+}
+
 TEST(ShadingPrepare, ColourTableOfAnAxialRamp) {
   Result<Shading> s = parse_dict("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Domain [0.2 0.8] "
                                  "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
@@ -177,21 +184,21 @@ TEST(ShadingPrepare, PatchTessellationFollowsDeviceSize) {
     Result<PreparedShading> p = prepare_shading(*s, Matrix::identity(), true);
     ASSERT_TRUE(p.ok());
     const PreparedMesh& m = std::get<PreparedMesh>(*p);
-    EXPECT_EQ(m.triangles.size(), c.triangles) << c.w;
+    EXPECT_EQ(triangles_of(m).size(), c.triangles) << c.w;
     EXPECT_FALSE(m.colour_table);
   }
   // Corner colours land on the corners: p00 gray 0, p33 gray 200.
   Result<Shading> s = parse_mesh(kPatchGray, patch_bytes(12, 12) + patch_bytes(60, 60));
-  const PreparedMesh m = std::get<PreparedMesh>(*prepare_shading(*s, Matrix::identity(), true));
-  ASSERT_EQ(m.triangles.size(), 8u + 200u);
-  EXPECT_EQ(m.triangles[0].xy[0], 0);
-  EXPECT_EQ(m.triangles[0].rgb[0], 0);
-  EXPECT_EQ(m.triangles[0].xy[2], 6);
-  EXPECT_NEAR(m.triangles[0].rgb[3], 0.5f, 1e-6);  // (i, k + 1): halfway to p30, whose gray is 255
+  const std::vector<PreparedTriangle> t = triangles_of(std::get<PreparedMesh>(*prepare_shading(*s, Matrix::identity(), true)));
+  ASSERT_EQ(t.size(), 8u + 200u);
+  EXPECT_EQ(t[0].xy[0], 0);
+  EXPECT_EQ(t[0].rgb[0], 0);
+  EXPECT_EQ(t[0].xy[2], 6);
+  EXPECT_NEAR(t[0].rgb[3], 0.5f, 1e-6);  // (i, k + 1): halfway to p30, whose gray is 255
   // The last cell's far corner is p33.
-  EXPECT_EQ(m.triangles[7].xy[2], 12);
-  EXPECT_EQ(m.triangles[7].xy[3], 12);
-  EXPECT_NEAR(m.triangles[7].rgb[3], 200.0f / 255, 1e-6);
+  EXPECT_EQ(t[7].xy[2], 12);
+  EXPECT_EQ(t[7].xy[3], 12);
+  EXPECT_NEAR(t[7].rgb[3], 200.0f / 255, 1e-6);
 }
 
 TEST(ShadingPrepare, PatchWithInfiniteDevicePointIsDropped) {
@@ -199,7 +206,7 @@ TEST(ShadingPrepare, PatchWithInfiniteDevicePointIsDropped) {
   ASSERT_TRUE(s.ok());
   Result<PreparedShading> p = prepare_shading(*s, Matrix::scale(3e38f, 1), true);
   ASSERT_TRUE(p.ok());
-  EXPECT_TRUE(std::get<PreparedMesh>(*p).triangles.empty());
+  EXPECT_TRUE(triangles_of(std::get<PreparedMesh>(*p)).empty());
 }
 
 TEST(ShadingPrepare, MeshColoursThroughAFunction) {
@@ -231,6 +238,98 @@ TEST(ShadingPrepare, MeshColoursThroughAFunction) {
   const PreparedMesh flat = std::get<PreparedMesh>(*prepare_shading(*s, Matrix::identity(), true));
   ASSERT_EQ(flat.triangles.size(), 1u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(flat.triangles[0].rgb[3 * i], 0);
+}
+
+// An axial shading (object 3) whose calculator (object 4) rolls 98 values
+// (as many as leave room for roll's operands) `rolls` times a sample.
+Result<Shading> rolling_axial(int rolls) {
+  std::string program = "{";
+  for (int i = 0; i < 97; ++i) program += " 1";
+  for (int i = 0; i < rolls; ++i) program += " 98 1 roll";
+  for (int i = 0; i < 97; ++i) program += " pop";
+  return parse3(plain_object(3, "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Function 4 0 R >>") +
+                testing::hex_stream_object(4, program + " }", "/FunctionType 4 /Domain [0 1] /Range [0 1]"));
+}
+
+TEST(ShadingPrepare, FunctionSamplesStopOnTheBudgetOrTheCaller) {
+  // 97 pushes, 10 rolls of 98 values (30 instructions, 980 values moved)
+  // and 97 pops: 1,204 operations a sample, 1,232,896 for the table.
+  Result<Shading> s = rolling_axial(10);
+  ASSERT_TRUE(s.ok()) << s.error().to_string();
+  const Function& f = *std::get<Shading::Axial>(s->geometry).function;
+  struct Case {
+    uint64_t operations;
+    int stop_after;  // polls answered "go on"; -1: never stops
+    bool whole;
+    bool stopped;
+    uint64_t left;
+  } cases[] = {
+      {1'232'896 + 8, -1, true, false, 8},
+      {1'232'896 - 8, -1, false, false, 0},
+      {uint64_t{1} << 40, 3, false, true, (uint64_t{1} << 40) - 3 * 1204},
+  };
+  for (const Case& c : cases) {
+    int polls = 0;
+    EvalBudget budget(c.operations, [&] { return c.stop_after >= 0 && polls++ >= c.stop_after; });
+    const ColourTable table = build_shading_lut(*s->colour_space, f, 0, 1, &budget);
+    EXPECT_EQ(table.size(), c.whole ? kShadingTableSize : 0) << c.operations;
+    EXPECT_EQ(budget.stopped(), c.stopped) << c.operations;
+    EXPECT_EQ(*budget.operations(), c.left) << c.operations;
+  }
+
+  // A preparation the budget ends fails with the limit error and leaves no
+  // table in the shading; a later one with room builds it.
+  EvalBudget short_budget(1000, nullptr);
+  ShadingWork work;
+  work.budget = &short_budget;
+  Result<PreparedShading> cut = prepare_shading(*s, Matrix::identity(), false, work);
+  ASSERT_FALSE(cut.ok());
+  EXPECT_EQ(cut.error().kind(), ErrorKind::LimitExceeded);
+  EXPECT_TRUE(s->table_cell->table.empty());
+  EvalBudget room(uint64_t{1} << 30, nullptr);
+  work.budget = &room;
+  auto g = gradient(prepare_shading(*s, Matrix::identity(), false, work));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->colours, build_shading_lut(*s->colour_space, f, 0, 1));
+}
+
+TEST(ShadingPrepare, PatchesAreCulledAndMeasuredNearTheArea) {
+  // One patch of 60 x 60 units under each matrix, drawn into `area`.
+  Result<Shading> s = parse_mesh(kPatchGray, patch_bytes(60, 60));
+  ASSERT_TRUE(s.ok()) << s.error().to_string();
+  struct Case {
+    Matrix matrix;
+    IRect area;
+    size_t patches;
+    uint32_t steps;
+    uint64_t painted;
+    const char* why;
+  } cases[] = {
+      {Matrix::identity(), {0, 0, 100, 100}, 1, 10, 60 * 60, "inside: a step per six pixels"},
+      {Matrix::identity(), {200, 200, 300, 300}, 0, 0, 0, "outside the area: left out"},
+      {Matrix::translate(-50, 0), {0, 0, 100, 100}, 1, 10, 11 * 60, "partly outside: measured whole"},
+      {Matrix::scale(1e7f, 1e7f), {0, 0, 100, 100}, 1, 48, 101 * 101, "huge: measured near the area"},
+  };
+  for (const Case& c : cases) {
+    Result<PreparedShading> p = prepare_shading(*s, c.matrix, true, {.area = c.area});
+    ASSERT_TRUE(p.ok()) << c.why;
+    const PreparedMesh& m = std::get<PreparedMesh>(*p);
+    ASSERT_EQ(m.patches.size(), c.patches) << c.why;
+    EXPECT_TRUE(m.triangles.empty()) << c.why;
+    EXPECT_EQ(m.painted, c.painted) << c.why;
+    if (c.patches == 1) {
+      EXPECT_EQ(m.patches[0].steps, c.steps) << c.why;
+    }
+  }
+
+  // The paint allowance keeps the patches that fit it (and the one that
+  // passes it), and says the mesh was cut.
+  Result<Shading> three = parse_mesh(kPatchGray, patch_bytes(60, 60) + patch_bytes(60, 60) + patch_bytes(60, 60));
+  ASSERT_TRUE(three.ok());
+  Result<PreparedShading> p = prepare_shading(*three, Matrix::identity(), true, {.area = IRect{0, 0, 100, 100}, .max_paint = 5000});
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(std::get<PreparedMesh>(*p).patches.size(), 2u);
+  EXPECT_TRUE(std::get<PreparedMesh>(*p).cut_short);
 }
 
 }  // namespace

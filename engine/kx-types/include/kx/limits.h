@@ -30,6 +30,12 @@ struct Limits {
   Status check_pixels(uint64_t width, uint64_t height) const;
 
   bool operator==(const Limits&) const = default;
+
+  // Shadings: calculator operations the shading functions of one render may
+  // run (a value moved by copy, index or roll counts as one), and the bytes
+  // one decoded mesh may hold.
+  uint64_t calculator_budget = uint64_t{1} << 28;
+  uint64_t mesh_byte_limit = uint64_t{256} << 20;
 };
 
 }  // namespace kx

@@ -104,8 +104,30 @@ struct MeshRun {
   uint32_t end = 0;  // one past the run's last triangle; it starts where the run before ended
 };
 
+// The triangle with corners `p` and their colours `c`.
+PreparedTriangle make_triangle(const std::array<Point, 3>& p, const std::array<std::array<float, 3>, 3>& c);
+
+// A Coons or tensor patch on the device, cut into steps x steps cells of two
+// triangles each only when a band draws it: control points p00 ... p33 row
+// by row (points[4 * i + j] is pij), the colours at p00, p03, p33 and p30,
+// and the pixels its control points' box covers (the patch lies inside it).
+struct DevicePatch {
+  // Steps a side a patch is cut into at most.
+  static constexpr uint32_t kMaxSteps = 48;
+
+  std::array<Point, 16> points;
+  std::array<std::array<float, 3>, 4> corners;
+  IRect box;
+  uint32_t steps = 2;
+};
+
+// Appends the patch's 2 x steps x steps triangles to `out`.
+void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& out);
+
 struct MeshItem {
   std::vector<PreparedTriangle> triangles;
+  // Drawn after the triangles.
+  std::vector<DevicePatch> patches;
   // When present, a triangle's colour is looked up by its first component.
   std::optional<std::vector<std::array<uint8_t, 3>>> colour_table;
   IRect bounds;

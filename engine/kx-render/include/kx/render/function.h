@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -58,6 +59,32 @@ struct CombinedFunction {
 using FunctionKind =
     std::variant<SampledFunction, ExponentialFunction, StitchingFunction, CalculatorFunction, CombinedFunction>;
 
+// What the function evaluations of one render may still spend: calculator
+// operations (see ps_eval), and the caller's stop, asked before every
+// sample a table or grid takes.
+class EvalBudget {
+ public:
+  EvalBudget(uint64_t operations, std::function<bool()> stop)
+      : operations_(operations), stop_(std::move(stop)) {}
+
+  // Whether one more sample may be taken: false once the operations are
+  // spent or the caller asked to stop.
+  bool next_sample() { return operations_ != 0 && !caller_stopped(); }
+  // Asks the caller alone (work that evaluates nothing polls it so).
+  bool caller_stopped() {
+    if (!stopped_ && stop_ && stop_()) stopped_ = true;
+    return stopped_;
+  }
+  bool stopped() const { return stopped_; }
+  // The operations left, which evaluations lower as they run.
+  uint64_t* operations() { return &operations_; }
+
+ private:
+  uint64_t operations_;
+  std::function<bool()> stop_;
+  bool stopped_ = false;
+};
+
 // Limits of one load.
 inline constexpr uint64_t kMaxFunctionObjects = 4096;
 inline constexpr uint32_t kMaxFunctionNesting = 16;
@@ -75,8 +102,11 @@ struct Function {
   static Result<Function> load(const Document& doc, const Object& object);
 
   // Appends the outputs for `inputs` to `outputs` (values already there are
-  // kept). Callers pass depth 0; nesting stops at depth 16.
-  void eval(std::span<const float> inputs, FloatList& outputs, uint32_t depth = 0) const;
+  // kept). Callers pass depth 0; nesting stops at depth 16. With
+  // `operations`, calculators lower it by what they run and end early once
+  // it is spent (the outputs then mean nothing).
+  void eval(std::span<const float> inputs, FloatList& outputs, uint32_t depth = 0,
+            uint64_t* operations = nullptr) const;
 };
 
 }  // namespace kx

@@ -74,8 +74,11 @@ Result<PsProgram> ps_compile(std::span<const uint8_t> text);
 // Runs the program on the inputs (pushed first input at the bottom) and
 // appends the results to `out`: with an output count, that many values
 // (the top of the stack, deepest first, zeros when the stack is short);
-// without one the whole stack, bottom first. Never fails.
+// without one the whole stack, bottom first. Never fails. With
+// `operations`, the run lowers it by one an instruction and one a value
+// that copy, index or roll moves, and stops where it would go below zero
+// (leaving 0).
 void ps_eval(const PsProgram& program, std::span<const float> inputs, std::optional<size_t> output_count,
-             FloatList& out);
+             FloatList& out, uint64_t* operations = nullptr);
 
 }  // namespace kx

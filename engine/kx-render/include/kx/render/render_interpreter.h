@@ -433,6 +433,17 @@ class RenderInterpreter {
   // paint; nothing when the pattern is unusable.
   void fill_with_pattern(DeviceShape shape, float alpha, const ColorState& colour,
                          std::shared_ptr<const ImagePaint> mask_paint);
+  // Prepares a shading under `matrix` within the render's function and
+  // paint budgets and the caller's stop, and records it filling `shape`.
+  // A function budget that runs out leaves the shading out with a warning;
+  // a mesh past the paint budget keeps what fitted and stops the page.
+  void record_shading(const Shading& shading, const Matrix& matrix, bool use_background, DeviceShape shape,
+                      float alpha, std::shared_ptr<const ImagePaint> mask_paint);
+  // The pixels a drawing of `shape` may touch: its bounds within the
+  // recorded area and the clip.
+  IRect drawn_bounds(const DeviceShape& shape) const;
+  // The pixels a recording may paint, overlaps counted again.
+  uint64_t paint_budget() const;
   // The checks every drawing item passes: the item limit, alpha, bounds
   // and the paint budget. The bounds drawn, or none.
   std::optional<IRect> admit_drawing(const DeviceShape& shape, float alpha, bool stroke);
@@ -504,6 +515,8 @@ class RenderInterpreter {
   uint64_t flush_limit_ = kDefaultFlushLimit;
   uint64_t painted_pixels_ = 0;
   uint64_t held_edges_ = 0;
+  // Calculator operations the shading functions may still run.
+  uint64_t calculator_left_ = 0;
   PendingClip pending_clip_ = PendingClip::None;
   bool uncoloured_ = false;
   bool glyph_uncoloured_ = false;

@@ -49,6 +49,15 @@ struct ShadingMesh {
   std::vector<float> colour_pool;
   std::vector<MeshTriangle> triangles;
   std::vector<MeshPatch> patches;
+  // The data held more than the reader's byte limit allows: reading
+  // stopped there.
+  bool over_limit = false;
+
+  // The bytes the mesh's lists hold.
+  uint64_t bytes() const {
+    return uint64_t{colour_pool.capacity()} * sizeof(float) + uint64_t{triangles.capacity()} * sizeof(MeshTriangle) +
+           uint64_t{patches.capacity()} * sizeof(MeshPatch);
+  }
 
   std::span<const float> colour(uint32_t offset, uint32_t corner) const {
     return std::span<const float>(colour_pool).subspan(offset + size_t{corner} * colour_count, colour_count);
@@ -73,8 +82,17 @@ class MeshReader {
 
   uint32_t colour_count() const { return colour_count_; }
   uint32_t bits_per_flag() const { return bits_per_flag_; }
+  // The fewest bits one vertex record of type 4 or 5 takes (its flag, point
+  // and colour, to the next byte).
+  uint64_t min_vertex_bits() const;
   // Vertices (types 4, 5) or patches (6, 7) read so far, failed reads included.
   uint64_t record_counter = 0;
+  // The most bytes the mesh read may hold (ShadingMesh::bytes); its lists
+  // never grow past it.
+  uint64_t byte_limit = UINT64_MAX;
+  // The bytes of data, when they are all in memory (none for data inflated
+  // as it is read).
+  std::optional<uint64_t> data_size() const;
 
  private:
   bool refill_window();

@@ -1,0 +1,164 @@
+// Shadings that would take long or much memory: functions run within the
+// render's calculator budget and stop with the caller, meshes hold little
+// beside the pixmap whatever their size or coordinates, and scans for text
+// leave shadings alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kx/render/render_caches.h"
+#include "kx/render/renderer.h"
+#include "kx/testing/heap_hooks.h"
+#include "kx/testing/object_document.h"
+
+namespace kx {
+namespace {
+
+// A 200 x 100 page painting shading 5 (given as template objects from 5 on).
+DocPtr shading_page(const std::string& objects, const Limits& limits = Limits{}) {
+  const std::string text =
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Shading << /S 5 0 R >> >> "
+      "/Contents 4 0 R >> endobj\n"
+      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n/S sh\nendstream\nendobj\n" +
+      objects + "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  return testing::document_of_bytes(testing::PdfFixture::from_template(text).bytes, limits);
+}
+
+// An axial shading whose calculator rolls 98 values `rolls` times a sample.
+std::string rolling_axial(int rolls) {
+  std::string program = "{";
+  for (int i = 0; i < 97; ++i) program += " 1";
+  for (int i = 0; i < rolls; ++i) program += " 98 1 roll";
+  for (int i = 0; i < 97; ++i) program += " pop";
+  program += " pop 0.5 }";
+  return "{{object 5 0}} << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 200 0] /Function 6 0 R >> endobj\n" +
+         testing::hex_stream_object(6, program, "/FunctionType 4 /Domain [0 1] /Range [0 1]");
+}
+
+// A Coons mesh of `count` patches, each over all of [lo, hi] in both
+// directions (the 8-bit coordinates decode to it), a little apart.
+std::string patch_mesh(int count, const std::string& lo, const std::string& hi) {
+  std::string data;
+  for (int i = 0; i < count; ++i) {
+    data += '\0';
+    const int pts[12][2] = {{0, 0}, {0, 85}, {0, 170}, {0, 255}, {85, 255}, {170, 255},
+                            {255, 255}, {255, 170}, {255, 85}, {255, 0}, {170, 0}, {85, 0}};
+    for (const auto& p : pts) {
+      data += static_cast<char>(std::clamp(p[0] + (i % 7) - 3, 0, 255));
+      data += static_cast<char>(std::clamp(p[1] + (i % 5) - 2, 0, 255));
+    }
+    for (int k = 0; k < 4; ++k) data += {static_cast<char>(i * 40 + k * 60), static_cast<char>(k * 80), '\x80'};
+  }
+  return testing::hex_stream_object(5, data,
+                                    "/ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                                    "/BitsPerFlag 8 /Decode [" + lo + " " + hi + " " + lo + " " + hi +
+                                        " 0 1 0 1 0 1]");
+}
+
+RenderOptions at_scale(float scale) {
+  RenderOptions o;
+  o.scale = scale;
+  return o;
+}
+
+bool all_white(const Pixmap& pm) {
+  return std::all_of(pm.data.begin(), pm.data.end(), [](uint8_t b) { return b == 255; });
+}
+
+bool warned(const std::vector<std::string>& warnings, const std::string& text) {
+  return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
+}
+
+TEST(ShadingWork, CalculatorsRunWithinTheRenderBudget) {
+  // 97 pushes, 40 rolls (120 instructions, 3,920 values moved), 98 pops
+  // and a push: 4,236 operations a sample, 4,337,664 for the shading's
+  // 1,024 samples; a budget spent to its end may have cut the last short.
+  struct Case {
+    uint64_t budget;
+    bool drawn;
+  } cases[] = {{4'337'665, true}, {4'337'664, false}, {1000, false}};
+  for (const Case& c : cases) {
+    Limits limits;
+    limits.calculator_budget = c.budget;
+    const DocPtr doc = shading_page(rolling_axial(40), limits);
+    ASSERT_TRUE(doc);
+    const Renderer renderer(doc);
+    const Result<Pixmap> pm = renderer.render_page(0, at_scale(1));
+    ASSERT_TRUE(pm) << pm.error().to_string();
+    EXPECT_EQ(all_white(*pm), !c.drawn) << c.budget;
+    EXPECT_EQ(warned(renderer.caches()->warnings(),
+                     "page 1: shading function budget exhausted; the shading is not drawn"),
+              !c.drawn)
+        << c.budget;
+  }
+}
+
+TEST(ShadingWork, ATextScanLeavesShadingsAlone) {
+  const DocPtr doc = shading_page(rolling_axial(2000));
+  ASSERT_TRUE(doc);
+  struct NoText final : RenderContentSink {
+    void on_char(const CharReport&) override { ++chars; }
+    int chars = 0;
+  } sink;
+  const Renderer renderer(doc);
+  ASSERT_TRUE(renderer.scan_page(0, sink));
+  EXPECT_EQ(sink.chars, 0);
+  // Not even parsed.
+  EXPECT_FALSE(renderer.caches()->find_shading(*RenderCaches::object_key(Object::from_ref(5, 0))));
+}
+
+TEST(ShadingWork, AStopEndsTheRenderWhereverItComes) {
+  struct Case {
+    std::string objects;
+    int polls_before_stop;
+    const char* why;
+  } cases[] = {
+      // Without the stop, each sample of the table would run 196,000 values through roll.
+      {rolling_axial(2000), 0, "stopped before the table"},
+      {rolling_axial(2000), 5, "stopped while the table is built"},
+      {patch_mesh(1000, "0", "200"), 0, "stopped before the mesh"},
+      {patch_mesh(1000, "0", "200"), 4, "stopped while the mesh is drawn"},
+  };
+  for (const Case& c : cases) {
+    const DocPtr doc = shading_page(c.objects);
+    ASSERT_TRUE(doc);
+    RenderOptions o = at_scale(1);
+    int polls = 0;
+    o.monitor = monitor_from([&] { return polls++ >= c.polls_before_stop; });
+    const Result<Pixmap> pm = render_page_once(doc, 0, o);
+    ASSERT_FALSE(pm) << c.why;
+    EXPECT_EQ(pm.error().message(), abort_error().message()) << c.why;
+  }
+}
+
+TEST(ShadingWork, MeshesHoldLittleBesideThePixmap) {
+  struct Case {
+    int patches;
+    const char* lo;
+    const char* hi;
+    const char* why;
+  } cases[] = {
+      {1000, "0", "200", "many patches over the whole page"},
+      {100, "-1e9", "1e9", "patches with huge coordinates"},
+  };
+  for (const Case& c : cases) {
+    const DocPtr doc = shading_page(patch_mesh(c.patches, c.lo, c.hi));
+    ASSERT_TRUE(doc);
+    const int64_t before = testing::heap_live_bytes();
+    testing::reset_heap_peak();
+    const Result<Pixmap> pm = render_page_once(doc, 0, at_scale(0.5f));
+    const int64_t peak = testing::heap_peak_bytes() - before;
+    ASSERT_TRUE(pm) << c.why;
+    EXPECT_FALSE(all_white(*pm)) << c.why;
+    // The pixmap is 100 x 50 pixels; the mesh read and prepared is a few
+    // hundred bytes a patch (its triangles would be tens of megabytes).
+    EXPECT_LT(peak, 2 << 20) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace kx
