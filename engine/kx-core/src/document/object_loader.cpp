@@ -134,6 +134,7 @@ Result<ObjectHead> read_object_head(const FileData& file, uint32_t num, uint64_t
 
 Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t num, uint64_t offset, uint32_t depth,
                                              bool raw_range_only) const {
+  objects_parsed_.fetch_add(1, std::memory_order_relaxed);
   KX_TRY_ASSIGN(ObjectHead head, read_object_head(file_, num, offset, limits_.nesting_limit));
   const uint16_t gen = head.gen;
   Object obj = std::move(head.object);

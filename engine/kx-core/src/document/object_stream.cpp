@@ -188,6 +188,7 @@ Result<Object> Source::load_from_object_stream(const XrefTable& table, uint32_t 
     if (it != entries.end()) hit = &*it;
   }
   if (!hit) return Error::syntax("object " + std::to_string(num) + " not in object stream");
+  objects_parsed_.fetch_add(1, std::memory_order_relaxed);
   if (!stream->objects.empty()) return stream->objects[static_cast<size_t>(hit - entries.data())];
   uint64_t pos = stream->first > UINT64_MAX - hit->second ? UINT64_MAX : stream->first + hit->second;
   if (pos >= stream->data.size()) return Error::syntax("object stream offset out of range");

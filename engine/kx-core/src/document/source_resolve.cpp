@@ -50,6 +50,7 @@ std::optional<Dict> Source::object_dict(uint32_t num) const {
   XrefEntry e = active_table().get(num);
   if (e.kind != XrefEntry::kInUse || e.offset >= file_.size()) return std::nullopt;
   uint16_t gen = 0;
+  objects_parsed_.fetch_add(1, std::memory_order_relaxed);
   auto obj = parse_in_window(file_, e.offset, e.offset, [&](Bytes view, uint64_t* stopped) -> Result<Object> {
     Lexer lexer(view, e.offset);
     auto h = lexer.read_object_header();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kx/core/document.h"
+#include "kx/core/page_tree.h"
 #include "kx/core/xref.h"
 
 namespace kx {
@@ -42,13 +43,15 @@ uint64_t Document::edit_stamp(uint32_t num, uint16_t /*gen*/) const {
 }
 
 Result<ObjRef> Document::page_ref(uint64_t index) const {
-  const auto refs = page_refs();
-  if (index >= refs.size()) {
+  const auto spot = page_spot(index);
+  if (!spot) {
+    // Within a count that promises more pages than the tree holds, the list was built.
+    const uint64_t pages = index < page_count() ? page_list()->size() : page_count();
     return Error::invalid_argument("page " + std::to_string(index + 1) + " out of range (document has " +
-                                   std::to_string(refs.size()) + " pages)");
+                                   std::to_string(pages) + " pages)");
   }
-  if (!refs[index]) return Error::not_found("page " + std::to_string(index + 1) + " is not an indirect object");
-  return *refs[index];
+  if (!spot->reference) return Error::not_found("page " + std::to_string(index + 1) + " is not an indirect object");
+  return *spot->reference;
 }
 
 std::optional<uint64_t> Document::page_index_of(uint32_t num) const {

@@ -10,6 +10,7 @@
 
 #include "kx/core/document.h"
 #include "kx/core/page.h"
+#include "kx/core/page_tree.h"
 
 namespace kx {
 
@@ -118,12 +119,12 @@ std::vector<uint32_t> collect_page_dependencies(const Document& doc, uint64_t in
 }
 
 uint64_t Document::page_revision(uint64_t index) const {
-  const auto refs = page_refs();
-  if (index >= refs.size() || !refs[index]) {
+  const auto spot = page_spot(index);
+  if (!spot || !spot->reference) {
     std::shared_lock read(edit_lock_);
     return edit_.global_epoch;
   }
-  const uint32_t num = refs[index]->num;
+  const uint32_t num = spot->reference->num;
   {
     std::shared_lock read(edit_lock_);
     if (edit_.page_dependencies.contains(num) && !edit_.stale_pages.contains(num)) {
@@ -140,10 +141,10 @@ uint64_t Document::page_revision(uint64_t index) const {
 }
 
 void Document::touch_page(uint64_t index) const {
-  const auto refs = page_refs();
+  const auto spot = page_spot(index);
   std::unique_lock write(edit_lock_);
-  if (index < refs.size() && refs[index]) {
-    stamp_and_mark_stale(edit_, refs[index]->num);
+  if (spot && spot->reference) {
+    stamp_and_mark_stale(edit_, spot->reference->num);
     bump_revision();
   } else {
     reset_page_stamps(edit_);

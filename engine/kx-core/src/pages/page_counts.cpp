@@ -46,6 +46,28 @@ std::optional<uint64_t> declared_page_count(const PageTreeAccess& access, const 
   return non_negative_count(*resolved);
 }
 
+std::optional<KidCount> dict_count(const PageTreeAccess& access, Dict dict) {
+  const auto type = dict.get_type();
+  if (type == std::optional<std::string_view>("Page")) return KidCount{std::move(dict), false, 1};
+  if (!dict.get("Kids")) {
+    if (type == std::optional<std::string_view>("Pages")) return std::nullopt;
+    return KidCount{std::move(dict), false, 1};
+  }
+  const Object* count = dict.get("Count");
+  if (!count) return std::nullopt;
+  auto resolved = access.resolve(*count);
+  if (!resolved.ok()) return std::nullopt;
+  auto pages = non_negative_count(*resolved);
+  if (!pages) return std::nullopt;
+  return KidCount{std::move(dict), true, *pages};
+}
+
+std::optional<KidCount> kid_count(const PageTreeAccess& access, const Object& kid) {
+  auto dict = kid_dict(access, kid);
+  if (!dict) return std::nullopt;
+  return dict_count(access, std::move(*dict));
+}
+
 bool probe_single_page_kids(const PageTreeAccess& access, std::span<const Object> kids,
                             std::span<const size_t> positions) {
   for (size_t i : positions) {

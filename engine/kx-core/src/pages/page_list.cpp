@@ -2,6 +2,7 @@
 // generation and cached. Builders hold no page-tree lock while they walk:
 // an invalidation meanwhile is caught by the generation check when the
 // result is published, so a list or count of an older tree is never cached.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -52,6 +53,33 @@ uint64_t Document::page_count() const {
   std::unique_lock write(caches.count_lock);
   if (!caches.count && caches.generation.load(std::memory_order_acquire) == generation) caches.count = count;
   return *count;
+}
+
+std::optional<PageSpot> Document::page_spot(uint64_t index) const {
+  PageTreeCaches& caches = page_caches_;
+  std::shared_ptr<const PageList> list;
+  {
+    std::shared_lock read(caches.list_lock);
+    list = caches.list;
+  }
+  if (!list && !was_repaired()) {
+    const uint64_t count = page_count();
+    if (index >= count) return std::nullopt;
+    // Lookups by the counts may read as many kids as one walk reads pages.
+    constexpr uint64_t kMinLookupBudget = 65536;
+    if (caches.lookup_reads.load(std::memory_order_relaxed) < std::max(count, kMinLookupBudget)) {
+      uint64_t reads = 0;
+      auto spot = find_page_by_counts(DocumentPageAccess(*this), index, reads);
+      caches.lookup_reads.fetch_add(reads, std::memory_order_relaxed);
+      if (spot) return spot;
+    }
+  }
+  if (!list) list = page_list();
+  if (index >= list->size()) return std::nullopt;
+  const PageEntry& entry = (*list)[index];
+  PageSpot spot{entry.reference, list->inherited_of(entry), Object(), entry.is_placeholder};
+  if (entry.direct != PageEntry::kNoDirect) spot.dict = list->direct[entry.direct];
+  return spot;
 }
 
 std::vector<std::optional<ObjRef>> Document::page_refs() const {

@@ -81,14 +81,15 @@ PageAttrs root_attrs(const Document& doc) {
   return attrs;
 }
 
-// The page dictionary as it is now, read without filling the object cache,
-// so that touching every page of a huge document keeps no page object. An
-// object that is no longer a dictionary (an edit racing this call) reads as
-// an empty page.
-Dict page_dict_of(const Document& doc, const PageList& list, const PageEntry& entry) {
-  if (entry.is_placeholder) return Dict();
-  if (entry.direct != PageEntry::kNoDirect) return *list.direct[entry.direct].as_dict();
-  auto value = doc.resolve_nocache(Object::from_ref(*entry.reference));
+// The page dictionary as it is now, read without filling the object cache
+// unless the lookup already read it, so that touching every page of a huge
+// document keeps no page object. An object that is no longer a dictionary
+// (an edit racing this call) reads as an empty page.
+Dict page_dict_of(const Document& doc, const PageSpot& spot) {
+  if (spot.is_placeholder) return Dict();
+  if (const Dict* d = spot.dict.as_dict()) return *d;
+  if (!spot.reference) return Dict();
+  auto value = doc.resolve_nocache(Object::from_ref(*spot.reference));
   if (!value.ok()) return Dict();
   if (const Dict* d = value->dict_like()) return *d;
   return Dict();
@@ -116,13 +117,12 @@ std::optional<Rect> Document::resolve_rect(const std::optional<Object>& value) c
 }
 
 Result<Page> Document::page(uint64_t index) const {
-  auto list = page_list();
+  auto spot = page_spot(index);
   PageAttrs attrs;
   Dict dict;
-  if (index < list->size()) {
-    const PageEntry& entry = (*list)[index];
-    attrs = list->inherited_of(entry);
-    dict = page_dict_of(*this, *list, entry);
+  if (spot) {
+    attrs = std::move(spot->inherited);
+    dict = page_dict_of(*this, *spot);
     attrs.inherit_from(dict);
   } else {
     const uint64_t count = page_count();
@@ -153,7 +153,7 @@ Result<Page> Document::page(uint64_t index) const {
   page.resources = resources_of(*this, attrs.resources);
   page.annots = annots_of(*this, dict);
   page.dict = std::move(dict);
-  page.reference = index < list->size() ? (*list)[index].reference : std::nullopt;
+  if (spot) page.reference = spot->reference;
   page.index = index;
   return page;
 }

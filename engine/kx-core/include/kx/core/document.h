@@ -58,6 +58,7 @@ using DocPtr = std::shared_ptr<Document>;
 
 // Defined by the page tree (kx/core/page_tree.h) and page records (kx/core/page.h).
 struct PageList;
+struct PageSpot;
 struct Page;
 // Defined by the filter pipeline (kx/core/filter_pipeline.h), the content
 // reader (kx/core/decode_reader.h) and stream data (kx/core/stream_data.h).
@@ -95,6 +96,10 @@ struct PageTreeCaches {
   // Raised by every invalidation; a build started under an older value
   // publishes nothing.
   std::atomic<uint64_t> generation{0};
+  // Kids read by lookups that followed the counts instead of the list; past
+  // a budget the list is built, so that visiting every page one by one costs
+  // no more than one walk.
+  std::atomic<uint64_t> lookup_reads{0};
 };
 
 class Document : public std::enable_shared_from_this<Document> {
@@ -217,6 +222,10 @@ class Document : public std::enable_shared_from_this<Document> {
   std::shared_ptr<const PageList> page_list() const;
   uint64_t page_count() const;
   std::vector<std::optional<ObjRef>> page_refs() const;
+  // Where page `index` is: from the list when it is built, else found by the
+  // counts on the way down when the file is intact and the counts add up,
+  // else from the list built now. Nothing for an index beyond the pages.
+  std::optional<PageSpot> page_spot(uint64_t index) const;
   std::optional<uint64_t> declared_page_count(const Object& kid) const;
   bool probe_single_page_kids(std::span<const Object> kids, std::span<const size_t> positions) const;
   uint64_t count_kid_pages(std::span<const Object> kids) const;

@@ -123,6 +123,36 @@ class PageTreeAccess {
   virtual void warn(std::string message) const = 0;
 };
 
+// Where one page is: the reference it is reached through (none for a
+// dictionary written inside /Kids), what its ancestors hand down, and its
+// dictionary when the lookup read it (null otherwise).
+struct PageSpot {
+  std::optional<ObjRef> reference;
+  PageAttrs inherited;
+  Object dict;
+  bool is_placeholder = false;
+};
+
+// Page `index` found by following the declared /Count values down from the
+// root, reading only the nodes on the way and the kids whose counts place
+// the page. Nothing when the counts on the way do not add up, or the page
+// is one the flattened list records specially (untyped, unusable): the
+// caller then flattens the tree. `reads` grows by the kids read.
+std::optional<PageSpot> find_page_by_counts(const PageTreeAccess& access, uint64_t index, uint64_t& reads);
+
+// What a kid is to a lookup by counts, with its dictionary: a page, or a
+// node and the pages it declares.
+struct KidCount {
+  Dict dict;
+  bool is_node = false;
+  uint64_t pages = 1;
+};
+// Nothing when that cannot be told: no dictionary, a node without a usable
+// /Count, or a /Type /Pages without /Kids (the walk lists no page for it).
+std::optional<KidCount> kid_count(const PageTreeAccess& access, const Object& kid);
+// The same for a dictionary in hand.
+std::optional<KidCount> dict_count(const PageTreeAccess& access, Dict dict);
+
 // Walks the tree from the catalog's /Pages, absorbing damage as warnings;
 // searches the file for page objects when the walk finds no real page.
 PageList flatten_page_tree(const PageTreeAccess& access);

@@ -127,6 +127,9 @@ class Source {
   bool locked() const { return locked_; }
   std::atomic<bool>& page_shortfall_warned() const { return page_shortfall_warned_; }
   const ObjectCache& object_cache() const { return object_cache_; }
+  // Objects read from the file so far (each parse counts, cached or not):
+  // what tests count to see how much of a file an operation touched.
+  uint64_t objects_parsed() const { return objects_parsed_.load(std::memory_order_relaxed); }
   EndstreamIndex& endstreams() const { return *endstreams_; }
   // The bytes its decodes hold at once, shared by the document and its snapshots.
   DecodeBudget& decode_budget() const { return decode_budget_; }
@@ -205,6 +208,7 @@ class Source {
   bool rebuilt_ = false;
   bool locked_ = false;
   mutable std::atomic<bool> page_shortfall_warned_{false};
+  mutable std::atomic<uint64_t> objects_parsed_{0};
   std::unique_ptr<EndstreamIndex> endstreams_;
   mutable DecodeBudget decode_budget_;
 };

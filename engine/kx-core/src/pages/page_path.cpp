@@ -1,0 +1,100 @@
+// Finding one page by the declared counts: from the root down, each node's
+// /Count checked against its kids' counts, so that reaching a page reads the
+// nodes on its path and their kids, not every page of the document.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "kx/core/page_tree.h"
+
+namespace kx {
+namespace {
+
+// Above this many kids, a node with exactly one kid per declared page is
+// checked at its first and last kid and the one asked for, not summed: a
+// flat tree of a million pages then costs three reads per lookup.
+constexpr size_t kProbedNode = 64;
+// A wider node whose counts would have to be summed is left to the walk,
+// which reads it once for every page instead of once per lookup.
+constexpr size_t kMaxSummedKids = 4096;
+
+struct Choice {
+  Object kid;
+  KidCount count;
+  uint64_t rest = 0;  // the page's index within the kid
+};
+
+// The kid of a node declaring `declared` pages that holds its page `rest`.
+std::optional<Choice> choose_kid(const PageTreeAccess& access, const Array& kids, uint64_t declared, uint64_t rest,
+                                 uint64_t& reads) {
+  if (kids.size() == declared && kids.size() > kProbedNode) {
+    for (size_t i : {size_t{0}, kids.size() - 1}) {
+      ++reads;
+      auto probe = kid_count(access, kids[i]);
+      if (!probe || probe->pages != 1) return std::nullopt;
+    }
+    ++reads;
+    auto count = kid_count(access, kids[rest]);
+    if (!count || count->pages != 1) return std::nullopt;
+    return Choice{kids[rest], std::move(*count), 0};
+  }
+  if (kids.size() > kMaxSummedKids) return std::nullopt;
+  std::optional<Choice> found;
+  uint64_t sum = 0;
+  for (const Object& kid : kids) {
+    ++reads;
+    auto count = kid_count(access, kid);
+    if (!count) return std::nullopt;
+    const uint64_t pages = count->pages;
+    if (!found && rest - sum < pages) found = Choice{kid, std::move(*count), rest - sum};
+    if (__builtin_add_overflow(sum, pages, &sum)) return std::nullopt;
+  }
+  if (sum != declared) return std::nullopt;
+  return found;
+}
+
+}  // namespace
+
+std::optional<PageSpot> find_page_by_counts(const PageTreeAccess& access, uint64_t index, uint64_t& reads) {
+  auto catalog = access.catalog();
+  if (!catalog.ok()) return std::nullopt;
+  const Object* root = catalog->get("Pages");
+  if (!root) return std::nullopt;
+  Object node = *root;
+  uint64_t rest = index;
+  PageSpot spot;
+  std::vector<ObjRef> path;
+  for (uint32_t depth = 0; depth <= access.limits().nesting_limit; ++depth) {
+    if (auto ref = node.as_ref()) {
+      if (std::find(path.begin(), path.end(), *ref) != path.end()) return std::nullopt;
+      path.push_back(*ref);
+    }
+    // Nodes are kept in the object cache: the next lookup passes them again.
+    auto resolved = access.resolve(node);
+    if (!resolved.ok()) return std::nullopt;
+    const Dict* dict = resolved->dict_like();
+    if (!dict) return std::nullopt;
+    auto own = dict_count(access, *dict);
+    if (!own || !own->is_node || rest >= own->pages) return std::nullopt;
+    auto kids = access.resolve(*dict->get("Kids"));
+    if (!kids.ok() || !kids->is_array()) return std::nullopt;
+    spot.inherited.inherit_from(*dict);
+    auto choice = choose_kid(access, *kids->as_array(), own->pages, rest, reads);
+    if (!choice) return std::nullopt;
+    if (choice->count.is_node) {
+      node = std::move(choice->kid);
+      rest = choice->rest;
+      continue;
+    }
+    spot.reference = choice->kid.as_ref();
+    // A referenced page without /Type /Page is recorded by the walk's list.
+    if (spot.reference && choice->count.dict.get_type() != std::optional<std::string_view>("Page")) {
+      return std::nullopt;
+    }
+    spot.dict = Object::from_dict(std::move(choice->count.dict));
+    return spot;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kx
