@@ -26,7 +26,7 @@ class Jbig2Work {
   static constexpr uint64_t kSegmentCost = 256;
   // The fewest pixels an image's budget pays for, however small it is
   // declared: a tiny image may still use a shared symbol dictionary.
-  static constexpr uint64_t kDeclaredFloorPixels = uint64_t{1} << 22;
+  static constexpr uint64_t kDeclaredFloorPixels = uint64_t{1} << 20;
 
   explicit Jbig2Work(uint64_t limit, CancelFlag cancel = nullptr) : remaining_(limit), cancel_(cancel) {}
 

@@ -269,7 +269,7 @@ TEST(Jbig2DeclaredSize, RefinementChainDecodesAndStops) {
 
 // Intermediate regions keep their size (a later refinement reads them
 // whole), so their work is what the declared size pays for: 16 units a
-// pixel, never fewer than 2^22 pixels. An MMR region of 8192 x 8192 (charged
+// pixel, never fewer than 2^20 pixels. An MMR region of 8192 x 8192 (charged
 // whole before its rows) is more than a small image pays for.
 TEST(Jbig2DeclaredSize, IntermediateRegionWorkIsPaidByTheDeclaredSize) {
   Bytes mmr = region_info(8192, 8192, 0, 0, kOr);
@@ -280,7 +280,7 @@ TEST(Jbig2DeclaredSize, IntermediateRegionWorkIsPaidByTheDeclaredSize) {
     DeclaredSize declared;
     bool exceeds;
   };
-  const Case cases[] = {{{64, 64}, true}, {{2048, 2048}, true}, {{4096, 4096}, false}, {{0, 0}, false}};
+  const Case cases[] = {{{64, 64}, true}, {{1500, 1500}, true}, {{4096, 4096}, false}, {{0, 0}, false}};
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.declared.width) + "x" + std::to_string(c.declared.height);
     const Result<CodecRaster> r = decode_jbig2(stream, std::nullopt, Limits{}, nullptr, c.declared);
