@@ -33,13 +33,32 @@ Rect intersect_or_zero(const Rect& a, const Rect& b) {
 
 using recording::opacity_byte;
 
+// The rectangle a filled or clipping path outlines: Path::as_rect, or the
+// same four sides drawn with a fifth line back to the start (a fill
+// closes the path there anyway), as many producers write page-sized clips.
+std::optional<Rect> filled_rect(const Path& path) {
+  if (std::optional<Rect> rect = path.as_rect()) return rect;
+  const std::span<const PathSeg> segs = path.segments();
+  const size_t n = segs.size();
+  if (n != 5 && n != 6) return std::nullopt;
+  if (segs[4].kind != PathSegKind::LineTo || !(segs[4].pts[0] == segs[0].pts[0])) return std::nullopt;
+  if (n == 6 && segs[5].kind != PathSegKind::Close) return std::nullopt;
+  Path four;
+  four.move_to(segs[0].pts[0].x, segs[0].pts[0].y);
+  for (size_t i = 1; i < 4; ++i) {
+    if (segs[i].kind != PathSegKind::LineTo) return std::nullopt;
+    four.line_to(segs[i].pts[0].x, segs[i].pts[0].y);
+  }
+  return four.as_rect();
+}
+
 }  // namespace
 
 std::optional<DeviceShape> device_shape_from_path(const Path& path, const Matrix& m, FillRule rule,
                                                   const Limits& limits) {
   const bool axis_aligned = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
   if (axis_aligned) {
-    if (std::optional<Rect> rect = path.as_rect()) {
+    if (std::optional<Rect> rect = filled_rect(path)) {
       const Rect r = m.transform_rect(*rect);
       if (r.x1 > r.x0 && r.y1 > r.y0) return RectShape{r.x0, r.y0, r.x1, r.y1};
       return std::nullopt;

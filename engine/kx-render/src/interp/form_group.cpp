@@ -1,6 +1,9 @@
 // Transparency groups of forms: the /Group entry read, the BeginGroup that
 // takes the opacity, blend mode and soft mask of where the form is drawn,
-// and the EndGroup that settles whether the group needs a layer at all.
+// and the EndGroup that settles whether the group needs a layer at all (a
+// group that drew nothing is taken out again).
+#include <algorithm>
+
 #include "kx/core/document.h"
 #include "kx/float_to_int.h"
 #include "kx/render/render_interpreter.h"
@@ -62,6 +65,16 @@ RenderInterpreter::OpenGroup RenderInterpreter::begin_form_group(const FormGroup
 
 void RenderInterpreter::end_form_group(const OpenGroup& open) {
   const size_t first = open.begin_index + 1;
+  const auto clips_only = [](const DisplayItem& item) {
+    return item.kind() == DisplayItem::Kind::Clip || item.kind() == DisplayItem::Kind::PopClip;
+  };
+  if (std::all_of(items_.begin() + static_cast<ptrdiff_t>(first), items_.end(), clips_only)) {
+    // Nothing drawn inside: the group would leave every pixel as it is,
+    // but each band would still open it and draw its soft mask.
+    if (group_depth_ > 0) --group_depth_;
+    items_.erase(items_.begin() + static_cast<ptrdiff_t>(open.begin_index), items_.end());
+    return;
+  }
   record_end_group();
   GroupRecord& g = *open.record;
   const size_t inner = items_.size() - 1 - first;

@@ -1,6 +1,7 @@
 // Fills with a Pattern colour: shading patterns prepared under the pattern
 // matrix (with their Background), tiling patterns as a paint of their cell
 // rendered once into a tile, cached per document.
+#include <algorithm>
 #include <cmath>
 
 #include "kx/core/document.h"
@@ -188,10 +189,20 @@ std::shared_ptr<const PatternPaint> RenderInterpreter::tiling_paint(const Object
       return nullptr;
     }
 
+    // A cell smaller than its step draws nothing past its bbox, which
+    // starts the tile: only that corner is drawn and kept (one pixel more
+    // than the bbox covers, against rounding).
+    const auto stored_side = [](bool spills, float extent, float scale, uint32_t side) {
+      if (spills) return side;
+      return static_cast<uint32_t>(std::clamp(std::ceil(double{extent} * scale) + 1, 1.0, static_cast<double>(side)));
+    };
+    const uint32_t sw = stored_side(wide, g.bbox.x1 - g.bbox.x0, sx, tw);
+    const uint32_t sh = stored_side(tall, g.bbox.y1 - g.bbox.y0, sy, th);
     const DisplayItems items = child.finish().items;
-    Canvas canvas = Canvas::create(0, 0, tw, th, anti_alias_);
+    Canvas canvas = Canvas::create(0, 0, sw, sh, anti_alias_);
     canvas.replay(items);
-    Result<std::shared_ptr<const PatternTile>> made = PatternTile::make(tw, th, std::move(canvas).into_pixels());
+    Result<std::shared_ptr<const PatternTile>> made =
+        PatternTile::make_part(tw, th, sw, sh, std::move(canvas).into_pixels());
     if (made) tile = std::move(*made);
   }
   if (key) caches_->insert_pattern_tile(*key, pattern, tile);

@@ -1,6 +1,7 @@
 #include "kx/render/band_raster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -131,13 +132,13 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   const uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
-  const bool parallel = !append && band_lanes(width, height) >= 2;
   const BandUse use = plan_bands(items, rows, bands);
   const bool fill_unused = (params.fill_unused || append) && !over_existing;
-  // The row about to be written; appended first when the buffer is being
+  // The row about to be written; appended first while the buffer is being
   // built (rows come in order then).
+  bool appending = append;
   auto out_row = [&](uint32_t y) {
-    if (append) target.data.resize((size_t{y} + 1) * target.stride);
+    if (appending) target.data.resize((size_t{y} + 1) * target.stride);
     return target.row(y);
   };
   // One output row of background, copied into the rows nothing draws on.
@@ -201,10 +202,32 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
                          params.alpha);
     }
   };
-  if (parallel) {
-    parallel_for(bands, draw_band);
-  } else {
-    for (size_t band = 0; band < bands; ++band) draw_band(band);
+  // Bands are drawn here, in order, while the page proves light: handing
+  // bands to the pool costs more than a light page's whole drawing. Once
+  // the drawing has taken the serial time and what is left looks as long,
+  // the remaining bands are shared among the pool.
+  const bool pool = band_lanes(width, height) >= 2;
+  int64_t used_left = std::count(use.used.begin(), use.used.end(), uint8_t{1});
+  int64_t used_done = 0;
+  const auto start = std::chrono::steady_clock::now();
+  size_t band = 0;
+  for (; band < bands; ++band) {
+    if (pool && used_done != 0 && used_left >= 2) {
+      const auto spent = std::chrono::steady_clock::now() - start;
+      if (spent >= params.serial_time && spent / used_done * used_left >= params.serial_time) break;
+    }
+    draw_band(band);
+    if (use.used[band]) {
+      --used_left;
+      ++used_done;
+    }
+  }
+  if (band < bands) {
+    if (appending) {
+      target.data.resize(size_t{height} * target.stride);
+      appending = false;
+    }
+    parallel_for(bands - band, [&](size_t i) { draw_band(band + i); });
   }
   // Bands skipped after a stop appended nothing: the buffer is still whole.
   if (append) target.data.resize(size_t{height} * target.stride);

@@ -41,46 +41,4 @@ std::vector<SideTask*> side_task_list(const std::vector<std::unique_ptr<SideTask
   return out;
 }
 
-bool page_looks_busy(const Document& doc, const Dict& page, const Dict& resources, uint64_t min_stored_bytes) {
-  // The lengths are read without loading the streams' data.
-  uint64_t total = 0;
-  const auto add_length = [&](const Dict& dict) {
-    if (Result<Object> length = doc.get_resolved(dict, "Length")) {
-      if (const std::optional<int64_t> n = length->as_int(); n && *n > 0) total += static_cast<uint64_t>(*n);
-    }
-  };
-  const auto add = [&](const Object& part) {
-    if (const std::optional<ObjRef> ref = part.as_ref()) {
-      Result<RawStream> raw = doc.raw_stream(ref->num);
-      if (raw && raw->object.is_stream()) add_length(raw->object.as_stream()->dict);
-      return raw && raw->object.is_stream();
-    }
-    if (const Stream* s = part.as_stream()) add_length(s->dict);
-    return part.is_stream();
-  };
-  // Images and forms the page names (their decode or content comes on top
-  // of the page's own), then the content: one stream or an array of them.
-  if (Result<Object> xobjects = doc.get_resolved(resources, "XObject")) {
-    if (const Dict* dict = xobjects->dict_like()) {
-      size_t looked = 0;
-      for (const DictEntry& e : *dict) {
-        if (++looked > kMaxXObjectsWeighed || total >= min_stored_bytes) break;
-        add(e.value);
-      }
-    }
-  }
-  if (total >= min_stored_bytes) return true;
-  const Object* contents = page.get("Contents");
-  if (!contents) return false;
-  if (add(*contents)) return total >= min_stored_bytes;
-  Result<Object> list = doc.resolve(*contents);
-  const Array* parts = list ? list->as_array() : nullptr;
-  if (!parts) return false;
-  for (const Object& part : *parts) {
-    add(part);
-    if (total >= min_stored_bytes) return true;
-  }
-  return false;
-}
-
 }  // namespace kx

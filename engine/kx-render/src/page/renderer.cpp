@@ -55,21 +55,6 @@ Result<Pixmap> empty_page_pixmap(uint32_t width, uint32_t height, ColorKind colo
   return pixmap;
 }
 
-// The pixels the drawing items cover, counted once per item: a measure of
-// the work their bands hold.
-uint64_t drawn_area(std::span<const DisplayItem> items) {
-  uint64_t area = 0;
-  for (const DisplayItem& item : items) {
-    if (const std::optional<IRect> b = item.drawing_bounds(); b && !b->is_empty()) {
-      area += uint64_t(b->width()) * uint64_t(b->height());
-    }
-  }
-  return area;
-}
-
-// Stored content and XObjects from which a page counts as busy.
-constexpr uint64_t kBusyStoredBytes = 16384;
-
 }  // namespace
 
 Error abort_error() { return Error::other("render aborted by the caller"); }
@@ -95,33 +80,21 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   const auto height = static_cast<uint32_t>(area->height());
 
   const uint32_t lanes = band_lanes(width, height);
-  const uint32_t rows = options.band_rows != 0 ? options.band_rows : band_rows_for(width, height, lanes);
+  // Bands as tall as a one-thread render's: the page is drawn exactly as
+  // it would be there until its drawing proves long enough for the pool.
+  const uint32_t rows = options.band_rows != 0 ? options.band_rows : band_rows_for(width, height, 1);
   const uint64_t r = std::max<uint32_t>(rows, 1);
   const uint64_t bands = (height + r - 1) / r;
   const uint64_t buffers = std::min<uint64_t>(height, r) * width * std::min<uint64_t>(lanes, bands) * 4;
   const uint32_t channels = (gray ? 1 : 3) + (options.alpha ? 1 : 0);
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 
-  // Drawn in one lane, the page's rows are appended as the bands write
-  // them, so the buffer is never cleared first. A page that could be drawn
-  // in several lanes is decided at the first batch of items: a light
-  // recording is drawn in one lane all the same (clearing the buffer would
-  // cost more than the lanes save); a heavy one gets a cleared buffer,
-  // made on a pool thread while the content is recorded when the page
-  // looks busy.
-  bool append = lanes <= 1;
-  bool decided = append;
-  std::optional<Result<Pixmap>> made;
-  const auto make = [&](bool rows_appended) {
-    made.emplace(rows_appended ? empty_page_pixmap(width, height, options.color, options.alpha, limits_)
-                               : Pixmap::create_limited(width, height, options.color, options.alpha, limits_));
-    if (*made) (*made)->xres = (*made)->yres = resolution(options);
-  };
-  SideTask make_cleared([&] { make(false); });
-  if (append) {
-    make(true);
-    if (!*made) return made->error();
-  }
+  // The page's rows are appended as the bands write them, so the buffer is
+  // never cleared first.
+  Result<Pixmap> made = empty_page_pixmap(width, height, options.color, options.alpha, limits_);
+  if (!made) return made.error();
+  made->xres = made->yres = resolution(options);
+  Pixmap& pixmap = *made;
 
   const Matrix render = Matrix::concat(device, Matrix::translate(static_cast<float>(-area->x0),
                                                                  static_cast<float>(-area->y0)));
@@ -143,7 +116,7 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   // alpha target is already the transparent background.
   params.fill_unused = !options.alpha;
   params.monitor = options.monitor.get();
-  params.append_rows = append;
+  params.append_rows = true;
   bool drawn_before = false;
   bool bands_stopped = false;
   // A Gray page holds its items to the end: its bands are reduced from
@@ -151,15 +124,7 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   if (!gray) {
     interp.set_flush_sink([&](DisplayItems batch) {
       if (bands_stopped) return;
-      if (!decided) {
-        decided = true;
-        make_cleared.run_or_wait();
-      }
-      if (!made || !*made) {
-        bands_stopped = true;
-        return;
-      }
-      bands_stopped = !rasterise_in_bands(params, batch, **made, drawn_before);
+      bands_stopped = !rasterise_in_bands(params, batch, pixmap, drawn_before);
       drawn_before = true;
     });
   }
@@ -167,11 +132,7 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   // The page's fonts load on idle pool threads while the recording runs;
   // the recording waits only for a font it needs that is still loading.
   const std::vector<std::unique_ptr<SideTask>> font_loads = font_preload_tasks(doc_, caches_, page->resources);
-  std::vector<SideTask*> side;
-  if (!append && page_looks_busy(*doc_, page->dict, page->resources, kBusyStoredBytes)) {
-    side.push_back(&make_cleared);
-  }
-  for (SideTask* task : side_task_list(font_loads)) side.push_back(task);
+  const std::vector<SideTask*> side = side_task_list(font_loads);
 
   auto reader = std::make_shared<DecodeReader>(std::move(*content));
   const Object resources = Object::from_dict(page->resources);
@@ -188,22 +149,9 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
         if (!interp.aborted() && !bands_stopped) recording = interp.finish();
       },
       side);
-  if (made && !*made) return made->error();
   if (interp.aborted() || bands_stopped) return abort_error();
-  if (!decided) {
-    if (!make_cleared.taken() && drawn_area(recording.items) <= uint64_t{width} * height / 4) {
-      append = true;
-      params.append_rows = true;
-      make(true);
-    } else {
-      make_cleared.run_or_wait();
-    }
-  }
-  if (!made) return Error::limit("cannot allocate the page pixmap");
-  if (!*made) return made->error();
-  Pixmap pixmap = std::move(**made);
   if (!rasterise_in_bands(params, recording.items, pixmap, drawn_before)) return abort_error();
-  return pixmap;
+  return std::move(pixmap);
 }
 
 Result<Pixmap> render_page_once(std::shared_ptr<const Document> doc, uint64_t index, const RenderOptions& options) {

@@ -54,6 +54,35 @@ TEST(DeviceShapeFromPath, RectanglesStayRectanglesOnlyUnderAxisAlignedMatrices) 
   EXPECT_FALSE(device_shape_from_path(Path{}, Matrix::identity(), FillRule::NonZero, Limits{}));
 }
 
+TEST(DeviceShapeFromPath, FourSidesWithALineBackToTheStartAreARectangle) {
+  // Page-sized clips are often written as four lines and a fifth back to
+  // the start: as a rectangle they need no coverage sweep in every band.
+  const auto path = [](std::initializer_list<Point> points, bool close) {
+    Path p;
+    p.move_to(points.begin()->x, points.begin()->y);
+    for (auto it = points.begin() + 1; it != points.end(); ++it) p.line_to(it->x, it->y);
+    if (close) p.close();
+    return p;
+  };
+  const struct {
+    const char* name;
+    Path path;
+    bool rect;
+  } cases[] = {
+      {"fifth line back, closed", path({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}}, true), true},
+      {"fifth line back, open", path({{0, 0}, {0, 10}, {20, 10}, {20, 0}, {0, 0}}, false), true},
+      {"fifth line elsewhere", path({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 5}}, true), false},
+      {"slanted side", path({{0, 0}, {20, 1}, {20, 10}, {0, 10}, {0, 0}}, true), false},
+  };
+  for (const auto& c : cases) {
+    const auto shape = device_shape_from_path(c.path, Matrix::scale(2, 2), FillRule::EvenOdd, Limits{});
+    ASSERT_TRUE(shape) << c.name;
+    const auto* rect = std::get_if<RectShape>(&*shape);
+    ASSERT_EQ(rect != nullptr, c.rect) << c.name;
+    if (rect) EXPECT_EQ((Rect{rect->x0, rect->y0, rect->x1, rect->y1}), (Rect{0, 0, 40, 20})) << c.name;
+  }
+}
+
 TEST(DisplayRecording, WhatFillsRecord) {
   struct Case {
     const char* content;

@@ -53,6 +53,9 @@ TEST(FormGroups, RecordAndItems) {
        "a clip left open closes inside the group"},
       {"q 0 0 10 10 re W n 0 0 5 5 re f", plain, "", "CBCFPNP", 255, false, false, false,
        "an unbalanced q closes inside the group"},
+      {"q Q", plain, "/SM gs", "CP", 0, false, false, false, "nothing drawn: no group, though masked"},
+      {"0 0 10 10 re W n q 0 0 5 5 re W n Q", iso, "/Half gs", "CP", 0, false, false, false,
+       "clips alone draw nothing: no group"},
   };
   for (const auto& c : cases) {
     InterpRun r(group_form(c.content, c.group));

@@ -20,10 +20,11 @@ std::string pattern(uint32_t num, std::string_view entries, std::string_view con
 
 // /T red lower-left quarter of a 10 x 10 cell; /U the same uncoloured (its
 // own green ignored); /Self fills with itself; /Mul fills with Multiply;
-// /Wide spills over its step; /Rot is /T rotated, /Quarter a quarter turn.
+// /Wide spills over its step; /Rot is /T rotated, /Quarter a quarter turn;
+// /Far is /T with its cells 40 x 30 apart.
 const std::string kObjects =
     "{{object 3 0}} << /Pattern << /T 4 0 R /U 5 0 R /Self 6 0 R /Mul 7 0 R /Wide 8 0 R /Rot 9 0 R "
-    "/Quarter 10 0 R /Big 11 0 R /Tiny 12 0 R /P20 20 0 R >> /ColorSpace << /P [/Pattern /DeviceRGB] >> "
+    "/Quarter 10 0 R /Big 11 0 R /Tiny 12 0 R /Far 13 0 R /P20 20 0 R >> /ColorSpace << /P [/Pattern /DeviceRGB] >> "
     "/ExtGState << /None << /ca 0 >> /M << /BM /Multiply >> >> >> endobj\n" +
     pattern(4, "/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", "1 0 0 rg 0 0 5 5 re f") +
     pattern(5, "/PaintType 2 /BBox [0 0 10 10] /XStep 10 /YStep 10", "0 1 0 rg 0 0 5 5 re f") +
@@ -38,7 +39,8 @@ const std::string kObjects =
     pattern(11, "/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Matrix [1000 0 0 1000 0 0]",
             "1 0 0 rg 0 0 5 5 re f") +
     pattern(12, "/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Matrix [0.03 0 0 0.03 0 0]",
-            "1 0 0 rg 0 0 5 5 re f");
+            "1 0 0 rg 0 0 5 5 re f") +
+    pattern(13, "/PaintType 1 /BBox [0 0 10 10] /XStep 40 /YStep 30", "1 0 0 rg 0 0 5 5 re f");
 
 std::vector<uint8_t> draw(const DisplayItems& items) {
   Canvas canvas = Canvas::create(0, 0, 100, 100, true, 0xFFFFFFFF);
@@ -174,6 +176,20 @@ TEST(TilingPattern, CellsSpillingOverTheStepWrapIntoTheTile) {
   const std::vector<uint8_t> p = draw(r.interp->finish().items);
   EXPECT_EQ(rgb_at(p, 43, 5), kBlue);  // 12..14 of the cell before lands on 2..4
   EXPECT_EQ(rgb_at(p, 47, 5), kWhite);
+}
+
+TEST(TilingPattern, CellsFarApartKeepOnlyTheirBBoxCorner) {
+  InterpRun r(kObjects);
+  r.run("/Pattern cs /Far scn 0 0 100 100 re f");
+  ASSERT_EQ(item_kinds(r.interp->items()), "F");
+  const PatternTile& tile = *fill_of(r.interp->items()[0]).paint.pattern()->tile;
+  EXPECT_EQ(std::array({tile.width, tile.height}), std::array({40u, 30u}));
+  EXPECT_EQ(std::array({tile.stored_width, tile.stored_height}), std::array({11u, 11u}));
+  const std::vector<uint8_t> p = draw(r.interp->finish().items);
+  for (const auto& [x, y] : {std::pair{2, 2}, {42, 2}, {82, 62}}) EXPECT_EQ(rgb_at(p, x, y), kRed) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{7, 2}, {12, 2}, {2, 12}, {47, 32}, {99, 99}}) {
+    EXPECT_EQ(rgb_at(p, x, y), kWhite) << x << "," << y;
+  }
 }
 
 TEST(TilingPattern, TileSizeSamplingAndCache) {

@@ -231,6 +231,17 @@ TEST(RasteriseInBands, LargePagesOnThePoolMatchOneBand) {
   p.band_rows = 37;
   EXPECT_EQ(draw(items, kW, kH, p).data, one.data);
   EXPECT_GE(band_lanes(kW, kH), std::min<uint32_t>(2, static_cast<uint32_t>(worker_thread_count())));
+  // No serial time: the bands after the first drawn one go to the pool at
+  // once, also when the rows were being appended to an empty buffer.
+  p.serial_time = std::chrono::nanoseconds(0);
+  EXPECT_EQ(draw(items, kW, kH, p).data, one.data);
+  p.fill_unused = true;
+  p.append_rows = true;
+  Pixmap built = Pixmap::create(kW, 0, ColorKind::rgb(), false).value();
+  built.height = kH;
+  built.data.reserve(one.data.size());
+  EXPECT_TRUE(rasterise_in_bands(p, items, built, false));
+  EXPECT_EQ(built.data, one.data);
 }
 
 }  // namespace

@@ -200,6 +200,48 @@ TEST(PatternPaintTest, SmoothWrapsNeighbours) {
   EXPECT_EQ(sample(Paint(pattern({1, 0, 0, 1, 7.5f, 0}, true)), 0, 0, 1)[0][0], 4);
 }
 
+TEST(PatternPaintTest, StoredPartSamplesAsTheWholeTileWithClearRest) {
+  // An 8 x 4 tile whose pixels outside its top-left 3 x 2 are clear, kept
+  // whole and kept as that part only: every sampling road gives the same.
+  std::vector<uint8_t> whole(8 * 4 * 4, 0), part;
+  for (uint8_t r = 0; r < 2; ++r) {
+    for (uint8_t c = 0; c < 3; ++c) {
+      const std::array<uint8_t, 4> px{static_cast<uint8_t>(40 * c + 10), static_cast<uint8_t>(60 * r + 5), 7, 255};
+      std::copy(px.begin(), px.end(), whole.begin() + (r * 8 + c) * 4);
+      part.insert(part.end(), px.begin(), px.end());
+    }
+  }
+  const auto paint_of = [](std::shared_ptr<const PatternTile> tile, const Matrix& inverse, bool smooth) {
+    auto pp = std::make_shared<PatternPaint>();
+    pp->tile = std::move(tile);
+    pp->inverse = inverse;
+    pp->smooth = smooth;
+    return Paint(std::shared_ptr<const PatternPaint>(std::move(pp)));
+  };
+  const std::shared_ptr<const PatternTile> full = *PatternTile::make(8, 4, whole);
+  const std::shared_ptr<const PatternTile> kept = *PatternTile::make_part(8, 4, 3, 2, part);
+  EXPECT_EQ(kept->bytes.size(), 3u * 2 * 4);
+  struct Case {
+    const char* road;
+    Matrix inverse;
+    bool smooth;
+  } cases[] = {
+      {"unscaled block copies", Matrix::identity(), false},
+      {"scaled along the row", {0.5f, 0, 0, 1, 0, 0}, false},
+      {"rotated, per pixel", {0, 1, 1, 0, 0, 0}, false},
+      {"smooth", {0.7f, 0.2f, -0.2f, 0.7f, 0.3f, 0}, true},
+  };
+  for (const Case& c : cases) {
+    for (int32_t y = -5; y < 9; ++y) {
+      EXPECT_EQ(sample(paint_of(kept, c.inverse, c.smooth), -11, y, 30),
+                sample(paint_of(full, c.inverse, c.smooth), -11, y, 30))
+          << c.road << " row " << y;
+    }
+  }
+  EXPECT_FALSE(PatternTile::make_part(8, 4, 9, 2, std::vector<uint8_t>(9 * 2 * 4)).ok());
+  EXPECT_FALSE(PatternTile::make_part(8, 4, 0, 2, {}).ok());
+}
+
 std::shared_ptr<const ShadingPaint> shading(std::variant<ShadingPaint::Axial, ShadingPaint::Radial, ShadingPaint::Raster> g,
                                             size_t entries, bool extend,
                                             std::optional<std::array<uint8_t, 3>> background = std::nullopt) {

@@ -1,8 +1,11 @@
 // Rasterising a recording into a pixmap in horizontal bands: each band
-// owns its canvas and writes only its rows, in parallel on the worker pool
-// when the page is large. Bands that no drawing item reaches are not drawn.
+// owns its canvas and writes only its rows, the later ones in parallel on
+// the worker pool when the page is large and its drawing long. Bands that
+// no drawing item reaches are not drawn.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -11,6 +14,10 @@
 #include "kx/render/render_monitor.h"
 
 namespace kx {
+
+// The drawing time past which a large page's bands pay for the pool's
+// hand-offs.
+inline constexpr std::chrono::nanoseconds kSerialBandTime = std::chrono::milliseconds(3);
 
 struct BandParams {
   // The pixel a new band canvas starts from, as R, G, B, A.
@@ -26,9 +33,12 @@ struct BandParams {
   RenderMonitor* monitor = nullptr;
   // Without `over_existing`: the target holds no bytes yet, only capacity
   // for its rows, and every row is appended in order as it is written
-  // (bands are then drawn one after another on the calling thread). This
-  // spares clearing a buffer that is about to be overwritten.
+  // while bands are drawn on the calling thread. This spares clearing a
+  // buffer that is about to be overwritten.
   bool append_rows = false;
+  // How long bands are drawn on the calling thread before the rest, when
+  // about as long, is shared among the worker pool (large pages only).
+  std::chrono::nanoseconds serial_time = kSerialBandTime;
 };
 
 // How many bands of a w x h page are worth running at once: 1 for a small

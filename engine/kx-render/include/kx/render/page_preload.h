@@ -35,12 +35,4 @@ std::vector<std::unique_ptr<SideTask>> font_preload_tasks(std::shared_ptr<const 
 // The tasks' addresses, for run_beside.
 std::vector<SideTask*> side_task_list(const std::vector<std::unique_ptr<SideTask>>& tasks);
 
-// XObjects of a page weighed by page_looks_busy at most.
-inline constexpr size_t kMaxXObjectsWeighed = 32;
-
-// Whether a page is likely to keep its recording busy for a while: its
-// content streams and the XObjects its resources name (the first 32) store
-// `min_stored_bytes` or more together, by their /Length.
-bool page_looks_busy(const Document& doc, const Dict& page, const Dict& resources, uint64_t min_stored_bytes);
-
 }  // namespace kx

@@ -76,14 +76,26 @@ class ImagePaint {
 // the image over more than 65536 columns.
 std::optional<ColumnTable> build_column_table(const Matrix& inverse, uint32_t image_width);
 
-// A tile of premultiplied RGBA pixels repeated over the plane.
+// A tile of premultiplied RGBA pixels repeated over the plane, width by
+// height a repeat. Only its top-left stored_width by stored_height pixels
+// are kept; the rest is transparent (a small cell far apart from the next
+// keeps its own pixels, not the whole gap).
 struct PatternTile {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint8_t> bytes;  // width * height * 4
+  uint32_t stored_width = 0;
+  uint32_t stored_height = 0;
+  std::vector<uint8_t> bytes;  // stored_width * stored_height * 4
 
   static Result<std::shared_ptr<const PatternTile>> make(uint32_t width, uint32_t height,
                                                          std::vector<uint8_t> bytes);
+  // A tile keeping only its top-left stored part (at most the whole tile).
+  static Result<std::shared_ptr<const PatternTile>> make_part(uint32_t width, uint32_t height, uint32_t stored_width,
+                                                              uint32_t stored_height, std::vector<uint8_t> bytes);
+
+  // Pixel (col, row) of one repeat: its four bytes, transparent outside
+  // the stored part.
+  const uint8_t* pixel(uint32_t col, uint32_t row) const;
 };
 
 struct PatternPaint {
