@@ -18,6 +18,9 @@ struct Limits {
   // Decoded bytes that the concurrent decodes of one document hold at once
   // (one decode alone may go past it up to its own cap).
   uint64_t decode_budget = uint64_t{512} << 20;
+  // Clips: the bytes of clip masks one canvas (a band of a page, a soft
+  // mask, a pattern tile) holds at once; deeper nesting fails the render.
+  uint64_t clip_mask_bytes = uint64_t{256} << 20;
 
   static constexpr Limits defaults() { return Limits{}; }
 
