@@ -5,8 +5,19 @@
 
 namespace kx {
 
+namespace {
+
+// Room for `n` more segments, growing geometrically: a reserve of exactly
+// the size needed reallocates at every call, and a path built by a million
+// calls would copy itself a million times.
+void reserve_more(std::vector<PathSeg>& segs, size_t n) {
+  if (segs.capacity() - segs.size() < n) segs.reserve(std::max(segs.size() + n, 2 * segs.capacity()));
+}
+
+}  // namespace
+
 void Path::add_rect(float x, float y, float w, float h) {
-  segs_.reserve(segs_.size() + 5);
+  reserve_more(segs_, 5);
   move_to(x, y);
   line_to(x + w, y);
   line_to(x + w, y + h);
@@ -23,7 +34,7 @@ Path Path::transformed(const Matrix& m) const {
 void Path::extend_transformed(const Path& other, const Matrix& m) {
   // Reserve first and walk by index: `other` may be this very path.
   const size_t n = other.segs_.size();
-  segs_.reserve(segs_.size() + n);
+  reserve_more(segs_, n);
   for (size_t i = 0; i < n; ++i) segs_.push_back(other.segs_[i].transform(m));
 }
 

@@ -198,7 +198,7 @@ void Frame::finish(const Error* failure) noexcept {
   finished_ = true;
   OpGuard mine = t_guard;
   t_guard = saved_;
-  if (!failure || failure->kind() != ErrorKind::Internal || !mine.armed) return;
+  if (!failure || (failure->kind() != ErrorKind::Internal && !is_out_of_memory(*failure)) || !mine.armed) return;
   // The failed call may have left operations of its own open; take back
   // what they changed. A failure while doing so leaves nothing better to do.
   try {

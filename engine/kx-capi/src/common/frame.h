@@ -11,7 +11,8 @@
 //   }
 //
 // Errors are values all the way to the wrapper; an exception escaping the
-// body is an internal failure (code 12), never a crash of the caller.
+// body is an internal failure (code 12), or the limit error (code 5, "out of
+// memory") when memory ran out, never a crash of the caller.
 #pragma once
 
 #include <climits>
@@ -24,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "kx/render/contained_render.h"
 #include "kx/result.h"
 #include "kxengine.h"
 
@@ -100,8 +102,8 @@ struct DocPage {
 // One exported call. Construction takes the thread's guard record and leaves
 // it unarmed for this call; finish() puts it back (calls nest: a callback
 // may call exported functions on the same thread) and, when the call ended
-// in an internal failure, cuts the guarded document's operations back to the
-// depth they had when the guard was armed.
+// in an internal failure or ran out of memory, cuts the guarded document's
+// operations back to the depth they had when the guard was armed.
 class Frame {
  public:
   Frame();
@@ -127,12 +129,15 @@ class Frame {
 // one with no text (which allocates nothing).
 Error contained_error(const char* what) noexcept;
 
-// Runs the body with failures contained: a C++ exception becomes an internal
-// error ("unknown panic" when it carries no text).
+// Runs the body with failures contained: running out of memory becomes the
+// memory-limit error, any other C++ exception an internal error ("unknown
+// panic" when it carries no text).
 template <class R, class F>
 R run_contained(Frame& frame, F& body) noexcept {
   try {
     return body(frame);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_error();
   } catch (const std::exception& e) {
     return contained_error(e.what());
   } catch (...) {

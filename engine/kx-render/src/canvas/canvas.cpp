@@ -20,6 +20,11 @@ bool Canvas::stop_now() {
   return stopped_;
 }
 
+void Canvas::fail(Error error) {
+  if (!failure_) failure_ = std::move(error);
+  stopped_ = true;
+}
+
 Canvas Canvas::create(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias, uint32_t fill) {
   Canvas c(x, y, width, height, anti_alias);
   Layer base;
@@ -72,7 +77,9 @@ void Canvas::allocate(Layer& layer) {
 }
 
 void Canvas::pop_clip() {
-  if (clips_.size() >= 2) clips_.pop_back();
+  if (clips_.size() < 2) return;
+  clip_mask_bytes_ -= clips_.back().mask.size();
+  clips_.pop_back();
 }
 
 void Canvas::note_layer_bytes() {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "kx/render/canvas.h"
 #include "rect_coverage.h"
@@ -40,6 +41,15 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
 
   const size_t w = static_cast<size_t>(r.width());
   const size_t h = static_cast<size_t>(r.height());
+  // Each nested clip with a mask holds one: thousands of them over a page
+  // would take gigabytes.
+  if (clip_mask_bytes_ + w * h > clip_mask_limit_) {
+    fail(Error::limit("clip masks need more than " + std::to_string(clip_mask_limit_) + " bytes (" +
+                      std::to_string(clips_.size()) + " clips nested)"));
+    clips_.push_back(ClipEntry{{}, false, IRect::zero()});
+    return;
+  }
+  clip_mask_bytes_ += w * h;
   ClipEntry entry{std::vector<uint8_t>(w * h, 0), true, r};
   uint8_t* mask = entry.mask.data();
 
@@ -65,7 +75,10 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
     }
   } else {
     const auto& ps = std::get<PathShape>(shape);
-    add_edges_in_area(raster_, *ps.edges, r);
+    if (!add_edges_in_area(raster_, *ps.edges, r, [this] { return stop_now(); })) {
+      clips_.push_back(std::move(entry));  // keeps the pushes and pops paired
+      return;
+    }
     for (uint32_t row = 0; row < h; ++row) {
       std::optional<CoverageSpan> span = raster_.sweep_row(row, ps.rule);
       if (!span) continue;

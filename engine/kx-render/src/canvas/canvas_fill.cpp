@@ -131,7 +131,7 @@ void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) 
 }
 
 void Canvas::fill_path(const PathShape& s, const IRect& area, SpanContext& ctx) {
-  add_edges_in_area(raster_, *s.edges, area);
+  if (!add_edges_in_area(raster_, *s.edges, area, [this] { return stop_now(); })) return;
   const uint32_t h = static_cast<uint32_t>(area.height());
   const bool watch = watches_rows(ctx);
   for (uint32_t row = 0; row < h; ++row) {

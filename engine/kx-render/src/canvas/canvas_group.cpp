@@ -169,7 +169,9 @@ std::optional<size_t> Canvas::soft_mask(const std::shared_ptr<const SoftMask>& m
   // A long mask (a large mesh in its group) looks at the render's stop too,
   // and a stop inside it stops this canvas.
   mask_canvas.watch_stop(stop_);
+  mask_canvas.set_clip_mask_limit(clip_mask_limit_);
   if (m->draw) m->draw(mask_canvas);
+  if (mask_canvas.failure()) fail(*mask_canvas.failure());
   if (mask_canvas.stopped()) stopped_ = true;
   std::vector<uint8_t> pixels = std::move(mask_canvas).into_pixels();
 

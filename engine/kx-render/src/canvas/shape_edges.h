@@ -22,18 +22,31 @@ inline const uint8_t* mask_row(const MaskShape& m, int32_t y, int32_t x) {
   return m.mask->bytes.data() + static_cast<size_t>(y - m.y) * m.mask->width + static_cast<size_t>(x - m.x);
 }
 
+// Edges added between two looks at the render's stop.
+inline constexpr size_t kEdgesPerStopLook = 65536;
+
 // Resets the rasteriser to `area` and adds the edges that reach its rows,
 // x relative to its left side; rows keep their device y, so that a band
-// rasterises its rows exactly as the whole page does.
-inline void add_edges_in_area(CoverageRaster& raster, const EdgeList& list, const IRect& area) {
+// rasterises its rows exactly as the whole page does. A path of millions
+// of edges asks `stop` every kEdgesPerStopLook edges; false when it said
+// stop, the rasteriser then holding part of the path.
+template <class Stop>
+bool add_edges_in_area(CoverageRaster& raster, const EdgeList& list, const IRect& area, Stop&& stop) {
   raster.reset(static_cast<uint32_t>(area.width()), static_cast<uint32_t>(area.height()), area.y0);
   const float top = static_cast<float>(area.y0);
   const float bottom = static_cast<float>(area.y1);
   const float left = static_cast<float>(area.x0);
-  for (const Edge& e : list.edges) {
-    if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
-    raster.add_line(e.x0 - left, e.y0, e.x1 - left, e.y1);
+  const std::vector<Edge>& edges = list.edges;
+  for (size_t start = 0; start < edges.size(); start += kEdgesPerStopLook) {
+    if (start != 0 && stop()) return false;
+    const size_t end = std::min(edges.size(), start + kEdgesPerStopLook);
+    for (size_t i = start; i < end; ++i) {
+      const Edge& e = edges[i];
+      if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
+      raster.add_line(e.x0 - left, e.y0, e.x1 - left, e.y1);
+    }
   }
+  return true;
 }
 
 }  // namespace kx

@@ -33,6 +33,7 @@ struct BandJob {
   bool over_existing = false;
   bool bgra = false;
   RenderMonitor* monitor = nullptr;
+  uint64_t clip_mask_bytes = 0;
   std::optional<BandStop> stop;
   std::atomic<uint32_t> done{0};
 };
@@ -87,6 +88,7 @@ void draw_band(BandJob& job, uint32_t index) {
       canvas.emplace(Canvas::create(band.x0, band.y0, width, rows, antialias, flags.alpha ? 0u : 0xFFFFFFFFu));
     }
     canvas->set_overprint_simulation(flags.overprint_preview);
+    canvas->set_clip_mask_limit(job.clip_mask_bytes);
     // A band stopped part-way leaves the target's rows as they were.
     if (!replay_unless_stopped(*canvas, job.items, &kept, *job.stop)) return;
     const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
@@ -114,7 +116,8 @@ uint32_t list_band_rows(uint32_t width, uint32_t height) {
 
 Status render_items_in_bands(std::span<const DisplayItem> items, const BandItemIndex* index,
                              std::pair<int32_t, int32_t> origin, Pixmap& target, const RenderFlags& flags,
-                             bool over_existing, const std::shared_ptr<RenderMonitor>& monitor, bool bgra) {
+                             bool over_existing, const std::shared_ptr<RenderMonitor>& monitor, bool bgra,
+                             uint64_t clip_mask_bytes) {
   if (target.width == 0 || target.height == 0) return ok_status();
   std::optional<BandItemIndex> own;
   if (!index) index = &own.emplace(items);
@@ -130,12 +133,14 @@ Status render_items_in_bands(std::span<const DisplayItem> items, const BandItemI
   job.over_existing = over_existing;
   job.bgra = bgra;
   job.monitor = monitor.get();
+  job.clip_mask_bytes = clip_mask_bytes;
   job.stop.emplace(monitor.get());
   if (band_lanes(target.width, target.height) >= 2 && job.bands >= 2) {
     parallel_for(job.bands, [&](size_t i) { draw_band(job, static_cast<uint32_t>(i)); });
   } else {
     for (uint32_t i = 0; i < job.bands; ++i) draw_band(job, i);
   }
+  if (std::optional<Error> failure = job.stop->failure()) return *failure;
   if (job.stop->seen()) {
     if (monitor) monitor->mark_aborted();
     return abort_error();

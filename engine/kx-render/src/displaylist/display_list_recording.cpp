@@ -97,7 +97,8 @@ Status DisplayList::draw_direct(const Matrix& full, const IRect& placement, Pixm
   KX_TRY_ASSIGN(Recorded recorded,
                 record_items(m, clip, !flags.no_antialias, flags.overprint_preview, annotations, monitor));
   if (recorded.aborted) return abort_error();
-  return render_items_in_bands(recorded.items, nullptr, {0, 0}, target, flags, over_existing, monitor, bgra);
+  return render_items_in_bands(recorded.items, nullptr, {0, 0}, target, flags, over_existing, monitor, bgra,
+                               limits_.clip_mask_bytes);
 }
 
 Status DisplayList::recording(const Matrix& full, const IRect& device, const IRect& placement, Pixmap& target,
@@ -197,7 +198,8 @@ Status DisplayList::recording(const Matrix& full, const IRect& device, const IRe
     const std::pair<int32_t, int32_t> origin{
         to_i32(static_cast<double>(placement.x0) - fe - kept->origin.first),
         to_i32(static_cast<double>(placement.y0) - ff - kept->origin.second)};
-    return render_items_in_bands(kept->items, kept->index.get(), origin, target, flags, over_existing, monitor, bgra);
+    return render_items_in_bands(kept->items, kept->index.get(), origin, target, flags, over_existing, monitor, bgra,
+                                 limits_.clip_mask_bytes);
   }
   if (made_here && cell->error) return *cell->error;
   return draw_direct(full, placement, target, flags, annotations, monitor, over_existing, bgra);

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 
 #include "kx/core/worker_pool.h"
+#include "kx/render/contained_render.h"
 #include "kx/render/pixel_layout.h"
 #include "kx/render/renderer.h"
 
@@ -33,18 +32,6 @@ void fill_white(std::vector<uint8_t>& data) {
 uint32_t resolution_of(const Matrix& m) {
   const double dpi = std::round(72.0 * std::sqrt(std::fabs(double{m.a} * m.d - double{m.b} * m.c)));
   return static_cast<uint32_t>(std::clamp(std::isnan(dpi) ? 1.0 : dpi, 1.0, 1000000.0));
-}
-
-// Runs `body`, turning anything thrown into an Internal error (the panic of a render).
-template <class T, class Body>
-Result<T> contained(Body&& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    return Error::internal(e.what());
-  } catch (...) {
-    return Error::internal("unknown panic");
-  }
 }
 
 }  // namespace
@@ -86,17 +73,17 @@ Result<Pixmap> render_display_list_into(const DisplayListPtr& list, const Matrix
 
 Result<Pixmap> render_display_list(const DisplayListPtr& list, const Matrix& m, std::optional<IRect> clip,
                                    const RenderFlags& flags, std::shared_ptr<RenderMonitor> monitor) {
-  return contained<Pixmap>([&] { return render_display_list_into(list, m, clip, flags, monitor, false); });
+  return contain_render<Pixmap>([&] { return render_display_list_into(list, m, clip, flags, monitor, false); });
 }
 
 Result<Pixmap> render_display_list_bgra(const DisplayListPtr& list, const Matrix& m, std::optional<IRect> clip,
                                         const RenderFlags& flags, std::shared_ptr<RenderMonitor> monitor) {
-  return contained<Pixmap>([&] { return render_display_list_into(list, m, clip, flags, monitor, true); });
+  return contain_render<Pixmap>([&] { return render_display_list_into(list, m, clip, flags, monitor, true); });
 }
 
 Status render_display_list_over(const DisplayListPtr& list, const Matrix& m, Pixmap& target, const RenderFlags& flags,
                                 std::shared_ptr<RenderMonitor> monitor) {
-  return contained<void>([&]() -> Status {
+  return contain_render<void>([&]() -> Status {
     if (!list) return Error::invalid_argument("no display list");
     KX_TRY_ASSIGN(auto full, list->device_matrix(m));
     KX_TRY_ASSIGN(IRect device, device_box(full.second, full.first));

@@ -55,7 +55,7 @@ std::optional<Rect> filled_rect(const Path& path) {
 }  // namespace
 
 std::optional<DeviceShape> device_shape_from_path(const Path& path, const Matrix& m, FillRule rule,
-                                                  const Limits& limits) {
+                                                  const Limits& limits, const FlattenScope& scope) {
   const bool axis_aligned = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
   if (axis_aligned) {
     if (std::optional<Rect> rect = filled_rect(path)) {
@@ -64,7 +64,7 @@ std::optional<DeviceShape> device_shape_from_path(const Path& path, const Matrix
       return std::nullopt;
     }
   }
-  Result<EdgeList> edges = flatten_path(path.segments(), m, limits);
+  Result<EdgeList> edges = flatten_path(path.segments(), m, limits, scope);
   if (!edges || edges->edges.empty()) return std::nullopt;
   return PathShape{std::make_shared<const EdgeList>(std::move(*edges)), rule};
 }

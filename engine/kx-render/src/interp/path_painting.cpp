@@ -13,10 +13,11 @@ void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool c
   // A content sink takes reports, not paint: nothing is painted or clipped.
   if (hidden_depth_ == 0 && !sink_ && !path.empty()) {
     if (fill && stroke && fill_and_stroke_interact()) {
-      fill_and_stroke_group(device_shape_from_path(path, state_.ctm, rule, doc_->limits()), stroke_outline(path));
+      fill_and_stroke_group(device_shape_from_path(path, state_.ctm, rule, doc_->limits(), flatten_scope()),
+                            stroke_outline(path));
     } else {
       if (fill) {
-        if (auto shape = device_shape_from_path(path, state_.ctm, rule, doc_->limits())) {
+        if (auto shape = device_shape_from_path(path, state_.ctm, rule, doc_->limits(), flatten_scope())) {
           fill_shape(std::move(*shape), false, state_.fill_alpha);
         }
       }
@@ -31,8 +32,12 @@ void RenderInterpreter::paint_path(bool fill, bool stroke, bool even_odd, bool c
   pending_clip_ = PendingClip::None;
   if (clip != PendingClip::None && !sink_) {
     push_clip(device_shape_from_path(path, state_.ctm, clip == PendingClip::EvenOdd ? FillRule::EvenOdd : FillRule::NonZero,
-                                     doc_->limits()));
+                                     doc_->limits(), flatten_scope()));
   }
+}
+
+FlattenScope RenderInterpreter::flatten_scope() {
+  return {to_rect(device_rect_), [this] { return stop_requested(); }};
 }
 
 std::optional<Paint> RenderInterpreter::paint_of(const ColorState& colour) {

@@ -30,11 +30,24 @@ void merge_mask(CoverageMask& area, const MaskShape& glyph) {
 
 }  // namespace
 
+void RenderInterpreter::start_text_clip() {
+  if (!text_clip_.outlines) text_clip_.outlines.emplace(max_path_edges(doc_->limits()), to_rect(device_rect_));
+}
+
+void RenderInterpreter::add_text_clip_outline(const Path& outline, const Matrix& device) {
+  start_text_clip();
+  EdgeBuilder& edges = *text_clip_.outlines;
+  for (const PathSeg& seg : outline.segments()) {
+    if (edges.exceeded()) return;  // the clip is lost already
+    edges.add_segment(seg, device);
+  }
+}
+
 void RenderInterpreter::end_text_clip() {
   if (sink_) sink_->on_text_end();
   TextClip clip = std::exchange(text_clip_, TextClip{});
-  if (!clip.path || sink_) return;
-  Result<EdgeList> flattened = flatten_path(clip.path->segments(), Matrix::identity(), doc_->limits());
+  if (!clip.outlines || sink_) return;
+  Result<EdgeList> flattened = std::move(*clip.outlines).finish();
   const bool has_edges = flattened && !flattened->edges.empty();
   if (clip.masks.empty()) {
     if (!has_edges) return push_clip(std::nullopt);

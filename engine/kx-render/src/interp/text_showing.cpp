@@ -87,13 +87,15 @@ void RenderInterpreter::apply_tj_number(float n) {
 void RenderInterpreter::show_text(Bytes text) {
   const RenderFontPtr font = state_.font;  // held: a Type 3 glyph may change the state's font
   if (!font) return;
-  if (state_.text_render_mode >= 4 && !text_clip_.path) text_clip_.path.emplace();
+  if (state_.text_render_mode >= 4) start_text_clip();
   const RenderFontType0* composite = font->type0();
   const bool vertical = font->vertical();
   const TextParams params = text_params(state_);
 
   size_t pos = 0;
   for (size_t codes = 0; pos < text.size() && codes < kMaxCodesPerString; ++codes) {
+    // One string may hold millions of codes: the caller's stop is heard within it.
+    if (codes % kCodesPerStopLook == kCodesPerStopLook - 1 && stop_requested()) break;
     uint32_t code;
     uint32_t cid;
     size_t used;
@@ -183,10 +185,7 @@ void RenderInterpreter::show_program_glyph(const RenderFont& font, uint32_t code
     if (fill) fill_shape(std::move(*fill), false, state_.fill_alpha);
     if (stroke) fill_shape(std::move(*stroke), true, state_.stroke_alpha);
   }
-  if (mode >= 4 && outline) {
-    if (!text_clip_.path) text_clip_.path.emplace();
-    text_clip_.path->extend_transformed(*outline, device);
-  }
+  if (mode >= 4 && outline) add_text_clip_outline(*outline, device);
 }
 
 }  // namespace kx

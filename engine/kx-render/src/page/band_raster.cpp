@@ -9,6 +9,7 @@
 #include "kx/render/band_stop.h"
 #include "kx/render/canvas.h"
 #include "kx/render/render_statics.h"
+#include "kx/render/abort_error.h"
 
 namespace kx {
 
@@ -124,11 +125,11 @@ void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bo
   }
 }
 
-bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
-                        bool over_existing) {
+Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
+                          bool over_existing) {
   const uint32_t width = target.width;
   const uint32_t height = target.height;
-  if (width == 0 || height == 0) return true;
+  if (width == 0 || height == 0) return ok_status();
   const uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
@@ -157,7 +158,7 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   };
   if (!use.any) {
     if (fill_unused) fill_rows(0, height);
-    return true;
+    return ok_status();
   }
   BandStop stop(params.monitor);
 
@@ -194,6 +195,7 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
     } else {
       canvas.emplace(Canvas::create(0, y, width, n, params.antialias, fill));
     }
+    canvas->set_clip_mask_limit(params.clip_mask_bytes);
     if (!replay_unless_stopped(*canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
     const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
     for (uint32_t r = 0; r < n; ++r) {
@@ -231,7 +233,9 @@ bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> i
   }
   // Bands skipped after a stop appended nothing: the buffer is still whole.
   if (append) target.data.resize(size_t{height} * target.stride);
-  return !stop.seen();
+  if (std::optional<Error> failure = stop.failure()) return *failure;
+  if (stop.seen()) return abort_error();
+  return ok_status();
 }
 
 }  // namespace kx

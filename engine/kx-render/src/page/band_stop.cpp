@@ -4,6 +4,19 @@
 
 namespace kx {
 
+void BandStop::fail(const Error& error) {
+  {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    if (!failure_) failure_ = error;
+  }
+  stopped_.store(true, std::memory_order_relaxed);
+}
+
+std::optional<Error> BandStop::failure() const {
+  const std::lock_guard<std::mutex> lock(failure_mutex_);
+  return failure_;
+}
+
 bool replay_unless_stopped(Canvas& canvas, std::span<const DisplayItem> items, const std::vector<uint32_t>* chosen,
                            BandStop& stop) {
   const size_t count = chosen ? chosen->size() : items.size();
@@ -18,6 +31,7 @@ bool replay_unless_stopped(Canvas& canvas, std::span<const DisplayItem> items, c
   }
   const bool whole = n == count;
   canvas.watch_stop(nullptr);
+  if (canvas.failure()) stop.fail(*canvas.failure());
   return whole;
 }
 

@@ -1,11 +1,11 @@
 // Page scans: the page content run into a content sink, which hears of
 // characters and images instead of their pixels.
-#include <exception>
 #include <string>
 
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/page.h"
+#include "kx/render/contained_render.h"
 #include "kx/render/render_interpreter.h"
 #include "kx/render/renderer.h"
 
@@ -33,7 +33,7 @@ class TextPieces final : public RenderContentSink {
 }  // namespace
 
 Status Renderer::scan_page(uint64_t index, RenderContentSink& sink) const {
-  try {
+  return contain_render<void>([&]() -> Status {
     Result<Page> page = doc_->page(index);
     if (!page) return page.error();
     const Matrix device = page->device_matrix(1);
@@ -49,11 +49,7 @@ Status Renderer::scan_page(uint64_t index, RenderContentSink& sink) const {
     interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
                        Object::from_dict(page->resources));
     return {};
-  } catch (const std::exception& e) {
-    return Error::internal(e.what());
-  } catch (...) {
-    return Error::internal("unknown panic");
-  }
+  });
 }
 
 Status page_text_probe(std::shared_ptr<const Document> doc, uint64_t index,

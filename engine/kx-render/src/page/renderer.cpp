@@ -11,6 +11,7 @@
 #include "kx/core/document.h"
 #include "kx/core/page.h"
 #include "kx/render/band_raster.h"
+#include "kx/render/contained_render.h"
 #include "kx/core/worker_pool.h"
 #include "kx/render/page_preload.h"
 #include "kx/render/render_interpreter.h"
@@ -57,12 +58,14 @@ Result<Pixmap> empty_page_pixmap(uint32_t width, uint32_t height, ColorKind colo
 
 }  // namespace
 
-Error abort_error() { return Error::other("render aborted by the caller"); }
-
 Renderer::Renderer(std::shared_ptr<const Document> doc)
     : doc_(std::move(doc)), caches_(std::make_shared<RenderCaches>(*doc_)), limits_(doc_->limits()) {}
 
 Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& options) const {
+  return contain_render<Pixmap>([&] { return draw_page(index, options); });
+}
+
+Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options) const {
   Result<Page> page = doc_->page(index);
   if (!page) return page.error();
   if (!options.matrix && !(std::isfinite(options.scale) && options.scale > 0)) {
@@ -117,14 +120,19 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
   params.fill_unused = !options.alpha;
   params.monitor = options.monitor.get();
   params.append_rows = true;
+  params.clip_mask_bytes = limits_.clip_mask_bytes;
   bool drawn_before = false;
   bool bands_stopped = false;
+  std::optional<Error> bands_failure;
   // A Gray page holds its items to the end: its bands are reduced from
   // RGBA and cannot be drawn over.
   if (!gray) {
     interp.set_flush_sink([&](DisplayItems batch) {
       if (bands_stopped) return;
-      bands_stopped = !rasterise_in_bands(params, batch, pixmap, drawn_before);
+      if (Status drawn = rasterise_in_bands(params, batch, pixmap, drawn_before); !drawn) {
+        bands_stopped = true;
+        bands_failure = drawn.error();
+      }
       drawn_before = true;
     });
   }
@@ -149,8 +157,9 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
         if (!interp.aborted() && !bands_stopped) recording = interp.finish();
       },
       side);
+  if (bands_failure) return *bands_failure;
   if (interp.aborted() || bands_stopped) return abort_error();
-  if (!rasterise_in_bands(params, recording.items, pixmap, drawn_before)) return abort_error();
+  KX_TRY(rasterise_in_bands(params, recording.items, pixmap, drawn_before));
   return std::move(pixmap);
 }
 

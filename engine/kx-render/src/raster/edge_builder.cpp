@@ -22,6 +22,32 @@ uint64_t max_path_edges(const Limits& limits) {
   return std::min<uint64_t>(limits.count_limit, limits.alloc_limit / sizeof(Edge));
 }
 
+bool EdgeBuilder::unseen(std::initializer_list<Point> points) const {
+  const Rect& r = *area_;
+  auto all = [&](auto&& outside) { return std::all_of(points.begin(), points.end(), outside); };
+  return all([&](Point p) { return p.y <= r.y0; }) || all([&](Point p) { return p.y >= r.y1; }) ||
+         all([&](Point p) { return p.x >= r.x1; });
+}
+
+void EdgeBuilder::push_clipped_edge(Point a, Point b) {
+  if (!area_) return push_edge(a, b);
+  if (unseen({a, b})) return;
+  const float left = area_->x0;
+  if (a.x > left || b.x > left) return push_edge(a, b);
+  // Wholly left of the area: the same rows on its left side. Windings along
+  // one vertical line add up, so an edge there that ends where this one
+  // starts becomes one edge to this one's end (none when they cancel).
+  if (!edges_.empty()) {
+    Edge& last = edges_.back();
+    if (last.x0 == left && last.x1 == left && last.y1 == a.y) {
+      last.y1 = b.y;
+      if (last.y1 == last.y0) edges_.pop_back();
+      return;
+    }
+  }
+  push_edge({left, a.y}, {left, b.y});
+}
+
 void EdgeBuilder::push_edge(Point a, Point b) {
   if (exceeded_) return;
   if (edges_.size() >= max_edges_) {
@@ -38,7 +64,7 @@ void EdgeBuilder::add_line(Point p) {
   min_y_ = std::min(min_y_, std::min(current_.y, p.y));
   max_x_ = std::max(max_x_, std::max(current_.x, p.x));
   max_y_ = std::max(max_y_, std::max(current_.y, p.y));
-  if (current_.y != p.y) push_edge(current_, p);
+  if (current_.y != p.y) push_clipped_edge(current_, p);
   current_ = p;
 }
 
@@ -78,6 +104,12 @@ void EdgeBuilder::cubic_to(float x1, float y1, float x2, float y2, float x3, flo
   const Point p1 = clamp_point(x1, y1);
   const Point p2 = clamp_point(x2, y2);
   const Point p3 = clamp_point(x3, y3);
+  // A curve that no pixel of the drawn area sees needs no flattening; one
+  // wholly left of it gives the area the winding of its chord.
+  if (area_ && (unseen({p0, p1, p2, p3}) || std::max({p0.x, p1.x, p2.x, p3.x}) <= area_->x0)) {
+    add_line(p3);
+    return;
+  }
 
   const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
   const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
@@ -110,6 +142,11 @@ Result<EdgeList> EdgeBuilder::finish() && {
   }
   EdgeList out;
   if (min_x_ <= max_x_ && min_y_ <= max_y_) out.bounds = {min_x_, min_y_, max_x_, max_y_};
+  if (area_) {
+    const Rect cut{std::max(out.bounds.x0, area_->x0), std::max(out.bounds.y0, area_->y0),
+                   std::min(out.bounds.x1, area_->x1), std::min(out.bounds.y1, area_->y1)};
+    out.bounds = edges_.empty() || cut.x0 > cut.x1 || cut.y0 > cut.y1 ? Rect::zero() : cut;
+  }
   const size_t len = edges_.size();
   if (edges_.capacity() > len + len / 8 + 8) edges_.shrink_to_fit();
   out.edges = std::move(edges_);

@@ -44,8 +44,9 @@ bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 // into a device-space edge builder.
 class Outliner {
  public:
-  Outliner(const StrokeStyle& style, float half_width, float tolerance, const Matrix& m, uint64_t max_edges)
-      : style_(style), h_(half_width), m_(m), builder_(max_edges) {
+  Outliner(const StrokeStyle& style, float half_width, float tolerance, const Matrix& m, uint64_t max_edges,
+           const Rect& visible)
+      : style_(style), h_(half_width), m_(m), builder_(max_edges, visible) {
     const float step = 2 * std::acos(1 - std::min(tolerance / h_, 1.0f));
     arc_step_ = std::min(std::max(0.02f, step), kPi / 2);
   }
@@ -345,7 +346,7 @@ Result<StrokeShape> stroke_path(const StrokeStyle& style, std::span<const PathSe
     KX_TRY_ASSIGN(lines, stroke::dash_polylines(lines, style.dash, style.dash_phase, cull, max_edges));
   }
 
-  Outliner outliner(style, h, tol, m, max_edges);
+  Outliner outliner(style, h, tol, m, max_edges, visible);
   for (const PolylineSet::Item& item : lines.items) {
     if (outliner.stopped()) break;
     outliner.polyline(lines.points_of(item), item.closed);

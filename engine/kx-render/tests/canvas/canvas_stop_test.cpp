@@ -10,6 +10,7 @@
 #include "kx/render/band_stop.h"
 #include "kx/render/canvas.h"
 #include "kx/render/paint.h"
+#include "../../src/canvas/shape_edges.h"
 
 namespace kx {
 namespace {
@@ -56,6 +57,17 @@ FillRecord image_fill(bool as_path) {
   return f;
 }
 
+// The canvas's square with a left side of more edges than the rasteriser
+// takes between two looks at the stop.
+PathShape square_of_many_edges() {
+  std::vector<Point> pts{{kSize, 0}, {kSize, kSize}};
+  const uint32_t n = 2 * kEdgesPerStopLook;
+  for (uint32_t i = 0; i <= n; ++i) {
+    pts.push_back({i % 2 ? 0.01f : 0.0f, kSize * static_cast<float>(n - i) / static_cast<float>(n)});
+  }
+  return polygon(pts);
+}
+
 TEST(CanvasStop, LongItemsEndPartWayWhenTheRenderStops) {
   struct Case {
     const char* name;
@@ -72,11 +84,22 @@ TEST(CanvasStop, LongItemsEndPartWayWhenTheRenderStops) {
   mask->draw = [&](Canvas& c) { c.draw_mesh(mesh); };
   mask->luminosity = false;
   masked.soft_mask = mask;
+  const PathShape many_edges = square_of_many_edges();
+  const FillRecord many_edges_fill = path_fill(many_edges, SolidColour{0, 200, 0});
+  const FillRecord green = rect_fill(0, 0, kSize, kSize, SolidColour{0, 200, 0});
   const Case cases[] = {
       {"mesh", [&](Canvas& c) { c.draw_mesh(mesh); }, LaterTriangles},
       {"fill under a soft mask drawing the mesh", [&](Canvas& c) { c.fill(masked); }, Everything},
       {"image rectangle", [&](Canvas& c) { c.fill(rect); }, LaterRows},
       {"image path", [&](Canvas& c) { c.fill(path); }, LaterRows},
+      {"path of many edges", [&](Canvas& c) { c.fill(many_edges_fill); }, Everything},
+      {"clip of many edges",
+       [&](Canvas& c) {
+         c.push_clip(many_edges, {0, 0, kSize, kSize});
+         c.fill(green);
+         c.pop_clip();
+       },
+       Everything},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +138,42 @@ TEST(CanvasStop, LongItemsEndPartWayWhenTheRenderStops) {
           break;
       }
     }
+  }
+}
+
+// Nested clips with masks hold a mask each: past the canvas's limit the
+// canvas stops with the limit error instead of allocating more, and masks
+// popped give their bytes back.
+TEST(CanvasStop, ClipMasksPastTheLimitStopTheCanvasWithTheLimitError) {
+  const PathShape triangle = polygon({{0, 0}, {kSize, 1}, {1, kSize}});
+  const uint64_t mask_bytes = uint64_t{kSize} * kSize;
+  struct Case {
+    const char* why;
+    int nested;
+    int repeats;  // of the nesting, popped each time
+    bool fails;
+  };
+  const Case cases[] = {
+      {"within the limit", 4, 1, false},
+      {"within the limit again and again", 4, 50, false},
+      {"one mask past it", 5, 1, true},
+  };
+  for (const Case& c : cases) {
+    auto canvas = Canvas::create(0, 0, kSize, kSize, true);
+    canvas.set_clip_mask_limit(4 * mask_bytes);
+    for (int r = 0; r < c.repeats && !canvas.stopped(); ++r) {
+      for (int i = 0; i < c.nested; ++i) canvas.push_clip(triangle, {0, 0, kSize, kSize});
+      canvas.fill(rect_fill(0, 0, kSize, kSize, SolidColour{0, 0, 255}));
+      for (int i = 0; i < c.nested; ++i) canvas.pop_clip();
+    }
+    EXPECT_EQ(canvas.stopped(), c.fails) << c.why;
+    ASSERT_EQ(canvas.failure().has_value(), c.fails) << c.why;
+    if (c.fails) {
+      EXPECT_EQ(canvas.failure()->kind(), ErrorKind::LimitExceeded);
+      EXPECT_EQ(canvas.clip_depth(), 1u) << "pushes stay paired with pops";
+    }
+    const auto px = std::move(canvas).into_pixels();
+    EXPECT_EQ(pixel_at(px, kSize, 2, 2)[2], c.fails ? 0 : 255) << c.why;
   }
 }
 

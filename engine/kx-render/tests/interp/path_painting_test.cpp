@@ -123,7 +123,7 @@ TEST(TextClip, EtClipsToTheOutlinesAndMasksShown) {
   r.run("BT");
   Path outline;
   outline.add_rect(10, 10, 20, 20);
-  r.interp->text_clip().path = outline;
+  r.interp->add_text_clip_outline(outline, Matrix::identity());
   r.run("ET");
   ASSERT_EQ(item_kinds(r.interp->items()), "C");
   EXPECT_TRUE(std::holds_alternative<PathShape>(interp_test::clip_of(r.interp->items()[0]).shape));
@@ -134,7 +134,7 @@ TEST(TextClip, EtClipsToTheOutlinesAndMasksShown) {
   m.run("BT");
   Path half;
   half.add_rect(10.5f, 10, 5, 4);  // covers half of column 10
-  m.interp->text_clip().path = half;
+  m.interp->add_text_clip_outline(half, Matrix::identity());
   auto glyph = std::make_shared<CoverageMask>();
   glyph->width = 2;
   glyph->height = 2;
@@ -163,7 +163,7 @@ TEST(TextClip, EtClipsToTheOutlinesAndMasksShown) {
 TEST(TextClip, NothingShownClipsEverythingAway) {
   InterpRun r;
   r.run("BT");
-  r.interp->text_clip().path = Path();
+  r.interp->start_text_clip();
   r.run("ET 0 0 10 10 re f");
   EXPECT_EQ(item_kinds(r.interp->items()), "E");
 }

@@ -52,7 +52,7 @@ DisplayItems random_items(uint32_t seed, float w, float h) {
 Pixmap draw(const DisplayItems& items, uint32_t w, uint32_t h, BandParams p, ColorKind kind = ColorKind::rgb()) {
   Pixmap pm = Pixmap::create(w, h, kind, p.alpha).value();
   if (!p.alpha) std::fill(pm.data.begin(), pm.data.end(), 255);
-  rasterise_in_bands(p, items, pm, false);
+  EXPECT_TRUE(rasterise_in_bands(p, items, pm, false).ok());
   return pm;
 }
 
@@ -119,7 +119,7 @@ TEST(RasteriseInBands, BandsNoItemReachesKeepTheirPixels) {
   std::fill(pm.data.begin(), pm.data.end(), 7);
   BandParams p;
   p.band_rows = 16;
-  rasterise_in_bands(p, items, pm, false);
+  ASSERT_TRUE(rasterise_in_bands(p, items, pm, false).ok());
   EXPECT_EQ(pm.row(0)[0], 255);
   EXPECT_EQ(pm.row(19)[1], 0);
   EXPECT_EQ(pm.row(20)[0], 255);  // the first band starts from the background
@@ -128,7 +128,9 @@ TEST(RasteriseInBands, BandsNoItemReachesKeepTheirPixels) {
 
   // Nothing to draw: not a byte changes.
   Pixmap untouched = pm;
-  rasterise_in_bands(p, DisplayItems{DisplayItem::fill(rect_fill(0, 70, 40, 80, {0, 0, 0}))}, untouched, false);
+  ASSERT_TRUE(
+      rasterise_in_bands(p, DisplayItems{DisplayItem::fill(rect_fill(0, 70, 40, 80, {0, 0, 0}))}, untouched, false)
+          .ok());
   EXPECT_EQ(untouched, pm);
 }
 
@@ -156,7 +158,7 @@ TEST(RasteriseInBands, FillUnusedWritesTheBackgroundOnlyOnAFreshTarget) {
     p.fill_unused = true;
     DisplayItems items;
     if (c.with_items) items.push_back(DisplayItem::fill(rect_fill(0, 0, 40, 10, {0, 0, 0})));
-    rasterise_in_bands(p, items, pm, c.over_existing);
+    ASSERT_TRUE(rasterise_in_bands(p, items, pm, c.over_existing).ok());
     const size_t row_bytes = 40u * pm.channels;
     for (uint32_t r : {12u, 50u, 63u}) {
       const std::span<const uint8_t> row = pm.row(r).first(row_bytes);
@@ -198,7 +200,7 @@ TEST(RasteriseInBands, AppendedRowsMatchRowsDrawnIntoAClearedTarget) {
     built.height = 64;
     built.data.reserve(expected.data.size());
     p.append_rows = true;
-    rasterise_in_bands(p, items, built, false);
+    ASSERT_TRUE(rasterise_in_bands(p, items, built, false).ok());
     EXPECT_EQ(built.data, expected.data) << c.kind.name() << " alpha " << c.alpha << " items " << c.with_items;
   }
 }
@@ -213,7 +215,7 @@ TEST(RasteriseInBands, ASecondBatchDrawsOverTheFirst) {
     p.background = alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
     const Pixmap once = draw({red, blue}, 40, 40, p);
     Pixmap twice = draw({red}, 40, 40, p);
-    rasterise_in_bands(p, DisplayItems{blue}, twice, true);
+    ASSERT_TRUE(rasterise_in_bands(p, DisplayItems{blue}, twice, true).ok());
     EXPECT_EQ(twice.data, once.data) << alpha;
     const size_t c = alpha ? 4 : 3;
     EXPECT_EQ(twice.row(20)[20 * c], 127);  // red under half blue

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "kx/render/coverage.h"
 
 namespace kx {
 namespace {
@@ -214,6 +218,102 @@ TEST(FlattenPath, SpareCapacityIsTrimmed) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->edges.size(), 1001u);
   EXPECT_LE(r->edges.capacity(), 1001u + 1001u / 8 + 8);
+}
+
+// With a drawn area, what no pixel of it sees is left out and what lies
+// left of it moves onto its left side; the area's coverage stays the same.
+TEST(FlattenPath, EdgesOutsideTheDrawnAreaAreLeftOutOrMovedToItsLeftSide) {
+  const Rect area{10, 10, 20, 20};
+  auto flatten_in = [&](const Path& p) {
+    Result<EdgeList> r = flatten_path(p.segments(), Matrix::identity(), Limits::defaults(), {area, nullptr});
+    EXPECT_TRUE(r.ok());
+    return r.ok() ? std::move(r).value() : EdgeList{};
+  };
+  struct Case {
+    const char* why;
+    std::vector<Point> polygon;  // closed
+    std::vector<Edge> edges;
+    Rect bounds;
+  };
+  const Case cases[] = {
+      {"wholly above, below or right: nothing", {{0, 0}, {30, 0}, {30, 5}}, {}, Rect::zero()},
+      {"right of the area", {{25, 0}, {30, 40}, {40, 0}}, {}, Rect::zero()},
+      {"a closed shape left of it: its windings cancel", {{0, 12}, {5, 14}, {1, 16}, {4, 19}, {2, 11}}, {}, Rect::zero()},
+      {"the part left of it: its rows on the left side",
+       {{0, 12}, {15, 15}, {0, 18}},
+       {{0, 12, 15, 15}, {15, 15, 0, 18}, {10, 18, 10, 12}},
+       {10, 12, 15, 18}},
+      {"crossing the area: kept as drawn", {{0, 15}, {30, 16}, {15, 25}}, {{0, 15, 30, 16}, {30, 16, 15, 25}, {15, 25, 0, 15}},
+       {10, 15, 20, 20}},
+  };
+  for (const Case& c : cases) {
+    Path p;
+    p.move_to(c.polygon[0].x, c.polygon[0].y);
+    for (size_t i = 1; i < c.polygon.size(); ++i) p.line_to(c.polygon[i].x, c.polygon[i].y);
+    p.close();
+    const EdgeList list = flatten_in(p);
+    EXPECT_EQ(list.edges, c.edges) << c.why;
+    EXPECT_EQ(list.bounds, c.bounds) << c.why;
+  }
+
+  // A curve far outside is not flattened at all.
+  Path far;
+  far.move_to(100, 0);
+  far.curve_to(200, 1000, 300, -1000, 400, 0);
+  far.line_to(100, 0);
+  EXPECT_TRUE(flatten_in(far).edges.empty());
+  Path left_curve;  // the curve becomes its chord on the left side
+  left_curve.move_to(15, 12);
+  left_curve.line_to(0, 12);
+  left_curve.curve_to(-500, 100, -500, -100, 0, 18);
+  left_curve.line_to(15, 18);
+  EXPECT_EQ(flatten_in(left_curve).edges, (std::vector<Edge>{{10, 12, 10, 18}, {15, 18, 15, 12}}));
+
+  // Random polygons reaching far outside cover the area exactly as before.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> coord(-40, 60);
+  const IRect pixels{10, 10, 20, 20};
+  for (int round = 0; round < 20; ++round) {
+    Path p;
+    p.move_to(coord(rng), coord(rng));
+    for (int i = 0; i < 40; ++i) {
+      if (i % 7 == 3) {
+        p.curve_to(coord(rng), coord(rng), coord(rng), coord(rng), coord(rng), coord(rng));
+      } else {
+        p.line_to(coord(rng), coord(rng));
+      }
+    }
+    const EdgeList whole = flatten(p);
+    const EdgeList kept = flatten_in(p);
+    EXPECT_LT(kept.edges.size(), whole.edges.size()) << round;
+    const CoverageMask a = rasterize_mask_in(whole, pixels).value();
+    const CoverageMask b = rasterize_mask_in(kept, pixels).value();
+    for (size_t i = 0; i < a.bytes.size(); ++i) {
+      EXPECT_NEAR(a.bytes[i], b.bytes[i], 1) << "round " << round << " pixel " << i;
+    }
+  }
+}
+
+// The stop is asked every kSegmentsPerStopLook segments; a yes ends the
+// flattening with the caller's abort.
+TEST(FlattenPath, ALongPathAsksTheStopAsItGoes) {
+  Path p;
+  p.move_to(0, 0);
+  const uint32_t segments = 3 * kSegmentsPerStopLook + 5;
+  for (uint32_t i = 1; i < segments; ++i) p.line_to(static_cast<float>(i % 3), static_cast<float>(i));
+  for (int stop_at : {1, 3, 4}) {
+    int asked = 0;
+    FlattenScope scope{std::nullopt, [&] { return ++asked == stop_at; }};
+    Result<EdgeList> r = flatten_path(p.segments(), Matrix::identity(), Limits::defaults(), scope);
+    if (stop_at <= 3) {
+      ASSERT_FALSE(r.ok()) << stop_at;
+      EXPECT_EQ(r.error().message(), "render aborted by the caller");
+      EXPECT_EQ(asked, stop_at);
+    } else {
+      EXPECT_TRUE(r.ok());
+      EXPECT_EQ(asked, 3);
+    }
+  }
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ struct Limits {
   // JPEG 2000: the decoder's tile, precinct and code-block records, per decoded sample and at least
   uint32_t jpx_structure_bytes_per_sample = 8;
   uint64_t jpx_structure_floor = uint64_t{64} << 20;
+  // Clips: the bytes of clip masks one canvas (a band of a page, a soft
+  // mask, a pattern tile) holds at once; deeper nesting fails the render.
+  uint64_t clip_mask_bytes = uint64_t{256} << 20;
 
   static constexpr Limits defaults() { return Limits{}; }
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <span>
 
+#include "kx/limits.h"
 #include "kx/pixmap.h"
+#include "kx/result.h"
 #include "kx/render/display_item.h"
 #include "kx/render/render_monitor.h"
 
@@ -39,6 +41,8 @@ struct BandParams {
   // How long bands are drawn on the calling thread before the rest, when
   // about as long, is shared among the worker pool (large pages only).
   std::chrono::nanoseconds serial_time = kSerialBandTime;
+  // The most bytes of clip masks a band holds (the document's limit).
+  uint64_t clip_mask_bytes = Limits::defaults().clip_mask_bytes;
 };
 
 // How many bands of a w x h page are worth running at once: 1 for a small
@@ -53,9 +57,10 @@ uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes);
 // Draws `items` into `target` (Gray or Rgb, with or without alpha; its
 // origin is device pixel (0, 0)). With `over_existing` an Rgb target's
 // pixels are drawn over; otherwise bands start from the background.
-// False when the monitor asked to stop: the bands finished before stay
-// drawn, the others are left unwritten.
-bool rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
+// Fails with the abort error when the monitor asked to stop, or with the
+// limit error of a band whose clip masks passed params.clip_mask_bytes: the
+// bands finished before stay drawn, the others are left unwritten.
+Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem> items, Pixmap& target,
                         bool over_existing);
 
 // One canvas row (premultiplied RGBA) into an output row: gray (77 R +

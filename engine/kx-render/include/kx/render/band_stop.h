@@ -6,8 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "kx/error.h"
 
 #include "kx/render/display_item.h"
 #include "kx/render/render_monitor.h"
@@ -35,14 +39,23 @@ class BandStop {
   // Whether a band saw the stop (does not ask the monitor).
   bool seen() const { return stopped_.load(std::memory_order_relaxed); }
 
+  // Stops every band because one passed a limit; the first error stays.
+  void fail(const Error& error);
+  // The error that stopped the render, if a limit did (else the caller's
+  // stop did, or nothing).
+  std::optional<Error> failure() const;
+
  private:
   RenderMonitor* monitor_;
   std::atomic<bool> stopped_{false};
+  mutable std::mutex failure_mutex_;
+  std::optional<Error> failure_;
 };
 
 // Replays `items` (only those at `chosen` when given) onto `canvas`, looking
 // at `stop` every BandStop::kItemsPerLook items; false when it stopped, the
-// canvas then holding a part of the band.
+// canvas then holding a part of the band (a canvas stopped by a limit
+// passes its error to `stop`).
 bool replay_unless_stopped(Canvas& canvas, std::span<const DisplayItem> items, const std::vector<uint32_t>* chosen,
                            BandStop& stop);
 

@@ -11,7 +11,9 @@
 #include <span>
 #include <vector>
 
+#include "kx/error.h"
 #include "kx/geometry.h"
+#include "kx/limits.h"
 #include "kx/render/canvas_records.h"
 #include "kx/render/coverage.h"
 #include "kx/result.h"
@@ -121,6 +123,11 @@ class Canvas {
   // caller then drops the canvas's pixels. Null (the start): never stops.
   void watch_stop(BandStop* stop) { stop_ = stop; }
   bool stopped() const { return stopped_; }
+  // Why the canvas stopped when a limit stopped it (its clip masks would
+  // pass the limit): the render then fails with this error.
+  const std::optional<Error>& failure() const { return failure_; }
+  // The most bytes of clip masks held at once (Limits::clip_mask_bytes).
+  void set_clip_mask_limit(uint64_t bytes) { clip_mask_limit_ = bytes; }
 
   IRect rect() const { return {x_, y_, end_of(x_, width_), end_of(y_, height_)}; }
   bool anti_alias() const { return anti_alias_; }
@@ -147,6 +154,8 @@ class Canvas {
 
   // Whether to give up the item being drawn: asks the watched stop.
   bool stop_now();
+  // Stops the canvas for good with `error`.
+  void fail(Error error);
 
   // Creates or widens the overprint state for a fill with separations.
   void prepare_overprint(const Separations& seps);
@@ -186,6 +195,9 @@ class Canvas {
   bool overprint_simulation_ = false;
   BandStop* stop_ = nullptr;
   bool stopped_ = false;
+  std::optional<Error> failure_;
+  uint64_t clip_mask_limit_ = Limits::defaults().clip_mask_bytes;
+  uint64_t clip_mask_bytes_ = 0;
 };
 
 }  // namespace kx

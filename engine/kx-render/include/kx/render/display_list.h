@@ -177,10 +177,12 @@ uint32_t list_band_rows(uint32_t width, uint32_t height);
 // is `origin` of that space, in bands of list_band_rows rows (in parallel
 // when the target is large), each band replaying only what `index` (of `items`; made
 // for this call when null) selects for it. A stop request seen at any band
-// fails the call with the abort error, after telling the monitor once;
-// finished bands stay drawn.
+// fails the call with the abort error, after telling the monitor once; a
+// band whose clip masks pass `clip_mask_bytes` fails it with that limit
+// error; finished bands stay drawn.
 Status render_items_in_bands(std::span<const DisplayItem> items, const BandItemIndex* index,
                              std::pair<int32_t, int32_t> origin, Pixmap& target, const RenderFlags& flags,
-                             bool over_existing, const std::shared_ptr<RenderMonitor>& monitor, bool bgra);
+                             bool over_existing, const std::shared_ptr<RenderMonitor>& monitor, bool bgra,
+                             uint64_t clip_mask_bytes = Limits::defaults().clip_mask_bytes);
 
 }  // namespace kx

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,17 +51,29 @@ uint64_t max_path_edges(const Limits& limits);
 // Builds an EdgeList from device-space points. A point with an infinite or
 // NaN coordinate is ignored (a curve with one is ignored whole); finite
 // coordinates are clamped to +-kMaxDeviceCoordinate.
+//
+// Given the area that will ever be drawn, the builder keeps only what
+// bears on it: an edge wholly above, below or right of the area is dropped
+// (it changes no pixel inside), one wholly left of it becomes a vertical
+// edge on the area's left side (it gives every pixel to its right the same
+// winding), and such vertical edges that follow on are joined. A path of a
+// million segments mostly off the page then stores what the page shows.
 class EdgeBuilder {
  public:
   // At most `max_edges` edges; beyond that the builder drops everything,
   // ignores further input and finish() fails.
-  explicit EdgeBuilder(uint64_t max_edges = max_path_edges(Limits::defaults())) : max_edges_(max_edges) {}
+  explicit EdgeBuilder(uint64_t max_edges = max_path_edges(Limits::defaults()),
+                       std::optional<Rect> drawn_area = std::nullopt)
+      : max_edges_(max_edges), area_(drawn_area) {}
 
   void move_to(float x, float y);
   void line_to(float x, float y);
   void cubic_to(float x1, float y1, float x2, float y2, float x3, float y3);
   // Closes the open subpath with an edge back to its start.
   void close();
+  // One segment of a path, its points mapped by `m` first (a quadratic is
+  // raised to the cubic of the same shape).
+  void add_segment(const PathSeg& seg, const Matrix& m);
 
   // The current point, already clamped: (0, 0) at first.
   Point current() const { return current_; }
@@ -68,13 +82,19 @@ class EdgeBuilder {
   size_t edge_count() const { return edges_.size(); }
 
   // Closes the open subpath and hands over the edges; a limit error when
-  // the bound was passed.
+  // the bound was passed. With a drawn area, the bounds are cut to it.
   Result<EdgeList> finish() &&;
 
  private:
   void add_line(Point p);
   void close_subpath();
   void push_edge(Point a, Point b);
+  // Where the drawn area is concerned, the edge it stands for: dropped,
+  // moved onto the left side, or kept.
+  void push_clipped_edge(Point a, Point b);
+  // Whether every point lies where no pixel of the drawn area sees it
+  // (above, below or right of it).
+  bool unseen(std::initializer_list<Point> points) const;
 
   std::vector<Edge> edges_;
   Point start_;
@@ -86,13 +106,27 @@ class EdgeBuilder {
   bool open_ = false;
   bool exceeded_ = false;
   uint64_t max_edges_;
+  std::optional<Rect> area_;
 
   static constexpr float kInf = std::numeric_limits<float>::infinity();
 };
 
-// Maps every point of `segments` by `m` and flattens them. Fails only when
-// the path passes max_path_edges(limits): the whole path is then dropped.
+// Where a flattened path will be drawn, and the render's stop.
+struct FlattenScope {
+  // The device area every use of the edges lies in (see EdgeBuilder).
+  std::optional<Rect> drawn_area;
+  // Asked every kSegmentsPerStopLook segments; true ends the flattening
+  // with a limit-free failure (the caller's stop) and nothing drawn.
+  std::function<bool()> stop;
+};
+
+// Segments flattened between two looks at the stop.
+inline constexpr uint32_t kSegmentsPerStopLook = 16384;
+
+// Maps every point of `segments` by `m` and flattens them. Fails when the
+// path passes max_path_edges(limits) (a limit error: the whole path is then
+// dropped) or when the scope's stop asks to stop.
 Result<EdgeList> flatten_path(std::span<const PathSeg> segments, const Matrix& m,
-                              const Limits& limits = Limits::defaults());
+                              const Limits& limits = Limits::defaults(), const FlattenScope& scope = {});
 
 }  // namespace kx

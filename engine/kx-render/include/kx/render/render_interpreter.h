@@ -27,6 +27,7 @@
 #include "kx/render/text_placement.h"
 #include "kx/render/decoded_image.h"
 #include "kx/render/display_item.h"
+#include "kx/render/edge_list.h"
 #include "kx/render/render_caches.h"
 #include "kx/render/render_monitor.h"
 
@@ -43,11 +44,12 @@ enum class PendingClip : uint8_t { None, NonZero, EvenOdd };
 // The answer of a visibility expression of optional content.
 enum class OcVisibility : uint8_t { Visible, Hidden, Undecidable };
 
-// What text in a clipping rendering mode leaves for ET to clip to: outlines
-// in device space (absent until one is added) and glyph masks drawn from
-// the glyph cache.
+// What text in a clipping rendering mode leaves for ET to clip to: the
+// outlines shown, flattened into one set of device edges as they come (so
+// ET clips once, whatever the glyph count; absent until text is shown in
+// such a mode), and glyph masks drawn from the glyph cache.
 struct TextClip {
-  std::optional<Path> path;
+  std::optional<EdgeBuilder> outlines;
   std::vector<MaskShape> masks;
 };
 
@@ -70,9 +72,10 @@ struct PendingPaint {
 };
 
 // The shape of `path` under `m`: a rectangle when an axis-aligned one stays
-// axis-aligned, else its flattened edges; none when it covers nothing.
+// axis-aligned, else its flattened edges; none when it covers nothing (or
+// the scope's stop ended the flattening).
 std::optional<DeviceShape> device_shape_from_path(const Path& path, const Matrix& m, FillRule rule,
-                                                  const Limits& limits);
+                                                  const Limits& limits, const FlattenScope& scope = {});
 
 // The font of a Font resource entry (as stored), loaded once per entry and
 // document into the caches' slot: a thread that finds the slot loading
@@ -192,6 +195,8 @@ class RenderInterpreter {
   static constexpr uint32_t kMaxType3Depth = 24;
   // Codes read from one string at most.
   static constexpr size_t kMaxCodesPerString = 4'194'304;
+  // Codes of one string shown between two looks at the caller's stop.
+  static constexpr size_t kCodesPerStopLook = 256;
 
   // Tf with a font name: the font of that resource, else the document's
   // fallback Times-Roman with a warning.
@@ -258,6 +263,10 @@ class RenderInterpreter {
   // ET: clips to the text shown in a clipping mode since BT, if any.
   void end_text_clip();
   TextClip& text_clip() { return text_clip_; }
+  // Makes ET set a clip, of nothing when no outline or mask is added.
+  void start_text_clip();
+  // Adds a glyph outline placed by `device` to the clip ET sets.
+  void add_text_clip_outline(const Path& outline, const Matrix& device);
 
   // Records one clip; none clips everything away.
   void push_clip(std::optional<DeviceShape> shape);
@@ -365,6 +374,9 @@ class RenderInterpreter {
   // Asks the monitor now (a decode is long): true, with the page stopped,
   // when the caller wants the recording stopped.
   bool stop_requested();
+  // Flattening for this page: only its device area is kept, and a long
+  // path asks the monitor as it goes.
+  FlattenScope flatten_scope();
 
   // Whether a clip shape is a rectangle holding the whole current clip, so
   // that clipping to it changes nothing.

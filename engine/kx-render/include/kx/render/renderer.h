@@ -14,6 +14,7 @@
 #include "kx/geometry.h"
 #include "kx/limits.h"
 #include "kx/pixmap.h"
+#include "kx/render/abort_error.h"
 #include "kx/render/content_sink.h"
 #include "kx/render/render_caches.h"
 #include "kx/render/render_monitor.h"
@@ -44,7 +45,8 @@ class Renderer {
 
   // Renders page `index` (from 0) into a new pixmap. Content that cannot be
   // drawn becomes warnings; a page stopped by a budget still gives its
-  // pixmap, with the warning in the document's warnings.
+  // pixmap, with the warning in the document's warnings. Running out of
+  // memory is a limit error; anything else thrown an Internal error.
   Result<Pixmap> render_page(uint64_t index, const RenderOptions& options) const;
 
   // Runs page `index`'s content into `sink` at scale 1, drawing nothing:
@@ -56,13 +58,13 @@ class Renderer {
   const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
 
  private:
+  Result<Pixmap> draw_page(uint64_t index, const RenderOptions& options) const;
+
   std::shared_ptr<const Document> doc_;
   std::shared_ptr<RenderCaches> caches_;
   Limits limits_;
 };
 
-// The error of a render the caller stopped.
-Error abort_error();
 
 // The device pixels a rectangle covers under `m`, at least one a side.
 Result<IRect> device_box(const Rect& rect, const Matrix& m);
