@@ -27,6 +27,10 @@ struct Limits {
   Status check_pixels(uint64_t width, uint64_t height) const;
 
   bool operator==(const Limits&) const = default;
+
+  // Inspection: decoded bytes it expands in all, per byte of the file (one flate stream: ~1030 at most), and at least.
+  uint64_t inspect_bytes_per_file_byte = 1024;
+  uint64_t inspect_budget_floor = uint64_t{256} << 20;
 };
 
 }  // namespace kx
