@@ -1,9 +1,12 @@
 // The inspection: every live object loaded, every stream decoded, every page
 // built and its content assembled; each problem recorded as a warning.
+// The bytes decoded in all are bounded in proportion to the file's size;
+// what is left undecoded once they are spent is recorded as unchecked.
 // Stream data and page content are decoded a piece at a time and dropped
 // as they pass, and progress is reported at a fixed cadence and whenever a
 // time slice has passed, between objects and between the pieces of one
 // long decode.
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <string>
@@ -16,6 +19,7 @@
 #include "kx/core/page.h"
 #include "kx/core/page_tree.h"
 #include "kx/core/stream_decoder.h"
+#include "kx/wrapping.h"
 
 namespace kx {
 namespace {
@@ -89,36 +93,73 @@ class Reporter {
   uint64_t last_;
 };
 
+// The bytes the inspection decodes in all, in proportion to the file: a
+// file of small bombs would otherwise keep it busy for hours.
+class DecodeAllowance {
+ public:
+  explicit DecodeAllowance(const Document& doc) {
+    const Limits& limits = doc.limits();
+    total_ = std::max(limits.inspect_budget_floor,
+                      saturating_mul(doc.source().file().size(), limits.inspect_bytes_per_file_byte));
+    left_ = total_;
+  }
+  bool spent() const { return left_ == 0; }
+  void take(uint64_t bytes) { left_ -= std::min(left_, bytes); }
+  std::string unchecked() const {
+    return "left unchecked: the inspection's budget of " + std::to_string(total_) + " decoded bytes is spent";
+  }
+
+ private:
+  uint64_t total_ = 0;
+  uint64_t left_ = 0;
+};
+
+enum class Outcome : uint8_t { Checked, Unchecked, Stopped };
+
 // Decodes the stream as the document would (image codec filters not run),
-// keeping nothing of the data. False when progress asked to stop.
-Result<bool> check_stream(const Document& doc, const Stream& stream, std::span<uint8_t> piece, Reporter& reporter,
-                          uint64_t done, uint64_t total, InspectCounts& counts) {
+// keeping nothing of the data, until the allowance is spent.
+Result<Outcome> check_stream(const Document& doc, const Stream& stream, std::span<uint8_t> piece, Reporter& reporter,
+                             uint64_t done, uint64_t total, InspectCounts& counts, DecodeAllowance& allowance) {
   if (doc.source().locked()) return Error::password();
   KX_TRY_ASSIGN(FilterChain chain, doc.stream_filters(stream.dict));
   const DocumentFilterContext ctx(doc);
   StreamDecoder decoder(ctx, stream, chain, UINT64_MAX);
   while (!decoder.finished()) {
+    if (allowance.spent()) return Outcome::Unchecked;
     const uint64_t before = decoder.work();
     const Result<size_t> read = decoder.read(piece);
     counts.decoded_bytes += decoder.work() - before;
+    allowance.take(decoder.work() - before);
     if (!read.ok()) return read.error();
-    if (!reporter.tick(done, total)) return false;
+    if (!reporter.tick(done, total)) return Outcome::Stopped;
   }
-  return true;
+  return Outcome::Checked;
 }
 
-// A page's content passing through: nothing kept, progress reported as it goes.
+// A page's content passing through: nothing kept, progress reported as it
+// goes, cut off when the allowance is spent.
 class ContentCheck final : public ContentSink {
  public:
-  ContentCheck(Reporter& reporter, uint64_t done, uint64_t total) : reporter_(reporter), done_(done), total_(total) {}
+  ContentCheck(Reporter& reporter, uint64_t done, uint64_t total, DecodeAllowance& allowance)
+      : reporter_(reporter), done_(done), total_(total), allowance_(allowance) {}
   void begin_stream() override {}
-  bool put(Bytes) override { return reporter_.tick(done_, total_); }
+  bool put(Bytes piece) override {
+    if (allowance_.spent()) {
+      cut_ = true;
+      return false;
+    }
+    allowance_.take(piece.size());
+    return reporter_.tick(done_, total_);
+  }
   void drop_stream() override {}
+  bool cut() const { return cut_; }
 
  private:
   Reporter& reporter_;
   const uint64_t done_;
   const uint64_t total_;
+  DecodeAllowance& allowance_;
+  bool cut_ = false;
 };
 
 }  // namespace
@@ -139,6 +180,7 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
   ProblemLog log(*this);
   // Where each stream's decoded pieces land, one after the other.
   std::vector<uint8_t> piece(kDecodePiece);
+  DecodeAllowance allowance(*this);
 
   if (was_repaired()) log.record("the cross-reference table was damaged: the file was read by scanning it");
 
@@ -153,10 +195,12 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
     }
     if (const Stream* s = obj->as_stream()) {
       // Stopping in front of an image codec filter is no problem.
-      Result<bool> checked = check_stream(*this, *s, piece, reporter, k, total, tally);
+      Result<Outcome> checked = check_stream(*this, *s, piece, reporter, k, total, tally, allowance);
       if (!checked.ok()) {
         log.record("stream " + ref_text(r) + ": " + checked.error().to_string());
-      } else if (!*checked) {
+      } else if (*checked == Outcome::Unchecked) {
+        log.record("stream " + ref_text(r) + ": " + allowance.unchecked());
+      } else if (*checked == Outcome::Stopped) {
         return log.count();
       }
     }
@@ -177,10 +221,16 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
       log.record("page " + number + ": " + record.error().to_string());
       continue;
     }
-    ContentCheck check(reporter, j + objects, total);
+    if (allowance.spent()) {
+      if (record->dict.get("Contents")) log.record("page " + number + " content: " + allowance.unchecked());
+      continue;
+    }
+    ContentCheck check(reporter, j + objects, total, allowance);
     Result<bool> content = page_content_to(*record, check);
     if (!content.ok()) {
       log.record("page " + number + " content: " + content.error().to_string());
+    } else if (check.cut()) {
+      log.record("page " + number + " content: " + allowance.unchecked());
     } else if (!*content) {
       return log.count();
     }

@@ -266,6 +266,71 @@ TEST(Inspect, LongDecodesReportProgressAndStopInTime) {
   }
 }
 
+// `count` pages, each drawn by its own content stream: a small bomb of two
+// flate layers that decodes to 4 MiB of zeros.
+std::string bomb_pages_file(uint32_t count) {
+  const stream_test::ByteVec bomb = stream_test::deflate(stream_test::deflate_zeros(4 * kMiB));
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t page = 3 + 2 * i;
+    kids += std::to_string(page) + " 0 R ";
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents " + std::to_string(page + 1) +
+                     " 0 R >>");
+    bodies.push_back(stream_test::stream_body("/Filter [/FlateDecode /FlateDecode]", bomb));
+  }
+  bodies[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  return stream_test::build_pdf(bodies);
+}
+
+TEST(Inspect, DecodesNoMoreThanItsBudgetAndReportsWhatItLeftUnchecked) {
+  constexpr uint32_t kPages = 8;
+  const std::string file = bomb_pages_file(kPages);
+  // What decoding one bomb yields.
+  const uint64_t one = 4 * kMiB;
+  // The work of one read: a piece for each filter.
+  const uint64_t read_bytes = 2 * (64 << 10);
+  const auto budget = [](uint64_t per_file_byte, uint64_t floor) {
+    Limits limits;
+    limits.inspect_bytes_per_file_byte = per_file_byte;
+    limits.inspect_budget_floor = floor;
+    return limits;
+  };
+  struct Case {
+    const char* name;
+    Limits limits;
+    uint64_t decoded;        // bytes the filters produced for the objects
+    uint32_t streams_left;   // streams from the last on that were not decoded to their end
+    uint32_t pages_left;     // the same for the pages' content
+  };
+  const uint64_t by_size = file.size() * 1024;
+  ASSERT_LT(by_size, one);
+  const Case cases[] = {
+      {"the budget of the file's size ends inside the first stream", budget(1024, 0), by_size, kPages, kPages},
+      {"a floor that holds every stream twice", budget(0, 2 * kPages * one), kPages * one, 0, 0},
+      {"spent inside the first page's content", budget(0, kPages * one + 2 * kMiB), kPages * one, 0, kPages},
+  };
+  for (const Case& c : cases) {
+    DocPtr doc = open_doc(file, "", c.limits);
+    ASSERT_TRUE(doc) << c.name;
+    const uint64_t total = std::max(c.limits.inspect_budget_floor, file.size() * c.limits.inspect_bytes_per_file_byte);
+    InspectCounts counts;
+    EXPECT_EQ(doc->inspect(nullptr, InspectProgressTiming{}, &counts), c.streams_left + c.pages_left) << c.name;
+    EXPECT_GE(counts.decoded_bytes, c.decoded) << c.name;
+    EXPECT_LE(counts.decoded_bytes, c.decoded + read_bytes) << c.name;
+    const std::string unchecked = "left unchecked: the inspection's budget of " + std::to_string(total) +
+                                  " decoded bytes is spent";
+    std::vector<std::string> expected;
+    for (uint32_t i = kPages - c.streams_left; i < kPages; ++i) {
+      expected.push_back("stream " + std::to_string(4 + 2 * i) + " 0: " + unchecked);
+    }
+    for (uint32_t i = kPages - c.pages_left; i < kPages; ++i) {
+      expected.push_back("page " + std::to_string(i + 1) + " content: " + unchecked);
+    }
+    EXPECT_EQ(doc->warnings(), expected) << c.name;
+  }
+}
+
 // Damaged files that the manifest does not tag as such.
 const std::set<std::string> kUntaggedDamage = {
     // Object stream 69 sits inside an object stream; qpdf warns as well.

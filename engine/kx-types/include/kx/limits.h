@@ -39,6 +39,10 @@ struct Limits {
   // one decoded mesh may hold.
   uint64_t calculator_budget = uint64_t{1} << 28;
   uint64_t mesh_byte_limit = uint64_t{256} << 20;
+
+  // Inspection: decoded bytes it expands in all, per byte of the file (one flate stream: ~1030 at most), and at least.
+  uint64_t inspect_bytes_per_file_byte = 1024;
+  uint64_t inspect_budget_floor = uint64_t{256} << 20;
 };
 
 }  // namespace kx

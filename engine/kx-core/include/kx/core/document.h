@@ -205,7 +205,8 @@ class Document : public std::enable_shared_from_this<Document> {
   // Loads every object, decodes every stream and builds every page,
   // recording each problem once as a warning; returns the number of problems.
   // `progress` (done, total) answers whether to go on. Decoded stream data
-  // is checked as it passes, never held.
+  // is checked as it passes, never held, up to the inspection budget of the
+  // limits; each stream or page content left undecoded then is a problem.
   uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const;
   // The same with the timing of its progress reports given (kx/core/inspection_progress.h); `counts`,
   // when given, receives what the run did.
