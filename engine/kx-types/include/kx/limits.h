@@ -18,12 +18,22 @@ struct Limits {
   // Decoded bytes that the concurrent decodes of one document hold at once
   // (one decode alone may go past it up to its own cap).
   uint64_t decode_budget = uint64_t{512} << 20;
-  // JPEG 2000: the decoder's tile, precinct and code-block records, per decoded sample and at least
+  // JPEG 2000: bytes of the decoder's tile, precinct and code-block records
+  // allowed per decoded sample, and at least.
   uint32_t jpx_structure_bytes_per_sample = 8;
   uint64_t jpx_structure_floor = uint64_t{64} << 20;
   // Clips: the bytes of clip masks one canvas (a band of a page, a soft
   // mask, a pattern tile) holds at once; deeper nesting fails the render.
   uint64_t clip_mask_bytes = uint64_t{256} << 20;
+  // Shadings: calculator operations the shading functions of one render may
+  // run (a value moved by copy, index or roll counts as one), and the bytes
+  // one decoded mesh may hold.
+  uint64_t calculator_budget = uint64_t{1} << 28;
+  uint64_t mesh_byte_limit = uint64_t{256} << 20;
+  // Inspection: decoded bytes it expands in all, per byte of the file (one
+  // flate stream gives ~1030 at most), and at least.
+  uint64_t inspect_bytes_per_file_byte = 1024;
+  uint64_t inspect_budget_floor = uint64_t{256} << 20;
 
   static constexpr Limits defaults() { return Limits{}; }
 
@@ -33,16 +43,6 @@ struct Limits {
   Status check_pixels(uint64_t width, uint64_t height) const;
 
   bool operator==(const Limits&) const = default;
-
-  // Shadings: calculator operations the shading functions of one render may
-  // run (a value moved by copy, index or roll counts as one), and the bytes
-  // one decoded mesh may hold.
-  uint64_t calculator_budget = uint64_t{1} << 28;
-  uint64_t mesh_byte_limit = uint64_t{256} << 20;
-
-  // Inspection: decoded bytes it expands in all, per byte of the file (one flate stream: ~1030 at most), and at least.
-  uint64_t inspect_bytes_per_file_byte = 1024;
-  uint64_t inspect_budget_floor = uint64_t{256} << 20;
 };
 
 }  // namespace kx
