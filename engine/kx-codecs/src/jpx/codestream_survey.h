@@ -37,6 +37,8 @@ struct CodestreamSurvey {
   std::optional<uint64_t> mct_patch_offset;
   uint64_t tile_count = 1;
   bool tile_parts_consistent = true;
+  // A tile-part claims more bytes than the data holds.
+  bool runs_past_end = false;
   // Present when SIZ was read whole.
   std::optional<SizGeometry> geometry;
   // Per component: the main header's style (COD, then COC).

@@ -241,10 +241,12 @@ Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& pa
     return r || r.error().kind() == ErrorKind::LimitExceeded || cancelled(params.cancel);
   };
   auto attempt = [&](bool tiled) {
-    // OpenJPEG 2.5.0's tile interface reads outside its buffers on some
-    // damaged data when asked for a reduction (whole-image decoding does
-    // not): tiles are decoded at full resolution only.
-    const uint8_t reduction = tiled ? 0 : params.reduction;
+    // OpenJPEG 2.5.0 reads outside its buffers on some damaged data when
+    // asked for a reduction: through its tile interface, and decoding the
+    // whole image when a tile-part claims more than the data holds. Those
+    // are decoded at full resolution only.
+    const bool full_only = tiled || (survey && survey->runs_past_end);
+    const uint8_t reduction = full_only ? 0 : params.reduction;
     Result<JpxImage> r = openjpeg_decode(data, params, reduction, tiled);
     if (reduction != 0 && !settled(r)) {
       r = openjpeg_decode(data, params, 0, tiled);
