@@ -40,14 +40,14 @@ struct Ccitt {
   bool black_is_1 = false;
 };
 
-// `monitor`, when given, is asked while the DCT, CCITT and JBIG2 codecs
-// work whether to stop; they then fail with their stop error.
+// `monitor`, when given, is asked while the codecs work whether to stop;
+// they then fail with their stop error.
 
 // transform: 0, 1, or 2 for not given; exponent 0..3.
 Result<Samples> dct(std::span<const uint8_t> data, uint8_t transform, uint8_t exponent, const Limits& limits,
                     RenderMonitor* monitor = nullptr);
 Result<Samples> jpx(std::span<const uint8_t> data, uint32_t width, uint32_t height, bool smask_in_data,
-                    uint8_t level, const Limits& limits);
+                    uint8_t level, const Limits& limits, RenderMonitor* monitor = nullptr);
 Result<Samples> ccitt(std::span<const uint8_t> data, const Ccitt& params, const Limits& limits,
                       RenderMonitor* monitor = nullptr);
 Result<Samples> jbig2(std::span<const uint8_t> data, std::optional<std::span<const uint8_t>> globals,
