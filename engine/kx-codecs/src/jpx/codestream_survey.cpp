@@ -177,7 +177,7 @@ CodestreamSurvey survey_main_header(std::span<const uint8_t> cs) {
     if (psot < 14) return broken();
     const uint64_t next = pos + psot;
     if (next + 2 > n) {
-      s.runs_past_end = next > n;
+      if (next > n) s.past_end_length_offset = pos + 6;
       return open_end();
     }
     if (cs[next] == 0xFF && cs[next + 1] == kSot) {
