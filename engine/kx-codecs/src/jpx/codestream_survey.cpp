@@ -176,7 +176,10 @@ CodestreamSurvey survey_main_header(std::span<const uint8_t> cs) {
     if (psot == 0) return open_end();
     if (psot < 14) return broken();
     const uint64_t next = pos + psot;
-    if (next + 2 > n) return open_end();
+    if (next + 2 > n) {
+      if (next > n) s.past_end_length_offset = pos + 6;
+      return open_end();
+    }
     if (cs[next] == 0xFF && cs[next + 1] == kSot) {
       pos = next;
       continue;

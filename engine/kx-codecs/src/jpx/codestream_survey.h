@@ -37,6 +37,9 @@ struct CodestreamSurvey {
   std::optional<uint64_t> mct_patch_offset;
   uint64_t tile_count = 1;
   bool tile_parts_consistent = true;
+  // The Psot field of a tile-part that claims more bytes than the data
+  // holds, counted from the codestream's start.
+  std::optional<uint64_t> past_end_length_offset;
   // Present when SIZ was read whole.
   std::optional<SizGeometry> geometry;
   // Per component: the main header's style (COD, then COC).

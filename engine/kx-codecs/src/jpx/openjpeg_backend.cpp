@@ -220,18 +220,23 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
 Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& params,
                               const std::optional<CodestreamSurvey>& survey) {
   // A COD transformation byte of 2 or more (an array-based transform that
-  // OpenJPEG refuses) is read as 0.
+  // OpenJPEG refuses) is read as 0. A tile-part length beyond the data's
+  // end is read as 0, "to the end": OpenJPEG would allocate all the bytes
+  // it claims (up to 4 GB) before finding the data short.
   std::vector<uint8_t> patched;
   auto cs = find_codestream(data);
-  if (cs && survey && survey->mct_patch_offset) {
-    const uint64_t at = static_cast<uint64_t>(cs->data() - data.data()) + *survey->mct_patch_offset;
-    if (at < data.size()) {
-      try {
-        patched.assign(data.begin(), data.end());
-        patched[at] = 0;
-        data = patched;
-      } catch (const std::bad_alloc&) {
+  if (cs && survey && (survey->mct_patch_offset || survey->past_end_length_offset)) {
+    const uint64_t base = static_cast<uint64_t>(cs->data() - data.data());
+    try {
+      patched.assign(data.begin(), data.end());
+      if (survey->mct_patch_offset && base + *survey->mct_patch_offset < data.size()) {
+        patched[base + *survey->mct_patch_offset] = 0;
       }
+      if (survey->past_end_length_offset && base + *survey->past_end_length_offset + 4 <= data.size()) {
+        std::fill_n(patched.begin() + static_cast<std::ptrdiff_t>(base + *survey->past_end_length_offset), 4, 0);
+      }
+      data = patched;
+    } catch (const std::bad_alloc&) {
     }
   }
   const bool allowed = tile_decoding_allowed(data);
@@ -241,10 +246,12 @@ Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& pa
     return r || r.error().kind() == ErrorKind::LimitExceeded || cancelled(params.cancel);
   };
   auto attempt = [&](bool tiled) {
-    // OpenJPEG 2.5.0's tile interface reads outside its buffers on some
-    // damaged data when asked for a reduction (whole-image decoding does
-    // not): tiles are decoded at full resolution only.
-    const uint8_t reduction = tiled ? 0 : params.reduction;
+    // OpenJPEG 2.5.0 reads outside its buffers on some damaged data when
+    // asked for a reduction: through its tile interface, and decoding the
+    // whole image when a tile-part claims more than the data holds. Those
+    // are decoded at full resolution only.
+    const bool full_only = tiled || (survey && survey->past_end_length_offset);
+    const uint8_t reduction = full_only ? 0 : params.reduction;
     Result<JpxImage> r = openjpeg_decode(data, params, reduction, tiled);
     if (reduction != 0 && !settled(r)) {
       r = openjpeg_decode(data, params, 0, tiled);

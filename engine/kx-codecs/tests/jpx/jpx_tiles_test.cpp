@@ -116,6 +116,23 @@ TEST(JpxTilesTest, DamagedCodestreamFollowedByASecondOneIsRefused) {
   }
 }
 
+// OpenJPEG 2.5.0 reads outside its buffers decoding at a reduction when a
+// tile-part claims more than the data holds: such data is decoded at full
+// resolution, the tiles keeping what they have.
+TEST(JpxTilesTest, TilePartPastTheDataEndDecodesAtFullResolution) {
+  if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";
+  JpxDir dir;
+  const Bytes whole = dir.compress(jpx_test::make_picture(64, 64, 1, 6), {}, "cut");
+  const Bytes cut(whole.begin(), whole.end() - 64);
+  for (uint8_t reduction : {0, 1, 2}) {
+    JpxParams params;
+    params.reduction = reduction;
+    const Result<JpxImage> r = decode_jpx(cut, params);
+    ASSERT_TRUE(r) << int(reduction) << ": " << r.error().to_string();
+    EXPECT_EQ(r->width, 64u) << int(reduction);
+  }
+}
+
 // A main-header COD whose transformation byte is 2 decodes as if it were 0.
 TEST(JpxOpenJpegTest, CodTransformationAboveOneReadAsNone) {
   if (!jpx_test::tools_present()) GTEST_SKIP() << "opj_compress missing";

@@ -77,8 +77,9 @@ Result<Samples> dct(std::span<const uint8_t> data, uint8_t transform, uint8_t ex
 }
 
 Result<Samples> jpx(std::span<const uint8_t> data, uint32_t width, uint32_t height, bool smask_in_data,
-                    uint8_t level, const Limits& limits) {
+                    uint8_t level, const Limits& limits, RenderMonitor* monitor) {
   JpxParams p;
+  p.cancel = stop_request(monitor);
   p.limits = limits;
   p.declared_size = std::make_pair(width, height);
   p.smask_in_data = smask_in_data;

@@ -43,18 +43,18 @@ struct Ccitt {
   bool black_is_1 = false;
 };
 
-// `monitor`, when given, is asked while the DCT, CCITT and JBIG2 codecs
-// work whether to stop; they then fail with their stop error. `width` and
-// `height` are the image's declared size (0: none): the CCITT and JBIG2
-// codecs cut their raster to it before storing it, and a JPEG more than
-// twice its size per side is decoded reduced, or refused (LimitExceeded)
-// when an eighth of it is still larger.
+// `monitor`, when given, is asked while the codecs work whether to stop;
+// they then fail with their stop error. `width` and `height` are the
+// image's declared size (0: none): the CCITT and JBIG2 codecs cut their
+// raster to it before storing it, and a JPEG more than twice its size per
+// side is decoded reduced, or refused (LimitExceeded) when an eighth of it
+// is still larger.
 
 // transform: 0, 1, or 2 for not given; exponent 0..3.
 Result<Samples> dct(std::span<const uint8_t> data, uint8_t transform, uint8_t exponent, uint32_t width,
                     uint32_t height, const Limits& limits, RenderMonitor* monitor = nullptr);
 Result<Samples> jpx(std::span<const uint8_t> data, uint32_t width, uint32_t height, bool smask_in_data,
-                    uint8_t level, const Limits& limits);
+                    uint8_t level, const Limits& limits, RenderMonitor* monitor = nullptr);
 Result<Samples> ccitt(std::span<const uint8_t> data, const Ccitt& params, uint32_t width, uint32_t height,
                       const Limits& limits, RenderMonitor* monitor = nullptr);
 Result<Samples> jbig2(std::span<const uint8_t> data, std::optional<std::span<const uint8_t>> globals,

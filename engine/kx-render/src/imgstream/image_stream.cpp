@@ -165,7 +165,7 @@ Result<ImageSamples> decode_image_samples(const Document& doc, const Stream& str
   if (name == "JPXDecode") {
     KX_TRY_ASSIGN(image_codecs::Samples raster,
                   image_codecs::jpx(bytes, width, height, smask_in_data,
-                                    static_cast<uint8_t>(std::min<uint32_t>(level, 255)), limits));
+                                    static_cast<uint8_t>(std::min<uint32_t>(level, 255)), limits, monitor));
     const ColorKind kind = raster.colour;
     const bool keep = raster.keep_colour;
     std::optional<std::vector<uint8_t>> alpha;

@@ -1,6 +1,7 @@
 // Images whose size matters: the 20000 x 30000 scan drawn at page size
-// within a bounded heap, and JPX images that leave their size to the
-// codestream.
+// within a bounded heap, JPX images that leave their size to the
+// codestream, JPX layouts whose bookkeeping is out of proportion, and the
+// render's stop reaching a long JPX decode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 
 #include "../imgstream/image_fixture.h"
 #include "kx/render/load_image.h"
+#include "kx/render/render_monitor.h"
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/heap_hooks.h"
+#include "kx/testing/jpx_skeleton.h"
 #include "kx/testing/tools.h"
 
 namespace kx {
@@ -114,6 +117,71 @@ TEST(JpxImageTest, SizeFromTheCodestreamWhenTheDictionaryHasNone) {
                           std::nullopt, nullptr, Limits{}, kInf, kInf);
   ASSERT_FALSE(flate.ok());
   EXPECT_EQ(flate.error().message(), "bad image size 0x480");
+}
+
+// 65,025 tiles of 16 components, and one tile with a precinct per sample:
+// refused with the codec's error before the decoder lays any of it out.
+TEST(JpxImageTest, LayoutsOutOfProportionAreRefusedWithinASmallHeap) {
+  const testing::Skeleton cases[] = {
+      {.width = 2040, .height = 2040, .tile_width = 8, .tile_height = 8, .components = 16, .levels = 0},
+      {.width = 2040, .height = 2040, .tile_width = 2040, .tile_height = 2040, .components = 3,
+       .precincts = {0x00, 0x11, 0x11, 0x11, 0x11, 0x11}},
+  };
+  auto doc = image_test::empty_document();
+  for (const testing::Skeleton& k : cases) {
+    const std::vector<uint8_t> cs = testing::skeleton_codestream(k);
+    const Stream s = image_test::raw_stream(
+        "<< /Width 2040 /Height 2040 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode >>",
+        image_test::bytes_of(cs));
+    testing::reset_heap_peak();
+    const int64_t before = testing::heap_live_bytes();
+    auto r = load_image(*doc, s, std::nullopt, nullptr, Limits{}, 500, 500);
+    const int64_t peak = testing::heap_peak_bytes() - before;
+    ASSERT_FALSE(r.ok()) << k.components;
+    EXPECT_EQ(r.error().kind(), ErrorKind::Codec);
+    EXPECT_EQ(r.error().message().rfind("JPX: decoder records out of proportion", 0), 0u) << r.error().message();
+    EXPECT_LT(peak, int64_t{256} << 10) << "peak heap " << peak;
+  }
+}
+
+// The render's monitor is the decode's stop request: stopped at its n-th
+// look, the load ends within a few more looks instead of decoding on.
+TEST(JpxImageTest, RenderStopReachesTheDecode) {
+  if (!testing::have_tool("opj_compress")) GTEST_SKIP() << "opj_compress missing";
+  TempFile raw("noise.raw"), j2k("noise.j2k");
+  {
+    std::ofstream out(raw.path(), std::ios::binary);
+    uint32_t state = 1;
+    for (uint32_t i = 0; i < 256 * 256 * 3; ++i) {
+      state = state * 1103515245 + 12345;
+      out.put(static_cast<char>(state >> 24));
+    }
+  }
+  auto run = testing::run_tool({"timeout", "60", "opj_compress", "-i", raw.path().string(), "-o", j2k.path().string(),
+                                "-F", "256,256,3,8,u", "-t", "32,32"});
+  ASSERT_TRUE(run && run->exit_code == 0);
+  std::ifstream in(j2k.path(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Stream s = image_test::raw_stream(
+      "<< /Width 256 /Height 256 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode >>", bytes);
+  // Counts its looks; asks to stop from look `stop_at` on.
+  struct LookCounter final : RenderMonitor {
+    explicit LookCounter(int at) : stop_at(at) {}
+    bool should_stop() override { return ++looks >= stop_at; }
+    int stop_at;
+    int looks = 0;
+  };
+  auto doc = image_test::empty_document();
+  LookCounter free_run(std::numeric_limits<int>::max());
+  ASSERT_TRUE(load_image(*doc, s, std::nullopt, nullptr, Limits{}, kInf, kInf, &free_run).ok());
+  ASSERT_GE(free_run.looks, 8);
+  for (int stop_at : {1, free_run.looks / 2}) {
+    LookCounter monitor(stop_at);
+    auto r = load_image(*doc, s, std::nullopt, nullptr, Limits{}, kInf, kInf, &monitor);
+    ASSERT_FALSE(r.ok()) << stop_at;
+    EXPECT_EQ(r.error().message(), "JPX: decode stopped by the caller");
+    EXPECT_LE(monitor.looks - stop_at, 4) << stop_at;
+  }
 }
 
 }  // namespace

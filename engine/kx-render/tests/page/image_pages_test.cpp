@@ -1,7 +1,8 @@
 // Pages that draw images, rendered to pixels: every depth in every colour
 // space family, Decode arrays, colour keys, soft masks with Matte, stencil
 // masks, inline images, predictors, truncated data, JPEG drawn at a reduced
-// size, an image shared by two pages, and a huge scan drawn at page size.
+// size, an image shared by two pages, a huge scan drawn at page size, and
+// JPX images refused for their layout among content that still draws.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "kx/render/renderer.h"
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/hostile_jbig2.h"
+#include "kx/testing/jpx_skeleton.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx {
@@ -272,6 +274,36 @@ TEST(ImagePages, MasksClaimingHugeRastersDrawAtTheirDeclaredSize) {
   }
   EXPECT_GE(jbig2_warnings, 1);
   EXPECT_GE(ccitt_warnings, 1);
+}
+
+// JPX codestreams of a hundred bytes whose layout (65,025 tiles; a precinct
+// per sample) is refused: the image is left out, the red fill beside it and
+// the blue one drawn over it after it are there.
+TEST(ImagePages, JpxRefusedForItsLayoutLeavesThePageDrawn) {
+  const testing::Skeleton cases[] = {
+      {.width = 2040, .height = 2040, .tile_width = 8, .tile_height = 8, .components = 16, .levels = 0},
+      {.width = 2040, .height = 2040, .tile_width = 2040, .tile_height = 2040, .components = 3,
+       .precincts = {0x00, 0x11, 0x11, 0x11, 0x11, 0x11}},
+  };
+  for (const testing::Skeleton& k : cases) {
+    std::string hex;
+    for (uint8_t b : testing::skeleton_codestream(k)) {
+      static const char digits[] = "0123456789ABCDEF";
+      hex += digits[b >> 4];
+      hex += digits[b & 15];
+    }
+    const DocPtr doc = image_document(
+        {"1 0 0 rg 0 0 100 100 re f q 100 0 0 100 100 0 cm /Im Do Q 0 0 1 rg 150 0 50 50 re f"}, "0 0 200 100",
+        "<< /XObject << /Im 10 0 R >> >>",
+        image_object(10, "/Width 2040 /Height 2040 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                         "/Filter [/ASCIIHexDecode /JPXDecode]",
+                     hex + ">"));
+    const Pixmap pm = render(doc);
+    ASSERT_EQ(pm.width, 200u);
+    EXPECT_EQ(pixel(pm, 50, 50), kRed) << k.components;
+    EXPECT_EQ(pixel(pm, 125, 25), kWhite) << k.components;
+    EXPECT_EQ(pixel(pm, 175, 75), kBlue) << k.components;
+  }
 }
 
 }  // namespace
