@@ -297,6 +297,8 @@ const CorpusTextPage kCorpusPages[] = {
      {0.015, 0.03, "4,779 runs of small Type 3 and composite text: every edge difference shows"}},
     {"pdfjs/bug1146106.pdf", 1, "various"},
     {"pdfjs/issue6782.pdf", 1, "various"},
+    {"pdfjs/issue7901.pdf", 1, "composite OpenType, name-keyed CFF with a CIDToGIDMap stream",
+     {0.01, 0.03, kPopplerHints}},
     {"pdfjs/issue12823.pdf", 1, "fill and stroke text"},
     {"pdfjs/arial_unicode_en_cidfont.pdf", 1, "composite TrueType"},
     {"pdf20examples/Simple_PDF_2.0_file.pdf", 1, "standard 14, not embedded"},
