@@ -79,7 +79,9 @@ TEST(DeviceShapeFromPath, FourSidesWithALineBackToTheStartAreARectangle) {
     ASSERT_TRUE(shape) << c.name;
     const auto* rect = std::get_if<RectShape>(&*shape);
     ASSERT_EQ(rect != nullptr, c.rect) << c.name;
-    if (rect) EXPECT_EQ((Rect{rect->x0, rect->y0, rect->x1, rect->y1}), (Rect{0, 0, 40, 20})) << c.name;
+    if (rect) {
+      EXPECT_EQ((Rect{rect->x0, rect->y0, rect->x1, rect->y1}), (Rect{0, 0, 40, 20})) << c.name;
+    }
   }
 }
 
