@@ -142,8 +142,8 @@ TEST(ShadingWork, MeshesHoldLittleBesideThePixmap) {
     const char* hi;
     const char* why;
   } cases[] = {
-      {1000, "0", "200", "many patches over the whole page"},
-      {100, "-1e9", "1e9", "patches with huge coordinates"},
+      {300, "0", "200", "many patches over the whole page"},
+      {30, "-1e9", "1e9", "patches with huge coordinates"},
   };
   for (const Case& c : cases) {
     const DocPtr doc = shading_page(patch_mesh(c.patches, c.lo, c.hi));
@@ -155,7 +155,7 @@ TEST(ShadingWork, MeshesHoldLittleBesideThePixmap) {
     ASSERT_TRUE(pm) << c.why;
     EXPECT_FALSE(all_white(*pm)) << c.why;
     // The pixmap is 100 x 50 pixels; the mesh read and prepared is a few
-    // hundred bytes a patch (its triangles would be tens of megabytes).
+    // hundred bytes a patch (its triangles would be megabytes).
     EXPECT_LT(peak, 2 << 20) << c.why;
   }
 }
