@@ -9,7 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include "kx/core/lexer.h"
 
 namespace kx {
 namespace {
@@ -243,5 +247,25 @@ uint64_t FileData::blocks_loaded() const {
 }
 
 bool FileData::changed_on_disk() const { return lazy_ && lazy_->changed_on_disk(); }
+
+Result<uint64_t> next_structure_keyword_end(const FileData& file, uint64_t from) {
+  static constexpr std::string_view kKeywords[] = {"obj", "stream", "xref", "trailer"};
+  constexpr uint64_t kLongest = 7;
+  const uint64_t size = file.size();
+  for (uint64_t chunk = FileData::kBlockSize; from < size; chunk = std::min(chunk * 2, uint64_t{16} << 20)) {
+    const uint64_t end = size - from > chunk + kLongest ? from + chunk + kLongest : size;
+    KX_TRY_ASSIGN(Bytes view, file.view(from, end));
+    std::optional<uint64_t> first;
+    for (std::string_view keyword : kKeywords) {
+      if (auto at = find_bytes(view, from, keyword); at && (!first || *at + keyword.size() < *first)) {
+        first = *at + keyword.size();
+      }
+    }
+    if (first) return *first;
+    if (end == size) break;
+    from = end - kLongest;
+  }
+  return size;
+}
 
 }  // namespace kx

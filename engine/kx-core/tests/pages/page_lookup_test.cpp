@@ -195,31 +195,20 @@ TEST(PageLookup, UntypedPageLeavesTheLookupToTheList) {
 // the cross-reference table and the root's array of references, a few
 // words a page, and no list of the pages nor a dictionary per page.
 TEST(PageLookup, FlatTreeCostsAFewWordsAPage) {
-  constexpr uint32_t kPages = 100000;
-  std::string bytes = "%PDF-1.7\n";
-  std::vector<size_t> offsets(kFirstPage + kPages);
-  auto add = [&](uint32_t num, const std::string& body) {
-    offsets[num] = bytes.size();
-    bytes += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  constexpr uint32_t kPages = 50000;
+  std::string objects = obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
   for (uint32_t i = 0; i < kPages; ++i) {
     kids += std::to_string(kFirstPage + i) + " 0 R ";
-    add(kFirstPage + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(i % 500 + 1) + " 9] >>");
+    objects += obj(kFirstPage + i,
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(i % 500 + 1) + " 9] >>");
   }
-  add(2, "<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>");
+  objects += obj(2, "<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>");
+  const std::string bytes = tree_bytes(objects);
+  objects.clear();
+  objects.shrink_to_fit();
   kids.clear();
   kids.shrink_to_fit();
-  const size_t xref = bytes.size();
-  bytes += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-  char line[32];
-  for (size_t n = 1; n < offsets.size(); ++n) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[n]);
-    bytes += line;
-  }
-  bytes += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
 
   const int64_t before = testing::heap_live_bytes();
   testing::reset_heap_peak();

@@ -13,6 +13,7 @@
 // ranges asked for must not be read (they may not be loaded yet).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,13 +64,22 @@ class FileData {
   std::shared_ptr<const Lazy> lazy_;
 };
 
+// Where a parse that ran past its view can stop at the soonest: the end of
+// the first "obj", "stream", "xref" or "trailer" at or after `from` (every
+// keyword that ends an object, a stream's dictionary or a cross-reference
+// section holds one of them); the file's size when none follows. Loads the
+// bytes it searches, in views that double from one block.
+Result<uint64_t> next_structure_keyword_end(const FileData& file, uint64_t from);
+
 // Runs `parse(view, &stopped)` over views of `file` loaded from `begin` to
 // a block's end at least 8 KiB after `offset`, for parsers that cannot know
 // beforehand how far their object runs. The parse sets `stopped` to where it
 // stopped reading; it may leave it unset on a failure that a longer view
 // could mend. While the parse stops within 4 KiB of the view's end, or fails
-// without saying where, the part after `offset` doubles, until the view
-// reaches the end of the file. Limit errors and load errors end the search.
+// without saying where, the view grows until it reaches the end of the file:
+// at least twice as far past `offset`, and on past the next keyword where
+// the parse can stop, so that a long object is parsed again once rather than
+// once for every doubling. Limit errors and load errors end the search.
 template <class Parse>
 auto parse_in_window(const FileData& file, uint64_t begin, uint64_t offset, Parse&& parse)
     -> decltype(parse(Bytes{}, static_cast<uint64_t*>(nullptr))) {
@@ -78,7 +88,7 @@ auto parse_in_window(const FileData& file, uint64_t begin, uint64_t offset, Pars
   constexpr uint64_t kUnknown = UINT64_MAX;
   const uint64_t size = file.size();
   // The first view ends with the block that holds `offset` + 8 KiB.
-  for (uint64_t window = (offset + 2 * kSlack) / kBlock * kBlock + kBlock - offset;; window *= 2) {
+  for (uint64_t window = (offset + 2 * kSlack) / kBlock * kBlock + kBlock - offset;;) {
     const uint64_t end = offset < size && window < size - offset ? offset + window : size;
     auto view = file.view(begin, end);
     if (!view.ok()) return std::move(view).error();
@@ -86,6 +96,9 @@ auto parse_in_window(const FileData& file, uint64_t begin, uint64_t offset, Pars
     auto parsed = parse(*view, &stopped);
     if (end == size || (!parsed.ok() && parsed.error().kind() == ErrorKind::LimitExceeded)) return parsed;
     if (stopped != kUnknown && stopped + kSlack <= end) return parsed;
+    auto keyword_end = next_structure_keyword_end(file, end - kSlack);
+    if (!keyword_end.ok()) return std::move(keyword_end).error();
+    window = std::max(window * 2, *keyword_end + 2 * kSlack - offset);
   }
 }
 
