@@ -111,7 +111,7 @@ class Document : public std::enable_shared_from_this<Document> {
   static DocPtr from_source(std::unique_ptr<Source> source);
   static DocPtr from_source(std::shared_ptr<const Source> source);
   // The built-in minimal file: a catalog, an empty page tree, no pages.
-  static Result<DocPtr> new_empty();
+  static Result<DocPtr> new_empty(const Limits& limits = Limits::defaults());
   // A new document sharing the file and caches, with its own copy of the
   // edits; refused while an operation is open.
   Result<DocPtr> snapshot() const;
