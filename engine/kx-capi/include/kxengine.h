@@ -253,7 +253,9 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
  * on any failure the target is left as it was and nothing else stays
  * behind. Saving over the file the document was opened from then reads
  * that file again: edits, history and open operations are dropped and the
- * document is no longer modified. Status. */
+ * document is no longer modified. A save fails with 1 (I/O) once any byte
+ * of the opened file could not be read (it changed on disk): the copy could
+ * lack what it held. Status. */
 KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options);
 /* The whole document rewritten into *out (never incremental:
  * incremental=yes fails with 10). *out is written only on success; release
@@ -311,7 +313,8 @@ KX_API void kx_free_page_label_ranges(KxPageLabelRange* ranges, int count);
  * header version) and "encryption" gives "None" or a description such as
  * "Standard V4 R4 AES 128-bit", naming the cipher the data is read with
  * ("Identity" when the crypt filters leave it in the clear; "Unknown" when
- * it cannot be read). */
+ * it cannot be read). Fails with 1 (I/O) when the bytes of the entry can no
+ * longer be read (the file changed on disk). */
 KX_API char* kx_doc_metadata(KxDocument* doc, const char* key);
 /* Sets one of the eight keys above to the UTF-8 value; NULL or the empty
  * text removes the entry. One undoable step "set metadata" (or part of the

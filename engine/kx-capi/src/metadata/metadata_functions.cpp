@@ -32,8 +32,8 @@ KX_API char* kx_doc_metadata(KxDocument* doc, const char* key) {
     KX_TRY_ASSIGN(kx::Document * d, frame.document(doc));
     KX_TRY_ASSIGN(std::string_view k, required_text(key, "key"));
     if (k == "format") return to_c_text(format_description(*d));
-    if (k == "encryption") return to_c_text(encryption_description(*d));
-    return to_c_text(info_entry_text(*d, k));
+    KX_TRY_ASSIGN(const std::string text, k == "encryption" ? encryption_description(*d) : info_entry_text(*d, k));
+    return to_c_text(text);
   });
 }
 

@@ -48,33 +48,35 @@ std::string format_description(const Document& doc) {
   return "PDF " + std::to_string(v.major) + "." + std::to_string(v.minor);
 }
 
-std::string encryption_description(const Document& doc) {
-  if (!doc.is_encrypted()) return "None";
+Result<std::string> encryption_description(const Document& doc) {
+  if (!doc.is_encrypted()) return std::string("None");
   const Dict trailer = doc.trailer();
   const Object* entry = trailer.get("Encrypt");
-  if (!entry) return "Unknown";
+  if (!entry) return std::string("Unknown");
   auto resolved = doc.resolve(*entry);
-  if (!resolved) return "Unknown";
+  if (!resolved && resolved.error().kind() == ErrorKind::Io) return std::move(resolved).error();
+  if (!resolved) return std::string("Unknown");
   const Dict* encrypt = resolved->as_dict();
-  if (!encrypt) return "Unknown";
+  if (!encrypt) return std::string("Unknown");
 
   // Without a key (opened locked) nothing says how the data is encrypted.
   const Security* security = doc.security();
-  if (!security) return "Unknown";
+  if (!security) return std::string("Unknown");
   const int64_t v = direct_integer(*encrypt, "V");
   const int64_t r = direct_integer(*encrypt, "R");
   return "Standard V" + std::to_string(v) + " R" + std::to_string(r) + " " + method_text(*security);
 }
 
-std::string info_entry_text(const Document& doc, std::string_view key) {
-  const std::optional<Dict> info = doc.info_dict();
-  if (!info) return {};
+Result<std::string> info_entry_text(const Document& doc, std::string_view key) {
+  KX_TRY_ASSIGN(const std::optional<Dict> info, doc.info_dict());
+  if (!info) return std::string();
   const Object* entry = info->get(key);
-  if (!entry) return {};
+  if (!entry) return std::string();
   auto resolved = doc.resolve(*entry);
-  if (!resolved) return {};
+  if (!resolved && resolved.error().kind() == ErrorKind::Io) return std::move(resolved).error();
+  if (!resolved) return std::string();
   if (auto bytes = resolved->as_string()) return decode_text_string(*bytes);
-  return {};
+  return std::string();
 }
 
 }  // namespace kx::capi

@@ -14,10 +14,12 @@ std::string format_description(const Document& doc);
 
 // "None", "Unknown", or "Standard V<v> R<r> <method>", the method being the
 // one the data is decrypted with ("AES 128-bit", "RC4 40-bit", "Identity").
-std::string encryption_description(const Document& doc);
+// Fails when the encryption dictionary's bytes cannot be loaded.
+Result<std::string> encryption_description(const Document& doc);
 
-// The decoded /Info text string under the key; empty when absent,
-// unreadable or not a string.
-std::string info_entry_text(const Document& doc, std::string_view key);
+// The decoded /Info text string under the key; empty when absent, damaged
+// or not a string. Fails when its bytes cannot be loaded: an empty title
+// would pass for the file's own.
+Result<std::string> info_entry_text(const Document& doc, std::string_view key);
 
 }  // namespace kx::capi

@@ -55,8 +55,8 @@ DocPtr Document::from_source(std::unique_ptr<Source> source) {
 
 DocPtr Document::from_source(std::shared_ptr<const Source> source) { return make(std::move(source)); }
 
-Result<DocPtr> Document::new_empty() {
-  auto source = Source::open(FileData::from_shared(SharedBytes::copy_of(kEmptyFile)), "", Limits::defaults(), false);
+Result<DocPtr> Document::new_empty(const Limits& limits) {
+  auto source = Source::open(FileData::from_shared(SharedBytes::copy_of(kEmptyFile)), "", limits, false);
   if (!source.ok()) {
     return Error::internal("built-in empty document failed to parse: " + source.error().to_string());
   }

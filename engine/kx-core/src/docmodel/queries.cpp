@@ -193,13 +193,14 @@ Result<std::optional<Dict>> Document::object_dict(uint32_t num) const {
   return dict_of(value);
 }
 
-std::optional<Dict> Document::info_dict() const {
+Result<std::optional<Dict>> Document::info_dict() const {
   Dict t = trailer();
   const Object* info = t.get("Info");
-  if (!info) return std::nullopt;
-  auto value = resolve(*info);
-  if (!value.ok() || !value->is_dict()) return std::nullopt;
-  return *value->as_dict();
+  if (!info) return std::optional<Dict>();
+  Result<Object> value = resolve(*info);
+  if (!value.ok() && value.error().kind() == ErrorKind::Io) return std::move(value).error();
+  if (!value.ok() || !value->is_dict()) return std::optional<Dict>();
+  return std::optional<Dict>(*value->as_dict());
 }
 
 int32_t permissions_value(const PermissionFlags& f) {

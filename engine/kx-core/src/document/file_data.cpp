@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -137,6 +138,7 @@ class FileData::Lazy {
           ++run_end;
         }
         Status loaded = load_run(b, run_end);
+        if (!loaded.ok()) note_failure(loaded.error());
         const uint8_t outcome = loaded.ok() ? kLoaded : kUnloaded;
         for (uint64_t i = b; i < run_end; ++i) {
           states_[i].store(outcome, std::memory_order_release);
@@ -150,7 +152,20 @@ class FileData::Lazy {
     return {};
   }
 
+  Status failed_load() const {
+    if (!failed_.load(std::memory_order_acquire)) return {};
+    std::lock_guard lock(failure_lock_);
+    return *failure_;
+  }
+
  private:
+  void note_failure(const Error& error) const {
+    std::lock_guard lock(failure_lock_);
+    if (failure_) return;
+    failure_ = error;
+    failed_.store(true, std::memory_order_release);
+  }
+
   bool still_same() const {
     struct stat st {};
     return ::fstat(fd_, &st) == 0 && Identity::of(st) == identity_;
@@ -188,6 +203,9 @@ class FileData::Lazy {
   std::unique_ptr<std::atomic<uint8_t>[]> states_;
   mutable std::atomic<uint64_t> loaded_{0};
   mutable std::atomic<bool> changed_{false};
+  mutable std::atomic<bool> failed_{false};
+  mutable std::mutex failure_lock_;
+  mutable std::optional<Error> failure_;
 };
 
 Result<FileData> FileData::open(const std::string& path) {
@@ -267,5 +285,7 @@ Result<uint64_t> next_structure_keyword_end(const FileData& file, uint64_t from)
   }
   return size;
 }
+
+Status FileData::failed_load() const { return lazy_ ? lazy_->failed_load() : Status{}; }
 
 }  // namespace kx

@@ -29,7 +29,7 @@ Result<Object> Source::load_object(uint32_t num) const {
     return loaded;
   }
   // A file changed on disk fails the load rather than reading as null.
-  if (loaded.error().kind() == ErrorKind::LimitExceeded || loaded.error().kind() == ErrorKind::Io) return loaded;
+  if (loaded.error().ends_reading()) return loaded;
   object_cache_.insert(num, Object());
   return Object();
 }
@@ -64,10 +64,7 @@ Result<Object> Source::load_from_table(const XrefTable& table, uint32_t num, uin
   }
 
   if (result.ok()) return result;
-  if (result.error().kind() == ErrorKind::LimitExceeded || result.error().kind() == ErrorKind::Io || !fallback ||
-      rebuilt_ || t_scanning) {
-    return result;
-  }
+  if (result.error().ends_reading() || !fallback || rebuilt_ || t_scanning) return result;
   const XrefTable& replacement = replacement_xref_.get_or_build([this] { return build_scanned_table(); });
   if (&replacement == &table) return result;
   return load_from_table(replacement, num, depth, false);

@@ -20,6 +20,10 @@ std::string page_prefix(uint64_t page) { return "page " + std::to_string(page) +
 
 uint64_t content_budget(const Document& doc) { return std::min(doc.limits().byte_limit, kPageContentBudget); }
 
+// Content whose bytes cannot be loaded fails the page: drawn without it,
+// the page would pass for complete. Damaged content is only left out.
+bool unloadable(const Error& error) { return error.kind() == ErrorKind::Io; }
+
 void warn_truncated(const Document& doc, uint64_t page, uint64_t budget) {
   doc.warn(page_prefix(page) + "content larger than " + std::to_string(budget / kMiB) + " MiB truncated");
 }
@@ -32,6 +36,7 @@ Result<DecodeReader> Document::page_content_streams(const Page& page) const {
   std::vector<Object> streams;
   if (const Object* contents = page.dict.get("Contents")) {
     Result<Object> resolved = resolve(*contents);
+    if (!resolved.ok() && unloadable(resolved.error())) return std::move(resolved).error();
     if (!resolved.ok()) {
       warn(page_prefix(number) + "/Contents ignored: " + resolved.error().to_string());
     } else if (resolved->is_stream()) {
@@ -94,6 +99,7 @@ Result<bool> Document::page_content_to(const Page& page, ContentSink& sink) cons
   const Object* contents = page.dict.get("Contents");
   if (!contents) return true;
   Result<Object> resolved = resolve(*contents);
+  if (!resolved.ok() && unloadable(resolved.error())) return std::move(resolved).error();
   if (!resolved.ok()) {
     warn(page_prefix(number) + "/Contents ignored: " + resolved.error().to_string());
     return true;
@@ -110,6 +116,7 @@ Result<bool> Document::page_content_to(const Page& page, ContentSink& sink) cons
   if (!list) return true;
   for (const Object& element : *list) {
     Result<Object> item = resolve(element);
+    if (!item.ok() && unloadable(item.error())) return std::move(item).error();
     if (!item.ok()) {
       warn(page_prefix(number) + "content stream skipped: " + item.error().to_string());
       continue;

@@ -13,12 +13,11 @@ namespace kx {
 namespace {
 
 // Loads without filling the object cache: font programs read once should
-// not stay cached as stored objects. Limit errors reach the caller; other
-// failures read as null.
+// not stay cached as stored objects. Limit errors and bytes that cannot be
+// loaded reach the caller; other failures read as null.
 Result<Object> load_uncached(const Source& source, uint32_t num) {
   Result<Object> loaded = source.load_from_table(source.active_table(), num, 0, true);
-  if (loaded.ok()) return loaded;
-  if (loaded.error().kind() == ErrorKind::LimitExceeded) return std::move(loaded).error();
+  if (loaded.ok() || loaded.error().ends_reading()) return loaded;
   return Object::null();
 }
 

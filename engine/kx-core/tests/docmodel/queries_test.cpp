@@ -132,7 +132,7 @@ TEST(Permissions, QpdfEncryptedFiles) {
     auto info = doc->object_dict(info_ref->num);
     ASSERT_TRUE(info.ok() && info->has_value()) << c.name;
     EXPECT_EQ((*info)->get("Title")->as_string(), "A secret title") << c.name;
-    EXPECT_EQ(doc->info_dict()->get("Title")->as_string(), "A secret title") << c.name;
+    EXPECT_EQ(doc->info_dict()->value().get("Title")->as_string(), "A secret title") << c.name;
     // ... and the encryption dictionary is not.
     auto enc_dict = doc->object_dict(enc->num);
     ASSERT_TRUE(enc_dict.ok() && enc_dict->has_value()) << c.name;
@@ -389,13 +389,14 @@ TEST(InfoDict, OnlyADictionary) {
     if (c.info) t.set("Info", parse(c.info));
     put_trailer(*doc, t);
     auto info = doc->info_dict();
-    EXPECT_EQ(info.has_value(), c.found) << c.name;
+    ASSERT_TRUE(info.ok()) << c.name;
+    EXPECT_EQ(info->has_value(), c.found) << c.name;
   }
   DocPtr doc = open_doc(file_with("{{object 3 0}} << /Title (file) >> endobj\n", "/Root 1 0 R /Info 3 0 R"));
   ASSERT_TRUE(doc);
-  EXPECT_EQ(doc->info_dict()->get("Title")->as_string(), "file");
+  EXPECT_EQ(doc->info_dict()->value().get("Title")->as_string(), "file");
   put_edit(*doc, 3, parse("<< /Title (edited) >>"));
-  EXPECT_EQ(doc->info_dict()->get("Title")->as_string(), "edited");
+  EXPECT_EQ(doc->info_dict()->value().get("Title")->as_string(), "edited");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "kx/render/page_snapshot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <shared_mutex>
 #include <string>
@@ -145,6 +146,18 @@ struct AnnotationRecord {
   std::optional<ObjRef> reference;
 };
 
+// The source's limits, so that the copy decodes and draws as the page
+// would; the copied objects keep their numbers and those the snapshot makes
+// (a page, its tree node, a catalog, and per annotation a number and a
+// made-up appearance) come after the highest, so they get room above the
+// source's number limit: a page drawn straight from the file needs none.
+Limits snapshot_limits(const Limits& source, size_t annotations) {
+  Limits limits = source;
+  const uint64_t made = 3 + 2 * uint64_t{annotations};
+  limits.count_limit = static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, limits.count_limit + made));
+  return limits;
+}
+
 Dict new_page_dict(const Page& page) {
   Dict dict;
   dict.set("Type", name("Page"));
@@ -232,7 +245,7 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   snap.image_stamps = walk.images();
   snap.copied_objects = walk.copied().size();
 
-  KX_TRY_ASSIGN(DocPtr doc, Document::new_empty());
+  KX_TRY_ASSIGN(DocPtr doc, Document::new_empty(snapshot_limits(source.limits(), annotations.size())));
   doc->begin_op("snapshot");
   // Closes the operation on every exit, so that a refused store leaves no
   // operation open on a document nobody else sees.

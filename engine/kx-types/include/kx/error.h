@@ -55,6 +55,10 @@ class Error {
   std::string to_string() const;
   // The C interface code of the kind: 1..12, or 99 for Other.
   int code() const;
+  // True for an exceeded limit and for bytes that cannot be read (the file
+  // changed on disk): no other reading of the file mends these, so readers
+  // that take a damaged object as null pass them on instead.
+  bool ends_reading() const { return kind_ == ErrorKind::LimitExceeded || kind_ == ErrorKind::Io; }
 
   bool operator==(const Error&) const = default;
 

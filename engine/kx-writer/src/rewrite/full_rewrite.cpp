@@ -28,10 +28,14 @@ struct Item {
 
 Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& doc, OutputSink& sink,
                   WriteStats* stats) {
+  // A copy is whole only when every byte it was made from could be read:
+  // readers take what they cannot load for damage and carry on without it.
+  const FileData& file = doc.source().file();
+  KX_TRY(file.failed_load());
   const bool compress = options.compression != CompressionMode::None;
   KX_TRY_ASSIGN(std::unique_ptr<FileWriter> writer,
                 FileWriter::create(sink, plan.version.major, plan.version.minor, options.object_streams, compress,
-                                   &doc.source().file()));
+                                   &file));
   if (plan.encryption && plan.trailer.encrypt) {
     writer->set_encryption(plan.encryption, *plan.trailer.encrypt);
     // Readers look for the catalog before they can decrypt an object stream.
@@ -103,6 +107,7 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
     }
     KX_TRY(writer->flush_object_streams());
   }
+  KX_TRY(file.failed_load());
   return writer->finish(plan.trailer);
 }
 

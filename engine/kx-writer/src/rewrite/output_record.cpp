@@ -158,12 +158,12 @@ Result<LoadedRecord> load_source_object(uint32_t num, const LoadContext& ctx) {
     // Without the reader's fallbacks first, so that a broken object is
     // known as such even when a fallback then finds nothing.
     Result<Object> direct = src.load_from_table(src.active_table(), num, 0, false);
-    if (!direct.ok() && direct.error().kind() == ErrorKind::LimitExceeded) return std::move(direct).error();
+    if (!direct.ok() && direct.error().ends_reading()) return std::move(direct).error();
     if (direct.ok() && !direct->is_null()) {
       object = std::move(*direct);
     } else {
       Result<Object> read = src.load_from_table(src.active_table(), num, 0, true);
-      if (!read.ok() && read.error().kind() == ErrorKind::LimitExceeded) return std::move(read).error();
+      if (!read.ok() && read.error().ends_reading()) return std::move(read).error();
       object = read.ok() ? std::move(*read) : Object();
       loaded.failed = !direct.ok() && object->is_null();
     }

@@ -24,10 +24,10 @@ Object ref_object(ObjRef r) { return Object::from_ref(r); }
 Result<std::string> random_id() { return random_bytes(16); }
 
 // The file's own /ID[0], else the fingerprint of the bytes it was opened from.
-std::string own_or_fingerprint_id(const Document& doc, const std::optional<std::string>& source_id) {
+Result<std::string> own_or_fingerprint_id(const Document& doc, const std::optional<std::string>& source_id) {
   if (source_id) return *source_id;
-  Result<Bytes> bytes = doc.source().file().all();
-  const auto fp = file_fingerprint(bytes.ok() ? *bytes : Bytes());
+  KX_TRY_ASSIGN(Bytes bytes, doc.source().file().all());
+  const auto fp = file_fingerprint(bytes);
   return std::string(fp.begin(), fp.end());
 }
 
@@ -82,9 +82,10 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
   KX_TRY_ASSIGN(setup.id[1], random_id());
   const std::optional<std::string> source_id = first_id_string(trailer);
   switch (options.encryption.mode) {
-    case EncryptionChoice::Mode::Remove:
-      setup.id[0] = own_or_fingerprint_id(doc, source_id);
+    case EncryptionChoice::Mode::Remove: {
+      KX_TRY_ASSIGN(setup.id[0], own_or_fingerprint_id(doc, source_id));
       return setup;
+    }
     case EncryptionChoice::Mode::Encrypt: {
       // Both strings fresh: two saves with one password never share a key stream.
       KX_TRY_ASSIGN(setup.id[0], random_id());
@@ -105,7 +106,7 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
   }
   const Security* security = doc.security();
   if (security == nullptr || !doc.is_encrypted()) {
-    setup.id[0] = own_or_fingerprint_id(doc, source_id);
+    KX_TRY_ASSIGN(setup.id[0], own_or_fingerprint_id(doc, source_id));
     return setup;
   }
   if (doc.needs_password()) {
@@ -113,6 +114,7 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
   }
   const Object* encrypt_value = trailer.get("Encrypt");
   Result<Object> encrypt = encrypt_value ? doc.resolve(*encrypt_value) : Result<Object>(Object());
+  if (!encrypt.ok() && encrypt.error().kind() == ErrorKind::Io) return std::move(encrypt).error();
   if (!encrypt.ok() || !encrypt->is_dict()) return Error::syntax("the /Encrypt dictionary cannot be read");
   // Revisions 2 to 4 derive the key from /ID[0]: the file's own must stay.
   if (security->revision <= 4 && !source_id) {
@@ -127,6 +129,7 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
   Dict kept = Dict::with_capacity(encrypt->as_dict()->size());
   for (const DictEntry& e : *encrypt->as_dict()) {
     Result<Object> value = doc.resolve(e.value);
+    if (!value.ok() && value.error().kind() == ErrorKind::Io) return std::move(value).error();
     kept.insert_name(e.key, value.ok() ? drop_reserved_references(*value) : Object());
   }
   setup.encrypt_dict = std::move(kept);
@@ -210,7 +213,7 @@ Status walk_references(const Document& doc, const SaveOptions& options, const Re
   while (wave_begin < table.records.size()) {
     const size_t wave_end = table.records.size();
     std::atomic<bool> stop{false};
-    std::optional<Error> limit_error;
+    std::optional<Error> failure;
     std::mutex error_lock;
     run_work_batch(
         wave_end - wave_begin, 0,
@@ -225,7 +228,7 @@ Status walk_references(const Document& doc, const SaveOptions& options, const Re
           Result<LoadedRecord> loaded = load_source_object(static_cast<uint32_t>(r.key), ctx);
           if (!loaded.ok()) {
             std::lock_guard lock(error_lock);
-            if (!limit_error) limit_error = std::move(loaded).error();
+            if (!failure) failure = std::move(loaded).error();
             stop.store(true);
             return;
           }
@@ -236,7 +239,7 @@ Status walk_references(const Document& doc, const SaveOptions& options, const Re
           r = std::move(loaded->record);
         },
         &stop);
-    if (limit_error) return *limit_error;
+    if (failure) return *failure;
     auto refs = map_work_batch(wave_end - wave_begin, 0, [&](size_t i) {
       std::vector<ObjRef> out;
       gather_object_references(*table.records[wave_begin + i].object, out);
@@ -291,7 +294,7 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
     // A root typed otherwise (a repair can find a page there) would be read
     // back as that: the written catalog says what it is.
     catalog.set("Type", Object::from_name(Name::intern("Catalog")));
-  } else if (found.error().kind() == ErrorKind::LimitExceeded) {
+  } else if (found.error().ends_reading()) {
     return std::move(found).error();
   } else {
     catalog_found = false;

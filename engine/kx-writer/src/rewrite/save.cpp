@@ -76,6 +76,8 @@ Status save_document(const Document& doc, const std::string& path, const SaveOpt
         KX_TRY_ASSIGN(Bytes block, file.range(at, FileData::kBlockSize));
         KX_TRY(sink.write(block));
       }
+      // The update may rest on a reading that took unloadable bytes for damage.
+      KX_TRY(file.failed_load());
       return sink.write(update.bytes);
     });
   }

@@ -163,7 +163,7 @@ TEST(IncrementalSave, EncryptedFilesAreUpdatedWithTheirOwnKey) {
     DocPtr again = open(bytes, "baz");
     ASSERT_TRUE(again) << name;
     EXPECT_EQ(again->object(added->num)->as_string(), "added (text)") << name;
-    EXPECT_EQ(again->info_dict()->get("Title")->as_string(), "Edited") << name;
+    EXPECT_EQ(again->info_dict()->value().get("Title")->as_string(), "Edited") << name;
     expect_tools_accept(bytes, "baz");
   }
 }

@@ -232,7 +232,7 @@ void expect_sound_update(const CorpusFile& f, const std::string& original, const
   const std::string out = original + appended;
   DocPtr again = testing::open_doc(out, password);
   ASSERT_TRUE(again) << f.path;
-  EXPECT_EQ(again->info_dict()->get("Title")->as_string(), title) << f.path;
+  EXPECT_EQ(again->info_dict()->value().get("Title")->as_string(), title) << f.path;
   EXPECT_EQ(again->page_count(), doc->page_count()) << f.path;
   const PeerVerdict after = peers_on(out, password);
   if (after.qpdf == 0 && after.pdfinfo == 0 && after.mutool == 0) return;

@@ -170,7 +170,7 @@ TEST(FullRewrite, AnUnusableEncryptEntryDoesNotHideANewObject) {
   doc->set_trailer_entry("Info", Object::from_ref(*added));
   DocPtr out = open_doc(rewrite(*doc, ""));
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->info_dict()->get("Title")->as_string(), "kept");
+  EXPECT_EQ(out->info_dict()->value().get("Title")->as_string(), "kept");
 }
 
 TEST(FullRewrite, SourceReferencesOfGeneration65535NameNothing) {

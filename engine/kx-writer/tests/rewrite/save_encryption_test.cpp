@@ -69,7 +69,7 @@ TEST(SaveEncryption, NewEncryptionOpensWithBothPasswords) {
     for (const char* password : {"u", "o"}) {
       DocPtr out = open_doc(bytes, password);
       ASSERT_TRUE(out) << c.options << " with " << password;
-      EXPECT_EQ(out->info_dict()->get("Title")->as_string(), "Secret title") << c.options;
+      EXPECT_EQ(out->info_dict()->value().get("Title")->as_string(), "Secret title") << c.options;
       EXPECT_EQ(out->catalog()->get("Title")->as_string(), "Catalog text") << c.options;
       EXPECT_EQ(testing::as_text(*out->page_content_bytes(*out->page(0))), "BT /F1 12 Tf (Hello) Tj ET");
     }

@@ -47,8 +47,8 @@ TEST(SaveHooks, RunOnASnapshotAndLeaveTheDocumentAlone) {
   });
   Result<std::vector<uint8_t>> bytes = save_to_memory(*doc, options_of("sanitize,subset-fonts"));
   ASSERT_TRUE(bytes.ok()) << bytes.error().to_string();
-  EXPECT_EQ(open_doc(testing::as_text(*bytes))->info_dict()->get("Marker")->as_string(), "subset");
-  EXPECT_EQ(doc->info_dict()->get("Marker")->as_string(), "original");
+  EXPECT_EQ(open_doc(testing::as_text(*bytes))->info_dict()->value().get("Marker")->as_string(), "subset");
+  EXPECT_EQ(doc->info_dict()->value().get("Marker")->as_string(), "original");
   EXPECT_EQ(doc->history_len(), 0u);
   EXPECT_FALSE(doc->is_modified());
 
@@ -75,12 +75,12 @@ TEST(SaveDocument, IncrementalOrFullAsTheOptionsSay) {
   ASSERT_TRUE(save_document(*doc, path, options_of("")).ok());
   const std::string incremental = testing::read_file(path);
   EXPECT_EQ(incremental.substr(0, original.size()), original) << "an update appends to the file as it was";
-  EXPECT_EQ(open_doc(incremental)->info_dict()->get("Marker")->as_string(), "edited");
+  EXPECT_EQ(open_doc(incremental)->info_dict()->value().get("Marker")->as_string(), "edited");
 
   ASSERT_TRUE(save_document(*doc, path, options_of("garbage=no")).ok());
   const std::string full = testing::read_file(path);
   EXPECT_NE(full.substr(0, original.size()), original);
-  EXPECT_EQ(open_doc(full)->info_dict()->get("Marker")->as_string(), "edited");
+  EXPECT_EQ(open_doc(full)->info_dict()->value().get("Marker")->as_string(), "edited");
 
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;

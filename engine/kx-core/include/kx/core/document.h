@@ -116,7 +116,7 @@ class Document : public std::enable_shared_from_this<Document> {
   static DocPtr from_source(std::unique_ptr<Source> source);
   static DocPtr from_source(std::shared_ptr<const Source> source);
   // The built-in minimal file: a catalog, an empty page tree, no pages.
-  static Result<DocPtr> new_empty();
+  static Result<DocPtr> new_empty(const Limits& limits = Limits::defaults());
   // A new document sharing the file and caches, with its own copy of the
   // edits; refused while an operation is open.
   Result<DocPtr> snapshot() const;
@@ -200,8 +200,9 @@ class Document : public std::enable_shared_from_this<Document> {
   // An object's dictionary (a stream's dictionary), reading as little of the
   // file as possible; nothing for other kinds.
   Result<std::optional<Dict>> object_dict(uint32_t num) const;
-  // A copy of the trailer's /Info dictionary, or nothing.
-  std::optional<Dict> info_dict() const;
+  // A copy of the trailer's /Info dictionary, or nothing; fails when it
+  // cannot be loaded.
+  Result<std::optional<Dict>> info_dict() const;
   // Loads every object, decodes every stream and builds every page,
   // recording each problem once as a warning; returns the number of problems.
   // `progress` (done, total) answers whether to go on. Decoded stream data
@@ -285,7 +286,7 @@ class Document : public std::enable_shared_from_this<Document> {
   // ===== Stream data (src/streams) ============================================
   Result<RawStream> raw_stream(uint32_t num) const;
   // The object without filling the object cache; load failures other than
-  // exceeded limits read as null.
+  // exceeded limits and unloadable bytes read as null.
   Result<Object> object_nocache(uint32_t num) const;
   Result<DecodedStream> decode_stream(const Stream& stream) const;
   Result<DecodedStream> decode_stream_shared(const Stream& stream) const;

@@ -54,6 +54,10 @@ class FileData {
   // True when the file on disk is no longer the one opened (checked now);
   // always false for memory.
   bool changed_on_disk() const;
+  // The error of the first load that failed, once one did. A reader that
+  // took bytes it could not load for damage may have left something out:
+  // whatever copies the document whole asks here before it succeeds.
+  Status failed_load() const;
 
  private:
   class Lazy;

@@ -84,8 +84,8 @@ struct LoadContext {
   std::atomic<uint64_t>* held_bytes = nullptr;  // shared by the loading threads
 };
 
-// A loaded source object's record; `failed` is set when the object could
-// not be read (it is then null and left out).
+// A loaded source object's record; `failed` is set when the object was too
+// damaged to read (it is then null and left out).
 struct LoadedRecord {
   OutputRecord record;
   bool failed = false;
@@ -93,7 +93,8 @@ struct LoadedRecord {
 
 // Loads source object `num` (edits first; streams stored plainly in the
 // file described by their byte range), turns old file structure into null
-// when every object is kept, and measures it. Limit errors are returned.
+// when every object is kept, and measures it. Limit errors and bytes that
+// cannot be loaded fail it: the copy would silently lack the object.
 Result<LoadedRecord> load_source_object(uint32_t num, const LoadContext& ctx);
 
 // The record of a loaded object: hashes, data kind and the held-data budget.
