@@ -173,7 +173,10 @@ CodestreamSurvey survey_main_header(std::span<const uint8_t> cs) {
       });
       if (styles) note_tile_styles(s, std::move(*styles));
     }
-    if (psot == 0) return open_end();
+    if (psot == 0) {
+      s.sound = true;
+      return open_end();
+    }
     if (psot < 14) return broken();
     const uint64_t next = pos + psot;
     if (next + 2 > n) {
@@ -185,6 +188,7 @@ CodestreamSurvey survey_main_header(std::span<const uint8_t> cs) {
       continue;
     }
     if (!(cs[next] == 0xFF && cs[next + 1] == kEoc)) return broken();
+    s.sound = true;
     return s;
   }
   return s;

@@ -37,6 +37,9 @@ struct CodestreamSurvey {
   std::optional<uint64_t> mct_patch_offset;
   uint64_t tile_count = 1;
   bool tile_parts_consistent = true;
+  // The main header and the tile-part chain read cleanly to EOC (or to a
+  // last tile-part that runs to the end).
+  bool sound = false;
   // The Psot field of a tile-part that claims more bytes than the data
   // holds, counted from the codestream's start.
   std::optional<uint64_t> past_end_length_offset;

@@ -247,10 +247,10 @@ Result<JpxImage> run_openjpeg(std::span<const uint8_t> data, const JpxParams& pa
   };
   auto attempt = [&](bool tiled) {
     // OpenJPEG 2.5.0 reads outside its buffers on some damaged data when
-    // asked for a reduction: through its tile interface, and decoding the
-    // whole image when a tile-part claims more than the data holds. Those
-    // are decoded at full resolution only.
-    const bool full_only = tiled || (survey && survey->past_end_length_offset);
+    // asked for a reduction, through its tile interface and decoding the
+    // whole image: tiles, and codestreams that do not read cleanly to
+    // their end, are decoded at full resolution only.
+    const bool full_only = tiled || !survey || !survey->sound;
     const uint8_t reduction = full_only ? 0 : params.reduction;
     Result<JpxImage> r = openjpeg_decode(data, params, reduction, tiled);
     if (reduction != 0 && !settled(r)) {
