@@ -25,27 +25,34 @@ uint64_t max_path_edges(const Limits& limits) {
 bool EdgeBuilder::unseen(std::initializer_list<Point> points) const {
   const Rect& r = *area_;
   auto all = [&](auto&& outside) { return std::all_of(points.begin(), points.end(), outside); };
-  return all([&](Point p) { return p.y <= r.y0; }) || all([&](Point p) { return p.y >= r.y1; }) ||
-         all([&](Point p) { return p.x >= r.x1; });
+  return all([&](Point p) { return p.y <= r.y0; }) || all([&](Point p) { return p.y >= r.y1; });
+}
+
+std::optional<float> EdgeBuilder::side_for(std::initializer_list<Point> points) const {
+  auto all = [&](auto&& beside) { return std::all_of(points.begin(), points.end(), beside); };
+  if (all([&](Point p) { return p.x <= area_->x0; })) return area_->x0;
+  if (all([&](Point p) { return p.x >= area_->x1; })) return area_->x1;
+  return std::nullopt;
 }
 
 void EdgeBuilder::push_clipped_edge(Point a, Point b) {
   if (!area_) return push_edge(a, b);
   if (unseen({a, b})) return;
-  const float left = area_->x0;
-  if (a.x > left || b.x > left) return push_edge(a, b);
-  // Wholly left of the area: the same rows on its left side. Windings along
-  // one vertical line add up, so an edge there that ends where this one
-  // starts becomes one edge to this one's end (none when they cancel).
+  const std::optional<float> side = side_for({a, b});
+  if (!side) return push_edge(a, b);
+  // Wholly beside the area: the same rows on that side, which give the
+  // pixels between the same winding. Windings along one vertical line add
+  // up, so an edge there that ends where this one starts becomes one edge
+  // to this one's end (none when they cancel).
   if (!edges_.empty()) {
     Edge& last = edges_.back();
-    if (last.x0 == left && last.x1 == left && last.y1 == a.y) {
+    if (last.x0 == *side && last.x1 == *side && last.y1 == a.y) {
       last.y1 = b.y;
       if (last.y1 == last.y0) edges_.pop_back();
       return;
     }
   }
-  push_edge({left, a.y}, {left, b.y});
+  push_edge({*side, a.y}, {*side, b.y});
 }
 
 void EdgeBuilder::push_edge(Point a, Point b) {
@@ -105,8 +112,8 @@ void EdgeBuilder::cubic_to(float x1, float y1, float x2, float y2, float x3, flo
   const Point p2 = clamp_point(x2, y2);
   const Point p3 = clamp_point(x3, y3);
   // A curve that no pixel of the drawn area sees needs no flattening; one
-  // wholly left of it gives the area the winding of its chord.
-  if (area_ && (unseen({p0, p1, p2, p3}) || std::max({p0.x, p1.x, p2.x, p3.x}) <= area_->x0)) {
+  // wholly beside it gives the area the winding of its chord.
+  if (area_ && (unseen({p0, p1, p2, p3}) || side_for({p0, p1, p2, p3}))) {
     add_line(p3);
     return;
   }

@@ -155,7 +155,8 @@ TEST(HeavyPages, APathOfManySegmentsOffThePageDrawsWhatThePageShows) {
       if (d > worst) worst = d, where = i;
     }
     // The zigzag's ends leave the page's edge a shade off the rectangle's.
-    EXPECT_LE(worst, 2) << c.why << ": byte " << where << " of row " << where / drawn.stride;
+    EXPECT_LE(worst, 2) << c.why << ": byte " << where << " of row " << where / drawn.stride << ": "
+                        << int{drawn.data[where]} << " for " << int{expected.data[where]};
   }
 }
 

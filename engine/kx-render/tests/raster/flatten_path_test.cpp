@@ -236,8 +236,12 @@ TEST(FlattenPath, EdgesOutsideTheDrawnAreaAreLeftOutOrMovedToItsLeftSide) {
     Rect bounds;
   };
   const Case cases[] = {
-      {"wholly above, below or right: nothing", {{0, 0}, {30, 0}, {30, 5}}, {}, Rect::zero()},
-      {"right of the area", {{25, 0}, {30, 40}, {40, 0}}, {}, Rect::zero()},
+      {"wholly above or below: nothing", {{0, 0}, {30, 0}, {30, 5}}, {}, Rect::zero()},
+      {"a closed shape right of it: its windings cancel", {{25, 0}, {30, 40}, {40, 0}}, {}, Rect::zero()},
+      {"the part right of it: its rows on the right side",
+       {{15, 12}, {25, 12}, {25, 18}, {15, 18}},
+       {{20, 12, 20, 18}, {15, 18, 15, 12}},
+       {15, 12, 20, 18}},
       {"a closed shape left of it: its windings cancel", {{0, 12}, {5, 14}, {1, 16}, {4, 19}, {2, 11}}, {}, Rect::zero()},
       {"the part left of it: its rows on the left side",
        {{0, 12}, {15, 15}, {0, 18}},

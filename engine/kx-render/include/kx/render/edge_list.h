@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <span>
@@ -53,11 +54,12 @@ uint64_t max_path_edges(const Limits& limits);
 // coordinates are clamped to +-kMaxDeviceCoordinate.
 //
 // Given the area that will ever be drawn, the builder keeps only what
-// bears on it: an edge wholly above, below or right of the area is dropped
-// (it changes no pixel inside), one wholly left of it becomes a vertical
-// edge on the area's left side (it gives every pixel to its right the same
-// winding), and such vertical edges that follow on are joined. A path of a
-// million segments mostly off the page then stores what the page shows.
+// bears on it: an edge wholly above or below the area is dropped (it
+// changes no pixel inside), one wholly left or right of it becomes a
+// vertical edge on that side (it gives the pixels inside the same winding
+// and keeps the rasteriser's row sums closed), and such vertical edges that
+// follow on are joined. A path of a million segments mostly off the page
+// then stores what the page shows.
 class EdgeBuilder {
  public:
   // At most `max_edges` edges; beyond that the builder drops everything,
@@ -93,8 +95,10 @@ class EdgeBuilder {
   // moved onto the left side, or kept.
   void push_clipped_edge(Point a, Point b);
   // Whether every point lies where no pixel of the drawn area sees it
-  // (above, below or right of it).
+  // (above or below it).
   bool unseen(std::initializer_list<Point> points) const;
+  // The x of the drawn area's side every point lies beyond, if any.
+  std::optional<float> side_for(std::initializer_list<Point> points) const;
 
   std::vector<Edge> edges_;
   Point start_;
