@@ -183,8 +183,10 @@ TEST(TilingPattern, CellsFarApartKeepOnlyTheirBBoxCorner) {
   r.run("/Pattern cs /Far scn 0 0 100 100 re f");
   ASSERT_EQ(item_kinds(r.interp->items()), "F");
   const PatternTile& tile = *fill_of(r.interp->items()[0]).paint.pattern()->tile;
-  EXPECT_EQ(std::array({tile.width, tile.height}), std::array({40u, 30u}));
-  EXPECT_EQ(std::array({tile.stored_width, tile.stored_height}), std::array({11u, 11u}));
+  EXPECT_EQ(tile.width, 40u);
+  EXPECT_EQ(tile.height, 30u);
+  EXPECT_EQ(tile.stored_width, 11u);
+  EXPECT_EQ(tile.stored_height, 11u);
   const std::vector<uint8_t> p = draw(r.interp->finish().items);
   for (const auto& [x, y] : {std::pair{2, 2}, {42, 2}, {82, 62}}) EXPECT_EQ(rgb_at(p, x, y), kRed) << x << "," << y;
   for (const auto& [x, y] : {std::pair{7, 2}, {12, 2}, {2, 12}, {47, 32}, {99, 99}}) {
