@@ -200,8 +200,13 @@ TEST(Containment, ExceptionsBecomeCode12) {
   EXPECT_STREQ(kx::capi::last_error(), "internal error (panic): index past the end");
   EXPECT_EQ(kx::capi::count_call([](Frame&) -> kx::Result<uint64_t> { throw 42; }), -12);
   EXPECT_STREQ(kx::capi::last_error(), "internal error (panic): unknown panic");
+}
+
+// Running out of memory is the limit error, never a panic.
+TEST(Containment, AllocationFailureBecomesTheLimitError) {
   EXPECT_EQ(kx::capi::pointer_call([](Frame&) -> kx::Result<char*> { throw std::bad_alloc(); }), nullptr);
-  EXPECT_STREQ(kx::capi::last_error(), "internal error (panic): std::bad_alloc");
+  EXPECT_STREQ(kx::capi::last_error(), "limit exceeded: out of memory");
+  EXPECT_EQ(kx::capi::status_call([](Frame&) -> kx::Status { throw std::bad_alloc(); }), 5);
 }
 
 TEST(OperationGuard, InternalFailureRevertsTheCallsOwnOperation) {

@@ -5,6 +5,7 @@
 //
 // Input: a style header, then segments: a kind byte and its points, each
 // coordinate a tag byte (small value, special value, or a raw float).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,14 +51,22 @@ void fill(kx::CoverageRaster& raster, const kx::EdgeList& list, float ox, float 
   }
 }
 
-void check_edges(const kx::EdgeList& list) {
+// A list cut to a drawn area keeps edges that only reach into it whole, so
+// there an edge need only meet the bounds.
+void check_edges(const kx::EdgeList& list, bool cut_to_area = false) {
   const kx::Rect& b = list.bounds;
   for (const kx::Edge& e : list.edges) {
     for (float v : {e.x0, e.y0, e.x1, e.y1}) {
       check(std::isfinite(v) && std::fabs(v) <= kx::kMaxDeviceCoordinate, "edge coordinate not clamped");
     }
     check(e.y0 != e.y1, "horizontal edge stored");
-    check(e.x0 >= b.x0 && e.x0 <= b.x1 && e.y0 >= b.y0 && e.y0 <= b.y1, "edge outside the bounds");
+    if (cut_to_area) {
+      check(std::max(e.x0, e.x1) >= b.x0 && std::min(e.x0, e.x1) <= b.x1 && std::max(e.y0, e.y1) >= b.y0 &&
+                std::min(e.y0, e.y1) <= b.y1,
+            "edge wholly outside the bounds");
+    } else {
+      check(e.x0 >= b.x0 && e.x0 <= b.x1 && e.y0 >= b.y0 && e.y0 <= b.y1, "edge outside the bounds");
+    }
   }
 }
 
@@ -136,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kx::StrokeShape::Kind::Path:
       check(stroke->path && !stroke->path->edges.empty(), "empty stroke path");
-      check_edges(*stroke->path);
+      check_edges(*stroke->path, true);
       fill(raster, *stroke->path, std::isfinite(ox) ? ox : 0, std::isfinite(oy) ? oy : 0, kx::FillRule::NonZero);
       break;
   }

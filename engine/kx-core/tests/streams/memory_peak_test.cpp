@@ -157,6 +157,14 @@ TEST(MemoryPeak, ContentReaderHoldsOnlyTheInnerData) {
   EXPECT_LE(peak, 2 * kMiB);
 }
 
+// Limits whose inspection budget holds every stream below, so that the
+// whole decode passes through.
+Limits roomy_inspection() {
+  Limits limits;
+  limits.inspect_budget_floor = uint64_t{1} << 30;
+  return limits;
+}
+
 // The inspection decodes every stream and keeps none: the 256 MiB of the
 // bomb, cut with its warning, and 32 MiB more, twice (as an object and as
 // the content of the page), pass a piece at a time.
@@ -165,7 +173,8 @@ TEST(MemoryPeak, InspectionHoldsNoDecodedStream) {
   DocPtr doc = open_doc(build_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
                                    stream_body("/Filter [/FlateDecode /Fl]", stream_test::zero_bomb()),
                                    stream_body("/Filter /Fl /DecodeParms << /Predictor 12 /Columns 99 >>", rows),
-                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents 4 0 R >>"}));
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents 4 0 R >>"}),
+                        roomy_inspection());
   InspectCounts counts;
   const int64_t peak =
       peak_above_start([&] { EXPECT_EQ(doc->inspect(nullptr, InspectProgressTiming{}, &counts), 0u); });

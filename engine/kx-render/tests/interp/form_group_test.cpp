@@ -81,8 +81,9 @@ TEST(FormGroups, RecordAndItems) {
 TEST(FormGroups, StateAfterTheFormIsAsBefore) {
   InterpRun r(group_form("0 0 10 10 re W n /Mul gs 1 0 0 rg", "<< /S /Transparency >>"));
   r.run("/Half gs /SM gs /F Do 0 0 80 80 re f");
-  ASSERT_EQ(item_kinds(r.interp->items()), "CBCPNPF");
-  const FillRecord& after = fill_of(r.interp->items()[6]);
+  // The form only clips, so its group draws nothing and is left out.
+  ASSERT_EQ(item_kinds(r.interp->items()), "CPF");
+  const FillRecord& after = fill_of(r.interp->items()[2]);
   EXPECT_EQ(after.opacity, 128);
   EXPECT_NE(after.soft_mask, nullptr);
   EXPECT_EQ(after.blend_mode, BlendMode::Normal);

@@ -180,7 +180,9 @@ TEST(TilingPattern, CellsSpillingOverTheStepWrapIntoTheTile) {
 
 TEST(TilingPattern, CellsFarApartKeepOnlyTheirBBoxCorner) {
   InterpRun r(kObjects);
-  r.run("/Pattern cs /Far scn 0 0 100 100 re f");
+  // Four invisible fills use up the replays: the fifth takes the tile.
+  r.run("/Pattern cs /Far scn q /None gs 0 0 1 1 re f 0 0 1 1 re f 0 0 1 1 re f 0 0 1 1 re f Q");
+  r.run("0 0 100 100 re f");
   ASSERT_EQ(item_kinds(r.interp->items()), "F");
   const PatternTile& tile = *fill_of(r.interp->items()[0]).paint.pattern()->tile;
   EXPECT_EQ(tile.width, 40u);
