@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "codestream_survey.h"
 #include "kx/limits.h"
