@@ -24,16 +24,14 @@ class Jbig2Work {
   // What every segment costs before its own work, so that a flood of
   // empty segments is bounded too.
   static constexpr uint64_t kSegmentCost = 256;
-  // The fewest pixels an image's budget pays for, however small it is
-  // declared: a tiny image may still use a shared symbol dictionary.
-  static constexpr uint64_t kDeclaredFloorPixels = uint64_t{1} << 20;
 
   explicit Jbig2Work(uint64_t limit, CancelFlag cancel = nullptr) : remaining_(limit), cancel_(cancel) {}
 
   // The budget of one decode under the document's limits.
   static Jbig2Work for_limits(const Limits& limits, CancelFlag cancel = nullptr);
   // The budget of an image of the declared size: its pixels (at least
-  // kDeclaredFloorPixels) pay for the work, within the document's budget.
+  // limits.jbig2_work_floor_pixels) pay for the work, within the document's
+  // budget.
   static Jbig2Work for_image(const Limits& limits, DeclaredSize declared, CancelFlag cancel = nullptr);
 
   // Takes `units` from the budget. LimitExceeded "JBIG2: work limit exceeded"

@@ -269,8 +269,9 @@ TEST(Jbig2DeclaredSize, RefinementChainDecodesAndStops) {
 
 // Intermediate regions keep their size (a later refinement reads them
 // whole), so their work is what the declared size pays for: 16 units a
-// pixel, never fewer than 2^20 pixels. An MMR region of 8192 x 8192 (charged
-// whole before its rows) is more than a small image pays for.
+// pixel, never fewer than Limits::jbig2_work_floor_pixels (2^20 unless
+// changed). An MMR region of 8192 x 8192 (charged whole before its rows) is
+// more than a small image pays for, unless the document's floor pays for it.
 TEST(Jbig2DeclaredSize, IntermediateRegionWorkIsPaidByTheDeclaredSize) {
   Bytes mmr = region_info(8192, 8192, 0, 0, kOr);
   mmr.push_back(1);              // MMR
@@ -278,12 +279,19 @@ TEST(Jbig2DeclaredSize, IntermediateRegionWorkIsPaidByTheDeclaredSize) {
   const Bytes stream = concat({segment({1, 48, 1, {}, page_info(64, 64)}), segment({2, 36, 1, {}, mmr})});
   struct Case {
     DeclaredSize declared;
+    Limits limits;
     bool exceeds;
   };
-  const Case cases[] = {{{64, 64}, true}, {{1500, 1500}, true}, {{4096, 4096}, false}, {{0, 0}, false}};
+  const Case cases[] = {{{64, 64}, Limits{}, true},
+                        {{1500, 1500}, Limits{}, true},
+                        {{4096, 4096}, Limits{}, false},
+                        {{0, 0}, Limits{}, false},
+                        {{64, 64}, Limits{.jbig2_work_floor_pixels = uint64_t{1} << 24}, false},
+                        {{1500, 1500}, Limits{.jbig2_work_floor_pixels = uint64_t{1} << 24}, false}};
   for (const Case& c : cases) {
-    const std::string what = std::to_string(c.declared.width) + "x" + std::to_string(c.declared.height);
-    const Result<CodecRaster> r = decode_jbig2(stream, std::nullopt, Limits{}, nullptr, c.declared);
+    const std::string what = std::to_string(c.declared.width) + "x" + std::to_string(c.declared.height) +
+                             " floor " + std::to_string(c.limits.jbig2_work_floor_pixels);
+    const Result<CodecRaster> r = decode_jbig2(stream, std::nullopt, c.limits, nullptr, c.declared);
     if (c.exceeds) {
       ASSERT_FALSE(r) << what;
       EXPECT_EQ(r.error().message(), "JBIG2: work limit exceeded") << what;

@@ -38,10 +38,6 @@ std::optional<uint8_t> declared_reduction(const DctHeader& header, uint32_t widt
   return std::nullopt;
 }
 
-// How many times larger per side than its image a JPEG is decoded: a
-// larger one is reduced, or refused when even an eighth of it is larger.
-constexpr uint32_t kOversizeRatio = 2;
-
 // The render's monitor as the codecs' stop request.
 CancelFlag stop_request(RenderMonitor* monitor) {
   if (monitor == nullptr) return nullptr;
@@ -59,8 +55,7 @@ Result<Samples> dct(std::span<const uint8_t> data, uint8_t transform, uint8_t ex
   p.color_transform = transform;
   Result<DctHeader> header = read_dct_header(data);
   if (header) {
-    const std::optional<uint8_t> needed =
-        declared_reduction(*header, width, height, kOversizeRatio);
+    const std::optional<uint8_t> needed = declared_reduction(*header, width, height, limits.jpeg_oversize_ratio);
     if (!needed) {
       return Error::limit("DCT: data of " + std::to_string(header->width) + "x" + std::to_string(header->height) +
                           " far larger than the image");

@@ -104,6 +104,31 @@ TEST(DeclaredSize, FarLargerJpegIsRefusedWithAWarning) {
   EXPECT_LT(m.peak, 64 << 10);
 }
 
+// How much larger than its image a JPEG may be decoded is the document's
+// limit: the 2048 x 1024 JPEG of a 64 x 64 image is refused at twice,
+// decoded at an eighth at 4 times and at half at 16 times.
+TEST(DeclaredSize, JpegOversizeRatioIsTheDocumentsLimit) {
+  const Stream s = raw_stream("<< /Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                              "/Filter /DCTDecode >>", image_test::write_jpeg(2048, 1024, 1));
+  struct Case {
+    uint32_t ratio;
+    uint32_t width, height;  // 0: refused
+  };
+  const Case cases[] = {{2, 0, 0}, {4, 256, 128}, {16, 1024, 512}};
+  for (const Case& c : cases) {
+    auto doc = empty_document();
+    const Measured m = load_measured(*doc, s, kInf, kInf, Limits{.jpeg_oversize_ratio = c.ratio});
+    if (c.width == 0) {
+      ASSERT_FALSE(m.result.ok()) << c.ratio;
+      EXPECT_EQ(m.result.error().kind(), ErrorKind::LimitExceeded) << c.ratio;
+      continue;
+    }
+    ASSERT_TRUE(m.result.ok() && *m.result) << c.ratio;
+    EXPECT_EQ((*m.result)->image->width(), c.width) << c.ratio;
+    EXPECT_EQ((*m.result)->image->height(), c.height) << c.ratio;
+  }
+}
+
 // A huge stencil drawn small is reduced from its bits: no byte a pixel at
 // its full size (a 2048 x 2048 mask would be 4 MiB of coverage).
 TEST(DeclaredSize, HugeStencilDrawnSmallIsReducedFromItsBits) {
