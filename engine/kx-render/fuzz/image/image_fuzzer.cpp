@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(img.image->width() >= 1 && img.image->height() >= 1, "empty image");
   check(img.image->byte_size() == uint64_t{img.image->width()} * img.image->height() * img.image->pixel_bytes(),
         "byte size");
-  check(img.stencil == (img.image->kind() == kx::ImageKind::Mask), "stencil kind");
+  check(img.stencil == (img.image->sample_kind() == kx::ImageKind::Mask), "stencil kind");
   // Fax and JBIG2 rasters are cut to the declared size; a JPEG is decoded
   // at most twice as large per side (a mask stream may bring either up to
   // its own size).

@@ -12,10 +12,15 @@ namespace {
 
 // Width x height x bytes a pixel, or none beyond 64 bits.
 std::optional<uint64_t> byte_count(uint32_t width, uint32_t height, ImageKind kind) {
-  const uint64_t pixels = uint64_t{width} * height;  // cannot overflow
-  const uint64_t bpp = image_kind_bytes(kind);
-  if (pixels > std::numeric_limits<uint64_t>::max() / bpp) return std::nullopt;
-  return pixels * bpp;
+  const uint64_t row = image_row_bytes(kind, width);  // cannot overflow
+  if (row != 0 && height > std::numeric_limits<uint64_t>::max() / row) return std::nullopt;
+  return row * height;
+}
+
+// The sample rows of one thread's reduction or resampling of a MaskBits image.
+std::vector<uint8_t>& sample_scratch() {
+  thread_local std::vector<uint8_t> row;
+  return row;
 }
 
 bool acceptable(uint32_t width, uint32_t height, ImageKind kind, size_t have) {
@@ -111,6 +116,13 @@ DecodedImagePtr DecodedImage::create(uint32_t width, uint32_t height, ImageKind 
   return std::make_shared<const DecodedImage>(Private{}, width, height, kind, std::move(bytes));
 }
 
+const uint8_t* DecodedImage::sample_row(uint32_t y, std::vector<uint8_t>& scratch) const {
+  if (kind_ != ImageKind::MaskBits) return row(y);
+  scratch.resize(width_);
+  for (uint32_t x = 0; x < width_; ++x) scratch[x] = bit_coverage(x, y);
+  return scratch.data();
+}
+
 size_t DecodedImage::copy_count() const {
   std::lock_guard lock(copies_mutex_);
   return copies_.size();
@@ -141,7 +153,7 @@ void reduce_box_rows(const DecodedImage& source, uint32_t fx, uint32_t fy, uint3
   thread_local std::vector<uint64_t> sums;
   sums.assign(size_t{out_w} * ch, 0);
   for (uint32_t r = r0; r < r1; ++r) {
-    const uint8_t* p = source.row(r);
+    const uint8_t* p = source.sample_row(r, sample_scratch());
     uint64_t* s = sums.data();
     for (uint32_t i = 0; i < out_w; ++i, s += ch) {
       const uint32_t c0 = static_cast<uint32_t>(uint64_t{i} * fx);
@@ -187,7 +199,7 @@ std::optional<uint64_t> filter_source_rows(const DecodedImage& source, const Col
   mid.resize((hi - lo + 1) * samples);
   for (uint64_t s = lo; s <= hi; ++s) {
     uint16_t* m = mid.data() + (s - lo) * samples;
-    const uint8_t* row = source.row(static_cast<uint32_t>(s));
+    const uint8_t* row = source.sample_row(static_cast<uint32_t>(s), sample_scratch());
     switch (ch) {
       case 1: horizontal_pass<1>(row, taps, ch, m); break;
       case 3: horizontal_pass<3>(row, taps, ch, m); break;
@@ -261,7 +273,7 @@ DecodedImagePtr DecodedImage::reduced(const DecodedImagePtr& image, uint32_t fx,
   const size_t stride = size_t{out_w} * src.pixel_bytes();
   std::vector<uint8_t> bytes(stride * out_h);
   run_rows(src, out_h, [&](size_t y) { reduce_box_rows(src, fx, fy, static_cast<uint32_t>(y), bytes.data() + y * stride); });
-  wanted.image = create(out_w, out_h, src.kind(), std::move(bytes));
+  wanted.image = create(out_w, out_h, src.sample_kind(), std::move(bytes));
   image->keep_copy(wanted);
   return wanted.image;
 }
@@ -279,7 +291,7 @@ DecodedImagePtr DecodedImage::resampled(const DecodedImagePtr& image, const Resa
   const size_t chunks = (rows.size() + 15) / 16;
   const ColumnTaps taps = column_taps(columns, src.width(), src.pixel_bytes());
   run_rows(src, chunks, [&](size_t k) { resample_rows_with(src, taps, rows, k, bytes.data() + 16 * k * stride); });
-  wanted.image = create(static_cast<uint32_t>(columns.size()), static_cast<uint32_t>(rows.size()), src.kind(),
+  wanted.image = create(static_cast<uint32_t>(columns.size()), static_cast<uint32_t>(rows.size()), src.sample_kind(),
                         std::move(bytes));
   image->keep_copy(wanted);
   return wanted.image;
@@ -298,7 +310,7 @@ DecodedImagePtr DecodedImage::resampled_transposed(const DecodedImagePtr& image,
   const size_t chunks = (rows.size() + 15) / 16;
   const ColumnTaps taps = column_taps(columns, src.width(), src.pixel_bytes());
   run_rows(src, chunks, [&](size_t k) { resample_transposed_with(src, taps, rows, k, bytes.data()); });
-  wanted.image = create(static_cast<uint32_t>(rows.size()), static_cast<uint32_t>(columns.size()), src.kind(),
+  wanted.image = create(static_cast<uint32_t>(rows.size()), static_cast<uint32_t>(columns.size()), src.sample_kind(),
                         std::move(bytes));
   image->keep_copy(wanted);
   return wanted.image;

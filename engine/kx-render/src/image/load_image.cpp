@@ -74,8 +74,9 @@ Result<LoadedImage> stencil_image(const Document& doc, const Stream& stream, uin
                                   const std::optional<std::vector<float>>& decode, bool interpolate, float tw,
                                   float th, const Limits& limits, RenderMonitor* monitor) {
   const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
-  KX_TRY_ASSIGN(ReducedSamples mask, decode_stencil_mask(doc, stream, w, h, inverted, tw, th, limits, monitor));
-  DecodedImagePtr image = DecodedImage::create(mask.width, mask.height, ImageKind::Mask, std::move(mask.bytes));
+  KX_TRY_ASSIGN(ReducedSamples mask, decode_stencil_bits(doc, stream, w, h, inverted, tw, th, limits, monitor));
+  const ImageKind kind = mask.packed_bits ? ImageKind::MaskBits : ImageKind::Mask;
+  DecodedImagePtr image = DecodedImage::create(mask.width, mask.height, kind, std::move(mask.bytes));
   if (!image) return Error::syntax("image mask data too short");
   LoadedImage out;
   out.width = w;

@@ -77,13 +77,48 @@ ReductionFactors mask_reduction_factors(float tx, float ty, uint32_t width, uint
   return f;
 }
 
-Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& stream, uint32_t width,
-                                           uint32_t height, bool inverted, float tx, float ty,
-                                           const Limits& limits, RenderMonitor* monitor) {
+namespace {
+
+// Stencil rows kept 1 bit a pixel, 1 where they paint: sample 0 paints
+// unless `inverted`.
+class StencilBits {
+ public:
+  StencilBits(std::vector<uint8_t> bytes, uint64_t row_bytes, bool inverted)
+      : bytes_(std::move(bytes)), row_bytes_(row_bytes), flip_(inverted ? 0 : 0xFF) {}
+
+  // Row y from `row` (sample bytes); bytes beyond it read as `beyond`.
+  void put_row(uint64_t y, std::span<const uint8_t> row, uint8_t beyond) {
+    uint8_t* out = bytes_.data() + y * row_bytes_;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(row.size(), row_bytes_));
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(row[i] ^ flip_);
+    std::fill(out + n, out + row_bytes_, static_cast<uint8_t>(beyond ^ flip_));
+  }
+
+  ReducedSamples finish(uint32_t width, uint32_t height) {
+    return ReducedSamples{std::move(bytes_), width, height, true};
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  uint64_t row_bytes_;
+  uint8_t flip_;
+};
+
+Result<ReducedSamples> stencil_samples(const Document& doc, const Stream& stream, uint32_t width, uint32_t height,
+                                       bool inverted, float tx, float ty, const Limits& limits,
+                                       RenderMonitor* monitor, bool keep_bits) {
   const ReductionFactors f = mask_reduction_factors(tx, ty, width, height);
   const uint64_t row_bytes = (uint64_t{width} + 7) / 8;
   if (uint64_t{height} * row_bytes > kStreamedRaw || !f.none()) {
     if (auto reader = ImageStreamReader::open(doc, stream, stream.data.span())) {
+      if (keep_bits && f.none()) {
+        KX_TRY_ASSIGN(std::vector<uint8_t> bytes, alloc_image_buffer(uint64_t{height} * row_bytes));
+        StencilBits bits(std::move(bytes), row_bytes, inverted);
+        uint64_t y = 0;
+        KX_TRY(feed_rows(*reader, row_bytes, height,
+                         [&](std::span<const uint8_t> row) { bits.put_row(y++, row, 0); }, monitor));
+        return bits.finish(width, height);
+      }
       KX_TRY_ASSIGN(RowReducer reducer, RowReducer::create(width, height, 1, 1, f.fx, f.fy, stencil_tables(inverted),
                                                            RowReducer::Mode::Averaging));
       return RowReducer::feed_stream(*reader, row_bytes, reducer, monitor);
@@ -114,11 +149,37 @@ Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& st
     const auto [rw, rh] = reducer.output_size();
     return ReducedSamples{reducer.finish(), rw, rh};
   }
+  if (keep_bits && s.bits == 1 && s.components == 1) {
+    const uint64_t bytes_a_row = packed_row_bytes(s.width, 1, 1);
+    KX_TRY_ASSIGN(std::vector<uint8_t> bytes, alloc_image_buffer(uint64_t{s.height} * bytes_a_row));
+    StencilBits bits(std::move(bytes), bytes_a_row, inverted);
+    const std::span<const uint8_t> data = s.data.span();
+    for (uint64_t y = 0; y < s.height; ++y) {
+      // Bits beyond the data count as sample 1, as when expanded.
+      const uint64_t begin = y * bytes_a_row;
+      bits.put_row(y, begin < data.size() ? data.subspan(begin) : std::span<const uint8_t>(), 0xFF);
+    }
+    return bits.finish(s.width, s.height);
+  }
   KX_TRY_ASSIGN(std::vector<uint8_t> coverage, alloc_image_buffer(uint64_t{s.width} * s.height));
   const uint8_t cov0 = inverted ? 0 : 255, cov1 = inverted ? 255 : 0;
   expand_stencil_rows(s, cov0, cov1, coverage);
   if (!g.none()) return reduce_gray_buffer(coverage, s.width, s.height, g.fx, g.fy);
   return ReducedSamples{std::move(coverage), s.width, s.height};
+}
+
+}  // namespace
+
+Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& stream, uint32_t width,
+                                           uint32_t height, bool inverted, float tx, float ty,
+                                           const Limits& limits, RenderMonitor* monitor) {
+  return stencil_samples(doc, stream, width, height, inverted, tx, ty, limits, monitor, false);
+}
+
+Result<ReducedSamples> decode_stencil_bits(const Document& doc, const Stream& stream, uint32_t width,
+                                           uint32_t height, bool inverted, float tx, float ty,
+                                           const Limits& limits, RenderMonitor* monitor) {
+  return stencil_samples(doc, stream, width, height, inverted, tx, ty, limits, monitor, true);
 }
 
 Result<DecodedMask> load_soft_mask(const Document& doc, const Stream& stream, bool as_stencil, float tx, float ty,

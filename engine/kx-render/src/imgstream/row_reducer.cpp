@@ -253,10 +253,9 @@ std::vector<uint8_t> RowReducer::finish() {
   return std::move(output_);
 }
 
-Result<ReducedSamples> RowReducer::feed_stream(ImageStreamReader& reader, uint64_t row_bytes, RowReducer& reducer,
-                                               RenderMonitor* monitor) {
+Status feed_rows(ImageStreamReader& reader, uint64_t row_bytes, uint64_t rows,
+                 const std::function<void(std::span<const uint8_t>)>& push_row, RenderMonitor* monitor) {
   KX_TRY_ASSIGN(std::vector<uint8_t> row, alloc_image_buffer(row_bytes));
-  const uint64_t rows = reducer.height_;
   const uint64_t total = row_bytes * rows;
   uint64_t unpolled = 0;
   bool ended = false;
@@ -272,13 +271,20 @@ Result<ReducedSamples> RowReducer::feed_stream(ImageStreamReader& reader, uint64
       if (total > kShortCheckFloor && reader.delivered() < total / 16)
         return Error::syntax("image data far shorter than its size");
       std::fill(row.begin() + static_cast<ptrdiff_t>(n), row.end(), uint8_t{0});
-      reducer.push_row(row);
+      push_row(row);
       std::fill(row.begin(), row.end(), uint8_t{0});
       ended = true;
       continue;
     }
-    reducer.push_row(row);
+    push_row(row);
   }
+  return ok_status();
+}
+
+Result<ReducedSamples> RowReducer::feed_stream(ImageStreamReader& reader, uint64_t row_bytes, RowReducer& reducer,
+                                               RenderMonitor* monitor) {
+  const uint64_t rows = reducer.height_;
+  KX_TRY(feed_rows(reader, row_bytes, rows, [&](std::span<const uint8_t> row) { reducer.push_row(row); }, monitor));
   ReducedSamples out;
   out.width = reducer.out_width_;
   out.height = static_cast<uint32_t>((rows + reducer.fy_ - 1) / reducer.fy_);

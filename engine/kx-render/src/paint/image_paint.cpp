@@ -28,6 +28,7 @@ inline void expand(const uint8_t* p, ImageKind f, const std::array<uint8_t, 3>& 
       store_rgba(out, p[0], p[1], p[2], p[3]);
       break;
     case ImageKind::Mask:
+    case ImageKind::MaskBits:  // p: the pixel's coverage byte
       store_rgba(out, static_cast<uint8_t>(mul255(mask[0], p[0])), static_cast<uint8_t>(mul255(mask[1], p[0])),
                  static_cast<uint8_t>(mul255(mask[2], p[0])), p[0]);
       break;
@@ -66,7 +67,7 @@ void ImagePaint::sample_nearest(int32_t x, int32_t y, uint8_t* out, size_t n) co
   const size_t stride = size_t{im.width()} * bpp;
   const SpanMap map = SpanMap::of(inverse_, x, y, kNearestBias);
   if (map.dv == 0) {
-    const uint8_t* row = im.data() + clamped_index(map.v0, im.height()) * stride;
+    const uint8_t* row = im.row(clamped_index(map.v0, im.height()));
     switch (im.kind()) {
       case ImageKind::Rgb:
         for (size_t k = 0; k < n; ++k) {
@@ -80,6 +81,14 @@ void ImagePaint::sample_nearest(int32_t x, int32_t y, uint8_t* out, size_t n) co
           store_rgba(out + 4 * k, g, g, g, 255);
         }
         return;
+      case ImageKind::MaskBits: {
+        const uint32_t y = clamped_index(map.v0, im.height());
+        for (size_t k = 0; k < n; ++k) {
+          const uint8_t c = im.bit_coverage(clamped_index(map.u(k), im.width()), y);
+          expand(&c, ImageKind::Mask, mask_colour_, out + 4 * k);
+        }
+        return;
+      }
       default:
         for (size_t k = 0; k < n; ++k) expand(row + clamped_index(map.u(k), im.width()) * bpp, im.kind(), mask_colour_, out + 4 * k);
         return;
@@ -88,14 +97,18 @@ void ImagePaint::sample_nearest(int32_t x, int32_t y, uint8_t* out, size_t n) co
   for (size_t k = 0; k < n; ++k) {
     const uint32_t col = clamped_index(map.u(k), im.width());
     const uint32_t row = clamped_index(map.v(k), im.height());
-    expand(im.data() + row * stride + col * bpp, im.kind(), mask_colour_, out + 4 * k);
+    if (im.kind() == ImageKind::MaskBits) {
+      const uint8_t c = im.bit_coverage(col, row);
+      expand(&c, ImageKind::Mask, mask_colour_, out + 4 * k);
+    } else {
+      expand(im.data() + row * stride + col * bpp, im.kind(), mask_colour_, out + 4 * k);
+    }
   }
 }
 
 void ImagePaint::sample_smooth(int32_t x, int32_t y, uint8_t* out, size_t n) const {
   const DecodedImage& im = *pixels_;
   const size_t bpp = im.pixel_bytes();
-  const size_t stride = size_t{im.width()} * bpp;
   const SpanMap map = SpanMap::of(inverse_, x, y);
   for (size_t k = 0; k < n; ++k) {
     const float u = map.u(k) - 0.5f;
@@ -105,14 +118,20 @@ void ImagePaint::sample_smooth(int32_t x, int32_t y, uint8_t* out, size_t n) con
     clamped_pair(floor_index(v), im.height(), y0, y1);
     const uint32_t fx = weight_of(u);
     const uint32_t fy = weight_of(v);
-    const uint8_t* r0 = im.data() + y0 * stride;
-    const uint8_t* r1 = im.data() + y1 * stride;
+    const uint8_t* r0 = im.row(y0);
+    const uint8_t* r1 = im.row(y1);
     uint8_t* o = out + 4 * k;
     if (im.kind() == ImageKind::Mask) {
       // The coverage is blended, then given the mask's colour: the colour
       // is the same for every sample, so this equals blending the coloured
       // samples up to rounding, at a quarter of the work.
       const uint8_t a = bilinear(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
+      expand(&a, ImageKind::Mask, mask_colour_, o);
+      continue;
+    }
+    if (im.kind() == ImageKind::MaskBits) {
+      const uint8_t a = bilinear(im.bit_coverage(x0, y0), im.bit_coverage(x1, y0), im.bit_coverage(x0, y1),
+                                 im.bit_coverage(x1, y1), fx, fy);
       expand(&a, ImageKind::Mask, mask_colour_, o);
       continue;
     }
@@ -178,11 +197,18 @@ bool ImagePaint::sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n)
   std::vector<uint32_t>& acc = accumulator_row();
   const size_t count = (size_t{last} - first + 1) * bpp;
   if (acc.size() < count) acc.resize(count);
-  const uint8_t* r0 = im.data() + y0 * stride + size_t{first} * bpp;
-  const uint8_t* r1 = im.data() + y1 * stride + size_t{first} * bpp;
   const uint32_t ify = 256 - fy;
-  for (size_t i = 0; i < count; ++i) acc[i] = r0[i] * ify + r1[i] * fy;
-  const bool mask = im.kind() == ImageKind::Mask;
+  if (im.kind() == ImageKind::MaskBits) {
+    for (size_t i = 0; i < count; ++i) {
+      const auto x = static_cast<uint32_t>(first + i);
+      acc[i] = im.bit_coverage(x, y0) * ify + im.bit_coverage(x, y1) * fy;
+    }
+  } else {
+    const uint8_t* r0 = im.data() + y0 * stride + size_t{first} * bpp;
+    const uint8_t* r1 = im.data() + y1 * stride + size_t{first} * bpp;
+    for (size_t i = 0; i < count; ++i) acc[i] = r0[i] * ify + r1[i] * fy;
+  }
+  const bool mask = im.sample_kind() == ImageKind::Mask;
 
   for (size_t k = 0; k < n; ++k) {
     const ColumnTable::Entry& e = entries[k];

@@ -63,8 +63,8 @@ TEST(DeclaredSize, CodecRasterLargerThanTheImageIsKeptToItsSize) {
   };
   const Case cases[] = {
       {"JBIG2 stencil", raw_stream("<< /Width 64 /Height 64 /ImageMask true /Filter /JBIG2Decode >>", jbig2), 64, 64,
-       ImageKind::Mask, "image 64x64: JBIG2Decode data claims 32768x32768", 1 << 20},
-      {"CCITT stencil", huge_ccitt_mask(), 64, 64, ImageKind::Mask,
+       ImageKind::MaskBits, "image 64x64: JBIG2Decode data claims 32768x32768", 1 << 20},
+      {"CCITT stencil", huge_ccitt_mask(), 64, 64, ImageKind::MaskBits,
        "image 64x64: CCITTFaxDecode data claims 32768x32768", 1 << 20},
       {"JBIG2 gray", raw_stream("<< /Width 64 /Height 32 /ColorSpace /DeviceGray /BitsPerComponent 1 "
                                 "/Filter /JBIG2Decode >>", jbig2),

@@ -42,6 +42,17 @@ std::vector<uint8_t> pixels(const LoadedImage& img) {
   return std::vector<uint8_t>(img.image->data(), img.image->data() + img.image->byte_size());
 }
 
+// A stencil's coverage bytes, row after row, however it keeps them.
+std::vector<uint8_t> coverage(const LoadedImage& img) {
+  std::vector<uint8_t> out, scratch;
+  if (!img.image) return out;
+  for (uint32_t y = 0; y < img.image->height(); ++y) {
+    const uint8_t* row = img.image->sample_row(y, scratch);
+    out.insert(out.end(), row, row + img.image->width());
+  }
+  return out;
+}
+
 // Samples packed MSB first at `bits`, one row.
 std::string pack(const std::vector<uint32_t>& samples, uint32_t bits) {
   std::string out;
@@ -161,15 +172,16 @@ TEST(LoadImageTest, StencilMasks) {
   auto m = load_ok(*doc, raw_stream("<< /Width 4 /Height 1 /ImageMask true /ColorSpace /DeviceRGB "
                                     "/BitsPerComponent 8 >>", "\x50"));
   ASSERT_TRUE(m.image);
-  EXPECT_EQ(m.image->kind(), ImageKind::Mask);
+  // Drawn at its size: kept 1 bit a pixel.
+  EXPECT_EQ(m.image->kind(), ImageKind::MaskBits);
   EXPECT_TRUE(m.stencil);
   EXPECT_EQ(m.full_size, 4u);
-  EXPECT_EQ(pixels(m), (std::vector<uint8_t>{255, 0, 255, 0}));
+  EXPECT_EQ(coverage(m), (std::vector<uint8_t>{255, 0, 255, 0}));
   auto inv = load_ok(*doc, raw_stream("<< /W 4 /H 1 /IM true /D [1 0] >>", "\x50"));
-  EXPECT_EQ(pixels(inv), (std::vector<uint8_t>{0, 255, 0, 255}));
+  EXPECT_EQ(coverage(inv), (std::vector<uint8_t>{0, 255, 0, 255}));
   // With [1 0] a short stream leaves the tail painted (missing bits are sample 1).
   auto tail = load_ok(*doc, raw_stream("<< /Width 8 /Height 2 /ImageMask true /Decode [1 0] >>", "\x00"));
-  EXPECT_EQ(pixels(tail), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255}));
+  EXPECT_EQ(coverage(tail), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255}));
 }
 
 TEST(LoadImageTest, ColourKeyMasks) {

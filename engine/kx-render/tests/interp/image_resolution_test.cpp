@@ -124,7 +124,7 @@ TEST(ImageResolution, StencilMaskPaintsTheFillColour) {
   ASSERT_EQ(item_kinds(r.interp->items()), "F");
   const ImagePaint* paint = image_paint(r.interp->items()[0]);
   ASSERT_NE(paint, nullptr);
-  EXPECT_EQ(paint->pixels().kind(), ImageKind::Mask);
+  EXPECT_EQ(paint->pixels().kind(), ImageKind::MaskBits);  // drawn at its size: 1 bit a pixel
   // /Decode [1 0]: set bits paint. Columns 0 and 7 in device row 0.
   std::vector<uint8_t> out(8 * 4);
   paint->sample_span(0, 0, out);

@@ -25,12 +25,18 @@ enum class ImageKind : uint8_t {
   Rgb = 1,   // 3 bytes
   Rgba = 2,  // 4 bytes, colour premultiplied by alpha
   Mask = 3,  // 1 byte: coverage of the paint's stencil colour
+  // 1 bit, the first pixel in the top bit, rows padded to whole bytes: 1
+  // covers fully. A stencil drawn at or above its size stays so; its
+  // coverage bytes are made where it is sampled.
+  MaskBits = 4,
 };
 
+// Bytes a pixel as sampled (a MaskBits pixel samples as one coverage byte).
 constexpr size_t image_kind_bytes(ImageKind k) {
   switch (k) {
     case ImageKind::Gray:
     case ImageKind::Mask:
+    case ImageKind::MaskBits:
       return 1;
     case ImageKind::Rgb:
       return 3;
@@ -38,6 +44,11 @@ constexpr size_t image_kind_bytes(ImageKind k) {
       return 4;
   }
   return 1;
+}
+
+// Bytes a stored row of `width` pixels takes.
+constexpr uint64_t image_row_bytes(ImageKind k, uint64_t width) {
+  return k == ImageKind::MaskBits ? (width + 7) / 8 : width * image_kind_bytes(k);
 }
 
 // Identifies the two weight tables of a resampled copy: the caller's
@@ -88,12 +99,21 @@ class DecodedImage {
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
   ImageKind kind() const { return kind_; }
+  // The kind its pixels sample as: Mask for MaskBits, else its own.
+  ImageKind sample_kind() const { return kind_ == ImageKind::MaskBits ? ImageKind::Mask : kind_; }
   size_t pixel_bytes() const { return image_kind_bytes(kind_); }
-  size_t stride() const { return size_t{width_} * pixel_bytes(); }
+  size_t stride() const { return static_cast<size_t>(image_row_bytes(kind_, width_)); }
   // Exactly height x stride bytes.
   const uint8_t* data() const { return data_; }
   uint64_t byte_size() const { return uint64_t{height_} * stride(); }
   const uint8_t* row(uint32_t y) const { return data_ + size_t{y} * stride(); }
+  // Row y as sample bytes: the row itself, or for MaskBits its coverage
+  // bytes made in `scratch`.
+  const uint8_t* sample_row(uint32_t y, std::vector<uint8_t>& scratch) const;
+  // The coverage of MaskBits pixel (x, y), 0 or 255.
+  uint8_t bit_coverage(uint32_t x, uint32_t y) const {
+    return (row(y)[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+  }
   bool opaque() const { return kind_ == ImageKind::Gray || kind_ == ImageKind::Rgb; }
 
   // Copies held now.

@@ -34,6 +34,13 @@ Result<ReducedSamples> decode_stencil_mask(const Document& doc, const Stream& st
                                            uint32_t height, bool inverted, float target_width,
                                            float target_height, const Limits& limits,
                                            RenderMonitor* monitor = nullptr);
+// The same, except that a stencil drawn unreduced stays 1 bit a pixel
+// (packed_bits, 1 where it paints): its coverage bytes are made only where
+// it is drawn.
+Result<ReducedSamples> decode_stencil_bits(const Document& doc, const Stream& stream, uint32_t width,
+                                           uint32_t height, bool inverted, float target_width,
+                                           float target_height, const Limits& limits,
+                                           RenderMonitor* monitor = nullptr);
 
 // An /SMask stream (as_stencil false) or a /Mask stream (true) as coverage.
 Result<DecodedMask> load_soft_mask(const Document& doc, const Stream& stream, bool as_stencil, float target_width,

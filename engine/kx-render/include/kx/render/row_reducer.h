@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -51,6 +52,9 @@ struct ReducedSamples {
   std::vector<uint8_t> bytes;
   uint32_t width = 0;
   uint32_t height = 0;
+  // A stencil kept 1 bit a pixel instead (1: covered), rows padded to
+  // whole bytes.
+  bool packed_bits = false;
 };
 
 class RowReducer {
@@ -104,6 +108,12 @@ class RowReducer {
   bool identity_ = false;
   std::vector<uint8_t> output_;
 };
+
+// Reads `rows` rows of `row_bytes` from the reader and hands each to
+// `push_row`, with the short-data rules and the monitor of
+// RowReducer::feed_stream.
+Status feed_rows(ImageStreamReader& reader, uint64_t row_bytes, uint64_t rows,
+                 const std::function<void(std::span<const uint8_t>)>& push_row, RenderMonitor* monitor = nullptr);
 
 // A one-byte-a-pixel buffer reduced by averaging (rows beyond the buffer read as empty).
 Result<ReducedSamples> reduce_gray_buffer(std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
