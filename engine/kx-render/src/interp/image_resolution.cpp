@@ -101,6 +101,7 @@ void RenderInterpreter::draw_image_xobject(const Object& key_object, const Strea
   LoadedImagePtr image;
   if (map_key) {
     image = caches_->find_image(*map_key, stamp, page_index_);
+    if (!image && unkept_key_ == map_key) image = unkept_image_;
     if (image && !decoded_image_fits(*image, width, height)) image = nullptr;
   }
 
@@ -141,11 +142,27 @@ void RenderInterpreter::draw_image_xobject(const Object& key_object, const Strea
     // A leader that stops here completes its slot empty as the ticket goes.
     image = decode_image(key_object, stream, range, width, height);
     if (!image) return;
-    remember(image);
-    if (shared_key) image_cache_insert(*shared_key, image);
+    if (keep_in_caches(*image)) {
+      remember(image);
+      if (shared_key) image_cache_insert(*shared_key, image);
+    } else {
+      unkept_key_ = map_key;
+      unkept_image_ = map_key ? image : nullptr;
+    }
     if (ticket) ticket->complete(image);
   }
   draw_image(image->image, image->stencil, image->interpolate);
+}
+
+// The first image a recording decodes is always kept (a page that is one
+// large scan is drawn again at every zoom step); later ones while they fit
+// in what is left of the share.
+bool RenderInterpreter::keep_in_caches(const LoadedImage& image) {
+  const uint64_t size = image.image ? image.image->byte_size() : 0;
+  const uint64_t share = doc_->limits().render_image_cache_bytes;
+  if (kept_image_bytes_ != 0 && (size > share || kept_image_bytes_ > share - size)) return false;
+  kept_image_bytes_ += size;
+  return true;
 }
 
 LoadedImagePtr RenderInterpreter::decode_image(const Object& key_object, const Stream& stream,

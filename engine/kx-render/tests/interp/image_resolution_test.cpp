@@ -168,13 +168,46 @@ TEST(ImageResolution, ACoarseCachedCopyIsDecodedAgainForALargerDraw) {
   ASSERT_EQ(item_kinds(r.interp->items()), "F");
   const uint64_t small = r.caches->image_counts().bytes;
   EXPECT_LT(small, uint64_t{8192} * 8192);
-  r.run("q 8192 0 0 8192 0 0 cm /Im Do Q");
-  ASSERT_EQ(item_kinds(r.interp->items()), "FF");
+  // A later recording (the page zoomed in): its first image is kept whatever its size.
+  RenderInterpreter zoomed(r.doc, r.caches, Matrix::identity(), interp_test::kArea, 0);
+  zoomed.run_content(ContentSource::from_memory(as_bytes(std::string_view("q 8192 0 0 8192 0 0 cm /Im Do Q"))),
+                     r.resources());
+  ASSERT_EQ(item_kinds(zoomed.items()), "F");
   EXPECT_GT(r.caches->image_counts().bytes, small);
   // The finer copy now serves the small draw too.
   const uint64_t fine = r.caches->image_counts().bytes;
   r.run("q 64 0 0 64 0 0 cm /Im Do Q");
   EXPECT_EQ(r.caches->image_counts().bytes, fine);
+}
+
+// One recording leaves at most Limits::render_image_cache_bytes of decoded
+// images in the caches (its first image whatever its size); later images
+// are drawn and dropped, and one drawn again at once is not decoded again.
+TEST(ImageResolution, ARecordingKeepsItsShareOfDecodedImages) {
+  // Objects 4 to 7: 64 x 64 gray images, 4 KiB each.
+  std::string objects = "{{object 3 0}} << /XObject << /A 4 0 R /B 5 0 R /C 6 0 R /D 7 0 R >> >> endobj\n";
+  for (uint32_t num = 4; num <= 7; ++num)
+    objects += image_object(num, "/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                            std::string(4096, static_cast<char>(num)));
+  struct Case {
+    uint64_t share;
+    size_t kept;
+  };
+  const Case cases[] = {{Limits{}.render_image_cache_bytes, 4}, {10 << 10, 2}, {1 << 10, 1}, {0, 1}};
+  for (const Case& c : cases) {
+    const DocPtr doc = testing::object_document(objects, Limits{.render_image_cache_bytes = c.share});
+    const auto caches = std::make_shared<RenderCaches>(*doc);
+    RenderInterpreter interp(doc, caches, Matrix::identity(), interp_test::kArea, 0);
+    const Object resources = doc->resolve(Object::from_ref(3, 0)).value();
+    interp.run_content(ContentSource::from_memory(as_bytes(std::string_view(
+                           "q 64 0 0 64 0 0 cm /A Do /B Do /C Do /D Do /D Do Q"))),
+                       resources);
+    ASSERT_EQ(item_kinds(interp.items()), "FFFFF") << c.share;
+    EXPECT_EQ(caches->image_counts().images, c.kept) << c.share;
+    // Every image drew its own pixels; the repeated one the same pixels.
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(image_paint(interp.items()[i])->pixels().row(0)[0], 4 + i) << c.share;
+    EXPECT_EQ(&image_paint(interp.items()[4])->pixels(), &image_paint(interp.items()[3])->pixels()) << c.share;
+  }
 }
 
 TEST(ImageResolution, LongStoredDataIsReadFromTheFile) {

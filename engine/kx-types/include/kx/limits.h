@@ -36,11 +36,13 @@ struct Limits {
   uint64_t inspect_budget_floor = uint64_t{256} << 20;
   // Images: the fewest pixels a JBIG2 image's work budget pays for however
   // small it is declared (a tiny image may still use a shared symbol
-  // dictionary), and how many times larger per side than its image a JPEG
-  // is decoded (a larger one is reduced, or refused when even an eighth of
-  // it is larger).
+  // dictionary); how many times larger per side than its image a JPEG is
+  // decoded (a larger one is reduced, or refused when even an eighth of it
+  // is larger); and the decoded-image bytes one render may leave in the
+  // image caches (later images are drawn and dropped).
   uint64_t jbig2_work_floor_pixels = uint64_t{1} << 20;
   uint32_t jpeg_oversize_ratio = 2;
+  uint64_t render_image_cache_bytes = uint64_t{32} << 20;
 
   static constexpr Limits defaults() { return Limits{}; }
 

@@ -371,6 +371,9 @@ class RenderInterpreter {
   // pixels; none when the decode fails or the page stops first.
   LoadedImagePtr decode_image(const Object& key_object, const Stream& stream, std::optional<StreamRange> range,
                               float width, float height);
+  // Whether a decoded image stays in the image caches: true for the first,
+  // and while this recording's share of them holds it too (counted then).
+  bool keep_in_caches(const LoadedImage& image);
   // Asks the monitor now (a decode is long): true, with the page stopped,
   // when the caller wants the recording stopped.
   bool stop_requested();
@@ -504,6 +507,13 @@ class RenderInterpreter {
     std::optional<StreamRange> range;
   };
   std::unordered_map<uint32_t, XObjectStream> xobject_streams_;
+  // Decoded-image bytes this recording left in the image caches (bounded by
+  // Limits::render_image_cache_bytes), and the last image it decoded past
+  // that share: drawn again at once (a strip or tile repeated), it is not
+  // decoded again.
+  uint64_t kept_image_bytes_ = 0;
+  std::optional<RenderCaches::ImageMapKey> unkept_key_;
+  LoadedImagePtr unkept_image_;
   // Tiling patterns replayed in this recording, and how often.
   std::map<RenderCaches::ObjectKey, uint32_t> replay_counts_;
   Matrix text_matrix_;
