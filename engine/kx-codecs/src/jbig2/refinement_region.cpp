@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kx/wrapping.h"
+
 namespace kx::jbig2 {
 namespace {
 
@@ -188,11 +190,17 @@ Result<Jbig2Bitmap> decode_refinement_region(MqDecoder& mq, std::span<MqContext>
     decode_row = nominal ? &RefinementDecoder::decode_row<0, false> : &RefinementDecoder::decode_row<0, true>;
   }
   MqContext& tp_context = contexts[params.template_id == 0 ? 0x0010 : 0x0008];
+  // The whole region is paid for before its rows: it is made, kept and
+  // refined again in full however soon its data ends, and a chain of
+  // refinements whose data ends after a few rows each must not get a
+  // region's work for the price of those rows.
+  KX_TRY(work.charge(saturating_mul(uint64_t{width}, height)));
   bool ltp = false;
   for (uint32_t y = 0; y < height; ++y) {
     if (mq.fill_count() > 64) break;
-    // A row of width 0 still costs its typical-prediction decision.
-    KX_TRY(work.charge(std::max<uint64_t>(width, 1)));
+    // A row of width 0 still costs its typical-prediction decision; every
+    // row asks whether to stop.
+    KX_TRY(work.charge(width == 0 ? 1 : 0));
     if (params.tpgron) ltp ^= mq.decode_bit(tp_context) != 0;
     if (width == 0) continue;
     rows.load_reference_rows(y);

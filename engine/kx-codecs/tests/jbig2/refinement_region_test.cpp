@@ -175,6 +175,16 @@ TEST(RefinementRegion, CutDataEmptyRowsAndBudget) {
   Result<Jbig2Bitmap> over = decode(test::encode_refinement(image, p), 100, 160, p, &tight);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().kind(), ErrorKind::LimitExceeded);
+
+  // Data that ends after a few rows still pays for the whole region: a
+  // chain of such refinements gets no more regions than whole ones would.
+  Jbig2Work whole(100 * 160);
+  ASSERT_TRUE(decode(coded, 100, 160, p, &whole));
+  EXPECT_EQ(whole.remaining(), 0u);
+  Jbig2Work short_of_it(100 * 160 - 1);
+  Result<Jbig2Bitmap> refused = decode(coded, 100, 160, p, &short_of_it);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "JBIG2: work limit exceeded");
 }
 
 TEST(RefinementRegion, Jbig2decRefinesThePageTheSameWay) {

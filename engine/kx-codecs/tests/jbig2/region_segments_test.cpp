@@ -13,6 +13,7 @@
 #include "generic_encoder.h"
 #include "jbig2dec_runner.h"
 #include "kx/codecs/jbig2.h"
+#include "kx/testing/hostile_jbig2.h"
 #include "refinement_encoder.h"
 #include "segment_writer.h"
 
@@ -265,6 +266,23 @@ TEST(Jbig2DeclaredSize, RefinementChainDecodesAndStops) {
   const Result<CodecRaster> stopped = decode_jbig2(stream, std::nullopt, Limits{}, &stop, DeclaredSize{128, 128});
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.error().message(), "JBIG2: decode stopped by the caller");
+}
+
+// Refinements whose data ends after a row or two still pay for their whole
+// region: under a 128 x 128 image (16 units a pixel of at least 2^20
+// pixels) 1,000 of them fit, 1,100 do not.
+TEST(Jbig2DeclaredSize, RefinementsWithShortDataPayForTheirRegions) {
+  for (const auto& [steps, fits] : {std::pair{1000u, true}, std::pair{1100u, false}}) {
+    const std::string chain = kx::testing::jbig2::refinement_chain(128, steps);
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(chain.data()), chain.size());
+    const Result<CodecRaster> r = decode_jbig2(data, std::nullopt, Limits{}, nullptr, DeclaredSize{128, 128});
+    if (fits) {
+      EXPECT_TRUE(r) << steps << ": " << r.error().to_string();
+    } else {
+      ASSERT_FALSE(r) << steps;
+      EXPECT_EQ(r.error().message(), "JBIG2: work limit exceeded") << steps;
+    }
+  }
 }
 
 // Intermediate regions keep their size (a later refinement reads them

@@ -159,7 +159,9 @@ TEST(DeclaredSize, RefinementChainEndsWhenTheMonitorSaysStop) {
    private:
     int stop_at_;
   };
-  for (const int stop_at : {1, 50, 2000}) {
+  // Each refinement pays for its whole region, so the chain itself ends at
+  // its work limit after some 1,400 questions: the stops come before.
+  for (const int stop_at : {1, 50, 1000}) {
     auto doc = empty_document();
     Monitor monitor(stop_at);
     auto r = load_image(*doc, s, std::nullopt, nullptr, Limits{}, kInf, kInf, &monitor);
