@@ -186,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(img.image != nullptr, "no image");
   check(img.width == w || filter_pick == 9, "declared width changed");
   check(img.image->width() >= 1 && img.image->height() >= 1, "empty image");
-  check(img.image->byte_size() == uint64_t{img.image->width()} * img.image->height() * img.image->pixel_bytes(),
+  check(img.image->byte_size() ==
+            kx::image_row_bytes(img.image->kind(), img.image->width()) * img.image->height(),
         "byte size");
   check(img.stencil == (img.image->sample_kind() == kx::ImageKind::Mask), "stencil kind");
   // Fax and JBIG2 rasters are cut to the declared size; a JPEG is decoded
