@@ -14,6 +14,27 @@ namespace {
 
 bool is_whole(float v) { return v == std::trunc(v); }
 
+bool all_full(const uint8_t* bytes, size_t n) {
+  return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 255; });
+}
+
+// Whether the rectangle's coverage is 255 on every pixel of `r` (row bytes
+// made in `rows`).
+bool rect_covers_fully(const Rect& rr, const IRect& r, std::vector<uint8_t>& rows) {
+  const IRect cov = IRect::intersect(rr.round_out(), r);
+  if (cov.x0 != r.x0 || cov.y0 != r.y0 || cov.x1 != r.x1 || cov.y1 != r.y1) return false;
+  const size_t n = static_cast<size_t>(r.width());
+  uint8_t* columns = scratch(rows, 2 * n);
+  rect_columns(rr, r.x0, r.x1, columns);
+  if (!all_full(columns, n)) return false;
+  // Only the first and the last row can be partly covered.
+  for (const int32_t row : {r.y0, r.y1 - 1}) {
+    const uint8_t* bytes = rect_row(rr, row, columns, n, columns + n);
+    if (!bytes || !all_full(bytes, n)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
@@ -28,12 +49,12 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
       clips_.push_back(ClipEntry{{}, false, r});
       return;
     }
-    // A rectangle whose fractional edges all lie outside the area covers
-    // every pixel of it fully: no mask (the usual page-sized clip of a
-    // page drawn at a scale that leaves its edges between pixels).
+    // A rectangle that covers every pixel of the area fully needs no mask:
+    // the usual page-sized clip of a page drawn at a scale that leaves its
+    // edges between pixels, or one whose edges are a hair inside the page's
+    // (a mask the size of the page per clip would be built for nothing).
     const Rect rr = rect_for_coverage({rs->x0, rs->y0, rs->x1, rs->y1}, anti_alias_);
-    if (!parent.has_mask && rr.x0 <= static_cast<float>(r.x0) && rr.y0 <= static_cast<float>(r.y0) &&
-        rr.x1 >= static_cast<float>(r.x1) && rr.y1 >= static_cast<float>(r.y1)) {
+    if (!parent.has_mask && rect_covers_fully(rr, r, rect_rows_)) {
       clips_.push_back(ClipEntry{{}, false, r});
       return;
     }
