@@ -14,25 +14,16 @@ namespace {
 
 bool is_whole(float v) { return v == std::trunc(v); }
 
-bool all_full(const uint8_t* bytes, size_t n) {
-  return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 255; });
-}
-
-// Whether the rectangle's coverage is 255 on every pixel of `r` (row bytes
-// made in `rows`).
-bool rect_covers_fully(const Rect& rr, const IRect& r, std::vector<uint8_t>& rows) {
+// Whether the rectangle's coverage is 255 on every pixel of `r`. Only the
+// outer columns and rows can be partly covered: `r` lies within the
+// rectangle rounded out, so every inner column and row is whole. A partly
+// covered row is scaled by at most 255/256, which leaves no byte at 255.
+bool rect_covers_fully(const Rect& rr, const IRect& r) {
   const IRect cov = IRect::intersect(rr.round_out(), r);
   if (cov.x0 != r.x0 || cov.y0 != r.y0 || cov.x1 != r.x1 || cov.y1 != r.y1) return false;
-  const size_t n = static_cast<size_t>(r.width());
-  uint8_t* columns = scratch(rows, 2 * n);
-  rect_columns(rr, r.x0, r.x1, columns);
-  if (!all_full(columns, n)) return false;
-  // Only the first and the last row can be partly covered.
-  for (const int32_t row : {r.y0, r.y1 - 1}) {
-    const uint8_t* bytes = rect_row(rr, row, columns, n, columns + n);
-    if (!bytes || !all_full(bytes, n)) return false;
-  }
-  return true;
+  auto full_column = [&](int32_t c) { return unit_to_byte(cell_fraction(rr.x0, rr.x1, static_cast<float>(c))) == 255; };
+  auto full_row = [&](int32_t row) { return cell_fraction(rr.y0, rr.y1, static_cast<float>(row)) >= 1; };
+  return full_column(r.x0) && full_column(r.x1 - 1) && full_row(r.y0) && full_row(r.y1 - 1);
 }
 
 }  // namespace
@@ -54,7 +45,7 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
     // edges between pixels, or one whose edges are a hair inside the page's
     // (a mask the size of the page per clip would be built for nothing).
     const Rect rr = rect_for_coverage({rs->x0, rs->y0, rs->x1, rs->y1}, anti_alias_);
-    if (!parent.has_mask && rect_covers_fully(rr, r, rect_rows_)) {
+    if (!parent.has_mask && rect_covers_fully(rr, r)) {
       clips_.push_back(ClipEntry{{}, false, r});
       return;
     }
