@@ -14,6 +14,18 @@ namespace {
 
 bool is_whole(float v) { return v == std::trunc(v); }
 
+// Whether the rectangle's coverage is 255 on every pixel of `r`. Only the
+// outer columns and rows can be partly covered: `r` lies within the
+// rectangle rounded out, so every inner column and row is whole. A partly
+// covered row is scaled by at most 255/256, which leaves no byte at 255.
+bool rect_covers_fully(const Rect& rr, const IRect& r) {
+  const IRect cov = IRect::intersect(rr.round_out(), r);
+  if (cov.x0 != r.x0 || cov.y0 != r.y0 || cov.x1 != r.x1 || cov.y1 != r.y1) return false;
+  auto full_column = [&](int32_t c) { return unit_to_byte(cell_fraction(rr.x0, rr.x1, static_cast<float>(c))) == 255; };
+  auto full_row = [&](int32_t row) { return cell_fraction(rr.y0, rr.y1, static_cast<float>(row)) >= 1; };
+  return full_column(r.x0) && full_column(r.x1 - 1) && full_row(r.y0) && full_row(r.y1 - 1);
+}
+
 }  // namespace
 
 void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
@@ -28,12 +40,12 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
       clips_.push_back(ClipEntry{{}, false, r});
       return;
     }
-    // A rectangle whose fractional edges all lie outside the area covers
-    // every pixel of it fully: no mask (the usual page-sized clip of a
-    // page drawn at a scale that leaves its edges between pixels).
+    // A rectangle that covers every pixel of the area fully needs no mask:
+    // the usual page-sized clip of a page drawn at a scale that leaves its
+    // edges between pixels, or one whose edges are a hair inside the page's
+    // (a mask the size of the page per clip would be built for nothing).
     const Rect rr = rect_for_coverage({rs->x0, rs->y0, rs->x1, rs->y1}, anti_alias_);
-    if (!parent.has_mask && rr.x0 <= static_cast<float>(r.x0) && rr.y0 <= static_cast<float>(r.y0) &&
-        rr.x1 >= static_cast<float>(r.x1) && rr.y1 >= static_cast<float>(r.y1)) {
+    if (!parent.has_mask && rect_covers_fully(rr, r)) {
       clips_.push_back(ClipEntry{{}, false, r});
       return;
     }

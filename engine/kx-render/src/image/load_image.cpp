@@ -340,13 +340,17 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
   KX_TRY_ASSIGN(std::vector<uint8_t> comps,
                 apply_decode_tables(s.data.span(), components, s.width, s.height, s.bits, tables));
   s.data = DecodedBytes();
-  if (!mask && family == ColorFamily::DeviceGray) {
-    out.image = DecodedImage::create(s.width, s.height, ImageKind::Gray, std::move(comps));
-    if (!out.image) return Error::syntax("image data too short");
-    return std::optional<LoadedImage>(std::move(out));
-  }
+  // Gray images stay a byte a pixel (spread to RGB when drawn).
   std::vector<uint8_t> rgb;
-  if (family == ColorFamily::DeviceRGB) {
+  uint32_t channels = 3;
+  if (family == ColorFamily::DeviceGray) {
+    rgb = std::move(comps);
+    channels = 1;
+  } else if (const auto levels = gray_levels(*space)) {
+    for (uint8_t& b : comps) b = (*levels)[b];
+    rgb = std::move(comps);
+    channels = 1;
+  } else if (family == ColorFamily::DeviceRGB) {
     rgb = std::move(comps);
   } else {
     KX_TRY_ASSIGN(rgb, alloc_image_buffer(pixels * 3));
@@ -354,7 +358,8 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
     comps = {};
   }
   if (!mask) {
-    out.image = DecodedImage::create(s.width, s.height, ImageKind::Rgb, std::move(rgb));
+    out.image = DecodedImage::create(s.width, s.height, channels == 1 ? ImageKind::Gray : ImageKind::Rgb,
+                                     std::move(rgb));
     if (!out.image) return Error::syntax("image data too short");
     return std::optional<LoadedImage>(std::move(out));
   }
@@ -375,12 +380,12 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
     KX_TRY_ASSIGN(mask->coverage, resample_nearest(mask->coverage, mask->width, mask->height, 1, cw, ch));
   }
   if (s.width != cw || s.height != ch) {
-    KX_TRY_ASSIGN(rgb, resample_nearest(rgb, s.width, s.height, 3, cw, ch));
+    KX_TRY_ASSIGN(rgb, resample_nearest(rgb, s.width, s.height, channels, cw, ch));
   }
   std::optional<std::array<float, 3>> matte;
   if (mask->matte) matte = matte_to_rgb(*space, *mask->matte);
   KX_TRY_ASSIGN(std::vector<uint8_t> rgba, alloc_image_buffer(rgba_size));
-  compose_rgba_rows(rgb, 3, mask->coverage, cw, ch, matte, rgba);
+  compose_rgba_rows(rgb, channels, mask->coverage, cw, ch, matte, rgba);
   out.image = DecodedImage::create(cw, ch, ImageKind::Rgba, std::move(rgba));
   if (!out.image) return Error::syntax("image data too short");
   return std::optional<LoadedImage>(std::move(out));

@@ -48,6 +48,22 @@ uint32_t rgb_bytes(const Rgb& c) {
   return uint32_t{unit_byte(c.r)} | uint32_t{unit_byte(c.g)} << 8 | uint32_t{unit_byte(c.b)} << 16;
 }
 
+bool is_tabled(const ColorSpace& space) {
+  const ColorFamily family = space.family();
+  return std::max<uint64_t>(1, space.component_count()) == 1 && family != ColorFamily::DeviceGray &&
+         family != ColorFamily::Indexed;
+}
+
+// Packed RGB of each byte value of a one-component space.
+std::array<uint32_t, 256> one_component_table(const ColorSpace& space) {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t k = 0; k < 256; ++k) {
+    const float v = k / 255.0f;
+    table[k] = rgb_bytes(space.to_rgb(std::span<const float>(&v, 1)));
+  }
+  return table;
+}
+
 size_t chunk_count(uint32_t height, uint32_t rows) { return (size_t{height} + rows - 1) / rows; }
 
 }  // namespace
@@ -197,15 +213,9 @@ void convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> in, u
   if (in.size() < pixels * comps) return;
 
   // One-component spaces without a formula of their own go through a table.
-  std::array<uint32_t, 256> table{};
   const ColorFamily family = space.family();
-  const bool tabled = comps == 1 && family != ColorFamily::DeviceGray && family != ColorFamily::Indexed;
-  if (tabled) {
-    for (uint32_t k = 0; k < 256; ++k) {
-      const float v = k / 255.0f;
-      table[k] = rgb_bytes(space.to_rgb(std::span<const float>(&v, 1)));
-    }
-  }
+  const bool tabled = is_tabled(space);
+  const std::array<uint32_t, 256> table = tabled ? one_component_table(space) : std::array<uint32_t, 256>{};
 
   auto chunk_job = [&](size_t chunk) {
     const uint64_t p0 = uint64_t{chunk} * kChunkRows * width;
@@ -285,6 +295,18 @@ void convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> in, u
     }
   };
   for_image_chunks(pixels, chunk_count(height, kChunkRows), chunk_job);
+}
+
+std::optional<std::array<uint8_t, 256>> gray_levels(const ColorSpace& space) {
+  if (!is_tabled(space)) return std::nullopt;
+  const std::array<uint32_t, 256> table = one_component_table(space);
+  std::array<uint8_t, 256> levels{};
+  for (size_t k = 0; k < 256; ++k) {
+    const uint32_t g = table[k] & 0xFF;
+    if (table[k] != (g | g << 8 | g << 16)) return std::nullopt;
+    levels[k] = static_cast<uint8_t>(g);
+  }
+  return levels;
 }
 
 void compose_rgba_rows(std::span<const uint8_t> rgb, uint32_t rgb_channels, std::span<const uint8_t> mask,

@@ -63,6 +63,11 @@ TEST(CanvasClipTest, RectangleClips) {
       {"one fractional edge inside the canvas", {-0.4f, -2.5f, 31.5f, 40.7f}, true, true, {0, 0, 32, 32},
        {255, 255, 255}},
       {"aliased edges rounding to the canvas edge", {0.4f, 0.3f, 31.6f, 32.2f}, false, false, {0, 0, 32, 32}, {}},
+      {"columns a hair inside still fully covered: no mask", {0.00003f, 0, 31.99997f, 32}, true, false,
+       {0, 0, 32, 32}, {}},
+      {"column inside enough to lose a level", {0.003f, 0, 32, 32}, true, true, {0, 0, 32, 32}, {254, 255, 255}},
+      {"row a hair inside loses a level through the row scale", {0, 0.0003f, 32, 32}, true, true, {0, 0, 32, 32},
+       {254, 254, 254}},
   };
   for (const Case& c : cases) {
     auto canvas = Canvas::create(0, 0, 32, 32, c.anti_alias);

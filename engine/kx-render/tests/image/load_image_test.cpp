@@ -75,16 +75,21 @@ TEST(LoadImageTest, EveryDepthInEverySpace) {
   struct Space {
     const char* text;
     uint32_t components;
+    bool gray;  // every colour a gray: the image keeps a byte a pixel
   } spaces[] = {
-      {"/DeviceGray", 1},
-      {"/DeviceRGB", 3},
-      {"/DeviceCMYK", 4},
-      {"[/Indexed /DeviceRGB 3 <FF000000FF000000FF808080>]", 1},
-      {"[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]", 3},
-      {"[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 1 0] /N 1 >>]", 1},
-      {"[/ICCBased << /N 3 /Alternate /DeviceRGB >>]", 3},
-      {"[/ICCBased << /N 1 >>]", 1},
-      {"[/ICCBased << /N 4 >>]", 4},
+      {"/DeviceGray", 1, true},
+      {"/DeviceRGB", 3, false},
+      {"/DeviceCMYK", 4, false},
+      {"[/Indexed /DeviceRGB 3 <FF000000FF000000FF808080>]", 1, false},
+      {"[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]", 3, false},
+      {"[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 1 0] /N 1 >>]", 1,
+       false},
+      {"[/Separation /All /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>]", 1,
+       true},
+      {"[/CalGray << /WhitePoint [0.9505 1 1.089] /Gamma 2.2 >>]", 1, true},
+      {"[/ICCBased << /N 3 /Alternate /DeviceRGB >>]", 3, false},
+      {"[/ICCBased << /N 1 >>]", 1, true},
+      {"[/ICCBased << /N 4 >>]", 4, false},
   };
   for (const Space& sp : spaces) {
     auto space = ColorSpace::parse(*doc, object_of(sp.text), nullptr);
@@ -111,15 +116,12 @@ TEST(LoadImageTest, EveryDepthInEverySpace) {
       EXPECT_EQ(img.width, 3u);
       EXPECT_EQ(img.full_size, 3u * (indexed ? 3 : sp.components));
       EXPECT_FALSE(img.stencil);
-      if (space->family() == ColorFamily::DeviceGray) {
-        EXPECT_EQ(img.image->kind(), ImageKind::Gray) << dict;
-        EXPECT_EQ(pixels(img), comps) << dict;
-        continue;
-      }
-      ASSERT_EQ(img.image->kind(), ImageKind::Rgb) << dict;
       std::vector<uint8_t> want(9);
       convert_rows_to_rgb(*space, comps, 3, 1, want);
-      EXPECT_EQ(pixels(img), want) << dict;
+      ASSERT_EQ(img.image->kind(), sp.gray ? ImageKind::Gray : ImageKind::Rgb) << dict;
+      std::vector<uint8_t> got = pixels(img);
+      if (sp.gray) got = {got[0], got[0], got[0], got[1], got[1], got[1], got[2], got[2], got[2]};
+      EXPECT_EQ(got, want) << dict;
     }
   }
 }

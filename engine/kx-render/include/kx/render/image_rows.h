@@ -90,6 +90,13 @@ Result<std::vector<uint8_t>> apply_decode_tables(std::span<const uint8_t> sample
 void convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> components, uint32_t width,
                          uint32_t height, std::span<uint8_t> out);
 
+// The gray byte of each component byte of a one-component space with a
+// table of its own (CalGray, a one-channel ICC profile, a Separation)
+// whose every value converts to a gray; none when one does not. Images in
+// such a space keep a byte a pixel: converting them to RGB would triple
+// the bytes every later step (resampling, drawing) goes through.
+std::optional<std::array<uint8_t, 256>> gray_levels(const ColorSpace& space);
+
 // RGB (3 bytes a pixel, or 1 spread to gray) with a mask byte a pixel into
 // premultiplied RGBA (out: width x height x 4), the Matte undone first.
 void compose_rgba_rows(std::span<const uint8_t> rgb, uint32_t rgb_channels, std::span<const uint8_t> mask,
