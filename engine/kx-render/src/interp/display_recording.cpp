@@ -200,8 +200,8 @@ void RenderInterpreter::record_end_group() {
   if (group_depth_ > 0) --group_depth_;
 }
 
-bool RenderInterpreter::charge_paint() {
-  operator_count_ = saturating_add(operator_count_, 20);
+bool RenderInterpreter::charge_paint(uint64_t operators) {
+  operator_count_ = saturating_add(operator_count_, operators);
   const uint64_t limit = operator_budget(content_bytes_, doc_->limits().operator_limit);
   if (operator_count_ > limit && !stopped_) {
     stop_page("page " + std::to_string(page_index_ + 1) + ": operator budget exhausted (" +

@@ -185,6 +185,8 @@ TEST(HeavyPages, TheStopEndsEachHeavyPage) {
       {"20,000 glyphs of one string in a clipping mode", one_string, kHelvetica},
       {"a path of 200,000 segments", "0 0 1 rg 20 20 m " + zigzag(200000, 50) + "h f", "<< >>"},
       {"3,000 nested clips", nested_clips(3000), "<< >>"},
+      {"a fine dash of 19,000 round-capped pieces on two lines",
+       "0 0 1 RG 6 w 1 J [0.01 0.01] 0 d 10 10 m 190 90 l 10 90 l S", "<< >>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -280,9 +280,11 @@ class RenderInterpreter {
   // The group's owner may fill in its record until it calls end.
   void record_begin_group(std::shared_ptr<GroupRecord> group);
   void record_end_group();
-  // Counts work that is not an operator (20 a glyph or image) against the
-  // operator budget; false once the page has stopped.
-  bool charge_paint();
+  // Counts work that is not an operator (20 a glyph or image, one per
+  // kStrokeWorkPerOperator units of a stroke's work) against the operator
+  // budget; false once the page has stopped.
+  bool charge_paint(uint64_t operators = 20);
+  static constexpr uint64_t kStrokeWorkPerOperator = 64;
   // Hands the items to the flush sink when their estimate has reached the
   // flush limit and no group or soft mask is being recorded; the clips
   // still open start the next batch.
@@ -405,7 +407,7 @@ class RenderInterpreter {
 
   // The outline of a stroke of `path` under the CTM; none when it covers
   // nothing or cannot be made.
-  std::optional<DeviceShape> stroke_outline(const Path& path) const;
+  std::optional<DeviceShape> stroke_outline(const Path& path);
 
   // One glyph of a font program at the text rendering matrix, in the
   // current rendering mode.
