@@ -33,6 +33,9 @@
 
 namespace kx {
 
+class Canvas;
+
+
 class Document;
 
 // Receives batches of items while the recording goes on (direct page
@@ -335,6 +338,10 @@ class RenderInterpreter {
   uint64_t operator_count() const { return operator_count_; }
   bool stopped() const { return stopped_; }
   bool aborted() const { return aborted_; }
+  // The limit error that ended the page inside a canvas of its own (a
+  // pattern tile's, a Type 3 glyph's): the render fails with it, as with
+  // one raised drawing the page.
+  const std::optional<Error>& failure() const { return failure_; }
   bool uncoloured() const { return uncoloured_; }
   bool overprint_simulation() const { return overprint_simulation_; }
   uint32_t nesting_depth() const { return nesting_depth_; }
@@ -466,6 +473,14 @@ class RenderInterpreter {
   bool hold_shape(const DeviceShape& shape);
   // Stops the page with a warning in the document and the render caches.
   void stop_page(std::string text);
+  // Stops the page with `error`, which the render then fails with.
+  void fail_page(Error error);
+  // Takes back the counts of a child interpreter that drew a tile or a
+  // glyph, and its stop and failure.
+  void take_child_end(const RenderInterpreter& child);
+  // Fails the page with the error of a canvas drawn for it, if any; false
+  // then.
+  bool canvas_ok(const Canvas& canvas);
   ColorSpaceLookup color_space_lookup() const;
 
   std::shared_ptr<const Document> doc_;
@@ -538,6 +553,7 @@ class RenderInterpreter {
   bool stopped_ = false;
   bool aborted_ = false;
   bool cut_short_ = false;
+  std::optional<Error> failure_;
   bool cmyk_recording_ = false;
   bool overprint_simulation_ = false;
   bool anti_alias_ = true;
