@@ -544,7 +544,8 @@ class RenderInterpreter {
   uint64_t flush_limit_ = kDefaultFlushLimit;
   uint64_t painted_pixels_ = 0;
   uint64_t held_edges_ = 0;
-  // Calculator operations the shading functions may still run.
+  // Calculator operations the shading functions and tint transforms may
+  // still run.
   uint64_t calculator_left_ = 0;
   PendingClip pending_clip_ = PendingClip::None;
   bool uncoloured_ = false;
