@@ -121,15 +121,13 @@ class Dasher {
       : state_(dash, phase), cull_(cull), max_points_(max_points), look_(look) {}
 
   // A piece that continues the polyline before it carries the pattern on
-  // over the culled gap; any other starts it again.
+  // over the culled gap; any other starts it again, moved on by the gap
+  // culled before it.
   void polyline(std::span<const Point> pts, const PolylineSet::Item& item) {
     if (full()) return;
     const bool closed = item.closed;
-    if (item.continues) {
-      state_.advance(item.gap);
-    } else {
-      state_.restart();
-    }
+    if (!item.continues) state_.restart();
+    if (item.gap > 0) state_.advance(item.gap);
     crossed_ = false;
     piece_begin_ = out_.points.size();
     if (pts.size() == 1) {

@@ -83,6 +83,7 @@ class PolylineBuilder {
     cut_ = false;
     head_item_ = kNone;
     gap_ = 0;
+    kept_in_subpath_ = false;
   }
 
   void begin_piece(Point p) {
@@ -145,7 +146,8 @@ class PolylineBuilder {
   void end_piece() {
     if (drawn_) {
       if (!cut_) head_item_ = out_.items.size();
-      out_.items.push_back({begin_, out_.points.size(), false, cut_, cut_ ? gap_ : 0});
+      out_.items.push_back({begin_, out_.points.size(), false, kept_in_subpath_, gap_});
+      kept_in_subpath_ = true;
       gap_ = 0;
     } else {
       out_.points.resize(begin_);
@@ -173,6 +175,7 @@ class PolylineBuilder {
   bool cut_ = false;
   size_t head_item_ = kNone;
   double gap_ = 0;
+  bool kept_in_subpath_ = false;
 };
 
 }  // namespace

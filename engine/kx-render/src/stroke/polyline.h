@@ -28,8 +28,9 @@ struct PolylineSet {
     size_t begin = 0;
     size_t end = 0;
     bool closed = false;
-    // The piece goes on along the polyline before it after a culled stretch
-    // of this length (a dash pattern keeps its step across it).
+    // The length culled before the piece: since the piece before it, which
+    // it continues, or since its subpath's start (a dash pattern keeps its
+    // step across it).
     bool continues = false;
     double gap = 0;
   };

@@ -359,6 +359,11 @@ TEST(StrokePath, CullingKeepsThePixelsInView) {
   const Rect view{0, 0, 60, 60};
   Path ring = polyline({{30, 30}, {2000, 30}, {2000, 50}, {-2000, 50}, {-2000, 10}, {30, 10}}, true);
   Path wander = polyline({{5, 20}, {5, 3000}, {50, 3000}, {50, 20}, {20, 40}});
+  Path second_starts_far = polyline({{5, 20}, {55, 22}});
+  second_starts_far.move_to(5, 3000);
+  second_starts_far.line_to(50, 3000);
+  second_starts_far.line_to(50, 20);
+  second_starts_far.line_to(20, 40);
   StrokeStyle dashed = style_of(3, LineCap::Butt, LineJoin::Miter);
   dashed.dash = {7, 3};
   dashed.dash_phase = 2;
@@ -372,6 +377,7 @@ TEST(StrokePath, CullingKeepsThePixelsInView) {
       {"closed, round", style_of(6, LineCap::Round, LineJoin::Round), ring},
       {"closed, dashed", dashed, ring},
       {"open, dashed, leaving and coming back", dashed, wander},
+      {"dashed, a second subpath starting far out", dashed, second_starts_far},
       {"open, square caps", style_of(4, LineCap::Square, LineJoin::Bevel), wander},
   };
   const IRect area{0, 0, 60, 60};
