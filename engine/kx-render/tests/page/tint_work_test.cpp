@@ -11,36 +11,18 @@
 #include "kx/render/render_caches.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/object_document.h"
+#include "work_checks.h"
 
 namespace kx {
 namespace {
 
-// The tint transform, object 6: two inks to a gray of 0.5, through a
-// calculator that drops one ink and rolls 98 values `rolls` times (some
-// 4,200 operations with 40 rolls).
+// The tint transform, object 6: two inks to a gray of 0.5 through the
+// rolling calculator, the second ink dropped.
 std::string rolling_tint(int rolls) {
-  std::string program = "{ pop";
-  for (int i = 0; i < 97; ++i) program += " 1";
-  for (int i = 0; i < rolls; ++i) program += " 98 1 roll";
-  for (int i = 0; i < 97; ++i) program += " pop";
-  program += " pop 0.5 }";
-  return testing::hex_stream_object(6, program, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]");
+  return page_test::rolling_calculator(rolls, " pop", "/Domain [0 1 0 1] /Range [0 1]");
 }
 
 const std::string kInks = "[/DeviceN [/A /B] /DeviceGray 6 0 R]";
-
-// A 200 x 100 page drawing `content` with `resources`, objects from 5 on.
-DocPtr tint_page(const std::string& content, const std::string& resources, const std::string& objects,
-                 const Limits& limits) {
-  const std::string text =
-      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-      "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + resources +
-      " /Contents 4 0 R >> endobj\n"
-      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n" + content + "\nendstream\nendobj\n" + objects +
-      "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  return testing::document_of_bytes(testing::PdfFixture::from_template(text).bytes, limits);
-}
 
 // A 64 x 64 image of 4,096 different colours in the two inks, filling the page.
 DocPtr image_page(int rolls, const Limits& limits = Limits{}) {
@@ -48,7 +30,7 @@ DocPtr image_page(int rolls, const Limits& limits = Limits{}) {
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) samples += {static_cast<char>(x * 4), static_cast<char>(y * 4)};
   }
-  return tint_page("q 200 0 0 100 0 0 cm /Im Do Q", "<< /XObject << /Im 5 0 R >> >>",
+  return page_test::work_page("q 200 0 0 100 0 0 cm /Im Do Q", "<< /XObject << /Im 5 0 R >> >>",
                    testing::hex_stream_object(5, samples, "/Type /XObject /Subtype /Image /Width 64 /Height 64 "
                                                           "/BitsPerComponent 8 /ColorSpace " + kInks) +
                        rolling_tint(rolls),
@@ -57,20 +39,15 @@ DocPtr image_page(int rolls, const Limits& limits = Limits{}) {
 
 // An axial shading across the page from no ink to both inks full.
 DocPtr shading_page(int rolls, const Limits& limits = Limits{}) {
-  return tint_page("/S sh", "<< /Shading << /S 5 0 R >> >>",
+  return page_test::work_page("/S sh", "<< /Shading << /S 5 0 R >> >>",
                    "{{object 5 0}} << /ShadingType 2 /ColorSpace " + kInks +
                        " /Coords [0 0 200 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0] /C1 [1 1] /N 1 >> "
                        ">> endobj\n" + rolling_tint(rolls),
                    limits);
 }
 
-bool all_white(const Pixmap& pm) {
-  return std::all_of(pm.data.begin(), pm.data.end(), [](uint8_t b) { return b == 255; });
-}
-
-bool warned(const std::vector<std::string>& warnings, const std::string& text) {
-  return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
-}
+using page_test::all_white;
+using page_test::warned;
 
 TEST(TintWork, TintTransformsRunWithinTheRenderBudget) {
   // 4,096 colours of the image or 1,024 of the shading's table, each 4,236
