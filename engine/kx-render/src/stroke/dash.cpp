@@ -123,11 +123,10 @@ class Dasher {
   // A piece that continues the polyline before it carries the pattern on
   // over the culled gap; any other starts it again, moved on by the gap
   // culled before it.
-  void polyline(std::span<const Point> pts, const PolylineSet::Item& item) {
+  void polyline(std::span<const Point> pts, bool closed, const PolylineSet::Cut* cut) {
     if (full()) return;
-    const bool closed = item.closed;
-    if (!item.continues) state_.restart();
-    if (item.gap > 0) state_.advance(item.gap);
+    if (!cut || !cut->continues) state_.restart();
+    if (cut && cut->gap > 0) state_.advance(cut->gap);
     crossed_ = false;
     piece_begin_ = out_.points.size();
     if (pts.size() == 1) {
@@ -247,7 +246,12 @@ bool dash_pattern_usable(std::span<const float> dash) {
 Result<PolylineSet> dash_polylines(const PolylineSet& lines, std::span<const float> dash, float phase,
                                    const std::optional<CullRect>& cull, uint64_t max_points, StopLook* look) {
   Dasher dasher(dash, phase, cull, max_points, look);
-  for (const PolylineSet::Item& item : lines.items) dasher.polyline(lines.points_of(item), item);
+  size_t next_cut = 0;
+  for (size_t i = 0; i < lines.items.size(); ++i) {
+    const PolylineSet::Cut* cut = nullptr;
+    if (next_cut < lines.cuts.size() && lines.cuts[next_cut].item == i) cut = &lines.cuts[next_cut++];
+    dasher.polyline(lines.points_of(lines.items[i]), lines.items[i].closed, cut);
+  }
   return std::move(dasher).finish();
 }
 

@@ -146,7 +146,8 @@ class PolylineBuilder {
   void end_piece() {
     if (drawn_) {
       if (!cut_) head_item_ = out_.items.size();
-      out_.items.push_back({begin_, out_.points.size(), false, kept_in_subpath_, gap_});
+      if (!cull_.rejoin_rings && cut_) out_.cuts.push_back({out_.items.size(), gap_, kept_in_subpath_});
+      out_.items.push_back({begin_, out_.points.size(), false});
       kept_in_subpath_ = true;
       gap_ = 0;
     } else {

@@ -28,14 +28,19 @@ struct PolylineSet {
     size_t begin = 0;
     size_t end = 0;
     bool closed = false;
-    // The length culled before the piece: since the piece before it, which
-    // it continues, or since its subpath's start (a dash pattern keeps its
-    // step across it).
-    bool continues = false;
+  };
+  // A piece after lines culled from its subpath (kept apart from the items,
+  // which dash patterns make by the million): the length culled before it,
+  // since the piece before it, which it continues, or since its subpath's
+  // start. A dash pattern keeps its step across it.
+  struct Cut {
+    size_t item = 0;
     double gap = 0;
+    bool continues = false;
   };
   std::vector<Point> points;
   std::vector<Item> items;
+  std::vector<Cut> cuts;  // by item, only where rings are not rejoined
 
   size_t size() const { return items.size(); }
   std::span<const Point> points_of(const Item& item) const {
