@@ -144,25 +144,27 @@ TEST(HeavyPages, NestedClipsPastTheLimitInATileOrAGlyphFailTheRender) {
     std::string content;
     std::string resources;
     std::map<int, std::string> objects;
-    int x, y;  // a pixel inside the triangle
+    int x, y;                  // a pixel inside the triangle
+    uint64_t clip_mask_bytes;  // less than the 300 masks take
   };
   const Case cases[] = {
+      // 50 cells of 20 x 20 pixels: drawn from a tile, not replayed.
       {"a pattern tile", "/Pattern cs /P scn 0 0 200 100 re f", "<< /Pattern << /P 5 0 R >> >>",
-       {{5, "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 100] /XStep 200 /YStep 100 >> stream\n" +
-                clips + "0 0 1 rg 0 0 200 100 re f\nendstream"}},
-       100, 70},
+       {{5, "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 100] /XStep 200 /YStep 100 "
+            "/Matrix [0.1 0 0 0.2 0 0] >> stream\n" + clips + "0 0 1 rg 0 0 200 100 re f\nendstream"}},
+       110, 70, uint64_t{64} << 10},
       {"a Type 3 glyph", "0 0 1 rg BT /T3 100 Tf 0 0 Td (a) Tj ET", "<< /Font << /T3 5 0 R >> >>",
        {{5, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 200 100] /FontMatrix [0.005 0 0 0.005 0 0] "
             "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
             "/LastChar 97 /Widths [200] >>"},
         {6, "<< >> stream\n200 0 0 0 200 100 d1 " + clips + "0 0 200 100 re f\nendstream"}},
-       50, 80},
+       50, 80, uint64_t{1} << 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     for (bool fails : {false, true}) {
       Limits limits;
-      if (fails) limits.clip_mask_bytes = uint64_t{1} << 20;
+      if (fails) limits.clip_mask_bytes = c.clip_mask_bytes;
       const DocPtr doc = list_test::one_page(c.content, c.resources, "", "0 0 200 100", c.objects, limits);
       const Result<Pixmap> direct = render(doc);
       const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
