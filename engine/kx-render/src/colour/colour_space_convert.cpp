@@ -36,7 +36,18 @@ Rgb indexed_to_rgb(const IndexedSpace& s, float c0) {
 
 }  // namespace
 
-Rgb ColorSpace::to_rgb(std::span<const float> components, uint32_t depth) const {
+bool ColorSpace::converts_through_function() const {
+  const ColorSpace* space = this;
+  for (uint32_t d = 0; space && d <= kMaxColorSpaceDepth; ++d) {
+    if (const auto* s = space->as<SeparationSpace>()) return s->kind != SeparationKind::All;
+    if (space->as<DeviceNSpace>()) return true;
+    const PatternSpace* p = space->as<PatternSpace>();
+    space = p ? p->base.get() : nullptr;
+  }
+  return false;
+}
+
+Rgb ColorSpace::to_rgb(std::span<const float> components, uint32_t depth, uint64_t* operations) const {
   if (depth > kMaxColorSpaceDepth) return kBlack;
   uint32_t d = depth + 1;
   const ColorSpace* space = this;
@@ -76,16 +87,16 @@ Rgb ColorSpace::to_rgb(std::span<const float> components, uint32_t depth) const 
       }
       const float tint = c(0);
       FloatList out;
-      s.tint_transform->eval(std::span<const float>(&tint, 1), out, 0);
-      return s.alternate->to_rgb(out, d);
+      s.tint_transform->eval(std::span<const float>(&tint, 1), out, 0, operations);
+      return s.alternate->to_rgb(out, d, operations);
     }
     case ColorFamily::DeviceN: {
       const DeviceNSpace& s = *space->as<DeviceNSpace>();
       FloatList inputs;
       for (uint32_t i = 0; i < s.n; ++i) inputs.push_back(c(i));
       FloatList out;
-      s.tint_transform->eval(inputs, out, 0);
-      return s.alternate->to_rgb(out, d);
+      s.tint_transform->eval(inputs, out, 0, operations);
+      return s.alternate->to_rgb(out, d, operations);
     }
     case ColorFamily::Pattern: break;
   }

@@ -107,7 +107,8 @@ bool reduce_mask_to(FoundMask& mask, uint32_t w, uint32_t h) {
 
 Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream& stream,
                                               std::optional<Bytes> encoded, const ColorSpaceLookup& lookup,
-                                              const Limits& limits, float tw, float th, RenderMonitor* monitor) {
+                                              const Limits& limits, float tw, float th, RenderMonitor* monitor,
+                                              EvalBudget* budget) {
   const Dict& dict = stream.dict;
   int64_t w = dict_int(doc, dict, {"Width", "W"}).value_or(0);
   int64_t h = dict_int(doc, dict, {"Height", "H"}).value_or(0);
@@ -354,7 +355,7 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
     rgb = std::move(comps);
   } else {
     KX_TRY_ASSIGN(rgb, alloc_image_buffer(pixels * 3));
-    convert_rows_to_rgb(*space, comps, s.width, s.height, rgb);
+    KX_TRY(convert_rows_to_rgb(*space, comps, s.width, s.height, rgb, budget));
     comps = {};
   }
   if (!mask) {

@@ -6,6 +6,7 @@
 
 #include "kx/core/document.h"
 #include "kx/core/worker_pool.h"
+#include "kx/render/abort_error.h"
 #include "kx/render/image_stream.h"
 
 namespace kx {
@@ -48,18 +49,79 @@ uint32_t rgb_bytes(const Rgb& c) {
   return uint32_t{unit_byte(c.r)} | uint32_t{unit_byte(c.g)} << 8 | uint32_t{unit_byte(c.b)} << 16;
 }
 
+// Calculator operations a charged conversion runs between two looks at the
+// caller's stop.
+constexpr uint64_t kOperationsPerLook = uint64_t{1} << 20;
+
+// Whether a conversion charged to `budget` may go on after each colour:
+// the abort error when the caller stopped (asked once per
+// kOperationsPerLook), a limit error once the operations are spent.
+class ConversionLook {
+ public:
+  explicit ConversionLook(EvalBudget& budget) : budget_(budget), last_(*budget.operations()) {}
+
+  Status after_colour() {
+    const uint64_t left = *budget_.operations();
+    if (left == 0) return Error::limit("image colour conversion: calculator budget exhausted");
+    if (last_ - left < kOperationsPerLook) return {};
+    last_ = left;
+    if (budget_.caller_stopped()) return abort_error();
+    return {};
+  }
+
+ private:
+  EvalBudget& budget_;
+  uint64_t last_;
+};
+
+// Entries of the colour cache of a charged conversion.
+constexpr size_t kColourCacheSize = 4096;
+
+// Pixels of several components whose conversion runs tint transforms,
+// charged to a budget: one thread, each colour converted once while it
+// stays in a direct-mapped cache (images repeat few colours; a photograph
+// in two inks has at most 65,536).
+Status convert_within_budget(const ColorSpace& space, std::span<const uint8_t> in, uint64_t pixels, uint64_t comps,
+                             std::span<uint8_t> out, EvalBudget& budget) {
+  std::vector<uint8_t> keys(kColourCacheSize * comps);
+  std::vector<uint32_t> colours(kColourCacheSize);
+  std::vector<bool> held(kColourCacheSize, false);
+  std::vector<float> values(comps);
+  ConversionLook look(budget);
+  for (uint64_t p = 0; p < pixels; ++p) {
+    const uint8_t* s = in.data() + comps * p;
+    uint32_t hash = 2166136261u;
+    for (uint64_t k = 0; k < comps; ++k) hash = (hash ^ s[k]) * 16777619u;
+    const size_t slot = (hash ^ (hash >> 15)) % kColourCacheSize;
+    uint8_t* key = keys.data() + slot * comps;
+    if (!held[slot] || std::memcmp(key, s, comps) != 0) {
+      for (uint64_t k = 0; k < comps; ++k) values[k] = s[k] / 255.0f;
+      colours[slot] = rgb_bytes(space.to_rgb(values, 0, budget.operations()));
+      std::memcpy(key, s, comps);
+      held[slot] = true;
+      KX_TRY(look.after_colour());
+    }
+    put_rgb(out.data() + 3 * p, colours[slot]);
+  }
+  return {};
+}
+
 bool is_tabled(const ColorSpace& space) {
   const ColorFamily family = space.family();
   return std::max<uint64_t>(1, space.component_count()) == 1 && family != ColorFamily::DeviceGray &&
          family != ColorFamily::Indexed;
 }
 
-// Packed RGB of each byte value of a one-component space.
-std::array<uint32_t, 256> one_component_table(const ColorSpace& space) {
+// Packed RGB of each byte value of a one-component space, its tint
+// transform charged to `charged` when one is given.
+Result<std::array<uint32_t, 256>> one_component_table(const ColorSpace& space, EvalBudget* charged) {
   std::array<uint32_t, 256> table{};
+  std::optional<ConversionLook> look;
+  if (charged) look.emplace(*charged);
   for (uint32_t k = 0; k < 256; ++k) {
     const float v = k / 255.0f;
-    table[k] = rgb_bytes(space.to_rgb(std::span<const float>(&v, 1)));
+    table[k] = rgb_bytes(space.to_rgb(std::span<const float>(&v, 1), 0, charged ? charged->operations() : nullptr));
+    if (look) KX_TRY(look->after_colour());
   }
   return table;
 }
@@ -205,17 +267,23 @@ Result<std::vector<uint8_t>> apply_decode_tables(std::span<const uint8_t> sample
   return out;
 }
 
-void convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> in, uint32_t width, uint32_t height,
-                         std::span<uint8_t> out) {
+Status convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> in, uint32_t width, uint32_t height,
+                           std::span<uint8_t> out, EvalBudget* budget) {
   const uint64_t pixels = uint64_t{width} * height;
-  if (out.size() < pixels * 3) return;
+  if (out.size() < pixels * 3) return {};
   const uint64_t comps = std::max<uint64_t>(1, space.component_count());
-  if (in.size() < pixels * comps) return;
+  if (in.size() < pixels * comps) return {};
+  EvalBudget* charged = budget && space.converts_through_function() ? budget : nullptr;
 
   // One-component spaces without a formula of their own go through a table.
   const ColorFamily family = space.family();
   const bool tabled = is_tabled(space);
-  const std::array<uint32_t, 256> table = tabled ? one_component_table(space) : std::array<uint32_t, 256>{};
+  std::array<uint32_t, 256> table{};
+  if (tabled) {
+    KX_TRY_ASSIGN(table, one_component_table(space, charged));
+  } else if (charged) {
+    return convert_within_budget(space, in, pixels, comps, out, *charged);
+  }
 
   auto chunk_job = [&](size_t chunk) {
     const uint64_t p0 = uint64_t{chunk} * kChunkRows * width;
@@ -295,15 +363,17 @@ void convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> in, u
     }
   };
   for_image_chunks(pixels, chunk_count(height, kChunkRows), chunk_job);
+  return {};
 }
 
 std::optional<std::array<uint8_t, 256>> gray_levels(const ColorSpace& space) {
   if (!is_tabled(space)) return std::nullopt;
-  const std::array<uint32_t, 256> table = one_component_table(space);
+  const Result<std::array<uint32_t, 256>> table = one_component_table(space, nullptr);
+  if (!table) return std::nullopt;
   std::array<uint8_t, 256> levels{};
   for (size_t k = 0; k < 256; ++k) {
-    const uint32_t g = table[k] & 0xFF;
-    if (table[k] != (g | g << 8 | g << 16)) return std::nullopt;
+    const uint32_t g = (*table)[k] & 0xFF;
+    if ((*table)[k] != (g | g << 8 | g << 16)) return std::nullopt;
     levels[k] = static_cast<uint8_t>(g);
   }
   return levels;

@@ -49,13 +49,14 @@ std::optional<uint8_t> process_channel(std::string_view name) {
   return std::nullopt;
 }
 
-// The colours of colorant `index` of `space` alone, at tints 0 to 255.
-std::shared_ptr<const SpotTable> spot_table(const ColorSpace& space, size_t index) {
+// The colours of colorant `index` of `space` alone, at tints 0 to 255, its
+// tint transform run within `operations`.
+std::shared_ptr<const SpotTable> spot_table(const ColorSpace& space, size_t index, uint64_t* operations) {
   auto table = std::make_shared<SpotTable>();
   std::vector<float> components(space.component_count(), 0.0f);
   for (uint32_t t = 0; t < 256; ++t) {
     components[index] = static_cast<float>(t) / 255.0f;
-    table->rgb[t] = rgb_bytes(pack_rgb8(space.to_rgb(components, 0)));
+    table->rgb[t] = rgb_bytes(pack_rgb8(space.to_rgb(components, 0, operations)));
   }
   return table;
 }
@@ -103,7 +104,7 @@ ColorantMapPtr RenderInterpreter::build_colorant_map(const Object& operand, cons
                               [&](const SpotColorant& spot) { return spot.name == name; });
     if (found == spot_colorants_.end()) {
       if (spot_colorants_.size() >= kMaxSpotColorants) return nullptr;
-      spot_colorants_.push_back({name, spot_table(space, i)});
+      spot_colorants_.push_back({name, spot_table(space, i, &calculator_left_)});
       found = spot_colorants_.end() - 1;
     }
     const auto channel = static_cast<uint8_t>(4 + (found - spot_colorants_.begin()));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kx/core/document.h"
+#include "kx/render/canvas.h"
 #include "kx/render/edge_list.h"
 #include "kx/render/render_interpreter.h"
 #include "recording_helpers.h"
@@ -74,6 +75,26 @@ void RenderInterpreter::stop_page(std::string text) {
   cut_short_ = true;
   doc_->warn(text);
   caches_->warn(std::move(text));
+}
+
+void RenderInterpreter::fail_page(Error error) {
+  if (!failure_) failure_ = std::move(error);
+  stopped_ = true;
+  cut_short_ = true;
+}
+
+void RenderInterpreter::take_child_end(const RenderInterpreter& child) {
+  operator_count_ = child.operator_count_;
+  content_bytes_ = child.content_bytes_;
+  if (child.stopped_) stopped_ = true;
+  if (child.aborted_) aborted_ = true;
+  if (child.failure_) fail_page(*child.failure_);
+}
+
+bool RenderInterpreter::canvas_ok(const Canvas& canvas) {
+  if (!canvas.failure()) return true;
+  fail_page(*canvas.failure());
+  return false;
 }
 
 bool RenderInterpreter::hold_shape(const DeviceShape& shape) {
@@ -200,8 +221,8 @@ void RenderInterpreter::record_end_group() {
   if (group_depth_ > 0) --group_depth_;
 }
 
-bool RenderInterpreter::charge_paint() {
-  operator_count_ = saturating_add(operator_count_, 20);
+bool RenderInterpreter::charge_paint(uint64_t operators) {
+  operator_count_ = saturating_add(operator_count_, operators);
   const uint64_t limit = operator_budget(content_bytes_, doc_->limits().operator_limit);
   if (operator_count_ > limit && !stopped_) {
     stop_page("page " + std::to_string(page_index_ + 1) + ": operator budget exhausted (" +

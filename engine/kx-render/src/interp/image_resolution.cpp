@@ -170,9 +170,12 @@ LoadedImagePtr RenderInterpreter::decode_image(const Object& key_object, const S
   if (stop_requested()) return nullptr;
   const ColorSpaceLookup lookup = color_space_lookup();
   const Limits& limits = doc_->limits();
+  // Tint transforms of the image's colours run within the render's
+  // calculator budget, as shading functions do.
+  EvalBudget budget(calculator_left_, [this] { return stop_requested(); });
   const auto load = [&](const Stream& s, std::optional<Bytes> encoded) {
     // The long codec decodes ask the render's monitor too.
-    return load_image(*doc_, s, encoded, lookup, limits, width, height, monitor_.get());
+    return load_image(*doc_, s, encoded, lookup, limits, width, height, monitor_.get(), &budget);
   };
 
   LoadedImagePtr image;
@@ -201,6 +204,11 @@ LoadedImagePtr RenderInterpreter::decode_image(const Object& key_object, const S
     }
   } else {
     image = shared_result(load(stream, std::nullopt));
+  }
+  calculator_left_ = *budget.operations();
+  if (!image && calculator_left_ == 0) {
+    caches_->warn("page " + std::to_string(page_index_ + 1) +
+                  ": image colour conversion: calculator budget exhausted; the image is not drawn");
   }
   // A cancel that came during the decode stops the page before it draws.
   if (stop_requested()) return nullptr;

@@ -46,7 +46,7 @@ std::optional<Paint> RenderInterpreter::paint_of(const ColorState& colour) {
   return Paint(SolidColour{colour.rgb[0], colour.rgb[1], colour.rgb[2]});
 }
 
-std::optional<DeviceShape> RenderInterpreter::stroke_outline(const Path& path) const {
+std::optional<DeviceShape> RenderInterpreter::stroke_outline(const Path& path) {
   StrokeStyle style;
   style.dash = state_.dash;
   style.line_width = state_.line_width;
@@ -54,7 +54,13 @@ std::optional<DeviceShape> RenderInterpreter::stroke_outline(const Path& path) c
   style.dash_phase = state_.dash_phase;
   style.cap = static_cast<LineCap>(state_.line_cap);
   style.join = static_cast<LineJoin>(state_.line_join);
-  Result<StrokeShape> outline = stroke_path(style, path.segments(), state_.ctm, state_.clip_bounds, doc_->limits());
+  // Each look at the stop also counts the stroke's work in the operator
+  // budget, so that a fine dash or many round joins cost what they make.
+  const std::function<bool()> stop = [this] {
+    return !charge_paint(kSegmentsPerStopLook / kStrokeWorkPerOperator) || stop_requested();
+  };
+  Result<StrokeShape> outline =
+      stroke_path(style, path.segments(), state_.ctm, state_.clip_bounds, doc_->limits(), stop);
   if (!outline) return std::nullopt;
   switch (outline->kind) {
     case StrokeShape::Kind::Empty: return std::nullopt;

@@ -178,16 +178,11 @@ std::shared_ptr<const PatternPaint> RenderInterpreter::tiling_paint(const Object
         child.restore_state();
       }
     }
-    operator_count_ = child.operator_count_;
-    content_bytes_ = child.content_bytes_;
     counted_forms_ = std::move(child.counted_forms_);
-    if (child.stopped_) {
-      // A cell cut short by a budget or a stop is not a tile to keep: the
-      // page stops here, and another page must not reuse the part.
-      stopped_ = true;
-      aborted_ = aborted_ || child.aborted_;
-      return nullptr;
-    }
+    take_child_end(child);
+    // A cell cut short by a budget, a stop or a limit is not a tile to
+    // keep: the page stops here, and another page must not reuse the part.
+    if (child.stopped_) return nullptr;
 
     // A cell smaller than its step draws nothing past its bbox, which
     // starts the tile: only that corner is drawn and kept (one pixel more
@@ -200,10 +195,17 @@ std::shared_ptr<const PatternPaint> RenderInterpreter::tiling_paint(const Object
     const uint32_t sh = stored_side(tall, g.bbox.y1 - g.bbox.y0, sy, th);
     const DisplayItems items = child.finish().items;
     Canvas canvas = Canvas::create(0, 0, sw, sh, anti_alias_);
+    canvas.set_clip_mask_limit(doc_->limits().clip_mask_bytes);
     canvas.replay(items);
+    if (!canvas_ok(canvas)) return nullptr;
     Result<std::shared_ptr<const PatternTile>> made =
         PatternTile::make_part(tw, th, sw, sh, std::move(canvas).into_pixels());
-    if (made) tile = std::move(*made);
+    if (made) {
+      tile = std::move(*made);
+    } else if (made.error().kind() == ErrorKind::LimitExceeded) {
+      fail_page(made.error());
+      return nullptr;
+    }
   }
   if (key) caches_->insert_pattern_tile(*key, pattern, tile);
   return paint_with(std::move(tile));

@@ -91,6 +91,10 @@ void RenderInterpreter::record_shading(const Shading& shading, const Matrix& mat
     caches_->warn(page + spent);
     return;
   }
+  if (mesh.colours_spent) {
+    caches_->warn(page + spent);
+    return;
+  }
   const bool past_budget = mesh.cut_short;
   const uint64_t painted = mesh.painted;
   MeshItem item;

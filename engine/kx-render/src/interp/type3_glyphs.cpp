@@ -96,10 +96,7 @@ RenderInterpreter::Type3MaskResult RenderInterpreter::render_type3_mask(const Re
   child.type3_fonts_.push_back(font.id());
   child.monitor_ = monitor_;
   child.run_stream(procedure, resources, false);
-  operator_count_ = child.operator_count_;
-  content_bytes_ = child.content_bytes_;
-  if (child.stopped_) stopped_ = true;
-  if (child.aborted_) aborted_ = true;
+  take_child_end(child);
 
   out.coloured = !child.glyph_uncoloured_;
   out.stroked = child.stroked_;
@@ -116,7 +113,12 @@ RenderInterpreter::Type3MaskResult RenderInterpreter::render_type3_mask(const Re
 
   Canvas target = Canvas::create(area.x0, area.y0, static_cast<uint32_t>(area.width()),
                                  static_cast<uint32_t>(area.height()), anti_alias_);
+  target.set_clip_mask_limit(doc_->limits().clip_mask_bytes);
   target.replay(items);
+  if (!canvas_ok(target)) {
+    out.unusable = true;
+    return out;
+  }
   const std::vector<uint8_t> pixels = std::move(target).into_pixels();
   auto mask = std::make_shared<CoverageMask>();
   mask->x0 = area.x0;

@@ -158,6 +158,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
       },
       side);
   if (bands_failure) return *bands_failure;
+  if (interp.failure()) return *interp.failure();
   if (interp.aborted() || bands_stopped) return abort_error();
   KX_TRY(rasterise_in_bands(params, recording.items, pixmap, drawn_before));
   return std::move(pixmap);

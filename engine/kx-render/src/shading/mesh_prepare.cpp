@@ -21,6 +21,8 @@ constexpr size_t kItemsPerLook = 1024;
 struct VertexColours {
   const Shading& shading;
   const Shading::Mesh& mesh;
+  EvalBudget* budget;  // tint transforms of the colour space run within it
+  bool* spent;         // set once they spent it
 
   Colour3 at(std::span<const float> components) const {
     if (mesh.function) {
@@ -28,7 +30,8 @@ struct VertexColours {
       const float t_prime = mesh.t1 == mesh.t0 ? 0.0f : (t - mesh.t0) / (mesh.t1 - mesh.t0);
       return {t_prime, 0, 0};
     }
-    const Rgb c = shading.colour_space->to_rgb(components);
+    const Rgb c = shading.colour_space->to_rgb(components, 0, budget ? budget->operations() : nullptr);
+    if (budget && *budget->operations() == 0 && shading.colour_space->converts_through_function()) *spent = true;
     return {c.r, c.g, c.b};
   }
 };
@@ -77,6 +80,7 @@ class MeshAdmission {
   MeshAdmission(const ShadingWork& work, PreparedMesh& out) : work_(work), out_(out) {}
 
   bool next() {
+    if (out_.colours_spent) out_.cut_short = true;
     if (out_.cut_short) return false;
     if (++count_ % kItemsPerLook == 0 && work_.budget && work_.budget->caller_stopped()) out_.cut_short = true;
     return !out_.cut_short;
@@ -106,7 +110,7 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
   }
   if (!mesh.mesh) return out;
   const ShadingMesh& data = *mesh.mesh;
-  const VertexColours colours{shading, mesh};
+  const VertexColours colours{shading, mesh, work.budget, &out.colours_spent};
   const Rect area = work.area ? to_rect(*work.area) : Rect::infinite();
   MeshAdmission admit(work, out);
 

@@ -57,7 +57,8 @@ Result<std::shared_ptr<const ShadingPaint>> function_grid(const Shading& shading
       if (budget && !budget->next_sample()) return budget_spent();
       outputs.clear();
       g.function->eval(in, outputs, 0, budget ? budget->operations() : nullptr);
-      raster.pixels.push_back(rgb_to_bytes(shading_colour(*shading.colour_space, outputs)));
+      raster.pixels.push_back(
+          rgb_to_bytes(shading_colour(*shading.colour_space, outputs, budget ? budget->operations() : nullptr)));
     }
   }
   const std::optional<Matrix> inverse = g.matrix.invert();
@@ -71,12 +72,12 @@ Result<std::shared_ptr<const ShadingPaint>> function_grid(const Shading& shading
 
 }  // namespace
 
-Rgb shading_colour(const ColorSpace& space, std::span<const float> outputs) {
+Rgb shading_colour(const ColorSpace& space, std::span<const float> outputs, uint64_t* operations) {
   if (outputs.size() == 1 && several_components(space)) {
     const float v = clamp01(outputs[0]);
     return {v, v, v};
   }
-  return space.to_rgb(outputs);
+  return space.to_rgb(outputs, 0, operations);
 }
 
 ColourTable build_shading_lut(const ColorSpace& space, const Function& function, float t0, float t1,
@@ -89,7 +90,7 @@ ColourTable build_shading_lut(const ColorSpace& space, const Function& function,
     if (budget && !budget->next_sample()) return {};
     outputs.clear();
     function.eval(std::span<const float>(&t, 1), outputs, 0, budget ? budget->operations() : nullptr);
-    table.push_back(rgb_to_bytes(shading_colour(space, outputs)));
+    table.push_back(rgb_to_bytes(shading_colour(space, outputs, budget ? budget->operations() : nullptr)));
   }
   // A budget spent to its last operation may have cut the last sample short.
   if (budget && *budget->operations() == 0) return {};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kx/render/abort_error.h"
+
 namespace kx::stroke {
 
 namespace {
@@ -114,12 +116,17 @@ bool inside(const CullRect& r, Point p) { return p.x >= r.x0 && p.x <= r.x1 && p
 
 class Dasher {
  public:
-  Dasher(std::span<const float> dash, float phase, const std::optional<CullRect>& cull, uint64_t max_points)
-      : state_(dash, phase), cull_(cull), max_points_(max_points) {}
+  Dasher(std::span<const float> dash, float phase, const std::optional<CullRect>& cull, uint64_t max_points,
+         StopLook* look)
+      : state_(dash, phase), cull_(cull), max_points_(max_points), look_(look) {}
 
-  void polyline(std::span<const Point> pts, bool closed) {
+  // A piece that continues the polyline before it carries the pattern on
+  // over the culled gap; any other starts it again, moved on by the gap
+  // culled before it.
+  void polyline(std::span<const Point> pts, bool closed, const PolylineSet::Cut* cut) {
     if (full()) return;
-    state_.restart();
+    if (!cut || !cut->continues) state_.restart();
+    if (cut && cut->gap > 0) state_.advance(cut->gap);
     crossed_ = false;
     piece_begin_ = out_.points.size();
     if (pts.size() == 1) {
@@ -145,12 +152,13 @@ class Dasher {
   }
 
   Result<PolylineSet> finish() && {
+    if (look_ && look_->stopped()) return abort_error();
     if (exceeded_) return Error::limit("dashed stroke has more than " + std::to_string(max_points_) + " points");
     return std::move(out_);
   }
 
  private:
-  bool full() const { return exceeded_ || out_.items.size() >= kMaxDashPieces; }
+  bool full() const { return exceeded_ || out_.items.size() >= kMaxDashPieces || (look_ && look_->stopped()); }
 
   static Point at(Point a, Point b, double s, double len) {
     const double f = s / len;
@@ -169,6 +177,7 @@ class Dasher {
   void end_piece(size_t min_points) {
     if (!full() && out_.points.size() - piece_begin_ >= min_points) {
       out_.items.push_back({piece_begin_, out_.points.size(), false});
+      if (look_) look_->tick();
     } else {
       out_.points.resize(piece_begin_);
     }
@@ -176,7 +185,7 @@ class Dasher {
   }
 
   void segment(Point a, Point b) {
-    if (full()) return;
+    if (full() || (look_ && look_->tick())) return;
     const double len = std::hypot(double{b.x} - a.x, double{b.y} - a.y);
     if (!std::isfinite(len)) return;
     double s0 = 0, s1 = len;
@@ -219,6 +228,7 @@ class Dasher {
   size_t piece_begin_ = 0;
   bool crossed_ = false;
   bool exceeded_ = false;
+  StopLook* look_;
 };
 
 }  // namespace
@@ -234,9 +244,14 @@ bool dash_pattern_usable(std::span<const float> dash) {
 }
 
 Result<PolylineSet> dash_polylines(const PolylineSet& lines, std::span<const float> dash, float phase,
-                                   const std::optional<CullRect>& cull, uint64_t max_points) {
-  Dasher dasher(dash, phase, cull, max_points);
-  for (const PolylineSet::Item& item : lines.items) dasher.polyline(lines.points_of(item), item.closed);
+                                   const std::optional<CullRect>& cull, uint64_t max_points, StopLook* look) {
+  Dasher dasher(dash, phase, cull, max_points, look);
+  size_t next_cut = 0;
+  for (size_t i = 0; i < lines.items.size(); ++i) {
+    const PolylineSet::Cut* cut = nullptr;
+    if (next_cut < lines.cuts.size() && lines.cuts[next_cut].item == i) cut = &lines.cuts[next_cut++];
+    dasher.polyline(lines.points_of(lines.items[i]), lines.items[i].closed, cut);
+  }
   return std::move(dasher).finish();
 }
 

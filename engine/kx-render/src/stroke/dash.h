@@ -10,14 +10,6 @@
 
 namespace kx::stroke {
 
-// User-space rectangle outside which no dash piece is made.
-struct CullRect {
-  double x0 = 0;
-  double y0 = 0;
-  double x1 = 0;
-  double y1 = 0;
-};
-
 // Most pieces one stroke is cut into; pieces beyond are dropped.
 inline constexpr size_t kMaxDashPieces = 2'000'001;
 
@@ -26,9 +18,11 @@ inline constexpr size_t kMaxDashPieces = 2'000'001;
 bool dash_pattern_usable(std::span<const float> dash);
 
 // The dash pieces of `lines` (open polylines, or a closed one that no dash
-// boundary crossed). A limit error when more than `max_points` points would
-// be held. `dash` must be usable.
+// boundary crossed); no piece is made outside `cull`. A limit error when
+// more than `max_points` points would be held, the abort error when `look`
+// says stop. `dash` must be usable.
 Result<PolylineSet> dash_polylines(const PolylineSet& lines, std::span<const float> dash, float phase,
-                                   const std::optional<CullRect>& cull, uint64_t max_points);
+                                   const std::optional<CullRect>& cull, uint64_t max_points,
+                                   StopLook* look = nullptr);
 
 }  // namespace kx::stroke

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kx/float_to_int.h"
+#include "kx/render/abort_error.h"
 
 namespace kx::stroke {
 
@@ -14,9 +15,15 @@ constexpr size_t kNone = SIZE_MAX;
 
 bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// Whether the line from a to b lies wholly beyond one side of the rectangle.
+bool beyond(const CullRect& r, Point a, Point b) {
+  return (a.x < r.x0 && b.x < r.x0) || (a.x > r.x1 && b.x > r.x1) || (a.y < r.y0 && b.y < r.y0) ||
+         (a.y > r.y1 && b.y > r.y1);
+}
+
 class PolylineBuilder {
  public:
-  explicit PolylineBuilder(uint64_t max_points) : max_points_(max_points) {}
+  PolylineBuilder(uint64_t max_points, const PathCull& cull) : max_points_(max_points), cull_(cull) {}
 
   void move_to(Point p) {
     end_polyline();
@@ -26,7 +33,6 @@ class PolylineBuilder {
   void line_to(Point p) {
     ensure_open();
     append(p);
-    drawn_ = true;
   }
 
   void curve_to(Point p1, Point p2, Point p3, float tolerance) {
@@ -47,11 +53,11 @@ class PolylineBuilder {
       append({b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
     }
     append(p3);
-    drawn_ = true;
   }
 
   void close() {
     if (begin_ == kNone) return;
+    if (cut_) return close_cut_ring();
     std::vector<Point>& pts = out_.points;
     if (pts.size() - begin_ >= 2 && pts.back() == pts[begin_]) pts.pop_back();
     out_.items.push_back({begin_, pts.size(), true});
@@ -72,9 +78,18 @@ class PolylineBuilder {
  private:
   void begin_at(Point p) {
     if (exceeded_) return;
+    begin_piece(p);
+    start_ = p;
+    cut_ = false;
+    head_item_ = kNone;
+    gap_ = 0;
+    kept_in_subpath_ = false;
+  }
+
+  void begin_piece(Point p) {
     begin_ = out_.points.size();
     push(p);
-    start_ = current_ = p;
+    current_ = p;
   }
 
   // A line without a move begins at the current point: (0, 0) at first,
@@ -84,11 +99,39 @@ class PolylineBuilder {
   }
 
   // Finite points can still overflow on the way (curve sums near the float
-  // range): such a point is skipped like a non-finite input.
+  // range): such a point is skipped like a non-finite input. A line to `p`
+  // that is culled ends the piece; the polyline goes on as a new one at `p`.
   void append(Point p) {
-    if (!finite(p) || exceeded_) return;
-    if (p != out_.points.back()) push(p);
-    current_ = p;
+    if (exceeded_) return;
+    if (finite(p)) {
+      if (cull_.rect && beyond(*cull_.rect, current_, p)) return cut_at(p);
+      if (p != out_.points.back()) push(p);
+      current_ = p;
+    }
+    drawn_ = true;
+  }
+
+  void cut_at(Point p) {
+    end_piece();
+    gap_ += std::hypot(double{p.x} - current_.x, double{p.y} - current_.y);
+    cut_ = true;
+    begin_piece(p);
+  }
+
+  // A closed polyline that culling cut: the piece that reaches its start
+  // again takes the piece that left it onto its end, so that the corner at
+  // the start keeps its join.
+  void close_cut_ring() {
+    append(start_);
+    std::vector<Point>& pts = out_.points;
+    const bool at_start = drawn_ && pts.size() - begin_ >= 2 && pts.back() == start_;
+    if (cull_.rejoin_rings && at_start && head_item_ != kNone) {
+      const PolylineSet::Item head = out_.items[head_item_];
+      out_.items.erase(out_.items.begin() + static_cast<std::ptrdiff_t>(head_item_));
+      for (size_t i = head.begin + 1; i < head.end && !exceeded_; ++i) push(pts[i]);
+    }
+    end_polyline();
+    current_ = start_;
   }
 
   void push(Point p) {
@@ -99,16 +142,25 @@ class PolylineBuilder {
     out_.points.push_back(p);
   }
 
-  // A polyline survives only when something was drawn after its move.
-  void end_polyline() {
-    if (begin_ == kNone) return;
+  // Ends the piece, which is kept when something was drawn after its start.
+  void end_piece() {
     if (drawn_) {
+      if (!cut_) head_item_ = out_.items.size();
+      if (!cull_.rejoin_rings && cut_) out_.cuts.push_back({out_.items.size(), gap_, kept_in_subpath_});
       out_.items.push_back({begin_, out_.points.size(), false});
+      kept_in_subpath_ = true;
+      gap_ = 0;
     } else {
       out_.points.resize(begin_);
     }
     begin_ = kNone;
     drawn_ = false;
+  }
+
+  // A polyline survives only when something was drawn after its move.
+  void end_polyline() {
+    if (begin_ == kNone) return;
+    end_piece();
   }
 
   PolylineSet out_;
@@ -118,14 +170,23 @@ class PolylineBuilder {
   Point current_;
   uint64_t max_points_;
   bool exceeded_ = false;
+  PathCull cull_;
+  // The subpath was cut; its first piece (from the start), if kept; the
+  // length culled since the last kept piece.
+  bool cut_ = false;
+  size_t head_item_ = kNone;
+  double gap_ = 0;
+  bool kept_in_subpath_ = false;
 };
 
 }  // namespace
 
-Result<PolylineSet> polylines_from_path(std::span<const PathSeg> segments, float tolerance, uint64_t max_points) {
-  PolylineBuilder b(max_points);
+Result<PolylineSet> polylines_from_path(std::span<const PathSeg> segments, float tolerance, uint64_t max_points,
+                                        const PathCull& cull, StopLook* look) {
+  PolylineBuilder b(max_points, cull);
   for (const PathSeg& seg : segments) {
     if (b.exceeded()) break;
+    if (look && look->tick()) return abort_error();
     switch (seg.kind) {
       case PathSegKind::MoveTo:
         if (finite(seg.pts[0])) b.move_to(seg.pts[0]);

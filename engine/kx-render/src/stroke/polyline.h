@@ -4,14 +4,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "kx/geometry.h"
 #include "kx/path.h"
 #include "kx/result.h"
+#include "stop_look.h"
 
 namespace kx::stroke {
+
+// User-space rectangle outside which a stroke makes nothing.
+struct CullRect {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+};
 
 struct PolylineSet {
   struct Item {
@@ -19,8 +29,18 @@ struct PolylineSet {
     size_t end = 0;
     bool closed = false;
   };
+  // A piece after lines culled from its subpath (kept apart from the items,
+  // which dash patterns make by the million): the length culled before it,
+  // since the piece before it, which it continues, or since its subpath's
+  // start. A dash pattern keeps its step across it.
+  struct Cut {
+    size_t item = 0;
+    double gap = 0;
+    bool continues = false;
+  };
   std::vector<Point> points;
   std::vector<Item> items;
+  std::vector<Cut> cuts;  // by item, only where rings are not rejoined
 
   size_t size() const { return items.size(); }
   std::span<const Point> points_of(const Item& item) const {
@@ -31,10 +51,22 @@ struct PolylineSet {
 // Most lines one curve of a stroke becomes.
 inline constexpr uint32_t kMaxStrokeCurvePieces = 512;
 
+// What of a path is left out: lines wholly beyond one side of `rect` (the
+// visible area grown by what a join or cap reaches) cut their polyline
+// there, so that a path mostly off the page holds and outlines only what
+// the page shows. A closed polyline cut so is rejoined at its start
+// (`rejoin_rings`, a solid stroke) or left in pieces that continue each
+// other (a dashed stroke, whose pattern runs from the start).
+struct PathCull {
+  std::optional<CullRect> rect;
+  bool rejoin_rings = true;
+};
+
 // The polylines of a path in user space: curves flattened to `tolerance`,
 // no two consecutive points equal, non-finite points skipped (a curve with
 // one skipped whole). A limit error when more than `max_points` points
-// would be held.
-Result<PolylineSet> polylines_from_path(std::span<const PathSeg> segments, float tolerance, uint64_t max_points);
+// would be held; the abort error when `look` says stop.
+Result<PolylineSet> polylines_from_path(std::span<const PathSeg> segments, float tolerance, uint64_t max_points,
+                                        const PathCull& cull = {}, StopLook* look = nullptr);
 
 }  // namespace kx::stroke

@@ -6,6 +6,7 @@
 
 #include "dash.h"
 #include "kx/float_to_int.h"
+#include "kx/render/abort_error.h"
 #include "kx/render/stroke.h"
 #include "polyline.h"
 
@@ -45,13 +46,13 @@ bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 class Outliner {
  public:
   Outliner(const StrokeStyle& style, float half_width, float tolerance, const Matrix& m, uint64_t max_edges,
-           const Rect& visible)
-      : style_(style), h_(half_width), m_(m), builder_(max_edges, visible) {
+           const Rect& visible, stroke::StopLook& look)
+      : style_(style), h_(half_width), m_(m), builder_(max_edges, visible), look_(look) {
     const float step = 2 * std::acos(1 - std::min(tolerance / h_, 1.0f));
     arc_step_ = std::min(std::max(0.02f, step), kPi / 2);
   }
 
-  bool stopped() const { return stopped_ || builder_.exceeded(); }
+  bool stopped() const { return stopped_ || builder_.exceeded() || look_.stopped(); }
 
   void polyline(std::span<const Point> input, bool closed) {
     if (stopped()) return;
@@ -88,6 +89,7 @@ class Outliner {
   }
 
   Result<StrokeShape> finish() && {
+    if (look_.stopped()) return abort_error();
     KX_TRY_ASSIGN(EdgeList edges, std::move(builder_).finish());
     StrokeShape shape;
     if (edges.edges.empty()) return shape;
@@ -136,6 +138,7 @@ class Outliner {
   }
 
   bool over_budget() {
+    if (look_.tick()) return true;
     if (emitted_ + left_.size() + right_.size() <= kMaxOutlinePoints) return false;
     stopped_ = true;
     return true;
@@ -244,6 +247,7 @@ class Outliner {
     }
     builder_.close();
     emitted_ += polygon.size();
+    look_.tick(polygon.size());
   }
 
   const StrokeStyle& style_;
@@ -253,6 +257,7 @@ class Outliner {
   EdgeBuilder builder_;
   uint64_t emitted_ = 0;
   bool stopped_ = false;
+  stroke::StopLook& look_;
   // Scratch reused by every polyline.
   std::vector<Point> pts_, dirs_, left_, right_, dot_;
 };
@@ -293,9 +298,10 @@ std::optional<StrokeShape> straight_line_rect(const StrokeStyle& style, std::spa
   return shape;
 }
 
-// Dashes are made only near what can be seen: the visible area, grown by a
-// pixel, in user space, grown further by what a join can reach.
-std::optional<stroke::CullRect> dash_cull_rect(const StrokeStyle& style, const Matrix& m, const Rect& visible,
+// Strokes and dashes are made only near what can be seen: the visible area,
+// grown by a pixel, in user space, grown further by what a join or cap can
+// reach.
+std::optional<stroke::CullRect> cull_rect(const StrokeStyle& style, const Matrix& m, const Rect& visible,
                                                 float h, float tol) {
   const std::optional<Matrix> inv = m.invert();
   if (!inv) return std::nullopt;
@@ -320,7 +326,7 @@ std::optional<stroke::CullRect> dash_cull_rect(const StrokeStyle& style, const M
 }  // namespace
 
 Result<StrokeShape> stroke_path(const StrokeStyle& style, std::span<const PathSeg> segments, const Matrix& m,
-                                const Rect& visible, const Limits& limits) {
+                                const Rect& visible, const Limits& limits, const std::function<bool()>& stop) {
   const StrokeShape nothing;
   const float det = m.a * m.d - m.b * m.c;
   const float s = std::sqrt(std::fabs(det));
@@ -340,13 +346,15 @@ Result<StrokeShape> stroke_path(const StrokeStyle& style, std::span<const PathSe
   if (visible.is_empty() || !(h > 0) || !std::isfinite(h)) return nothing;
 
   const uint64_t max_edges = max_path_edges(limits);
-  KX_TRY_ASSIGN(PolylineSet lines, stroke::polylines_from_path(segments, tol, max_edges));
-  if (stroke::dash_pattern_usable(style.dash)) {
-    const std::optional<stroke::CullRect> cull = dash_cull_rect(style, m, visible, h, tol);
-    KX_TRY_ASSIGN(lines, stroke::dash_polylines(lines, style.dash, style.dash_phase, cull, max_edges));
+  stroke::StopLook look(stop);
+  const bool dashed = stroke::dash_pattern_usable(style.dash);
+  const std::optional<stroke::CullRect> cull = cull_rect(style, m, visible, h, tol);
+  KX_TRY_ASSIGN(PolylineSet lines, stroke::polylines_from_path(segments, tol, max_edges, {cull, !dashed}, &look));
+  if (dashed) {
+    KX_TRY_ASSIGN(lines, stroke::dash_polylines(lines, style.dash, style.dash_phase, cull, max_edges, &look));
   }
 
-  Outliner outliner(style, h, tol, m, max_edges, visible);
+  Outliner outliner(style, h, tol, m, max_edges, visible, look);
   for (const PolylineSet::Item& item : lines.items) {
     if (outliner.stopped()) break;
     outliner.polyline(lines.points_of(item), item.closed);

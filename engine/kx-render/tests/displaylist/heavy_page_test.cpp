@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../page/page_fixture.h"
+#include "list_fixture.h"
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
 #include "kx/render/renderer.h"
@@ -132,6 +133,55 @@ TEST(HeavyPages, NestedClipsPastTheClipMaskLimitFailWithTheLimitError) {
   }
 }
 
+// A limit passed inside a canvas the page draws for itself, a pattern's
+// tile or a Type 3 glyph's mask, fails the render as it does on the page,
+// on the direct road and the display list's.
+TEST(HeavyPages, NestedClipsPastTheLimitInATileOrAGlyphFailTheRender) {
+  std::string clips;
+  for (int i = 0; i < 300; ++i) clips += "10 10 m 190 12 l 100 90 l h W n\n";
+  struct Case {
+    const char* why;
+    std::string content;
+    std::string resources;
+    std::map<int, std::string> objects;
+    int x, y;                  // a pixel inside the triangle
+    uint64_t clip_mask_bytes;  // less than the 300 masks take
+  };
+  const Case cases[] = {
+      // 50 cells of 20 x 20 pixels: drawn from a tile, not replayed.
+      {"a pattern tile", "/Pattern cs /P scn 0 0 200 100 re f", "<< /Pattern << /P 5 0 R >> >>",
+       {{5, "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 100] /XStep 200 /YStep 100 "
+            "/Matrix [0.1 0 0 0.2 0 0] >> stream\n" + clips + "0 0 1 rg 0 0 200 100 re f\nendstream"}},
+       110, 70, uint64_t{64} << 10},
+      {"a Type 3 glyph", "0 0 1 rg BT /T3 100 Tf 0 0 Td (a) Tj ET", "<< /Font << /T3 5 0 R >> >>",
+       {{5, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 200 100] /FontMatrix [0.005 0 0 0.005 0 0] "
+            "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+            "/LastChar 97 /Widths [200] >>"},
+        {6, "<< >> stream\n200 0 0 0 200 100 d1 " + clips + "0 0 200 100 re f\nendstream"}},
+       50, 80, uint64_t{1} << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (bool fails : {false, true}) {
+      Limits limits;
+      if (fails) limits.clip_mask_bytes = c.clip_mask_bytes;
+      const DocPtr doc = list_test::one_page(c.content, c.resources, "", "0 0 200 100", c.objects, limits);
+      const Result<Pixmap> direct = render(doc);
+      const DisplayListPtr list = DisplayList::build(doc, 0, false, false).value();
+      const Result<Pixmap> listed = render_display_list(list, Matrix::identity(), std::nullopt, RenderFlags{});
+      for (const Result<Pixmap>* r : {&direct, &listed}) {
+        if (fails) {
+          ASSERT_FALSE(r->ok());
+          EXPECT_EQ(r->error().kind(), ErrorKind::LimitExceeded) << r->error().to_string();
+        } else {
+          ASSERT_TRUE(r->ok()) << r->error().to_string();
+          EXPECT_EQ((*r)->row(c.y)[c.x * 3], 0) << "blue inside the triangle";
+        }
+      }
+    }
+  }
+}
+
 TEST(HeavyPages, APathOfManySegmentsOffThePageDrawsWhatThePageShows) {
   struct Case {
     const char* why;
@@ -185,6 +235,8 @@ TEST(HeavyPages, TheStopEndsEachHeavyPage) {
       {"20,000 glyphs of one string in a clipping mode", one_string, kHelvetica},
       {"a path of 200,000 segments", "0 0 1 rg 20 20 m " + zigzag(200000, 50) + "h f", "<< >>"},
       {"3,000 nested clips", nested_clips(3000), "<< >>"},
+      {"a fine dash of 19,000 round-capped pieces on two lines",
+       "0 0 1 RG 6 w 1 J [0.01 0.01] 0 d 10 10 m 190 90 l 10 90 l S", "<< >>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -17,7 +17,7 @@ namespace kx::list_test {
 
 // `objects[n]` is the body of object n; a body of the form
 // "<< ... >> stream\n...\nendstream" gets a /Length.
-inline DocPtr document_of(const std::map<int, std::string>& objects) {
+inline DocPtr document_of(const std::map<int, std::string>& objects, const Limits& limits = Limits{}) {
   std::string text = "{{header}}\n";
   for (const auto& [num, body] : objects) {
     text += "{{object " + std::to_string(num) + " 0}} ";
@@ -31,7 +31,7 @@ inline DocPtr document_of(const std::map<int, std::string>& objects) {
   }
   text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
   const auto fixture = testing::PdfFixture::from_template(text);
-  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", Limits{}, false);
+  auto source = Source::open(FileData::from_bytes(as_bytes(fixture.bytes)), "", limits, false);
   EXPECT_TRUE(source.ok()) << source.error().to_string();
   return source.ok() ? Document::from_source(std::move(source).value()) : nullptr;
 }
@@ -40,13 +40,13 @@ inline DocPtr document_of(const std::map<int, std::string>& objects) {
 // `resources`, plus `extra` page entries and further objects from 5 on.
 inline DocPtr one_page(const std::string& content, const std::string& resources = "<< >>",
                        const std::string& extra = "", const std::string& box = "0 0 200 100",
-                       std::map<int, std::string> more = {}) {
+                       std::map<int, std::string> more = {}, const Limits& limits = Limits{}) {
   more[1] = "<< /Type /Catalog /Pages 2 0 R >>";
   more[2] = "<< /Type /Pages /Count 1 /Kids [3 0 R] >>";
   more[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] /Resources " + resources +
             " /Contents 4 0 R " + extra + " >>";
   more[4] = "<< >> stream\n" + content + "\nendstream";
-  return document_of(more);
+  return document_of(more, limits);
 }
 
 }  // namespace kx::list_test

@@ -12,31 +12,20 @@
 #include "kx/render/renderer.h"
 #include "kx/testing/heap_hooks.h"
 #include "kx/testing/object_document.h"
+#include "work_checks.h"
 
 namespace kx {
 namespace {
 
 // A 200 x 100 page painting shading 5 (given as template objects from 5 on).
 DocPtr shading_page(const std::string& objects, const Limits& limits = Limits{}) {
-  const std::string text =
-      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-      "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Shading << /S 5 0 R >> >> "
-      "/Contents 4 0 R >> endobj\n"
-      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n/S sh\nendstream\nendobj\n" +
-      objects + "{{xref}}\n{{trailer}}\n{{startxref}}\n";
-  return testing::document_of_bytes(testing::PdfFixture::from_template(text).bytes, limits);
+  return page_test::work_page("/S sh", "<< /Shading << /S 5 0 R >> >>", objects, limits);
 }
 
 // An axial shading whose calculator rolls 98 values `rolls` times a sample.
 std::string rolling_axial(int rolls) {
-  std::string program = "{";
-  for (int i = 0; i < 97; ++i) program += " 1";
-  for (int i = 0; i < rolls; ++i) program += " 98 1 roll";
-  for (int i = 0; i < 97; ++i) program += " pop";
-  program += " pop 0.5 }";
   return "{{object 5 0}} << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 200 0] /Function 6 0 R >> endobj\n" +
-         testing::hex_stream_object(6, program, "/FunctionType 4 /Domain [0 1] /Range [0 1]");
+         page_test::rolling_calculator(rolls, "", "/Domain [0 1] /Range [0 1]");
 }
 
 // A Coons mesh of `count` patches, each over all of [lo, hi] in both
@@ -65,13 +54,8 @@ RenderOptions at_scale(float scale) {
   return o;
 }
 
-bool all_white(const Pixmap& pm) {
-  return std::all_of(pm.data.begin(), pm.data.end(), [](uint8_t b) { return b == 255; });
-}
-
-bool warned(const std::vector<std::string>& warnings, const std::string& text) {
-  return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
-}
+using page_test::all_white;
+using page_test::warned;
 
 TEST(ShadingWork, CalculatorsRunWithinTheRenderBudget) {
   // 97 pushes, 40 rolls (120 instructions, 3,920 values moved), 98 pops

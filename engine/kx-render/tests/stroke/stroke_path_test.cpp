@@ -6,7 +6,9 @@
 #include <limits>
 #include <numeric>
 
+#include "kx/render/abort_error.h"
 #include "kx/render/coverage.h"
+#include "kx/testing/heap_hooks.h"
 
 namespace kx {
 namespace {
@@ -263,7 +265,9 @@ TEST(StrokePath, StrokePastTheEdgeBoundFailsWhole) {
   curves.move_to(0, 0);
   for (int i = 0; i < 10; ++i) curves.curve_to(0, 1e5f, 1e5f, -1e5f, 1e5f, 0);
   const StrokeStyle solid = style_of(1);
-  Result<StrokeShape> r = stroke_path(solid, curves.segments(), Matrix::identity(), kView, limits);
+  // Seen whole: curves out of view are not held at all.
+  const Rect everything{-1e6f, -1e6f, 1e6f, 1e6f};
+  Result<StrokeShape> r = stroke_path(solid, curves.segments(), Matrix::identity(), everything, limits);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind(), ErrorKind::LimitExceeded);
 
@@ -277,6 +281,117 @@ TEST(StrokePath, StrokePastTheEdgeBoundFailsWhole) {
   r = stroke_path(dashed, line.segments(), Matrix::identity(), Rect{0, 0, 2, 2}, limits);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->kind, StrokeShape::Kind::Path);
+}
+
+// `count` lines zigzagging between x0 and x0 + 100, from y0 down to y1.
+void zigzag(Path& p, int count, float x0, float y0, float y1) {
+  for (int i = 1; i <= count; ++i) {
+    p.line_to(x0 + static_cast<float>(i % 2) * 100, y0 + (y1 - y0) * static_cast<float>(i) / static_cast<float>(count));
+  }
+}
+
+StrokeStyle heavy_style(bool dashed) {
+  StrokeStyle s = style_of(20, LineCap::Round, LineJoin::Round);
+  if (dashed) s.dash = {3, 1};
+  return s;
+}
+
+// A million lines, all but two far right of the 200 x 100 view.
+Path mostly_off_view() {
+  Path p;
+  p.move_to(10, 10);
+  p.line_to(5000, 10);
+  zigzag(p, 1'000'000, 5000, 10, 90);
+  p.line_to(10, 90);
+  return p;
+}
+
+TEST(StrokePath, LongStrokesEndAtTheStop) {
+  Path on_view;
+  on_view.move_to(10, 10);
+  zigzag(on_view, 1'000'000, 10, 10, 90);
+  StrokeStyle fine = style_of(20, LineCap::Round, LineJoin::Round);
+  fine.dash = {0.01f, 0.01f};
+  struct Case {
+    const char* why;
+    StrokeStyle style;
+    Path path;
+  };
+  const Case cases[] = {
+      {"a million round-joined lines", heavy_style(false), on_view},
+      {"the same dashed", heavy_style(true), on_view},
+      {"a fine dash along two lines", fine, polyline({{10, 10}, {190, 90}, {10, 90}})},
+  };
+  for (const Case& c : cases) {
+    for (int at : {1, 3}) {
+      int asked = 0;
+      const std::function<bool()> stop = [&] { return ++asked >= at; };
+      Result<StrokeShape> r = stroke_path(c.style, c.path.segments(), Matrix::identity(), Rect{0, 0, 200, 100},
+                                          Limits::defaults(), stop);
+      ASSERT_FALSE(r.ok()) << c.why << ", stop at " << at;
+      EXPECT_EQ(r.error().message(), abort_error().message()) << c.why;
+      EXPECT_EQ(asked, at) << c.why << ": asked again after it said stop";
+    }
+  }
+}
+
+// Lines wholly out of view are cut away before they are outlined or
+// dashed: the heap follows what the view shows, not the path's length.
+TEST(StrokePath, AStrokeMostlyOutOfViewHoldsWhatTheViewShows) {
+  const Path path = mostly_off_view();
+  for (bool dashed : {false, true}) {
+    testing::reset_heap_peak();
+    const int64_t before = testing::heap_live_bytes();
+    Result<StrokeShape> r =
+        stroke_path(heavy_style(dashed), path.segments(), Matrix::identity(), Rect{0, 0, 200, 100});
+    const int64_t peak = testing::heap_peak_bytes() - before;
+    ASSERT_TRUE(r.ok()) << r.error().to_string();
+    ASSERT_EQ(r->kind, StrokeShape::Kind::Path);
+    // A million points in user space alone would take 8 MB.
+    EXPECT_LT(peak, int64_t{1} << 20) << (dashed ? "dashed" : "solid") << ": peak heap " << peak;
+  }
+}
+
+// Culling changes no pixel in view: a closed ring cut at both sides keeps
+// its join where it starts, and a dash keeps its step across the stretch
+// cut away.
+TEST(StrokePath, CullingKeepsThePixelsInView) {
+  const Rect view{0, 0, 60, 60};
+  Path ring = polyline({{30, 30}, {2000, 30}, {2000, 50}, {-2000, 50}, {-2000, 10}, {30, 10}}, true);
+  Path wander = polyline({{5, 20}, {5, 3000}, {50, 3000}, {50, 20}, {20, 40}});
+  Path second_starts_far = polyline({{5, 20}, {55, 22}});
+  second_starts_far.move_to(5, 3000);
+  second_starts_far.line_to(50, 3000);
+  second_starts_far.line_to(50, 20);
+  second_starts_far.line_to(20, 40);
+  StrokeStyle dashed = style_of(3, LineCap::Butt, LineJoin::Miter);
+  dashed.dash = {7, 3};
+  dashed.dash_phase = 2;
+  struct Case {
+    const char* why;
+    StrokeStyle style;
+    const Path& path;
+  };
+  const Case cases[] = {
+      {"closed, mitred", style_of(6), ring},
+      {"closed, round", style_of(6, LineCap::Round, LineJoin::Round), ring},
+      {"closed, dashed", dashed, ring},
+      {"open, dashed, leaving and coming back", dashed, wander},
+      {"dashed, a second subpath starting far out", dashed, second_starts_far},
+      {"open, square caps", style_of(4, LineCap::Square, LineJoin::Bevel), wander},
+  };
+  const IRect area{0, 0, 60, 60};
+  for (const Case& c : cases) {
+    Result<StrokeShape> cut = stroke_path(c.style, c.path.segments(), Matrix::identity(), view);
+    Result<StrokeShape> whole = stroke_path(c.style, c.path.segments(), Matrix::identity(), Rect{-1e5f, -1e5f, 1e5f, 1e5f});
+    ASSERT_TRUE(cut.ok() && whole.ok()) << c.why;
+    ASSERT_EQ(cut->kind, StrokeShape::Kind::Path) << c.why;
+    const CoverageMask a = rasterize_mask_in(*cut->path, area).value();
+    const CoverageMask b = rasterize_mask_in(*whole->path, area).value();
+    int worst = 0;
+    for (size_t i = 0; i < a.bytes.size(); ++i) worst = std::max(worst, std::abs(a.bytes[i] - b.bytes[i]));
+    EXPECT_LE(worst, 1) << c.why;
+  }
 }
 
 }  // namespace

@@ -99,8 +99,13 @@ class ColorSpace {
   uint32_t component_count() const;
 
   // The colour's RGB in 0..1. Missing or non-finite components count as 0;
-  // nesting beyond the limit and a Pattern without base give black.
-  Rgb to_rgb(std::span<const float> components, uint32_t depth = 0) const;
+  // nesting beyond the limit and a Pattern without base give black. With
+  // `operations`, tint transforms lower it by the calculator operations
+  // they run and end early once it is spent (the colour then means nothing).
+  Rgb to_rgb(std::span<const float> components, uint32_t depth = 0, uint64_t* operations = nullptr) const;
+  // Whether to_rgb runs a tint transform (Separation or DeviceN, also
+  // below an Indexed or Pattern base's own conversion).
+  bool converts_through_function() const;
 
   // to_rgb at depth 0, packed as R | G<<8 | B<<16.
   static uint32_t to_rgb8(const ColorSpacePtr& space, FloatList components);

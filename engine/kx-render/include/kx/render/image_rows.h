@@ -19,6 +19,7 @@
 
 #include "kx/core/object.h"
 #include "kx/render/colour_space.h"
+#include "kx/render/function.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -87,8 +88,11 @@ Result<std::vector<uint8_t>> apply_decode_tables(std::span<const uint8_t> sample
                                                  const DecodeTables& tables);
 
 // 8-bit components of the space to RGB bytes (out: width x height x 3).
-void convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> components, uint32_t width,
-                         uint32_t height, std::span<uint8_t> out);
+// With `budget`, tint transforms run within its calculator operations and
+// look at its stop: a limit error when they spend it, the abort error when
+// the caller stops.
+Status convert_rows_to_rgb(const ColorSpace& space, std::span<const uint8_t> components, uint32_t width,
+                           uint32_t height, std::span<uint8_t> out, EvalBudget* budget = nullptr);
 
 // The gray byte of each component byte of a one-component space with a
 // table of its own (CalGray, a one-channel ICC profile, a Separation)

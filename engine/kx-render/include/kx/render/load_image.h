@@ -10,6 +10,7 @@
 #include "kx/core/object.h"
 #include "kx/limits.h"
 #include "kx/render/colour_space.h"
+#include "kx/render/function.h"
 #include "kx/render/loaded_image.h"
 #include "kx/render/render_monitor.h"
 #include "kx/result.h"
@@ -27,11 +28,13 @@ class Document;
 // covers; a value that is not finite and above 0 disables reduction along
 // that axis (+infinity for full resolution). A render's `monitor`, when
 // given, is polled by the long codec decodes of the image and its masks:
-// once it asks to stop, they fail with their stop error.
+// once it asks to stop, they fail with their stop error. A render's
+// `budget`, when given, bounds the tint transforms its colours are
+// converted through (see convert_rows_to_rgb).
 Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream& stream,
                                               std::optional<Bytes> encoded, const ColorSpaceLookup& lookup,
                                               const Limits& limits, float target_width, float target_height,
-                                              RenderMonitor* monitor = nullptr);
+                                              RenderMonitor* monitor = nullptr, EvalBudget* budget = nullptr);
 
 // Whether an image loaded earlier is fine enough for a draw at the targets:
 // a copy coarser than the reduction this draw would choose does not fit.

@@ -35,6 +35,8 @@ struct PreparedMesh {
   // Preparation ended early: the caller stopped, the function budget ran
   // out (no colour table then) or the pixels passed the allowance.
   bool cut_short = false;
+  // The vertex colours' tint transforms spent the function budget.
+  bool colours_spent = false;
 };
 
 // What one preparation may use beside the shading and its matrix.
@@ -81,6 +83,6 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
 
 // The RGB of a function's outputs: a lone output in a space of several
 // components is gray; anything else goes through the space.
-Rgb shading_colour(const ColorSpace& space, std::span<const float> outputs);
+Rgb shading_colour(const ColorSpace& space, std::span<const float> outputs, uint64_t* operations = nullptr);
 
 }  // namespace kx

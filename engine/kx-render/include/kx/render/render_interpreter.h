@@ -33,6 +33,9 @@
 
 namespace kx {
 
+class Canvas;
+
+
 class Document;
 
 // Receives batches of items while the recording goes on (direct page
@@ -280,9 +283,11 @@ class RenderInterpreter {
   // The group's owner may fill in its record until it calls end.
   void record_begin_group(std::shared_ptr<GroupRecord> group);
   void record_end_group();
-  // Counts work that is not an operator (20 a glyph or image) against the
-  // operator budget; false once the page has stopped.
-  bool charge_paint();
+  // Counts work that is not an operator (20 a glyph or image, one per
+  // kStrokeWorkPerOperator units of a stroke's work) against the operator
+  // budget; false once the page has stopped.
+  bool charge_paint(uint64_t operators = 20);
+  static constexpr uint64_t kStrokeWorkPerOperator = 64;
   // Hands the items to the flush sink when their estimate has reached the
   // flush limit and no group or soft mask is being recorded; the clips
   // still open start the next batch.
@@ -333,6 +338,10 @@ class RenderInterpreter {
   uint64_t operator_count() const { return operator_count_; }
   bool stopped() const { return stopped_; }
   bool aborted() const { return aborted_; }
+  // The limit error that ended the page inside a canvas of its own (a
+  // pattern tile's, a Type 3 glyph's): the render fails with it, as with
+  // one raised drawing the page.
+  const std::optional<Error>& failure() const { return failure_; }
   bool uncoloured() const { return uncoloured_; }
   bool overprint_simulation() const { return overprint_simulation_; }
   uint32_t nesting_depth() const { return nesting_depth_; }
@@ -408,7 +417,7 @@ class RenderInterpreter {
 
   // The outline of a stroke of `path` under the CTM; none when it covers
   // nothing or cannot be made.
-  std::optional<DeviceShape> stroke_outline(const Path& path) const;
+  std::optional<DeviceShape> stroke_outline(const Path& path);
 
   // One glyph of a font program at the text rendering matrix, in the
   // current rendering mode.
@@ -467,6 +476,14 @@ class RenderInterpreter {
   bool hold_shape(const DeviceShape& shape);
   // Stops the page with a warning in the document and the render caches.
   void stop_page(std::string text);
+  // Stops the page with `error`, which the render then fails with.
+  void fail_page(Error error);
+  // Takes back the counts of a child interpreter that drew a tile or a
+  // glyph, and its stop and failure.
+  void take_child_end(const RenderInterpreter& child);
+  // Fails the page with the error of a canvas drawn for it, if any; false
+  // then.
+  bool canvas_ok(const Canvas& canvas);
   ColorSpaceLookup color_space_lookup() const;
 
   std::shared_ptr<const Document> doc_;
@@ -537,7 +554,8 @@ class RenderInterpreter {
   uint64_t flush_limit_ = kDefaultFlushLimit;
   uint64_t painted_pixels_ = 0;
   uint64_t held_edges_ = 0;
-  // Calculator operations the shading functions may still run.
+  // Calculator operations the shading functions and tint transforms may
+  // still run.
   uint64_t calculator_left_ = 0;
   PendingClip pending_clip_ = PendingClip::None;
   bool uncoloured_ = false;
@@ -546,6 +564,7 @@ class RenderInterpreter {
   bool stopped_ = false;
   bool aborted_ = false;
   bool cut_short_ = false;
+  std::optional<Error> failure_;
   bool cmyk_recording_ = false;
   bool overprint_simulation_ = false;
   bool anti_alias_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -40,10 +41,13 @@ struct StrokeShape {
 
 // Strokes `segments` under `m` (user space to device pixels). `visible` is
 // the device area that can be seen (clip rectangle within the render area):
-// dashes far outside it are not made. Fails only with a limit error, when
-// the flattened path, its dashes or its outline pass max_path_edges(limits):
-// nothing of the stroke is then drawn.
+// lines and dashes far outside it are neither held nor outlined. `stop` is
+// asked every kSegmentsPerStopLook units of work (segments, dash pieces,
+// outline points); true ends the stroke with the abort error. Fails with a
+// limit error when the flattened path, its dashes or its outline pass
+// max_path_edges(limits): nothing of the stroke is then drawn.
 Result<StrokeShape> stroke_path(const StrokeStyle& style, std::span<const PathSeg> segments, const Matrix& m,
-                                const Rect& visible, const Limits& limits = Limits::defaults());
+                                const Rect& visible, const Limits& limits = Limits::defaults(),
+                                const std::function<bool()>& stop = {});
 
 }  // namespace kx
