@@ -52,6 +52,8 @@ int main(int argc, char* argv[]) {
   ProgramObject<AppController>::set(&controller);
 
   QQmlApplicationEngine engine;
+  // Qt 6.4 does not look for modules under the resource prefix on its own.
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
       Qt::QueuedConnection);

@@ -72,7 +72,10 @@ QtObject {
     }
 
     // The colour's red, green and blue at alpha a; its own alpha is dropped.
-    function alpha(c: color, a: real): color {
-        return Qt.rgba(c.r, c.g, c.b, a)
+    // c stays untyped: Qt 6.4 turns a colour name passed to a colour-typed
+    // argument into a wrong colour, while Qt.lighter(c, 1) reads names right.
+    function alpha(c, a: real): color {
+        const rgb = Qt.lighter(c, 1)
+        return Qt.rgba(rgb.r, rgb.g, rgb.b, a)
     }
 }

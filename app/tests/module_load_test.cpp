@@ -26,6 +26,7 @@ private slots:
   void mainWindowLoads() {
     QFETCH(QUrl, url);
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QList<QQmlError> warnings;
     connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError>& list) { warnings += list; });
     engine.load(url);
