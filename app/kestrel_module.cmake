@@ -20,15 +20,17 @@ qt_add_qml_module(kestrel_qml
   QML_FILES
     qml/Main.qml
     qml/Theme.qml
+    qml/components/SoftShadow.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
+    app/components/soft_shadow_images.cpp app/components/soft_shadow_images.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
 )
 # The generated type registration includes each header by its bare name.
-target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell")
+target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell" "${CMAKE_SOURCE_DIR}/app/components")
 target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
 
 # The files in qml/ import their own folder implicitly, which would take
@@ -67,5 +69,7 @@ qt_add_resources(kestrel_qml kestrel_assets
   FILES ${kestrel_assets})
 
 # qmllint checks every QML file in every build; a warning fails the build.
+# It reads the module's type information, so it runs after the library is built.
 add_custom_target(kestrel_qml_lint ALL)
+add_dependencies(kestrel_qml_qmllint kestrel_qml)
 add_dependencies(kestrel_qml_lint kestrel_qml_qmllint)
