@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import Kestrel
 
-// The main window: the screens come in as their issues land.
+// The main window; it does not show itself: main shows it. Its bars, panels
+// and pages come in as their issues land.
 ApplicationWindow {
     id: win
 
-    width: 1280
-    height: 800
-    minimumWidth: 720
-    minimumHeight: 480
+    width: 1380
+    height: 900
+    minimumWidth: 780
+    minimumHeight: 520
     title: "Kestrel"
     color: Theme.bg
     font.family: Theme.fontFamily

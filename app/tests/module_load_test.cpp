@@ -34,6 +34,13 @@ private slots:
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     QVERIFY(window);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
+    QCOMPARE(window->size(), QSize(1380, 900));
+    QCOMPARE(window->minimumSize(), QSize(780, 520));
+    QCOMPARE(window->title(), QStringLiteral("Kestrel"));
+    QVERIFY(!window->isVisible());  // main shows it
+    const QFont font = window->property("font").value<QFont>();
+    QCOMPARE(font.family(), QStringLiteral("Kestrel Sans"));
+    QCOMPARE(font.pixelSize(), 13);
     // The window takes the theme's background, so the singleton resolved.
     QCOMPARE(window->color(), QColor(QStringLiteral("#F4F5F8")));
     m_app.setThemeMode(QStringLiteral("dark"));
