@@ -62,10 +62,13 @@ add_custom_command(
     "${kestrel_packages_dir}/lucide-static/package.json" "${kestrel_packages_dir}/pretendard/package.json"
   COMMENT "Writing the interface's icons and fonts"
   VERBATIM)
+# Stored uncompressed: start-up reads the fonts whole, and inflating them
+# took longer than reading them.
 qt_add_resources(kestrel_qml kestrel_assets
   PREFIX /qt/qml/Kestrel
   BASE "${kestrel_assets_dir}"
   BIG_RESOURCES
+  OPTIONS -no-compress
   FILES ${kestrel_assets})
 
 # qmllint checks every QML file in every build; a warning fails the build.
