@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kestrel
 
 // The main window; it does not show itself: main shows it. Its bars, panels
-// and pages come in as their issues land.
+// and pages are added to it as they are written.
 ApplicationWindow {
     id: win
 
