@@ -1,0 +1,119 @@
+#include "soft_shadow_images.h"
+
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQmlEngine>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxBlur = 256;
+constexpr int kMaxRadius = 256;
+
+// A normalised Gaussian of support [-blur, blur], so nothing reaches further.
+std::vector<float> blurKernel(int blur) {
+  std::vector<float> kernel(size_t(2 * blur + 1));
+  const float sigma = std::max(0.5f, float(blur) / 2.0f);
+  float sum = 0;
+  for (int i = -blur; i <= blur; ++i) {
+    kernel[size_t(i + blur)] = std::exp(-float(i * i) / (2 * sigma * sigma));
+    sum += kernel[size_t(i + blur)];
+  }
+  for (float& weight : kernel)
+    weight /= sum;
+  return kernel;
+}
+
+// One pass of the separable blur, along rows (step 1) or columns (step side).
+std::vector<float> blurPass(const std::vector<float>& in, int side, const std::vector<float>& kernel, bool rows) {
+  std::vector<float> out(in.size(), 0.0f);
+  const int reach = int(kernel.size() / 2);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      float sum = 0;
+      for (int k = -reach; k <= reach; ++k) {
+        const int sx = rows ? x + k : x;
+        const int sy = rows ? y : y + k;
+        if (sx >= 0 && sx < side && sy >= 0 && sy < side)
+          sum += kernel[size_t(k + reach)] * in[size_t(sy * side + sx)];
+      }
+      out[size_t(y * side + x)] = sum;
+    }
+  return out;
+}
+
+}  // namespace
+
+QImage makeSoftShadowImage(int blur, int radius, const QColor& colour) {
+  blur = std::clamp(blur, 0, kMaxBlur);
+  radius = std::clamp(radius, 0, kMaxRadius);
+  const int border = 2 * blur + radius;
+  const int side = 2 * border + 1;
+
+  // The shape's coverage, with straight edges on pixel boundaries.
+  QImage shape(side, side, QImage::Format_Alpha8);
+  shape.fill(0);
+  {
+    QPainter painter(&shape);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(blur, blur, side - 2 * blur, side - 2 * blur), radius, radius);
+    painter.fillPath(path, Qt::black);
+  }
+  std::vector<float> coverage(size_t(side * side));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      coverage[size_t(y * side + x)] = float(shape.constScanLine(y)[x]) / 255.0f;
+  if (blur > 0) {
+    const std::vector<float> kernel = blurKernel(blur);
+    coverage = blurPass(blurPass(coverage, side, kernel, true), side, kernel, false);
+  }
+
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  const QColor rgb = colour.toRgb();
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) {
+      const float alpha = std::clamp(coverage[size_t(y * side + x)], 0.0f, 1.0f) * float(rgb.alphaF());
+      auto channel = [alpha](float value) { return int(std::lround(value * alpha * 255.0f)); };
+      line[x] = qRgba(channel(float(rgb.redF())), channel(float(rgb.greenF())), channel(float(rgb.blueF())),
+                      int(std::lround(alpha * 255.0f)));
+    }
+  }
+  return image;
+}
+
+SoftShadowProvider::SoftShadowProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage SoftShadowProvider::requestImage(const QString& id, QSize* size, const QSize&) {
+  QMutexLocker lock(&m_mutex);
+  auto found = m_images.constFind(id);
+  if (found == m_images.constEnd()) {
+    const QStringList parts = id.split(QLatin1Char('/'));
+    QImage image;
+    if (parts.size() == 3)
+      image = makeSoftShadowImage(parts[0].toInt(), parts[1].toInt(), QColor(parts[2]));
+    found = m_images.insert(id, image);
+  }
+  if (size)
+    *size = found->size();
+  return *found;
+}
+
+SoftShadowImages::SoftShadowImages(QQmlEngine* engine) {
+  if (engine && !engine->imageProvider(QStringLiteral("softshadow")))
+    engine->addImageProvider(QStringLiteral("softshadow"), new SoftShadowProvider);
+}
+
+SoftShadowImages* SoftShadowImages::create(QQmlEngine* engine, QJSEngine*) { return new SoftShadowImages(engine); }
+
+QUrl SoftShadowImages::source(int blur, int radius, const QColor& colour) const {
+  return QUrl(QStringLiteral("image://softshadow/%1/%2/%3")
+                  .arg(std::clamp(blur, 0, kMaxBlur))
+                  .arg(std::clamp(radius, 0, kMaxRadius))
+                  .arg(colour.name(QColor::HexArgb)));
+}

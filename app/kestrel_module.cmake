@@ -1,0 +1,78 @@
+# The QML module Kestrel 1.0: a static library holding the back-end types,
+# every QML file (compiled by qmlcachegen) and the resources, under the
+# resource paths the program loads (qrc:/qt/qml/Kestrel/qml/Main.qml,
+# .../resources/icons/<name>.svg, .../resources/fonts/Pretendard-Regular.otf).
+# Included from the top-level folder so that the module's paths are the
+# repository's own (qml/, resources/).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Qml Quick QuickControls2 Svg)
+
+set_source_files_properties(qml/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+
+qt_add_library(kestrel_qml STATIC)
+set_target_properties(kestrel_qml PROPERTIES AUTOMOC ON)
+qt_add_qml_module(kestrel_qml
+  URI Kestrel
+  VERSION 1.0
+  RESOURCE_PREFIX /qt/qml
+  OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/Kestrel"
+  PLUGIN_TARGET kestrel_qmlplugin
+  CLASS_NAME KestrelPlugin
+  QML_FILES
+    qml/Main.qml
+    qml/Theme.qml
+    qml/components/SoftShadow.qml
+  SOURCES
+    app/shell/app_controller.cpp app/shell/app_controller.h
+    app/shell/app_singleton.h app/shell/program_object.h
+    app/components/soft_shadow_images.cpp app/components/soft_shadow_images.h
+  RESOURCES
+    resources/logo.png
+    resources/logo.svg
+)
+# The generated type registration includes each header by its bare name.
+target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell" "${CMAKE_SOURCE_DIR}/app/components")
+target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
+
+# The files in qml/ import their own folder implicitly, which would take
+# Theme.qml for a plain type there; this folder qmldir keeps it the singleton
+# (the same type as the module's, as both name the same file).
+qt_add_resources(kestrel_qml kestrel_folder_qmldir PREFIX /qt/qml/Kestrel FILES qml/qmldir)
+
+# Icons and fonts come from the pinned front-end packages (scripts/setup.sh
+# installs them into node_modules/); a python step restyles and copies them.
+set(kestrel_assets_dir "${CMAKE_BINARY_DIR}/assets")
+set(kestrel_packages_dir "${CMAKE_SOURCE_DIR}/node_modules")
+file(STRINGS resources/icons/names.txt kestrel_icon_names)
+set(kestrel_assets "")
+foreach(name IN LISTS kestrel_icon_names)
+  list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/icons/${name}.svg")
+endforeach()
+list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/icons/LICENSE-ISC.txt")
+foreach(weight Regular Medium SemiBold Bold)
+  list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/Pretendard-${weight}.otf")
+endforeach()
+list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/LICENSE-OFL.txt")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(
+  OUTPUT ${kestrel_assets}
+  COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/resources/build_assets.py"
+    --packages "${kestrel_packages_dir}" --names "${CMAKE_SOURCE_DIR}/resources/icons/names.txt"
+    --out "${kestrel_assets_dir}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/resources/build_assets.py" "${CMAKE_SOURCE_DIR}/resources/icons/names.txt"
+    "${kestrel_packages_dir}/lucide-static/package.json" "${kestrel_packages_dir}/pretendard/package.json"
+  COMMENT "Writing the interface's icons and fonts"
+  VERBATIM)
+# Stored uncompressed: start-up reads the fonts whole, and inflating them
+# took longer than reading them.
+qt_add_resources(kestrel_qml kestrel_assets
+  PREFIX /qt/qml/Kestrel
+  BASE "${kestrel_assets_dir}"
+  BIG_RESOURCES
+  OPTIONS -no-compress
+  FILES ${kestrel_assets})
+
+# qmllint checks every QML file in every build; a warning fails the build.
+# It reads the module's type information, so it runs after the library is built.
+add_custom_target(kestrel_qml_lint ALL)
+add_dependencies(kestrel_qml_qmllint kestrel_qml)
+add_dependencies(kestrel_qml_lint kestrel_qml_qmllint)

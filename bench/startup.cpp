@@ -1,0 +1,243 @@
+// Start-up harness (not a test): starts programs in turn under one Xvfb
+// without a window manager, each in fresh XDG folders, grabs the root window
+// every few milliseconds and reports when the screen settled (the first grab
+// equal to the last one), with Kestrel's own start-up stages beside it.
+//
+// Usage: startup [--runs N] [--file F.pdf] KESTREL [PEER...]
+//   e.g. build/release/bench/startup build/release/app/Kestrel qpdfview evince
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kGrabInterval = std::chrono::milliseconds(15);
+constexpr auto kQuietPeriod = std::chrono::milliseconds(2500);
+constexpr auto kRunLimit = std::chrono::seconds(20);
+
+double msSince(Clock::time_point start, Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(t - start).count();
+}
+
+double median(std::vector<double> values) {
+  if (values.empty())
+    return -1;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Starts Xvfb on a display it picks itself; returns the display name.
+std::string startXvfb(pid_t* pid) {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return {};
+  *pid = fork();
+  if (*pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char buffer[32] = {};
+  const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
+  close(fds[0]);
+  if (got <= 0)
+    return {};
+  return ":" + std::string(buffer, size_t(got)).substr(0, std::strcspn(buffer, "\n"));
+}
+
+std::uint64_t grabHash(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (!image)
+    return 0;
+  // FNV-1a over the pixels, eight bytes at a time.
+  std::uint64_t hash = 1469598103934665603ull;
+  const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+  const auto* words = reinterpret_cast<const std::uint64_t*>(image->data);
+  for (size_t i = 0; i < bytes / 8; ++i)
+    hash = (hash ^ words[i]) * 1099511628211ull;
+  XDestroyImage(image);
+  return hash;
+}
+
+struct Run {
+  double settledMs = -1;
+  std::map<std::string, double> stages;  // Kestrel's trace, label to ms
+};
+
+// One start of one program: fresh XDG folders, grabs until the screen has
+// been still for the quiet period, then the program is ended.
+Run runOnce(Display* display, const std::string& displayName, const std::string& program,
+            const std::string& file, std::uint64_t blankHash) {
+  char xdgTemplate[] = "/tmp/kestrel-startup.XXXXXX";
+  const std::string home = mkdtemp(xdgTemplate);
+  for (const char* sub : {"config", "data", "cache", "state", "runtime"})
+    std::filesystem::create_directories(home + "/" + sub);
+  std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+
+  int errPipe[2];
+  if (pipe(errPipe) != 0)
+    return {};
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(errPipe[1], STDERR_FILENO);
+    close(errPipe[0]);
+    setenv("DISPLAY", displayName.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    setenv("KESTREL_TRACE", "", 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (file.empty())
+      execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    else
+      execlp(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errPipe[1]);
+
+  std::vector<std::pair<Clock::time_point, std::uint64_t>> grabs;
+  auto lastChange = start;
+  while (Clock::now() - start < kRunLimit) {
+    const auto before = Clock::now();
+    const std::uint64_t hash = grabHash(display);
+    if (grabs.empty() || grabs.back().second != hash)
+      lastChange = before;
+    grabs.emplace_back(before, hash);
+    if (hash != blankHash && before - lastChange > kQuietPeriod)
+      break;
+    std::this_thread::sleep_until(before + kGrabInterval);
+  }
+  kill(pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+
+  Run run;
+  const std::uint64_t last = grabs.back().second;
+  if (last != blankHash)
+    for (const auto& [t, hash] : grabs)
+      if (hash == last) {
+        run.settledMs = msSince(start, t);
+        break;
+      }
+
+  std::string err;
+  char buffer[4096];
+  for (ssize_t got; (got = read(errPipe[0], buffer, sizeof buffer)) > 0;)
+    err.append(buffer, size_t(got));
+  close(errPipe[0]);
+  for (size_t at = 0; (at = err.find("[startup]", at)) != std::string::npos;) {
+    const size_t end = err.find('\n', at);
+    const std::string line = err.substr(at, end - at);
+    at = end;
+    long long ms = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "[startup] %lld ms  %n", &ms, &used) == 1 && used > 0)
+      run.stages[line.substr(size_t(used))] = double(ms);
+    else if (std::sscanf(line.c_str(), "[startup] process start to main(): %lld ms", &ms) == 1)
+      run.stages["process start to main()"] = double(ms);
+  }
+  std::filesystem::remove_all(home);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 10;
+  std::string file;
+  std::vector<std::string> programs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc)
+      runs = std::atoi(argv[++i]);
+    else if (arg == "--file" && i + 1 < argc)
+      file = argv[++i];
+    else
+      programs.emplace_back(arg);
+  }
+  if (programs.empty()) {
+    std::fprintf(stderr, "usage: startup [--runs N] [--file F.pdf] KESTREL [PEER...]\n");
+    return 2;
+  }
+
+  pid_t xvfb = 0;
+  const std::string displayName = startXvfb(&xvfb);
+  Display* display = displayName.empty() ? nullptr : XOpenDisplay(displayName.c_str());
+  if (!display) {
+    std::fprintf(stderr, "startup: cannot start Xvfb\n");
+    return 1;
+  }
+  const std::uint64_t blankHash = grabHash(display);
+
+  std::map<std::string, std::vector<Run>> results;
+  for (int round = 0; round < runs; ++round)
+    for (const std::string& program : programs) {  // alternating, so load drifts hit all alike
+      results[program].push_back(runOnce(display, displayName, program, file, blankHash));
+      const auto wait = Clock::now();
+      while (grabHash(display) != blankHash && Clock::now() - wait < std::chrono::seconds(5))
+        std::this_thread::sleep_for(kGrabInterval);
+      std::fprintf(stderr, "round %d %s: settled %.0f ms\n", round + 1, program.c_str(),
+                   results[program].back().settledMs);
+    }
+
+  std::printf("start-up to a settled screen, medians of %d runs%s\n", runs,
+              file.empty() ? " (no file)" : (" (" + file + ")").c_str());
+  std::printf("%-40s %10s %10s %10s\n", "program", "median ms", "min ms", "max ms");
+  double first = -1;
+  for (const std::string& program : programs) {
+    std::vector<double> settled;
+    for (const Run& run : results[program])
+      if (run.settledMs >= 0)
+        settled.push_back(run.settledMs);
+    const double med = median(settled);
+    if (first < 0)
+      first = med;
+    std::printf("%-40s %10.0f %10.0f %10.0f   first/this %.2f  (%zu of %d settled)\n", program.c_str(), med,
+                settled.empty() ? -1 : *std::min_element(settled.begin(), settled.end()),
+                settled.empty() ? -1 : *std::max_element(settled.begin(), settled.end()),
+                med > 0 ? first / med : 0.0, settled.size(), runs);  // the first program over this one
+  }
+  std::printf("\n%s stages (medians, ms since main; the first is before main)\n", programs.front().c_str());
+  std::vector<std::pair<double, std::string>> stages;
+  std::map<std::string, std::vector<double>> byLabel;
+  for (const Run& run : results[programs.front()])
+    for (const auto& [label, ms] : run.stages)
+      byLabel[label].push_back(ms);
+  for (const auto& [label, values] : byLabel)
+    stages.emplace_back(label == "process start to main()" ? -1 : median(values), label);
+  std::sort(stages.begin(), stages.end());
+  for (const auto& [ms, label] : stages)
+    std::printf("  %-28s %8.0f\n", label.c_str(), label == "process start to main()" ? median(byLabel[label]) : ms);
+
+  XCloseDisplay(display);
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  return 0;
+}

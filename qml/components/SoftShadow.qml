@@ -1,0 +1,27 @@
+import QtQuick
+import Kestrel
+
+// The soft shadow of a rounded rectangle with this item's geometry: place it
+// under the item it belongs to, with the same size. It reaches blur pixels
+// beyond its bounds, moved by offset.
+Item {
+    id: shadow
+
+    property int blur: 18
+    property vector2d offset: Qt.vector2d(0, 4)
+    property color color: Theme.shadow
+    property int radius: 0
+
+    BorderImage {
+        x: shadow.offset.x - shadow.blur
+        y: shadow.offset.y - shadow.blur
+        width: shadow.width + 2 * shadow.blur
+        height: shadow.height + 2 * shadow.blur
+        border.left: 2 * shadow.blur + shadow.radius
+        border.right: 2 * shadow.blur + shadow.radius
+        border.top: 2 * shadow.blur + shadow.radius
+        border.bottom: 2 * shadow.blur + shadow.radius
+        source: SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color)
+        cache: true
+    }
+}
