@@ -472,8 +472,9 @@ KX_API int kx_save_page_png(KxDocument* doc, int page, float scale, int compress
  * gray on white; 0x04|0x01: 2, gray and alpha premultiplied; 0x10: 4,
  * BGRA with 255 alpha on white; 0x10|0x01: 4, BGRA straight alpha.
  * cancel (optional) is a record of five ints the caller zeroes: setting
- * [0] from any thread stops the render soon: within 64 operators while the
- * page is recorded, before the next band or within 16 drawing items while
+ * [0] from any thread stops the render soon: within 1024 kids while a
+ * damaged page tree is flattened to find the page, within 64 operators
+ * while the page is recorded, before the next band or within 16 drawing items while
  * it is drawn ("render aborted by the caller", status 13, and [4] set to
  * 1); [1] and [2] receive the bands done and in all. Checks: "out must
  * not be NULL" (first), the page, then "clip rectangle is not finite" (a
