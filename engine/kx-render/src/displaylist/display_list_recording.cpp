@@ -79,6 +79,7 @@ Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const I
         out.items = interp.finish().items;
       },
       side_task_list(font_loads));
+  if (!out.aborted && reader->failure()) return *reader->failure();
   return out;
 }
 

@@ -162,6 +162,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
       side);
   if (bands_failure) return *bands_failure;
   if (interp.aborted() || bands_stopped) return abort_error();
+  if (reader->failure()) return *reader->failure();
   KX_TRY(rasterise_in_bands(params, recording.items, pixmap, drawn_before));
   return std::move(pixmap);
 }
