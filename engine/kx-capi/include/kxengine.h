@@ -216,9 +216,10 @@ KX_API int kx_doc_warning_count(KxDocument* doc);
 KX_API char* kx_doc_warning(KxDocument* doc, int index);
 /* Loads every object, decodes every stream and reads every page; each
  * problem is counted and kept once among the warnings. The bytes decoded in
- * all are bounded in proportion to the file's size (1024 per byte, at least
- * 256 MiB): each stream or page content left undecoded then counts as a
- * problem ("left unchecked: ..."). An object whose bytes can no longer be
+ * all, object streams and the objects parsed from them included, are
+ * bounded in proportion to the file's size (1024 per byte, at least
+ * 256 MiB): each stream, object or page content left undecoded then counts
+ * as a problem ("left unchecked: ..."). An object whose bytes can no longer be
  * read (the file changed on disk) counts as a problem with that I/O error.
  * Returns the number of problems, -13 when progress returned 0 ("inspection
  * cancelled"), or minus the error code. progress may be NULL; it is called
