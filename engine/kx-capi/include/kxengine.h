@@ -216,9 +216,10 @@ KX_API int kx_doc_warning_count(KxDocument* doc);
 KX_API char* kx_doc_warning(KxDocument* doc, int index);
 /* Loads every object, decodes every stream and reads every page; each
  * problem is counted and kept once among the warnings. The bytes decoded in
- * all are bounded in proportion to the file's size (1024 per byte, at least
- * 256 MiB): each stream or page content left undecoded then counts as a
- * problem ("left unchecked: ..."). An object whose bytes can no longer be
+ * all, object streams and the objects parsed from them included, are
+ * bounded in proportion to the file's size (1024 per byte, at least
+ * 256 MiB): each stream, object or page content left undecoded then counts
+ * as a problem ("left unchecked: ..."). An object whose bytes can no longer be
  * read (the file changed on disk) counts as a problem with that I/O error.
  * Returns the number of problems, -13 when progress returned 0 ("inspection
  * cancelled"), or minus the error code. progress may be NULL; it is called
@@ -472,8 +473,9 @@ KX_API int kx_save_page_png(KxDocument* doc, int page, float scale, int compress
  * gray on white; 0x04|0x01: 2, gray and alpha premultiplied; 0x10: 4,
  * BGRA with 255 alpha on white; 0x10|0x01: 4, BGRA straight alpha.
  * cancel (optional) is a record of five ints the caller zeroes: setting
- * [0] from any thread stops the render soon: within 64 operators while the
- * page is recorded, before the next band or within 16 drawing items while
+ * [0] from any thread stops the render soon: within 1024 kids while a
+ * damaged page tree is flattened to find the page, within 64 operators
+ * while the page is recorded, before the next band or within 16 drawing items while
  * it is drawn ("render aborted by the caller", status 13, and [4] set to
  * 1); [1] and [2] receive the bands done and in all. Checks: "out must
  * not be NULL" (first), the page, then "clip rectangle is not finite" (a

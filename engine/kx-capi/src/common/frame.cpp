@@ -9,6 +9,7 @@
 #include "common/handed_pixels.h"
 #include "common/handle.h"
 #include "kx/core/document.h"
+#include "kx/core/page_tree.h"
 #include "kx/core/text_string.h"
 #include "kx/pixmap.h"
 
@@ -187,9 +188,13 @@ Result<Document*> Frame::document(KxDocument* handle) {
   return checked->document.get();
 }
 
-Result<DocPage> Frame::doc_page(KxDocument* handle, int page) {
+Result<DocPage> Frame::doc_page(KxDocument* handle, int page) { return doc_page(handle, page, CallerStop::never()); }
+
+Result<DocPage> Frame::doc_page(KxDocument* handle, int page, const CallerStop& stop) {
   KX_TRY_ASSIGN(Document * doc, document(handle));
-  KX_TRY(check_page_index(page, doc->page_count()));
+  KX_TRY_ASSIGN(const uint64_t count, doc->page_count(stop));
+  KX_TRY(check_page_index(page, count));
+  if (stop.asked) KX_TRY(doc->page_spot(static_cast<uint64_t>(page), stop));
   return DocPage{handle, doc, static_cast<uint64_t>(page)};
 }
 
@@ -217,6 +222,12 @@ bool ProgressAdapter::operator()(uint64_t done, uint64_t total) {
 }
 
 bool CancelRecord::cancel_requested() const { return std::atomic_ref<int>(record_[0]).load(std::memory_order_relaxed) != 0; }
+
+CallerStop CancelRecord::as_stop() const {
+  CallerStop stop{nullptr, Error::other(std::string(kRenderAborted))};
+  if (record_) stop.asked = [record = *this] { return record.cancel_requested(); };
+  return stop;
+}
 
 void CancelRecord::report(uint64_t done, uint64_t total) const {
   std::atomic_ref<int>(record_[1]).store(clamp_to_int(done), std::memory_order_relaxed);

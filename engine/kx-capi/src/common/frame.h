@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "kx/core/caller_stop.h"
 #include "kx/render/contained_render.h"
 #include "kx/result.h"
 #include "kxengine.h"
@@ -116,6 +117,10 @@ class Frame {
   Result<Document*> document(KxDocument* handle);
   // The document check, then the page range against the page count.
   Result<DocPage> doc_page(KxDocument* handle, int page);
+  // The same, asking `stop` while the page tree is flattened; with a stop
+  // that can be raised, the page is also found now, so that the work that
+  // follows does not flatten the tree unasked.
+  Result<DocPage> doc_page(KxDocument* handle, int page, const CallerStop& stop);
 
   // Ends the call; `failure` is its error, if any. Idempotent.
   void finish(const Error* failure) noexcept;
@@ -249,6 +254,9 @@ class CancelRecord {
  public:
   explicit CancelRecord(int* record) : record_(record) {}
   bool cancel_requested() const;
+  // The flag as the stop of a page-tree walk (the render's abort error);
+  // a null record never stops.
+  CallerStop as_stop() const;
   void report(uint64_t done, uint64_t total) const;
   void mark_stopped() const;
 

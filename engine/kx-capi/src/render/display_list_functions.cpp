@@ -9,6 +9,7 @@
 #include "kx/render/display_list_cache.h"
 #include "render/display_list_handle.h"
 #include "render/display_render.h"
+#include "render/render_support.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ KX_API int kx_doc_render(KxDocument* doc, int page, const KxMatrix* ctm, const K
     kx::capi::install_render_close_hook();
     KX_TRY(kx::capi::check_out(out));
     kx::capi::zero_record(out);
-    KX_TRY_ASSIGN(DocPage p, frame.doc_page(doc, page));
+    Result<DocPage> found = frame.doc_page(doc, page, kx::capi::CancelRecord(cancel).as_stop());
+    if (!found) return kx::capi::render_failure(std::move(found).error(), cancel);
+    const DocPage& p = *found;
     // A recording failure is reported before the clip checks.
     KX_TRY_ASSIGN(kx::DisplayListPtr list, page_list(p, flags));
     KX_TRY_ASSIGN(kx::Pixmap pixmap, kx::capi::render_display_list_to_pixmap(list, ctm, clip, flags, cancel));

@@ -161,5 +161,89 @@ TEST(ChangedFile, ReadsInspectionAndSavesFailInsteadOfLosingWhatTheyCannotRead) 
   }
 }
 
+// A page whose content is an array of streams, both beyond the long stream
+// that opening the file does not load.
+std::string content_array_pdf() {
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+             "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents [4 0 R 6 0 R]"
+             " /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >> endobj\n"
+             "{{object 5 0}} << /Length {{streamlen}} >>\nstream\n" + std::string(200000, 'a') +
+             "\nendstream\nendobj\n"
+             "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n10 10 m 190 90 l S\nendstream\nendobj\n"
+             "{{object 6 0}} << /Length {{streamlen}} >>\nstream\nBT /F1 12 Tf 20 40 Td (Drawn) Tj ET\nendstream\nendobj\n"
+             "{{object 7 0}} << /Length {{streamlen}} >>\nstream\n" + std::string(200000, 'b') +
+             "\nendstream\nendobj\n"
+             "{{xref}}{{trailer /Root 1 0 R}}{{startxref}}")
+      .bytes;
+}
+
+// Every road that reads the page's content: drawn, scanned or extracted,
+// a content array of streams that can no longer be read fails the call
+// instead of giving the page without them.
+TEST(ChangedFile, ContentArraysFailInsteadOfDrawingThePageWithoutThem) {
+  struct Call {
+    const char* name;
+    std::function<int(KxDocument*)> run;  // 0 when it succeeded
+    int when_unchanged;
+  };
+  const KxMatrix identity{1, 0, 0, 1, 0, 0};
+  const std::vector<Call> calls = {
+      {"kx_render_page",
+       [](KxDocument* d) {
+         KxPixmap pix{};
+         const int status = kx_render_page(d, 0, 1, 0, &pix);
+         kx_free_pixmap(&pix);
+         return status;
+       },
+       0},
+      {"kx_doc_render",
+       [&](KxDocument* d) {
+         KxPixmap pix{};
+         const int status = kx_doc_render(d, 0, &identity, nullptr, 0, nullptr, &pix);
+         kx_free_pixmap(&pix);
+         return status;
+       },
+       0},
+      {"kx_doc_text_page",
+       [](KxDocument* d) {
+         KxTextPage* text = kx_doc_text_page(d, 0, 0);
+         kx_textpage_free(text);
+         return text ? 0 : 1;
+       },
+       0},
+      {"kx_doc_page_has_text", [](KxDocument* d) { return kx_doc_page_has_text(d, 0) < 0 ? 1 : 0; }, 0},
+      {"kx_doc_page_is_blank", [](KxDocument* d) { return kx_doc_page_is_blank(d, 0) < 0 ? 1 : 0; }, 0},
+      {"kx_doc_page_contents",
+       [](KxDocument* d) {
+         KxBuffer out{nullptr, 0, 0};
+         const int status = kx_doc_page_contents(d, 0, &out);
+         kx_free_buffer(&out);
+         return status;
+       },
+       0},
+  };
+  for (const bool changed : {false, true}) {
+    for (const Call& call : calls) {
+      kx::testing::TempDir dir;
+      const fs::path source = dir.file("source.pdf");
+      kx::testing::write_file(source, content_array_pdf());
+      age(source);
+      KxDocument* raw = nullptr;
+      ASSERT_EQ(kx_open(source.c_str(), nullptr, &raw), 0) << kx_last_error();
+      OwnedDoc doc(raw);
+      if (changed) rewrite_in_place(source);
+      const int status = call.run(doc.get());
+      if (!changed) {
+        EXPECT_EQ(status, call.when_unchanged) << call.name << ": " << kx_last_error();
+        continue;
+      }
+      EXPECT_NE(status, 0) << call.name;
+      EXPECT_EQ(last_error(), kChanged) << call.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx::capi_test

@@ -91,5 +91,28 @@ TEST(RenderCancel, ALongPageStopsWithCode13InEveryStage) {
   }
 }
 
+// Finding a page of a large tree whose root's count lies flattens the
+// tree: a flag raised before the call stops that with code 13, and the next
+// call without it finds and draws the page.
+TEST(RenderCancel, FlatteningThePageTreeStopsWithCode13) {
+  constexpr int kPages = 5000;
+  std::string pdf = blank_pages_pdf(kPages);
+  const std::string count = "/Count " + std::to_string(kPages);
+  ASSERT_NE(pdf.find(count), std::string::npos);
+  pdf.replace(pdf.find(count), count.size(), "/Count 3" + std::string(count.size() - 8, ' '));
+  OwnedDoc doc = open_bytes(pdf);
+  int cancel[5] = {1, 0, 0, 0, 0};
+  KxPixmap pix{};
+  EXPECT_EQ(kx_doc_render(doc.get(), kPages - 1, &kThumbnail, nullptr, 0, cancel, &pix), 13);
+  EXPECT_STREQ(kx_last_error(), "render aborted by the caller");
+  EXPECT_EQ(cancel[4], 1);
+  EXPECT_EQ(pix.data, nullptr);
+  cancel[0] = 0;
+  ASSERT_EQ(kx_doc_render(doc.get(), kPages - 1, &kThumbnail, nullptr, 0, cancel, &pix), 0) << kx_last_error();
+  EXPECT_EQ(pix.width, 30);
+  kx_free_pixmap(&pix);
+  EXPECT_EQ(kx_doc_page_count(doc.get()), kPages);
+}
+
 }  // namespace
 }  // namespace kx::capi_test

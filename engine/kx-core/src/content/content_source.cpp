@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "kx/core/content_runner.h"
+#include "kx/core/lexer.h"
 
 namespace kx {
 
@@ -24,6 +25,14 @@ ContentSource ContentSource::from_reader(ContentReadFn read) {
 bool ContentSource::more_may_come() const { return !input_ended_ && buffer_.size() - pos_ < kMaxWindow; }
 
 void ContentSource::reset_parser() { parser_.emplace(window(), pos_); }
+
+namespace {
+
+bool all_white_space(Bytes bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return is_white_space(c); });
+}
+
+}  // namespace
 
 void ContentSource::fill(size_t want) {
   if (!reader_ || input_ended_) return;
@@ -55,6 +64,15 @@ ContentOp ContentSource::next(std::vector<Object>& operands) {
     // A read that touched the end of the window may have cut a token, a
     // comment or an inline image short: grow the window and read again.
     if (end >= window().size() && more_may_come()) {
+      // White space up to the window's end cuts nothing short: it is dropped
+      // rather than kept in a window grown over it (a stream of a quarter
+      // gigabyte of zero bytes grew the window to all of it).
+      if (operands.empty() && all_white_space(window().subspan(start))) {
+        pos_ = window().size();
+        fill(kFillBytes);
+        reset_parser();
+        continue;
+      }
       const size_t r = buffer_.size() - start;
       const size_t grown = std::max(r + 1, std::min(std::max(2 * r, kFillBytes), kMaxWindow));
       fill(grown);  // moves `start` to 0

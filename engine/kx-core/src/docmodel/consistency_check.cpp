@@ -2,14 +2,18 @@
 // built and its content assembled; each problem recorded as a warning.
 // The bytes decoded in all are bounded in proportion to the file's size;
 // what is left undecoded once they are spent is recorded as unchecked.
+// Object streams count as well: each is checked within the allowance before
+// the first of its objects loads, and the loads are charged what they cost.
 // Stream data and page content are decoded a piece at a time and dropped
 // as they pass, and progress is reported at a fixed cadence and whenever a
 // time slice has passed, between objects and between the pieces of one
 // long decode.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -104,7 +108,9 @@ class DecodeAllowance {
     left_ = total_;
   }
   bool spent() const { return left_ == 0; }
+  uint64_t left() const { return left_; }
   void take(uint64_t bytes) { left_ -= std::min(left_, bytes); }
+  void spend_all() { left_ = 0; }
   std::string unchecked() const {
     return "left unchecked: the inspection's budget of " + std::to_string(total_) + " decoded bytes is spent";
   }
@@ -117,15 +123,17 @@ class DecodeAllowance {
 enum class Outcome : uint8_t { Checked, Unchecked, Stopped };
 
 // Decodes the stream as the document would (image codec filters not run),
-// keeping nothing of the data, until the allowance is spent.
+// keeping nothing of the data, until the allowance is spent or the stream's
+// decoding has cost more than `cap`.
 Result<Outcome> check_stream(const Document& doc, const Stream& stream, std::span<uint8_t> piece, Reporter& reporter,
-                             uint64_t done, uint64_t total, InspectCounts& counts, DecodeAllowance& allowance) {
+                             uint64_t done, uint64_t total, InspectCounts& counts, DecodeAllowance& allowance,
+                             uint64_t cap = UINT64_MAX) {
   if (doc.source().locked()) return Error::password();
   KX_TRY_ASSIGN(FilterChain chain, doc.stream_filters(stream.dict));
   const DocumentFilterContext ctx(doc);
   StreamDecoder decoder(ctx, stream, chain, UINT64_MAX);
   while (!decoder.finished()) {
-    if (allowance.spent()) return Outcome::Unchecked;
+    if (allowance.spent() || decoder.work() > cap) return Outcome::Unchecked;
     const uint64_t before = decoder.work();
     const Result<size_t> read = decoder.read(piece);
     counts.decoded_bytes += decoder.work() - before;
@@ -162,6 +170,89 @@ class ContentCheck final : public ContentSink {
   bool cut_ = false;
 };
 
+// The object stream that holds object `num` in the file, if any.
+std::optional<uint32_t> holding_stream(const Document& doc, uint32_t num) {
+  const XrefEntry e = doc.source().active_table().get(num);
+  if (e.kind != XrefEntry::kInStream) return std::nullopt;
+  return e.stream_number;
+}
+
+// Loads from object streams under the allowance. A stream is checked once,
+// before the first of its objects loads, within half of what is left, since
+// the load decodes it once more; one that does not fit spends the
+// allowance, so that no load after it decodes anything unbudgeted. Each
+// load is charged the decoding and parsing it did.
+class ObjectStreamGate {
+ public:
+  ObjectStreamGate(const Document& doc, DecodeAllowance& allowance, InspectCounts& counts)
+      : doc_(doc), allowance_(allowance), counts_(counts), work_seen_(doc.source().object_stream_work()) {}
+
+  // Whether object `num` may be loaded now: Checked yes, Unchecked no,
+  // Stopped when the progress function said so during the check. A stream
+  // that cannot be read or decoded lets its objects through: their loads
+  // report the failure, at no more cost than the check had.
+  Outcome admit(uint32_t num, std::span<uint8_t> piece, Reporter& reporter, uint64_t done, uint64_t total) {
+    const std::optional<uint32_t> holder = holding_stream(doc_, num);
+    if (!holder) return Outcome::Checked;
+    if (auto it = held_.find(*holder); it != held_.end()) {
+      return it->second == Held::Unchecked ? Outcome::Unchecked : Outcome::Checked;
+    }
+    if (allowance_.spent()) return Outcome::Unchecked;
+    Result<Object> obj = doc_.object_nocache(*holder);
+    const Stream* stream = obj.ok() ? obj->as_stream() : nullptr;
+    if (!stream) return Outcome::Checked;
+    Result<Outcome> checked = check_holder(*holder, *stream, piece, reporter, done, total);
+    return checked.ok() ? *checked : Outcome::Checked;
+  }
+  // An object stream met before any of its objects, not checked yet.
+  bool is_new_holder(uint32_t num, const Stream& stream) const {
+    auto type = stream.dict.get_type();
+    return type && *type == "ObjStm" && !held_.count(num);
+  }
+  // Checks object stream `num` for its objects' loads (see above).
+  Result<Outcome> check_holder(uint32_t num, const Stream& stream, std::span<uint8_t> piece, Reporter& reporter,
+                               uint64_t done, uint64_t total) {
+    Result<Outcome> checked =
+        check_stream(doc_, stream, piece, reporter, done, total, counts_, allowance_, allowance_.left() / 2);
+    Held held = Held::Failed;
+    if (checked.ok() && *checked == Outcome::Unchecked) {
+      allowance_.spend_all();
+      held = Held::Unchecked;
+    } else if (checked.ok()) {
+      held = Held::Checked;
+    }
+    held_[num] = held;
+    return checked;
+  }
+  // True for an object stream decoded to its end by a check.
+  bool was_checked(uint32_t num) const {
+    auto it = held_.find(num);
+    return it != held_.end() && it->second == Held::Checked;
+  }
+  // An object whose load would decode an object stream not checked.
+  bool needs_unchecked_stream(uint32_t num) const {
+    const std::optional<uint32_t> holder = holding_stream(doc_, num);
+    return holder && !was_checked(*holder);
+  }
+  // Charges what the loads since the last call decoded and parsed.
+  void charge_loads() {
+    const uint64_t work = doc_.source().object_stream_work();
+    const uint64_t spent = work - std::min(work, work_seen_);
+    work_seen_ = std::max(work, work_seen_);
+    counts_.decoded_bytes += spent;
+    allowance_.take(spent);
+  }
+
+ private:
+  enum class Held : uint8_t { Checked, Unchecked, Failed };
+
+  const Document& doc_;
+  DecodeAllowance& allowance_;
+  InspectCounts& counts_;
+  uint64_t work_seen_;
+  std::unordered_map<uint32_t, Held> held_;
+};
+
 }  // namespace
 
 uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const {
@@ -181,6 +272,7 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
   // Where each stream's decoded pieces land, one after the other.
   std::vector<uint8_t> piece(kDecodePiece);
   DecodeAllowance allowance(*this);
+  ObjectStreamGate gate(*this, allowance, tally);
 
   if (was_repaired()) log.record("the cross-reference table was damaged: the file was read by scanning it");
 
@@ -188,14 +280,23 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
     const bool step = k % kObjectProgressStep == 0;
     if (!(step ? reporter.report(k, total) : reporter.tick(k, total))) return log.count();
     const ObjRef& r = live[k];
+    const Outcome admitted = gate.admit(r.num, piece, reporter, k, total);
+    if (admitted == Outcome::Stopped) return log.count();
+    if (admitted == Outcome::Unchecked) {
+      log.record("object " + ref_text(r) + ": " + allowance.unchecked());
+      continue;
+    }
     auto obj = object_nocache(r.num);
+    gate.charge_loads();
     if (!obj.ok()) {
       log.record("object " + ref_text(r) + ": " + obj.error().to_string());
       continue;
     }
-    if (const Stream* s = obj->as_stream()) {
+    if (const Stream* s = obj->as_stream(); s && !gate.was_checked(r.num)) {
       // Stopping in front of an image codec filter is no problem.
-      Result<Outcome> checked = check_stream(*this, *s, piece, reporter, k, total, tally, allowance);
+      Result<Outcome> checked = gate.is_new_holder(r.num, *s)
+                                    ? gate.check_holder(r.num, *s, piece, reporter, k, total)
+                                    : check_stream(*this, *s, piece, reporter, k, total, tally, allowance);
       if (!checked.ok()) {
         log.record("stream " + ref_text(r) + ": " + checked.error().to_string());
       } else if (*checked == Outcome::Unchecked) {
@@ -216,7 +317,13 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
       log.record("page " + number + ": the page object could not be loaded");
       continue;
     }
+    const std::optional<ObjRef>& at = (*list)[j].reference;
+    if (allowance.spent() && at && gate.needs_unchecked_stream(at->num)) {
+      log.record("page " + number + ": " + allowance.unchecked());
+      continue;
+    }
     auto record = page(j);
+    gate.charge_loads();
     if (!record.ok()) {
       log.record("page " + number + ": " + record.error().to_string());
       continue;
@@ -227,6 +334,7 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
     }
     ContentCheck check(reporter, j + objects, total, allowance);
     Result<bool> content = page_content_to(*record, check);
+    gate.charge_loads();
     if (!content.ok()) {
       log.record("page " + number + " content: " + content.error().to_string());
     } else if (check.cut()) {

@@ -91,13 +91,13 @@ Result<Object> parse_entry(Bytes data, uint64_t first, uint64_t offset, uint32_t
 
 // Every entry's object, parsed once (entries at the same offset share it);
 // nothing when that would read the data more than kMaxParseRounds times.
+// `read` grows by the bytes the parses read.
 std::optional<std::vector<Result<Object>>> parse_all_entries(Bytes data, uint64_t first,
                                                              const std::vector<std::pair<uint32_t, uint64_t>>& entries,
-                                                             uint32_t nesting) {
+                                                             uint32_t nesting, uint64_t& read) {
   std::vector<Result<Object>> objects;
   objects.reserve(entries.size());
   std::unordered_map<uint64_t, size_t> by_offset;
-  uint64_t read = 0;
   for (const auto& [num, offset] : entries) {
     auto [it, fresh] = by_offset.emplace(offset, objects.size());
     if (!fresh) {
@@ -156,7 +156,11 @@ Result<std::shared_ptr<const ObjectStream>> Source::object_stream(const XrefTabl
   made->entries = std::move(header.pairs);
   made->first = first;
   std::optional<std::vector<Result<Object>>> objects;
-  if (data.size() > kLargeObjectStream) objects = parse_all_entries(all, first, made->entries, limits_.nesting_limit);
+  uint64_t work = data.size();
+  if (data.size() > kLargeObjectStream) {
+    objects = parse_all_entries(all, first, made->entries, limits_.nesting_limit, work);
+  }
+  object_stream_work_.fetch_add(work, std::memory_order_relaxed);
   if (objects) {
     made->objects = std::move(*objects);
   } else {
@@ -193,7 +197,10 @@ Result<Object> Source::load_from_object_stream(const XrefTable& table, uint32_t 
   uint64_t pos = stream->first > UINT64_MAX - hit->second ? UINT64_MAX : stream->first + hit->second;
   if (pos >= stream->data.size()) return Error::syntax("object stream offset out of range");
   Lexer lexer(stream->data.span(), pos);
-  return Parser::parse_object(lexer, limits_.nesting_limit);
+  Result<Object> object = Parser::parse_object(lexer, limits_.nesting_limit);
+  const uint64_t read = object.ok() ? lexer.position() - pos : stream->data.size() - pos;
+  object_stream_work_.fetch_add(read, std::memory_order_relaxed);
+  return object;
 }
 
 void Source::add_object_stream_entries(const std::vector<uint32_t>& stream_numbers) {

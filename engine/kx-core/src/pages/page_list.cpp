@@ -13,7 +13,9 @@
 
 namespace kx {
 
-std::shared_ptr<const PageList> Document::page_list() const {
+std::shared_ptr<const PageList> Document::page_list() const { return page_list(CallerStop::never()).value(); }
+
+Result<std::shared_ptr<const PageList>> Document::page_list(const CallerStop& stop) const {
   PageTreeCaches& caches = page_caches_;
   {
     std::shared_lock read(caches.list_lock);
@@ -25,7 +27,9 @@ std::shared_ptr<const PageList> Document::page_list() const {
     if (caches.list) return caches.list;
   }
   const uint64_t generation = caches.generation.load(std::memory_order_acquire);
-  auto list = std::make_shared<const PageList>(flatten_page_tree(DocumentPageAccess(*this)));
+  std::optional<PageList> flat = flatten_page_tree(DocumentPageAccess(*this), stop);
+  if (!flat) return stop.error;
+  auto list = std::make_shared<const PageList>(std::move(*flat));
   auto untyped = std::make_shared<const std::unordered_set<uint32_t>>(untyped_page_numbers_of(*list));
   std::unique_lock write(caches.list_lock);
   if (!caches.list && caches.generation.load(std::memory_order_acquire) == generation) {
@@ -36,7 +40,9 @@ std::shared_ptr<const PageList> Document::page_list() const {
   return list;
 }
 
-uint64_t Document::page_count() const {
+uint64_t Document::page_count() const { return page_count(CallerStop::never()).value(); }
+
+Result<uint64_t> Document::page_count(const CallerStop& stop) const {
   PageTreeCaches& caches = page_caches_;
   {
     std::shared_lock read(caches.count_lock);
@@ -49,13 +55,20 @@ uint64_t Document::page_count() const {
     if (caches.list) count = caches.list->size();
   }
   if (!count && !was_repaired()) count = trusted_root_count(DocumentPageAccess(*this));
-  if (!count) count = page_list()->size();
+  if (!count) {
+    KX_TRY_ASSIGN(std::shared_ptr<const PageList> list, page_list(stop));
+    count = list->size();
+  }
   std::unique_lock write(caches.count_lock);
   if (!caches.count && caches.generation.load(std::memory_order_acquire) == generation) caches.count = count;
   return *count;
 }
 
 std::optional<PageSpot> Document::page_spot(uint64_t index) const {
+  return page_spot(index, CallerStop::never()).value();
+}
+
+Result<std::optional<PageSpot>> Document::page_spot(uint64_t index, const CallerStop& stop) const {
   PageTreeCaches& caches = page_caches_;
   std::shared_ptr<const PageList> list;
   {
@@ -63,7 +76,7 @@ std::optional<PageSpot> Document::page_spot(uint64_t index) const {
     list = caches.list;
   }
   if (!list && !was_repaired()) {
-    const uint64_t count = page_count();
+    KX_TRY_ASSIGN(const uint64_t count, page_count(stop));
     if (index >= count) return std::nullopt;
     // Lookups by the counts may read as many kids as one walk reads pages.
     constexpr uint64_t kMinLookupBudget = 65536;
@@ -74,7 +87,9 @@ std::optional<PageSpot> Document::page_spot(uint64_t index) const {
       if (spot) return spot;
     }
   }
-  if (!list) list = page_list();
+  if (!list) {
+    KX_TRY_ASSIGN(list, page_list(stop));
+  }
   if (index >= list->size()) return std::nullopt;
   const PageEntry& entry = (*list)[index];
   PageSpot spot{entry.reference, list->inherited_of(entry), Object(), entry.is_placeholder};

@@ -116,8 +116,10 @@ std::optional<Rect> Document::resolve_rect(const std::optional<Object>& value) c
   return r;
 }
 
-Result<Page> Document::page(uint64_t index) const {
-  auto spot = page_spot(index);
+Result<Page> Document::page(uint64_t index) const { return page(index, CallerStop::never()); }
+
+Result<Page> Document::page(uint64_t index, const CallerStop& stop) const {
+  KX_TRY_ASSIGN(std::optional<PageSpot> spot, page_spot(index, stop));
   PageAttrs attrs;
   Dict dict;
   if (spot) {

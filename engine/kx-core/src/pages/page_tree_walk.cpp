@@ -1,7 +1,8 @@
 // Flattening the page tree: an iterative walk over an explicit stack with
 // bounds on pages, visits, depth and repeats, so that damaged or hostile
 // trees cost time in proportion to the file; then, when the walk finds no
-// real page, a search of the whole file for page objects.
+// real page, a search of the whole file for page objects. Both ask the
+// caller's stop now and then.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,10 @@ namespace {
 constexpr uint64_t kU64Max = std::numeric_limits<uint64_t>::max();
 // Parents followed by the object search.
 constexpr uint32_t kMaxParentChain = 64;
+// Kids visited or objects searched between two questions to the caller's
+// stop: a question costs a call through std::function, a visit a lookup
+// of an object, so asking this seldom costs nothing measurable.
+constexpr uint32_t kStopInterval = 1024;
 
 uint64_t saturating_mul(uint64_t a, uint64_t b) {
   uint64_t r;
@@ -51,7 +56,7 @@ struct KidsFrame {
 
 class PageTreeWalk {
  public:
-  explicit PageTreeWalk(const PageTreeAccess& access) : access_(access) {
+  PageTreeWalk(const PageTreeAccess& access, const CallerStop& stop) : access_(access), stop_(stop) {
     const uint64_t count = access.table().count();
     page_limit_ = std::min(std::max(saturating_mul(count, 4), uint64_t{65536}),
                            uint64_t{access.limits().count_limit});
@@ -60,11 +65,12 @@ class PageTreeWalk {
     nesting_limit_ = access.limits().nesting_limit;
   }
 
-  PageList run() {
+  std::optional<PageList> run() {
     bool emptied_by_edits = false;
     if (auto catalog = access_.catalog(); catalog.ok()) {
       if (const Object* pages = catalog->get("Pages")) {
         walk(*pages);
+        if (stopped_) return std::nullopt;
         emptied_by_edits = is_edited_node(*pages);
       }
     }
@@ -78,6 +84,14 @@ class PageTreeWalk {
   }
 
  private:
+  // Asks the caller's stop once every kStopInterval calls; true once it said stop.
+  bool should_stop() {
+    if (++since_asked_ < kStopInterval) return false;
+    since_asked_ = 0;
+    stopped_ = stop_.raised();
+    return stopped_;
+  }
+
   // The root is a node of the edit overlay with a /Kids array.
   bool is_edited_node(const Object& root) const {
     auto ref = root.as_ref();
@@ -104,6 +118,7 @@ class PageTreeWalk {
         return;
       }
       --visit_budget_;
+      if (should_stop()) return;
       if (top.depth > nesting_limit_) {
         access_.warn("page tree nested too deeply: subtree ignored");
         continue;
@@ -227,10 +242,11 @@ class PageTreeWalk {
 
   // Every /Type /Page dictionary of the table in use, in object-number
   // order, with the attributes inherited along its /Parent chain.
-  PageList search_page_objects() {
+  std::optional<PageList> search_page_objects() {
     PageList found;
     const XrefTable& table = access_.table();
     auto consider = [&](uint32_t num, const XrefEntry& e) {
+      if (stopped_ || should_stop()) return;
       if (e.kind != XrefEntry::kInUse && e.kind != XrefEntry::kInStream) return;
       const uint16_t gen = e.kind == XrefEntry::kInUse ? e.generation : 0;
       Object obj;
@@ -250,6 +266,7 @@ class PageTreeWalk {
     const auto& dense = table.dense();
     for (size_t n = 0; n < dense.size(); ++n) consider(static_cast<uint32_t>(n), dense[n]);
     for (const auto& [num, e] : table.sparse()) consider(num, e);
+    if (stopped_) return std::nullopt;
     if (!found.empty()) return found;
     if (!out_.empty()) {
       access_.warn("no page object could be loaded: " + std::to_string(out_.size()) +
@@ -275,6 +292,9 @@ class PageTreeWalk {
   }
 
   const PageTreeAccess& access_;
+  const CallerStop& stop_;
+  uint32_t since_asked_ = 0;
+  bool stopped_ = false;
   uint64_t page_limit_ = 0;
   uint64_t visit_budget_ = 0;
   uint64_t repeat_allowance_ = 0;
@@ -291,6 +311,8 @@ class PageTreeWalk {
 
 }  // namespace
 
-PageList flatten_page_tree(const PageTreeAccess& access) { return PageTreeWalk(access).run(); }
+std::optional<PageList> flatten_page_tree(const PageTreeAccess& access, const CallerStop& stop) {
+  return PageTreeWalk(access, stop).run();
+}
 
 }  // namespace kx

@@ -31,6 +31,15 @@ void DecodeReader::warn_skipped(const std::string& why) const {
   document_->warn(page_prefix(page_) + "content stream skipped: " + why);
 }
 
+void DecodeReader::skip_or_fail(const Error& error) {
+  if (error.kind() != ErrorKind::Io) {
+    warn_skipped(error.to_string());
+    return;
+  }
+  failure_ = error;
+  pending_.clear();
+}
+
 size_t DecodeReader::read(std::span<uint8_t> out) {
   while (!out.empty() && !finished_) {
     if (produced_ >= budget_) {
@@ -80,14 +89,14 @@ std::optional<DecodeReader::ReaderSource> DecodeReader::open_stream(const Object
   const Document& doc = *document_;
   Result<Object> resolved = doc.resolve(entry);
   if (!resolved.ok()) {
-    warn_skipped(resolved.error().to_string());
+    skip_or_fail(resolved.error());
     return std::nullopt;
   }
   const Stream* stream = resolved->as_stream();
   if (!stream) return std::nullopt;
   Result<FilterChain> read_chain = doc.stream_filters(stream->dict);
   if (!read_chain.ok()) {
-    warn_skipped(read_chain.error().to_string());
+    skip_or_fail(read_chain.error());
     return std::nullopt;
   }
   FilterChain chain = std::move(read_chain).value();
@@ -110,7 +119,7 @@ std::optional<DecodeReader::ReaderSource> DecodeReader::open_stream(const Object
   const uint64_t ceiling = budget_ > produced_ ? budget_ - produced_ : 0;
   Result<DecodedStream> decoded = doc.apply_filters(*stream, chain, ceiling, false);
   if (!decoded.ok()) {
-    warn_skipped(decoded.error().to_string());
+    skip_or_fail(decoded.error());
     return std::nullopt;
   }
   DecodedBytes data = std::move(decoded->data);

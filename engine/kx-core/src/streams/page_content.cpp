@@ -55,18 +55,23 @@ constexpr size_t kContentPiece = size_t{64} << 10;
 // What one content stream gave the sink.
 enum class StreamFate : uint8_t { Given, Skipped, Stopped };
 
-// Decodes one content stream into the sink, at most `cap` bytes; a stream
-// that cannot be read is dropped from the sink with a warning.
-StreamFate stream_to_sink(const Document& doc, uint64_t page_number, const Stream& stream, uint64_t cap,
-                          ContentSink& sink, uint64_t& given) {
+// Decodes one content stream into the sink, at most `cap` bytes; a damaged
+// stream is dropped from the sink with a warning, one whose bytes cannot be
+// loaded fails the page.
+Result<StreamFate> stream_to_sink(const Document& doc, uint64_t page_number, const Stream& stream, uint64_t cap,
+                                  ContentSink& sink, uint64_t& given) {
   auto skipped = [&](const std::string& why) {
     sink.drop_stream();
     doc.warn(page_prefix(page_number) + why);
     return StreamFate::Skipped;
   };
+  auto skipped_or_failed = [&](const Error& error) -> Result<StreamFate> {
+    if (unloadable(error)) return error;
+    return skipped("content stream skipped: " + error.to_string());
+  };
   if (doc.source().locked()) return skipped("content stream skipped: " + Error::password().to_string());
   Result<FilterChain> chain = doc.stream_filters(stream.dict);
-  if (!chain.ok()) return skipped("content stream skipped: " + chain.error().to_string());
+  if (!chain.ok()) return skipped_or_failed(chain.error());
   const DocumentFilterContext ctx(doc);
   StreamDecoder decoder(ctx, stream, *chain, cap);
   // Data in front of an image filter is decoded (its failure is the
@@ -76,7 +81,7 @@ StreamFate stream_to_sink(const Document& doc, uint64_t page_number, const Strea
   uint64_t taken = 0;
   while (!decoder.finished()) {
     Result<size_t> n = decoder.read(piece);
-    if (!n.ok()) return skipped("content stream skipped: " + n.error().to_string());
+    if (!n.ok()) return skipped_or_failed(n.error());
     // The pipeline caps each filter; the last one may be one that never cuts.
     const size_t keep = image ? 0 : static_cast<size_t>(std::min<uint64_t>(*n, cap - taken));
     if (keep == 0) continue;
@@ -107,7 +112,7 @@ Result<bool> Document::page_content_to(const Page& page, ContentSink& sink) cons
   uint64_t given = 0;
   if (const Stream* stream = resolved->as_stream()) {
     sink.begin_stream();
-    const StreamFate fate = stream_to_sink(*this, number, *stream, budget, sink, given);
+    KX_TRY_ASSIGN(const StreamFate fate, stream_to_sink(*this, number, *stream, budget, sink, given));
     if (fate == StreamFate::Stopped) return false;
     if (fate == StreamFate::Given && given >= budget) warn_truncated(*this, number, budget);
     return true;
@@ -132,7 +137,8 @@ Result<bool> Document::page_content_to(const Page& page, ContentSink& sink) cons
     const uint64_t before = given;
     if (separator && !sink.put(as_bytes("\n"))) return false;
     given += separator;
-    const StreamFate fate = stream_to_sink(*this, number, *stream, budget - before - separator, sink, given);
+    KX_TRY_ASSIGN(const StreamFate fate,
+                  stream_to_sink(*this, number, *stream, budget - before - separator, sink, given));
     if (fate == StreamFate::Stopped) return false;
     if (fate == StreamFate::Skipped) given = before;
     if (given >= budget) {

@@ -80,6 +80,19 @@ TEST(ContentSource, EmptyAndEndlessInputs) {
   EXPECT_EQ(space.delivered(), only_space.size());
 }
 
+// Long runs of white space (zero bytes are white space too) pass through a
+// window of one fill: none is grown over them.
+TEST(ContentSource, LongWhiteSpaceKeepsTheWindowSmall) {
+  for (const char white : {' ', '\0'}) {
+    std::string content(8u << 20, white);
+    content += "1 0 0 RG" + std::string(1u << 20, white) + "q";
+    ContentSource source = ContentSource::from_reader(chunked(content, 65536));
+    EXPECT_EQ(trace_source(source), "1 0 0 RG | q | END") << int(white);
+    EXPECT_EQ(source.delivered(), content.size()) << int(white);
+    EXPECT_EQ(source.grow_count(), 0u) << int(white);
+  }
+}
+
 TEST(OperatorBudget, ScalesWithContentWithinBounds) {
   struct Case {
     uint64_t bytes, limit, budget;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "../document/doc_test_files.h"
 #include "../filters/filter_test_util.h"
 #include "../streams/stream_fixtures.h"
 #include "doc_fixtures.h"
@@ -328,6 +329,67 @@ TEST(Inspect, DecodesNoMoreThanItsBudgetAndReportsWhatItLeftUnchecked) {
       expected.push_back("page " + std::to_string(i + 1) + " content: " + unchecked);
     }
     EXPECT_EQ(doc->warnings(), expected) << c.name;
+  }
+}
+
+// `count` object streams of two flate layers, each holding one small object
+// and white space to 4 MiB; every other stream is numbered after its
+// object, so that loads meet some streams before the inspection checks them.
+std::string object_stream_bombs_file(uint32_t count) {
+  test::XrefStreamFile file;
+  file.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  file.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  file.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>");
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t stream = 10 + 2 * i + (i % 2);
+    const uint32_t object = 10 + 2 * i + 1 - (i % 2);
+    std::string data = std::to_string(object) + " 0 ";
+    const size_t first = data.size();
+    data += "(object " + std::to_string(i) + ")";
+    data.resize(4 * kMiB, ' ');
+    const stream_test::ByteVec packed = stream_test::deflate(stream_test::deflate(data));
+    file.object(stream, "<< /Type /ObjStm /N 1 /First " + std::to_string(first) +
+                            " /Filter [/FlateDecode /FlateDecode] /Length " + std::to_string(packed.size()) +
+                            " >>\nstream\n" + std::string(packed.begin(), packed.end()) + "\nendstream");
+    file.entry(object, 2, stream, 0);
+  }
+  return file.finish();
+}
+
+TEST(Inspect, ObjectStreamsAreChargedToTheBudget) {
+  constexpr uint32_t kStreams = 6;
+  const std::string file = object_stream_bombs_file(kStreams);
+  // A check and a load of one stream: 4 MiB each, besides the small inner layer.
+  const uint64_t one = 8 * kMiB;
+  struct Case {
+    const char* name;
+    uint64_t budget;
+    uint64_t least_decoded;
+    uint32_t streams_left;  // from the last on, each left unchecked with its object
+    uint32_t unchecked;     // those and the cross-reference stream, last in the file
+  };
+  const Case cases[] = {
+      {"a budget that holds every stream", kStreams * one + 4 * kMiB, kStreams * one, 0, 0},
+      // The third stream's check would leave too little for its load.
+      {"spent at the third stream", 20 * kMiB, 2 * one, kStreams - 2, 2 * (kStreams - 2) + 1},
+  };
+  for (const Case& c : cases) {
+    Limits limits;
+    limits.inspect_bytes_per_file_byte = 0;
+    limits.inspect_budget_floor = c.budget;
+    DocPtr doc = open_doc(file, "", limits);
+    ASSERT_TRUE(doc) << c.name;
+    InspectCounts counts;
+    EXPECT_EQ(doc->inspect(nullptr, InspectProgressTiming{}, &counts), c.unchecked) << c.name;
+    EXPECT_GE(counts.decoded_bytes, c.least_decoded) << c.name;
+    EXPECT_LE(counts.decoded_bytes, c.budget) << c.name;
+    const std::vector<std::string> warnings = doc->warnings();
+    for (uint32_t i = kStreams - c.streams_left; i < kStreams; ++i) {
+      const uint32_t object = 10 + 2 * i + 1 - (i % 2);
+      const std::string text = "object " + std::to_string(object) + " 0: left unchecked";
+      EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.starts_with(text); }))
+          << c.name << ": " << text;
+    }
   }
 }
 

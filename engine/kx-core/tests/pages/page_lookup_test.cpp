@@ -229,5 +229,54 @@ TEST(PageLookup, FlatTreeCostsAFewWordsAPage) {
   }
 }
 
+// Flattening asks the caller's stop every thousand or so kids or objects
+// searched: raised at the Nth question, finding a page fails with the
+// stop's error there and then, having read little of the tree, and keeps
+// no list; asked again without a stop, the same document lists every page.
+TEST(PageLookup, FlatteningStopsAtTheQuestionThatRaisedTheStop) {
+  constexpr uint32_t kPages = 5000;
+  const std::string tree = tree_objects(kPages, 100);
+  const std::string root_count = "/Count " + std::to_string(kPages) + " /MediaBox";
+  ASSERT_NE(tree.find(root_count), std::string::npos);
+  std::string lying = tree;
+  lying.replace(lying.find(root_count), root_count.size(), "/Count 7 /MediaBox");
+  std::string no_tree = tree;
+  no_tree.replace(no_tree.find("/Pages 2 0 R"), 12, "/Pages 900000 0 R");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a root whose count lies", tree_bytes(lying)},
+      {"no usable tree: the file is searched for pages", tree_bytes(no_tree)},
+  };
+  for (const Case& c : cases) {
+    for (const uint32_t stop_at : {1u, 3u}) {
+      SCOPED_TRACE(std::string(c.name) + ", stopped at question " + std::to_string(stop_at));
+      DocPtr doc = test::open_bytes(c.bytes);
+      ASSERT_TRUE(doc);
+      uint32_t asked = 0;
+      const CallerStop stop{[&] { return ++asked >= stop_at; }, Error::other("stopped here")};
+      const uint64_t parsed_before = doc->source().objects_parsed();
+      Result<Page> page = doc->page(kPages - 1, stop);
+      ASSERT_FALSE(page.ok());
+      EXPECT_EQ(page.error(), stop.error);
+      EXPECT_EQ(asked, stop_at);
+      // Each question comes after some thousand objects at most.
+      EXPECT_LT(doc->source().objects_parsed() - parsed_before, (stop_at + 1) * 1100u);
+      EXPECT_FALSE(list_built(*doc));
+      Result<uint64_t> count = doc->page_count(stop);
+      ASSERT_FALSE(count.ok());
+      EXPECT_EQ(count.error(), stop.error);
+
+      EXPECT_EQ(doc->page_count(), kPages);
+      EXPECT_TRUE(list_built(*doc));
+      Result<Page> last = doc->page(kPages - 1, stop);
+      ASSERT_TRUE(last.ok()) << last.error().to_string();
+      EXPECT_EQ(last->reference->num, kFirstPage + kPages - 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx

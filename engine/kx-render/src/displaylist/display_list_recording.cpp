@@ -80,6 +80,7 @@ Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const I
       },
       side_task_list(font_loads));
   if (interp.failure()) return *interp.failure();
+  if (!out.aborted && reader->failure()) return *reader->failure();
   return out;
 }
 

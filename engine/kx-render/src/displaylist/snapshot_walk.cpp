@@ -80,6 +80,10 @@ Status SnapshotWalk::copy_pending() {
       return Error::limit("page references more than " + std::to_string(kMaxObjects) + " objects");
     }
     Result<Object> loaded = source_.object(ref.num);
+    // Damage reads as null, as it does for a page drawn from the file; bytes
+    // out of reach (the file changed on disk) or a limit fail the copy, so
+    // that the page is not drawn without what they hold.
+    if (!loaded && loaded.error().ends_reading()) return loaded.error();
     Object object = loaded ? std::move(*loaded) : Object::null();
     if (const Dict* dict = object.as_dict(); dict && dict->get_type() == "Font") {
       fonts_.push_back(ref);

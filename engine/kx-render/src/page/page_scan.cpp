@@ -48,6 +48,7 @@ Status Renderer::scan_page(uint64_t index, RenderContentSink& sink) const {
     auto reader = std::make_shared<DecodeReader>(std::move(*content));
     interp.run_content(ContentSource::from_reader([reader](std::span<uint8_t> out) { return reader->read(out); }),
                        Object::from_dict(page->resources));
+    if (reader->failure()) return *reader->failure();
     return {};
   });
 }

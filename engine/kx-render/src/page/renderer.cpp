@@ -66,7 +66,10 @@ Result<Pixmap> Renderer::render_page(uint64_t index, const RenderOptions& option
 }
 
 Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options) const {
-  Result<Page> page = doc_->page(index);
+  // Finding the page may flatten a damaged tree of a million pages: the monitor is asked there too.
+  CallerStop stop{nullptr, abort_error()};
+  if (options.monitor) stop.asked = [monitor = options.monitor] { return monitor->should_stop(); };
+  Result<Page> page = doc_->page(index, stop);
   if (!page) return page.error();
   if (!options.matrix && !(std::isfinite(options.scale) && options.scale > 0)) {
     return Error::invalid_argument("bad scale " + scale_text(options.scale));
@@ -160,6 +163,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   if (bands_failure) return *bands_failure;
   if (interp.failure()) return *interp.failure();
   if (interp.aborted() || bands_stopped) return abort_error();
+  if (reader->failure()) return *reader->failure();
   KX_TRY(rasterise_in_bands(params, recording.items, pixmap, drawn_before));
   return std::move(pixmap);
 }

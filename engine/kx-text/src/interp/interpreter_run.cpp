@@ -60,10 +60,12 @@ void TextInterpreter::run_loop(ContentSource& source, const Dict& resources, uin
   marked_overflow_ = outer_overflow;
 }
 
-void TextInterpreter::run_page_content(DecodeReader reader, const Dict& resources) {
+Status TextInterpreter::run_page_content(DecodeReader reader, const Dict& resources) {
   auto shared = std::make_shared<DecodeReader>(std::move(reader));
   ContentSource source = ContentSource::from_reader([shared](std::span<uint8_t> out) { return shared->read(out); });
   run_loop(source, resources, 0);
+  if (shared->failure()) return *shared->failure();
+  return {};
 }
 
 void TextInterpreter::run_page_content_bytes(Bytes content, const Dict& resources) {
@@ -341,7 +343,8 @@ PageGlyphs interpret_page(const std::shared_ptr<const Document>& doc, const Page
   interp.reset_graphics_state(page.device_matrix(1.0f));
   PageGlyphs out;
   Result<DecodeReader> reader = doc->page_content_streams(page);
-  if (reader) interp.run_page_content(std::move(*reader), page.resources);
+  // What this gives is read as far as the content could be.
+  if (reader) (void)interp.run_page_content(std::move(*reader), page.resources);
   out.glyphs = interp.glyphs();
   out.text = interp.text();
   out.fonts = interp.fonts();

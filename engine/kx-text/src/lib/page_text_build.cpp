@@ -144,7 +144,7 @@ Result<PagePassOutput> run_page_pass(TextInterpreter& interp, const Page& page, 
   Result<DecodeReader> reader = doc.page_content_streams(page);
   if (!reader) return std::move(reader).error();
   interp.reset_graphics_state(m0);
-  interp.run_page_content(std::move(*reader), page.resources);
+  KX_TRY(interp.run_page_content(std::move(*reader), page.resources));
   if (options.annotations) {
     interp.annotation_content = true;
     run_annotation_appearances(interp, doc, interp.hidden_set(), page, m0);

@@ -14,6 +14,7 @@
 #include "kx/core/filter_inflate.h"
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/object.h"
+#include "kx/error.h"
 
 namespace kx {
 
@@ -33,11 +34,16 @@ class DecodeReader {
   // Fills the front of `out` and returns the number of bytes written; 0
   // means the end. A read may return fewer bytes than asked while more
   // follow: it never crosses from one stream to the next, and the line feed
-  // between streams comes as a read of its own. Never fails: streams that
-  // cannot be read are skipped with a document warning.
+  // between streams comes as a read of its own. Damaged streams are skipped
+  // with a document warning; a stream whose bytes can no longer be loaded
+  // (the file changed on disk) ends the reading with `failure()`, since a
+  // page drawn without it would pass for complete.
   size_t read(std::span<uint8_t> out);
 
   bool finished() const { return finished_; }
+  // The I/O error that ended the reading early, if any: the content read is
+  // then incomplete, and whoever ran it fails with this error.
+  const std::optional<Error>& failure() const { return failure_; }
   uint64_t produced() const { return produced_; }
   uint64_t budget() const { return budget_; }
 
@@ -73,6 +79,9 @@ class DecodeReader {
   static size_t fill_run_length(RunLength& s, std::span<uint8_t> out);
   static size_t fill_inflating(Inflating& s, std::span<uint8_t> out);
   void warn_skipped(const std::string& why) const;
+  // Skips the stream with a warning, or ends the reading when the error is
+  // one of the file's bytes being out of reach.
+  void skip_or_fail(const Error& error);
 
   // Still to read, in reverse drawing order: the next one is at the back.
   std::vector<Object> pending_;
@@ -83,6 +92,7 @@ class DecodeReader {
   uint64_t budget_ = 0;
   bool separator_pending_ = false;
   bool finished_ = false;
+  std::optional<Error> failure_;
 };
 
 }  // namespace kx

@@ -43,6 +43,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kx/core/caller_stop.h"
 #include "kx/core/edit_state.h"
 #include "kx/core/object.h"
 #include "kx/core/shared_bytes.h"
@@ -223,17 +224,23 @@ class Document : public std::enable_shared_from_this<Document> {
   // ===== Page tree (src/pages) ================================================
   std::shared_ptr<const PageList> page_list() const;
   uint64_t page_count() const;
+  // The same, asking `stop` while a damaged or lying tree is flattened;
+  // a stop fails with its error and caches nothing.
+  Result<std::shared_ptr<const PageList>> page_list(const CallerStop& stop) const;
+  Result<uint64_t> page_count(const CallerStop& stop) const;
   std::vector<std::optional<ObjRef>> page_refs() const;
   // Where page `index` is: from the list when it is built, else found by the
   // counts on the way down when the file is intact and the counts add up,
   // else from the list built now. Nothing for an index beyond the pages.
   std::optional<PageSpot> page_spot(uint64_t index) const;
+  Result<std::optional<PageSpot>> page_spot(uint64_t index, const CallerStop& stop) const;
   std::optional<uint64_t> declared_page_count(const Object& kid) const;
   bool probe_single_page_kids(std::span<const Object> kids, std::span<const size_t> positions) const;
   uint64_t count_kid_pages(std::span<const Object> kids) const;
 
   // ===== Page records (src/pages) =============================================
   Result<Page> page(uint64_t index) const;
+  Result<Page> page(uint64_t index, const CallerStop& stop) const;
   std::optional<Rect> resolve_rect(const std::optional<Object>& value) const;
   Result<DecodeReader> page_content_streams(const Page& page) const;
   Result<std::vector<uint8_t>> page_content_bytes(const Page& page) const;

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kx/core/caller_stop.h"
 #include "kx/core/object.h"
 #include "kx/core/xref.h"
 #include "kx/limits.h"
@@ -155,7 +156,8 @@ std::optional<KidCount> dict_count(const PageTreeAccess& access, Dict dict);
 
 // Walks the tree from the catalog's /Pages, absorbing damage as warnings;
 // searches the file for page objects when the walk finds no real page.
-PageList flatten_page_tree(const PageTreeAccess& access);
+// `stop` is asked every few thousand kids or objects; nothing when it stopped.
+std::optional<PageList> flatten_page_tree(const PageTreeAccess& access, const CallerStop& stop);
 
 // `PageList::untyped` as a set.
 std::unordered_set<uint32_t> untyped_page_numbers_of(const PageList& pages);

@@ -130,6 +130,10 @@ class Source {
   // Objects read from the file so far (each parse counts, cached or not):
   // what tests count to see how much of a file an operation touched.
   uint64_t objects_parsed() const { return objects_parsed_.load(std::memory_order_relaxed); }
+  // The bytes object streams gave when decoded plus the bytes their objects'
+  // parses read, so far: the work that loads from object streams cost,
+  // which the inspection charges to its budget.
+  uint64_t object_stream_work() const { return object_stream_work_.load(std::memory_order_relaxed); }
   EndstreamIndex& endstreams() const { return *endstreams_; }
   // The bytes its decodes hold at once, shared by the document and its snapshots.
   DecodeBudget& decode_budget() const { return decode_budget_; }
@@ -209,6 +213,7 @@ class Source {
   bool locked_ = false;
   mutable std::atomic<bool> page_shortfall_warned_{false};
   mutable std::atomic<uint64_t> objects_parsed_{0};
+  mutable std::atomic<uint64_t> object_stream_work_{0};
   std::unique_ptr<EndstreamIndex> endstreams_;
   mutable DecodeBudget decode_budget_;
 };

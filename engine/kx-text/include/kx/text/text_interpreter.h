@@ -109,7 +109,8 @@ class TextInterpreter {
   // The state a page build installs: colours black in DeviceGray, the CTM.
   void reset_graphics_state(const Matrix& ctm);
 
-  void run_page_content(DecodeReader reader, const Dict& resources);
+  // Fails when the page's content could not be read to its end (the file changed on disk).
+  Status run_page_content(DecodeReader reader, const Dict& resources);
   void run_page_content_bytes(Bytes content, const Dict& resources);
   void run_content(const FormContent& content, const Dict& parent_resources, uint32_t depth);
   // Runs an annotation's appearance under `ctm` with a fresh page graphics
