@@ -10,7 +10,7 @@ namespace kx {
 
 namespace {
 
-constexpr uint64_t kMaskReduceFloor = 0x4000000;
+constexpr uint64_t kMaskReduceFloor = 0x400000;
 constexpr uint64_t kMaskReducedCeiling = 0x1000000;
 constexpr uint64_t kStreamedRaw = 0x7FFFFF;
 constexpr uint64_t kWholeDecodeMax = uint64_t{1} << 30;

@@ -11,7 +11,7 @@ namespace kx {
 
 namespace {
 
-constexpr uint64_t kReduceFloor = 0x4000000;   // 64 MiB: below it nothing is reduced
+constexpr uint64_t kReduceFloor = 0x400000;   // 4 MiB: below it nothing is reduced
 constexpr uint64_t kReducedCeiling = 0x1000000;  // 16 MiB: more left aims at the device size
 constexpr uint64_t kShortCheckFloor = 0x1000000;
 // Bytes of rows read between two questions to the render's monitor.

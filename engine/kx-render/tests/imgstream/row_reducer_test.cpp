@@ -26,7 +26,8 @@ TEST(ReductionFactorsTest, HugeImagesAimAtTwiceTheDeviceSizeOrAtIt) {
   } cases[] = {
       {"20000x30000 gray at 1000x1500: 8 each, 9375000 bytes left", 1000, 1500, 20000, 30000, 600000000, {8, 8}},
       {"at 5000x7500 twice the size leaves 150 MB, so the device size", 5000, 7500, 20000, 30000, 600000000, {4, 4}},
-      {"63 MiB are never reduced", 1, 1, 8000, 8000, 63 << 20, {1, 1}},
+      {"images under 4 MiB are never reduced", 1, 1, 2000, 2000, (4 << 20) - 1, {1, 1}},
+      {"an 8 MB picture drawn at a quarter of its size is halved", 339, 454, 1473, 1854, 8191 * 1000, {2, 2}},
       {"infinite targets", kInf, kInf, 20000, 30000, 600000000, {1, 1}},
       {"zero and NaN targets", 0, kNaN, 20000, 30000, 600000000, {1, 1}},
       {"negative target, the other axis alone", -5, 100, 20000, 30000, 600000000, {1, 128}},
