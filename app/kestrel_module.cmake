@@ -21,6 +21,19 @@ qt_add_qml_module(kestrel_qml
     qml/Main.qml
     qml/Theme.qml
     qml/components/SoftShadow.qml
+    # Dialog frame, buttons, tool tip, divider, section label, menu
+    qml/components/AppDialog.qml
+    qml/components/AppMenu.qml
+    qml/components/AppMenuItem.qml
+    qml/components/AppToolTip.qml
+    qml/components/ButtonContentRow.qml
+    qml/components/ButtonToolTip.qml
+    qml/components/Divider.qml
+    qml/components/IconButton.qml
+    qml/components/PrimaryButton.qml
+    qml/components/SecondaryButton.qml
+    qml/components/SectionLabel.qml
+    qml/components/ToolButton2.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h

@@ -1,0 +1,237 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+import Kestrel
+
+// The frame of every dialog: a card over the window with a title row, a body
+// and a footer bar holding the dialog's buttons at its right end. The body
+// scrolls only when the dialog would not fit into the window, so the title
+// and the buttons stay reachable. Texts and buttons come from the dialog.
+Popup {
+    id: dialog
+
+    property string title
+    property string subtitle
+    property string iconName
+    property color iconTint: Theme.accent
+    property alias footer: footerRow.data
+    default property alias content: body.data
+    property int dialogWidth: 440
+    property bool movable: false
+
+    parent: Overlay.overlay
+    anchors.centerIn: movable ? undefined : parent
+    modal: true
+    focus: true
+    padding: 0
+    width: dialogWidth
+    closePolicy: Popup.CloseOnEscape
+
+    Overlay.modal: Rectangle {
+        color: Theme.overlay
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.normal }
+        }
+    }
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.normal; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: Theme.normal; easing.type: Easing.OutCubic }
+        }
+    }
+
+    exit: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.fast }
+            NumberAnimation { property: "scale"; from: 1; to: 0.98; duration: Theme.fast }
+        }
+    }
+
+    // Named parts of this item are read from outside it, so it is built at
+    // once rather than deferred.
+    // qmllint disable deferred-property-id
+    background: Item {
+        SoftShadow {
+            anchors.fill: card
+            blur: 40
+            offset: Qt.vector2d(0, 12)
+            radius: card.radius
+            color: Theme.shadow
+        }
+
+        Rectangle {
+            id: card
+
+            anchors.fill: parent
+            radius: Theme.radiusLg
+            color: Theme.surface
+            border.color: Theme.border
+            border.width: Theme.dark ? 1 : 0
+        }
+
+        // The drag handle over the title area; the body and footer lie below it.
+        MouseArea {
+            property point start
+
+            objectName: "dragHandle"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: titleRow.implicitHeight + 28
+            visible: dialog.movable
+            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+            onPressed: mouse => start = Qt.point(mouse.x, mouse.y)
+            onPositionChanged: mouse => {
+                const bounds = dialog.parent
+                if (!pressed || !bounds)
+                    return
+                // The lower bound last: a dialog larger than the window stays at 0.
+                dialog.x = Math.max(0, Math.min(bounds.width - dialog.width, dialog.x + mouse.x - start.x))
+                dialog.y = Math.max(0, Math.min(bounds.height - dialog.height, dialog.y + mouse.y - start.y))
+            }
+        }
+    }
+
+    // Named parts of this item are read from outside it, so it is built at
+    // once rather than deferred.
+    // qmllint disable deferred-property-id
+    contentItem: ColumnLayout {
+        spacing: 0
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
+        Accessible.description: dialog.subtitle
+
+        RowLayout {
+            id: titleRow
+
+            Layout.fillWidth: true
+            Layout.leftMargin: 22
+            Layout.topMargin: 22
+            Layout.rightMargin: 22
+            Layout.bottomMargin: 6
+            spacing: 12
+
+            Rectangle {
+                objectName: "iconTile"
+                visible: dialog.iconName !== ""
+                Layout.alignment: Qt.AlignVCenter
+                implicitWidth: 36
+                implicitHeight: 36
+                radius: 10
+                color: Theme.alpha(dialog.iconTint, 0.12)
+
+                IconImage {
+                    anchors.centerIn: parent
+                    source: dialog.iconName !== "" ? Theme.icon(dialog.iconName) : ""
+                    sourceSize.width: 18
+                    sourceSize.height: 18
+                    color: dialog.iconTint
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 3
+
+                Text {
+                    objectName: "titleText"
+                    Layout.fillWidth: true
+                    text: dialog.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontLg + 1
+                    font.bold: true
+                    font.family: Theme.fontFamily
+                    color: Theme.text
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                }
+
+                Text {
+                    objectName: "subtitleText"
+                    Layout.fillWidth: true
+                    visible: dialog.subtitle !== ""
+                    text: dialog.subtitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontMd
+                    font.family: Theme.fontFamily
+                    color: Theme.textSecondary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Flickable {
+            id: bodyScroll
+
+            // The tallest the body may be: the window less the title row, the
+            // footer bar and 100, so a cut body leaves 20 of overlay above and
+            // below a centred dialog.
+            readonly property real maxHeight: dialog.parent
+                ? Math.max(120, dialog.parent.height - titleRow.implicitHeight - footerBar.implicitHeight - 100)
+                : 100000
+            readonly property bool scrolls: contentHeight > height + 1
+
+            objectName: "bodyScroll"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            Layout.preferredHeight: Math.min(body.implicitHeight, maxHeight)
+            contentWidth: width
+            contentHeight: body.implicitHeight
+            clip: scrolls
+            interactive: scrolls
+            boundsBehavior: Flickable.StopAtBounds
+
+            ScrollBar.vertical: ScrollBar {
+                policy: bodyScroll.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: body
+
+                x: 22
+                width: bodyScroll.width - 44
+                spacing: 12
+            }
+        }
+
+        Rectangle {
+            id: footerBar
+
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            implicitHeight: footerRow.implicitHeight + 28
+            color: Theme.surfaceAlt
+            radius: Theme.radiusLg
+
+            // Squares off the bar's upper corners: only the lower ones follow the card.
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: Theme.radiusLg
+                color: footerBar.color
+            }
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: 1
+                color: Theme.border
+            }
+
+            RowLayout {
+                id: footerRow
+
+                anchors.right: parent.right
+                anchors.rightMargin: 18
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+            }
+        }
+    }
+}

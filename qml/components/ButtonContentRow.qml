@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls.impl
+import Kestrel
+
+// The icon and label of a push button, laid out from the left: a button
+// stretched wider than its content keeps them at its left edge. Without an
+// icon name the icon takes no room and loads no image.
+Row {
+    id: row
+
+    property string iconName
+    property string text
+    property font font
+    property color iconColor
+    property color labelColor
+
+    spacing: 7
+
+    IconImage {
+        anchors.verticalCenter: parent.verticalCenter
+        visible: row.iconName !== ""
+        source: row.iconName !== "" ? Theme.icon(row.iconName) : ""
+        sourceSize.width: 16
+        sourceSize.height: 16
+        color: row.iconColor
+    }
+
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.text
+        textFormat: Text.PlainText
+        font: row.font
+        color: row.labelColor
+    }
+}

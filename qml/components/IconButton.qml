@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
+import Kestrel
+
+// A square button showing one tinted icon. It never takes the keyboard focus,
+// and builds its tool tip only once the pointer has first rested on it.
+AbstractButton {
+    id: control
+
+    property string iconName
+    property string tip
+    property string shortcutText
+    property int size: 32
+    property int iconSize: 18
+    property bool danger: false
+    property color iconColor: !enabled ? Theme.textTertiary
+                              : checked ? Theme.accent
+                              : danger && hovered ? Theme.danger
+                              : hovered ? Theme.text
+                              : Theme.textSecondary
+    property bool tipWanted: false
+
+    implicitWidth: size
+    implicitHeight: size
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    onHoveredChanged: if (hovered) tipWanted = true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tip
+
+    background: Rectangle {
+        radius: Theme.radiusSm + 1
+        color: control.checked ? Theme.accentSoft
+             : control.down ? Theme.pressed
+             : control.hovered ? (control.danger ? Theme.dangerSoft : Theme.hover)
+             : "transparent"
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.fast }
+        }
+    }
+
+    contentItem: Item {
+        IconImage {
+            anchors.centerIn: parent
+            source: control.iconName !== "" ? Theme.icon(control.iconName) : ""
+            sourceSize.width: control.iconSize
+            sourceSize.height: control.iconSize
+            color: control.iconColor
+            scale: control.down ? 0.92 : 1
+
+            Behavior on scale {
+                NumberAnimation { duration: Theme.fast }
+            }
+        }
+    }
+
+    ButtonToolTip {
+        objectName: "tipLoader"
+        button: control
+        active: control.tipWanted && control.tip !== ""
+        shown: control.hovered
+        text: control.tip
+        shortcut: control.shortcutText
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
+import Kestrel
+
+// The toolbar button: an icon with a label, checked for the active tool or
+// mode, with an optional colour bar under the icon. A toolbar row short of
+// room sets squeezed; the label then moves into the tool tip. It never takes
+// the keyboard focus, and builds its tool tip on the first hover.
+AbstractButton {
+    id: control
+
+    property string iconName
+    property string tip
+    property string shortcutText
+    property bool compact: false
+    property color swatch: "transparent"
+    property bool squeezed: false
+    readonly property bool iconOnly: compact || squeezed
+    // What showing the label adds to the width; a squeezed button still
+    // reports it, so the toolbar knows what giving the label back costs.
+    readonly property real labelWidth: text !== "" && !compact ? label.implicitWidth + 13 : 0
+    property bool tipWanted: false
+    readonly property string tipText: tip === "" ? text
+                                      : iconOnly && text !== "" && !compact ? text + " \u2014 " + tip
+                                      : tip
+    readonly property color foreground: !enabled ? Theme.textTertiary : checked ? Theme.accent : Theme.text
+
+    implicitWidth: row.implicitWidth + (iconOnly ? 16 : 22)
+    implicitHeight: 34
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    onHoveredChanged: if (hovered) tipWanted = true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : tip
+    Accessible.description: text !== "" ? tip : ""
+
+    background: Rectangle {
+        radius: 8
+        color: control.checked ? Theme.accentSoft
+             : control.down ? Theme.pressed
+             : control.hovered ? Theme.hover
+             : "transparent"
+        border.width: control.checked ? 1 : 0
+        border.color: Theme.alpha(Theme.accent, 0.25)
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.fast }
+        }
+    }
+
+    // Named parts of this item are read from outside it, so it is built at
+    // once rather than deferred.
+    // qmllint disable deferred-property-id
+    contentItem: Item {
+        Row {
+            id: row
+
+            anchors.centerIn: parent
+            spacing: 7
+
+            Item {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+
+                IconImage {
+                    anchors.centerIn: parent
+                    source: control.iconName !== "" ? Theme.icon(control.iconName) : ""
+                    sourceSize.width: 18
+                    sourceSize.height: 18
+                    color: control.foreground
+                }
+
+                Rectangle {
+                    objectName: "swatchBar"
+                    visible: control.swatch.a > 0
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: -4
+                    height: 3
+                    radius: 1.5
+                    color: control.swatch
+                }
+            }
+
+            Text {
+                id: label
+
+                objectName: "label"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !control.iconOnly && control.text !== ""
+                text: control.text
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontMd
+                font.family: Theme.fontFamily
+                font.weight: control.checked ? Font.DemiBold : Font.Medium
+                color: control.foreground
+            }
+        }
+    }
+
+    ButtonToolTip {
+        objectName: "tipLoader"
+        button: control
+        active: control.tipWanted
+        shown: control.hovered && (control.tip !== "" || control.iconOnly)
+        text: control.tipText
+        shortcut: control.shortcutText
+    }
+}
