@@ -9,14 +9,13 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QtTest>
-#include <dlfcn.h>
 #include <memory>
 
 #include "components/soft_shadow_images.h"
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "tests/scene_graph.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -45,9 +44,7 @@ class PixelsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    // Mesa unloads its GL driver before exit, and LeakSanitizer cannot then
-    // name (or be told to ignore) the driver's own one-time allocations.
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    keepGlDriverLoaded();
     ProgramObject<AppController>::set(&m_app);
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   }
@@ -175,13 +172,8 @@ private:
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
       return {};
-    const auto expected = qgetenv("KESTREL_SCENE_GRAPH") == "opengl" ? QSGRendererInterface::OpenGL
-                                                                       : QSGRendererInterface::Software;
-    const auto api = window->rendererInterface()->graphicsApi();
-    if (api != expected) {
-      qWarning("drawn by scene graph %d, not %d", int(api), int(expected));
+    if (!drawnByExpectedSceneGraph(window))
       return {};
-    }
     return window->grabWindow().convertToFormat(QImage::Format_RGB32);
   }
 
