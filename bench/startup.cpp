@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "median.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,14 +35,6 @@ constexpr auto kRunLimit = std::chrono::seconds(20);
 
 double msSince(Clock::time_point start, Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(t - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty())
-    return -1;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Starts Xvfb on a display it picks itself; returns the display name.
