@@ -45,6 +45,8 @@ const std::map<QString, QString> kDelegates = {
     {QStringLiteral("IconButton"), QStringLiteral(R"(IconButton { iconName: "zoom-in"; tip: "Zoom in " + index; shortcutText: "Ctrl++" })")},
     {QStringLiteral("ToolButton2"), QStringLiteral(R"(ToolButton2 { iconName: "pen"; text: "Pen " + index; tip: "Draw freehand" })")},
     {QStringLiteral("Button"), QStringLiteral(R"(Button { text: "Zoom " + index })")},
+    // Not a floor but context: a Basic Button that also draws a tinted icon.
+    {QStringLiteral("Button+icon"), QStringLiteral(R"(Button { text: "Zoom " + index; icon.source: Theme.icon("zoom-in"); icon.color: Theme.textSecondary })")},
 };
 
 long residentKiB() {
