@@ -106,6 +106,37 @@ Item {
             tryCompare(dialog, "y", 170)
         }
 
+        function test_height_limit_data() {
+            return [
+                { tag: "low window keeps 120", parentHeight: 300, limit: 120, shown: 120 },
+                { tag: "no parent, no limit", parentHeight: -1, limit: 100000 }
+            ]
+        }
+
+        function test_height_limit(data) {
+            const host = data.parentHeight > 0
+                ? createTemporaryQmlObject("import QtQuick; Item { width: 800; height: " + data.parentHeight + " }", root)
+                : null
+            const dialog = createTemporaryObject(dialogComponent, root, { bodyHeight: 1000 })
+            dialog.parent = host
+            const scroll = scrollOf(dialog)
+            compare(scroll.maxHeight, data.limit)
+            if (!host)
+                return
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(scroll.height, data.shown)
+            compare(dialog.height, 60 + 36 + data.shown + 64, "taller than its window")
+            verify(scroll.scrolls)
+        }
+
+        function test_long_texts() {
+            const words = "A title far too long for one line of a dialog four hundred and forty pixels wide"
+            const dialog = opened({ title: words, subtitle: words + ", which the subtitle wraps over several lines" })
+            verify(findChild(dialog.contentItem, "titleText").truncated)
+            verify(findChild(dialog.contentItem, "subtitleText").lineCount > 1)
+        }
+
         function test_title_row_data() {
             return [
                 { tag: "icon, no subtitle", icon: "save", subtitle: "", height: 36, titleX: 22 + 36 + 12 },

@@ -28,6 +28,15 @@ Item {
     }
 
     Component {
+        id: cascading
+
+        AppMenu {
+            AppMenuItem { text: "Copy" }
+            AppMenu { title: "More" }
+        }
+    }
+
+    Component {
         id: itemComponent
 
         AppMenuItem {
@@ -141,6 +150,20 @@ Item {
             sameColour(findChild(entry, "entryLabel").color, data.label(), "label")
             sameColour(entry.background.color, data.back(), "background")
             compare(entry.Accessible.name, "Entry")
+        }
+
+        // A sub-menu's entry is made by the menu's delegate: an AppMenuItem
+        // with the arrow 8 from its right edge.
+        function test_sub_menu_entry_shows_the_arrow() {
+            const menu = createTemporaryObject(cascading, root)
+            menu.popup(20, 20)
+            tryCompare(menu, "opened", true)
+            const plain = menu.itemAt(0), more = menu.itemAt(1)
+            compare(more.text, "More")
+            verify(more.arrow.visible)
+            compare(more.arrow.x, more.width - 14 - 8)
+            verify(!plain.arrow.visible)
+            compare(more.height, 32)
         }
 
         function test_shadowed_panel_follows_the_theme() {

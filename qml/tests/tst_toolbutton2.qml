@@ -137,6 +137,12 @@ Item {
             compare(button.background.border.width, data.border)
         }
 
+        function test_click_never_checks() {
+            const button = createTemporaryObject(toolButton, root, { text: "Pen" })
+            mouseClick(button)
+            verify(!button.checked)
+        }
+
         function test_swatch_bar_data() {
             return [
                 { tag: "transparent", swatch: "transparent", shown: false },
