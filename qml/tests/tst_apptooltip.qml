@@ -101,13 +101,16 @@ Item {
             sameColour(tip.contentItem.children[0].color, "#F4F5F8", "text in the dark theme")
         }
 
+        // A caller's own delay holds for its tool tip alone: shown together,
+        // the one at the default delay opens long before the slow one.
         function test_waits_its_own_delay() {
             const owner = createTemporaryObject(anchorItem, root)
-            const tip = createTemporaryObject(toolTip, owner, { parent: owner, delay: 900 })
-            tip.visible = true
-            wait(450)
-            verify(!tip.opened, "not open after the default delay")
-            tryCompare(tip, "opened", true, 2000)
+            const quick = createTemporaryObject(toolTip, owner, { parent: owner })
+            const slow = createTemporaryObject(toolTip, owner, { parent: owner, delay: 5000 })
+            slow.visible = true
+            quick.visible = true
+            tryCompare(quick, "opened", true, 3000)
+            verify(!slow.opened)
         }
 
         function test_text_is_plain() {

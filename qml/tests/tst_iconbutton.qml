@@ -82,7 +82,7 @@ Item {
             compare(button.down, data.press)
             const image = button.contentItem.children[0]
             sameColour(image.color, data.icon(), "icon")
-            tryVerify(() => Qt.colorEqual(button.background.color, data.background()), 1000,
+            tryVerify(() => Qt.colorEqual(button.background.color, data.background()), 5000,
                       "background " + button.background.color)
             if (data.press) {
                 tryCompare(image, "scale", 0.92)

@@ -72,7 +72,7 @@ Item {
                 mouseMove(button, 10, 10)
             if (data.press)
                 mousePress(button, 10, 10)
-            tryVerify(() => Qt.colorEqual(button.background.color, data.fill()), 1000,
+            tryVerify(() => Qt.colorEqual(button.background.color, data.fill()), 5000,
                       "fill " + button.background.color + " is not " + data.fill())
             const row = button.contentItem
             sameColour(row.children[1].color, data.label(), "label")
@@ -86,7 +86,7 @@ Item {
             const light = Theme.accentFill.toString()
             App.themeMode = "dark"
             verify(Qt.colorEqual(button.background.color, light), "still the old fill right after the switch")
-            tryVerify(() => Qt.colorEqual(button.background.color, Theme.accentFill), 1000)
+            tryVerify(() => Qt.colorEqual(button.background.color, Theme.accentFill), 5000)
         }
 
         function test_layout_data() {

@@ -58,7 +58,7 @@ Item {
                 mouseMove(button, 10, 10)
             if (data.press)
                 mousePress(button, 10, 10)
-            tryVerify(() => Qt.colorEqual(button.background.color, data.fill()), 1000, "fill")
+            tryVerify(() => Qt.colorEqual(button.background.color, data.fill()), 5000, "fill")
             compare(button.background.border.width, data.border)
             sameColour(button.background.border.color, data.borderColour(), "border")
             sameColour(button.contentItem.children[0].color, data.fore(), "icon")

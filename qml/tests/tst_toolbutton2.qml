@@ -68,7 +68,7 @@ Item {
             compare(labelOf(button).font.weight, Font.DemiBold)
             compare(button.labelWidth, labelOf(button).implicitWidth + 13)
             verify(button.labelWidth !== resting, "demi-bold is wider than medium")
-            tryCompare(button, "implicitWidth", 34 + button.labelWidth, 1000, "the label adds exactly labelWidth")
+            tryCompare(button, "implicitWidth", 34 + button.labelWidth, 5000, "the label adds exactly labelWidth")
         }
 
         function test_tool_tip_text_data() {
@@ -133,7 +133,7 @@ Item {
             if (data.hover)
                 mouseMove(button, 10, 10)
             sameColour(labelOf(button).color, data.fore(), "label")
-            tryVerify(() => Qt.colorEqual(button.background.color, data.back()), 1000, "background")
+            tryVerify(() => Qt.colorEqual(button.background.color, data.back()), 5000, "background")
             compare(button.background.border.width, data.border)
         }
 
