@@ -21,6 +21,11 @@ qt_add_qml_module(kestrel_qml
     qml/Main.qml
     qml/Theme.qml
     qml/components/SoftShadow.qml
+    # Colour, text, switch, number and list controls
+    qml/components/AppSlider.qml
+    qml/components/AppSpinBox.qml
+    qml/components/AppSwitch.qml
+    qml/components/AppTextField.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
