@@ -22,6 +22,7 @@ qt_add_qml_module(kestrel_qml
     qml/Theme.qml
     qml/components/SoftShadow.qml
     # Colour, text, switch, number and list controls
+    qml/components/AppComboBox.qml
     qml/components/AppSlider.qml
     qml/components/AppSpinBox.qml
     qml/components/AppSwitch.qml
