@@ -27,6 +27,8 @@ qt_add_qml_module(kestrel_qml
     qml/components/AppSpinBox.qml
     qml/components/AppSwitch.qml
     qml/components/AppTextField.qml
+    qml/components/ColorPickerPopup.qml
+    qml/components/ColorSwatchRow.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
