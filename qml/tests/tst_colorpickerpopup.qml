@@ -121,6 +121,24 @@ Item {
             compare(picker.recent, data.recent)
         }
 
+        function test_every_close_remembers_data() {
+            return [
+                { tag: "close()", close: p => p.close() },
+                { tag: "Escape in the hex field", close: p => { part(p, "hex").forceActiveFocus(); keyClick(Qt.Key_Escape) } },
+                { tag: "press outside", close: p => mouseClick(root, 590, 490) }
+            ]
+        }
+
+        // Whatever closes it, the colour in use goes first into recent.
+        function test_every_close_remembers(data) {
+            const picker = makePicker()
+            picker.openFor("#0EA5E9")
+            tryCompare(picker, "opened", true)
+            data.close(picker)
+            tryCompare(picker, "visible", false)
+            compare(picker.recent, ["#0ea5e9"])
+        }
+
         function test_swatch_list_data() {
             return [
                 { tag: "no recent", recent: [], shown: Theme.inkColors },
