@@ -83,6 +83,10 @@ ComboBox {
         contentItem: ListView {
             objectName: "rows"
             clip: true
+            // Rows are built only as they come into view: each may load a
+            // font family, and a font list's first open built twice the
+            // rows it showed.
+            cacheBuffer: 0
             implicitHeight: contentHeight
             model: control.popup.visible ? control.delegateModel : null
             currentIndex: control.highlightedIndex
