@@ -12,24 +12,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "components/tests/item_search.h"
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
-
-namespace {
-
-QQuickItem* findAccessible(QQuickItem* item, const QString& name) {
-  if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item))
-    if (a->text(QAccessible::Name) == name)
-      return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = findAccessible(child, name))
-      return found;
-  return nullptr;
-}
-
-}  // namespace
 
 class ControlsAccessibleTest : public QObject {
   Q_OBJECT
@@ -79,7 +66,11 @@ private slots:
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QQuickItem* item = nullptr;
-    QTRY_VERIFY((item = findAccessible(window.contentItem(), name)));
+    auto named = [&](QQuickItem* i) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(i);
+      return a && a->text(QAccessible::Name) == name;
+    };
+    QTRY_VERIFY((item = findItemWhere(window.contentItem(), named)));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
     if (role >= 0)
       QCOMPARE(int(accessible->role()), role);

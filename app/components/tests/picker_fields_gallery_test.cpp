@@ -25,6 +25,7 @@
 #include <dlfcn.h>
 #include <memory>
 
+#include "components/tests/item_search.h"
 #include "shell/app_controller.h"
 #include "shell/interface_font.h"
 #include "shell/program_object.h"
@@ -83,15 +84,6 @@ Difference difference(const QImage& drawn, const QImage& reference) {
   return result;
 }
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name)
-    return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = findItem(child, name))
-      return found;
-  return nullptr;
-}
-
 }  // namespace
 
 class PickerFieldsGalleryTest : public QObject {
@@ -147,8 +139,9 @@ private slots:
       for (const QVariant& candidate : shown->property("interactions").toList())
         if (candidate.toMap().value(QStringLiteral("name")).toString() == interaction)
           entry = candidate.toMap();
-      QQuickItem* item = findItem(m_window->contentItem(), entry.value(QStringLiteral("item")).toString());
-      QVERIFY2(item, qPrintable(entry.value(QStringLiteral("item")).toString()));
+      const QString itemName = entry.value(QStringLiteral("item")).toString();
+      QQuickItem* item = findItemWhere(m_window->contentItem(), [&](QQuickItem* i) { return i->objectName() == itemName; });
+      QVERIFY2(item, qPrintable(itemName));
       const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
       // At the item's centre, or at the point "at" in its own coordinates.
       const QVariantList at = entry.value(QStringLiteral("at")).toList();
