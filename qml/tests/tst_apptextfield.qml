@@ -94,8 +94,8 @@ Item {
         function test_focus_fades_the_border() {
             const field = createTemporaryObject(fieldComponent, root)
             field.forceActiveFocus()
-            wait(Theme.fast / 3)
-            verify(!Qt.colorEqual(field.background.border.color, Theme.accent), "still fading")
+            // The animation starts from the resting colour on its next tick.
+            verify(Qt.colorEqual(field.background.border.color, Theme.border), "fades, not jumps")
             tryVerify(() => Qt.colorEqual(field.background.border.color, Theme.accent), 1000)
         }
 
