@@ -34,6 +34,14 @@ qt_add_qml_module(kestrel_qml
     qml/components/SecondaryButton.qml
     qml/components/SectionLabel.qml
     qml/components/ToolButton2.qml
+    # Colour, text, switch, number and list controls
+    qml/components/AppComboBox.qml
+    qml/components/AppSlider.qml
+    qml/components/AppSpinBox.qml
+    qml/components/AppSwitch.qml
+    qml/components/AppTextField.qml
+    qml/components/ColorPickerPopup.qml
+    qml/components/ColorSwatchRow.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h

@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QtTest>
 
 #include "shell/interface_font.h"
@@ -36,6 +37,24 @@ private slots:
     const QFontInfo info(font);
     QCOMPARE(info.family(), QStringLiteral("Pretendard"));
     QCOMPARE(info.styleName(), style);
+  }
+
+  // Characters the shared controls draw in the interface font: the spin box's
+  // minus sign (not the hyphen-minus), the tool tip's em dash, Korean labels.
+  void coversTheControlsCharacters_data() {
+    QTest::addColumn<int>("codePoint");
+    QTest::newRow("minus sign") << 0x2212;
+    QTest::newRow("em dash") << 0x2014;
+    QTest::newRow("plus sign") << int('+');
+    QTest::newRow("hangul syllable") << 0xD55C;
+  }
+
+  void coversTheControlsCharacters() {
+    QFETCH(int, codePoint);
+    const QRawFont raw = QRawFont::fromFont(m_font);
+    QVERIFY(raw.isValid());
+    QCOMPARE(raw.familyName().toLower(), QStringLiteral("pretendard"));
+    QVERIFY(raw.supportsCharacter(char32_t(codePoint)));
   }
 
 private:
