@@ -1,0 +1,61 @@
+#pragma once
+// A one-reply-per-connection HTTP server on the loopback address for tests:
+// it records each request's head and answers with the reply it was given,
+// after an optional delay.
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+class TestHttpServer : public QTcpServer {
+public:
+  struct Reply {
+    QByteArray status = "200 OK";
+    QByteArray headers;  // extra header lines, each ending in \r\n
+    QByteArray body;
+    int delayMs = 0;
+  };
+
+  TestHttpServer() {
+    listen(QHostAddress::LocalHost);
+    connect(this, &QTcpServer::newConnection, this, &TestHttpServer::accept);
+  }
+
+  QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(serverPort()); }
+  void setReply(const Reply& reply) { m_reply = reply; }
+  // Request heads in arrival order, each up to its blank line.
+  const QList<QByteArray>& requests() const { return m_requests; }
+
+private:
+  void accept() {
+    while (QTcpSocket* socket = nextPendingConnection()) {
+      auto* received = new QByteArray;
+      connect(socket, &QObject::destroyed, socket, [received] { delete received; });
+      connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+        *received += socket->readAll();
+        const qsizetype end = received->indexOf("\r\n\r\n");
+        if (end < 0 || received->isEmpty())
+          return;
+        m_requests.append(received->left(end));
+        received->clear();
+        const Reply reply = m_reply;
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(reply.delayMs, socket, [guard, reply] {
+          if (!guard)
+            return;
+          guard->write("HTTP/1.1 " + reply.status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                       QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n" + reply.headers + "\r\n" +
+                       reply.body);
+          guard->disconnectFromHost();
+        });
+      });
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  }
+
+  Reply m_reply;
+  QList<QByteArray> m_requests;
+};
