@@ -5,14 +5,20 @@
 
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QtTest>
 #include <memory>
 
+#include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<QObject>)
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
 
@@ -122,6 +128,27 @@ private slots:
     chrome.setCaptionHeight(48);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(chrome.property("captionHeight").toInt(), 48);
+  }
+
+  // QML reaches the objects the program made through the module's singletons.
+  void singletons() {
+    UpdateChecker updater(QStringLiteral("0.11.9"));
+    WindowChrome chrome;
+    ProgramObject<UpdateChecker>::set(&updater);
+    ProgramObject<WindowChrome>::set(&chrome);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport Kestrel\nQtObject {\n"
+                      "  property string version: Updater.currentVersion\n"
+                      "  property int caption: Chrome.captionHeight\n}\n",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QCOMPARE(object->property("version").toString(), QStringLiteral("0.11.9"));
+    chrome.setCaptionHeight(52);
+    QCOMPARE(object->property("caption").toInt(), 52);
+    QCOMPARE(engine.singletonInstance<UpdateChecker*>(qmlTypeId("Kestrel", 1, 0, "Updater")), &updater);
   }
 };
 
