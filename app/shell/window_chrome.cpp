@@ -219,8 +219,11 @@ bool WindowChrome::moved(QMouseEvent* event) {
     }
     return true;
   }
-  if (event->buttons() == Qt::NoButton)
-    showResizeCursor(resizeEdgesAt(event->position()));
+  if (event->buttons() == Qt::NoButton) {
+    // After Qt Quick has set the cursor of the item under the pointer.
+    const Qt::Edges edges = resizeEdgesAt(event->position());
+    QMetaObject::invokeMethod(this, [this, edges] { showResizeCursor(edges); }, Qt::QueuedConnection);
+  }
   return false;
 }
 

@@ -152,6 +152,38 @@ private slots:
     QCOMPARE(int(m_chrome.hitTestAt(point)), hit);
   }
 
+  void resizeZones_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("edges");
+    QTest::addColumn<int>("cursor");
+    const int none = 0;
+    QTest::newRow("left, 3 pixels in") << QPoint(3, 300) << int(Qt::LeftEdge) << int(Qt::SizeHorCursor);
+    QTest::newRow("just past the left zone") << QPoint(8, 300) << none << int(Qt::ArrowCursor);
+    QTest::newRow("right zone's first pixel") << QPoint(792, 300) << int(Qt::RightEdge) << int(Qt::SizeHorCursor);
+    QTest::newRow("just before the right zone") << QPoint(791, 300) << none << int(Qt::ArrowCursor);
+    QTest::newRow("top, over the caption") << QPoint(400, 7) << int(Qt::TopEdge) << int(Qt::SizeVerCursor);
+    QTest::newRow("caption below the top zone") << QPoint(400, 8) << none << int(Qt::ArrowCursor);
+    QTest::newRow("bottom") << QPoint(400, 595) << int(Qt::BottomEdge) << int(Qt::SizeVerCursor);
+    QTest::newRow("top-left") << QPoint(3, 3) << int(Qt::TopEdge | Qt::LeftEdge) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top-right") << QPoint(796, 3) << int(Qt::TopEdge | Qt::RightEdge) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("bottom-left") << QPoint(3, 596) << int(Qt::BottomEdge | Qt::LeftEdge) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("bottom-right") << QPoint(797, 597) << int(Qt::BottomEdge | Qt::RightEdge) << int(Qt::SizeFDiagCursor);
+  }
+
+  // The zones inside the edges of a normal window, and the pointer's shape
+  // over them (a maximised window has none: see the drags).
+  void resizeZones() {
+    QFETCH(QPoint, point);
+    QFETCH(int, edges);
+    QFETCH(int, cursor);
+    m_chrome.restorePlacement(QStringLiteral("100,100,900,700,0"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
+    QCOMPARE(int(m_chrome.resizeEdgesAt(point)), edges);
+    xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(onScreen(m_window, point)));
+    QTRY_COMPARE(int(m_window->cursor().shape()), cursor);
+  }
+
   void restorePlacement_data() {
     QTest::addColumn<QString>("placement");
     QTest::addColumn<QRect>("normal");  // null: Qt's choice
