@@ -81,6 +81,9 @@ void UpdateChecker::check(bool manual) {
   m_reply = m_network->get(request);
   connect(m_reply, &QNetworkReply::readyRead, this, &UpdateChecker::readBody);
   connect(m_reply, &QNetworkReply::finished, this, [this, manual] { onReplyFinished(manual); });
+  // The transfer time-out only notices a silent server; a reply that keeps
+  // trickling in is ended at the same time after the request.
+  QTimer::singleShot(m_transferTimeoutMs, m_reply, &QNetworkReply::abort);
   m_error.clear();
   emit changed();
 }

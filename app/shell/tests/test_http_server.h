@@ -17,6 +17,7 @@ public:
     QByteArray headers;  // extra header lines, each ending in \r\n
     QByteArray body;
     int delayMs = 0;
+    int trickleMs = 0;  // when set, the body goes out a byte at a time this often
   };
 
   TestHttpServer() {
@@ -47,13 +48,31 @@ private:
           if (!guard)
             return;
           guard->write("HTTP/1.1 " + reply.status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                       QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n" + reply.headers + "\r\n" +
-                       reply.body);
-          guard->disconnectFromHost();
+                       QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n" + reply.headers + "\r\n");
+          if (reply.trickleMs)
+            trickle(guard, reply.body, reply.trickleMs);
+          else
+            finish(guard, reply.body);
         });
       });
       connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
+  }
+
+  static void finish(QTcpSocket* socket, const QByteArray& rest) {
+    socket->write(rest);
+    socket->disconnectFromHost();
+  }
+
+  static void trickle(QPointer<QTcpSocket> socket, QByteArray rest, int everyMs) {
+    if (!socket)
+      return;
+    if (rest.size() <= 1) {
+      finish(socket, rest);
+      return;
+    }
+    socket->write(rest.left(1));
+    QTimer::singleShot(everyMs, socket, [socket, rest, everyMs] { trickle(socket, rest.mid(1), everyMs); });
   }
 
   Reply m_reply;

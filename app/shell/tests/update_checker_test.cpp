@@ -82,7 +82,7 @@ private slots:
   void replies_data() {
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("delayMs");  // below 0: a byte every -delayMs
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("available");
     QTest::addColumn<QString>("latest");
@@ -113,6 +113,8 @@ private slots:
                                   << "";
     QTest::newRow("past the time-out") << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << 1500
                                        << kConnectFailed << false << "" << "";
+    QTest::newRow("trickling past the time-out") << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << -50
+                                                 << kConnectFailed << false << "" << "";
     QTest::newRow("64 KiB reply is read") << ok << paddedReply(64 * 1024) << 0 << "" << true << "0.12.0"
                                           << QString(64 * 1024 - 37, QLatin1Char('n'));
     QTest::newRow("65 KiB reply is refused") << ok << paddedReply(65 * 1024) << 0 << kReadFailed << false << ""
@@ -127,7 +129,7 @@ private slots:
     QFETCH(bool, available);
     QFETCH(QString, latest);
     QFETCH(QString, notes);
-    m_server.setReply({status, {}, body, delayMs});
+    m_server.setReply({status, {}, body, qMax(delayMs, 0), qMax(-delayMs, 0)});
     UpdateChecker checker(kVersion);
     checker.setTransferTimeout(delayMs ? 300 : UpdateChecker::kDefaultTransferTimeoutMs);
     QSignalSpy finished(&checker, &UpdateChecker::finished);
