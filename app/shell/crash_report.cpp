@@ -3,7 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 #include <ctime>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -175,7 +175,24 @@ const char* signalName(int signal) {
   }
 }
 
-void onFatalSignal(int signal, siginfo_t*, void* context) {
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+struct sigaction g_previous[std::size(kFatalSignals)];
+
+// Hands the signal back to whoever had it before: a sanitizer's handler, or
+// the default action.
+void restorePrevious(int signal) {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (kFatalSignals[i] != signal)
+      continue;
+    struct sigaction previous = g_previous[i];
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
+      previous.sa_handler = SIG_DFL;  // an ignored fault would only repeat
+    sigaction(signal, &previous, nullptr);
+    return;
+  }
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void* context) {
   static volatile sig_atomic_t entered = 0;
   if (!entered) {
     entered = 1;
@@ -189,9 +206,12 @@ void onFatalSignal(int signal, siginfo_t*, void* context) {
       write(text, instructionPointer(context), context);
     }
   }
-  // The handler was reset on entry: the signal raised again ends the
-  // process as it would have without the log.
-  raise(signal);
+  restorePrevious(signal);
+  // A fault returns to its instruction, which faults again under the
+  // previous handler with its own context (and core dump); a sent or
+  // raised signal (abort) is raised again.
+  if (signal == SIGABRT || !info || info->si_code <= 0)
+    raise(signal);
 }
 
 }  // namespace
@@ -240,10 +260,10 @@ void installSignalHandlers() {
 
   struct sigaction action {};
   action.sa_sigaction = onFatalSignal;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-    sigaction(signal, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &action, &g_previous[i]);
 }
 
 }  // namespace crash_report

@@ -23,8 +23,8 @@ extern char** environ;
 
 namespace {
 
-// Runs the child to its end; the signal that ended it, or 0 with a normal exit.
-int runChild(const QByteArray& mode, const QString& folder, const QString& appName) {
+// Runs the child to its end: "signal N" or "exit N".
+QString runChild(const QByteArray& mode, const QString& folder, const QString& appName) {
   const QByteArray program = KESTREL_CRASH_CHILD;
   const QByteArray folderArg = QFile::encodeName(folder);
   const QByteArray appArg = appName.toLocal8Bit();
@@ -38,12 +38,12 @@ int runChild(const QByteArray& mode, const QString& folder, const QString& appNa
   const int spawned = posix_spawn(&pid, program.constData(), &quiet, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&quiet);
   if (spawned != 0)
-    return -1;
+    return QStringLiteral("not started");
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFSIGNALED(status))
-    return WTERMSIG(status);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+    return QStringLiteral("signal %1").arg(WTERMSIG(status));
+  return QStringLiteral("exit %1").arg(WEXITSTATUS(status));
 }
 
 QString functionAt(const QString& offset) {
@@ -70,29 +70,31 @@ private slots:
   void crashes_data() {
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QString>("appName");
-    QTest::addColumn<int>("death");
+    QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("hasPlace");
     QTest::addColumn<bool>("hasStack");
-    QTest::newRow("null write") << QByteArray("segv") << "Kestrel" << int(SIGSEGV)
-                                << "signal 11 (SIGSEGV)" << true << true;
-    QTest::newRow("abort") << QByteArray("abort") << "Kestrel" << int(SIGABRT)
-                           << "abort (qFatal or std::terminate)" << false << false;
-    QTest::newRow("test report of a scripted run") << QByteArray("report") << "Kestrel-SelfTest" << 0
+    QTest::newRow("null write") << QByteArray("segv") << "Kestrel" << "signal 11" << "signal 11 (SIGSEGV)" << true
+                                << true;
+    QTest::newRow("null write, handed on to the earlier handler")
+        << QByteArray("chained") << "Kestrel" << "exit 42" << "signal 11 (SIGSEGV)" << true << true;
+    QTest::newRow("abort") << QByteArray("abort") << "Kestrel" << "signal 6" << "abort (qFatal or std::terminate)"
+                           << false << false;
+    QTest::newRow("test report of a scripted run") << QByteArray("report") << "Kestrel-SelfTest" << "exit 0"
                                                    << "test report" << true << false;
   }
 
   void crashes() {
     QFETCH(QByteArray, mode);
     QFETCH(QString, appName);
-    QFETCH(int, death);
+    QFETCH(QString, end);
     QFETCH(QString, reason);
     QFETCH(bool, hasPlace);
     QFETCH(bool, hasStack);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Kestrel"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    QCOMPARE(runChild(mode, folder, appName), death);
+    QCOMPARE(runChild(mode, folder, appName), end);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     const QString name = appName == QLatin1String("Kestrel") ? QStringLiteral("crash.log") : appName + "-crash.log";
@@ -120,7 +122,7 @@ private slots:
       QVERIFY2(at.hasMatch(), qPrintable(lines.value(next - 1)));
       place = at.captured(1);
       const QString function = functionAt(QStringLiteral("0x") + place);
-      QCOMPARE(function, mode == "segv" ? QStringLiteral("kestrelCrashHere") : QStringLiteral("CrashLog::writeTestReport()"));
+      QCOMPARE(function, mode == "report" ? QStringLiteral("CrashLog::writeTestReport()") : QStringLiteral("kestrelCrashHere"));
     }
     QCOMPARE(lines.mid(next, 2), (QStringList{QString(), QStringLiteral("last messages:")}));
     next += 2;
@@ -154,7 +156,7 @@ private slots:
     QSettings().remove(QStringLiteral("crashLogSeen"));
     QCOMPARE(CrashLog::takePendingCrashLog(), QString());
     const QString folder = CrashLog::defaultFolder();
-    QCOMPARE(runChild("abort", folder, QStringLiteral("Kestrel")), int(SIGABRT));
+    QCOMPARE(runChild("abort", folder, QStringLiteral("Kestrel")), QStringLiteral("signal 6"));
     const QString path = QDir(folder).absoluteFilePath(QStringLiteral("crash.log"));
     QCOMPARE(CrashLog::takePendingCrashLog(), path);
     QCOMPARE(CrashLog::takePendingCrashLog(), QString());
