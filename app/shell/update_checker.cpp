@@ -32,7 +32,7 @@ QUrl endpointFrom(const QString& server) {
 }  // namespace
 
 UpdateChecker::UpdateChecker(const QString& currentVersion, QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_currentVersion(currentVersion) {
+    : QObject(parent), m_currentVersion(currentVersion) {
   const QSettings settings;
   m_endpoint = endpointFrom(settings.value(QStringLiteral("updateServer")).toString());
   const QUrl site(settings.value(QStringLiteral("updateSite")).toString().trimmed());
@@ -78,6 +78,9 @@ void UpdateChecker::check(bool manual) {
 
   m_body.clear();
   m_bodyTooLarge = false;
+  // Made at the first check, not at start-up.
+  if (!m_network)
+    m_network = new QNetworkAccessManager(this);
   m_reply = m_network->get(request);
   connect(m_reply, &QNetworkReply::readyRead, this, &UpdateChecker::readBody);
   connect(m_reply, &QNetworkReply::finished, this, [this, manual] { onReplyFinished(manual); });

@@ -75,7 +75,7 @@ private:
   void handleReply(const QByteArray& body, const QString& transportError, bool manual);
   bool acceptsLink(const QUrl& url) const;
 
-  QNetworkAccessManager* m_network;
+  QNetworkAccessManager* m_network = nullptr;
   QNetworkReply* m_reply = nullptr;
   QByteArray m_body;
   bool m_bodyTooLarge = false;
