@@ -73,9 +73,9 @@ bool CrashLog::install(const QString& folder) {
   if (QDir().mkpath(folder))
     s.folderFd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   copyUtf8(s.fileName, sizeof s.fileName, QFile::encodeName(fileName()));
-  const QString header = QStringLiteral("Kestrel %1 · %2 (%3)")
-                             .arg(QCoreApplication::applicationVersion(), QSysInfo::prettyProductName(),
-                                  QSysInfo::kernelVersion());
+  const QString header =
+      QStringLiteral("Kestrel %1 · %2 (%3)")
+          .arg(QCoreApplication::applicationVersion(), QSysInfo::prettyProductName(), QSysInfo::kernelVersion());
   copyUtf8(s.header, sizeof s.header, header.toUtf8());
   s.utcOffsetSeconds = localUtcOffsetSeconds();
   g_previousHandler = qInstallMessageHandler(recordMessage);

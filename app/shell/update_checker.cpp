@@ -121,7 +121,8 @@ void UpdateChecker::handleReply(const QByteArray& body, const QString& transport
   const QJsonObject reply = QJsonDocument::fromJson(body).object();
   const QString latest = reply.value(QStringLiteral("latestVersion")).toString();
   if (!transportError.isEmpty() || latest.isEmpty()) {
-    m_error = transportError.isEmpty() ? tr("업데이트 정보를 읽지 못했습니다.") : tr("업데이트 서버에 연결하지 못했습니다.");
+    m_error =
+        transportError.isEmpty() ? tr("업데이트 정보를 읽지 못했습니다.") : tr("업데이트 서버에 연결하지 못했습니다.");
     emit changed();
     emit finished(manual);
     return;

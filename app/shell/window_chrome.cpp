@@ -101,7 +101,8 @@ void WindowChrome::setFullScreen(bool on) {
 QString WindowChrome::placement() const {
   if (!m_window)
     return {};
-  const bool normalNow = !(m_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+  const bool normalNow =
+      !(m_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
   WindowPlacement placement;
   placement.normal = normalNow ? m_window->geometry() : m_normalGeometry;
   placement.maximized = (m_window->windowStates() & Qt::WindowMaximized) ||
@@ -213,7 +214,8 @@ bool WindowChrome::moved(QMouseEvent* event) {
       m_captionPressed = false;
       return false;
     }
-    if ((event->position() - m_captionPressPoint).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
+    if ((event->position() - m_captionPressPoint).manhattanLength() >=
+        QGuiApplication::styleHints()->startDragDistance()) {
       m_captionPressed = false;
       m_window->startSystemMove();
     }
@@ -222,7 +224,8 @@ bool WindowChrome::moved(QMouseEvent* event) {
   if (event->buttons() == Qt::NoButton) {
     // After Qt Quick has set the cursor of the item under the pointer.
     const Qt::Edges edges = resizeEdgesAt(event->position());
-    QMetaObject::invokeMethod(this, [this, edges] { showResizeCursor(edges); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, edges] { showResizeCursor(edges); }, Qt::QueuedConnection);
   }
   return false;
 }

@@ -7,8 +7,8 @@
 // place (QML's singleton Chrome).
 //
 // QML items mark themselves with two properties of their own:
-// `chromeCaption` (the item is part of the caption: empty parts of the title
-// bar, its drag gap) and `chromeMaxButton` (the maximise button).
+// `chromeCaption` (the item belongs to the caption: the title bar's empty
+// stretches, its drag gap) and `chromeMaxButton` (the maximise button).
 
 #include <QObject>
 #include <QPointF>
@@ -65,7 +65,7 @@ public:
   // What the point (window coordinates, logical pixels) is to the frame,
   // from the items under it. Client without an attached window.
   NcHit hitTestAt(QPointF point) const;
-  // The topmost item under the point (window coordinates) that takes part
+  // The topmost item under the point (window coordinates) that counts
   // in the test: one that takes mouse buttons or marks itself for the
   // frame. Plain decorations are transparent to it.
   static QQuickItem* itemAt(QQuickItem* item, QPointF point);
@@ -91,7 +91,7 @@ private:
   void rememberNormalGeometry();
 
   // Held as a QWindow: the window's own destruction still sends it events
-  // after its Qt Quick part is gone.
+  // after its Qt Quick layer is gone.
   QPointer<QWindow> m_window;
   int m_captionHeight = 40;
   bool m_maximizedSeen = false;

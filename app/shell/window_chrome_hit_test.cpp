@@ -1,4 +1,4 @@
-// Which part of the window a point is: a resize border, the caption, the
+// What a point of the window is: a resize border, the caption, the
 // maximise button or the interface's own area.
 
 #include <QQuickItem>

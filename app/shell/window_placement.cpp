@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kMinWidth = 300;
 constexpr int kMinHeight = 200;
-// The part of the saved title strip that must stay reachable: the strip's
+// The stretch of the saved title strip that must stay reachable: the strip's
 // top 40 pixels without 40 at either end.
 constexpr int kStripInset = 40;
 constexpr int kStripHeight = 40;
@@ -24,13 +24,13 @@ QString formatPlacement(const WindowPlacement& placement) {
 }
 
 std::optional<WindowPlacement> parsePlacement(const QString& text, const QList<QRect>& screens) {
-  const QStringList parts = text.split(QLatin1Char(','));
-  if (parts.size() != 5)
+  const QStringList fields = text.split(QLatin1Char(','));
+  if (fields.size() != 5)
     return std::nullopt;
-  const int left = parts[0].trimmed().toInt();
-  const int top = parts[1].trimmed().toInt();
-  const int right = parts[2].trimmed().toInt();
-  const int bottom = parts[3].trimmed().toInt();
+  const int left = fields[0].trimmed().toInt();
+  const int top = fields[1].trimmed().toInt();
+  const int right = fields[2].trimmed().toInt();
+  const int bottom = fields[3].trimmed().toInt();
   if (qint64(right) - left < kMinWidth || qint64(bottom) - top < kMinHeight)
     return std::nullopt;
   if (!screens.isEmpty()) {
@@ -43,6 +43,6 @@ std::optional<WindowPlacement> parsePlacement(const QString& text, const QList<Q
   }
   WindowPlacement placement;
   placement.normal = QRect(left, top, right - left, bottom - top);
-  placement.maximized = parts[4] == QLatin1String("1");
+  placement.maximized = fields[4] == QLatin1String("1");
   return placement;
 }

@@ -74,13 +74,17 @@ private slots:
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("hasPlace");
     QTest::addColumn<bool>("hasStack");
-    QTest::newRow("null write") << QByteArray("segv") << "Kestrel" << "signal 11" << "signal 11 (SIGSEGV)" << true
-                                << true;
-    QTest::newRow("null write, handed on to the earlier handler")
-        << QByteArray("chained") << "Kestrel" << "exit 42" << "signal 11 (SIGSEGV)" << true << true;
-    QTest::newRow("abort") << QByteArray("abort") << "Kestrel" << "signal 6" << "abort (qFatal or std::terminate)"
-                           << false << false;
-    QTest::newRow("test report of a scripted run") << QByteArray("report") << "Kestrel-SelfTest" << "exit 0"
+    QTest::newRow("null write") << QByteArray("segv") << "Kestrel"
+                                << "signal 11"
+                                << "signal 11 (SIGSEGV)" << true << true;
+    QTest::newRow("null write, handed on to the earlier handler") << QByteArray("chained") << "Kestrel"
+                                                                  << "exit 42"
+                                                                  << "signal 11 (SIGSEGV)" << true << true;
+    QTest::newRow("abort") << QByteArray("abort") << "Kestrel"
+                           << "signal 6"
+                           << "abort (qFatal or std::terminate)" << false << false;
+    QTest::newRow("test report of a scripted run") << QByteArray("report") << "Kestrel-SelfTest"
+                                                   << "exit 0"
                                                    << "test report" << true << false;
   }
 
@@ -109,8 +113,8 @@ private slots:
     QStringList lines = text.split(QStringLiteral("\r\n"));
     lines.removeLast();
 
-    QCOMPARE(lines.value(0), QStringLiteral("Kestrel 0.11.9 · %1 (%2)")
-                                 .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion()));
+    QCOMPARE(lines.value(0),
+             QStringLiteral("Kestrel 0.11.9 · %1 (%2)").arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion()));
     const QDateTime written = QDateTime::fromString(lines.value(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY2(written >= before && written <= after, qPrintable(lines.value(1)));
     QCOMPARE(lines.value(2), reason);
@@ -122,14 +126,16 @@ private slots:
       QVERIFY2(at.hasMatch(), qPrintable(lines.value(next - 1)));
       place = at.captured(1);
       const QString function = functionAt(QStringLiteral("0x") + place);
-      QCOMPARE(function, mode == "report" ? QStringLiteral("CrashLog::writeTestReport()") : QStringLiteral("kestrelCrashHere"));
+      QCOMPARE(function,
+               mode == "report" ? QStringLiteral("CrashLog::writeTestReport()") : QStringLiteral("kestrelCrashHere"));
     }
     QCOMPARE(lines.mid(next, 2), (QStringList{QString(), QStringLiteral("last messages:")}));
     next += 2;
     for (int i = 0; i < 40; ++i) {
       const QString line = lines.value(next + i);
-      QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d message %1$").arg(11 + i)).match(line).hasMatch(),
-               qPrintable(line));
+      QVERIFY2(
+          QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d message %1$").arg(11 + i)).match(line).hasMatch(),
+          qPrintable(line));
     }
     next += 40;
     if (!hasStack) {

@@ -23,24 +23,26 @@ Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 namespace {
 
 QString describe(const QMetaProperty& p, const QObject* object) {
-  QString access = p.isConstant() ? QStringLiteral("constant") : p.isWritable() ? QStringLiteral("read/write") : QStringLiteral("read-only");
+  QString access = p.isConstant()   ? QStringLiteral("constant")
+                   : p.isWritable() ? QStringLiteral("read/write")
+                                    : QStringLiteral("read-only");
   if (p.isResettable() || p.isRequired() || p.isBindable() || p.isFinal())
     access += QStringLiteral(" (with extra flags)");
   const QString notify = p.hasNotifySignal() ? QString::fromLatin1(p.notifySignal().name()) : QStringLiteral("-");
   return QStringLiteral("property %1 %2 %3 %4 = %5")
-      .arg(QString::fromLatin1(p.typeName()), QString::fromLatin1(p.name()), access, notify,
-           p.read(object).toString());
+      .arg(QString::fromLatin1(p.typeName()), QString::fromLatin1(p.name()), access, notify, p.read(object).toString());
 }
 
 QString describe(const QMetaMethod& m) {
   QStringList args;
   for (int i = 0; i < m.parameterCount(); ++i)
     args << QString::fromLatin1(m.parameterTypeName(i) + ' ' + m.parameterNames().at(i));
-  const QString kind = m.methodType() == QMetaMethod::Signal ? QStringLiteral("signal")
+  const QString kind = m.methodType() == QMetaMethod::Signal   ? QStringLiteral("signal")
                        : m.methodType() == QMetaMethod::Method ? QStringLiteral("method")
                                                                : QStringLiteral("slot");
-  QString text = QStringLiteral("%1 %2 %3(%4)").arg(kind, QString::fromLatin1(m.typeName()),
-                                                    QString::fromLatin1(m.name()), args.join(QStringLiteral(", ")));
+  QString text =
+      QStringLiteral("%1 %2 %3(%4)")
+          .arg(kind, QString::fromLatin1(m.typeName()), QString::fromLatin1(m.name()), args.join(QStringLiteral(", ")));
   if (m.access() != QMetaMethod::Public)
     text += QStringLiteral(" not public");
   if (m.attributes() & QMetaMethod::Cloned)
@@ -139,10 +141,11 @@ private slots:
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData("import QtQml\nimport Kestrel\nQtObject {\n"
-                      "  property string version: Updater.currentVersion\n"
-                      "  property int caption: Chrome.captionHeight\n}\n",
-                      QUrl());
+    component.setData(
+        "import QtQml\nimport Kestrel\nQtObject {\n"
+        "  property string version: Updater.currentVersion\n"
+        "  property int caption: Chrome.captionHeight\n}\n",
+        QUrl());
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     QCOMPARE(object->property("version").toString(), QStringLiteral("0.11.9"));

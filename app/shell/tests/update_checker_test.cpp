@@ -89,14 +89,17 @@ private slots:
     QTest::addColumn<QString>("notes");
     const QByteArray ok = "200 OK";
     QTest::newRow("newer version") << ok << QByteArray(R"({"latestVersion":"0.12.0","notes":"<b>Faster</b>"})") << 0
-                                   << "" << true << "0.12.0" << "<b>Faster</b>";
-    QTest::newRow("the service says no") << ok
-                                         << QByteArray(R"({"latestVersion":"0.12.0","updateAvailable":false})")
-                                         << 0 << "" << false << "0.12.0" << "";
-    QTest::newRow("a longer version is newer") << ok << QByteArray(R"({"latestVersion":"0.11.9.1"})") << 0 << ""
-                                               << true << "0.11.9.1" << "";
+                                   << "" << true << "0.12.0"
+                                   << "<b>Faster</b>";
+    QTest::newRow("the service says no") << ok << QByteArray(R"({"latestVersion":"0.12.0","updateAvailable":false})")
+                                         << 0 << "" << false << "0.12.0"
+                                         << "";
+    QTest::newRow("a longer version is newer")
+        << ok << QByteArray(R"({"latestVersion":"0.11.9.1"})") << 0 << "" << true << "0.11.9.1"
+        << "";
     QTest::newRow("the same version") << ok << QByteArray(R"({"latestVersion":"0.11.9"})") << 0 << "" << false
-                                      << "0.11.9" << "";
+                                      << "0.11.9"
+                                      << "";
     QTest::newRow("not a version number") << ok << QByteArray(R"({"latestVersion":"x"})") << 0 << "" << false << "x"
                                           << "";
     QTest::newRow("announcement that is no boolean: versions decide")
@@ -104,19 +107,21 @@ private slots:
         << "";
     QTest::newRow("not JSON") << ok << QByteArray("<html>maintenance</html>") << 0 << kReadFailed << false << ""
                               << "";
-    QTest::newRow("an array") << ok << QByteArray(R"([{"latestVersion":"0.12.0"}])") << 0 << kReadFailed << false
-                              << "" << "";
+    QTest::newRow("an array") << ok << QByteArray(R"([{"latestVersion":"0.12.0"}])") << 0 << kReadFailed << false << ""
+                              << "";
     QTest::newRow("no latest version") << ok << QByteArray(R"({"notes":"n"})") << 0 << kReadFailed << false << ""
                                        << "";
     QTest::newRow("server error") << QByteArray("500 Internal Server Error")
                                   << QByteArray(R"({"latestVersion":"0.12.0"})") << 0 << kConnectFailed << false << ""
                                   << "";
-    QTest::newRow("past the time-out") << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << 1500
-                                       << kConnectFailed << false << "" << "";
-    QTest::newRow("trickling past the time-out") << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << -50
-                                                 << kConnectFailed << false << "" << "";
-    QTest::newRow("64 KiB reply is read") << ok << paddedReply(64 * 1024) << 0 << "" << true << "0.12.0"
-                                          << QString(64 * 1024 - 37, QLatin1Char('n'));
+    QTest::newRow("past the time-out") << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << 1500 << kConnectFailed
+                                       << false << ""
+                                       << "";
+    QTest::newRow("trickling past the time-out")
+        << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << -50 << kConnectFailed << false << ""
+        << "";
+    QTest::newRow("64 KiB reply is read")
+        << ok << paddedReply(64 * 1024) << 0 << "" << true << "0.12.0" << QString(64 * 1024 - 37, QLatin1Char('n'));
     QTest::newRow("65 KiB reply is refused") << ok << paddedReply(65 * 1024) << 0 << kReadFailed << false << ""
                                              << "";
   }
@@ -196,8 +201,10 @@ private slots:
   void links_data() {
     QTest::addColumn<QString>("openUrl");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("the site itself") << "https://kestrel.test/get" << "https://kestrel.test/get";
-    QTest::newRow("a subdomain") << "https://a.kestrel.test/get?x=1" << "https://a.kestrel.test/get?x=1";
+    QTest::newRow("the site itself") << "https://kestrel.test/get"
+                                     << "https://kestrel.test/get";
+    QTest::newRow("a subdomain") << "https://a.kestrel.test/get?x=1"
+                                 << "https://a.kestrel.test/get?x=1";
     QTest::newRow("plain HTTP") << "http://kestrel.test/get" << kDefaultPage;
     QTest::newRow("name ending in the site's") << "https://evilkestrel.test/get" << kDefaultPage;
     QTest::newRow("site's name as a subdomain") << "https://kestrel.test.evil.com/get" << kDefaultPage;

@@ -47,7 +47,8 @@ bool xMaximized(const QWindow* window) {
 bool xFullScreen(const QWindow* window) { return netState(window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")); }
 
 bool xIconic(const QWindow* window) {
-  return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_STATE")})
+  return run(QStringLiteral("xprop"),
+             {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_STATE")})
       .contains(QLatin1String("Iconic"));
 }
 
@@ -55,7 +56,10 @@ bool xIconic(const QWindow* window) {
 QRect xGeometry(const QWindow* window) {
   const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
   auto field = [&info](const char* name) {
-    return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info).captured(1).toInt();
+    return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
+        .match(info)
+        .captured(1)
+        .toInt();
   };
   return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
 }
@@ -135,7 +139,8 @@ private slots:
     QTest::newRow("higher z wins") << QPoint(520, 20) << "raised" << int(WindowChrome::Client);
     QTest::newRow("lower z alone") << QPoint(540, 20) << "lowered" << int(WindowChrome::Client);
     QTest::newRow("maximise button") << QPoint(800 - 46 - 23, 20) << "maxButton" << int(WindowChrome::MaxButton);
-    QTest::newRow("inside the maximise button") << QPoint(800 - 92 + 2, 2) << "maxBadge" << int(WindowChrome::MaxButton);
+    QTest::newRow("inside the maximise button")
+        << QPoint(800 - 92 + 2, 2) << "maxBadge" << int(WindowChrome::MaxButton);
     QTest::newRow("close button") << QPoint(800 - 10, 20) << "closeButton" << int(WindowChrome::Client);
     QTest::newRow("below the caption") << QPoint(100, 300) << "content" << int(WindowChrome::Client);
   }
@@ -167,7 +172,8 @@ private slots:
     QTest::newRow("top-left") << QPoint(3, 3) << int(Qt::TopEdge | Qt::LeftEdge) << int(Qt::SizeFDiagCursor);
     QTest::newRow("top-right") << QPoint(796, 3) << int(Qt::TopEdge | Qt::RightEdge) << int(Qt::SizeBDiagCursor);
     QTest::newRow("bottom-left") << QPoint(3, 596) << int(Qt::BottomEdge | Qt::LeftEdge) << int(Qt::SizeBDiagCursor);
-    QTest::newRow("bottom-right") << QPoint(797, 597) << int(Qt::BottomEdge | Qt::RightEdge) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("bottom-right") << QPoint(797, 597) << int(Qt::BottomEdge | Qt::RightEdge)
+                                  << int(Qt::SizeFDiagCursor);
   }
 
   // The zones inside the edges of a normal window, and the pointer's shape
@@ -225,7 +231,8 @@ private slots:
 
   void fullScreen() {
     QFETCH(bool, fromMaximized);
-    m_chrome.restorePlacement(fromMaximized ? QStringLiteral("100,100,900,700,1") : QStringLiteral("100,100,900,700,0"));
+    m_chrome.restorePlacement(fromMaximized ? QStringLiteral("100,100,900,700,1")
+                                            : QStringLiteral("100,100,900,700,0"));
     QTRY_COMPARE(xMaximized(m_window), fromMaximized);
     QSignalSpy changed(&m_chrome, &WindowChrome::fullScreenChanged);
     m_chrome.setFullScreen(true);
@@ -234,7 +241,8 @@ private slots:
     QVERIFY(m_chrome.fullScreen());
     QTRY_VERIFY(xFullScreen(m_window));
     QTRY_COMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
-    QCOMPARE(m_chrome.placement(), fromMaximized ? QStringLiteral("100,100,900,700,1") : QStringLiteral("100,100,900,700,0"));
+    QCOMPARE(m_chrome.placement(),
+             fromMaximized ? QStringLiteral("100,100,900,700,1") : QStringLiteral("100,100,900,700,0"));
     // No resizing or moving from the borders or the caption in full screen.
     QCOMPARE(m_chrome.resizeEdgesAt(QPointF(2, 2)), Qt::Edges());
 
@@ -262,7 +270,8 @@ private slots:
     QTest::newRow("bottom border") << false << QPoint(400, 596) << QPoint(0, 50) << QRect(100, 100, 800, 650);
     QTest::newRow("left border") << false << QPoint(2, 300) << QPoint(-40, 0) << QRect(60, 100, 840, 600);
     QTest::newRow("bottom-right corner") << false << QPoint(797, 597) << QPoint(30, 40) << QRect(100, 100, 830, 640);
-    QTest::newRow("top border above the caption") << false << QPoint(400, 2) << QPoint(0, -30) << QRect(100, 70, 800, 630);
+    QTest::newRow("top border above the caption")
+        << false << QPoint(400, 2) << QPoint(0, -30) << QRect(100, 70, 800, 630);
     // A caption press becomes a move once dragged past the drag distance:
     // from the first step on, halfway here.
     QTest::newRow("caption") << false << QPoint(100, 30) << QPoint(140, 100) << QRect(170, 150, 800, 600);

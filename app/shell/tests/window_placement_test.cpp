@@ -26,8 +26,8 @@ private slots:
     QTest::newRow("strip's end only on screen") << "1250,10,1900,600,0" << one << QRect() << false;
     QTest::newRow("title strip above the screen") << "100,-40,900,600,0" << one << QRect() << false;
     QTest::newRow("title strip partly on screen") << "100,-39,900,600,0" << one << QRect(100, -39, 800, 639) << false;
-    QTest::newRow("no screen positions: size only") << "5000,5000,5800,5600,1" << QList<QRect>()
-                                                   << QRect(5000, 5000, 800, 600) << true;
+    QTest::newRow("no screen positions: size only")
+        << "5000,5000,5800,5600,1" << QList<QRect>() << QRect(5000, 5000, 800, 600) << true;
     QTest::newRow("four fields") << "100,100,1300,900" << one << QRect() << false;
     QTest::newRow("six fields") << "100,100,1300,900,0,0" << one << QRect() << false;
     QTest::newRow("empty") << "" << one << QRect() << false;
