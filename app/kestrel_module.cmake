@@ -5,6 +5,8 @@
 # Included from the top-level folder so that the module's paths are the
 # repository's own (qml/, resources/).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Qml Quick QuickControls2 Svg)
+# The update checker's requests.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
 
 set_source_files_properties(qml/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
@@ -46,6 +48,9 @@ qt_add_qml_module(kestrel_qml
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
     app/components/soft_shadow_images.cpp app/components/soft_shadow_images.h
+    app/shell/update_checker.cpp app/shell/update_checker.h app/shell/updater_singleton.h
+    app/shell/window_chrome.cpp app/shell/window_chrome_hit_test.cpp app/shell/window_chrome.h
+    app/shell/window_placement.cpp app/shell/window_placement.h app/shell/chrome_singleton.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -53,6 +58,7 @@ qt_add_qml_module(kestrel_qml
 # The generated type registration includes each header by its bare name.
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell" "${CMAKE_SOURCE_DIR}/app/components")
 target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
+target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

@@ -6,10 +6,14 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QUrl>
 #include <memory>
 
 #include "shell/app_controller.h"
+#include "shell/crash_log.h"
+#include "shell/update_checker.h"
+#include "shell/window_chrome.h"
 #include "shell/program_object.h"
 #include "shell/interface_font.h"
 #include "shell/startup_trace.h"
@@ -43,6 +47,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kestrel/resources/logo.png")));
+  CrashLog::install(CrashLog::defaultFolder());
 
   QGuiApplication::setFont(registerInterfaceFont());
   startupTrace("fonts registered");
@@ -50,6 +55,11 @@ int main(int argc, char* argv[]) {
 
   AppController controller;
   ProgramObject<AppController>::set(&controller);
+  // Made before the QML engine and so destroyed after it.
+  WindowChrome chrome;
+  ProgramObject<WindowChrome>::set(&chrome);
+  UpdateChecker updater(QCoreApplication::applicationVersion());
+  ProgramObject<UpdateChecker>::set(&updater);
 
   QQmlApplicationEngine engine;
   // Qt 6.4 does not look for modules under the resource prefix on its own.
@@ -64,7 +74,13 @@ int main(int argc, char* argv[]) {
     return -1;
 
   if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) {
-    window->show();
+    chrome.attach(window);
+    chrome.restorePlacement(QSettings().value(QStringLiteral("windowPlacement")).toString());
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &chrome, [&chrome] {
+      if (!chrome.fullScreen())
+        QSettings().setValue(QStringLiteral("windowPlacement"), chrome.placement());
+    });
+    updater.startAutomaticChecks();
     startupTrace("window shown");
     traceFirstFrames(window);
   }

@@ -1,0 +1,159 @@
+// The members QML binds to, read from each class's meta-object and held
+// against the contract: base class, properties (type, access, change signal
+// or constant, value on a new object), signals and invokable methods with
+// their arguments, in declaration order. Nothing more may be declared.
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickWindow>
+#include <QtTest>
+#include <memory>
+
+#include "shell/program_object.h"
+#include "shell/update_checker.h"
+#include "shell/window_chrome.h"
+
+Q_DECLARE_METATYPE(std::shared_ptr<QObject>)
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+QString describe(const QMetaProperty& p, const QObject* object) {
+  QString access = p.isConstant()   ? QStringLiteral("constant")
+                   : p.isWritable() ? QStringLiteral("read/write")
+                                    : QStringLiteral("read-only");
+  if (p.isResettable() || p.isRequired() || p.isBindable() || p.isFinal())
+    access += QStringLiteral(" (with extra flags)");
+  const QString notify = p.hasNotifySignal() ? QString::fromLatin1(p.notifySignal().name()) : QStringLiteral("-");
+  return QStringLiteral("property %1 %2 %3 %4 = %5")
+      .arg(QString::fromLatin1(p.typeName()), QString::fromLatin1(p.name()), access, notify, p.read(object).toString());
+}
+
+QString describe(const QMetaMethod& m) {
+  QStringList args;
+  for (int i = 0; i < m.parameterCount(); ++i)
+    args << QString::fromLatin1(m.parameterTypeName(i) + ' ' + m.parameterNames().at(i));
+  const QString kind = m.methodType() == QMetaMethod::Signal   ? QStringLiteral("signal")
+                       : m.methodType() == QMetaMethod::Method ? QStringLiteral("method")
+                                                               : QStringLiteral("slot");
+  QString text =
+      QStringLiteral("%1 %2 %3(%4)")
+          .arg(kind, QString::fromLatin1(m.typeName()), QString::fromLatin1(m.name()), args.join(QStringLiteral(", ")));
+  if (m.access() != QMetaMethod::Public)
+    text += QStringLiteral(" not public");
+  if (m.attributes() & QMetaMethod::Cloned)
+    text += QStringLiteral(" (defaults)");
+  return text;
+}
+
+QStringList contractOf(const QObject* object) {
+  const QMetaObject* meta = object->metaObject();
+  QStringList members{QStringLiteral("base %1").arg(QString::fromLatin1(meta->superClass()->className()))};
+  for (int i = meta->classInfoOffset(); i < meta->classInfoCount(); ++i)
+    members << QStringLiteral("class info %1").arg(QString::fromLatin1(meta->classInfo(i).name()));
+  for (int i = meta->enumeratorOffset(); i < meta->enumeratorCount(); ++i)
+    members << QStringLiteral("enum %1").arg(QString::fromLatin1(meta->enumerator(i).name()));
+  for (int i = meta->constructorCount() - 1; i >= 0; --i)
+    members << QStringLiteral("constructor");
+  for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+    members << describe(meta->property(i), object);
+  for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+    members << describe(meta->method(i));
+  return members;
+}
+
+}  // namespace
+
+class MetaObjectContractTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void contract_data() {
+    QTest::addColumn<std::shared_ptr<QObject>>("object");
+    QTest::addColumn<QStringList>("members");
+
+    QTest::newRow("UpdateChecker") << std::shared_ptr<QObject>(new UpdateChecker(QStringLiteral("0.11.9")))
+                                   << QStringList{
+                                          "base QObject",
+                                          "property bool checking read-only changed = false",
+                                          "property bool available read-only changed = false",
+                                          "property QString currentVersion constant - = 0.11.9",
+                                          "property QString latestVersion read-only changed = ",
+                                          "property QString notes read-only changed = ",
+                                          "property QString error read-only changed = ",
+                                          "signal void changed()",
+                                          "signal void finished(bool manual)",
+                                          "method void check(bool manual)",
+                                          "method void check() (defaults)",
+                                          "method void openDownloadPage()",
+                                      };
+
+    QTest::newRow("WindowChrome") << std::shared_ptr<QObject>(new WindowChrome)
+                                  << QStringList{
+                                         "base QObject",
+                                         "property bool maximized read-only maximizedChanged = false",
+                                         "property bool fullScreen read-only fullScreenChanged = false",
+                                         "property bool maxButtonHovered read-only maxButtonChanged = false",
+                                         "property bool maxButtonPressed read-only maxButtonChanged = false",
+                                         "property int captionHeight read/write captionHeightChanged = 40",
+                                         "signal void maximizedChanged()",
+                                         "signal void fullScreenChanged()",
+                                         "signal void maxButtonChanged()",
+                                         "signal void captionHeightChanged()",
+                                         "method void attach(QQuickWindow* window)",
+                                         "method void minimize()",
+                                         "method void toggleMaximize()",
+                                         "method void close()",
+                                         "method void setDarkFrame(bool dark)",
+                                         "method void setFullScreen(bool on)",
+                                         "method QString placement()",
+                                     };
+  }
+
+  void contract() {
+    QFETCH(std::shared_ptr<QObject>, object);
+    QFETCH(QStringList, members);
+    QCOMPARE(contractOf(object.get()), members);
+  }
+
+  // A setter signals only a change.
+  void captionHeightSignalsChangesOnly() {
+    WindowChrome chrome;
+    QSignalSpy changed(&chrome, &WindowChrome::captionHeightChanged);
+    chrome.setCaptionHeight(40);
+    QCOMPARE(changed.count(), 0);
+    chrome.setCaptionHeight(48);
+    chrome.setCaptionHeight(48);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(chrome.property("captionHeight").toInt(), 48);
+  }
+
+  // QML reaches the objects the program made through the module's singletons.
+  void singletons() {
+    UpdateChecker updater(QStringLiteral("0.11.9"));
+    WindowChrome chrome;
+    ProgramObject<UpdateChecker>::set(&updater);
+    ProgramObject<WindowChrome>::set(&chrome);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQml\nimport Kestrel\nQtObject {\n"
+        "  property string version: Updater.currentVersion\n"
+        "  property int caption: Chrome.captionHeight\n}\n",
+        QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QCOMPARE(object->property("version").toString(), QStringLiteral("0.11.9"));
+    chrome.setCaptionHeight(52);
+    QCOMPARE(object->property("caption").toInt(), 52);
+    QCOMPARE(engine.singletonInstance<UpdateChecker*>(qmlTypeId("Kestrel", 1, 0, "Updater")), &updater);
+  }
+};
+
+QTEST_MAIN(MetaObjectContractTest)
+#include "meta_object_contract_test.moc"

@@ -1,0 +1,357 @@
+// The window frame on a real window under Xvfb and openbox: which item a
+// point hits, restoring placements, full screen, border and caption drags
+// and the caption's buttons, read back through xprop and xwininfo and
+// driven by xdotool.
+
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "shell/program_object.h"
+#include "shell/window_chrome.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  process.waitForFinished();
+  return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Each xdotool step, then the program's event loop handles what it caused.
+void xdotool(const QStringList& args) {
+  run(QStringLiteral("xdotool"), args);
+  QTest::qWait(150);
+}
+
+QString netState(const QWindow* window) {
+  return run(QStringLiteral("xprop"),
+             {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_STATE")});
+}
+
+bool xMaximized(const QWindow* window) {
+  const QString state = netState(window);
+  return state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+         state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+bool xFullScreen(const QWindow* window) { return netState(window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")); }
+
+bool xIconic(const QWindow* window) {
+  return run(QStringLiteral("xprop"),
+             {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_STATE")})
+      .contains(QLatin1String("Iconic"));
+}
+
+// The window's place on the screen as the X server has it.
+QRect xGeometry(const QWindow* window) {
+  const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+  auto field = [&info](const char* name) {
+    return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
+        .match(info)
+        .captured(1)
+        .toInt();
+  };
+  return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+}
+
+QPoint onScreen(const QWindow* window, QPoint local) { return xGeometry(window).topLeft() + local; }
+
+QStringList at(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
+
+// Presses at the point and drags by the offset in two equal steps.
+void drag(QPoint from, QPoint by) {
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from));
+  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from + by / 2));
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from + by));
+  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+void click(const QWindow* window, QPoint local, int times = 1) {
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(onScreen(window, local)));
+  xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
+           QStringLiteral("80"), QStringLiteral("1")});
+}
+
+const QQuickItem* findItem(const QQuickItem* item, const QString& name) {
+  if (item->objectName() == name)
+    return item;
+  for (const QQuickItem* child : item->childItems()) {
+    if (const QQuickItem* found = findItem(child, name))
+      return found;
+  }
+  return nullptr;
+}
+
+QPoint centreOf(const QQuickWindow* window, const char* name) {
+  const QQuickItem* item = findItem(window->contentItem(), QLatin1String(name));
+  return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint(-1, -1);
+}
+
+}  // namespace
+
+class WindowChromeTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
+    ProgramObject<WindowChrome>::set(&m_chrome);
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  }
+
+  void init() {
+    m_engine.load(QUrl::fromLocalFile(QStringLiteral(KESTREL_SOURCE_DIR "/app/shell/tests/chrome_test_window.qml")));
+    QVERIFY(!m_engine.rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().constLast());
+    QVERIFY(m_window);
+    m_chrome.attach(m_window);
+  }
+
+  void cleanup() {
+    delete m_window;
+    m_window = nullptr;
+  }
+
+  void itemAtTable_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("hit");
+    QTest::newRow("empty caption") << QPoint(100, 35) << "titleBar" << int(WindowChrome::Caption);
+    QTest::newRow("plain label: transparent") << QPoint(400, 20) << "titleBar" << int(WindowChrome::Caption);
+    QTest::newRow("label marked as caption") << QPoint(15, 15) << "captionLabel" << int(WindowChrome::Caption);
+    QTest::newRow("tab in the caption") << QPoint(200, 20) << "tab" << int(WindowChrome::Client);
+    QTest::newRow("hidden area") << QPoint(300, 20) << "titleBar" << int(WindowChrome::Caption);
+    QTest::newRow("transparent area") << QPoint(350, 20) << "titleBar" << int(WindowChrome::Caption);
+    QTest::newRow("disabled area") << QPoint(580, 20) << "titleBar" << int(WindowChrome::Caption);
+    QTest::newRow("inside a clip") << QPoint(440, 20) << "clipped" << int(WindowChrome::Client);
+    QTest::newRow("outside a clip") << QPoint(470, 20) << "titleBar" << int(WindowChrome::Caption);
+    QTest::newRow("higher z wins") << QPoint(520, 20) << "raised" << int(WindowChrome::Client);
+    QTest::newRow("lower z alone") << QPoint(540, 20) << "lowered" << int(WindowChrome::Client);
+    QTest::newRow("maximise button") << QPoint(800 - 46 - 23, 20) << "maxButton" << int(WindowChrome::MaxButton);
+    QTest::newRow("inside the maximise button")
+        << QPoint(800 - 92 + 2, 2) << "maxBadge" << int(WindowChrome::MaxButton);
+    QTest::newRow("close button") << QPoint(800 - 10, 20) << "closeButton" << int(WindowChrome::Client);
+    QTest::newRow("below the caption") << QPoint(100, 300) << "content" << int(WindowChrome::Client);
+  }
+
+  void itemAtTable() {
+    QFETCH(QPoint, point);
+    QFETCH(QString, item);
+    QFETCH(int, hit);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QQuickItem* found = WindowChrome::itemAt(m_window->contentItem(), point);
+    QVERIFY(found);
+    QCOMPARE(found->objectName(), item);
+    QCOMPARE(int(m_chrome.hitTestAt(point)), hit);
+  }
+
+  void resizeZones_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("edges");
+    QTest::addColumn<int>("cursor");
+    const int none = 0;
+    QTest::newRow("left, 3 pixels in") << QPoint(3, 300) << int(Qt::LeftEdge) << int(Qt::SizeHorCursor);
+    QTest::newRow("just past the left zone") << QPoint(8, 300) << none << int(Qt::ArrowCursor);
+    QTest::newRow("right zone's first pixel") << QPoint(792, 300) << int(Qt::RightEdge) << int(Qt::SizeHorCursor);
+    QTest::newRow("just before the right zone") << QPoint(791, 300) << none << int(Qt::ArrowCursor);
+    QTest::newRow("top, over the caption") << QPoint(400, 7) << int(Qt::TopEdge) << int(Qt::SizeVerCursor);
+    QTest::newRow("caption below the top zone") << QPoint(400, 8) << none << int(Qt::ArrowCursor);
+    QTest::newRow("bottom") << QPoint(400, 595) << int(Qt::BottomEdge) << int(Qt::SizeVerCursor);
+    QTest::newRow("top-left") << QPoint(3, 3) << int(Qt::TopEdge | Qt::LeftEdge) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top-right") << QPoint(796, 3) << int(Qt::TopEdge | Qt::RightEdge) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("bottom-left") << QPoint(3, 596) << int(Qt::BottomEdge | Qt::LeftEdge) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("bottom-right") << QPoint(797, 597) << int(Qt::BottomEdge | Qt::RightEdge)
+                                  << int(Qt::SizeFDiagCursor);
+  }
+
+  // The zones inside the edges of a normal window, and the pointer's shape
+  // over them (a maximised window has none: see the drags).
+  void resizeZones() {
+    QFETCH(QPoint, point);
+    QFETCH(int, edges);
+    QFETCH(int, cursor);
+    m_chrome.restorePlacement(QStringLiteral("100,100,900,700,0"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
+    QCOMPARE(int(m_chrome.resizeEdgesAt(point)), edges);
+    xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(onScreen(m_window, point)));
+    QTRY_COMPARE(int(m_window->cursor().shape()), cursor);
+  }
+
+  void restorePlacement_data() {
+    QTest::addColumn<QString>("placement");
+    QTest::addColumn<QRect>("normal");  // null: Qt's choice
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("normal") << "200,150,1000,750,0" << QRect(200, 150, 800, 600) << false;
+    QTest::newRow("maximised") << "100,100,1300,700,1" << QRect(100, 100, 1200, 600) << true;
+    QTest::newRow("too small") << "10,10,200,300,0" << QRect() << false;
+    QTest::newRow("title strip off the screen") << "1300,100,2100,700,0" << QRect() << false;
+    QTest::newRow("not a placement") << "maximised" << QRect() << false;
+  }
+
+  void restorePlacement() {
+    QFETCH(QString, placement);
+    QFETCH(QRect, normal);
+    QFETCH(bool, maximized);
+    m_chrome.restorePlacement(placement);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_COMPARE(xMaximized(m_window), maximized);
+    QTRY_COMPARE(m_chrome.maximized(), maximized);
+    if (maximized) {
+      QTRY_COMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
+      QCOMPARE(m_chrome.placement(), placement);
+      m_chrome.toggleMaximize();
+      QTRY_VERIFY(!xMaximized(m_window));
+    }
+    if (normal.isNull()) {
+      QTRY_COMPARE(xGeometry(m_window).size(), QSize(800, 600));
+      return;
+    }
+    QTRY_COMPARE(xGeometry(m_window), normal);
+    QTRY_COMPARE(m_chrome.placement(), placement.left(placement.size() - 1) + QLatin1Char('0'));
+  }
+
+  void fullScreen_data() {
+    QTest::addColumn<bool>("fromMaximized");
+    QTest::newRow("from a normal window") << false;
+    QTest::newRow("from a maximised window") << true;
+  }
+
+  void fullScreen() {
+    QFETCH(bool, fromMaximized);
+    m_chrome.restorePlacement(fromMaximized ? QStringLiteral("100,100,900,700,1")
+                                            : QStringLiteral("100,100,900,700,0"));
+    QTRY_COMPARE(xMaximized(m_window), fromMaximized);
+    QSignalSpy changed(&m_chrome, &WindowChrome::fullScreenChanged);
+    m_chrome.setFullScreen(true);
+    m_chrome.setFullScreen(true);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(m_chrome.fullScreen());
+    QTRY_VERIFY(xFullScreen(m_window));
+    QTRY_COMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
+    QCOMPARE(m_chrome.placement(),
+             fromMaximized ? QStringLiteral("100,100,900,700,1") : QStringLiteral("100,100,900,700,0"));
+    // No resizing or moving from the borders or the caption in full screen.
+    QCOMPARE(m_chrome.resizeEdgesAt(QPointF(2, 2)), Qt::Edges());
+
+    m_chrome.setFullScreen(false);
+    QCOMPARE(changed.count(), 2);
+    QTRY_VERIFY(!xFullScreen(m_window));
+    QTRY_COMPARE(xMaximized(m_window), fromMaximized);
+    if (!fromMaximized)
+      QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
+
+    // The maximise button's command leaves full screen too.
+    m_chrome.setFullScreen(true);
+    QTRY_VERIFY(xFullScreen(m_window));
+    m_chrome.toggleMaximize();
+    QVERIFY(!m_chrome.fullScreen());
+    QTRY_VERIFY(!xFullScreen(m_window));
+  }
+
+  void drags_data() {
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QPoint>("from");  // window coordinates
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QRect>("expected");  // from a window at 100,100 800 x 600
+    QTest::newRow("right border") << false << QPoint(797, 300) << QPoint(60, 0) << QRect(100, 100, 860, 600);
+    QTest::newRow("bottom border") << false << QPoint(400, 596) << QPoint(0, 50) << QRect(100, 100, 800, 650);
+    QTest::newRow("left border") << false << QPoint(2, 300) << QPoint(-40, 0) << QRect(60, 100, 840, 600);
+    QTest::newRow("bottom-right corner") << false << QPoint(797, 597) << QPoint(30, 40) << QRect(100, 100, 830, 640);
+    QTest::newRow("top border above the caption")
+        << false << QPoint(400, 2) << QPoint(0, -30) << QRect(100, 70, 800, 630);
+    // A caption press becomes a move once dragged past the drag distance:
+    // from the first step on, halfway here.
+    QTest::newRow("caption") << false << QPoint(100, 30) << QPoint(140, 100) << QRect(170, 150, 800, 600);
+    QTest::newRow("tab in the caption") << false << QPoint(200, 20) << QPoint(70, 50) << QRect(100, 100, 800, 600);
+    QTest::newRow("below the caption") << false << QPoint(300, 300) << QPoint(70, 50) << QRect(100, 100, 800, 600);
+    QTest::newRow("maximised: no right border") << true << QPoint(1277, 300) << QPoint(-60, 0) << QRect();
+    QTest::newRow("maximised: no top border") << true << QPoint(600, 2) << QPoint(0, 60) << QRect();
+  }
+
+  void drags() {
+    QFETCH(bool, maximized);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, by);
+    QFETCH(QRect, expected);
+    m_chrome.restorePlacement(QStringLiteral("100,100,900,700,%1").arg(maximized ? 1 : 0));
+    QTRY_COMPARE(xMaximized(m_window), maximized);
+    QTRY_COMPARE(xGeometry(m_window), maximized ? QRect(0, 0, 1280, 800) : QRect(100, 100, 800, 600));
+    const QPoint start = onScreen(m_window, from);
+    drag(start, by);
+    if (maximized) {
+      QTest::qWait(300);
+      QVERIFY(xMaximized(m_window));
+      QCOMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
+      return;
+    }
+    QTRY_COMPARE(xGeometry(m_window), expected);
+  }
+
+  void captionButtons() {
+    m_chrome.restorePlacement(QStringLiteral("100,100,900,700,0"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
+    QSignalSpy maximizedChanged(&m_chrome, &WindowChrome::maximizedChanged);
+    click(m_window, centreOf(m_window, "maxButton"));
+    QTRY_VERIFY(xMaximized(m_window));
+    QTRY_COMPARE(maximizedChanged.count(), 1);
+    QVERIFY(m_chrome.maximized());
+    click(m_window, centreOf(m_window, "maxButton"));
+    QTRY_VERIFY(!xMaximized(m_window));
+    QTRY_COMPARE(maximizedChanged.count(), 2);
+    QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
+    // The frame never draws the maximise button itself.
+    QVERIFY(!m_chrome.maxButtonHovered());
+    QVERIFY(!m_chrome.maxButtonPressed());
+
+    // A double click on the caption maximises and restores.
+    click(m_window, QPoint(100, 20), 2);
+    QTRY_VERIFY(xMaximized(m_window));
+    click(m_window, QPoint(100, 20), 2);
+    QTRY_VERIFY(!xMaximized(m_window));
+    QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
+
+    click(m_window, centreOf(m_window, "minimizeButton"));
+    QTRY_VERIFY(xIconic(m_window));
+    m_window->showNormal();
+    QTRY_VERIFY(!xIconic(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    click(m_window, centreOf(m_window, "closeButton"));
+    QTRY_VERIFY(!m_window->isVisible());
+  }
+
+  // Commands on a frame without a window change nothing.
+  void detached() {
+    WindowChrome chrome;
+    chrome.toggleMaximize();
+    chrome.setFullScreen(true);
+    chrome.restorePlacement(QStringLiteral("100,100,900,700,1"));
+    QVERIFY(!chrome.fullScreen());
+    QVERIFY(!chrome.maximized());
+    QCOMPARE(chrome.placement(), QString());
+    QCOMPARE(int(chrome.hitTestAt(QPointF(100, 20))), int(WindowChrome::Client));
+    QVERIFY(!m_window->isVisible());
+  }
+
+private:
+  WindowChrome m_chrome;
+  QQmlApplicationEngine m_engine;
+  QQuickWindow* m_window = nullptr;
+};
+
+QTEST_MAIN(WindowChromeTest)
+#include "window_chrome_test.moc"
