@@ -15,6 +15,7 @@
 
 #include "shell/program_object.h"
 #include "shell/window_chrome.h"
+#include "tests/scene_graph.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -106,6 +107,7 @@ class WindowChromeTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
+    keepGlDriverLoaded();
     ProgramObject<WindowChrome>::set(&m_chrome);
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   }
