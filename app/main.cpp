@@ -1,22 +1,58 @@
-// The program's entry: start-up in the order the trace reports it.
+// The program's entry: start-up in the order the trace reports it, then the
+// event loop, then shutdown in the reverse order of the root objects.
 
 #include <QApplication>
 #include <QIcon>
-#include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
+#include <cstdio>
 #include <memory>
 
-#include "shell/app_controller.h"
-#include "shell/program_object.h"
+#include "shell/engine_setup.h"
 #include "shell/interface_font.h"
+#include "shell/launch_options.h"
+#include "shell/program_shell.h"
+#include "shell/single_instance.h"
 #include "shell/startup_trace.h"
+// joined when the crash log lands:
+// #include "shell/crash_log.h"
+// joined when the update checker lands:
+// #include "shell/update_schedule.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
+
+// A second start waits at most this long for the serving instance, which
+// may itself be starting, to take its message.
+constexpr int kHandOffBudgetMs = 650;
+
+QStringList argumentsAfterProgram(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// Paths from the command line and from second starts arrive here.
+void openPaths(ProgramShell& shell, const QStringList& paths) {
+  // joined when the documents land:
+  // for (const QString& path : paths)
+  //   shell.controller.openPath(path);
+  Q_UNUSED(shell);
+  Q_UNUSED(paths);
+}
+
+void bringToFront(QQuickWindow* window) {
+  if (!window)
+    return;
+  if (window->windowStates() & Qt::WindowMinimized || !window->isVisible())
+    window->showNormal();
+  window->raise();
+  window->requestActivate();
+}
 
 void traceFirstFrames(QQuickWindow* window) {
   auto frames = std::make_shared<int>(0);
@@ -25,6 +61,9 @@ void traceFirstFrames(QQuickWindow* window) {
     if (*frames < 3)
       startupTrace(labels[*frames]);
     ++*frames;
+    // joined when the page view lands:
+    // if (*frames == 1)
+    //   RenderQueue::instance()->startThreads();
   });
 }
 
@@ -32,6 +71,24 @@ void traceFirstFrames(QQuickWindow* window) {
 
 int main(int argc, char* argv[]) {
   startStartupTrace();
+  const LaunchOptions launch = parseLaunchOptions(argumentsAfterProgram(argc, argv));
+  if (launch.scriptedWithArguments) {
+    std::fputs("scripted runs are not part of this build\n", stderr);
+    return 2;
+  }
+
+  // Who serves is decided before anything heavy starts, so a second start
+  // hands off and ends at once. --new-window and scripted runs neither hand
+  // off nor serve.
+  InstanceLock lock;
+  const SingleInstancePaths instance = singleInstancePaths();
+  const bool mayServe = !launch.scripted() && !launch.newWindow && !instance.socket.isEmpty();
+  if (mayServe && !lock.tryAcquire(instance.lock)) {
+    if (handOff(instance.socket, handOffMessage(launch.files), kHandOffBudgetMs))
+      return 0;
+    lock.tryAcquire(instance.lock);  // the holder may have ended meanwhile
+  }
+
   if (!qEnvironmentVariableIsSet("KESTREL_VSYNC") && !qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
     qputenv("QSG_NO_VSYNC", "1");
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -39,34 +96,67 @@ int main(int argc, char* argv[]) {
   startupTrace("QApplication");
 
   QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
-  QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
+  QCoreApplication::setApplicationName(launch.applicationName());
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kestrel/resources/logo.png")));
+  if (launch.showcase)
+    qputenv("USERNAME", QStringLiteral("홍길동").toLocal8Bit());
+
+  // Listening this early lets starts made while this one loads hand off to
+  // it; their messages wait in the socket until the event loop runs.
+  std::unique_ptr<SingleInstanceServer> server;
+  if (lock.held()) {
+    server = std::make_unique<SingleInstanceServer>();
+    if (!server->listen(instance.socket))
+      server.reset();
+  }
+
+  // joined when the crash log lands:
+  // CrashLog::install(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+  //                   QStringLiteral("/Kestrel"));
+  initEngineOnce();
+  startupTrace("PDF engine ready");
 
   QGuiApplication::setFont(registerInterfaceFont());
   startupTrace("fonts registered");
   QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-  AppController controller;
-  ProgramObject<AppController>::set(&controller);
-
-  QQmlApplicationEngine engine;
-  // Qt 6.4 does not look for modules under the resource prefix on its own.
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  QObject::connect(
-      &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
-      Qt::QueuedConnection);
+  ProgramShell shell(launch.scripted() ? QStringLiteral("ko") : QString(), std::move(server));
+  // joined when the documents land:
+  // shell.controller.setLaunchFiles(launch.files);
   startupTrace("before QML load");
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml")));
-  startupTrace("QML loaded");
-  if (engine.rootObjects().isEmpty())
+  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml")))) {
+    startupTrace("QML loaded");
     return -1;
+  }
+  startupTrace("QML loaded");
 
-  if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) {
+  if (QQuickWindow* window = shell.window()) {
+    // joined when the window chrome lands (restorePlacement shows the window,
+    // so the show() below goes):
+    // shell.chrome.attach(window);
+    // shell.chrome.restorePlacement(launch.scripted() ? QString()
+    //     : shell.controller.setting(QStringLiteral("windowPlacement")).toString());
     window->show();
     startupTrace("window shown");
     traceFirstFrames(window);
   }
+  if (shell.server)
+    QObject::connect(shell.server.get(), &SingleInstanceServer::pathsReceived, &app,
+                     [&shell](const QStringList& paths) {
+                       openPaths(shell, paths);
+                       bringToFront(shell.window());
+                     });
+
+  // joined when the update checker lands:
+  // scheduleUpdateChecks(shell.controller, shell.updater);
+  // joined when sessions land:
+  // if (launch.files.isEmpty())
+  //   shell.controller.restoreLastSession();
+  openPaths(shell, launch.files);
+  startupTrace("files opened");
+  // joined when recovery lands:
+  // QTimer::singleShot(1200, shell.controller.recovery(), [&shell] { shell.controller.recovery()->check(); });
   return QApplication::exec();
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The program's root objects. Members are made in start-up order and
+// destroyed in the reverse, which is the shutdown order: the single-instance
+// server, the QML engine, the update checker, the window chrome, and last
+// the controller (which closes the documents).
+
+#include <QQmlApplicationEngine>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+#include "app_controller.h"
+#include "single_instance.h"
+
+class QQuickWindow;
+
+class ProgramShell {
+public:
+  // forcedLanguage: "ko" in scripted runs, empty otherwise (the setting
+  // applies). The server, when this instance serves, is kept to the end
+  // of the shell and destroyed first.
+  ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server);
+  ~ProgramShell();
+  ProgramShell(const ProgramShell&) = delete;
+  ProgramShell& operator=(const ProgramShell&) = delete;
+
+  // Loads the main window; false when no root object came of it.
+  bool loadInterface(const QUrl& url);
+  // The root object as a window, or null.
+  QQuickWindow* window() const;
+
+  AppController controller;
+  // joined when the window chrome lands:
+  // WindowChrome chrome;
+  // joined when the update checker lands:
+  // UpdateChecker updater{QCoreApplication::applicationVersion()};
+  QQmlApplicationEngine engine;
+  std::unique_ptr<SingleInstanceServer> server;
+};
