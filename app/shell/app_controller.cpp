@@ -128,12 +128,15 @@ void AppController::installTranslator() {
   }
   if (code != QLatin1String("ko")) {
     auto* translator = new QTranslator(this);
-    // A missing or unreadable file leaves the Korean source texts.
-    if (translator->load(QStringLiteral(":/i18n/kestrel_%1.qm").arg(code)) &&
-        QCoreApplication::installTranslator(translator))
+    // A missing or unreadable file leaves the Korean source texts. Qt
+    // declines to install a file without messages; it is held all the same,
+    // as the language's translation.
+    if (translator->load(QStringLiteral(":/i18n/kestrel_%1.qm").arg(code))) {
+      QCoreApplication::installTranslator(translator);
       m_translator = translator;
-    else
+    } else {
       delete translator;
+    }
   }
   if (m_engine)
     m_engine->retranslate();
