@@ -46,16 +46,18 @@ def main() -> int:
     files = sources(root)
     failures = []
     with tempfile.TemporaryDirectory() as temp:
+        copies = []
         for language in LANGUAGES:
             committed = root / "resources" / "i18n" / f"kestrel_{language}.ts"
-            copy = pathlib.Path(temp) / committed.name
-            shutil.copyfile(committed, copy)
-            run = subprocess.run([lupdate, "-silent", "-locations", "none", *files, "-ts", str(copy)],
-                                 capture_output=True, text=True)
-            if run.returncode != 0:
-                failures.append(f"lupdate failed on {committed.name}: {run.stderr.strip()}")
-                continue
-            failures += [f"{committed.name}: {problem}" for problem in unfinished(copy)]
+            copies.append(pathlib.Path(temp) / committed.name)
+            shutil.copyfile(committed, copies[-1])
+        run = subprocess.run([lupdate, "-silent", "-locations", "none", *files, "-ts", *map(str, copies)],
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            failures.append(f"lupdate failed: {run.stderr.strip()}")
+        else:
+            for copy in copies:
+                failures += [f"{copy.name}: {problem}" for problem in unfinished(copy)]
     for failure in failures:
         print(failure)
     if not failures:
