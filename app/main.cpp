@@ -84,7 +84,10 @@ int main(int argc, char* argv[]) {
   const SingleInstancePaths instance = singleInstancePaths();
   const bool mayServe = !launch.scripted() && !launch.newWindow && !instance.socket.isEmpty();
   if (mayServe && !lock.tryAcquire(instance.lock)) {
-    if (handOff(instance.socket, handOffMessage(launch.files), kHandOffBudgetMs))
+    // A message the serving instance would drop opens here instead.
+    const QByteArray message = handOffMessage(launch.files);
+    if (message.size() <= SingleInstanceServer::maxMessageBytes &&
+        handOff(instance.socket, message, kHandOffBudgetMs))
       return 0;
     lock.tryAcquire(instance.lock);  // the holder may have ended meanwhile
   }

@@ -192,17 +192,36 @@ private slots:
     QVERIFY(!program->readAllStandardError().contains("QApplication"));
   }
 
-  void newWindowNeverConnects() {
+  // Starts that open their own window beside a serving instance.
+  void ownWindowWithoutConnecting_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("--new-window never connects") << "new window";
+    QTest::newRow("paths over 64 KiB are not handed off to be dropped") << "long";
+  }
+  void ownWindowWithoutConnecting() {
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QStringList arguments{QStringLiteral("--new-window")};
+    if (kind == QLatin1String("long")) {
+      arguments.clear();
+      const QString name = QString(200, QLatin1Char('n'));
+      for (int i = 0; i < 400; ++i) {
+        arguments << QStringLiteral("%1/%2%3.pdf").arg(folder.path(), name).arg(i);
+        QFile file(arguments.constLast());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+      }
+      QVERIFY(handOffMessage(arguments).size() > SingleInstanceServer::maxMessageBytes);
+    }
     Listener listener;
     QVERIFY(listener.start());
-    auto program = startProgram({QStringLiteral("--new-window")}, programEnvironment());
+    auto program = startProgram(arguments, programEnvironment());
     QString err;
     QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(program->readAllStandardError())).contains(QStringLiteral("files opened")),
                              30000);
     QCOMPARE(program->state(), QProcess::Running);
     stop(*program);
     QCOMPARE(listener.connections, 0);
-    // The listener's socket is still there: the new window never removed it.
+    // The listener's socket is still there: the other start never removed it.
     QLocalSocket probe;
     probe.connectToServer(singleInstancePaths().socket);
     QVERIFY(probe.waitForConnected(1000));
