@@ -36,24 +36,6 @@ QStringList argumentsAfterProgram(int argc, char* argv[]) {
   return arguments;
 }
 
-// Paths from the command line and from second starts arrive here.
-void openPaths(ProgramShell& shell, const QStringList& paths) {
-  // joined when the documents land:
-  // for (const QString& path : paths)
-  //   shell.controller.openPath(path);
-  Q_UNUSED(shell);
-  Q_UNUSED(paths);
-}
-
-void bringToFront(QQuickWindow* window) {
-  if (!window)
-    return;
-  if (window->windowStates() & Qt::WindowMinimized || !window->isVisible())
-    window->showNormal();
-  window->raise();
-  window->requestActivate();
-}
-
 void traceFirstFrames(QQuickWindow* window) {
   auto frames = std::make_shared<int>(0);
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] {
@@ -145,19 +127,12 @@ int main(int argc, char* argv[]) {
     startupTrace("window shown");
     traceFirstFrames(window);
   }
-  if (shell.server)
-    QObject::connect(shell.server.get(), &SingleInstanceServer::pathsReceived, &app,
-                     [&shell](const QStringList& paths) {
-                       openPaths(shell, paths);
-                       bringToFront(shell.window());
-                     });
-
   // joined when the update checker lands:
   // scheduleUpdateChecks(shell.controller, shell.updater);
   // joined when sessions land:
   // if (launch.files.isEmpty())
   //   shell.controller.restoreLastSession();
-  openPaths(shell, launch.files);
+  shell.openPaths(launch.files);
   startupTrace("files opened");
   // joined when recovery lands:
   // QTimer::singleShot(1200, shell.controller.recovery(), [&shell] { shell.controller.recovery()->check(); });

@@ -18,6 +18,11 @@ ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<Single
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
       [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+  if (server)
+    QObject::connect(server.get(), &SingleInstanceServer::pathsReceived, &controller, [this](const QStringList& paths) {
+      openPaths(paths);
+      bringToFront();
+    });
 }
 
 ProgramShell::~ProgramShell() = default;
@@ -30,4 +35,21 @@ bool ProgramShell::loadInterface(const QUrl& url) {
 QQuickWindow* ProgramShell::window() const {
   const QList<QObject*> roots = engine.rootObjects();
   return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.constFirst());
+}
+
+void ProgramShell::openPaths(const QStringList& paths) {
+  // joined when the documents land:
+  // for (const QString& path : paths)
+  //   controller.openPath(path);
+  Q_UNUSED(paths);
+}
+
+void ProgramShell::bringToFront() {
+  QQuickWindow* shown = window();
+  if (!shown)
+    return;
+  if (shown->windowStates() & Qt::WindowMinimized || !shown->isVisible())
+    shown->showNormal();
+  shown->raise();
+  shown->requestActivate();
 }

@@ -6,6 +6,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 
@@ -18,7 +19,8 @@ class ProgramShell {
 public:
   // forcedLanguage: "ko" in scripted runs, empty otherwise (the setting
   // applies). The server, when this instance serves, is kept to the end
-  // of the shell and destroyed first.
+  // of the shell and destroyed first; what second starts send is opened
+  // and brings the window to the front.
   ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server);
   ~ProgramShell();
   ProgramShell(const ProgramShell&) = delete;
@@ -28,6 +30,11 @@ public:
   bool loadInterface(const QUrl& url);
   // The root object as a window, or null.
   QQuickWindow* window() const;
+
+  // Paths from the command line and from second starts arrive here.
+  void openPaths(const QStringList& paths);
+  // Shows the main window (restored when minimised), raised and active.
+  void bringToFront();
 
   AppController controller;
   // joined when the window chrome lands:

@@ -1,6 +1,5 @@
 #include "single_instance.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -4,6 +4,7 @@
 // cannot be created.
 
 #include <QProcess>
+#include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 #include "shell/launch_options.h"
 #include "shell/program_shell.h"
 #include "shell/update_schedule.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 class LaunchTest : public QObject {
   Q_OBJECT
@@ -171,6 +174,27 @@ private slots:
     note(&shell->controller, "controller");
     shell.reset();
     QCOMPARE(ended, (QStringList{"single-instance server", "QML engine", "controller"}));
+  }
+
+  void aSecondStartBringsTheWindowBack_data() {
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("the marker alone") << QStringList{};
+    QTest::newRow("with a path") << QStringList{"/a.pdf"};
+  }
+  void aSecondStartBringsTheWindowBack() {
+    QFETCH(QStringList, paths);
+    QTemporaryDir folder;
+    const QString socket = folder.path() + QStringLiteral("/socket");
+    auto server = std::make_unique<SingleInstanceServer>();
+    QVERIFY(server->listen(socket));
+    ProgramShell shell(QString(), std::move(server));
+    QVERIFY(shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
+    QQuickWindow* window = shell.window();
+    QVERIFY(window);
+    window->showMinimized();
+    QVERIFY(handOff(socket, handOffMessage(paths), 1000));
+    QTRY_VERIFY(!(window->windowStates() & Qt::WindowMinimized));
+    QVERIFY(window->isVisible());
   }
 
   void mainComponentFailureLeavesNoWindow() {
