@@ -1,6 +1,7 @@
 // The controller's settings store, its typed properties, and the interface
 // language: the translation chosen, installed, replaced and retranslated.
 
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
@@ -113,6 +114,41 @@ private slots:
     QFETCH(QString, code);
     // QLocale gives the names in the form the rule reads.
     QCOMPARE(AppController::translationCode(language, QLocale(locale).name()), code);
+  }
+
+  // "auto" as the system locale sets it: each row runs the next function in
+  // a child process of this test with LANG set.
+  void autoFollowsTheSystemLocale_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ko_KR: Korean, none installed") << "ko_KR.UTF-8" << "";
+    QTest::newRow("ja_JP") << "ja_JP.UTF-8" << ":/i18n/kestrel_ja.qm";
+    QTest::newRow("zh_TW: the Chinese there is") << "zh_TW.UTF-8" << ":/i18n/kestrel_zh_CN.qm";
+    QTest::newRow("fr_FR: English") << "fr_FR.UTF-8" << ":/i18n/kestrel_en.qm";
+  }
+  void autoFollowsTheSystemLocale() {
+    QFETCH(QString, lang);
+    QFETCH(QString, file);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+      env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LANG"), lang);
+    env.insert(QStringLiteral("KESTREL_EXPECTED_TRANSLATION"), file);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("autoLanguageInThisProcess")});
+    QVERIFY(child.waitForFinished(20000));
+    const QByteArray output = child.readAllStandardOutput();
+    QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : AppSettingsTest::autoLanguageInThisProcess()"),
+             output.constData());
+  }
+  void autoLanguageInThisProcess() {
+    if (!qEnvironmentVariableIsSet("KESTREL_EXPECTED_TRANSLATION"))
+      QSKIP("run in a child process by autoFollowsTheSystemLocale");
+    AppController app;
+    app.initLanguage(nullptr, QString());
+    QCOMPARE(app.language(), QStringLiteral("auto"));
+    QCOMPARE(app.installedTranslation(), qEnvironmentVariable("KESTREL_EXPECTED_TRANSLATION"));
   }
 
   void shippedTranslationsInstall_data() {
