@@ -36,13 +36,19 @@ QStringList argumentsAfterProgram(int argc, char* argv[]) {
   return arguments;
 }
 
-void traceFirstFrames(QQuickWindow* window) {
+// The first three frames are traced; work the first frame need not wait
+// for follows it.
+void handleFirstFrames(QQuickWindow* window) {
   auto frames = std::make_shared<int>(0);
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] {
     static const char* const labels[] = {"first frame", "second frame", "third frame"};
     if (*frames < 3)
       startupTrace(labels[*frames]);
     ++*frames;
+    // The icon's image lookup costs some 10 ms that the first frame need
+    // not wait for.
+    if (*frames == 1)
+      QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kestrel/resources/logo.png")));
     // joined when the page view lands:
     // if (*frames == 1)
     //   RenderQueue::instance()->startThreads();
@@ -84,24 +90,23 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(launch.applicationName());
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kestrel/resources/logo.png")));
   if (launch.showcase)
     qputenv("USERNAME", QStringLiteral("홍길동").toLocal8Bit());
-
-  // Listening this early lets starts made while this one loads hand off to
-  // it; their messages wait in the socket until the event loop runs.
-  std::unique_ptr<SingleInstanceServer> server;
-  if (lock.held()) {
-    server = std::make_unique<SingleInstanceServer>();
-    if (!server->listen(instance.socket))
-      server.reset();
-  }
 
   // joined when the crash log lands:
   // CrashLog::install(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
   //                   QStringLiteral("/Kestrel"));
   initEngineOnce();
   startupTrace("PDF engine ready");
+
+  // Listening before the interface loads lets starts made meanwhile hand off
+  // to this one; their messages wait in the socket until the event loop runs.
+  std::unique_ptr<SingleInstanceServer> server;
+  if (lock.held()) {
+    server = std::make_unique<SingleInstanceServer>();
+    if (!server->listen(instance.socket))
+      server.reset();
+  }
 
   QGuiApplication::setFont(registerInterfaceFont());
   startupTrace("fonts registered");
@@ -125,7 +130,7 @@ int main(int argc, char* argv[]) {
     //     : shell.controller.setting(QStringLiteral("windowPlacement")).toString());
     window->show();
     startupTrace("window shown");
-    traceFirstFrames(window);
+    handleFirstFrames(window);
   }
   // joined when the update checker lands:
   // scheduleUpdateChecks(shell.controller, shell.updater);
