@@ -17,9 +17,12 @@
 #include "shell/single_instance.h"
 #include "shell/startup_trace.h"
 // joined when the crash log lands:
+// #include <QStandardPaths>
 // #include "shell/crash_log.h"
 // joined when the update checker lands:
 // #include "shell/update_schedule.h"
+// joined when recovery lands:
+// #include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 

@@ -12,6 +12,11 @@
 
 #include "app_controller.h"
 #include "single_instance.h"
+// joined when the window chrome lands:
+// #include "window_chrome.h"
+// joined when the update checker lands:
+// #include <QCoreApplication>
+// #include "update_checker.h"
 
 class QQuickWindow;
 
