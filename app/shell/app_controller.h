@@ -71,7 +71,7 @@ public:
 private:
   void installTranslator();
 
-  mutable QSettings m_settings;
+  QSettings m_settings;
   DesktopColorScheme* m_colorScheme = nullptr;
   QString m_themeMode;
   QString m_language;
