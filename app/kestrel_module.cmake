@@ -103,3 +103,13 @@ qt_add_resources(kestrel_qml kestrel_assets
 add_custom_target(kestrel_qml_lint ALL)
 add_dependencies(kestrel_qml_qmllint kestrel_qml)
 add_dependencies(kestrel_qml_lint kestrel_qml_qmllint)
+
+# The application shell's settings, language and theme: the desktop portal
+# is read over D-Bus, and the translations (Korean is the source language)
+# are compiled into :/i18n/kestrel_<code>.qm.
+find_package(Qt6 6.4 REQUIRED COMPONENTS DBus LinguistTools)
+target_sources(kestrel_qml PRIVATE app/shell/desktop_color_scheme.cpp app/shell/desktop_color_scheme.h)
+target_link_libraries(kestrel_qml PUBLIC Qt6::DBus)
+qt_add_translations(kestrel_qml
+  TS_FILES resources/i18n/kestrel_en.ts resources/i18n/kestrel_ja.ts resources/i18n/kestrel_zh_CN.ts
+  RESOURCE_PREFIX /i18n)

@@ -1,34 +1,56 @@
-// The program's entry: start-up in the order the trace reports it.
+// The program's entry: start-up in the order the trace reports it, then the
+// event loop, then shutdown in the reverse order of the root objects.
 
 #include <QApplication>
 #include <QIcon>
-#include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QUrl>
+#include <cstdio>
 #include <memory>
 
-#include "shell/app_controller.h"
 #include "shell/crash_log.h"
-#include "shell/update_checker.h"
-#include "shell/window_chrome.h"
-#include "shell/program_object.h"
+#include "shell/engine_setup.h"
 #include "shell/interface_font.h"
+#include "shell/launch_options.h"
+#include "shell/program_shell.h"
+#include "shell/single_instance.h"
 #include "shell/startup_trace.h"
+// joined when recovery lands:
+// #include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
 
-void traceFirstFrames(QQuickWindow* window) {
+// A second start waits at most this long for the serving instance, which
+// may itself be starting, to take its message.
+constexpr int kHandOffBudgetMs = 650;
+
+QStringList argumentsAfterProgram(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// The first three frames are traced; work the first frame need not wait
+// for follows it.
+void handleFirstFrames(QQuickWindow* window) {
   auto frames = std::make_shared<int>(0);
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] {
     static const char* const labels[] = {"first frame", "second frame", "third frame"};
     if (*frames < 3)
       startupTrace(labels[*frames]);
     ++*frames;
+    // The icon's image lookup costs some 10 ms that the first frame need
+    // not wait for.
+    if (*frames == 1)
+      QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kestrel/resources/logo.png")));
+    // joined when the page view lands:
+    // if (*frames == 1)
+    //   RenderQueue::instance()->startThreads();
   });
 }
 
@@ -36,6 +58,27 @@ void traceFirstFrames(QQuickWindow* window) {
 
 int main(int argc, char* argv[]) {
   startStartupTrace();
+  const LaunchOptions launch = parseLaunchOptions(argumentsAfterProgram(argc, argv));
+  if (launch.scriptedWithArguments) {
+    std::fputs("scripted runs are not part of this build\n", stderr);
+    return 2;
+  }
+
+  // Who serves is decided before anything heavy starts, so a second start
+  // hands off and ends at once. --new-window and scripted runs neither hand
+  // off nor serve.
+  InstanceLock lock;
+  const SingleInstancePaths instance = singleInstancePaths();
+  const bool mayServe = !launch.scripted() && !launch.newWindow && !instance.socket.isEmpty();
+  if (mayServe && !lock.tryAcquire(instance.lock)) {
+    // A message the serving instance would drop opens here instead.
+    const QByteArray message = handOffMessage(launch.files);
+    if (message.size() <= SingleInstanceServer::maxMessageBytes &&
+        handOff(instance.socket, message, kHandOffBudgetMs))
+      return 0;
+    lock.tryAcquire(instance.lock);  // the holder may have ended meanwhile
+  }
+
   if (!qEnvironmentVariableIsSet("KESTREL_VSYNC") && !qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
     qputenv("QSG_NO_VSYNC", "1");
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -43,46 +86,60 @@ int main(int argc, char* argv[]) {
   startupTrace("QApplication");
 
   QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
-  QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
+  QCoreApplication::setApplicationName(launch.applicationName());
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kestrel/resources/logo.png")));
+  if (launch.showcase)
+    qputenv("USERNAME", QStringLiteral("홍길동").toLocal8Bit());
+
   CrashLog::install(CrashLog::defaultFolder());
+  initEngineOnce();
+  startupTrace("PDF engine ready");
+
+  // Listening before the interface loads lets starts made meanwhile hand off
+  // to this one; their messages wait in the socket until the event loop runs.
+  std::unique_ptr<SingleInstanceServer> server;
+  if (lock.held()) {
+    server = std::make_unique<SingleInstanceServer>();
+    if (!server->listen(instance.socket))
+      server.reset();
+  }
 
   QGuiApplication::setFont(registerInterfaceFont());
   startupTrace("fonts registered");
   QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-  AppController controller;
-  ProgramObject<AppController>::set(&controller);
-  // Made before the QML engine and so destroyed after it.
-  WindowChrome chrome;
-  ProgramObject<WindowChrome>::set(&chrome);
-  UpdateChecker updater(QCoreApplication::applicationVersion());
-  ProgramObject<UpdateChecker>::set(&updater);
-
-  QQmlApplicationEngine engine;
-  // Qt 6.4 does not look for modules under the resource prefix on its own.
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  QObject::connect(
-      &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
-      Qt::QueuedConnection);
+  ProgramShell shell(launch.scripted() ? QStringLiteral("ko") : QString(), std::move(server));
+  // joined when the documents land:
+  // shell.controller.setLaunchFiles(launch.files);
   startupTrace("before QML load");
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml")));
-  startupTrace("QML loaded");
-  if (engine.rootObjects().isEmpty())
+  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml")))) {
+    startupTrace("QML loaded");
     return -1;
-
-  if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) {
-    chrome.attach(window);
-    chrome.restorePlacement(QSettings().value(QStringLiteral("windowPlacement")).toString());
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &chrome, [&chrome] {
-      if (!chrome.fullScreen())
-        QSettings().setValue(QStringLiteral("windowPlacement"), chrome.placement());
-    });
-    updater.startAutomaticChecks();
-    startupTrace("window shown");
-    traceFirstFrames(window);
   }
+  startupTrace("QML loaded");
+
+  if (QQuickWindow* window = shell.window()) {
+    shell.chrome.attach(window);
+    // Shows the window, where it was last closed in interactive runs.
+    shell.chrome.restorePlacement(launch.scripted() ? QString()
+        : shell.controller.setting(QStringLiteral("windowPlacement")).toString());
+    if (!launch.scripted())
+      QObject::connect(&app, &QGuiApplication::lastWindowClosed, &shell.chrome, [&shell] {
+        if (!shell.chrome.fullScreen())
+          shell.controller.setSetting(QStringLiteral("windowPlacement"), shell.chrome.placement());
+      });
+    startupTrace("window shown");
+    handleFirstFrames(window);
+  }
+  if (!launch.scripted())
+    shell.updater.startAutomaticChecks();
+  // joined when sessions land:
+  // if (launch.files.isEmpty())
+  //   shell.controller.restoreLastSession();
+  shell.openPaths(launch.files);
+  startupTrace("files opened");
+  // joined when recovery lands:
+  // QTimer::singleShot(1200, shell.controller.recovery(), [&shell] { shell.controller.recovery()->check(); });
   return QApplication::exec();
 }

@@ -1,7 +1,8 @@
 // Start-up harness (not a test): starts programs in turn under one Xvfb
 // without a window manager, each in fresh XDG folders, grabs the root window
 // every few milliseconds and reports when the screen settled (the first grab
-// equal to the last one), with Kestrel's own start-up stages beside it.
+// equal to the last one), with Kestrel's own start-up stages beside it, and
+// how long a second start of Kestrel takes to hand off to the first and end.
 //
 // Usage: startup [--runs N] [--file F.pdf] KESTREL [PEER...]
 //   e.g. build/release/bench/startup build/release/app/Kestrel qpdfview evince
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,15 +78,56 @@ std::uint64_t grabHash(Display* display) {
   return hash;
 }
 
+// In a forked child: the run's display and XDG folders, then the program.
+[[noreturn]] void execInRun(const std::string& home, const std::string& displayName, const std::string& program,
+                            const std::string& file) {
+  setenv("DISPLAY", displayName.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+  setenv("KESTREL_TRACE", "", 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  if (file.empty())
+    execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  else
+    execlp(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// A second start of the program while the first one runs: the time until it
+// has handed its command line over and ended; -1 when it did not end in 5 s.
+double secondStartMs(const std::string& home, const std::string& displayName, const std::string& program,
+                     const std::string& file) {
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    execInRun(home, displayName, program, file);
+  }
+  while (Clock::now() - start < std::chrono::seconds(5)) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? msSince(start, Clock::now()) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
 struct Run {
   double settledMs = -1;
+  double secondStartMs = -1;  // Kestrel only: a start that hands off to this one
   std::map<std::string, double> stages;  // Kestrel's trace, label to ms
 };
 
 // One start of one program: fresh XDG folders, grabs until the screen has
 // been still for the quiet period, then the program is ended.
 Run runOnce(Display* display, const std::string& displayName, const std::string& program,
-            const std::string& file, std::uint64_t blankHash) {
+            const std::string& file, std::uint64_t blankHash, bool timeSecondStart) {
   char xdgTemplate[] = "/tmp/kestrel-startup.XXXXXX";
   const std::string home = mkdtemp(xdgTemplate);
   for (const char* sub : {"config", "data", "cache", "state", "runtime"})
@@ -99,19 +142,7 @@ Run runOnce(Display* display, const std::string& displayName, const std::string&
   if (pid == 0) {
     dup2(errPipe[1], STDERR_FILENO);
     close(errPipe[0]);
-    setenv("DISPLAY", displayName.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
-    setenv("KESTREL_TRACE", "", 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (file.empty())
-      execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    else
-      execlp(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    execInRun(home, displayName, program, file);
   }
   close(errPipe[1]);
 
@@ -127,12 +158,14 @@ Run runOnce(Display* display, const std::string& displayName, const std::string&
       break;
     std::this_thread::sleep_until(before + kGrabInterval);
   }
+  Run run;
+  if (timeSecondStart)
+    run.secondStartMs = secondStartMs(home, displayName, program, file);
   kill(pid, SIGTERM);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 
-  Run run;
   const std::uint64_t last = grabs.back().second;
   if (last != blankHash)
     for (const auto& [t, hash] : grabs)
@@ -193,7 +226,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<Run>> results;
   for (int round = 0; round < runs; ++round)
     for (const std::string& program : programs) {  // alternating, so load drifts hit all alike
-      results[program].push_back(runOnce(display, displayName, program, file, blankHash));
+      results[program].push_back(runOnce(display, displayName, program, file, blankHash, program == programs.front()));
       const auto wait = Clock::now();
       while (grabHash(display) != blankHash && Clock::now() - wait < std::chrono::seconds(5))
         std::this_thread::sleep_for(kGrabInterval);
@@ -229,6 +262,20 @@ int main(int argc, char** argv) {
   std::sort(stages.begin(), stages.end());
   for (const auto& [ms, label] : stages)
     std::printf("  %-28s %8.0f\n", label.c_str(), label == "process start to main()" ? median(byLabel[label]) : ms);
+
+  // The engine's set-up, per run, and a second start that hands off.
+  std::vector<double> engineSetUp, secondStarts;
+  for (const Run& run : results[programs.front()]) {
+    const auto ready = run.stages.find("PDF engine ready"), app = run.stages.find("QApplication");
+    if (ready != run.stages.end() && app != run.stages.end())
+      engineSetUp.push_back(ready->second - app->second);
+    if (run.secondStartMs >= 0)
+      secondStarts.push_back(run.secondStartMs);
+  }
+  std::printf("\n  %-28s %8.0f  (median of %zu)\n", "PDF engine ready - QApplication", median(engineSetUp),
+              engineSetUp.size());
+  std::printf("  %-28s %8.1f  (median of %zu handed off)\n", "second start ends", median(secondStarts),
+              secondStarts.size());
 
   XCloseDisplay(display);
   kill(xvfb, SIGTERM);

@@ -1,6 +1,29 @@
 #include "app_controller.h"
 
-AppController::AppController(QObject* parent) : QObject(parent) {}
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QLocale>
+#include <QMetaType>
+#include <QQmlEngine>
+#include <QTranslator>
+
+#include "desktop_color_scheme.h"
+
+namespace {
+
+const QString kSystem = QStringLiteral("system");
+
+}  // namespace
+
+AppController::AppController(QObject* parent)
+    : QObject(parent),
+      m_colorScheme(new DesktopColorScheme(QDBusConnection::sessionBus(), this)),
+      m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()) {
+  connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
+    if (m_themeMode == kSystem)
+      emit themeChanged();
+  });
+}
 
 AppController::~AppController() = default;
 
@@ -8,11 +31,113 @@ void AppController::setThemeMode(const QString& mode) {
   if (mode == m_themeMode)
     return;
   m_themeMode = mode;
+  m_settings.setValue(QStringLiteral("theme"), mode);
   emit themeChanged();
 }
 
 bool AppController::dark() const {
-  // The system colour scheme joins in with the settings store; until then
-  // anything but "dark" is light.
-  return m_themeMode == QLatin1String("dark");
+  if (m_themeMode == QLatin1String("dark"))
+    return true;
+  if (m_themeMode == QLatin1String("light"))
+    return false;
+  return m_colorScheme->dark();
+}
+
+void AppController::setLanguage(const QString& language) {
+  if (language == m_language)
+    return;
+  m_language = language;
+  m_settings.setValue(QStringLiteral("language"), language);
+  installTranslator();
+  emit languageChanged();
+}
+
+QString AppController::version() const {
+  return QCoreApplication::applicationVersion();
+}
+
+bool AppController::restoreSession() const {
+  return setting(QStringLiteral("restoreSession"), true).toBool();
+}
+
+void AppController::setRestoreSession(bool on) {
+  setSetting(QStringLiteral("restoreSession"), on);
+}
+
+int AppController::defaultZoomMode() const {
+  return setting(QStringLiteral("zoomMode"), 1).toInt();
+}
+
+void AppController::setDefaultZoomMode(int mode) {
+  setSetting(QStringLiteral("zoomMode"), mode);
+}
+
+bool AppController::smoothScrolling() const {
+  return setting(QStringLiteral("smoothScroll"), true).toBool();
+}
+
+void AppController::setSmoothScrolling(bool on) {
+  setSetting(QStringLiteral("smoothScroll"), on);
+}
+
+QVariant AppController::setting(const QString& key, const QVariant& def) const {
+  const QVariant value = m_settings.value(key, def);
+  switch (def.typeId()) {
+  case QMetaType::Bool:
+  case QMetaType::Int:
+  case QMetaType::Double: {
+    QVariant converted = value;
+    return converted.convert(def.metaType()) ? converted : def;
+  }
+  default:
+    return value;
+  }
+}
+
+void AppController::setSetting(const QString& key, const QVariant& value) {
+  m_settings.setValue(key, value);
+  emit settingsChanged();
+}
+
+void AppController::initLanguage(QQmlEngine* engine, const QString& forced) {
+  m_engine = engine;
+  m_language = forced.isEmpty() ? m_settings.value(QStringLiteral("language"), QStringLiteral("auto")).toString()
+                                : forced;
+  installTranslator();
+}
+
+QString AppController::translationCode(const QString& language, const QString& systemLocaleName) {
+  if (!language.isEmpty() && language != QLatin1String("auto"))
+    return language;
+  for (const auto& [prefix, code] : {std::pair{"ko", "ko"}, std::pair{"ja", "ja"}, std::pair{"zh", "zh_CN"}})
+    if (systemLocaleName.startsWith(QLatin1String(prefix)))
+      return QLatin1String(code);
+  return QStringLiteral("en");
+}
+
+QString AppController::installedTranslation() const {
+  return m_translator ? m_translator->filePath() : QString();
+}
+
+void AppController::installTranslator() {
+  const QString code = translationCode(m_language, QLocale::system().name());
+  if (m_translator) {
+    QCoreApplication::removeTranslator(m_translator);
+    delete m_translator;
+    m_translator = nullptr;
+  }
+  if (code != QLatin1String("ko")) {
+    auto* translator = new QTranslator(this);
+    // A missing or unreadable file leaves the Korean source texts. Qt
+    // declines to install a file without messages; it is held all the same,
+    // as the language's translation.
+    if (translator->load(QStringLiteral(":/i18n/kestrel_%1.qm").arg(code))) {
+      QCoreApplication::installTranslator(translator);
+      m_translator = translator;
+    } else {
+      delete translator;
+    }
+  }
+  if (m_engine)
+    m_engine->retranslate();
 }

@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QTimer>
+
+#include "update_schedule.h"
 #include <QUrlQuery>
 #include <QVersionNumber>
 
@@ -157,17 +159,14 @@ void UpdateChecker::openDownloadPage() {
     QDesktopServices::openUrl(m_downloadUrl);
 }
 
-bool UpdateChecker::checkIfDue() {
+bool UpdateChecker::checkIfDue(bool forced) {
+  if (m_endpoint.isEmpty())
+    return false;  // no server configured: no automatic check
   const QSettings settings;
-  if (m_reply || m_endpoint.isEmpty() || !settings.value(QStringLiteral("checkUpdates"), true).toBool())
-    return false;
-  const int days = settings.value(QStringLiteral("updateIntervalDays"), 1).toInt();
-  const QDateTime last =
-      QDateTime::fromString(settings.value(QStringLiteral("lastUpdateCheck")).toString(), Qt::ISODate);
-  const QDateTime now = QDateTime::currentDateTime();
-  // A last check dated in the future (the clock was set back) does not hold
-  // checks off until that date.
-  if (last.isValid() && last <= now && now < last.addDays(days))
+  if (!updateCheckDue(settings.value(QStringLiteral("checkUpdates"), true).toBool(), m_reply != nullptr,
+                      settings.value(QStringLiteral("updateIntervalDays"), 1).toInt(),
+                      settings.value(QStringLiteral("lastUpdateCheck")).toString(), QDateTime::currentDateTime(),
+                      forced))
     return false;
   check(false);
   return true;
@@ -177,8 +176,9 @@ void UpdateChecker::startAutomaticChecks() {
   auto* timer = new QTimer(this);
   timer->setSingleShot(false);
   connect(timer, &QTimer::timeout, this, [this, timer] {
+    const bool first = timer->interval() == kFirstCheckDelayMs;
     timer->setInterval(kCheckPeriodMs);
-    checkIfDue();
+    checkIfDue(first);
   });
   timer->start(kFirstCheckDelayMs);
 }

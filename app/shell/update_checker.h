@@ -57,12 +57,11 @@ public:
   int transferTimeout() const { return m_transferTimeoutMs; }
   void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
 
-  // The automatic schedule's step: starts an automatic check when checks
-  // are on ("checkUpdates"), a server is configured, none is running and
-  // "updateIntervalDays" have passed since "lastUpdateCheck". True when it
-  // started one.
-  bool checkIfDue();
-  // Runs checkIfDue 4 s from now and then every 3 hours.
+  // The automatic schedule's step: starts an automatic check when a server
+  // is configured and updateCheckDue says so over the stored settings;
+  // forced is the first check after start. True when it started one.
+  bool checkIfDue(bool forced = false);
+  // Runs checkIfDue 4 s from now (forced) and then every 3 hours.
   void startAutomaticChecks();
 
 signals:

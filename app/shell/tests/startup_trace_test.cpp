@@ -70,9 +70,10 @@ private slots:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KESTREL_TRACE"), QString());
     const QString err = runProgram(env, QStringLiteral("first frame"), 60000);
-    const QStringList labels = {QStringLiteral("QApplication"), QStringLiteral("fonts registered"),
-                                QStringLiteral("before QML load"), QStringLiteral("QML loaded"),
-                                QStringLiteral("window shown"), QStringLiteral("first frame")};
+    const QStringList labels = {QStringLiteral("QApplication"),    QStringLiteral("PDF engine ready"),
+                                QStringLiteral("fonts registered"), QStringLiteral("before QML load"),
+                                QStringLiteral("QML loaded"),       QStringLiteral("window shown"),
+                                QStringLiteral("files opened"),     QStringLiteral("first frame")};
     const QRegularExpression stage(QStringLiteral(R"(^\[startup\] ([ \d]{6}|\d{7,}) ms  (.+)$)"));
     QStringList seen;
     qint64 last = 0;

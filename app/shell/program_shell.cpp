@@ -1,0 +1,53 @@
+#include "program_shell.h"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+#include "program_object.h"
+
+ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server_)
+    : server(std::move(server_)) {
+  ProgramObject<AppController>::set(&controller);
+  ProgramObject<WindowChrome>::set(&chrome);
+  ProgramObject<UpdateChecker>::set(&updater);
+  // Qt 6.4 does not look for modules under the resource prefix on its own.
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  controller.initLanguage(&engine, forcedLanguage);
+  QObject::connect(
+      &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
+      [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+  if (server)
+    QObject::connect(server.get(), &SingleInstanceServer::pathsReceived, &controller, [this](const QStringList& paths) {
+      openPaths(paths);
+      bringToFront();
+    });
+}
+
+ProgramShell::~ProgramShell() = default;
+
+bool ProgramShell::loadInterface(const QUrl& url) {
+  engine.load(url);
+  return !engine.rootObjects().isEmpty();
+}
+
+QQuickWindow* ProgramShell::window() const {
+  const QList<QObject*> roots = engine.rootObjects();
+  return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.constFirst());
+}
+
+void ProgramShell::openPaths(const QStringList& paths) {
+  // joined when the documents land:
+  // for (const QString& path : paths)
+  //   controller.openPath(path);
+  Q_UNUSED(paths);
+}
+
+void ProgramShell::bringToFront() {
+  QQuickWindow* shown = window();
+  if (!shown)
+    return;
+  if (shown->windowStates() & Qt::WindowMinimized || !shown->isVisible())
+    shown->showNormal();
+  shown->raise();
+  shown->requestActivate();
+}

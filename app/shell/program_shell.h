@@ -1,0 +1,48 @@
+#pragma once
+// The program's root objects. Members are made in start-up order and
+// destroyed in the reverse, which is the shutdown order: the single-instance
+// server, the QML engine, the update checker, the window chrome, and last
+// the controller (which closes the documents).
+
+#include <QQmlApplicationEngine>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+#include "app_controller.h"
+#include "single_instance.h"
+#include <QCoreApplication>
+
+#include "update_checker.h"
+#include "window_chrome.h"
+
+class QQuickWindow;
+
+class ProgramShell {
+public:
+  // forcedLanguage: "ko" in scripted runs, empty otherwise (the setting
+  // applies). The server, when this instance serves, is kept to the end
+  // of the shell and destroyed first; what second starts send is opened
+  // and brings the window to the front.
+  ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server);
+  ~ProgramShell();
+  ProgramShell(const ProgramShell&) = delete;
+  ProgramShell& operator=(const ProgramShell&) = delete;
+
+  // Loads the main window; false when no root object came of it.
+  bool loadInterface(const QUrl& url);
+  // The root object as a window, or null.
+  QQuickWindow* window() const;
+
+  // Paths from the command line and from second starts arrive here.
+  void openPaths(const QStringList& paths);
+  // Shows the main window (restored when minimised), raised and active.
+  void bringToFront();
+
+  AppController controller;
+  WindowChrome chrome;
+  UpdateChecker updater{QCoreApplication::applicationVersion()};
+  QQmlApplicationEngine engine;
+  std::unique_ptr<SingleInstanceServer> server;
+};

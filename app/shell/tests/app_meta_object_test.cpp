@@ -1,0 +1,111 @@
+// What QML reaches of the controller through its meta-object: properties
+// with their types, access and change signals, then signals and methods, in
+// declaration order. Members of later features add their rows.
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtTest>
+
+#include "shell/app_controller.h"
+#include "shell/program_object.h"
+
+class AppMetaObjectTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { ProgramObject<AppController>::set(&m_app); }
+
+  void properties() {
+    struct Row {
+      const char* name;
+      const char* type;
+      const char* access;  // "read-only", "setter" or "constant"
+      const char* notify;
+    };
+    const Row rows[] = {
+        {"themeMode", "QString", "setter", "themeChanged"},
+        {"language", "QString", "setter", "languageChanged"},
+        {"dark", "bool", "read-only", "themeChanged"},
+        {"version", "QString", "constant", ""},
+        {"restoreSession", "bool", "setter", "settingsChanged"},
+        {"defaultZoomMode", "int", "setter", "settingsChanged"},
+        {"smoothScrolling", "bool", "setter", "settingsChanged"},
+    };
+    const QMetaObject& meta = AppController::staticMetaObject;
+    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+      const Row& row = rows[i];
+      const QMetaProperty property = meta.property(meta.propertyOffset() + i);
+      QCOMPARE(property.name(), row.name);
+      QCOMPARE(property.typeName(), row.type);
+      const QByteArray access = property.isConstant() ? "constant" : property.isWritable() ? "setter" : "read-only";
+      QCOMPARE(access, QByteArray(row.access));
+      if (property.isWritable()) {
+        const QByteArray setter = "set" + QByteArray(row.name).left(1).toUpper() + QByteArray(row.name).mid(1);
+        QVERIFY2(meta.indexOfMethod(setter + "(" + row.type + ")") < 0, "setters are not invokable");
+      }
+      QCOMPARE(property.notifySignal().name(), QByteArray(row.notify));
+      QVERIFY(!property.isFinal() && !property.isResettable() && !property.isRequired() && !property.isBindable());
+    }
+  }
+
+  void signalsAndMethods() {
+    struct Row {
+      QMetaMethod::MethodType kind;
+      const char* signature;
+      const char* parameters;  // names joined by commas
+      const char* result;
+      bool shortened;  // the form QML may call with trailing defaults left out
+    };
+    const Row rows[] = {
+        {QMetaMethod::Signal, "themeChanged()", "", "void", false},
+        {QMetaMethod::Signal, "languageChanged()", "", "void", false},
+        {QMetaMethod::Signal, "settingsChanged()", "", "void", false},
+        {QMetaMethod::Method, "setting(QString,QVariant)", "key,def", "QVariant", false},
+        {QMetaMethod::Method, "setting(QString)", "key", "QVariant", true},
+        {QMetaMethod::Method, "setSetting(QString,QVariant)", "key,value", "void", false},
+    };
+    const QMetaObject& meta = AppController::staticMetaObject;
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+      const Row& row = rows[i];
+      const QMetaMethod method = meta.method(meta.methodOffset() + i);
+      QCOMPARE(method.methodSignature(), QByteArray(row.signature));
+      QCOMPARE(method.methodType(), row.kind);
+      QCOMPARE(method.access(), QMetaMethod::Public);
+      QCOMPARE(method.parameterNames().join(','), QByteArray(row.parameters));
+      QCOMPARE(method.typeName(), row.result);
+      QCOMPARE(bool(method.attributes() & QMetaMethod::Cloned), row.shortened);
+    }
+  }
+
+  void qmlCallsWithAndWithoutDefaults_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("never stored, no default: undefined") << "App.setting(\"never\") === undefined" << QVariant(true);
+    QTest::newRow("never stored, default 5") << "App.setting(\"never\", 5)" << QVariant(5);
+    QTest::newRow("stored, then read") << "(App.setSetting(\"k\", \"v\"), App.setting(\"k\"))" << QVariant("v");
+  }
+  void qmlCallsWithAndWithoutDefaults() {
+    QFETCH(QString, expression);
+    QFETCH(QVariant, value);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQml\nimport Kestrel\nQtObject { property var value: %1 }")
+                          .arg(expression)
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QCOMPARE(object->property("value"), value);
+  }
+
+private:
+  AppController m_app;
+};
+
+QTEST_MAIN(AppMetaObjectTest)
+#include "app_meta_object_test.moc"
