@@ -53,6 +53,9 @@ PdfDocument::EditScope::~EditScope() {
 void PdfDocument::EditScope::touch(int page) {
   if (!pages.contains(page))
     pages.append(page);
+  // Pages are published in the order first touched by any open scope.
+  if (active && !document->m_scopePages.contains(page))
+    document->m_scopePages.append(page);
 }
 
 void PdfDocument::markChanged(const QList<int>& pages, bool relayout) {
