@@ -28,3 +28,13 @@ inline QString takeEngineText(char* text) {
 
 // The calling thread's last engine error as text.
 inline QString engineErrorText() { return QString::fromUtf8(kx_last_error()); }
+
+// True for a successful engine status; otherwise *message (when given)
+// receives the engine's reason.
+inline bool engineStatusOk(int status, QString* message = nullptr) {
+  if (status == KX_OK)
+    return true;
+  if (message)
+    *message = engineErrorText();
+  return false;
+}

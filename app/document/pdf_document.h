@@ -73,6 +73,12 @@ public:
   Q_INVOKABLE void undo();
   Q_INVOKABLE void redo();
   Q_INVOKABLE QString lastError() const;
+  // Font keys chosen by the user and the replace-text count, kept for the
+  // text-writing members; plain values, no lock.
+  Q_INVOKABLE void setFreeTextFont(const QString& family) { m_freeTextFont = family; }
+  Q_INVOKABLE void setEditFont(const QString& key) { m_editFont = key; }
+  Q_INVOKABLE QString editFont() const { return m_editFont; }
+  Q_INVOKABLE int lastReplaceSteps() const { return m_lastReplaceSteps; }
 
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
@@ -154,6 +160,9 @@ private:
   static qint64 takePageStamps(int count);
   void adoptPageLists(QList<KxRect> boxes, QList<qint64> stamps);
 
+  int m_lastReplaceSteps = 0;
+  QString m_editFont;
+  QString m_freeTextFont;
   const int m_docId;
   QString m_filePath;
   QString m_password;

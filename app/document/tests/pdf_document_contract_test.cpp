@@ -82,6 +82,10 @@ private slots:
     QTest::newRow("undo") << "undo()" << "void";
     QTest::newRow("redo") << "redo()" << "void";
     QTest::newRow("lastError") << "lastError()" << "QString";
+    QTest::newRow("setFreeTextFont") << "setFreeTextFont(QString)" << "void";
+    QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
+    QTest::newRow("editFont") << "editFont()" << "QString";
+    QTest::newRow("lastReplaceSteps") << "lastReplaceSteps()" << "int";
   }
 
   void invokables() {

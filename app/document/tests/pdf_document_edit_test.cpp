@@ -85,6 +85,45 @@ private slots:
     QCOMPARE(doc.pageRevision(-1), qint64(0));
   }
 
+  void pageTransformMapsDisplayToPageSpace() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"10 20 622 812"}), {}), PdfDocument::Opened);
+    const KxMatrix m = doc.pageTransform(0);
+    QCOMPARE(QList<float>({m.a, m.b, m.c, m.d, m.e, m.f}), QList<float>({1, 0, 0, -1, 10, 812}));
+    const KxMatrix outside = PdfDocument().pageTransform(0);
+    QCOMPARE(QList<float>({outside.a, outside.d, outside.e, outside.f}), QList<float>({1, 1, 0, 0}));
+  }
+
+  void overprintPreviewRestamps() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
+    const qint64 earlier = largestStamp(doc);
+    SignalLog log(&doc);
+    doc.setOverprintPreview(true);
+    QCOMPARE(log.names, QStringList({"pagesChanged", "overprintPreviewChanged"}));
+    QVERIFY(doc.pageRevision(0) > earlier && doc.pageRevision(1) > earlier);
+    QVERIFY(!doc.modified());
+    log.clear();
+    doc.setOverprintPreview(true);
+    QVERIFY(log.names.isEmpty());
+  }
+
+  void engineStatus_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("success leaves the message") << false;
+    QTest::newRow("failure gives the engine's reason") << true;
+  }
+
+  void engineStatus() {
+    QFETCH(bool, fails);
+    KxRect box{};
+    const int status = kx_doc_page_bounds(nullptr, fails ? 0 : -1, fails ? &box : nullptr);
+    QString message = "before";
+    QCOMPARE(engineStatusOk(fails ? status : KX_OK, &message), !fails);
+    QCOMPARE(message, fails ? QString::fromUtf8(kx_last_error()) : QStringLiteral("before"));
+    QVERIFY(!fails || message.startsWith("invalid argument"));
+  }
+
   void wholeDocumentChange() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
