@@ -3,8 +3,8 @@
 // undo, and content appended to a page.
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
-#include <thread>
 
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
@@ -273,12 +273,12 @@ private slots:
     registerDocument(&doc);
     SignalLog log(&doc);
     bool written = false;
-    std::thread job([&doc, &written, id = doc.docId()] {
+    QThreadPool::globalInstance()->start([&doc, &written, id = doc.docId()] {
       DocumentLease lease(&doc, id);
       if (lease.document())
         written = lease.document()->setMetadata({{"title", "from a job"}});
     });
-    job.join();
+    QThreadPool::globalInstance()->waitForDone();
     QVERIFY(written);
     QVERIFY(doc.modified());  // the state changed at once
     QTRY_COMPARE(log.names, kCommitWithoutPages);
