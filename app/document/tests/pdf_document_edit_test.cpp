@@ -273,12 +273,13 @@ private slots:
     registerDocument(&doc);
     SignalLog log(&doc);
     bool written = false;
-    QThreadPool::globalInstance()->start([&doc, &written, id = doc.docId()] {
+    QThreadPool pool;  // its threads end with it, before the test's objects
+    pool.start([&doc, &written, id = doc.docId()] {
       DocumentLease lease(&doc, id);
       if (lease.document())
         written = lease.document()->setMetadata({{"title", "from a job"}});
     });
-    QThreadPool::globalInstance()->waitForDone();
+    pool.waitForDone();
     QVERIFY(written);
     QVERIFY(doc.modified());  // the state changed at once
     QTRY_COMPARE(log.names, kCommitWithoutPages);
