@@ -51,6 +51,10 @@ qt_add_qml_module(kestrel_qml
     app/shell/update_checker.cpp app/shell/update_checker.h app/shell/updater_singleton.h
     app/shell/window_chrome.cpp app/shell/window_chrome_hit_test.cpp app/shell/window_chrome.h
     app/shell/window_placement.cpp app/shell/window_placement.h app/shell/chrome_singleton.h
+    app/document/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
+    app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
+    app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
+    app/view/document_leases.cpp app/view/document_leases.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -59,6 +63,9 @@ qt_add_qml_module(kestrel_qml
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell" "${CMAKE_SOURCE_DIR}/app/components")
 target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
 target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
+# The document classes: their headers are included by bare name too.
+target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
+target_link_libraries(kestrel_qml PUBLIC kxengine)
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

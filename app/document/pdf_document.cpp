@@ -1,0 +1,130 @@
+// The document object's core: identity, file facts, the page layout and its
+// stamps.
+
+#include "pdf_document.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <cmath>
+
+namespace {
+
+// Ids are never reused in a process; stamps are unique across documents and
+// only grow. Stamps are 64-bit: a long session of edits must not wrap them
+// back onto stamps that cached tiles still carry.
+std::atomic<int> nextDocId{1};
+std::atomic<qint64> nextPageRevision{1};
+
+constexpr KxRect kFallbackBox{0, 0, 595, 842};
+
+bool usableBox(const KxRect& box) {
+  return std::isfinite(box.x0) && std::isfinite(box.y0) && box.x1 - box.x0 >= 1 && box.y1 - box.y0 >= 1;
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.fetch_add(1)) {
+  // Page labels may follow any history change (an undo can restore them).
+  connect(this, &PdfDocument::historyChanged, this, &PdfDocument::pageLabelsChanged);
+}
+
+PdfDocument::~PdfDocument() { close(); }
+
+QString PdfDocument::filePath() const { return m_filePath; }
+
+QString PdfDocument::fileName() const { return QFileInfo(m_filePath).fileName(); }
+
+int PdfDocument::pageCount() const {
+  QReadLocker lock(&m_layoutLock);
+  return int(m_pageBoxes.size());
+}
+
+bool PdfDocument::isPdf() const { return m_handle && m_isPdf; }
+
+bool PdfDocument::encrypted() const { return m_encrypted; }
+
+qlonglong PdfDocument::fileSize() const { return m_fileSize; }
+
+bool PdfDocument::hasPageLabels() const {
+  QMutexLocker lock(&m_engineMutex);
+  return m_handle && kx_doc_has_page_labels(m_handle.get()) > 0;
+}
+
+QString PdfDocument::lastError() const {
+  QMutexLocker lock(&m_engineMutex);
+  return m_lastError;
+}
+
+void PdfDocument::setOverprintPreview(bool on) {
+  if (m_overprintPreview.exchange(on) == on)
+    return;
+  restampAllPages();
+  emit overprintPreviewChanged();
+}
+
+void PdfDocument::computeLayout() {
+  int count = 0;
+  QList<KxRect> boxes;
+  {
+    QMutexLocker lock(&m_engineMutex);
+    count = m_handle ? qMax(0, kx_doc_page_count(m_handle.get())) : 0;
+    boxes.resize(count, kFallbackBox);
+    for (int i = 0; i < count; ++i) {
+      KxRect box{};
+      if (kx_doc_page_bounds(m_handle.get(), i, &box) == KX_OK && usableBox(box))
+        boxes[i] = box;
+    }
+  }
+  const qint64 first = takePageStamps(count);
+  QList<qint64> stamps(count);
+  for (int i = 0; i < count; ++i)
+    stamps[i] = first + i;
+  adoptPageLists(std::move(boxes), std::move(stamps));
+}
+
+qint64 PdfDocument::takePageStamps(int count) { return nextPageRevision.fetch_add(count) + 1; }
+
+void PdfDocument::adoptPageLists(QList<KxRect> boxes, QList<qint64> stamps) {
+  QWriteLocker lock(&m_layoutLock);
+  m_pageBoxes = std::move(boxes);
+  m_pageRevisions = std::move(stamps);
+}
+
+void PdfDocument::restampAllPages() {
+  {
+    QWriteLocker lock(&m_layoutLock);
+    for (qint64& stamp : m_pageRevisions)
+      stamp = takePageStamps(1);
+  }
+  ++m_revision;
+  emit pagesChanged({});
+}
+
+QRectF PdfDocument::pageBox(int page) const {
+  QReadLocker lock(&m_layoutLock);
+  const KxRect box = page >= 0 && page < m_pageBoxes.size() ? m_pageBoxes[page] : kFallbackBox;
+  return QRectF(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+QSizeF PdfDocument::pageSize(int page) const { return pageBox(page).size(); }
+
+QList<QSizeF> PdfDocument::pageSizes() const {
+  QReadLocker lock(&m_layoutLock);
+  QList<QSizeF> sizes;
+  sizes.reserve(m_pageBoxes.size());
+  for (const KxRect& box : m_pageBoxes)
+    sizes.append(QSizeF(box.x1 - box.x0, box.y1 - box.y0));
+  return sizes;
+}
+
+qint64 PdfDocument::pageRevision(int page) const {
+  QReadLocker lock(&m_layoutLock);
+  return page >= 0 && page < m_pageRevisions.size() ? m_pageRevisions[page] : 0;
+}
+
+KxMatrix PdfDocument::pageTransform(int page) const {
+  KxMatrix matrix = kx_matrix_identity();
+  if (m_handle.get())
+    kx_doc_page_ctm(m_handle.get(), page, &matrix);
+  return matrix;
+}

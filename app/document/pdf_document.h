@@ -1,0 +1,192 @@
+#pragma once
+// One open document: the engine handle, the file facts the interface shows,
+// the page layout with a stamp per page, and the change notification that
+// follows every edit. Every caller reaches the engine for this document
+// through it; its members serialise their engine calls on engineMutex, so
+// jobs on other threads may call them while they hold a lease.
+
+#include <kxengine.h>
+
+#include "engine_handles.h"
+
+#include <QList>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QRecursiveMutex>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <atomic>
+
+class PdfDocument : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Documents are opened through App")
+  Q_DISABLE_COPY_MOVE(PdfDocument)
+  Q_PROPERTY(QString filePath READ filePath NOTIFY fileChanged)
+  Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
+  Q_PROPERTY(int pageCount READ pageCount NOTIFY layoutChanged)
+  Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
+  Q_PROPERTY(bool overprintPreview READ overprintPreview WRITE setOverprintPreview NOTIFY overprintPreviewChanged)
+  Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
+  Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
+  Q_PROPERTY(QString undoLabel READ undoLabel NOTIFY historyChanged)
+  Q_PROPERTY(bool isPdf READ isPdf NOTIFY fileChanged)
+  Q_PROPERTY(bool encrypted READ encrypted NOTIFY fileChanged)
+  Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
+  Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
+  Q_PROPERTY(int docId READ docId CONSTANT)
+  Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
+
+public:
+  // Results of open and openRecovered.
+  static constexpr int Opened = 0;
+  static constexpr int PasswordNeeded = 1;
+  static constexpr int OpenFailed = 2;
+
+  explicit PdfDocument(QObject* parent = nullptr);
+  ~PdfDocument() override;
+
+  QString filePath() const;
+  QString fileName() const;
+  int pageCount() const;
+  bool modified() const { return m_modified; }
+  bool overprintPreview() const { return m_overprintPreview; }
+  void setOverprintPreview(bool on);
+  bool canUndo() const;
+  bool canRedo() const;
+  QString undoLabel() const;
+  bool isPdf() const;
+  bool encrypted() const;
+  qlonglong fileSize() const;
+  int revision() const { return m_revision; }
+  int docId() const { return m_docId; }
+  bool hasPageLabels() const;
+
+  // Metadata and page labels.
+  Q_INVOKABLE QString pageLabel(int page) const;
+  Q_INVOKABLE QVariantMap metadata() const;
+  Q_INVOKABLE bool setMetadata(const QVariantMap& values);
+  // History.
+  Q_INVOKABLE void undo();
+  Q_INVOKABLE void redo();
+  Q_INVOKABLE QString lastError() const;
+  // Font keys chosen by the user and the replace-text count, kept for the
+  // text-writing members; plain values, no lock.
+  Q_INVOKABLE void setFreeTextFont(const QString& family) { m_freeTextFont = family; }
+  Q_INVOKABLE void setEditFont(const QString& key) { m_editFont = key; }
+  Q_INVOKABLE QString editFont() const { return m_editFont; }
+  Q_INVOKABLE int lastReplaceSteps() const { return m_lastReplaceSteps; }
+
+  // Opening and closing. open and openRecovered answer Opened,
+  // PasswordNeeded or OpenFailed (then *message says why).
+  int open(const QString& path, const QString& password, QString* message = nullptr);
+  int openRecovered(const QString& copyPath, const QString& documentPath, const QString& password,
+                    QString* message = nullptr);
+  // Makes an opened engine document this object's (it takes ownership); the
+  // previous one must have been closed.
+  int adoptDocument(KxDocument* document, bool isPdf, const QString& path, const QString& password);
+  // After the file at path was written from this document: describes that
+  // file. On failure the document stays as it was and *message holds the
+  // engine's reason.
+  bool reload(const QString& path, QString* message = nullptr);
+  void close();
+
+  // One undoable edit, on the stack for the edit's duration; it holds
+  // engineMutex throughout. Scopes nest: only the outermost opens, commits or
+  // reverts the engine operation, and an inner scope that fails makes the
+  // outermost revert everything.
+  class EditScope {
+  public:
+    EditScope(PdfDocument* document, const char* label);
+    ~EditScope();
+    Q_DISABLE_COPY_MOVE(EditScope)
+    // The edit changed this page's content.
+    void touch(int page);
+
+    PdfDocument* document;
+    bool active = false;
+    bool failed = false;
+    bool relayout = false;  // the page set or page geometry changed
+    QList<int> pages;
+
+  private:
+    bool m_outermost = false;
+  };
+
+  // Publishes a change (engineMutex held): new layout or stamps, revision,
+  // modified, then the change signals on the document's own thread.
+  void markChanged(const QList<int>& pages, bool relayout);
+  void computeLayout();
+  void restampAllPages();
+  // Adds content after the page's content; with wrapOnce the content the page
+  // had before its first such addition is enclosed in q/Q once.
+  bool appendContent(int page, const QByteArray& content, bool wrapOnce);
+
+  // Page geometry from the cached layout; never calls the engine.
+  QRectF pageBox(int page) const;
+  QSizeF pageSize(int page) const;
+  QList<QSizeF> pageSizes() const;
+  // Stamps are unique across the process and only grow; 0 is a page outside
+  // the layout.
+  qint64 pageRevision(int page) const;
+  KxMatrix pageTransform(int page) const;
+
+  // The engine document, for members of this object's families and for
+  // tests; use it with engineMutex held.
+  KxDocument* handle() const { return m_handle.get(); }
+  QRecursiveMutex& engineMutex() const { return m_engineMutex; }
+
+signals:
+  void fileChanged();
+  void layoutChanged();
+  void layersChanged();
+  void pagesChanged(const QList<int>& pages);
+  void modifiedChanged();
+  void overprintPreviewChanged();
+  void historyChanged();
+  void annotationsChanged();
+  void pageLabelsChanged();
+  void errorOccurred(const QString& message);
+  void notice(const QString& message);
+
+private:
+  int openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message);
+  void publishChange(bool relayout, const QList<int>& pages);
+  void publishFileDescribed();
+  // The first of count consecutive new page stamps.
+  static qint64 takePageStamps(int count);
+  void adoptPageLists(QList<KxRect> boxes, QList<qint64> stamps);
+
+  int m_lastReplaceSteps = 0;
+  QString m_editFont;
+  QString m_freeTextFont;
+  const int m_docId;
+  QString m_filePath;
+  QString m_password;
+  bool m_needsFullRewrite = false;
+  qint64 m_fileSize = 0;
+  KxDocumentPtr m_handle;  // null when no document is open
+  bool m_isPdf = false;
+  bool m_encrypted = false;
+  std::atomic<bool> m_modified{false};
+  std::atomic<bool> m_overprintPreview{false};
+  QString m_lastError;
+  mutable QRecursiveMutex m_engineMutex;
+  mutable QReadWriteLock m_layoutLock;
+  QList<KxRect> m_pageBoxes;
+  QList<qint64> m_pageRevisions;
+  std::atomic<int> m_revision{0};
+  // Held for reading while a display list is built; close takes it for
+  // writing while it releases the engine document.
+  mutable QReadWriteLock m_displayListLock;
+
+  // Open edit scopes (engineMutex held): their depth, whether an inner one
+  // failed, and what they touched.
+  int m_scopeDepth = 0;
+  bool m_scopeFailed = false;
+  bool m_scopeRelayout = false;
+  QList<int> m_scopePages;
+};

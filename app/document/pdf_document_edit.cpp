@@ -1,0 +1,148 @@
+// Edit scopes, change publication, undo and redo, and content appended to a
+// page.
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
+
+#include "engine_handles.h"
+#include "pdf_document.h"
+
+PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : document(doc) {
+  document->m_engineMutex.lock();
+  if (document->m_scopeDepth > 0) {
+    // Inside an open scope (on this thread, as the mutex is ours): the
+    // outermost owns the engine operation.
+    active = true;
+    ++document->m_scopeDepth;
+    return;
+  }
+  if (document->m_handle && kx_doc_begin_op(document->m_handle.get(), label) == KX_OK) {
+    active = true;
+    m_outermost = true;
+    document->m_scopeDepth = 1;
+    document->m_scopeFailed = false;
+    document->m_scopeRelayout = false;
+    document->m_scopePages.clear();
+  }
+}
+
+PdfDocument::EditScope::~EditScope() {
+  if (active) {
+    document->m_scopeFailed = document->m_scopeFailed || failed;
+    document->m_scopeRelayout = document->m_scopeRelayout || relayout;
+    for (int page : std::as_const(pages))
+      if (!document->m_scopePages.contains(page))
+        document->m_scopePages.append(page);
+    --document->m_scopeDepth;
+    if (m_outermost) {
+      const QList<int> touched = std::exchange(document->m_scopePages, {});
+      if (document->m_scopeFailed) {
+        // The engine reverts everything since the outermost began; nothing
+        // is published.
+        kx_doc_abandon_op(document->m_handle.get());
+      } else {
+        kx_doc_end_op(document->m_handle.get());
+        document->markChanged(touched, document->m_scopeRelayout);
+      }
+    }
+  }
+  document->m_engineMutex.unlock();
+}
+
+void PdfDocument::EditScope::touch(int page) {
+  if (!pages.contains(page))
+    pages.append(page);
+  // Pages are published in the order first touched by any open scope.
+  if (active && !document->m_scopePages.contains(page))
+    document->m_scopePages.append(page);
+}
+
+void PdfDocument::markChanged(const QList<int>& pages, bool relayout) {
+  QMutexLocker lock(&m_engineMutex);
+  const bool wholeDocument = relayout || pages.isEmpty();
+  if (wholeDocument) {
+    computeLayout();
+  } else {
+    QWriteLocker layout(&m_layoutLock);
+    for (int page : pages)
+      if (page >= 0 && page < m_pageRevisions.size())
+        m_pageRevisions[page] = takePageStamps(1);
+  }
+  ++m_revision;
+  m_modified = true;
+  publishChange(relayout, wholeDocument ? QList<int>() : pages);
+}
+
+void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
+  // Jobs edit through leases on pool threads; receivers (views, models) live
+  // on the document's thread, so the signals are delivered there.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this, relayout, pages] { publishChange(relayout, pages); }, Qt::QueuedConnection);
+    return;
+  }
+  if (relayout)
+    emit layoutChanged();
+  emit pagesChanged(pages);
+  emit modifiedChanged();
+  emit historyChanged();
+  emit annotationsChanged();
+}
+
+bool PdfDocument::canUndo() const {
+  QMutexLocker lock(&m_engineMutex);
+  return m_handle && kx_doc_can_undo(m_handle.get()) > 0;
+}
+
+bool PdfDocument::canRedo() const {
+  QMutexLocker lock(&m_engineMutex);
+  return m_handle && kx_doc_can_redo(m_handle.get()) > 0;
+}
+
+QString PdfDocument::undoLabel() const {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || kx_doc_can_undo(m_handle.get()) <= 0)
+    return {};
+  const KxTextPtr label(kx_doc_history_label(m_handle.get(), -1));
+  if (!label || !*label)
+    return {};
+  // Operations are labelled with the source texts of the context "Undo";
+  // the engine's own step names pass through untranslated.
+  return QCoreApplication::translate("Undo", label.get());
+}
+
+void PdfDocument::undo() {
+  QMutexLocker lock(&m_engineMutex);
+  if (m_handle && kx_doc_can_undo(m_handle.get()) > 0 && kx_doc_undo(m_handle.get()) == KX_OK)
+    markChanged({}, true);
+}
+
+void PdfDocument::redo() {
+  QMutexLocker lock(&m_engineMutex);
+  if (m_handle && kx_doc_can_redo(m_handle.get()) > 0 && kx_doc_redo(m_handle.get()) == KX_OK)
+    markChanged({}, true);
+}
+
+bool PdfDocument::appendContent(int page, const QByteArray& content, bool wrapOnce) {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || page < 0 || page >= pageCount())
+    return false;
+  bool wrap = false;
+  if (wrapOnce) {
+    const KxObjPtr pageDict(kx_doc_page_obj(m_handle.get(), page));
+    if (!pageDict)
+      return false;
+    // The marker says the page's earlier content is already enclosed, so
+    // later additions start from the default graphics state without
+    // wrapping it again.
+    const KxObjPtr marker(kx_dict_get(pageDict.get(), "KestrelWrapped"));
+    if (!marker || !kx_obj_is_bool(marker.get())) {
+      if (kx_dict_put_bool(pageDict.get(), "KestrelWrapped", 1) != KX_OK)
+        return false;
+      wrap = true;
+    }
+  }
+  return kx_doc_page_append_contents(m_handle.get(), page, reinterpret_cast<const uint8_t*>(content.constData()),
+                                     size_t(content.size()), wrap ? 1 : 0) == KX_OK;
+}

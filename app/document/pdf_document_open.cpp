@@ -1,0 +1,204 @@
+// Opening, adopting, reloading and closing the engine document.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSet>
+
+#include "engine_handles.h"
+#include "file_identity.h"
+#include "pdf_document.h"
+
+namespace {
+
+// Formats the program no longer reads: refused by name, the file never read.
+bool isRetiredSuffix(const QString& suffix) {
+  static const QSet<QString> retired{"epub", "xps", "oxps", "fb2", "mobi"};
+  return retired.contains(suffix);
+}
+
+// Pictures and picture archives become documents through the engine's image
+// functions, which this build lacks.
+bool isPictureSuffix(const QString& suffix) {
+  static const QSet<QString> pictures{"png", "jpg", "jpeg", "jfif", "bmp", "gif",
+                                      "tif", "tiff", "webp", "cbz", "zip"};
+  return pictures.contains(suffix);
+}
+
+QByteArray enginePath(const QString& path) { return QDir::toNativeSeparators(path).toUtf8(); }
+
+QByteArray enginePassword(const QString& password) { return password.toUtf8(); }
+
+const char* orNull(const QByteArray& text) { return text.isEmpty() ? nullptr : text.constData(); }
+
+}  // namespace
+
+int PdfDocument::open(const QString& path, const QString& password, QString* message) {
+  QMutexLocker lock(&m_engineMutex);
+  close();
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().toLower();
+  QString reason;
+  KxDocument* opened = nullptr;
+  int result = OpenFailed;
+  if (isRetiredSuffix(suffix))
+    reason = tr("이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)");
+  else if (isPictureSuffix(suffix))
+    reason = tr("'%1'을(를) 열 수 없습니다.\n이 버전은 그림 파일과 압축 파일을 열지 못합니다.").arg(info.fileName());
+  else
+    result = openPdfFile(path, password, &opened, &reason);
+  if (opened) {
+    lock.unlock();
+    return adoptDocument(opened, true, info.absoluteFilePath(), password);
+  }
+  if (result == PasswordNeeded)
+    return PasswordNeeded;
+  if (message)
+    *message = reason.isEmpty() ? tr("파일을 열 수 없습니다.") : reason;
+  return OpenFailed;
+}
+
+int PdfDocument::openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    *message = tr("파일을 찾을 수 없습니다. 옮겨졌거나 지워졌을 수 있습니다.");
+    return OpenFailed;
+  }
+  if (!info.isDir() && info.size() == 0) {
+    *message = tr("파일 내용이 비어 있습니다(0바이트). 저장이 끝나지 않았거나 내려받기가 중간에 끊긴 파일입니다. "
+                  "원본을 다시 받거나 다시 저장해 주세요.");
+    return OpenFailed;
+  }
+  QFile file(path);
+  if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    *message = tr("파일을 읽을 수 없습니다. 다른 프로그램이 사용 중이거나 읽을 권한이 없습니다.");
+    return OpenFailed;
+  }
+  const QByteArray head = file.read(1024);
+  file.close();
+  if (!head.contains("%PDF")) {
+    const QByteArray lower = head.toLower();
+    *message = lower.contains("<html") || lower.contains("<!doctype")
+                   ? tr("PDF가 아니라 웹페이지(HTML) 파일입니다. 내려받기가 제대로 되지 않았을 수 있습니다.")
+                   : tr("PDF 파일이 아닙니다. 파일 형식을 확인해 주세요.");
+    return OpenFailed;
+  }
+  const QByteArray pw = enginePassword(password);
+  const int status = kx_open(enginePath(path).constData(), orNull(pw), out);
+  if (status == KX_ERR_PASSWORD)
+    return PasswordNeeded;
+  if (status != KX_OK || !*out) {
+    *message = tr("파일이 심하게 손상되어 열 수 없습니다.") + QStringLiteral("\n(") + engineErrorText() +
+               QStringLiteral(")");
+    return OpenFailed;
+  }
+  return Opened;
+}
+
+int PdfDocument::adoptDocument(KxDocument* document, bool isPdf, const QString& path, const QString& password) {
+  {
+    QMutexLocker lock(&m_engineMutex);
+    const QFileInfo info(path);
+    m_handle.reset(document);
+    m_isPdf = isPdf;
+    m_needsFullRewrite = false;
+    m_encrypted = isPdf && kx_doc_is_encrypted(document) > 0;
+    m_password = password;
+    m_filePath = info.absoluteFilePath();
+    m_fileSize = info.size();
+    m_modified = false;
+    computeLayout();
+  }
+  publishFileDescribed();
+  return Opened;
+}
+
+int PdfDocument::openRecovered(const QString& copyPath, const QString& documentPath, const QString& password,
+                               QString* message) {
+  QFile copy(copyPath);
+  if (!copy.open(QIODevice::ReadOnly)) {
+    if (message)
+      *message = tr("복구 파일을 읽을 수 없습니다.");
+    return OpenFailed;
+  }
+  const QByteArray bytes = copy.readAll();
+  copy.close();
+  KxDocument* opened = nullptr;
+  {
+    QMutexLocker lock(&m_engineMutex);
+    close();
+    const QByteArray pw = enginePassword(password);
+    const int status = kx_open_memory(bytes.constData(), size_t(bytes.size()), orNull(pw), &opened);
+    if (status == KX_ERR_PASSWORD)
+      return PasswordNeeded;
+    if (status != KX_OK || !opened) {
+      if (message)
+        *message = engineErrorText();
+      return OpenFailed;
+    }
+  }
+  const QFileInfo document(documentPath);
+  const QString suffix = document.suffix().toLower();
+  adoptDocument(opened, suffix.isEmpty() || suffix == QLatin1String("pdf"), document.absoluteFilePath(), password);
+  {
+    // The engine document is not the file's: saving must rewrite it whole.
+    QMutexLocker lock(&m_engineMutex);
+    m_needsFullRewrite = true;
+    m_modified = true;
+    m_fileSize = document.exists() ? document.size() : bytes.size();
+  }
+  emit modifiedChanged();
+  emit fileChanged();
+  return Opened;
+}
+
+bool PdfDocument::reload(const QString& path, QString* message) {
+  {
+    QMutexLocker lock(&m_engineMutex);
+    if (!m_handle)
+      return false;
+    const QFileInfo info(path);
+    const QString newPath = info.absoluteFilePath();
+    // Saving over the file it came from has already re-read it in the engine.
+    const bool same = m_isPdf && !m_needsFullRewrite && sameFile(newPath, m_filePath);
+    if (!same) {
+      const QByteArray pw = enginePassword(m_password);
+      if (kx_doc_reload(m_handle.get(), enginePath(newPath).constData(), orNull(pw)) != KX_OK) {
+        // The engine keeps the document as it was; the caller reports why.
+        if (message)
+          *message = engineErrorText();
+        return false;
+      }
+    }
+    m_filePath = newPath;
+    m_isPdf = true;
+    m_needsFullRewrite = false;
+    m_fileSize = info.size();
+    m_modified = false;
+    m_encrypted = kx_doc_is_encrypted(m_handle.get()) > 0;
+    computeLayout();
+  }
+  publishFileDescribed();
+  return true;
+}
+
+void PdfDocument::publishFileDescribed() {
+  emit fileChanged();
+  emit layoutChanged();
+  emit modifiedChanged();
+  emit historyChanged();
+  emit pagesChanged({});
+}
+
+void PdfDocument::close() {
+  QMutexLocker lock(&m_engineMutex);
+  if (m_handle) {
+    // Waits for display lists being built from the document.
+    QWriteLocker building(&m_displayListLock);
+    m_handle.reset();
+  }
+  m_isPdf = false;
+  m_needsFullRewrite = false;
+  adoptPageLists({}, {});
+}

@@ -1,0 +1,131 @@
+// What QML sees of the document object: its registration in the module, its
+// properties with their change signals, its signals and the methods built so
+// far, by name and signature.
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QtTest>
+
+#include "document/pdf_document.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+QStringList declaredSignals() {
+  const QMetaObject& meta = PdfDocument::staticMetaObject;
+  QStringList list;
+  for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+    if (meta.method(i).methodType() == QMetaMethod::Signal)
+      list.append(QString::fromLatin1(meta.method(i).methodSignature()));
+  return list;
+}
+
+}  // namespace
+
+class PdfDocumentContractTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void properties_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("notify");  // empty: constant
+    QTest::newRow("filePath") << "filePath" << "QString" << false << "fileChanged";
+    QTest::newRow("fileName") << "fileName" << "QString" << false << "fileChanged";
+    QTest::newRow("pageCount") << "pageCount" << "int" << false << "layoutChanged";
+    QTest::newRow("modified") << "modified" << "bool" << false << "modifiedChanged";
+    QTest::newRow("overprintPreview") << "overprintPreview" << "bool" << true << "overprintPreviewChanged";
+    QTest::newRow("canUndo") << "canUndo" << "bool" << false << "historyChanged";
+    QTest::newRow("canRedo") << "canRedo" << "bool" << false << "historyChanged";
+    QTest::newRow("undoLabel") << "undoLabel" << "QString" << false << "historyChanged";
+    QTest::newRow("isPdf") << "isPdf" << "bool" << false << "fileChanged";
+    QTest::newRow("encrypted") << "encrypted" << "bool" << false << "fileChanged";
+    QTest::newRow("fileSize") << "fileSize" << "qlonglong" << false << "fileChanged";
+    QTest::newRow("revision") << "revision" << "int" << false << "pagesChanged";
+    QTest::newRow("docId") << "docId" << "int" << false << "";
+    QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";
+  }
+
+  void properties() {
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(bool, writable);
+    QFETCH(QString, notify);
+    const QMetaObject& meta = PdfDocument::staticMetaObject;
+    const int index = meta.indexOfProperty(name.toLatin1().constData());
+    QVERIFY(index >= meta.propertyOffset());
+    const QMetaProperty property = meta.property(index);
+    QCOMPARE(QString::fromLatin1(property.typeName()), type);
+    QCOMPARE(property.isWritable(), writable);
+    QCOMPARE(property.isConstant(), notify.isEmpty());
+    QCOMPARE(QString::fromLatin1(property.notifySignal().name()), notify);
+  }
+
+  void signalsInDeclaredOrder() {
+    QCOMPARE(declaredSignals(),
+             QStringList({"fileChanged()", "layoutChanged()", "layersChanged()", "pagesChanged(QList<int>)",
+                          "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
+                          "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)"}));
+  }
+
+  void invokables_data() {
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<QString>("returnType");
+    QTest::newRow("pageLabel") << "pageLabel(int)" << "QString";
+    QTest::newRow("metadata") << "metadata()" << "QVariantMap";
+    QTest::newRow("setMetadata") << "setMetadata(QVariantMap)" << "bool";
+    QTest::newRow("undo") << "undo()" << "void";
+    QTest::newRow("redo") << "redo()" << "void";
+    QTest::newRow("lastError") << "lastError()" << "QString";
+    QTest::newRow("setFreeTextFont") << "setFreeTextFont(QString)" << "void";
+    QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
+    QTest::newRow("editFont") << "editFont()" << "QString";
+    QTest::newRow("lastReplaceSteps") << "lastReplaceSteps()" << "int";
+  }
+
+  void invokables() {
+    QFETCH(QString, signature);
+    QFETCH(QString, returnType);
+    const QMetaObject& meta = PdfDocument::staticMetaObject;
+    const int index = meta.indexOfMethod(signature.toLatin1().constData());
+    QVERIFY2(index >= meta.methodOffset(), qPrintable(signature));
+    QCOMPARE(meta.method(index).methodType(), QMetaMethod::Method);
+    QCOMPARE(QString::fromLatin1(meta.method(index).typeName()), returnType);
+  }
+
+  // Documents come from App; QML may hold them in typed properties.
+  void qmlUsesButCannotCreate_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("create") << QByteArray("import Kestrel\nPdfDocument {}\n") << "Documents are opened through App";
+    QTest::newRow("typed property") << QByteArray("import QtQml\nimport Kestrel\nQtObject { property PdfDocument doc }\n")
+                                    << "";
+  }
+
+  void qmlUsesButCannotCreate() {
+    QFETCH(QByteArray, source);
+    QFETCH(QString, error);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(source, QUrl(QStringLiteral("file:///contract.qml")));
+    if (!error.isEmpty()) {
+      QVERIFY(component.isError());
+      QVERIFY2(component.errorString().contains(error), qPrintable(component.errorString()));
+      return;
+    }
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    PdfDocument doc;
+    QVERIFY(object->setProperty("doc", QVariant::fromValue(&doc)));
+    QCOMPARE(object->property("doc").value<PdfDocument*>(), &doc);
+  }
+};
+
+QTEST_MAIN(PdfDocumentContractTest)
+#include "pdf_document_contract_test.moc"

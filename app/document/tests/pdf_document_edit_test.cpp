@@ -1,0 +1,323 @@
+// The document object's identity, page layout, stamps and the publication of
+// edits: signal order, scopes that fail or nest, edits from other threads,
+// undo, and content appended to a page.
+
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include "document/pdf_document.h"
+#include "pdf_fixture.h"
+#include "signal_log.h"
+#include "view/document_leases.h"
+
+namespace {
+
+// As a receiver connected after construction sees them: pageLabelsChanged is
+// emitted from inside historyChanged, through the document's own connection,
+// which runs before later ones.
+const QStringList kCommitWithoutPages{"pagesChanged", "modifiedChanged", "pageLabelsChanged", "historyChanged",
+                                      "annotationsChanged"};
+
+qint64 largestStamp(const PdfDocument& doc) {
+  qint64 largest = 0;
+  for (int i = 0; i < doc.pageCount(); ++i)
+    largest = qMax(largest, doc.pageRevision(i));
+  return largest;
+}
+
+QList<qint64> stamps(const PdfDocument& doc) {
+  QList<qint64> list;
+  for (int i = 0; i < doc.pageCount(); ++i)
+    list.append(doc.pageRevision(i));
+  return list;
+}
+
+int contentStreamCount(PdfDocument& doc, int page) {
+  QMutexLocker lock(&doc.engineMutex());
+  const KxObjPtr pageDict(kx_doc_page_obj(doc.handle(), page));
+  const KxObjPtr contents(kx_dict_get(pageDict.get(), "Contents"));
+  return kx_obj_is_array(contents.get()) ? kx_array_len(contents.get()) : 1;
+}
+
+}  // namespace
+
+class PdfDocumentEditTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  // First, before any other document of this process exists.
+  void idsCountFromOne() {
+    PdfDocument first;
+    auto second = std::make_unique<PdfDocument>();
+    QCOMPARE(first.docId(), 1);
+    QCOMPARE(second->docId(), 2);
+    second.reset();
+    PdfDocument third;
+    QCOMPARE(third.docId(), 3);  // never reused
+  }
+
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+  }
+
+  void pageBoxesFallBackWhenUnusable_data() {
+    QTest::addColumn<QByteArray>("mediaBox");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("narrow") << QByteArray("0 0 0.5 800") << QSizeF(595, 842);
+    QTest::newRow("flat") << QByteArray("0 0 800 0.5") << QSizeF(595, 842);
+    QTest::newRow("one point") << QByteArray("0 0 1 1") << QSizeF(1, 1);
+    QTest::newRow("letter, offset") << QByteArray("10 20 622 812") << QSizeF(612, 792);
+  }
+
+  void pageBoxesFallBackWhenUnusable() {
+    QFETCH(QByteArray, mediaBox);
+    QFETCH(QSizeF, size);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({mediaBox, "0 0 300 400"}), {}), PdfDocument::Opened);
+    QCOMPARE(doc.pageSize(0), size);
+    QCOMPARE(doc.pageSize(1), QSizeF(300, 400));
+    QCOMPARE(doc.pageSizes(), QList<QSizeF>({size, QSizeF(300, 400)}));
+    // Outside the layout: the fallback size and no stamp.
+    QCOMPARE(doc.pageSize(2), QSizeF(595, 842));
+    QCOMPARE(doc.pageRevision(2), qint64(0));
+    QCOMPARE(doc.pageRevision(-1), qint64(0));
+  }
+
+  void pageTransformMapsDisplayToPageSpace() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"10 20 622 812"}), {}), PdfDocument::Opened);
+    const KxMatrix m = doc.pageTransform(0);
+    QCOMPARE(QList<float>({m.a, m.b, m.c, m.d, m.e, m.f}), QList<float>({1, 0, 0, -1, 10, 812}));
+    const KxMatrix outside = PdfDocument().pageTransform(0);
+    QCOMPARE(QList<float>({outside.a, outside.d, outside.e, outside.f}), QList<float>({1, 1, 0, 0}));
+  }
+
+  void overprintPreviewRestamps() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
+    const qint64 earlier = largestStamp(doc);
+    SignalLog log(&doc);
+    doc.setOverprintPreview(true);
+    QCOMPARE(log.names, QStringList({"pagesChanged", "overprintPreviewChanged"}));
+    QVERIFY(doc.pageRevision(0) > earlier && doc.pageRevision(1) > earlier);
+    QVERIFY(!doc.modified());
+    log.clear();
+    doc.setOverprintPreview(true);
+    QVERIFY(log.names.isEmpty());
+  }
+
+  void engineStatus_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("success leaves the message") << false;
+    QTest::newRow("failure gives the engine's reason") << true;
+  }
+
+  void engineStatus() {
+    QFETCH(bool, fails);
+    KxRect box{};
+    const int status = kx_doc_page_bounds(nullptr, fails ? 0 : -1, fails ? &box : nullptr);
+    QString message = "before";
+    QCOMPARE(engineStatusOk(fails ? status : KX_OK, &message), !fails);
+    QCOMPARE(message, fails ? QString::fromUtf8(kx_last_error()) : QStringLiteral("before"));
+    QVERIFY(!fails || message.startsWith("invalid argument"));
+  }
+
+  void wholeDocumentChange() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
+    PdfDocument other;  // stamps are unique across documents
+    QCOMPARE(other.open(fixture({"0 0 595 842"}), {}), PdfDocument::Opened);
+    const qint64 earlier = qMax(largestStamp(doc), largestStamp(other));
+    const int revision = doc.revision();
+    SignalLog log(&doc);
+    QVERIFY(doc.setMetadata({{"title", "X"}}));
+    QCOMPARE(log.names, kCommitWithoutPages);
+    QCOMPARE(doc.revision(), revision + 1);
+    for (int i = 0; i < doc.pageCount(); ++i)
+      QVERIFY(doc.pageRevision(i) > earlier);
+    QVERIFY(doc.modified());
+    QVERIFY(doc.canUndo());
+    QCOMPARE(doc.undoLabel(), QStringLiteral("문서 정보 변경"));
+
+    log.clear();
+    const qint64 beforeUndo = largestStamp(doc);
+    doc.undo();
+    QCOMPARE(log.names, QStringList({"layoutChanged"}) + kCommitWithoutPages);
+    QVERIFY(!doc.canUndo());
+    QVERIFY(doc.canRedo());
+    QCOMPARE(doc.undoLabel(), QString());  // empty though a redo step exists
+    QVERIFY(stamps(doc).first() > beforeUndo);
+    QCOMPARE(doc.metadata().value("title").toString(), QString());
+
+    log.clear();
+    doc.undo();  // nothing to undo: nothing happens
+    QVERIFY(log.names.isEmpty());
+  }
+
+  void pageEditRestampsOnlyItsPage() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842", "0 0 595 842", "0 0 595 842"}), {}),
+             PdfDocument::Opened);
+    const QList<qint64> before = stamps(doc);
+    const qint64 earlier = largestStamp(doc);
+    SignalLog log(&doc);
+    QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
+    {
+      PdfDocument::EditScope scope(&doc, "stamp");
+      QVERIFY(scope.active);
+      QVERIFY(doc.appendContent(3, "0 0 10 10 re f", false));
+      scope.touch(3);
+      scope.touch(3);
+    }
+    QCOMPARE(log.names, kCommitWithoutPages);
+    QCOMPARE(pages.first().first().value<QList<int>>(), QList<int>({3}));
+    const QList<qint64> after = stamps(doc);
+    QCOMPARE(after.mid(0, 3), before.mid(0, 3));
+    QVERIFY(after[3] > earlier);
+    QCOMPARE(doc.undoLabel(), QStringLiteral("stamp"));
+  }
+
+  // An edit that fails is reverted and publishes nothing.
+  void failedScope() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
+    const QList<qint64> before = stamps(doc);
+    const int revision = doc.revision();
+    SignalLog log(&doc);
+    {
+      PdfDocument::EditScope scope(&doc, "fails");
+      QVERIFY(doc.appendContent(1, "0 0 10 10 re f", false));
+      scope.touch(1);
+      scope.failed = true;
+    }
+    QVERIFY(log.names.isEmpty());
+    QCOMPARE(stamps(doc), before);
+    QCOMPARE(doc.revision(), revision);
+    QVERIFY(!doc.canUndo());
+    QVERIFY(!doc.modified());
+    QCOMPARE(contentStreamCount(doc, 1), 1);
+  }
+
+  void scopeWithoutDocument() {
+    PdfDocument doc;
+    SignalLog log(&doc);
+    {
+      PdfDocument::EditScope scope(&doc, "nothing");
+      QVERIFY(!scope.active);
+    }
+    QVERIFY(log.names.isEmpty());
+    QVERIFY(!doc.setMetadata({{"title", "X"}}));
+    QVERIFY(!doc.appendContent(0, "q Q", true));
+  }
+
+  // Only the outermost scope opens, commits or reverts the engine operation:
+  // an inner failure reverts the outer work too, and later edits are steps
+  // of their own rather than left inside a half-closed operation.
+  void nestedScopes_data() {
+    QTest::addColumn<bool>("innerFails");
+    QTest::addColumn<bool>("outerFails");
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("both succeed") << false << false << true;
+    QTest::newRow("inner fails") << true << false << false;
+    QTest::newRow("outer fails") << false << true << false;
+  }
+
+  void nestedScopes() {
+    QFETCH(bool, innerFails);
+    QFETCH(bool, outerFails);
+    QFETCH(bool, committed);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
+    SignalLog log(&doc);
+    QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
+    {
+      PdfDocument::EditScope outer(&doc, "outer");
+      QVERIFY(doc.appendContent(0, "0 0 10 10 re f", false));
+      outer.touch(0);
+      {
+        PdfDocument::EditScope inner(&doc, "inner");
+        QVERIFY(inner.active);
+        QVERIFY(doc.appendContent(1, "0 0 20 20 re f", false));
+        inner.touch(1);
+        inner.failed = innerFails;
+      }
+      QVERIFY(doc.setMetadata({{"author", "A"}}));  // a nested scope of its own
+      outer.failed = outerFails;
+    }
+    QCOMPARE(pages.count(), committed ? 1 : 0);
+    QCOMPARE(doc.canUndo(), committed);
+    QCOMPARE(contentStreamCount(doc, 0), committed ? 2 : 1);
+    QCOMPARE(contentStreamCount(doc, 1), committed ? 2 : 1);
+    QCOMPARE(doc.metadata().value("author").toString(), committed ? QStringLiteral("A") : QString());
+    if (committed) {
+      // One step under the outermost label; the inner pages are published
+      // with the outer one.
+      QCOMPARE(doc.undoLabel(), QStringLiteral("outer"));
+      QCOMPARE(pages.first().first().value<QList<int>>(), QList<int>({0, 1}));
+    }
+
+    QVERIFY(doc.setMetadata({{"title", "later"}}));
+    QCOMPARE(doc.undoLabel(), QStringLiteral("문서 정보 변경"));
+    doc.undo();
+    QCOMPARE(doc.metadata().value("title").toString(), QString());
+    QCOMPARE(doc.canUndo(), committed);
+  }
+
+  // A job edits through a lease on a pool thread; the document's signals
+  // reach the GUI thread's receivers there.
+  void editOnAnotherThreadPublishesOnTheDocumentsThread() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
+    registerDocument(&doc);
+    SignalLog log(&doc);
+    bool written = false;
+    QThreadPool pool;  // its threads end with it, before the test's objects
+    pool.start([&doc, &written, id = doc.docId()] {
+      DocumentLease lease(&doc, id);
+      if (lease.document())
+        written = lease.document()->setMetadata({{"title", "from a job"}});
+    });
+    pool.waitForDone();
+    QVERIFY(written);
+    QVERIFY(doc.modified());  // the state changed at once
+    QTRY_COMPARE(log.names, kCommitWithoutPages);
+    for (QThread* thread : std::as_const(log.threads))
+      QCOMPARE(thread, QThread::currentThread());
+    removeDocument(doc.docId());
+  }
+
+  // The content a page had before its first wrapped addition is enclosed
+  // once, however many additions follow.
+  void appendContentWrapsOnce() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842"}), {}), PdfDocument::Opened);
+    {
+      PdfDocument::EditScope scope(&doc, "append");
+      QVERIFY(doc.appendContent(0, "1 0 0 rg 0 0 10 10 re f", true));
+      QVERIFY(doc.appendContent(0, "0 0 1 rg 20 20 10 10 re f", true));
+      scope.touch(0);
+    }
+    // q, the old content, Q, and the two additions.
+    QCOMPARE(contentStreamCount(doc, 0), 5);
+    QMutexLocker lock(&doc.engineMutex());
+    const KxObjPtr pageDict(kx_doc_page_obj(doc.handle(), 0));
+    const KxObjPtr marker(kx_dict_get(pageDict.get(), "KestrelWrapped"));
+    QVERIFY(kx_obj_is_bool(marker.get()));
+    lock.unlock();
+    QVERIFY(!doc.appendContent(1, "q Q", true));
+    QVERIFY(!doc.appendContent(-1, "q Q", true));
+  }
+
+private:
+  QString fixture(const QList<QByteArray>& boxes) {
+    static int serial = 0;
+    return writeFile(QDir(m_dir->path()), QStringLiteral("f%1.pdf").arg(++serial), pdfWithPages(boxes));
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(PdfDocumentEditTest)
+#include "pdf_document_edit_test.moc"

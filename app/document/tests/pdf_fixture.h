@@ -1,0 +1,80 @@
+#pragma once
+// Small PDF files written from their objects for tests that need a particular
+// page tree or catalog, with a correct cross-reference table, and the
+// reference tools the tests compare with.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+// Objects are numbered from 1 in list order; object 1 is the catalog.
+inline QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
+  QByteArray out = "%PDF-1.7\n";
+  QList<qsizetype> offsets;
+  for (qsizetype i = 0; i < objects.size(); ++i) {
+    offsets.append(out.size());
+    out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const qsizetype xref = out.size();
+  out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (qsizetype offset : offsets)
+    out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+  out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+  return out;
+}
+
+// A document of one page per media box ("0 0 595.28 841.89"), with extra
+// catalog entries; every page draws one line of text.
+inline QByteArray pdfWithPages(const QList<QByteArray>& mediaBoxes, const QByteArray& catalogExtra = {}) {
+  QByteArray kids;
+  for (qsizetype i = 0; i < mediaBoxes.size(); ++i)
+    kids += QByteArray::number(i + 4) + " 0 R ";
+  const QByteArray content = "BT /F1 12 Tf 72 720 Td (Page) Tj ET";
+  QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>",
+                            "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                QByteArray::number(mediaBoxes.size()) + " >>",
+                            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+                                "\nendstream"};
+  for (const QByteArray& box : mediaBoxes)
+    objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [" + box +
+                   "] /Contents 3 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+                   "/BaseFont /Helvetica >> >> >> >>");
+  return pdfFromObjects(objects);
+}
+
+inline QString writeFile(const QDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    return {};
+  return path;
+}
+
+// Runs a reference tool; its standard output, or a null array when it fails.
+inline QByteArray runTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    return {};
+  // qpdf exits with 3 when it succeeded with warnings.
+  if (process.exitCode() != 0 && !(program == QLatin1String("qpdf") && process.exitCode() == 3))
+    return {};
+  QByteArray out = process.readAllStandardOutput();
+  return out.isNull() ? QByteArray("") : out;
+}
+
+// The page count qpdf reads, or -1 when it cannot read the file.
+inline int qpdfPageCount(const QString& path) {
+  const QByteArray out = runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+  bool ok = false;
+  const int pages = out.trimmed().toInt(&ok);
+  return ok ? pages : -1;
+}
+
+inline QString corpusFile(const QString& relative) {
+  return QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + relative;
+}
