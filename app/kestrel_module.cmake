@@ -38,6 +38,9 @@ qt_add_qml_module(kestrel_qml
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
     app/components/soft_shadow_images.cpp app/components/soft_shadow_images.h
+    # Outlined text item
+    app/view/stroked_text.cpp app/view/stroked_text.h
+    app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -45,6 +48,8 @@ qt_add_qml_module(kestrel_qml
 # The generated type registration includes each header by its bare name.
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell" "${CMAKE_SOURCE_DIR}/app/components")
 target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
+# The page view's types (app/view/), included by their bare names as well.
+target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/view")
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton
