@@ -4,8 +4,6 @@
 #include <QPen>
 #include <cmath>
 
-#include "stroked_text_outline.h"
-
 namespace {
 
 // Pens this thin or thinner leave no visible trace.
@@ -30,8 +28,13 @@ void StrokedText::paint(QPainter* painter) {
     return;
   if (!std::isfinite(m_inset) || !std::isfinite(m_firstBaseline) || !std::isfinite(m_lineStep))
     return;
-  const QPainterPath outline =
-      strokedTextOutline(m_text, m_font, {width(), m_firstBaseline, m_lineStep, m_alignment, m_inset});
+  const StrokedTextPlacement placement{width(), m_firstBaseline, m_lineStep, m_alignment, m_inset};
+  if (m_outline.isEmpty() || m_outlineText != m_text || m_outlineFont != m_font || !(m_outlinePlacement == placement)) {
+    m_outline = strokedTextOutline(m_text, m_font, placement);
+    m_outlineText = m_text;
+    m_outlineFont = m_font;
+    m_outlinePlacement = placement;
+  }
   painter->setRenderHint(QPainter::Antialiasing, true);
-  painter->strokePath(outline, QPen(QBrush(m_color), m_strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+  painter->strokePath(m_outline, QPen(QBrush(m_color), m_strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
 }

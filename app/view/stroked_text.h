@@ -6,9 +6,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include "stroked_text_outline.h"
 
 class StrokedText : public QQuickPaintedItem {
   Q_OBJECT
@@ -43,4 +46,12 @@ private:
   double m_lineStep = 0;
   int m_alignment = 0;
   double m_inset = 0;
+
+  // The outline of the last paint and what it was built from: turning text
+  // into glyph outlines costs several times the stroke, and a weight preview
+  // mostly changes only the pen.
+  QPainterPath m_outline;
+  QString m_outlineText;
+  QFont m_outlineFont;
+  StrokedTextPlacement m_outlinePlacement;
 };

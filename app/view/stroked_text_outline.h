@@ -12,6 +12,8 @@ struct StrokedTextPlacement {
   double lineStep = 0;       // from one baseline to the next
   int alignment = 0;         // 1 centre, 2 right, anything else left
   double inset = 0;          // margin on every side
+
+  bool operator==(const StrokedTextPlacement&) const = default;
 };
 
 // One path of all lines of `text` ("\n" separates them; empty lines keep

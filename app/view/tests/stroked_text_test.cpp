@@ -21,18 +21,26 @@ QFont monospace() {
   return font;
 }
 
-// Pixels with any coverage after the item painted itself into a clear image.
-int inkedPixels(StrokedText& item) {
+// The item painted into a clear image of its size.
+QImage painted(StrokedText& item) {
   QImage image(int(item.width()), int(item.height()), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   item.paint(&painter);
-  painter.end();
+  return image;
+}
+
+int inkedPixels(const QImage& image) {
   int inked = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
       inked += qAlpha(image.pixel(x, y)) != 0;
   return inked;
+}
+
+void setUp(StrokedText& item, const QVariantMap& properties) {
+  for (auto it = properties.begin(); it != properties.end(); ++it)
+    item.setProperty(it.key().toUtf8().constData(), it.value());
 }
 
 }  // namespace
@@ -119,8 +127,44 @@ private slots:
     item.setProperty("strokeWidth", strokeWidth);
     item.setProperty("firstBaseline", 30.0);
     item.setProperty("inset", inset);
-    const int inked = inkedPixels(item);
+    const int inked = inkedPixels(painted(item));
     QVERIFY2((inked > 0) == draws, qPrintable(QString::number(inked)));
+  }
+
+  // A second paint after a write shows what a fresh item with the final
+  // values shows, whichever property the write changed.
+  void repaintFollowsEveryWrite_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QFont bigger = monospace();
+    bigger.setPixelSize(26);
+    QTest::newRow("text") << "text" << QVariant(QStringLiteral("MgM\nM"));
+    QTest::newRow("font") << "font" << QVariant(bigger);
+    QTest::newRow("color") << "color" << QVariant(QColor(Qt::red));
+    QTest::newRow("strokeWidth") << "strokeWidth" << QVariant(2.5);
+    QTest::newRow("firstBaseline") << "firstBaseline" << QVariant(24.0);
+    QTest::newRow("lineStep") << "lineStep" << QVariant(30.0);
+    QTest::newRow("alignment") << "alignment" << QVariant(1);
+    QTest::newRow("inset") << "inset" << QVariant(9.0);
+    QTest::newRow("item width") << "width" << QVariant(90.0);
+  }
+
+  void repaintFollowsEveryWrite() {
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    const QVariantMap start{{"text", "Mg\nM"}, {"font", monospace()}, {"strokeWidth", 1.5}, {"firstBaseline", 18.0},
+                            {"lineStep", 22.0}, {"alignment", 2}, {"inset", 3.0}, {"width", 120.0}, {"height", 80.0}};
+    StrokedText item;
+    setUp(item, start);
+    const QImage before = painted(item);
+    item.setProperty(property.toUtf8().constData(), value);
+    const QImage after = painted(item);
+    QVariantMap final = start;
+    final.insert(property, value);
+    StrokedText fresh;
+    setUp(fresh, final);
+    QVERIFY(after != before);
+    QCOMPARE(after, painted(fresh));
   }
 
   // All eight properties are plain members announced by the one signal
