@@ -29,7 +29,7 @@ void StrokedText::paint(QPainter* painter) {
   if (!std::isfinite(m_inset) || !std::isfinite(m_firstBaseline) || !std::isfinite(m_lineStep))
     return;
   const StrokedTextPlacement placement{width(), m_firstBaseline, m_lineStep, m_alignment, m_inset};
-  if (m_outline.isEmpty() || m_outlineText != m_text || m_outlineFont != m_font || !(m_outlinePlacement == placement)) {
+  if (m_outlineText != m_text || m_outlineFont != m_font || !(m_outlinePlacement == placement)) {
     m_outline = strokedTextOutline(m_text, m_font, placement);
     m_outlineText = m_text;
     m_outlineFont = m_font;
