@@ -55,6 +55,9 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
     app/view/document_leases.cpp app/view/document_leases.h
+    # Outlined text item
+    app/view/stroked_text.cpp app/view/stroked_text.h
+    app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
