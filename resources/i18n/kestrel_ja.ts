@@ -16,6 +16,58 @@
     </message>
 </context>
 <context>
+    <name>PdfDocument</name>
+    <message>
+        <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
+        <translation>この形式はサポートを終了しました (EPUB·XPS·FB2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 열 수 없습니다.
+이 버전은 그림 파일과 압축 파일을 열지 못합니다.</source>
+        <translation>「%1」を開けません。
+このバージョンでは画像ファイルと圧縮ファイルを開けません。</translation>
+    </message>
+    <message>
+        <source>파일을 열 수 없습니다.</source>
+        <translation>ファイルを開けません。</translation>
+    </message>
+    <message>
+        <source>파일을 찾을 수 없습니다. 옮겨졌거나 지워졌을 수 있습니다.</source>
+        <translation>ファイルが見つかりません。移動または削除された可能性があります。</translation>
+    </message>
+    <message>
+        <source>파일 내용이 비어 있습니다(0바이트). 저장이 끝나지 않았거나 내려받기가 중간에 끊긴 파일입니다. 원본을 다시 받거나 다시 저장해 주세요.</source>
+        <translation>ファイルの内容が空です (0 バイト)。保存が完了していないか、ダウンロードが途中で中断されたファイルです。元のファイルをもう一度ダウンロードするか、保存し直してください。</translation>
+    </message>
+    <message>
+        <source>파일을 읽을 수 없습니다. 다른 프로그램이 사용 중이거나 읽을 권한이 없습니다.</source>
+        <translation>ファイルを読み取れません。別のプログラムが使用中か、読み取り権限がありません。</translation>
+    </message>
+    <message>
+        <source>PDF가 아니라 웹페이지(HTML) 파일입니다. 내려받기가 제대로 되지 않았을 수 있습니다.</source>
+        <translation>PDF ではなく Web ページ (HTML) のファイルです。ダウンロードが正しく行われなかった可能性があります。</translation>
+    </message>
+    <message>
+        <source>PDF 파일이 아닙니다. 파일 형식을 확인해 주세요.</source>
+        <translation>PDF ファイルではありません。ファイル形式を確認してください。</translation>
+    </message>
+    <message>
+        <source>파일이 심하게 손상되어 열 수 없습니다.</source>
+        <translation>ファイルがひどく破損しているため開けません。</translation>
+    </message>
+    <message>
+        <source>복구 파일을 읽을 수 없습니다.</source>
+        <translation>復元ファイルを読み取れません。</translation>
+    </message>
+</context>
+<context>
+    <name>Undo</name>
+    <message>
+        <source>문서 정보 변경</source>
+        <translation>文書のプロパティの変更</translation>
+    </message>
+</context>
+<context>
     <name>UpdateChecker</name>
     <message>
         <source>업데이트 정보를 읽지 못했습니다.</source>

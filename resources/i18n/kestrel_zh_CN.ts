@@ -16,6 +16,58 @@
     </message>
 </context>
 <context>
+    <name>PdfDocument</name>
+    <message>
+        <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
+        <translation>不再支持此格式 (EPUB·XPS·FB2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 열 수 없습니다.
+이 버전은 그림 파일과 압축 파일을 열지 못합니다.</source>
+        <translation>无法打开“%1”。
+此版本无法打开图片文件和压缩文件。</translation>
+    </message>
+    <message>
+        <source>파일을 열 수 없습니다.</source>
+        <translation>无法打开文件。</translation>
+    </message>
+    <message>
+        <source>파일을 찾을 수 없습니다. 옮겨졌거나 지워졌을 수 있습니다.</source>
+        <translation>找不到文件。它可能已被移动或删除。</translation>
+    </message>
+    <message>
+        <source>파일 내용이 비어 있습니다(0바이트). 저장이 끝나지 않았거나 내려받기가 중간에 끊긴 파일입니다. 원본을 다시 받거나 다시 저장해 주세요.</source>
+        <translation>文件内容为空（0 字节）。文件未保存完成，或下载中途中断。请重新下载或重新保存原文件。</translation>
+    </message>
+    <message>
+        <source>파일을 읽을 수 없습니다. 다른 프로그램이 사용 중이거나 읽을 권한이 없습니다.</source>
+        <translation>无法读取文件。其他程序正在使用它，或您没有读取权限。</translation>
+    </message>
+    <message>
+        <source>PDF가 아니라 웹페이지(HTML) 파일입니다. 내려받기가 제대로 되지 않았을 수 있습니다.</source>
+        <translation>这是网页 (HTML) 文件，而不是 PDF。下载可能未正确完成。</translation>
+    </message>
+    <message>
+        <source>PDF 파일이 아닙니다. 파일 형식을 확인해 주세요.</source>
+        <translation>这不是 PDF 文件。请检查文件格式。</translation>
+    </message>
+    <message>
+        <source>파일이 심하게 손상되어 열 수 없습니다.</source>
+        <translation>文件严重损坏，无法打开。</translation>
+    </message>
+    <message>
+        <source>복구 파일을 읽을 수 없습니다.</source>
+        <translation>无法读取恢复文件。</translation>
+    </message>
+</context>
+<context>
+    <name>Undo</name>
+    <message>
+        <source>문서 정보 변경</source>
+        <translation>更改文档属性</translation>
+    </message>
+</context>
+<context>
     <name>UpdateChecker</name>
     <message>
         <source>업데이트 정보를 읽지 못했습니다.</source>
