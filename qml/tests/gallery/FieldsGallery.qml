@@ -18,12 +18,14 @@ Rectangle {
         { name: "field-focus", item: "focusField", action: "focus" },
         { name: "spin-hover", item: "spinMiddle", action: "hover" },
         { name: "spin-focus", item: "spinMiddle", action: "focus" },
+        { name: "spin-plus-hover", item: "spinMiddle", action: "hover", at: [88, 18] },
         { name: "slider-hover", item: "sliderMiddle", action: "hover" },
         { name: "slider-pressed", item: "sliderMiddle", action: "press" },
         { name: "combo-hover", item: "comboClosed", action: "hover" },
         { name: "combo-focus", item: "comboClosed", action: "focus" },
         { name: "combo-row-hover", item: "rows", action: "hover", at: [60, 80] }
     ]
+
     width: 680
     height: 420
     color: Theme.bg
