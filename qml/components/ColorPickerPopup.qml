@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Kestrel
 
@@ -294,9 +293,11 @@ Popup {
                 }
             }
 
-            EyedropperButton {
+            IconButton {
                 objectName: "eyedropper"
                 visible: picker.showEyedropper
+                iconName: "pipette"
+                size: 30
                 tip: qsTr("문서에서 색 가져오기 (스포이드)")
                 // Closing first remembers the colour before the caller takes over.
                 onClicked: {
@@ -315,40 +316,6 @@ Popup {
             onPicked: c => {
                 picker.openFor(c)
                 picker.picked(c)
-            }
-        }
-    }
-
-    // A 30 px icon button with a tool tip, in the look of the shared icon
-    // button; it never takes focus.
-    component EyedropperButton: AbstractButton {
-        id: button
-
-        property string tip
-
-        implicitWidth: 30
-        implicitHeight: 30
-        hoverEnabled: true
-        focusPolicy: Qt.NoFocus
-        Accessible.role: Accessible.Button
-        Accessible.name: tip
-        ToolTip.visible: hovered
-        ToolTip.text: tip
-        ToolTip.delay: 450
-        ToolTip.timeout: 6000
-
-        background: Rectangle {
-            radius: Theme.radiusSm + 1
-            color: button.down ? Theme.pressed : button.hovered ? Theme.hover : "transparent"
-        }
-
-        contentItem: Item {
-            IconImage {
-                anchors.centerIn: parent
-                source: Theme.icon("pipette")
-                sourceSize.width: 18
-                sourceSize.height: 18
-                color: button.hovered ? Theme.text : Theme.textSecondary
             }
         }
     }

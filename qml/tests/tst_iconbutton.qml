@@ -27,13 +27,16 @@ Item {
             property alias other: other
             property alias iconButton: icon
             property alias toolButton: tool
+            // The swatch itself, not its row: the row only lays swatches out.
+            readonly property Item swatch: Array.from(swatches.children).find(c => c.hasOwnProperty("selected")) ?? null
 
             anchors.fill: parent
 
-            TextField { id: field; x: 10; y: 10; width: 120; focus: true }
+            AppTextField { id: field; x: 10; y: 10; width: 120; focus: true }
             IconButton { id: icon; x: 140; y: 10; iconName: "x"; tip: "Close" }
             ToolButton2 { id: tool; x: 180; y: 10; iconName: "pen"; text: "Pen" }
-            TextField { id: other; x: 10; y: 60; width: 120 }
+            ColorSwatchRow { id: swatches; x: 260; y: 10; width: 120; colors: ["#DC2626"] }
+            AppTextField { id: other; x: 10; y: 60; width: 120 }
         }
     }
 
@@ -155,7 +158,11 @@ Item {
         }
 
         function test_focus_stays_in_the_text_field_data() {
-            return [{ tag: "IconButton", button: "iconButton" }, { tag: "ToolButton2", button: "toolButton" }]
+            return [
+                { tag: "IconButton", button: "iconButton" },
+                { tag: "ToolButton2", button: "toolButton" },
+                { tag: "colour swatch", button: "swatch" }
+            ]
         }
 
         // Buttons that only trigger something never take the focus: Tab passes
@@ -164,6 +171,7 @@ Item {
             const scene = createTemporaryObject(focusScene, root)
             scene.field.forceActiveFocus()
             compare(root.Window.activeFocusItem, scene.field)
+            verify(scene[data.button].hasOwnProperty("clicked"), "a button")
             mouseClick(scene[data.button])
             compare(root.Window.activeFocusItem, scene.field)
             keyClick(Qt.Key_Tab)

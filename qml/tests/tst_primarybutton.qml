@@ -28,7 +28,7 @@ Item {
 
             anchors.fill: parent
 
-            TextField { id: field; x: 10; y: 10; width: 120; focus: true }
+            AppTextField { id: field; x: 10; y: 10; width: 120; focus: true }
             PrimaryButton { id: button; x: 10; y: 60; text: "OK" }
         }
     }

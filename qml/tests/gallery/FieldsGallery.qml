@@ -3,12 +3,13 @@ import QtQuick.Controls.Basic
 import Kestrel
 
 // Text field, switch, spin box, slider and combo box in their states, with
-// Korean and English labels. Hover, press and focus are made by the gallery
+// Korean or English labels. Hover, press and focus are made by the gallery
 // runner through real input on the items named in interactions.
 Rectangle {
     id: page
 
-    property bool dark: false
+    property string language: "ko"
+    readonly property bool ko: language === "ko"
     // What the runner does, one fresh page per entry: { name, item, action,
     // at } with action "hover", "press" or "focus" on the item of that
     // objectName, at its centre or at the point at in its coordinates.
@@ -17,25 +18,20 @@ Rectangle {
         { name: "field-focus", item: "focusField", action: "focus" },
         { name: "spin-hover", item: "spinMiddle", action: "hover" },
         { name: "spin-focus", item: "spinMiddle", action: "focus" },
+        { name: "spin-plus-hover", item: "spinMiddle", action: "hover", at: [88, 18] },
         { name: "slider-hover", item: "sliderMiddle", action: "hover" },
         { name: "slider-pressed", item: "sliderMiddle", action: "press" },
         { name: "combo-hover", item: "comboClosed", action: "hover" },
         { name: "combo-focus", item: "comboClosed", action: "focus" },
         { name: "combo-row-hover", item: "rows", action: "hover", at: [60, 80] }
     ]
-    // Popups whose shadow the runner looks for.
-    readonly property var shadowed: [fontCombo.popup]
 
     width: 680
     height: 420
     color: Theme.bg
 
-    onDarkChanged: App.themeMode = dark ? "dark" : "light"
-    Component.onCompleted: {
-        App.themeMode = dark ? "dark" : "light"
-        // Opened once the page is in its window.
-        Qt.callLater(() => fontCombo.popup.open())
-    }
+    // Opened once the page is in its window.
+    Component.onCompleted: Qt.callLater(() => fontCombo.popup.open())
 
     Column {
         x: 16
@@ -45,14 +41,14 @@ Rectangle {
 
         AppTextField {
             width: parent.width
-            placeholderText: "이름을 입력하세요"
+            placeholderText: page.ko ? "이름을 입력하세요" : "Enter a name"
         }
 
         AppTextField {
             objectName: "hoverField"
             width: parent.width
             iconName: "search"
-            text: "Search the document"
+            text: page.ko ? "문서에서 찾기" : "Search the document"
         }
 
         AppTextField {
@@ -66,23 +62,23 @@ Rectangle {
         AppTextField {
             width: parent.width
             enabled: false
-            text: "Disabled 사용 안 함"
+            text: page.ko ? "사용 안 함" : "Disabled"
         }
 
         Row {
             spacing: 12
 
             AppSwitch {
-                text: "자동 저장"
+                text: page.ko ? "자동 저장" : "Autosave"
             }
 
             AppSwitch {
-                text: "Autosave"
+                text: page.ko ? "맞춤법 검사" : "Spell check"
                 checked: true
             }
 
             AppSwitch {
-                text: "끔"
+                text: page.ko ? "끔" : "Off"
                 checked: true
                 enabled: false
             }
@@ -155,7 +151,8 @@ Rectangle {
             width: parent.width
             textRole: "label"
             currentIndex: 1
-            model: [{ key: "fit", label: "Fit width" }, { key: "long", label: "A choice far too long to fit in the field" }]
+            model: [{ key: "fit", label: page.ko ? "폭 맞춤" : "Fit width" },
+                { key: "long", label: page.ko ? "입력란에 다 들어가지 않을 만큼 아주 긴 선택지" : "A choice far too long to fit in the field" }]
         }
 
         AppComboBox {
@@ -163,9 +160,10 @@ Rectangle {
 
             width: parent.width
             currentIndex: 1
-            model: ["기본 글꼴", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Sans", "나눔고딕"]
+            model: [page.ko ? "기본 글꼴" : "Default font", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Sans", page.ko ? "나눔고딕" : "Nanum Gothic"]
             itemFonts: ["", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Sans", "NanumGothic"]
             popup.closePolicy: Popup.NoAutoClose
+            popup.objectName: "shadowed"
         }
     }
 }

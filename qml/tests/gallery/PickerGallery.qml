@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kestrel
 
-// Colour swatch rows and the colour picker, open, in their states. Hover and
-// focus are made by the gallery runner through real input on the items
-// named in interactions.
+// Colour swatch rows and the colour picker, open, in their states; no words
+// of its own, so it is drawn in one language. Hover, press and focus are made
+// by the gallery runner through real input on the items named in
+// interactions.
 Rectangle {
     id: page
 
-    property bool dark: false
     // What the runner does, one fresh page per entry: { name, item, action }
     // with action "hover", "press" or "focus" on the item of that objectName.
     readonly property var interactions: [
@@ -16,16 +16,12 @@ Rectangle {
         { name: "hex-focus", item: "hex", action: "focus" },
         { name: "hue-pressed", item: "hueBar", action: "press" }
     ]
-    // Popups whose shadow the runner looks for.
-    readonly property var shadowed: [picker]
 
     width: 600
     height: 400
     color: Theme.bg
 
-    onDarkChanged: App.themeMode = dark ? "dark" : "light"
     Component.onCompleted: {
-        App.themeMode = dark ? "dark" : "light"
         for (const colour of ["#FFD60A", "#ff8fb1", "#16181D"])
             picker.remember(colour)
         // Opened once the page is in its window.
@@ -76,6 +72,7 @@ Rectangle {
     ColorPickerPopup {
         id: picker
 
+        objectName: "shadowed"
         x: 300
         y: 16
         closePolicy: Popup.NoAutoClose
