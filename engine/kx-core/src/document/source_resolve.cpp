@@ -67,7 +67,7 @@ std::optional<Dict> Source::object_dict(uint32_t num) const {
   if (!obj.ok() || !obj->is_dict()) return std::nullopt;
   Object value = std::move(obj).value();
   decrypt_loaded(num, gen, value);
-  return *value.as_dict();
+  return std::move(*value.dict_mut());
 }
 
 void Source::warn(std::string message) const {

@@ -39,6 +39,29 @@ bool only_white(Bytes s) {
   return std::all_of(s.begin(), s.end(), [](uint8_t c) { return is_white_space(c); });
 }
 
+// The entry line as writers make it: ten digits, a space, five digits, a
+// space, 'n' or 'f', then nothing but white space. Nearly every line of a
+// table has this form; reading it directly spares the general reading (a
+// header attempt and a list of entries) on each of a large table's lines.
+std::optional<XrefLineEntry> standard_entry_line(Bytes line) {
+  constexpr size_t kOffsetDigits = 10, kGenDigits = 5, kLetterAt = kOffsetDigits + 1 + kGenDigits + 1;
+  if (line.size() <= kLetterAt || line[kOffsetDigits] != ' ' || line[kLetterAt - 1] != ' ') return std::nullopt;
+  const uint8_t letter = line[kLetterAt];
+  if ((letter != 'n' && letter != 'f') || !only_white(line.subspan(kLetterAt + 1))) return std::nullopt;
+  auto digits = [&](size_t from, size_t count) -> std::optional<uint64_t> {
+    uint64_t value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+      if (!is_digit(line[i])) return std::nullopt;
+      value = value * 10 + (line[i] - '0');
+    }
+    return value;
+  };
+  auto offset = digits(0, kOffsetDigits);
+  auto gen = digits(kOffsetDigits + 1, kGenDigits);
+  if (!offset || !gen) return std::nullopt;
+  return XrefLineEntry{*offset, *gen, static_cast<char>(letter)};
+}
+
 // A line "first count [entries]": the two numbers and the entries after them.
 struct SubsectionHeader {
   uint64_t first = 0;
@@ -156,6 +179,13 @@ Result<XrefSection> read_table_body(Bytes file, uint64_t offset, const Limits& l
     if (next < file.size()) next += (file[next] == '\r' && next + 1 < file.size() && file[next + 1] == '\n') ? 2 : 1;
     Bytes line = file.subspan(pos, line_end - pos);
 
+    if (r.expected > 0) {
+      if (auto entry = standard_entry_line(line)) {
+        r.add_table_entry(*entry);
+        pos = next;
+        continue;
+      }
+    }
     auto trailer_at = find_trailer_in_line(line);
     bool ends_here = trailer_at.has_value();
     if (trailer_at) line = line.subspan(0, *trailer_at);

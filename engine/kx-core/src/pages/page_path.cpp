@@ -24,13 +24,24 @@ struct Choice {
   uint64_t rest = 0;  // the page's index within the kid
 };
 
+// The count of a flat node's first or last kid. Every lookup through the
+// node probes these same two, so they are read through the object cache:
+// two objects a node, where reading them afresh tripled each lookup's parsing.
+std::optional<KidCount> probe_count(const PageTreeAccess& access, const Object& kid) {
+  auto resolved = access.resolve(kid);
+  if (!resolved.ok()) return std::nullopt;
+  const Dict* dict = resolved->dict_like();
+  if (!dict) return std::nullopt;
+  return dict_count(access, *dict);
+}
+
 // The kid of a node declaring `declared` pages that holds its page `rest`.
 std::optional<Choice> choose_kid(const PageTreeAccess& access, const Array& kids, uint64_t declared, uint64_t rest,
                                  uint64_t& reads) {
   if (kids.size() == declared && kids.size() > kProbedNode) {
     for (size_t i : {size_t{0}, kids.size() - 1}) {
       ++reads;
-      auto probe = kid_count(access, kids[i]);
+      auto probe = probe_count(access, kids[i]);
       if (!probe || probe->pages != 1) return std::nullopt;
     }
     ++reads;

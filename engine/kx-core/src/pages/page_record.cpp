@@ -84,10 +84,11 @@ PageAttrs root_attrs(const Document& doc) {
 // The page dictionary as it is now, read without filling the object cache
 // unless the lookup already read it, so that touching every page of a huge
 // document keeps no page object. An object that is no longer a dictionary
-// (an edit racing this call) reads as an empty page.
-Dict page_dict_of(const Document& doc, const PageSpot& spot) {
+// (an edit racing this call) reads as an empty page. The spot's own
+// dictionary is taken, not copied.
+Dict page_dict_of(const Document& doc, PageSpot& spot) {
   if (spot.is_placeholder) return Dict();
-  if (const Dict* d = spot.dict.as_dict()) return *d;
+  if (Dict* d = spot.dict.dict_mut()) return std::move(*d);
   if (!spot.reference) return Dict();
   auto value = doc.resolve_nocache(Object::from_ref(*spot.reference));
   if (!value.ok()) return Dict();

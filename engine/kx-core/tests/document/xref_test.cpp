@@ -102,6 +102,16 @@ TEST(XrefClassic, TablesAsRealFilesWriteThem) {
       {"trailer on entry line", "xref\n0 2\n0000000000 65535 f\n0000000100 00000 n trailer\n<<>>", {1}, {0}, {}},
       {"blank entry line", "xref\n0 3\n0000000000 65535 f\n" + std::string(19, ' ') + "\n0000000100 00000 n\n"
        "trailer<<>>", {2}, {0}, {1}},
+      {"entry lines with trailing spaces and tabs",
+       "xref\n0 3\n0000000000 65535 f \n0000000100 00000 n\t \n0000000200 00000 n \ntrailer<<>>", {1, 2}, {0}, {}},
+      {"a letter followed by a mark", "xref\n0 3\n0000000000 65535 f\n0000000100 00000 nx\n0000000200 00000 n\n"
+       "trailer<<>>", {2}, {0}, {1}},
+      {"letters joined to the next entry", "xref\n0 3\n0000000000 65535 f0000000100 00000 n0000000200 00000 n\n"
+       "trailer<<>>", {1, 2}, {0}, {}},
+      {"a letter other than n or f", "xref\n0 3\n0000000000 65535 f\n0000000100 00000 x\n0000000200 00000 n\n"
+       "trailer<<>>", {2}, {0}, {1}},
+      {"a sign among the digits", "xref\n0 3\n0000000000 65535 f\n00000001+0 00000 n\n0000000200 00000 n\n"
+       "trailer<<>>", {2}, {0}, {1}},
   };
   for (const auto& c : cases) {
     std::string file = with_table(c.table);

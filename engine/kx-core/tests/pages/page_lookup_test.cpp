@@ -176,6 +176,42 @@ TEST(PageLookup, AgreesWithTheFlattenedList) {
   }
 }
 
+// Visiting every page of a flat tree one by one, as a view laying out a
+// document does, parses each page about once: the node's first and last
+// kids, which vouch for it on every lookup, are read once, not per page.
+// An edit of those kids is still seen by the next lookup.
+TEST(PageLookup, VisitingEveryPageOfAFlatTreeParsesEachOnce) {
+  struct Case {
+    const char* name;
+    uint32_t pages;
+    uint32_t fan_out;
+  };
+  const Case cases[] = {
+      {"flat, one kid per page", 1000, 1000},
+      {"flat below one node", 600, 600 - 1},
+  };
+  for (const Case& c : cases) {
+    DocPtr doc = test::open_bytes(tree_bytes(tree_objects(c.pages, c.fan_out)));
+    ASSERT_TRUE(doc) << c.name;
+    const std::string before = describe_pages(*doc, c.pages);
+    const uint64_t parsed = doc->source().objects_parsed();
+    EXPECT_EQ(describe_pages(*doc, c.pages), before) << c.name;
+    // A few objects besides the pages: the catalog, the nodes, the probes.
+    EXPECT_LE(doc->source().objects_parsed() - parsed, c.pages + 8) << c.name;
+    EXPECT_FALSE(list_built(*doc)) << c.name;
+
+    test::put_edited(*doc, kFirstPage, test::parse("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 50] >>"));
+    auto first = doc->page(0);
+    ASSERT_TRUE(first.ok()) << c.name;
+    EXPECT_EQ(first->media_box.x1, 40) << c.name;
+    // The flat node's last kid no longer a page: the lookup sees it and
+    // leaves the page to the list.
+    test::put_edited(*doc, kFirstPage + c.fan_out - 1, test::parse("<< /Type /Pages /Count 0 /Kids [] >>"));
+    ASSERT_TRUE(doc->page(1).ok()) << c.name;
+    EXPECT_TRUE(list_built(*doc)) << c.name;
+  }
+}
+
 // The list's untyped page numbers are known once a lookup needed the list,
 // so that an edit of such a page still moves its revision.
 TEST(PageLookup, UntypedPageLeavesTheLookupToTheList) {
