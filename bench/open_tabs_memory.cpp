@@ -72,6 +72,16 @@ int engineOnly(const QStringList& paths) {
   return 0;
 }
 
+// Closes every tab, waits 1.5 s and gives the resident size in MiB.
+double closeAllAndSettle(AppController& controller) {
+  while (controller.count() > 0)
+    controller.closeDocument(0, true);
+  QEventLoop wait;
+  QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+  wait.exec();
+  return residentMiB();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,12 +104,12 @@ int main(int argc, char** argv) {
   for (const QString& path : paths)
     opened += controller.openPath(path) ? 1 : 0;
   const double growth = residentMiB() - before;
-  while (controller.count() > 0)
-    controller.closeDocument(0, true);
-  QEventLoop wait;
-  QTimer::singleShot(1500, &wait, &QEventLoop::quit);
-  wait.exec();
-  const double after = residentMiB();
+  const double after = closeAllAndSettle(controller);
+  // A second round tells state the first open sets up once (the engine's
+  // font index, Qt's lazily made tables) from memory closing keeps.
+  for (const QString& path : paths)
+    controller.openPath(path);
+  const double afterSecond = closeAllAndSettle(controller);
 
   const double limit = 1.2 * engineGrowth + opened;
   std::printf("files opened as tabs:        %d\n", opened);
@@ -109,5 +119,6 @@ int main(int argc, char** argv) {
   std::printf("goal (1.2 x engine + 1/tab): %.1f MiB  %s\n", limit, growth <= limit ? "met" : "MISSED");
   std::printf("1.5 s after closing all:     %.1f MiB (%+.1f %% of before)  %s\n", after,
               100.0 * (after - before) / before, std::abs(after - before) <= 0.1 * before ? "met" : "MISSED");
+  std::printf("the same after a second round: %.1f MiB\n", afterSecond);
   return 0;
 }
