@@ -55,6 +55,9 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
     app/view/document_leases.cpp app/view/document_leases.h
+    # Open documents and tabs
+    app/shell/app_controller_documents.cpp app/shell/documents_model.cpp app/shell/documents_model.h
+    app/shell/release_memory.cpp app/shell/release_memory.h
     # Outlined text item
     app/view/stroked_text.cpp app/view/stroked_text.h
     app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h
@@ -69,6 +72,9 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# The open documents trace their opening and trim the engine's caches
+# through the shell's engine glue (both static, so the cycle links).
+target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

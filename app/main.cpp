@@ -110,8 +110,7 @@ int main(int argc, char* argv[]) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
 
   ProgramShell shell(launch.scripted() ? QStringLiteral("ko") : QString(), std::move(server));
-  // joined when the documents land:
-  // shell.controller.setLaunchFiles(launch.files);
+  shell.controller.setLaunchFiles(launch.files);
   startupTrace("before QML load");
   if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml")))) {
     startupTrace("QML loaded");

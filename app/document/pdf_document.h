@@ -83,6 +83,9 @@ public:
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
   int open(const QString& path, const QString& password, QString* message = nullptr);
+  // Pictures and picture archives, which open refuses in this build with a
+  // message that already names the file.
+  static bool refusesWithoutEngineImages(const QString& path);
   int openRecovered(const QString& copyPath, const QString& documentPath, const QString& password,
                     QString* message = nullptr);
   // Makes an opened engine document this object's (it takes ownership); the

@@ -34,6 +34,10 @@ const char* orNull(const QByteArray& text) { return text.isEmpty() ? nullptr : t
 
 }  // namespace
 
+bool PdfDocument::refusesWithoutEngineImages(const QString& path) {
+  return isPictureSuffix(QFileInfo(path).suffix().toLower());
+}
+
 int PdfDocument::open(const QString& path, const QString& password, QString* message) {
   QMutexLocker lock(&m_engineMutex);
   close();

@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "desktop_color_scheme.h"
+#include "documents_model.h"
 
 namespace {
 
@@ -19,13 +20,14 @@ AppController::AppController(QObject* parent)
     : QObject(parent),
       m_colorScheme(new DesktopColorScheme(QDBusConnection::sessionBus(), this)),
       m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()) {
+  m_tabs = new DocumentsModel(&m_documents, this);
   connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
     if (m_themeMode == kSystem)
       emit themeChanged();
   });
 }
 
-AppController::~AppController() = default;
+AppController::~AppController() { destroyDocuments(); }
 
 void AppController::setThemeMode(const QString& mode) {
   if (mode == m_themeMode)

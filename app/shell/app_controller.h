@@ -6,20 +6,33 @@
 #include <QPointer>
 #include <QSettings>
 #include <QString>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
+#include "document/pdf_document.h"
+
 class DesktopColorScheme;
+class DocumentsModel;
 class QQmlEngine;
 class QTranslator;
 
 class AppController : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(AppController)
+  // Open documents and tabs.
+  Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
+  Q_PROPERTY(QObject* tabs READ tabs CONSTANT)
+  Q_PROPERTY(int count READ count NOTIFY documentsChanged)
+  Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
+  Q_PROPERTY(PdfDocument* current READ current NOTIFY currentChanged)
   Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY themeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
   Q_PROPERTY(bool restoreSession READ restoreSession WRITE setRestoreSession NOTIFY settingsChanged)
+  Q_PROPERTY(bool launchingFiles READ launchingFiles CONSTANT)
   Q_PROPERTY(int defaultZoomMode READ defaultZoomMode WRITE setDefaultZoomMode NOTIFY settingsChanged)
   Q_PROPERTY(bool smoothScrolling READ smoothScrolling WRITE setSmoothScrolling NOTIFY settingsChanged)
 
@@ -56,10 +69,56 @@ public:
   // The translation file installed now, empty for none (Korean).
   QString installedTranslation() const;
 
+  // ---- Open documents and tabs (app_controller_documents.cpp) ----
+  QVariantList documents() const;
+  QObject* tabs() const;
+  int count() const { return int(m_documents.size()); }
+  int currentIndex() const { return m_currentIndex; }
+  // Clamped into the list; negative values and an empty list give -1.
+  void setCurrentIndex(int index);
+  PdfDocument* current() const { return documentAt(m_currentIndex); }
+  bool launchingFiles() const { return m_launchingFiles; }
+  // Called once by main before the interface loads, with the command line's
+  // files: whether documents are about to open (those files, or else the
+  // stored session when it is restored).
+  void setLaunchFiles(const QStringList& files);
+
+  Q_INVOKABLE void openUrls(const QList<QUrl>& urls);
+  // Opens the file as a new tab, or makes its tab current when it is open
+  // already (same canonical path, compared exactly). False when nothing was
+  // opened: errorMessage or passwordRequired says why.
+  Q_INVOKABLE bool openPath(const QString& path, const QString& password = QString());
+  // Closing never waits: a document still held by a lease is deleted once
+  // it is released.
+  Q_INVOKABLE void closeDocument(int index, bool force = false);
+  Q_INVOKABLE bool closeAll();
+  Q_INVOKABLE bool closeOthers(int keep);
+  Q_INVOKABLE bool closeToRight(int index);
+  Q_INVOKABLE void moveTab(int from, int to);
+  Q_INVOKABLE bool isOpenPath(const QString& path, PdfDocument* except = nullptr) const;
+  // Writes an A4 PDF of 1 to 500 empty pages and opens it.
+  Q_INVOKABLE bool createBlankPdf(const QUrl& output, int pages = 1, bool landscape = false);
+  Q_INVOKABLE int indexOfDocument(PdfDocument* doc) const;
+  Q_INVOKABLE PdfDocument* documentAt(int index) const;
+  Q_INVOKABLE QUrl fileUrl(const QString& path) const;
+  Q_INVOKABLE QString localPath(const QUrl& url) const;
+
+signals:
+  void documentsChanged();
+  void currentChanged();
+
 signals:
   void themeChanged();
   void languageChanged();
   void settingsChanged();
+
+signals:
+  // Open documents and tabs.
+  void passwordRequired(const QString& path, bool retry);
+  void confirmClose(int index, const QString& name);
+  void errorMessage(const QString& message);
+  void toast(const QString& message);
+  void documentOpened(PdfDocument* doc);
 
 public:
   // The stored value, or `def` when absent; a bool, int or double default
@@ -70,6 +129,19 @@ public:
 
 private:
   void installTranslator();
+
+  // Open documents and tabs.
+  void addDocument(PdfDocument* doc);
+  void finishClose(PdfDocument* doc);
+  bool closeList(const QList<PdfDocument*>& documents, PdfDocument* kept);
+  void askToClose(int index);
+  void releaseMemoryWhenIdle();
+  // Shutdown: waits until no lease holds any document, then deletes them.
+  void destroyDocuments();
+  QList<PdfDocument*> m_documents;
+  DocumentsModel* m_tabs = nullptr;
+  int m_currentIndex = -1;
+  bool m_launchingFiles = false;
 
   QSettings m_settings;
   DesktopColorScheme* m_colorScheme = nullptr;

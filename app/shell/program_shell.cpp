@@ -36,10 +36,8 @@ QQuickWindow* ProgramShell::window() const {
 }
 
 void ProgramShell::openPaths(const QStringList& paths) {
-  // joined when the documents land:
-  // for (const QString& path : paths)
-  //   controller.openPath(path);
-  Q_UNUSED(paths);
+  for (const QString& path : paths)
+    controller.openPath(path);
 }
 
 void ProgramShell::bringToFront() {

@@ -2,6 +2,23 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ko">
 <context>
+    <name>AppController</name>
+    <message>
+        <source>파일을 찾을 수 없습니다: %1</source>
+        <translation>The file can&apos;t be found: %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 열 수 없습니다.
+%2</source>
+        <translation>Can&apos;t open &apos;%1&apos;.
+%2</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>New document</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>

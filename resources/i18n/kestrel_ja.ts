@@ -2,6 +2,23 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="ko">
 <context>
+    <name>AppController</name>
+    <message>
+        <source>파일을 찾을 수 없습니다: %1</source>
+        <translation>ファイルが見つかりません: %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 열 수 없습니다.
+%2</source>
+        <translation>&apos;%1&apos; を開けません。
+%2</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>新規文書</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>

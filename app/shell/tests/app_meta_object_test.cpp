@@ -25,11 +25,17 @@ private slots:
       const char* notify;
     };
     const Row rows[] = {
+        {"documents", "QVariantList", "read-only", "documentsChanged"},
+        {"tabs", "QObject*", "constant", ""},
+        {"count", "int", "read-only", "documentsChanged"},
+        {"currentIndex", "int", "setter", "currentChanged"},
+        {"current", "PdfDocument*", "read-only", "currentChanged"},
         {"themeMode", "QString", "setter", "themeChanged"},
         {"language", "QString", "setter", "languageChanged"},
         {"dark", "bool", "read-only", "themeChanged"},
         {"version", "QString", "constant", ""},
         {"restoreSession", "bool", "setter", "settingsChanged"},
+        {"launchingFiles", "bool", "constant", ""},
         {"defaultZoomMode", "int", "setter", "settingsChanged"},
         {"smoothScrolling", "bool", "setter", "settingsChanged"},
     };
@@ -60,9 +66,34 @@ private slots:
       bool shortened;  // the form QML may call with trailing defaults left out
     };
     const Row rows[] = {
+        {QMetaMethod::Signal, "documentsChanged()", "", "void", false},
+        {QMetaMethod::Signal, "currentChanged()", "", "void", false},
         {QMetaMethod::Signal, "themeChanged()", "", "void", false},
         {QMetaMethod::Signal, "languageChanged()", "", "void", false},
         {QMetaMethod::Signal, "settingsChanged()", "", "void", false},
+        {QMetaMethod::Signal, "passwordRequired(QString,bool)", "path,retry", "void", false},
+        {QMetaMethod::Signal, "confirmClose(int,QString)", "index,name", "void", false},
+        {QMetaMethod::Signal, "errorMessage(QString)", "message", "void", false},
+        {QMetaMethod::Signal, "toast(QString)", "message", "void", false},
+        {QMetaMethod::Signal, "documentOpened(PdfDocument*)", "doc", "void", false},
+        {QMetaMethod::Method, "openUrls(QList<QUrl>)", "urls", "void", false},
+        {QMetaMethod::Method, "openPath(QString,QString)", "path,password", "bool", false},
+        {QMetaMethod::Method, "openPath(QString)", "path", "bool", true},
+        {QMetaMethod::Method, "closeDocument(int,bool)", "index,force", "void", false},
+        {QMetaMethod::Method, "closeDocument(int)", "index", "void", true},
+        {QMetaMethod::Method, "closeAll()", "", "bool", false},
+        {QMetaMethod::Method, "closeOthers(int)", "keep", "bool", false},
+        {QMetaMethod::Method, "closeToRight(int)", "index", "bool", false},
+        {QMetaMethod::Method, "moveTab(int,int)", "from,to", "void", false},
+        {QMetaMethod::Method, "isOpenPath(QString,PdfDocument*)", "path,except", "bool", false},
+        {QMetaMethod::Method, "isOpenPath(QString)", "path", "bool", true},
+        {QMetaMethod::Method, "createBlankPdf(QUrl,int,bool)", "output,pages,landscape", "bool", false},
+        {QMetaMethod::Method, "createBlankPdf(QUrl,int)", "output,pages", "bool", true},
+        {QMetaMethod::Method, "createBlankPdf(QUrl)", "output", "bool", true},
+        {QMetaMethod::Method, "indexOfDocument(PdfDocument*)", "doc", "int", false},
+        {QMetaMethod::Method, "documentAt(int)", "index", "PdfDocument*", false},
+        {QMetaMethod::Method, "fileUrl(QString)", "path", "QUrl", false},
+        {QMetaMethod::Method, "localPath(QUrl)", "url", "QString", false},
         {QMetaMethod::Method, "setting(QString,QVariant)", "key,def", "QVariant", false},
         {QMetaMethod::Method, "setting(QString)", "key", "QVariant", true},
         {QMetaMethod::Method, "setSetting(QString,QVariant)", "key,value", "void", false},
@@ -86,6 +117,17 @@ private slots:
     QTest::addColumn<QVariant>("value");
     QTest::newRow("never stored, no default: undefined") << "App.setting(\"never\") === undefined" << QVariant(true);
     QTest::newRow("never stored, default 5") << "App.setting(\"never\", 5)" << QVariant(5);
+    QTest::newRow("documentAt(-1) is null") << "App.documentAt(-1) === null" << QVariant(true);
+    QTest::newRow("documentAt(count) is null") << "App.documentAt(App.count) === null" << QVariant(true);
+    QTest::newRow("indexOfDocument(null)") << "App.indexOfDocument(null)" << QVariant(-1);
+    QTest::newRow("localPath of a web URL") << "App.localPath(\"https://example.org/a.pdf?x=1\")"
+                                            << QVariant("https://example.org/a.pdf?x=1");
+    QTest::newRow("localPath of a file URL") << "App.localPath(App.fileUrl(\"/tmp/a b.pdf\"))"
+                                             << QVariant("/tmp/a b.pdf");
+    QTest::newRow("openPath with a path only") << "App.openPath(\"/nonexistent/x.pdf\")" << QVariant(false);
+    QTest::newRow("createBlankPdf with a URL only, unwritable")
+        << "App.createBlankPdf(\"file:///nonexistent/dir/x.pdf\")" << QVariant(false);
+    QTest::newRow("tabs is the model") << "App.tabs.count" << QVariant(0);
     QTest::newRow("stored, then read") << "(App.setSetting(\"k\", \"v\"), App.setting(\"k\"))" << QVariant("v");
   }
   void qmlCallsWithAndWithoutDefaults() {

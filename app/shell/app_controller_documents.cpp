@@ -1,0 +1,267 @@
+// The open documents: opening into tabs, the current tab, moving and closing
+// tabs without waiting on background work, and blank PDF files.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "app_controller.h"
+#include "document/engine_handles.h"
+#include "document/file_identity.h"
+#include "documents_model.h"
+#include "release_memory.h"
+#include "startup_trace.h"
+#include "view/document_leases.h"
+
+namespace {
+
+constexpr int kReleaseAfterLastCloseMs = 1000;
+constexpr int kMaxBlankPages = 500;
+constexpr float kA4Width = 595.28f;
+constexpr float kA4Height = 841.89f;
+
+QString urlText(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toString(); }
+
+}  // namespace
+
+QVariantList AppController::documents() const {
+  QVariantList list;
+  for (PdfDocument* doc : m_documents)
+    list.append(QVariant::fromValue(doc));
+  return list;
+}
+
+QObject* AppController::tabs() const { return m_tabs; }
+
+void AppController::setCurrentIndex(int index) {
+  const int clamped = m_documents.isEmpty() || index < 0 ? -1 : qMin(index, count() - 1);
+  if (clamped == m_currentIndex)
+    return;
+  m_currentIndex = clamped;
+  emit currentChanged();
+}
+
+void AppController::setLaunchFiles(const QStringList& files) {
+  QStringList candidates = files;
+  if (files.isEmpty() && restoreSession())
+    candidates = setting(QStringLiteral("session")).toStringList();
+  m_launchingFiles = std::any_of(candidates.cbegin(), candidates.cend(),
+                                 [](const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); });
+}
+
+PdfDocument* AppController::documentAt(int index) const {
+  return index >= 0 && index < count() ? m_documents.at(index) : nullptr;
+}
+
+int AppController::indexOfDocument(PdfDocument* doc) const {
+  return doc ? int(m_documents.indexOf(doc)) : -1;
+}
+
+bool AppController::isOpenPath(const QString& path, PdfDocument* except) const {
+  const QString identity = fileIdentity(path);
+  return !identity.isEmpty() && std::any_of(m_documents.cbegin(), m_documents.cend(), [&](PdfDocument* doc) {
+    return doc != except && fileIdentity(doc->filePath()) == identity;
+  });
+}
+
+QUrl AppController::fileUrl(const QString& path) const { return QUrl::fromLocalFile(path); }
+
+QString AppController::localPath(const QUrl& url) const { return urlText(url); }
+
+void AppController::openUrls(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls)
+    openPath(urlText(url));
+}
+
+bool AppController::openPath(const QString& path, const QString& password) {
+  const QFileInfo info(path);
+  const QString absolute = info.absoluteFilePath();
+  if (path.isEmpty() || !info.exists()) {
+    emit errorMessage(tr("파일을 찾을 수 없습니다: %1").arg(QDir::toNativeSeparators(absolute)));
+    // joined when recent files land: recent->remove(absolute);
+    return false;
+  }
+  const QString identity = fileIdentity(absolute);
+  for (int i = 0; i < count(); ++i)
+    if (fileIdentity(m_documents.at(i)->filePath()) == identity) {
+      setCurrentIndex(i);
+      return true;
+    }
+
+  auto* doc = new PdfDocument(this);
+  QString reason;
+  const int result = doc->open(absolute, password, &reason);
+  if (result != PdfDocument::Opened) {
+    delete doc;
+    if (result == PdfDocument::PasswordNeeded)
+      emit passwordRequired(absolute, !password.isEmpty());
+    else if (PdfDocument::refusesWithoutEngineImages(absolute))
+      emit errorMessage(reason);  // already names the file
+    else
+      emit errorMessage(tr("'%1'을(를) 열 수 없습니다.\n%2").arg(info.fileName(), reason));
+    return false;
+  }
+  startupTrace("  document parsed");
+  addDocument(doc);
+  startupTrace("  tab + view created");
+  // joined when recent files land: recent->touch(absolute, doc->pageCount(), doc->fileSize());
+  // joined when the page view lands: cacheThumbnail(doc);
+  startupTrace("  recent list updated");
+  return true;
+}
+
+void AppController::addDocument(PdfDocument* doc) {
+  registerDocument(doc);
+  connect(doc, &PdfDocument::errorOccurred, this, &AppController::errorMessage);
+  connect(doc, &PdfDocument::modifiedChanged, m_tabs, [this, doc] { m_tabs->refreshDocument(doc); });
+  connect(doc, &PdfDocument::fileChanged, m_tabs, [this, doc] { m_tabs->refreshDocument(doc); });
+  m_tabs->beginAppend();
+  m_documents.append(doc);
+  m_tabs->endAppend();
+  emit documentsChanged();
+  setCurrentIndex(count() - 1);
+  emit documentOpened(doc);
+}
+
+void AppController::closeDocument(int index, bool force) {
+  PdfDocument* doc = documentAt(index);
+  if (!doc)
+    return;
+  if (doc->modified() && !force) {
+    emit confirmClose(index, doc->fileName());
+    return;
+  }
+  removeDocument(doc->docId());
+
+  m_tabs->beginRemove(index);
+  m_documents.removeAt(index);
+  m_tabs->endRemove();
+
+  const int old = m_currentIndex;
+  int next = index < old || old >= count() ? old - 1 : old;
+  next = m_documents.isEmpty() ? -1 : qBound(0, next, count() - 1);
+  // No current document while the list announces its change.
+  m_currentIndex = -1;
+  emit documentsChanged();
+  m_currentIndex = next;
+  emit currentChanged();
+
+  finishClose(doc);
+  if (m_documents.isEmpty())
+    releaseMemoryWhenIdle();
+}
+
+void AppController::finishClose(PdfDocument* doc) {
+  // joined when the render queue lands: RenderQueue::instance()->evictDocument(doc->docId());
+  deleteWhenUnleased(doc);
+}
+
+void AppController::releaseMemoryWhenIdle() {
+  QTimer::singleShot(kReleaseAfterLastCloseMs, this, [this] {
+    if (!m_documents.isEmpty())
+      return;
+    // Trimming to 0 would keep half the glyph cache; with no document
+    // open nothing cached is worth keeping.
+    kx_empty_caches();
+    releaseFreedMemory();
+  });
+}
+
+void AppController::askToClose(int index) {
+  setCurrentIndex(index);
+  emit confirmClose(index, m_documents.at(index)->fileName());
+}
+
+bool AppController::closeAll() {
+  for (int i = count() - 1; i >= 0; --i)
+    if (m_documents.at(i)->modified()) {
+      askToClose(i);
+      return false;
+    }
+  // joined when sessions land: saveSession();
+  while (!m_documents.isEmpty())
+    closeDocument(0, true);
+  return true;
+}
+
+bool AppController::closeList(const QList<PdfDocument*>& documents, PdfDocument* kept) {
+  PdfDocument* firstModified = nullptr;
+  for (PdfDocument* doc : documents) {
+    const int index = indexOfDocument(doc);
+    if (index < 0)
+      continue;
+    if (!doc->modified())
+      closeDocument(index, true);
+    else if (!firstModified)
+      firstModified = doc;
+  }
+  if (firstModified) {
+    askToClose(indexOfDocument(firstModified));
+    return false;
+  }
+  if (const int keptIndex = indexOfDocument(kept); keptIndex >= 0)
+    setCurrentIndex(keptIndex);
+  return true;
+}
+
+bool AppController::closeOthers(int keep) {
+  PdfDocument* kept = documentAt(keep);
+  if (!kept)
+    return true;
+  QList<PdfDocument*> others = m_documents;
+  others.removeAt(keep);
+  return closeList(others, kept);
+}
+
+bool AppController::closeToRight(int index) {
+  PdfDocument* kept = documentAt(index);
+  if (!kept)
+    return true;
+  return closeList(m_documents.mid(index + 1), kept);
+}
+
+void AppController::moveTab(int from, int to) {
+  if (!documentAt(from) || !documentAt(to) || from == to)
+    return;
+  PdfDocument* current = this->current();
+  m_tabs->beginMove(from, to);
+  m_documents.move(from, to);
+  m_tabs->endMove();
+  emit documentsChanged();
+  m_currentIndex = indexOfDocument(current);
+  emit currentChanged();
+}
+
+bool AppController::createBlankPdf(const QUrl& output, int pages, bool landscape) {
+  const QByteArray target = QDir::toNativeSeparators(urlText(output)).toUtf8();
+  KxDocument* created = nullptr;
+  if (target.isEmpty() || kx_doc_new(&created) != KX_OK)
+    return false;
+  const KxDocumentPtr blank(created);
+  const float width = landscape ? kA4Height : kA4Width;
+  const float height = landscape ? kA4Width : kA4Height;
+  bool built = kx_doc_begin_op(blank.get(), tr("새 문서").toUtf8().constData()) == KX_OK;
+  bool opened = built;
+  for (int i = 0; built && i < qBound(1, pages, kMaxBlankPages); ++i) {
+    const KxObjPtr resources(kx_obj_new_dict());
+    const KxObjPtr page(resources ? kx_doc_new_page(blank.get(), width, height, resources.get(), nullptr, 0) : nullptr);
+    built = page && kx_doc_insert_page(blank.get(), -1, page.get()) == KX_OK;
+  }
+  bool saved = false;
+  if (built && kx_doc_end_op(blank.get()) == KX_OK)
+    saved = kx_doc_save(blank.get(), target.constData(), "compress=yes") == KX_OK;
+  else if (opened)
+    kx_doc_abandon_op(blank.get());
+  return saved && openPath(QString::fromUtf8(target));
+}
+
+void AppController::destroyDocuments() {
+  // Open documents and those still closing are all children.
+  const QList<PdfDocument*> all = findChildren<PdfDocument*>(QString(), Qt::FindDirectChildrenOnly);
+  m_documents.clear();
+  for (PdfDocument* doc : all) {
+    // joined when the render queue lands: the queue forgets the document first.
+    removeDocumentAndWait(doc->docId());
+    delete doc;
+  }
+}

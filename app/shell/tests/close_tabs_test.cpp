@@ -1,0 +1,229 @@
+// Closing and moving tabs: which document becomes current, which modified
+// document is asked about first, the close that waits for a lease without
+// blocking, and the engine caches released after the last close.
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "document/tests/pdf_fixture.h"
+#include "shell/app_controller.h"
+#include "shell/engine_setup.h"
+#include "view/document_leases.h"
+
+namespace {
+
+const QStringList kNames{"a", "b", "c", "d"};
+
+QStringList tabNames(const AppController& app) {
+  QStringList names;
+  for (int i = 0; i < app.count(); ++i)
+    names.append(QFileInfo(app.documentAt(i)->filePath()).completeBaseName());
+  return names;
+}
+
+// The tab model's rows by their name role.
+QStringList rowNames(AppController& app) {
+  auto* tabs = qobject_cast<QAbstractListModel*>(app.tabs());
+  QStringList names;
+  for (int i = 0; i < tabs->rowCount(); ++i)
+    names.append(tabs->data(tabs->index(i), tabs->roleNames().key("name")).toString());
+  return names;
+}
+
+}  // namespace
+
+class CloseTabsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    for (const QString& name : kNames)
+      QVERIFY(!writeFile(QDir(m_dir.path()), name + QStringLiteral(".pdf"), pdfWithPages({"0 0 200 200"})).isEmpty());
+  }
+
+  void closeOne_data() {
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("newCurrent");
+    QTest::newRow("the current one in the middle") << 3 << 1 << 1 << QStringList{"a", "c"} << 1;
+    QTest::newRow("the current last one") << 3 << 2 << 2 << QStringList{"a", "b"} << 1;
+    QTest::newRow("left of the current") << 3 << 2 << 0 << QStringList{"b", "c"} << 1;
+    QTest::newRow("right of the current") << 3 << 0 << 2 << QStringList{"a", "b"} << 0;
+    QTest::newRow("the only one") << 1 << 0 << 0 << QStringList{} << -1;
+    QTest::newRow("outside the list") << 3 << 1 << 3 << QStringList{"a", "b", "c"} << 1;
+  }
+  void closeOne() {
+    QFETCH(int, tabs);
+    QFETCH(int, current);
+    QFETCH(int, closed);
+    QFETCH(QStringList, left);
+    QFETCH(int, newCurrent);
+    AppController app;
+    openTabs(app, tabs);
+    app.setCurrentIndex(current);
+    QList<PdfDocument*> currentDuringListChange;
+    connect(&app, &AppController::documentsChanged, this, [&] { currentDuringListChange.append(app.current()); });
+    QSignalSpy currentChanged(&app, &AppController::currentChanged);
+    app.closeDocument(closed);
+    QCOMPARE(tabNames(app), left);
+    QCOMPARE(rowNames(app), left);
+    QCOMPARE(app.currentIndex(), newCurrent);
+    const bool closedOne = closed < tabs;
+    QCOMPARE(currentChanged.size(), closedOne ? 1 : 0);
+    QCOMPARE(currentDuringListChange, closedOne ? QList<PdfDocument*>{nullptr} : QList<PdfDocument*>{});
+  }
+
+  void modifiedAsksFirst() {
+    AppController app;
+    openTabs(app, 2);
+    QVERIFY(app.documentAt(0)->setMetadata({}));
+    QSignalSpy asked(&app, &AppController::confirmClose);
+    app.closeDocument(0);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(), (QVariantList{0, QStringLiteral("a.pdf")}));
+    QCOMPARE(app.count(), 2);
+    app.closeDocument(0, true);
+    QCOMPARE(tabNames(app), QStringList{"b"});
+  }
+
+  void closeMany_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<QList<int>>("modified");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("asked");  // the index confirmClose names, -1 for none
+    const QStringList all{"a", "b", "c", "d"};
+    QTest::newRow("all, none modified") << "all" << 0 << QList<int>{} << true << QStringList{} << -1 << -1;
+    QTest::newRow("all, the rightmost modified asked") << "all" << 0 << QList<int>{1, 2} << false << all << 2 << 2;
+    QTest::newRow("others, one modified") << "others" << 0 << QList<int>{2} << false << QStringList{"a", "c"} << 1 << 1;
+    QTest::newRow("others, none modified") << "others" << 1 << QList<int>{} << true << QStringList{"b"} << 0 << -1;
+    QTest::newRow("others of a tab outside") << "others" << 7 << QList<int>{} << true << all << 0 << -1;
+    QTest::newRow("right, one modified") << "right" << 1 << QList<int>{3} << false << QStringList{"a", "b", "d"} << 2 << 2;
+    QTest::newRow("right, none modified") << "right" << 0 << QList<int>{} << true << QStringList{"a"} << 0 << -1;
+    QTest::newRow("right of a tab outside") << "right" << -1 << QList<int>{1} << true << all << 0 << -1;
+  }
+  void closeMany() {
+    QFETCH(QString, call);
+    QFETCH(int, argument);
+    QFETCH(QList<int>, modified);
+    QFETCH(bool, result);
+    QFETCH(QStringList, left);
+    QFETCH(int, current);
+    QFETCH(int, asked);
+    AppController app;
+    openTabs(app, 4);
+    app.setCurrentIndex(0);
+    for (int index : modified)
+      QVERIFY(app.documentAt(index)->setMetadata({}));
+    QSignalSpy confirm(&app, &AppController::confirmClose);
+    const bool returned = call == QLatin1String("all")      ? app.closeAll()
+                          : call == QLatin1String("others") ? app.closeOthers(argument)
+                                                            : app.closeToRight(argument);
+    QCOMPARE(returned, result);
+    QCOMPARE(tabNames(app), left);
+    QCOMPARE(app.currentIndex(), current);
+    QCOMPARE(confirm.size(), asked < 0 ? 0 : 1);
+    if (asked >= 0)
+      QCOMPARE(confirm.first().first().toInt(), asked);
+  }
+
+  void moveTab_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("0 to 2") << 0 << 2 << QStringList{"b", "c", "a"};
+    QTest::newRow("2 to 0") << 2 << 0 << QStringList{"c", "a", "b"};
+    QTest::newRow("1 to 1") << 1 << 1 << QStringList{"a", "b", "c"};
+    QTest::newRow("to outside") << 0 << 3 << QStringList{"a", "b", "c"};
+    QTest::newRow("from negative") << -1 << 1 << QStringList{"a", "b", "c"};
+  }
+  void moveTab() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, order);
+    AppController app;
+    openTabs(app, 3);
+    app.setCurrentIndex(0);
+    PdfDocument* current = app.current();
+    app.moveTab(from, to);
+    QCOMPARE(tabNames(app), order);
+    QCOMPARE(rowNames(app), order);
+    QCOMPARE(app.current(), current);
+  }
+
+  void currentIndexIsClamped_data() {
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("read");
+    QTest::newRow("99 of three") << 3 << 99 << 2;
+    QTest::newRow("-5 of three") << 3 << -5 << -1;
+    QTest::newRow("1 of three") << 3 << 1 << 1;
+    QTest::newRow("0 of none") << 0 << 0 << -1;
+  }
+  void currentIndexIsClamped() {
+    QFETCH(int, tabs);
+    QFETCH(int, written);
+    QFETCH(int, read);
+    AppController app;
+    openTabs(app, tabs);
+    app.setCurrentIndex(written);
+    QCOMPARE(app.currentIndex(), read);
+    QCOMPARE(app.current(), app.documentAt(read));
+  }
+
+  // The event loop keeps running while a lease holds a closed document; the
+  // document goes once the lease ends.
+  void closeUnderALease() {
+    AppController app;
+    openTabs(app, 1);
+    QPointer<PdfDocument> doc = app.current();
+    const int id = doc->docId();
+    QCOMPARE(acquireDocument(id), doc.data());
+    app.closeDocument(0);
+    QCOMPARE(app.count(), 0);
+    QCOMPARE(acquireDocument(id), nullptr);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start();
+    QTRY_VERIFY(ticks >= 10);
+    QVERIFY(doc);
+    releaseDocument(id);
+    QTRY_VERIFY(!doc);
+  }
+
+  void cachesEmptyAfterTheLastClose() {
+    const QString path = corpusFile(QStringLiteral("openpreserve/pdfCabinetOfHorrors/webCapture.pdf"));
+    AppController app;
+    QVERIFY(app.openPath(path));
+    {
+      QMutexLocker lock(&app.current()->engineMutex());
+      KxPixmap pixmap{};
+      QCOMPARE(kx_render_page(app.current()->handle(), 0, 1.0f, 0, &pixmap), 0);
+      kx_free_pixmap(&pixmap);
+    }
+    const QRegularExpression held(QStringLiteral("(list|image|font|glyph)_kb=[1-9]"));
+    QVERIFY2(engineCacheStats().contains(held), qPrintable(engineCacheStats()));
+    app.closeDocument(0);
+    QTRY_VERIFY2_WITH_TIMEOUT(!engineCacheStats().contains(held), qPrintable(engineCacheStats()), 3000);
+  }
+
+private:
+  void openTabs(AppController& app, int count) {
+    for (int i = 0; i < count; ++i)
+      QVERIFY(app.openPath(QDir(m_dir.path()).filePath(kNames.at(i) + QStringLiteral(".pdf"))));
+  }
+
+  QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(CloseTabsTest)
+#include "close_tabs_test.moc"

@@ -1,0 +1,207 @@
+// Opening files into tabs with the real engine: which paths name an open
+// file, what a failed open says and leaves alone, passwords asked again,
+// blank PDF files checked with pdfinfo and qpdf, and a second start's file.
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <thread>
+
+#include "document/tests/pdf_fixture.h"
+#include "shell/app_controller.h"
+#include "shell/program_shell.h"
+#include "shell/single_instance.h"
+
+class OpenDocumentsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    QDir dir(m_dir.path());
+    for (const char* name : {"a.pdf", "A.pdf", "b.pdf"})
+      QVERIFY(!writeFile(dir, QLatin1String(name), pdfWithPages({"0 0 595.28 841.89"})).isEmpty());
+    QVERIFY(dir.mkdir(QStringLiteral("x")));
+    QVERIFY(dir.mkdir(QStringLiteral("folder.pdf")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("a.pdf")), dir.filePath(QStringLiteral("link.pdf"))));
+    QVERIFY(!writeFile(dir, QStringLiteral("page.pdf"), "<!DOCTYPE html><html></html>\n").isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("scan.png"), "\x89PNG\r\n\x1a\n").isEmpty());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+  }
+
+  // The third path names an open file (its tab becomes current) or a new one.
+  void samePathFindsItsTab_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("current");
+    QTest::newRow("through x/..") << "./x/../a.pdf" << 2 << 0;
+    QTest::newRow("a link to the open file") << "link.pdf" << 2 << 0;
+    QTest::newRow("absolute") << m_dir.filePath(QStringLiteral("b.pdf")) << 2 << 1;
+    QTest::newRow("other letter case: another file") << "A.pdf" << 3 << 2;
+  }
+  void samePathFindsItsTab() {
+    QFETCH(QString, path);
+    QFETCH(int, count);
+    QFETCH(int, current);
+    AppController app;
+    QVERIFY(app.openPath(QStringLiteral("a.pdf")));
+    QVERIFY(app.openPath(QStringLiteral("b.pdf")));
+    QVERIFY(app.openPath(path));
+    QCOMPARE(app.count(), count);
+    QCOMPARE(app.currentIndex(), current);
+    QVERIFY(app.isOpenPath(path));
+    QVERIFY(!app.isOpenPath(path, app.current()));
+  }
+
+  void failedOpenChangesNoTab_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");  // exact, or the start when it ends in "\n"
+    const QString missing = m_dir.filePath(QStringLiteral("missing.pdf"));
+    QTest::newRow("missing") << "missing.pdf" << QStringLiteral("파일을 찾을 수 없습니다: %1").arg(missing);
+    QTest::newRow("a folder named .pdf") << "folder.pdf" << "'folder.pdf'을(를) 열 수 없습니다.\n";
+    QTest::newRow("a web page") << "page.pdf" << "'page.pdf'을(를) 열 수 없습니다.\n";
+    QTest::newRow("a picture") << "scan.png"
+                               << "'scan.png'을(를) 열 수 없습니다.\n이 버전은 그림 파일과 압축 파일을 열지 못합니다.";
+  }
+  void failedOpenChangesNoTab() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    AppController app;
+    QVERIFY(app.openPath(QStringLiteral("a.pdf")));
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QSignalSpy documents(&app, &AppController::documentsChanged);
+    QSignalSpy current(&app, &AppController::currentChanged);
+    QVERIFY(!app.openPath(path));
+    QCOMPARE(errors.size(), 1);
+    const QString said = errors.first().first().toString();
+    if (message.endsWith(QLatin1Char('\n')))
+      QVERIFY2(said.startsWith(message) && said.size() > message.size(), qPrintable(said));
+    else
+      QCOMPARE(said, message);
+    QCOMPARE(app.count(), 1);
+    QCOMPARE(app.currentIndex(), 0);
+    QCOMPARE(documents.size(), 0);
+    QCOMPARE(current.size(), 0);
+    QCOMPARE(app.findChildren<PdfDocument*>().size(), 1);
+  }
+
+  void wrongPasswordIsAskedAgain() {
+    const QString path = m_dir.filePath(QStringLiteral("locked.pdf"));
+    QVERIFY(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"),
+                                              QStringLiteral("256"), QStringLiteral("--"),
+                                              m_dir.filePath(QStringLiteral("b.pdf")), path})
+                 .isNull());
+    AppController app;
+    QSignalSpy asked(&app, &AppController::passwordRequired);
+    QVERIFY(!app.openPath(path));
+    QVERIFY(!app.openPath(path, QStringLiteral("wrong")));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0), (QVariantList{path, false}));
+    QCOMPARE(asked.at(1), (QVariantList{path, true}));
+    QCOMPARE(app.count(), 0);
+    QVERIFY(app.openPath(path, QStringLiteral("u")));
+    QVERIFY(app.current()->encrypted());
+  }
+
+  void blankPdf_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("0 pages: one") << 0 << false << 1 << "595.28 x 841.89 pts";
+    QTest::newRow("1000 pages: 500") << 1000 << false << 500 << "595.28 x 841.89 pts";
+    QTest::newRow("landscape") << 2 << true << 2 << "841.89 x 595.28 pts";
+  }
+  void blankPdf() {
+    QFETCH(int, pages);
+    QFETCH(bool, landscape);
+    QFETCH(int, written);
+    QFETCH(QString, size);
+    const QString path = m_dir.filePath(QStringLiteral("blank %1 %2.pdf").arg(pages).arg(landscape));
+    AppController app;
+    QVERIFY(app.createBlankPdf(QUrl::fromLocalFile(path), pages, landscape));
+    QCOMPARE(app.count(), 1);
+    QCOMPARE(app.current()->pageCount(), written);
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(written))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+%1").arg(QRegularExpression::escape(size)))),
+             qPrintable(info));
+    QVERIFY(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}).isNull());
+  }
+
+  void blankPdfUnwritableOpensNothing() {
+    AppController app;
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QVERIFY(!app.createBlankPdf(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("none/x.pdf")))));
+    QCOMPARE(app.count(), 0);
+    QCOMPARE(errors.size(), 0);
+  }
+
+  // A second start hands its file to the running program, which opens a tab.
+  void secondStartOpensATab() {
+    auto server = std::make_unique<SingleInstanceServer>();
+    const QString socket = m_dir.filePath(QStringLiteral("instance.sock"));
+    QVERIFY(server->listen(socket));
+    ProgramShell shell(QStringLiteral("ko"), std::move(server));
+    QVERIFY(shell.controller.openPath(QStringLiteral("a.pdf")));
+    bool sent = false;
+    std::thread second([&] { sent = handOff(socket, handOffMessage({m_dir.filePath(QStringLiteral("b.pdf"))}), 5000); });
+    QTRY_COMPARE(shell.controller.count(), 2);
+    second.join();
+    QVERIFY(sent);
+    QCOMPARE(shell.controller.current()->fileName(), QStringLiteral("b.pdf"));
+  }
+
+  void tabRows() {
+    AppController app;
+    auto* tabs = qobject_cast<QAbstractListModel*>(app.tabs());
+    QVERIFY(tabs);
+    QSignalSpy changed(tabs, &QAbstractItemModel::dataChanged);
+    QVERIFY(app.openPath(QStringLiteral("a.pdf")));
+    const QModelIndex row = tabs->index(0);
+    const QHash<int, QByteArray> roles = tabs->roleNames();
+    QCOMPARE(roles.value(Qt::UserRole + 1), QByteArray("document"));
+    QCOMPARE(tabs->data(row, roles.key("document")).value<PdfDocument*>(), app.current());
+    QCOMPARE(tabs->data(row, roles.key("name")).toString(), QStringLiteral("a"));
+    QCOMPARE(tabs->data(row, roles.key("path")).toString(), m_dir.filePath(QStringLiteral("a.pdf")));
+    QCOMPARE(tabs->data(row, roles.key("modified")).toBool(), false);
+    QVERIFY(!tabs->data(tabs->index(1), roles.key("name")).isValid());
+    QVERIFY(!tabs->data(row, Qt::DisplayRole).isValid());
+    QCOMPARE(tabs->rowCount(row), 0);
+    QVERIFY(app.current()->setMetadata({{QStringLiteral("title"), QStringLiteral("X")}}));
+    QVERIFY(changed.size() >= 1);
+    QCOMPARE(tabs->data(row, roles.key("modified")).toBool(), true);
+  }
+
+  // Whether documents are about to open, decided before the interface loads.
+  void launchingFiles_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("session");
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<bool>("launching");
+    const QString a = m_dir.filePath(QStringLiteral("a.pdf"));
+    const QString gone = m_dir.filePath(QStringLiteral("gone.pdf"));
+    QTest::newRow("an existing file") << QStringList{gone, a} << QStringList{} << true << true;
+    QTest::newRow("only missing files") << QStringList{gone} << QStringList{a} << true << false;
+    QTest::newRow("no files, a session to restore") << QStringList{} << QStringList{gone, a} << true << true;
+    QTest::newRow("no files, session not restored") << QStringList{} << QStringList{a} << false << false;
+    QTest::newRow("no files, session of missing files") << QStringList{} << QStringList{gone} << true << false;
+  }
+  void launchingFiles() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, session);
+    QFETCH(bool, restore);
+    QFETCH(bool, launching);
+    AppController app;
+    app.setSetting(QStringLiteral("session"), session);
+    app.setRestoreSession(restore);
+    app.setLaunchFiles(files);
+    QCOMPARE(app.launchingFiles(), launching);
+  }
+
+private:
+  QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(OpenDocumentsTest)
+#include "open_documents_test.moc"
