@@ -229,7 +229,8 @@ void zip_round_trip(const uint8_t* body, size_t size) {
   std::vector<Entry> kept;
   size_t at = 0;
   while (at < size && kept.size() < kMaxEntries) {
-    const size_t name_len = std::min<size_t>(body[at++] % 24, size - at);
+    const size_t wanted = body[at++] % 24;  // read before the room left is worked out
+    const size_t name_len = std::min<size_t>(wanted, size - at);
     std::string name(reinterpret_cast<const char*>(body + at), name_len);
     at += name_len;
     name.resize(std::strlen(name.c_str()));  // the name as a C string reads it
