@@ -1,13 +1,14 @@
 // The C interface's output encoders on arbitrary input: a QR symbol of a
 // text the input chooses (as a pixmap and as a PNG file), a caller's pixmap
-// of any shape and stride as PNG bytes, and a zip archive of entries cut
+// of any shape and stride as PNG bytes and with its luminance inverted in
+// place, and a zip archive of entries cut
 // from the input, written, read back and compared; finally the input itself
 // opened as an archive. Nothing may crash, leak or hang, and every promise
 // of the header checked below must hold.
 //
 // Input: an 8-byte header, then the body.
 //   [0] bit 0: also write the QR symbol as a PNG file; bit 1: also open the
-//       body as a zip archive
+//       body as a zip archive; bit 2: invert as BGRX (flag 0x10)
 //   [1] QR size wanted (x4, less 8), [2] QR quiet zone (signed)
 //   [3] [4] pixmap width and height, [5] channels, [6] stride beyond the
 //       row (signed), [7] compression
@@ -155,8 +156,8 @@ void check_png(const KxBuffer& png, const KxPixmap& pix) {
   check(at == png.len);
 }
 
-void pixmap_png(const uint8_t* header, std::vector<uint8_t>& body) {
-  constexpr int kCompression[] = {-1, 0, 1, 6, 9, 100, 10, -2};
+// The pixmap the header describes over the body's bytes.
+KxPixmap described_pixmap(const uint8_t* header, std::vector<uint8_t>& body) {
   KxPixmap pix{};
   pix.width = side(header[3]);
   pix.height = side(header[4]);
@@ -165,6 +166,12 @@ void pixmap_png(const uint8_t* header, std::vector<uint8_t>& body) {
   pix.stride = static_cast<size_t>(row + static_cast<int8_t>(header[6]));  // may wrap: must be refused
   pix.data = body.empty() ? nullptr : body.data();
   pix.len = body.size();
+  return pix;
+}
+
+void pixmap_png(const uint8_t* header, std::vector<uint8_t>& body) {
+  constexpr int kCompression[] = {-1, 0, 1, 6, 9, 100, 10, -2};
+  const KxPixmap pix = described_pixmap(header, body);
   const int compression = kCompression[header[7] % 8];
   KxBuffer png{};
   const int status = kx_pixmap_png(&pix, compression, &png);
@@ -182,6 +189,32 @@ void pixmap_png(const uint8_t* header, std::vector<uint8_t>& body) {
   kx_free_buffer(&png);
 }
 
+// Inversion in place: accepted exactly when the description fits; every
+// byte outside the rows' pixels and every alpha byte kept; no colour above
+// its ceiling (the alpha of premultiplied RGBA or gray with alpha, else 255).
+void pixmap_invert(uint8_t flags_byte, KxPixmap pix) {
+  const unsigned flags = (flags_byte & 4) ? 0x10u : 0u;
+  const std::vector<uint8_t> before(pix.data, pix.data + (pix.data ? pix.len : 0));
+  const int status = kx_pixmap_invert_luminance_ex(&pix, flags);
+  check(status == (pixmap_fits(pix) ? KX_OK : KX_ERR_ARGUMENT));
+  if (status != KX_OK) {
+    check(std::equal(before.begin(), before.end(), pix.data));
+    return;
+  }
+  const size_t n = pix.channels;
+  const bool alpha = n == 2 || (n == 4 && flags == 0);
+  std::vector<bool> pixel_byte(before.size(), false);
+  for (size_t y = 0; y < size_t(pix.height); ++y) {
+    for (size_t x = 0; x < size_t(pix.width); ++x) {
+      const size_t at = y * pix.stride + x * n;
+      const uint8_t ceiling = alpha ? pix.data[at + n - 1] : 255;
+      for (size_t c = 0; c < n; ++c) pixel_byte[at + c] = c < (n == 4 ? 3 : n == 2 ? 1 : n);
+      for (size_t c = 0; c < (n == 4 ? 3 : n == 2 ? 1 : n); ++c) check(pix.data[at + c] <= ceiling);
+    }
+  }
+  for (size_t i = 0; i < before.size(); ++i) check(pixel_byte[i] || pix.data[i] == before[i]);
+}
+
 struct Entry {
   std::string name;
   std::string data;
@@ -196,7 +229,8 @@ void zip_round_trip(const uint8_t* body, size_t size) {
   std::vector<Entry> kept;
   size_t at = 0;
   while (at < size && kept.size() < kMaxEntries) {
-    const size_t name_len = std::min<size_t>(body[at++] % 24, size - at);
+    const size_t wanted = body[at++] % 24;  // read before the room left is worked out
+    const size_t name_len = std::min<size_t>(wanted, size - at);
     std::string name(reinterpret_cast<const char*>(body + at), name_len);
     at += name_len;
     name.resize(std::strlen(name.c_str()));  // the name as a C string reads it
@@ -266,6 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<uint8_t> pixels(body, body + body_size);
   pixmap_png(header, pixels);
+  pixmap_invert(header[0], described_pixmap(header, pixels));
 
   zip_round_trip(body, body_size);
   if (header[0] & 2) zip_read_foreign(body, body_size);

@@ -581,7 +581,7 @@ KX_API int kx_zip_entry_data(KxZipReader* zip, int index, KxBuffer* out);
 /* Releases the reader. NULL is ignored. */
 KX_API void kx_zip_reader_free(KxZipReader* zip);
 
-/* ---- Pixmap encoding ---- */
+/* ---- Pixmap encoding and operations ---- */
 
 /* A caller's pixmap as PNG bytes: 1 channel gray, 2 gray and alpha, 3 RGB,
  * 4 RGBA, alpha taken as premultiplied (as the render functions give it) and
@@ -591,6 +591,21 @@ KX_API void kx_zip_reader_free(KxZipReader* zip);
  * smaller than width x height", "compression must be -1, 0-9 or 100".
  * Release the bytes with kx_free_buffer. Status. */
 KX_API int kx_pixmap_png(const KxPixmap* pix, int compression, KxBuffer* out);
+
+/* Inverts the lightness of a caller's pixmap in place for dark-mode display,
+ * keeping hue: white becomes black, pure blue (0, 0, 255) becomes
+ * (197, 197, 255), and a second call restores every pixel the first did not
+ * clamp. Each colour c of a pixel moves by m - Y2 and is clamped to 0..m,
+ * where Y2 = ((77 R + 150 G + 29 B + 128) >> 7) & 0x7FE and m is 255, or the
+ * alpha (byte 3) of a 4-channel pixmap taken as premultiplied RGBA. flags
+ * 0x10 with 4 channels reads the pixels as B, G, R, X (BGRA render output:
+ * byte 0 is blue) with m = 255; other bits are ignored. 2 channels (gray,
+ * alpha): g becomes a - g when a >= g, else 0; 1 channel: 255 - g. The
+ * fourth byte and the bytes between rows are never changed. Checks, each 10:
+ * "pixmap must not be NULL", then those of kx_pixmap_png's pixmap. Status. */
+KX_API int kx_pixmap_invert_luminance_ex(KxPixmap* pix, unsigned flags);
+/* kx_pixmap_invert_luminance_ex with flags 0. Status. */
+KX_API int kx_pixmap_invert_luminance(KxPixmap* pix);
 
 /* ---- Vector paths ---- */
 

@@ -2,6 +2,7 @@
 // pages of a file without keeping it open.
 #include "common/frame.h"
 #include "document/doc_handles.h"
+#include "document/open_limits.h"
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 
@@ -17,7 +18,7 @@ KX_API int kx_open(const char* path, const char* password, KxDocument** out) {
     KX_TRY_ASSIGN(auto pass, kx::capi::optional_text(password, "password"));
     std::string path_text(file);
     std::string password_bytes(pass.value_or(""));
-    KX_TRY_ASSIGN(auto source, kx::capi::open_file_source(path_text, password_bytes, kx::Limits::defaults()));
+    KX_TRY_ASSIGN(auto source, kx::capi::open_file_source(path_text, password_bytes, kx::capi::open_limits()));
     kx::DocPtr doc = kx::Document::from_source(std::move(source));
     *out = kx::capi::make_handle(std::move(doc), kx::capi::canonical_or_same(path_text), std::move(password_bytes))
                .release();
@@ -34,7 +35,7 @@ KX_API int kx_open_memory(const void* data, size_t len, const char* password, Kx
     std::string password_bytes(pass.value_or(""));
     // Copied: the caller may free its bytes as soon as this returns.
     kx::FileData file = kx::FileData::from_bytes(kx::Bytes(static_cast<const uint8_t*>(data), len));
-    KX_TRY_ASSIGN(auto source, kx::Source::open(std::move(file), password_bytes, kx::Limits::defaults(),
+    KX_TRY_ASSIGN(auto source, kx::Source::open(std::move(file), password_bytes, kx::capi::open_limits(),
                                                  /*allow_locked=*/false));
     kx::DocPtr doc = kx::Document::from_source(std::move(source));
     *out = kx::capi::make_handle(std::move(doc), std::nullopt, std::move(password_bytes)).release();
@@ -57,7 +58,7 @@ KX_API int kx_count_pages_file(const char* path, const char* password) {
     KX_TRY_ASSIGN(std::string_view file, kx::capi::required_text(path, "path"));
     KX_TRY_ASSIGN(auto pass, kx::capi::optional_text(password, "password"));
     KX_TRY_ASSIGN(auto source,
-                  kx::capi::open_file_source(std::string(file), pass.value_or(""), kx::Limits::defaults()));
+                  kx::capi::open_file_source(std::string(file), pass.value_or(""), kx::capi::open_limits()));
     return kx::Document::from_source(std::move(source))->page_count();
   });
 }

@@ -46,14 +46,16 @@ Result<IRect> clip_from_caller(const KxRect& clip) {
   return IRect{v[0], v[1], v[2], v[3]};
 }
 
-Result<Pixmap> pixmap_from_caller(const KxPixmap& pixmap) {
+Result<size_t> caller_row_bytes(const KxPixmap& pixmap) {
   const uint32_t channels = pixmap.channels;
   if (channels < 1 || channels > 4) {
     return Error::invalid_argument("pixmap with " + std::to_string(channels) + " channels");
   }
-  // Sizes in 64 bits; a negative width or height wraps to a size no sum holds.
-  const uint64_t width = static_cast<uint64_t>(static_cast<int64_t>(pixmap.width));
-  const uint64_t height = static_cast<uint64_t>(static_cast<int64_t>(pixmap.height));
+  // A negative side cannot be wrapped into a size: with width 0 and stride 0
+  // it would describe no bytes at all and pass every check below.
+  if (pixmap.width < 0 || pixmap.height < 0) return Error::invalid_argument("pixmap size overflows");
+  const uint64_t width = static_cast<uint32_t>(pixmap.width);
+  const uint64_t height = static_cast<uint32_t>(pixmap.height);
   uint64_t row_bytes = 0, needed = 0;
   if (__builtin_mul_overflow(width, uint64_t{channels}, &row_bytes)) return Error::invalid_argument("pixmap size overflows");
   if (height == 0) {
@@ -69,13 +71,21 @@ Result<Pixmap> pixmap_from_caller(const KxPixmap& pixmap) {
   if (pixmap.stride < row_bytes || len < needed) {
     return Error::invalid_argument("pixmap data is smaller than width x height");
   }
+  return static_cast<size_t>(row_bytes);
+}
+
+Result<Pixmap> pixmap_from_caller(const KxPixmap& pixmap) {
+  KX_TRY_ASSIGN(const size_t row_bytes, caller_row_bytes(pixmap));
+  const uint32_t channels = pixmap.channels;
+  const uint64_t width = static_cast<uint32_t>(pixmap.width);
+  const uint64_t height = static_cast<uint32_t>(pixmap.height);
   const bool rgb = channels >= 3;
   const bool alpha = channels == 2 || channels == 4;
   KX_TRY_ASSIGN(Pixmap copy, Pixmap::create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                             rgb ? ColorKind::rgb() : ColorKind::gray(), alpha));
   // A pixmap of width 0 has no buffer to copy into (nor from).
   for (uint64_t r = 0; row_bytes != 0 && r < height; ++r) {
-    std::memcpy(copy.data.data() + r * copy.stride, pixmap.data + r * pixmap.stride, static_cast<size_t>(row_bytes));
+    std::memcpy(copy.data.data() + r * copy.stride, pixmap.data + r * pixmap.stride, row_bytes);
   }
   return copy;
 }

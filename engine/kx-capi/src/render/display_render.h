@@ -32,6 +32,9 @@ Matrix matrix_or_identity(const KxMatrix* ctm);
 // empty".
 Result<IRect> clip_from_caller(const KxRect& clip);
 
+// Checks a caller's pixmap as pixmap_from_caller does, without copying it:
+// the bytes of one row of pixels.
+Result<size_t> caller_row_bytes(const KxPixmap& pixmap);
 // A packed private copy of a caller's pixmap: 1 or 2 channels gray, 3 or 4
 // RGB, 2 and 4 with alpha. Refuses "pixmap with {} channels", "pixmap size
 // overflows" and "pixmap data is smaller than width x height".

@@ -26,6 +26,35 @@ bool rect_covers_fully(const Rect& rr, const IRect& r) {
   return full_column(r.x0) && full_column(r.x1 - 1) && full_row(r.y0) && full_row(r.y1 - 1);
 }
 
+// The mask of rectangle `rs` over area `r`, `scratch_row` lending the
+// column bytes.
+void fill_rect_mask(const RectShape& rs, const IRect& r, bool anti_alias, std::vector<uint8_t>& scratch_row,
+                    std::vector<uint8_t>& mask) {
+  // Every byte is written once, in order: a mask zeroed first and then
+  // overwritten row by row cost a page of band-wide rectangle clips twice
+  // its writes.
+  const size_t w = static_cast<size_t>(r.width());
+  mask.reserve(w * static_cast<size_t>(r.height()));
+  const Rect rr = rect_for_coverage({rs.x0, rs.y0, rs.x1, rs.y1}, anti_alias);
+  const IRect cov = IRect::intersect(rr.round_out(), r);
+  const size_t n = cov.is_empty() ? 0 : static_cast<size_t>(cov.width());
+  uint8_t* columns = nullptr;
+  if (n != 0) {
+    columns = scratch(scratch_row, 2 * n);
+    rect_columns(rr, cov.x0, cov.x1, columns);
+  }
+  for (int32_t row = r.y0; row < r.y1; ++row) {
+    const uint8_t* bytes = n != 0 && row >= cov.y0 && row < cov.y1 ? rect_row(rr, row, columns, n, columns + n) : nullptr;
+    if (!bytes) {
+      mask.resize(mask.size() + w, 0);
+      continue;
+    }
+    mask.resize(mask.size() + static_cast<size_t>(cov.x0 - r.x0), 0);
+    mask.insert(mask.end(), bytes, bytes + n);
+    mask.resize(mask.size() + static_cast<size_t>(r.x1 - cov.x1), 0);
+  }
+}
+
 }  // namespace
 
 void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
@@ -62,7 +91,12 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
     return;
   }
   clip_mask_bytes_ += w * h;
-  ClipEntry entry{std::vector<uint8_t>(w * h, 0), true, r};
+  ClipEntry entry{{}, true, r};
+  if (const auto* rs = std::get_if<RectShape>(&shape)) {
+    fill_rect_mask(*rs, r, anti_alias_, rect_rows_, entry.mask);
+  } else {
+    entry.mask.assign(w * h, 0);
+  }
   uint8_t* mask = entry.mask.data();
 
   if (const auto* ms = std::get_if<MaskShape>(&shape)) {
@@ -73,26 +107,13 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
       if (std::all_of(src, src + n, [](uint8_t b) { return b == 0; })) continue;
       std::memcpy(mask + static_cast<size_t>(row - r.y0) * w + (m.x0 - r.x0), src, n);
     }
-  } else if (const auto* rs = std::get_if<RectShape>(&shape)) {
-    const Rect rr = rect_for_coverage({rs->x0, rs->y0, rs->x1, rs->y1}, anti_alias_);
-    const IRect cov = IRect::intersect(rr.round_out(), r);
-    if (!cov.is_empty()) {
-      const size_t n = static_cast<size_t>(cov.width());
-      uint8_t* columns = scratch(rect_rows_, 2 * n);
-      rect_columns(rr, cov.x0, cov.x1, columns);
-      for (int32_t row = cov.y0; row < cov.y1; ++row) {
-        const uint8_t* bytes = rect_row(rr, row, columns, n, columns + n);
-        if (bytes) std::memcpy(mask + static_cast<size_t>(row - r.y0) * w + (cov.x0 - r.x0), bytes, n);
-      }
-    }
-  } else {
-    const auto& ps = std::get<PathShape>(shape);
-    if (!add_edges_in_area(raster_, *ps.edges, r, [this] { return stop_now(); })) {
+  } else if (const auto* ps = std::get_if<PathShape>(&shape)) {
+    if (!add_edges_in_area(raster_, *ps->edges, r, [this] { return stop_now(); })) {
       clips_.push_back(std::move(entry));  // keeps the pushes and pops paired
       return;
     }
     for (uint32_t row = 0; row < h; ++row) {
-      std::optional<CoverageSpan> span = raster_.sweep_row(row, ps.rule);
+      std::optional<CoverageSpan> span = raster_.sweep_row(row, ps->rule);
       if (!span) continue;
       if (!anti_alias_) to_two_level(span->bytes);
       std::memcpy(mask + row * w + span->x, span->bytes.data(), span->bytes.size());

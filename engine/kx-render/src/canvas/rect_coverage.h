@@ -24,9 +24,21 @@ inline float cell_fraction(float lo, float hi, float i) {
   return f > 0 ? (f < 1 ? f : 1) : 0;
 }
 
-// Column bytes for columns x0 .. x1 - 1 of the rectangle.
+// Column bytes for columns x0 .. x1 - 1 of the rectangle. Only the columns
+// an edge crosses need their fraction: the run between them is covered
+// fully (a fraction of exactly 1), and a page of rectangle clips a band wide
+// spent most of its time working that out column by column.
 inline void rect_columns(const Rect& r, int32_t x0, int32_t x1, uint8_t* out) {
-  for (int32_t c = x0; c < x1; ++c) out[c - x0] = unit_to_byte(cell_fraction(r.x0, r.x1, static_cast<float>(c)));
+  auto inside = [&](int32_t c) { return static_cast<float>(c) >= r.x0 && static_cast<float>(c) + 1 <= r.x1; };
+  int32_t c = x0;
+  for (; c < x1 && !inside(c); ++c) out[c - x0] = unit_to_byte(cell_fraction(r.x0, r.x1, static_cast<float>(c)));
+  if (c < x1) {
+    // c + 1 <= r.x1 here, so floor(r.x1) lies in (c, x1) when below x1.
+    const int32_t end = static_cast<float>(x1) <= r.x1 ? x1 : static_cast<int32_t>(std::floor(r.x1));
+    std::fill(out + (c - x0), out + (end - x0), uint8_t{255});
+    c = end;
+  }
+  for (; c < x1; ++c) out[c - x0] = unit_to_byte(cell_fraction(r.x0, r.x1, static_cast<float>(c)));
 }
 
 // The row's coverage from the column bytes: nullptr when the row is not

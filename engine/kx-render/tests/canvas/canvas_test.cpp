@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "canvas_test_util.h"
+#include "kx/float_to_int.h"
 
 namespace kx {
 namespace {
@@ -77,6 +80,49 @@ TEST(CanvasClipTest, RectangleClips) {
     EXPECT_EQ(e.rect, c.rect) << c.why;
     if (c.has_mask) {
       EXPECT_EQ(std::vector<uint8_t>(e.mask.begin(), e.mask.begin() + 3), c.first_row) << c.why;
+    }
+  }
+}
+
+// Every byte of a rectangle clip's mask against the plain model: the
+// column's covered fraction as a byte, scaled by trunc(row fraction x 256)
+// >> 8, and 0 outside. The mask is written row by row with the run between
+// the edge columns filled at once; edges in one pixel, beyond the area or
+// at negative coordinates must land where the model puts them.
+TEST(CanvasClipTest, RectangleClipMaskMatchesItsCoverage) {
+  auto fraction = [](float lo, float hi, float i) {
+    const float f = std::min(hi, i + 1) - std::max(lo, i);
+    return f > 0 ? (f < 1 ? f : 1) : 0;
+  };
+  struct Case {
+    const char* why;
+    RectShape r;
+    IRect canvas;
+  };
+  const Case cases[] = {
+      {"fractional on every side", {3.25f, 2.5f, 17.75f, 9.4f}, {0, 0, 24, 12}},
+      {"both vertical edges in one column", {5.2f, 1.1f, 5.7f, 6.9f}, {0, 0, 12, 8}},
+      {"left edge beyond the area", {-3.6f, 0.5f, 6.5f, 3.5f}, {0, 0, 12, 4}},
+      {"right edge beyond the area", {2.5f, 0.25f, 40.2f, 3}, {0, 0, 12, 4}},
+      {"negative coordinates", {-9.75f, -6.5f, -2.25f, -1.5f}, {-12, -8, 0, 0}},
+      {"whole columns, fractional rows", {2, 0.5f, 9, 3.5f}, {0, 0, 12, 4}},
+      {"a band lower down the page", {1.5f, 100.3f, 10.5f, 130.6f}, {0, 96, 12, 112}},
+  };
+  for (const Case& c : cases) {
+    auto canvas = Canvas::create(c.canvas.x0, c.canvas.y0, static_cast<uint32_t>(c.canvas.width()),
+                                 static_cast<uint32_t>(c.canvas.height()), true);
+    canvas.push_clip(c.r, Rect{c.r.x0, c.r.y0, c.r.x1, c.r.y1}.round_out());
+    const auto& e = canvas.innermost_clip();
+    ASSERT_TRUE(e.has_mask) << c.why;
+    ASSERT_EQ(e.mask.size(), size_t(e.rect.width()) * size_t(e.rect.height())) << c.why;
+    for (int32_t y = e.rect.y0; y < e.rect.y1; ++y) {
+      const uint32_t scale = static_cast<uint32_t>(fraction(c.r.y0, c.r.y1, float(y)) * 256);
+      for (int32_t x = e.rect.x0; x < e.rect.x1; ++x) {
+        const uint8_t column = unit_to_byte(fraction(c.r.x0, c.r.x1, float(x)));
+        const uint8_t want = scale >= 256 ? column : static_cast<uint8_t>((column * scale) >> 8);
+        ASSERT_EQ(e.mask[size_t(y - e.rect.y0) * size_t(e.rect.width()) + size_t(x - e.rect.x0)], want)
+            << c.why << " at " << x << "," << y;
+      }
     }
   }
 }
