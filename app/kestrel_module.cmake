@@ -58,6 +58,12 @@ qt_add_qml_module(kestrel_qml
     # Outlined text item
     app/view/stroked_text.cpp app/view/stroked_text.h
     app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h
+    # Page rendering, the render queue and the thumbnail provider
+    app/document/pdf_document_render.cpp app/document/dark_page_pixels.cpp app/document/dark_page_pixels.h
+    app/view/tile_key.h app/view/render_job.cpp app/view/render_job.h
+    app/view/render_queue.cpp app/view/render_queue.h
+    app/view/thumbnail_provider.cpp app/view/thumbnail_provider.h
+    app/view/lower_thread_priority.cpp app/view/lower_thread_priority.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -69,6 +75,14 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# Dark pages need the engine's luminance inversion; an engine without it
+# renders dark pages in normal colours.
+file(READ "${CMAKE_SOURCE_DIR}/engine/kx-capi/include/kxengine.h" kestrel_engine_header)
+string(FIND "${kestrel_engine_header}" "kx_pixmap_invert_luminance_ex(" kestrel_invert_at)
+if(NOT kestrel_invert_at EQUAL -1)
+  target_compile_definitions(kestrel_qml PUBLIC KESTREL_ENGINE_INVERTS_LUMINANCE)
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/kx-capi/include/kxengine.h")
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

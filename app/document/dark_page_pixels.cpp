@@ -1,0 +1,13 @@
+#include "dark_page_pixels.h"
+
+#include <kxengine.h>
+
+bool invertPageLuminance(KxPixmap* pixmap) {
+#ifdef KESTREL_ENGINE_INVERTS_LUMINANCE
+  // 0x10: the render's output is blue, green, red, alpha.
+  return kx_pixmap_invert_luminance_ex(pixmap, 0x10) == KX_OK;
+#else
+  (void)pixmap;
+  return false;
+#endif
+}
