@@ -61,6 +61,12 @@ qt_add_qml_module(kestrel_qml
     # Outlined text item
     app/view/stroked_text.cpp app/view/stroked_text.h
     app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h
+    # Page rendering, the render queue and the thumbnail provider
+    app/document/pdf_document_render.cpp app/document/dark_page_pixels.cpp app/document/dark_page_pixels.h
+    app/view/tile_key.h app/view/render_job.cpp app/view/render_job.h
+    app/view/render_queue.cpp app/view/render_queue.h
+    app/view/thumbnail_provider.cpp app/view/thumbnail_provider.h
+    app/view/lower_thread_priority.cpp app/view/lower_thread_priority.h
   RESOURCES
     resources/logo.png
     resources/logo.svg

@@ -17,6 +17,7 @@
 #include "shell/program_shell.h"
 #include "shell/single_instance.h"
 #include "shell/startup_trace.h"
+#include "view/render_queue.h"
 // joined when recovery lands:
 // #include <QTimer>
 
@@ -48,9 +49,8 @@ void handleFirstFrames(QQuickWindow* window) {
     // not wait for.
     if (*frames == 1)
       QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kestrel/resources/logo.png")));
-    // joined when the page view lands:
-    // if (*frames == 1)
-    //   RenderQueue::instance()->startThreads();
+    if (*frames == 1)
+      RenderQueue::instance()->startThreads();
   });
 }
 

@@ -9,10 +9,12 @@
 
 #include "engine_handles.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QRecursiveMutex>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -136,6 +138,16 @@ public:
   // the layout.
   qint64 pageRevision(int page) const;
   KxMatrix pageTransform(int page) const;
+
+  // Page pixels (any thread): pixelRect of the page image at scale (device
+  // pixels per point), luminance inverted when dark. cancel, when given, is
+  // the engine's five-int cancel record; [0] non-zero stops the render. A
+  // null image on any failure or cancellation. *revisionOut receives the
+  // page's stamp read at the start. The image owns the engine's pixels.
+  QImage render(int page, double scale, const QRect& pixelRect, bool dark, int* cancel = nullptr,
+                qint64* revisionOut = nullptr) const;
+  // The whole page at scale, at least 1 x 1 pixel.
+  QImage renderPage(int page, double scale, bool dark) const;
 
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.

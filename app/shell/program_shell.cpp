@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 
 #include "program_object.h"
+#include "view/thumbnail_provider.h"
 
 ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server_)
     : server(std::move(server_)) {
@@ -12,6 +13,8 @@ ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<Single
   ProgramObject<UpdateChecker>::set(&updater);
   // Qt 6.4 does not look for modules under the resource prefix on its own.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  // Page thumbnails: "image://thumb/<docId>/<page>/<revision>[/dark]".
+  engine.addImageProvider(QStringLiteral("thumb"), new ThumbnailProvider);
   controller.initLanguage(&engine, forcedLanguage);
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),

@@ -12,6 +12,7 @@
 #include "shell/launch_options.h"
 #include "shell/program_shell.h"
 #include "shell/update_schedule.h"
+#include "view/thumbnail_provider.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -180,6 +181,12 @@ private slots:
     QVERIFY(handOff(socket, handOffMessage(paths), 1000));
     QTRY_VERIFY(!(window->windowStates() & Qt::WindowMinimized));
     QVERIFY(window->isVisible());
+  }
+
+  // Page thumbnails are served to QML from start-up on.
+  void thumbnailsAreServed() {
+    ProgramShell shell(QString(), nullptr);
+    QVERIFY(dynamic_cast<ThumbnailProvider*>(shell.engine.imageProvider(QStringLiteral("thumb"))));
   }
 
   void mainComponentFailureLeavesNoWindow() {

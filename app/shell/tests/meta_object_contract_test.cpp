@@ -15,6 +15,7 @@
 #include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
+#include "view/render_queue.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<QObject>)
 
@@ -112,12 +113,35 @@ private slots:
                                          "method void setFullScreen(bool on)",
                                          "method QString placement()",
                                      };
+
+    // Reached from native code only: one signal.
+    QTest::newRow("RenderQueue") << std::shared_ptr<QObject>(new RenderQueue(1024))
+                                 << QStringList{
+                                        "base QObject",
+                                        "signal void tileReady(int docId, int page)",
+                                    };
   }
 
   void contract() {
     QFETCH(std::shared_ptr<QObject>, object);
     QFETCH(QStringList, members);
     QCOMPARE(contractOf(object.get()), members);
+  }
+
+  // Native-only classes are not in the module.
+  void notRegistered_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("RenderQueue") << "RenderQueue";
+  }
+
+  void notRegistered() {
+    QFETCH(QString, name);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport Kestrel\n" + name.toUtf8() + " {}\n", QUrl());
+    QVERIFY(component.isError());
+    QVERIFY2(component.errorString().contains(QStringLiteral("is not a type")), qPrintable(component.errorString()));
   }
 
   // A setter signals only a change.

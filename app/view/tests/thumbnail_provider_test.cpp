@@ -1,0 +1,110 @@
+// The "thumb" image provider on the real engine: addresses, sizes, dark
+// pages, addresses it cannot serve, leases, and requests that scrolled out
+// of view before they were rendered.
+
+#include <QQuickTextureFactory>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "view/document_leases.h"
+#include "view/thumbnail_provider.h"
+
+class ThumbnailProviderTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  PdfDocument m_doc;
+
+  QString id(const QString& rest) const { return QString::number(m_doc.docId()) + rest; }
+
+  // The image a response delivered.
+  static QImage delivered(QQuickImageResponse* response) {
+    std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
+    return factory ? factory->image() : QImage();
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    // Two A4 pages of black text on white.
+    const QString path = writeFile(QDir(m_dir.path()), "a4.pdf", pdfWithPages({"0 0 595 842", "0 0 595 842"}));
+    QCOMPARE(m_doc.open(path, {}), PdfDocument::Opened);
+    registerDocument(&m_doc);
+  }
+
+  void addresses_data() {
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRgb>("corner");  // page background at pixel (0, 0)
+    const QRgb white = qRgb(255, 255, 255);
+    QTest::newRow("normal") << "/0/3" << QSize() << QSize(200, 283) << white;
+    QTest::newRow("dark") << "/0/3/dark" << QSize() << QSize(200, 283) << qRgb(0, 0, 0);
+    QTest::newRow("dark is case-sensitive") << "/0/3/Dark" << QSize() << QSize(200, 283) << white;
+    QTest::newRow("no revision") << "/1" << QSize() << QSize(200, 283) << white;
+    QTest::newRow("fits the box") << "/1/3" << QSize(280, 360) << QSize(254, 360) << white;
+    QTest::newRow("width only") << "/0/3" << QSize(100, -1) << QSize(100, 142) << white;
+    QTest::newRow("no docId and page") << "" << QSize() << QSize(0, 0) << white;
+    QTest::newRow("page -1") << "/-1/3" << QSize() << QSize(0, 0) << white;
+    QTest::newRow("page past the end") << "/2/3" << QSize() << QSize(0, 0) << white;
+  }
+
+  void addresses() {
+    QFETCH(QString, rest);
+    QFETCH(QSize, requested);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, corner);
+    ThumbnailProvider provider;
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id(rest), requested));
+    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+    QVERIFY(finished.wait(10000));
+    const QImage image = delivered(response.get());
+    QCOMPARE(image.size(), size);
+    QVERIFY(response->errorString().isEmpty());
+    if (!image.isNull())
+      QCOMPARE(image.pixel(0, 0), corner);
+    QVERIFY(!documentLeased(m_doc.docId()));
+  }
+
+  // A closed document (no longer leasable) gives a null image and no lease.
+  void closedDocumentGivesNothing() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(writeFile(QDir(m_dir.path()), "closed.pdf", pdfWithPages({"0 0 595 842"})), {}),
+             PdfDocument::Opened);
+    registerDocument(&doc);
+    removeDocument(doc.docId());
+    QVERIFY(ThumbRunnable::renderThumbnail(QString::number(doc.docId()) + "/0/1", {}).isNull());
+    QVERIFY(!documentLeased(doc.docId()));
+  }
+
+  // A fast scroll gives up most requests before the pool reaches them:
+  // those finish at once without rendering; the ones still shown render.
+  void cancelledRequestsFinishUnrendered() {
+    ThumbnailProvider provider;
+    std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    constexpr int kRequests = 12;  // more than the pool's at most 6 threads
+    {
+      // Every started request waits for the document meanwhile.
+      QMutexLocker holding(&m_doc.engineMutex());
+      for (int i = 0; i < kRequests; ++i) {
+        responses.emplace_back(provider.requestImageResponse(id("/0/" + QString::number(i)), QSize(50, 50)));
+        spies.push_back(std::make_unique<QSignalSpy>(responses.back().get(), &QQuickImageResponse::finished));
+      }
+      for (int i = kRequests / 2; i < kRequests; ++i)
+        responses[size_t(i)]->cancel();
+    }
+    for (int i = 0; i < kRequests; ++i) {
+      QVERIFY(spies[size_t(i)]->size() == 1 || spies[size_t(i)]->wait(10000));
+      QCOMPARE(delivered(responses[size_t(i)].get()).isNull(), i >= kRequests / 2);
+    }
+    QVERIFY(!documentLeased(m_doc.docId()));
+  }
+};
+
+QTEST_MAIN(ThumbnailProviderTest)
+#include "thumbnail_provider_test.moc"

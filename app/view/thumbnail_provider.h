@@ -1,0 +1,63 @@
+#pragma once
+// The image provider "thumb": page thumbnails of open documents, rendered on
+// a small pool of low-priority threads of its own so they never compete with
+// the visible pages. Address: docId/page/revision, then "/dark" for dark
+// pages; the revision only makes a changed document's addresses new.
+
+#include <QImage>
+#include <QObject>
+#include <QQuickAsyncImageProvider>
+#include <QQuickImageResponse>
+#include <QRunnable>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
+
+class ThumbnailProvider : public QQuickAsyncImageProvider {
+public:
+  ThumbnailProvider();
+  ~ThumbnailProvider() override;
+
+  QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
+
+private:
+  QThreadPool m_pool;
+};
+
+class ThumbResponse : public QQuickImageResponse {
+  Q_OBJECT
+
+public:
+  QQuickTextureFactory* textureFactory() const override;
+  void deliver(const QImage& image);
+  // The image is no longer shown (it scrolled out of view): a request not
+  // yet rendered finishes without rendering.
+  void cancel() override;
+
+  QImage image;
+  // Shared with the worker, which may outlive the response.
+  const std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+class ThumbRunnable : public QObject, public QRunnable {
+  Q_OBJECT
+
+public:
+  ThumbRunnable(const QString& id, const QSize& requestedSize, std::shared_ptr<std::atomic<bool>> cancelled);
+  void run() override;
+
+  // The image for an id and requested size (empty or negative sides take
+  // defaults); null when the id, document or page is not usable.
+  static QImage renderThumbnail(const QString& id, const QSize& requestedSize);
+
+  const QString id;
+  const QSize requestedSize;
+
+signals:
+  void done(const QImage& image);
+
+private:
+  const std::shared_ptr<std::atomic<bool>> m_cancelled;
+};
