@@ -6,7 +6,9 @@
 #include <QMetaType>
 #include <QQmlEngine>
 #include <QTranslator>
+#include <QUrl>
 
+#include "crash_log.h"
 #include "desktop_color_scheme.h"
 #include "documents_model.h"
 
@@ -99,6 +101,11 @@ QVariant AppController::setting(const QString& key, const QVariant& def) const {
 void AppController::setSetting(const QString& key, const QVariant& value) {
   m_settings.setValue(key, value);
   emit settingsChanged();
+}
+
+QString AppController::takeCrashReport() {
+  const QString path = CrashLog::takePendingCrashLog();
+  return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
 }
 
 void AppController::initLanguage(QQmlEngine* engine, const QString& forced) {

@@ -95,6 +95,9 @@ public:
   Q_INVOKABLE bool closeOthers(int keep);
   Q_INVOKABLE bool closeToRight(int index);
   Q_INVOKABLE void moveTab(int from, int to);
+  // The crash log left by an earlier run as a file URL, once per log;
+  // empty when there is none to offer.
+  Q_INVOKABLE QString takeCrashReport();
   Q_INVOKABLE bool isOpenPath(const QString& path, PdfDocument* except = nullptr) const;
   // Writes an A4 PDF of 1 to 500 empty pages and opens it.
   Q_INVOKABLE bool createBlankPdf(const QUrl& output, int pages = 1, bool landscape = false);

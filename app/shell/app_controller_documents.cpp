@@ -12,6 +12,7 @@
 #include "release_memory.h"
 #include "startup_trace.h"
 #include "view/document_leases.h"
+#include "view/render_queue.h"
 
 namespace {
 
@@ -152,7 +153,10 @@ void AppController::closeDocument(int index, bool force) {
 }
 
 void AppController::finishClose(PdfDocument* doc) {
-  // joined when the render queue lands: RenderQueue::instance()->evictDocument(doc->docId());
+  // Queued renders of a closing document are wasted work; its tiles are
+  // never shown again.
+  RenderQueue::instance()->cancelDocument(doc->docId());
+  RenderQueue::instance()->evictDocument(doc->docId());
   deleteWhenUnleased(doc);
 }
 
@@ -260,7 +264,7 @@ void AppController::destroyDocuments() {
   const QList<PdfDocument*> all = findChildren<PdfDocument*>(QString(), Qt::FindDirectChildrenOnly);
   m_documents.clear();
   for (PdfDocument* doc : all) {
-    // joined when the render queue lands: the queue forgets the document first.
+    RenderQueue::instance()->forgetDocument(doc->docId());
     removeDocumentAndWait(doc->docId());
     delete doc;
   }

@@ -85,6 +85,7 @@ private slots:
         {QMetaMethod::Method, "closeOthers(int)", "keep", "bool", false},
         {QMetaMethod::Method, "closeToRight(int)", "index", "bool", false},
         {QMetaMethod::Method, "moveTab(int,int)", "from,to", "void", false},
+        {QMetaMethod::Method, "takeCrashReport()", "", "QString", false},
         {QMetaMethod::Method, "isOpenPath(QString,PdfDocument*)", "path,except", "bool", false},
         {QMetaMethod::Method, "isOpenPath(QString)", "path", "bool", true},
         {QMetaMethod::Method, "createBlankPdf(QUrl,int,bool)", "output,pages,landscape", "bool", false},

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <csignal>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "shell/app_controller.h"
 #include "shell/crash_log.h"
 
 extern char** environ;
@@ -174,6 +176,18 @@ private slots:
     log.close();
     QCOMPARE(CrashLog::takePendingCrashLog(), path);
     QCOMPARE(CrashLog::takePendingCrashLog(), QString());
+  }
+
+  // The interface is offered each log once, as a file URL.
+  void controllerOffersTheLogOnceAsAUrl() {
+    QSettings().remove(QStringLiteral("crashLogSeen"));
+    const QString folder = CrashLog::defaultFolder();
+    QCOMPARE(runChild("abort", folder, QStringLiteral("Kestrel")), QStringLiteral("signal 6"));
+    AppController app;
+    const QString offered = app.takeCrashReport();
+    QCOMPARE(QUrl(offered).toLocalFile(), QDir(folder).absoluteFilePath(QStringLiteral("crash.log")));
+    QVERIFY(offered.startsWith(QLatin1String("file://")));
+    QCOMPARE(app.takeCrashReport(), QString());
   }
 };
 
