@@ -58,6 +58,11 @@ qt_add_qml_module(kestrel_qml
     # Outlined text item
     app/view/stroked_text.cpp app/view/stroked_text.h
     app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h
+    # Recent files, favourites, the session and reading positions
+    app/models/recent_files_model.cpp app/models/recent_files_model.h
+    app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
+    # Stand-ins for the open documents until the tabs land (removed then)
+    app/shell/documents_pending.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -69,6 +74,8 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# The list models.
+target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

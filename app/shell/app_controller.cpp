@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "desktop_color_scheme.h"
+#include "recent_files_model.h"
 
 namespace {
 
@@ -18,13 +19,15 @@ const QString kSystem = QStringLiteral("system");
 AppController::AppController(QObject* parent)
     : QObject(parent),
       m_colorScheme(new DesktopColorScheme(QDBusConnection::sessionBus(), this)),
-      m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()) {
+      m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()),
+      m_recent(new RecentFilesModel(this)) {
   connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
     if (m_themeMode == kSystem)
       emit themeChanged();
   });
 }
 
+// The recent files' destructor, as a child's, waits for their writes.
 AppController::~AppController() = default;
 
 void AppController::setThemeMode(const QString& mode) {

@@ -6,20 +6,26 @@
 #include <QPointer>
 #include <QSettings>
 #include <QString>
+#include <QHash>
 #include <QVariant>
 
 class DesktopColorScheme;
+class PdfDocument;
+class RecentFilesModel;
 class QQmlEngine;
 class QTranslator;
 
 class AppController : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("document/pdf_document.h")
   Q_DISABLE_COPY_MOVE(AppController)
+  Q_PROPERTY(QObject* recent READ recent CONSTANT)
   Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY themeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
   Q_PROPERTY(bool restoreSession READ restoreSession WRITE setRestoreSession NOTIFY settingsChanged)
+  Q_PROPERTY(QVariantList favorites READ favorites NOTIFY favoritesChanged)
   Q_PROPERTY(int defaultZoomMode READ defaultZoomMode WRITE setDefaultZoomMode NOTIFY settingsChanged)
   Q_PROPERTY(bool smoothScrolling READ smoothScrolling WRITE setSmoothScrolling NOTIFY settingsChanged)
 
@@ -61,6 +67,40 @@ signals:
   void languageChanged();
   void settingsChanged();
 
+  // Favourites, the session and reading positions
+  // (app_controller_favorites.cpp).
+signals:
+  void favoritesChanged();
+  // Asks the current document's view to show a page.
+  void jumpRequested(int page);
+
+public:
+  QObject* recent() const;
+  RecentFilesModel* recentFiles() const { return m_recent; }
+  // The stored favourite pages, newest first, read on every access.
+  QVariantList favorites() const;
+  // Adds a favourite, or renames it when the file's page is one already;
+  // returns its index (0 for a new one), -1 for no path or a negative page.
+  Q_INVOKABLE int addFavorite(const QString& path, int page, const QString& name = QString());
+  Q_INVOKABLE int favoriteIndex(const QString& path, int page) const;
+  Q_INVOKABLE void removeFavorite(int index);
+  Q_INVOKABLE void renameFavorite(int index, const QString& name);
+  // Shows the page in the file's tab, opening the file when it is closed.
+  Q_INVOKABLE bool openFavorite(int index);
+  Q_INVOKABLE void rememberPosition(PdfDocument* doc, int page, double zoom);
+  // A favourite's page waiting for its file's first query, once; otherwise
+  // the recent files' page and zoom (0 and 0 for a file not listed).
+  Q_INVOKABLE QVariantMap lastPosition(const QString& path);
+  Q_INVOKABLE void saveSession();
+  Q_INVOKABLE void restoreLastSession();
+
+  // The open documents (tabs), declared here until they land.
+  bool openPath(const QString& path, const QString& password = QString());
+  int count() const;
+  int currentIndex() const;
+  void setCurrentIndex(int index);
+  PdfDocument* documentAt(int index) const;
+
 public:
   // The stored value, or `def` when absent; a bool, int or double default
   // converts the stored value to its type.
@@ -77,4 +117,8 @@ private:
   QString m_language;
   QTranslator* m_translator = nullptr;
   QPointer<QQmlEngine> m_engine;
+  RecentFilesModel* m_recent = nullptr;
+  // Favourite pages waiting for their file's first position query, by the
+  // file's identity.
+  QHash<QString, int> m_pendingJumps;
 };

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ko">
 <context>
+    <name>AppController</name>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · page %1</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>
@@ -58,6 +65,25 @@ This version can't open image files or archives.</translation>
     <message>
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>The recovery file can't be read.</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesModel</name>
+    <message>
+        <source>방금 전</source>
+        <translation>Just now</translation>
+    </message>
+    <message>
+        <source>%1분 전</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>%1시간 전</source>
+        <translation>%1 hr ago</translation>
+    </message>
+    <message>
+        <source>%1일 전</source>
+        <translation>%1 days ago</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="ko">
 <context>
+    <name>AppController</name>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · %1ページ</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>
@@ -58,6 +65,25 @@
     <message>
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>復元ファイルを読み取れません。</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesModel</name>
+    <message>
+        <source>방금 전</source>
+        <translation>たった今</translation>
+    </message>
+    <message>
+        <source>%1분 전</source>
+        <translation>%1分前</translation>
+    </message>
+    <message>
+        <source>%1시간 전</source>
+        <translation>%1時間前</translation>
+    </message>
+    <message>
+        <source>%1일 전</source>
+        <translation>%1日前</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="ko">
 <context>
+    <name>AppController</name>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · 第%1页</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>
@@ -58,6 +65,25 @@
     <message>
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>无法读取恢复文件。</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesModel</name>
+    <message>
+        <source>방금 전</source>
+        <translation>刚刚</translation>
+    </message>
+    <message>
+        <source>%1분 전</source>
+        <translation>%1分钟前</translation>
+    </message>
+    <message>
+        <source>%1시간 전</source>
+        <translation>%1小时前</translation>
+    </message>
+    <message>
+        <source>%1일 전</source>
+        <translation>%1天前</translation>
     </message>
 </context>
 <context>

@@ -25,11 +25,13 @@ private slots:
       const char* notify;
     };
     const Row rows[] = {
+        {"recent", "QObject*", "constant", ""},
         {"themeMode", "QString", "setter", "themeChanged"},
         {"language", "QString", "setter", "languageChanged"},
         {"dark", "bool", "read-only", "themeChanged"},
         {"version", "QString", "constant", ""},
         {"restoreSession", "bool", "setter", "settingsChanged"},
+        {"favorites", "QVariantList", "read-only", "favoritesChanged"},
         {"defaultZoomMode", "int", "setter", "settingsChanged"},
         {"smoothScrolling", "bool", "setter", "settingsChanged"},
     };
@@ -63,6 +65,18 @@ private slots:
         {QMetaMethod::Signal, "themeChanged()", "", "void", false},
         {QMetaMethod::Signal, "languageChanged()", "", "void", false},
         {QMetaMethod::Signal, "settingsChanged()", "", "void", false},
+        {QMetaMethod::Signal, "favoritesChanged()", "", "void", false},
+        {QMetaMethod::Signal, "jumpRequested(int)", "page", "void", false},
+        {QMetaMethod::Method, "addFavorite(QString,int,QString)", "path,page,name", "int", false},
+        {QMetaMethod::Method, "addFavorite(QString,int)", "path,page", "int", true},
+        {QMetaMethod::Method, "favoriteIndex(QString,int)", "path,page", "int", false},
+        {QMetaMethod::Method, "removeFavorite(int)", "index", "void", false},
+        {QMetaMethod::Method, "renameFavorite(int,QString)", "index,name", "void", false},
+        {QMetaMethod::Method, "openFavorite(int)", "index", "bool", false},
+        {QMetaMethod::Method, "rememberPosition(PdfDocument*,int,double)", "doc,page,zoom", "void", false},
+        {QMetaMethod::Method, "lastPosition(QString)", "path", "QVariantMap", false},
+        {QMetaMethod::Method, "saveSession()", "", "void", false},
+        {QMetaMethod::Method, "restoreLastSession()", "", "void", false},
         {QMetaMethod::Method, "setting(QString,QVariant)", "key,def", "QVariant", false},
         {QMetaMethod::Method, "setting(QString)", "key", "QVariant", true},
         {QMetaMethod::Method, "setSetting(QString,QVariant)", "key,value", "void", false},
@@ -87,6 +101,9 @@ private slots:
     QTest::newRow("never stored, no default: undefined") << "App.setting(\"never\") === undefined" << QVariant(true);
     QTest::newRow("never stored, default 5") << "App.setting(\"never\", 5)" << QVariant(5);
     QTest::newRow("stored, then read") << "(App.setSetting(\"k\", \"v\"), App.setting(\"k\"))" << QVariant("v");
+    QTest::newRow("favourite with its default name") << "(App.addFavorite(\"/f/Report.pdf\", 4), App.favorites[0].name)"
+                                                     << QVariant(QStringLiteral("Report · 5쪽"));
+    QTest::newRow("recent files") << "App.recent.count" << QVariant(0);
   }
   void qmlCallsWithAndWithoutDefaults() {
     QFETCH(QString, expression);
