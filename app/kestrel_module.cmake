@@ -67,6 +67,10 @@ qt_add_qml_module(kestrel_qml
     app/view/render_queue.cpp app/view/render_queue.h
     app/view/thumbnail_provider.cpp app/view/thumbnail_provider.h
     app/view/lower_thread_priority.cpp app/view/lower_thread_priority.h
+    # Recent files, favourites, the session and reading positions
+    app/models/recent_files_model.cpp app/models/recent_files_model.h
+    app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
+    # Stand-ins for the open documents until the tabs land (removed then)
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -81,6 +85,8 @@ target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The open documents trace their opening and trim the engine's caches
 # through the shell's engine glue (both static, so the cycle links).
 target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
+# The list models.
+target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

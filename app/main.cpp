@@ -133,9 +133,8 @@ int main(int argc, char* argv[]) {
   }
   if (!launch.scripted())
     shell.updater.startAutomaticChecks();
-  // joined when sessions land:
-  // if (launch.files.isEmpty())
-  //   shell.controller.restoreLastSession();
+  if (launch.files.isEmpty())
+    shell.controller.restoreLastSession();
   shell.openPaths(launch.files);
   startupTrace("files opened");
   // joined when recovery lands:

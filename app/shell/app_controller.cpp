@@ -11,6 +11,7 @@
 #include "crash_log.h"
 #include "desktop_color_scheme.h"
 #include "documents_model.h"
+#include "recent_files_model.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ const QString kSystem = QStringLiteral("system");
 AppController::AppController(QObject* parent)
     : QObject(parent),
       m_colorScheme(new DesktopColorScheme(QDBusConnection::sessionBus(), this)),
-      m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()) {
+      m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()),
+      m_recent(new RecentFilesModel(this)) {
   m_tabs = new DocumentsModel(&m_documents, this);
   connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
     if (m_themeMode == kSystem)

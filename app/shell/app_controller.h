@@ -9,17 +9,20 @@
 #include <QList>
 #include <QStringList>
 #include <QUrl>
+#include <QHash>
 #include <QVariant>
 
 #include "document/pdf_document.h"
 
 class DesktopColorScheme;
 class DocumentsModel;
+class RecentFilesModel;
 class QQmlEngine;
 class QTranslator;
 
 class AppController : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("document/pdf_document.h")
   Q_DISABLE_COPY_MOVE(AppController)
   // Open documents and tabs.
   Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
@@ -27,12 +30,14 @@ class AppController : public QObject {
   Q_PROPERTY(int count READ count NOTIFY documentsChanged)
   Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
   Q_PROPERTY(PdfDocument* current READ current NOTIFY currentChanged)
+  Q_PROPERTY(QObject* recent READ recent CONSTANT)
   Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY themeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
   Q_PROPERTY(bool restoreSession READ restoreSession WRITE setRestoreSession NOTIFY settingsChanged)
   Q_PROPERTY(bool launchingFiles READ launchingFiles CONSTANT)
+  Q_PROPERTY(QVariantList favorites READ favorites NOTIFY favoritesChanged)
   Q_PROPERTY(int defaultZoomMode READ defaultZoomMode WRITE setDefaultZoomMode NOTIFY settingsChanged)
   Q_PROPERTY(bool smoothScrolling READ smoothScrolling WRITE setSmoothScrolling NOTIFY settingsChanged)
 
@@ -83,6 +88,21 @@ public:
   // stored session when it is restored).
   void setLaunchFiles(const QStringList& files);
 
+  // ---- Favourites, the session and reading positions
+  // (app_controller_favorites.cpp) ----
+  QObject* recent() const;
+  RecentFilesModel* recentFiles() const { return m_recent; }
+  // The stored favourite pages, newest first, read on every access.
+  QVariantList favorites() const;
+  // Adds a favourite, or renames it when the file's page is one already;
+  // returns its index (0 for a new one), -1 for no path or a negative page.
+  Q_INVOKABLE int addFavorite(const QString& path, int page, const QString& name = QString());
+  Q_INVOKABLE int favoriteIndex(const QString& path, int page) const;
+  Q_INVOKABLE void removeFavorite(int index);
+  Q_INVOKABLE void renameFavorite(int index, const QString& name);
+  // Shows the page in the file's tab, opening the file when it is closed.
+  Q_INVOKABLE bool openFavorite(int index);
+
   Q_INVOKABLE void openUrls(const QList<QUrl>& urls);
   // Opens the file as a new tab, or makes its tab current when it is open
   // already (same canonical path, compared exactly). False when nothing was
@@ -95,12 +115,18 @@ public:
   Q_INVOKABLE bool closeOthers(int keep);
   Q_INVOKABLE bool closeToRight(int index);
   Q_INVOKABLE void moveTab(int from, int to);
+  Q_INVOKABLE void rememberPosition(PdfDocument* doc, int page, double zoom);
+  // A favourite's page waiting for its file's first query, once; otherwise
+  // the recent files' page and zoom (0 and 0 for a file not listed).
+  Q_INVOKABLE QVariantMap lastPosition(const QString& path);
   // The crash log left by an earlier run as a file URL, once per log;
   // empty when there is none to offer.
   Q_INVOKABLE QString takeCrashReport();
   Q_INVOKABLE bool isOpenPath(const QString& path, PdfDocument* except = nullptr) const;
   // Writes an A4 PDF of 1 to 500 empty pages and opens it.
   Q_INVOKABLE bool createBlankPdf(const QUrl& output, int pages = 1, bool landscape = false);
+  Q_INVOKABLE void saveSession();
+  Q_INVOKABLE void restoreLastSession();
   Q_INVOKABLE int indexOfDocument(PdfDocument* doc) const;
   Q_INVOKABLE PdfDocument* documentAt(int index) const;
   Q_INVOKABLE QUrl fileUrl(const QString& path) const;
@@ -114,6 +140,11 @@ signals:
   void themeChanged();
   void languageChanged();
   void settingsChanged();
+
+signals:
+  void favoritesChanged();
+  // Asks the current document's view to show a page.
+  void jumpRequested(int page);
 
 signals:
   // Open documents and tabs.
@@ -152,4 +183,8 @@ private:
   QString m_language;
   QTranslator* m_translator = nullptr;
   QPointer<QQmlEngine> m_engine;
+  RecentFilesModel* m_recent = nullptr;
+  // Favourite pages waiting for their file's first position query, by the
+  // file's identity.
+  QHash<QString, int> m_pendingJumps;
 };

@@ -17,6 +17,10 @@
         <source>새 문서</source>
         <translation>New document</translation>
     </message>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · page %1</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>
@@ -41,24 +45,24 @@
     <message>
         <source>&apos;%1&apos;을(를) 열 수 없습니다.
 이 버전은 그림 파일과 압축 파일을 열지 못합니다.</source>
-        <translation>Can't open '%1'.
-This version can't open image files or archives.</translation>
+        <translation>Can&apos;t open &apos;%1&apos;.
+This version can&apos;t open image files or archives.</translation>
     </message>
     <message>
         <source>파일을 열 수 없습니다.</source>
-        <translation>Can't open the file.</translation>
+        <translation>Can&apos;t open the file.</translation>
     </message>
     <message>
         <source>파일을 찾을 수 없습니다. 옮겨졌거나 지워졌을 수 있습니다.</source>
-        <translation>The file can't be found. It may have been moved or deleted.</translation>
+        <translation>The file can&apos;t be found. It may have been moved or deleted.</translation>
     </message>
     <message>
         <source>파일 내용이 비어 있습니다(0바이트). 저장이 끝나지 않았거나 내려받기가 중간에 끊긴 파일입니다. 원본을 다시 받거나 다시 저장해 주세요.</source>
-        <translation>The file is empty (0 bytes). It wasn't saved completely, or its download was interrupted. Download or save the original again.</translation>
+        <translation>The file is empty (0 bytes). It wasn&apos;t saved completely, or its download was interrupted. Download or save the original again.</translation>
     </message>
     <message>
         <source>파일을 읽을 수 없습니다. 다른 프로그램이 사용 중이거나 읽을 권한이 없습니다.</source>
-        <translation>The file can't be read. Another program is using it, or you don't have permission to read it.</translation>
+        <translation>The file can&apos;t be read. Another program is using it, or you don&apos;t have permission to read it.</translation>
     </message>
     <message>
         <source>PDF가 아니라 웹페이지(HTML) 파일입니다. 내려받기가 제대로 되지 않았을 수 있습니다.</source>
@@ -66,15 +70,34 @@ This version can't open image files or archives.</translation>
     </message>
     <message>
         <source>PDF 파일이 아닙니다. 파일 형식을 확인해 주세요.</source>
-        <translation>This is not a PDF file. Check the file's format.</translation>
+        <translation>This is not a PDF file. Check the file&apos;s format.</translation>
     </message>
     <message>
         <source>파일이 심하게 손상되어 열 수 없습니다.</source>
-        <translation>The file is badly damaged and can't be opened.</translation>
+        <translation>The file is badly damaged and can&apos;t be opened.</translation>
     </message>
     <message>
         <source>복구 파일을 읽을 수 없습니다.</source>
-        <translation>The recovery file can't be read.</translation>
+        <translation>The recovery file can&apos;t be read.</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesModel</name>
+    <message>
+        <source>방금 전</source>
+        <translation>Just now</translation>
+    </message>
+    <message>
+        <source>%1분 전</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>%1시간 전</source>
+        <translation>%1 hr ago</translation>
+    </message>
+    <message>
+        <source>%1일 전</source>
+        <translation>%1 days ago</translation>
     </message>
 </context>
 <context>

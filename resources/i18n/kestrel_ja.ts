@@ -17,6 +17,10 @@
         <source>새 문서</source>
         <translation>新規文書</translation>
     </message>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · %1ページ</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>
@@ -75,6 +79,25 @@
     <message>
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>復元ファイルを読み取れません。</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesModel</name>
+    <message>
+        <source>방금 전</source>
+        <translation>たった今</translation>
+    </message>
+    <message>
+        <source>%1분 전</source>
+        <translation>%1分前</translation>
+    </message>
+    <message>
+        <source>%1시간 전</source>
+        <translation>%1時間前</translation>
+    </message>
+    <message>
+        <source>%1일 전</source>
+        <translation>%1日前</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,10 @@
         <source>새 문서</source>
         <translation>新文档</translation>
     </message>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · 第%1页</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>
@@ -75,6 +79,25 @@
     <message>
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>无法读取恢复文件。</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesModel</name>
+    <message>
+        <source>방금 전</source>
+        <translation>刚刚</translation>
+    </message>
+    <message>
+        <source>%1분 전</source>
+        <translation>%1分钟前</translation>
+    </message>
+    <message>
+        <source>%1시간 전</source>
+        <translation>%1小时前</translation>
+    </message>
+    <message>
+        <source>%1일 전</source>
+        <translation>%1天前</translation>
     </message>
 </context>
 <context>

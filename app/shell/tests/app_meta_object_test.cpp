@@ -30,12 +30,14 @@ private slots:
         {"count", "int", "read-only", "documentsChanged"},
         {"currentIndex", "int", "setter", "currentChanged"},
         {"current", "PdfDocument*", "read-only", "currentChanged"},
+        {"recent", "QObject*", "constant", ""},
         {"themeMode", "QString", "setter", "themeChanged"},
         {"language", "QString", "setter", "languageChanged"},
         {"dark", "bool", "read-only", "themeChanged"},
         {"version", "QString", "constant", ""},
         {"restoreSession", "bool", "setter", "settingsChanged"},
         {"launchingFiles", "bool", "constant", ""},
+        {"favorites", "QVariantList", "read-only", "favoritesChanged"},
         {"defaultZoomMode", "int", "setter", "settingsChanged"},
         {"smoothScrolling", "bool", "setter", "settingsChanged"},
     };
@@ -71,11 +73,19 @@ private slots:
         {QMetaMethod::Signal, "themeChanged()", "", "void", false},
         {QMetaMethod::Signal, "languageChanged()", "", "void", false},
         {QMetaMethod::Signal, "settingsChanged()", "", "void", false},
+        {QMetaMethod::Signal, "favoritesChanged()", "", "void", false},
+        {QMetaMethod::Signal, "jumpRequested(int)", "page", "void", false},
         {QMetaMethod::Signal, "passwordRequired(QString,bool)", "path,retry", "void", false},
         {QMetaMethod::Signal, "confirmClose(int,QString)", "index,name", "void", false},
         {QMetaMethod::Signal, "errorMessage(QString)", "message", "void", false},
         {QMetaMethod::Signal, "toast(QString)", "message", "void", false},
         {QMetaMethod::Signal, "documentOpened(PdfDocument*)", "doc", "void", false},
+        {QMetaMethod::Method, "addFavorite(QString,int,QString)", "path,page,name", "int", false},
+        {QMetaMethod::Method, "addFavorite(QString,int)", "path,page", "int", true},
+        {QMetaMethod::Method, "favoriteIndex(QString,int)", "path,page", "int", false},
+        {QMetaMethod::Method, "removeFavorite(int)", "index", "void", false},
+        {QMetaMethod::Method, "renameFavorite(int,QString)", "index,name", "void", false},
+        {QMetaMethod::Method, "openFavorite(int)", "index", "bool", false},
         {QMetaMethod::Method, "openUrls(QList<QUrl>)", "urls", "void", false},
         {QMetaMethod::Method, "openPath(QString,QString)", "path,password", "bool", false},
         {QMetaMethod::Method, "openPath(QString)", "path", "bool", true},
@@ -85,12 +95,16 @@ private slots:
         {QMetaMethod::Method, "closeOthers(int)", "keep", "bool", false},
         {QMetaMethod::Method, "closeToRight(int)", "index", "bool", false},
         {QMetaMethod::Method, "moveTab(int,int)", "from,to", "void", false},
+        {QMetaMethod::Method, "rememberPosition(PdfDocument*,int,double)", "doc,page,zoom", "void", false},
+        {QMetaMethod::Method, "lastPosition(QString)", "path", "QVariantMap", false},
         {QMetaMethod::Method, "takeCrashReport()", "", "QString", false},
         {QMetaMethod::Method, "isOpenPath(QString,PdfDocument*)", "path,except", "bool", false},
         {QMetaMethod::Method, "isOpenPath(QString)", "path", "bool", true},
         {QMetaMethod::Method, "createBlankPdf(QUrl,int,bool)", "output,pages,landscape", "bool", false},
         {QMetaMethod::Method, "createBlankPdf(QUrl,int)", "output,pages", "bool", true},
         {QMetaMethod::Method, "createBlankPdf(QUrl)", "output", "bool", true},
+        {QMetaMethod::Method, "saveSession()", "", "void", false},
+        {QMetaMethod::Method, "restoreLastSession()", "", "void", false},
         {QMetaMethod::Method, "indexOfDocument(PdfDocument*)", "doc", "int", false},
         {QMetaMethod::Method, "documentAt(int)", "index", "PdfDocument*", false},
         {QMetaMethod::Method, "fileUrl(QString)", "path", "QUrl", false},
@@ -130,6 +144,9 @@ private slots:
         << "App.createBlankPdf(\"file:///nonexistent/dir/x.pdf\")" << QVariant(false);
     QTest::newRow("tabs is the model") << "App.tabs.count" << QVariant(0);
     QTest::newRow("stored, then read") << "(App.setSetting(\"k\", \"v\"), App.setting(\"k\"))" << QVariant("v");
+    QTest::newRow("favourite with its default name") << "(App.addFavorite(\"/f/Report.pdf\", 4), App.favorites[0].name)"
+                                                     << QVariant(QStringLiteral("Report · 5쪽"));
+    QTest::newRow("recent files") << "App.recent.count" << QVariant(0);
   }
   void qmlCallsWithAndWithoutDefaults() {
     QFETCH(QString, expression);

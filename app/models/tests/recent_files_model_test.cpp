@@ -1,0 +1,224 @@
+// The recent files: order, limits, exact identity, labels and the store
+// written off the GUI thread.
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "document/file_identity.h"
+#include "recent_files_model.h"
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole + 1;
+constexpr int kThumbRole = Qt::UserRole + 4;
+constexpr int kOpenedRole = Qt::UserRole + 7;
+
+QStringList rowPaths(const RecentFilesModel& model) {
+  QStringList paths;
+  for (int i = 0; i < model.rowCount(); ++i)
+    paths.append(model.index(i).data(kPathRole).toString());
+  return paths;
+}
+
+}  // namespace
+
+class RecentFilesModelTest : public QObject {
+  Q_OBJECT
+
+private:
+  QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/recent-XXXXXX")};
+
+  QString file(const QString& name) {
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (!f.exists() && f.open(QIODevice::WriteOnly))
+      f.write("%PDF-1.4\n");
+    return fileIdentity(path);
+  }
+
+private slots:
+  void init() {
+    QSettings().clear();
+    QSettings().sync();
+  }
+
+  void fortyFirstFilePushesOutTheOldest() {
+    RecentFilesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 0; i < 41; ++i)
+      model.touch(file(QStringLiteral("f%1.pdf").arg(i)), i + 1, 100 + i);
+    QCOMPARE(model.count(), 40);
+    QCOMPARE(rowPaths(model).constFirst(), file(QStringLiteral("f40.pdf")));
+    QVERIFY(!rowPaths(model).contains(file(QStringLiteral("f0.pdf"))));
+    model.waitForSaved();
+    QCOMPARE(QSettings().value(QStringLiteral("recent/size")).toInt(), 40);
+  }
+
+  void pinnedFilesStayInFront() {
+    RecentFilesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (const char* name : {"a", "b", "c", "d", "e"})
+      model.touch(file(QLatin1String(name) + QStringLiteral(".pdf")), 1, 1);
+    // Newest first: e d c b a. Pin a, c and e.
+    for (const char* name : {"a", "c", "e"})
+      model.togglePin(file(QLatin1String(name) + QStringLiteral(".pdf")));
+    QCOMPARE(rowPaths(model), (QStringList{file("e.pdf"), file("c.pdf"), file("a.pdf"), file("d.pdf"), file("b.pdf")}));
+    // An unpinned file goes right behind the three pinned ones, a pinned one
+    // to the front.
+    model.touch(file("b.pdf"), 1, 1);
+    QCOMPARE(rowPaths(model).at(3), file("b.pdf"));
+    model.touch(file("a.pdf"), 1, 1);
+    QCOMPARE(rowPaths(model).at(0), file("a.pdf"));
+    QSignalSpy counted(&model, &RecentFilesModel::countChanged);
+    model.clear();
+    QCOMPARE(model.count(), 3);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(rowPaths(model), (QStringList{file("a.pdf"), file("e.pdf"), file("c.pdf")}));
+  }
+
+  void fortyPinnedFilesKeepTheirPlaces() {
+    RecentFilesModel model;
+    for (int i = 0; i < 40; ++i) {
+      model.touch(file(QStringLiteral("p%1.pdf").arg(i)), 1, 1);
+      model.togglePin(file(QStringLiteral("p%1.pdf").arg(i)));
+    }
+    const QStringList pinned = rowPaths(model);
+    model.touch(file("new.pdf"), 1, 1);
+    QCOMPARE(rowPaths(model), pinned);
+  }
+
+  void identityIsTheExactCanonicalPath() {
+    RecentFilesModel model;
+    model.touch(file("a.pdf"), 3, 10);
+    // Another name for the same file refreshes its entry.
+    model.touch(m_dir.filePath(QStringLiteral("x/../a.pdf")), 4, 11);
+    QCOMPARE(model.count(), 1);
+    QCOMPARE(model.entry(file("a.pdf")).pages, 4);
+    // Another letter case is another file.
+    model.touch(file("A.pdf"), 5, 12);
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(model.entry(file("a.pdf")).pages, 4);
+    QCOMPARE(model.entry(file("A.pdf")).pages, 5);
+    model.rememberPosition(file("A.pdf"), 2, 1.5);
+    QCOMPARE(model.entry(file("a.pdf")).page, 0);
+    QCOMPARE(model.entry(file("A.pdf")).page, 2);
+    QCOMPARE(model.entry(m_dir.filePath("missing.pdf")).path, QString());
+    QVERIFY(RecentFilesModel::thumbnailPath(file("a.pdf")) != RecentFilesModel::thumbnailPath(file("A.pdf")));
+    // remove and togglePin compare the argument exactly.
+    QSignalSpy counted(&model, &RecentFilesModel::countChanged);
+    model.remove(file("a.pdf").toUpper());
+    model.togglePin(file("a.pdf").toUpper());
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(counted.count(), 0);
+    QVERIFY(!model.entry(file("a.pdf")).pinned);
+  }
+
+  void storedThumbnailReachesItsCard() {
+    RecentFilesModel model;
+    model.touch(file("t.pdf"), 1, 1);
+    model.touch(file("T.pdf"), 1, 1);
+    QCOMPARE(model.index(0).data(kThumbRole).toString(), QString());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QImage image(36, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    model.storeThumbnail(file("t.pdf"), image);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{kThumbRole});
+    QVERIFY(model.index(1).data(kThumbRole).toString().startsWith(
+        QUrl::fromLocalFile(RecentFilesModel::thumbnailPath(file("t.pdf"))).toString() + QLatin1Char('?')));
+    QCOMPARE(model.index(0).data(kThumbRole).toString(), QString());
+  }
+
+  void openedLabels_data() {
+    QTest::addColumn<qint64>("secondsAgo");
+    QTest::addColumn<QString>("label");
+    const QDateTime now = QDateTime::currentDateTime();
+    QTest::newRow("59 s") << qint64(59) << QStringLiteral("방금 전");
+    QTest::newRow("60 s") << qint64(60) << QStringLiteral("1분 전");
+    QTest::newRow("3599 s") << qint64(3599) << QStringLiteral("59분 전");
+    QTest::newRow("86399 s") << qint64(86399) << QStringLiteral("23시간 전");
+    QTest::newRow("6 days 23 h") << qint64(604799) << QStringLiteral("6일 전");
+    QTest::newRow("7 days") << qint64(604800)
+                            << QLocale().toString(now.addSecs(-604800).date(), QLocale::ShortFormat);
+    QTest::newRow("in the future") << qint64(-3600) << QStringLiteral("방금 전");
+  }
+  void openedLabels() {
+    QFETCH(qint64, secondsAgo);
+    QFETCH(QString, label);
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(RecentFilesModel::openedLabel(now.addSecs(-secondsAgo), now), label);
+    QCOMPARE(RecentFilesModel::openedLabel(QDateTime(), now), QStringLiteral("방금 전"));
+  }
+
+  void storeFollowsTheModelInOrder() {
+    QList<RecentFilesModel::Entry> shown;
+    {
+      RecentFilesModel model;
+      for (int i = 0; i < 100; ++i) {
+        const QString path = file(QStringLiteral("s%1.pdf").arg(i % 13));
+        model.touch(path, i, 1000 + i);
+        if (i % 7 == 0)
+          model.togglePin(path);
+        model.rememberPosition(path, i % 5, 1.25);
+      }
+      for (int i = 0; i < model.count(); ++i)
+        shown.append(model.entry(model.index(i).data(kPathRole).toString()));
+    }  // waits for the queued writes
+    QSettings settings;
+    QCOMPARE(settings.beginReadArray(QStringLiteral("recent")), int(shown.size()));
+    for (int i = 0; i < shown.size(); ++i) {
+      settings.setArrayIndex(i);
+      QCOMPARE(settings.value("path").toString(), shown.at(i).path);
+      QCOMPARE(settings.value("page").toInt(), shown.at(i).page);
+      QCOMPARE(settings.value("pages").toInt(), shown.at(i).pages);
+      QCOMPARE(settings.value("zoom").toDouble(), shown.at(i).zoom);
+      QCOMPARE(settings.value("size").toLongLong(), shown.at(i).size);
+      QCOMPARE(settings.value("opened").toDateTime(), shown.at(i).opened);
+      QCOMPARE(settings.value("pinned").toBool(), shown.at(i).pinned);
+    }
+    settings.endArray();
+    // A new model reads the same rows back.
+    const RecentFilesModel reloaded;
+    QCOMPARE(reloaded.count(), int(shown.size()));
+    for (int i = 0; i < shown.size(); ++i)
+      QCOMPARE(reloaded.index(i).data(kPathRole).toString(), shown.at(i).path);
+  }
+
+  void loadSkipsGoneAndScratchFilesAndKeepsForty() {
+    const bool madeFolder = QDir(QDir::tempPath()).mkdir(QStringLiteral("kestrel_selftest"));
+    const QString scratch = QDir::tempPath() + QStringLiteral("/kestrel_selftest/recent-load.pdf");
+    QFile(scratch).open(QIODevice::WriteOnly);
+    {
+      QSettings settings;
+      settings.beginWriteArray(QStringLiteral("recent"));
+      int i = 0;
+      const auto write = [&](const QString& path, int age) {
+        settings.setArrayIndex(i++);
+        settings.setValue("path", path);
+        settings.setValue("opened", QDateTime::currentDateTime().addSecs(-age));
+      };
+      write(scratch, 0);
+      write(m_dir.filePath("gone.pdf"), 0);
+      for (int n = 0; n < 45; ++n)
+        write(file(QStringLiteral("l%1.pdf").arg(n)), 45 - n);
+      settings.endArray();
+    }
+    const RecentFilesModel model;
+    QFile::remove(scratch);
+    if (madeFolder)
+      QDir(QDir::tempPath()).rmdir(QStringLiteral("kestrel_selftest"));
+    QCOMPARE(model.count(), 40);
+    QCOMPARE(model.index(0).data(kPathRole).toString(), file("l44.pdf"));
+    QCOMPARE(model.index(39).data(kPathRole).toString(), file("l5.pdf"));
+    QCOMPARE(model.index(0).data(kOpenedRole).toString(), QStringLiteral("방금 전"));
+  }
+};
+
+QTEST_GUILESS_MAIN(RecentFilesModelTest)
+#include "recent_files_model_test.moc"
