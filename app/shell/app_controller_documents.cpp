@@ -9,6 +9,7 @@
 #include "document/engine_handles.h"
 #include "document/file_identity.h"
 #include "documents_model.h"
+#include "models/recent_files_model.h"
 #include "release_memory.h"
 #include "startup_trace.h"
 #include "view/document_leases.h"
@@ -79,7 +80,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
   const QString absolute = info.absoluteFilePath();
   if (path.isEmpty() || !info.exists()) {
     emit errorMessage(tr("파일을 찾을 수 없습니다: %1").arg(QDir::toNativeSeparators(absolute)));
-    // joined when recent files land: recent->remove(absolute);
+    m_recent->remove(absolute);
     return false;
   }
   const QString identity = fileIdentity(absolute);
@@ -105,7 +106,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
   startupTrace("  document parsed");
   addDocument(doc);
   startupTrace("  tab + view created");
-  // joined when recent files land: recent->touch(absolute, doc->pageCount(), doc->fileSize());
+  m_recent->touch(absolute, doc->pageCount(), doc->fileSize());
   // joined when the page view lands: cacheThumbnail(doc);
   startupTrace("  recent list updated");
   return true;
@@ -182,7 +183,7 @@ bool AppController::closeAll() {
       askToClose(i);
       return false;
     }
-  // joined when sessions land: saveSession();
+  saveSession();
   while (!m_documents.isEmpty())
     closeDocument(0, true);
   return true;

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "document/file_identity.h"
 #include "models/recent_files_model.h"
@@ -135,6 +136,39 @@ private slots:
     if (madeFolder)
       QDir(QDir::tempPath()).rmdir(QStringLiteral("kestreltest"));
     QCOMPARE(restored, (QStringList{kept, otherCase}));
+  }
+
+  // With real tabs: a favourite of an open file jumps in its tab; of a
+  // closed one, the file opens and its first position query takes the page,
+  // once. The session reopens its files with the stored index clamped.
+  void favoritesAndSessionWithOpenTabs() {
+    const QString a = m_dir.filePath(QStringLiteral("fa.pdf"));
+    const QString b = m_dir.filePath(QStringLiteral("fb.pdf"));
+    {
+      AppController app;
+      QVERIFY(app.createBlankPdf(QUrl::fromLocalFile(a), 8));
+      QVERIFY(app.createBlankPdf(QUrl::fromLocalFile(b), 8));
+      app.closeDocument(1, true);
+      QCOMPARE(app.count(), 1);
+      QCOMPARE(app.addFavorite(a, 3), 0);
+      QCOMPARE(app.addFavorite(b, 5), 0);  // newest first: b 0, a 1
+      QSignalSpy jumps(&app, &AppController::jumpRequested);
+      QVERIFY(app.openFavorite(1));
+      QCOMPARE(jumps.count(), 1);
+      QCOMPARE(jumps.constFirst().constFirst().toInt(), 3);
+      QVERIFY(app.openFavorite(0));
+      QCOMPARE(app.count(), 2);
+      QCOMPARE(jumps.count(), 1);
+      QCOMPARE(app.lastPosition(b).value(QStringLiteral("page")).toInt(), 5);
+      QCOMPARE(app.lastPosition(b).value(QStringLiteral("page")).toInt(), app.recentFiles()->entry(b).page);
+      app.saveSession();
+      QCOMPARE(app.setting(QStringLiteral("session")).toStringList().size(), 2);
+      app.setSetting(QStringLiteral("sessionIndex"), 5);
+    }
+    AppController app;
+    app.restoreLastSession();
+    QCOMPARE(app.count(), 2);
+    QCOMPARE(app.currentIndex(), 1);
   }
 
   void sessionWithNothingOpen() {
