@@ -142,7 +142,13 @@ void RecentFilesModel::touch(const QString& path, int pages, qint64 size) {
   record.path = identity;
   record.pages = pages;
   record.size = size;
-  record.opened = QDateTime::currentDateTime();
+  // Opens within one millisecond (a session reopening its files) still
+  // need their order: the pinned files are sorted by it.
+  QDateTime now = QDateTime::currentDateTime();
+  if (m_lastOpened.isValid() && now <= m_lastOpened)
+    now = m_lastOpened.addMSecs(1);
+  m_lastOpened = now;
+  record.opened = now;
 
   int target = 0;
   if (!record.pinned && !m_entries.isEmpty())

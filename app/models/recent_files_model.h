@@ -70,5 +70,9 @@ private:
   int indexOf(const QString& identity) const;
 
   QList<Entry> m_entries;
+
+  // The last time touch stamped, so that each stamp is later.
+
+  QDateTime m_lastOpened;
   QThreadPool m_savePool;
 };
