@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,48 @@ class FdCloser {
   int fd_;
 };
 
+// A font file mapped read-only, unmapped with its last holder.
+struct MappedFontFile : SharedBytes::Run {
+  MappedFontFile(const uint8_t* bytes, size_t length) {
+    data = bytes;
+    size = length;
+  }
+  MappedFontFile(const MappedFontFile&) = delete;
+  MappedFontFile& operator=(const MappedFontFile&) = delete;
+  ~MappedFontFile() { ::munmap(const_cast<uint8_t*>(data), size); }
+};
+
+// Only the administrator can change it: owned by root and writable by
+// nobody else. Such files are installed and replaced by the package
+// manager, which writes a new file and renames it over the old one, so a
+// mapping of the old file keeps its bytes. A file that anyone else may
+// truncate in place is read instead: touching a page past the new end of a
+// mapping would kill the process with SIGBUS.
+bool only_administrator_writes(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
+
+Result<SharedBytes> map_or_read_font_file(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Error::io(err);
+  }
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (size < kMapFontFileFrom || size > kMaxFontFileSize || !only_administrator_writes(st)) {
+    return read_font_file(fd, size);
+  }
+  void* base = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (base == MAP_FAILED) return read_font_file(fd, size);
+  FdCloser closer(fd);  // the mapping outlives the descriptor
+  // Glyphs are read here and there across the file: reading ahead would
+  // only bring in pages no page draws.
+  ::madvise(base, size_t(size), MADV_RANDOM);
+  return SharedBytes::over(std::make_shared<const MappedFontFile>(static_cast<const uint8_t*>(base), size_t(size)));
+}
 
 Result<SharedBytes> read_font_file(int fd, uint64_t size) {
   FdCloser closer(fd);
@@ -65,13 +107,7 @@ Result<SharedBytes> read_font_file(int fd, uint64_t size) {
 Result<FontProgramPtr> FontProgram::from_file(const std::string& path, uint32_t face_index) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Error::io(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    return Error::io(err);
-  }
-  KX_TRY_ASSIGN(SharedBytes bytes, read_font_file(fd, uint64_t(st.st_size)));
+  KX_TRY_ASSIGN(SharedBytes bytes, map_or_read_font_file(fd));
   return load(FontData(std::move(bytes)), FontFormat::Sfnt, face_index);
 }
 

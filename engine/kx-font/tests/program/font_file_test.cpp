@@ -10,6 +10,7 @@
 #include "kx/font/font_program.h"
 #include "kx/font/sfnt_face.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/heap_hooks.h"
 
 namespace kx {
 namespace {
@@ -66,6 +67,54 @@ TEST(FontFile, Errors) {
   auto directory = FontProgram::from_file(dir.path().string(), 0);
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error().kind(), ErrorKind::Io);
+}
+
+// Large files only the administrator can change are mapped, taking no heap
+// for their bytes; any other file is read whole, so that a file someone
+// else truncates in place cannot fault a reader. Files owned by root can
+// only be made by root: those rows are skipped otherwise.
+TEST(FontFile, MapsLargeFilesOnlyTheAdministratorChanges) {
+  struct Case {
+    const char* why;
+    uint64_t size;
+    mode_t mode;
+    bool owned_by_root;
+    bool mapped;
+  };
+  const uint64_t big = kMapFontFileFrom + 4096;
+  const Case cases[] = {
+      {"large, root's, read-only to others", big, 0644, true, true},
+      {"just at the size", kMapFontFileFrom, 0444, true, true},
+      {"just below the size", kMapFontFileFrom - 1, 0644, true, false},
+      {"group may write", big, 0664, true, false},
+      {"anyone may write", big, 0646, true, false},
+      {"another user's", big, 0644, false, false},
+  };
+  const bool root = ::geteuid() == 0;
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    if (c.owned_by_root && !root) continue;  // cannot be set up here
+    std::string bytes(c.size, '\0');
+    for (size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = char(i / 4093);
+    const auto path = dir.file("font-" + std::to_string(&c - cases));
+    testing::write_file(path, bytes);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    if (!c.owned_by_root && root) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // nobody
+    const int fd = open_read(path);
+    ASSERT_GE(fd, 0);
+    testing::reset_heap_peak();
+    const int64_t before = testing::heap_live_bytes();
+    auto loaded = map_or_read_font_file(fd);
+    const int64_t grown = testing::heap_peak_bytes() - before;
+    ASSERT_TRUE(loaded) << c.why;
+    EXPECT_EQ(loaded->view(), bytes) << c.why;
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << c.why << ": the handle is closed";
+    if (c.mapped) {
+      EXPECT_LT(grown, int64_t{1} << 16) << c.why;
+    } else {
+      EXPECT_GE(grown, int64_t(c.size)) << c.why;
+    }
+  }
 }
 
 // Font files are read whole at load: another process truncating or

@@ -23,19 +23,26 @@ inline std::string_view as_chars(Bytes bytes) {
 
 class SharedBytes {
  public:
+  // Where the bytes lie. A holder of bytes that are not a vector of its own
+  // (a mapped file) derives from it and releases them in its destructor.
+  struct Run {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+  };
+
   SharedBytes() = default;
 
-  static SharedBytes copy_of(Bytes bytes) {
-    return SharedBytes(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
-  }
+  static SharedBytes copy_of(Bytes bytes) { return adopt(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
   static SharedBytes copy_of(std::string_view bytes) { return copy_of(as_bytes(bytes)); }
   // Takes the buffer over without copying it.
   static SharedBytes adopt(std::vector<uint8_t>&& buffer) {
-    return SharedBytes(std::make_shared<const std::vector<uint8_t>>(std::move(buffer)));
+    return SharedBytes(std::make_shared<const VectorRun>(std::move(buffer)));
   }
+  // Bytes that `run` keeps alive for as long as a copy of the result lives.
+  static SharedBytes over(std::shared_ptr<const Run> run) { return SharedBytes(std::move(run)); }
 
-  const uint8_t* data() const { return p_ ? p_->data() : nullptr; }
-  size_t size() const { return p_ ? p_->size() : 0; }
+  const uint8_t* data() const { return p_ ? p_->data : nullptr; }
+  size_t size() const { return p_ ? p_->size : 0; }
   bool empty() const { return size() == 0; }
   Bytes span() const { return {data(), size()}; }
   std::string_view view() const { return as_chars(span()); }
@@ -50,8 +57,20 @@ class SharedBytes {
   }
 
  private:
-  explicit SharedBytes(std::shared_ptr<const std::vector<uint8_t>> p) : p_(std::move(p)) {}
-  std::shared_ptr<const std::vector<uint8_t>> p_;
+  // A vector's bytes, pointed at once: the run is made in place and never
+  // moved, so the pointer stays on the vector's buffer.
+  struct VectorRun : Run {
+    explicit VectorRun(std::vector<uint8_t>&& bytes) : buffer(std::move(bytes)) {
+      data = buffer.data();
+      size = buffer.size();
+    }
+    VectorRun(const VectorRun&) = delete;
+    VectorRun& operator=(const VectorRun&) = delete;
+    std::vector<uint8_t> buffer;
+  };
+
+  explicit SharedBytes(std::shared_ptr<const Run> p) : p_(std::move(p)) {}
+  std::shared_ptr<const Run> p_;
 };
 
 }  // namespace kx

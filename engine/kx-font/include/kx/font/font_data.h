@@ -1,7 +1,10 @@
 // The bytes of a font program and the recognition of its format from the
-// first bytes. Font files are read whole into memory, never mapped, so that
-// another process truncating or rewriting a file cannot crash a reader or
-// change the bytes under it.
+// first bytes. Installed font files are read whole into memory, except large
+// ones that only the administrator can change, which are mapped: a page
+// falling back to a CJK collection of 20 MB then holds the few pages of it
+// that its glyphs need. A file another process may truncate or rewrite in
+// place is always read, so that it cannot crash a reader or change the
+// bytes under it.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,15 @@ std::optional<FontFormat> detect_font_format(Bytes bytes);
 
 // Largest font file read: 1 GiB.
 inline constexpr uint64_t kMaxFontFileSize = uint64_t{1} << 30;
+
+// Font files from this size on are mapped when only the administrator can
+// change them (owned by root, writable by nobody else); smaller ones cost
+// little to read.
+inline constexpr uint64_t kMapFontFileFrom = uint64_t{4} << 20;
+
+// The bytes of an open font file, mapped or read as above; closes `fd` on
+// every path. The errors of read_font_file.
+Result<SharedBytes> map_or_read_font_file(int fd);
 
 // Reads an open file to its end (at most kMaxFontFileSize bytes), `size`
 // being the size its metadata gives, and closes `fd` on every path. Font
