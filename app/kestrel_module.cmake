@@ -71,6 +71,8 @@ qt_add_qml_module(kestrel_qml
     app/models/recent_files_model.cpp app/models/recent_files_model.h
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
     # Stand-ins for the open documents until the tabs land (removed then)
+    # Page boxes of long documents read after the open
+    app/document/pdf_document_layout_fill.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg

@@ -1,9 +1,11 @@
 // Document open harness (not a test): the document object's open of a
 // 1,056-page file (freeculture.pdf three times over, joined by qpdf) beside
 // the engine's own open + page count and, with --peer, MuPDF's open + page
-// count through peerbench in the same run. With --frames (under Xvfb with
-// QT_QPA_PLATFORM=xcb) it also opens the file while a window animates and
-// reports the longest gap between two frames.
+// count through peerbench in the same run; beside them the open that reads
+// every page box at once, and the time until the boxes read after the open
+// are adopted. With --frames (under Xvfb with QT_QPA_PLATFORM=xcb) it also
+// opens the file while a window animates and reports the longest gap between
+// two frames, up to the adoption of the last page boxes.
 //
 // Usage: document_open [--runs N] [--peer PEERBENCH] [--frames] [--file F.pdf]
 //   e.g. xvfb-run -a build/release/bench/document_open --peer /tmp/peerbench --frames
@@ -45,6 +47,28 @@ double documentOpenMs(const QString& path, int* pages) {
   return ms;
 }
 
+// The open as it was when it read every page box on the GUI thread: the open
+// followed by a layout that reads them all.
+double openWithEveryBoxMs(const QString& path) {
+  PdfDocument doc;
+  QElapsedTimer timer;
+  timer.start();
+  doc.open(path, {});
+  doc.computeLayout();
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// From the open until the pool thread's page boxes are adopted.
+double openUntilLayoutCompleteMs(const QString& path) {
+  PdfDocument doc;
+  QElapsedTimer timer;
+  timer.start();
+  doc.open(path, {});
+  while (!doc.layoutComplete())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double engineOpenMs(const QString& path, int* pages) {
   QElapsedTimer timer;
   timer.start();
@@ -73,7 +97,8 @@ QMap<QString, double> peerOpenMs(const QString& peerbench, const QString& path, 
 }
 
 // Opens the file on the GUI thread while a window animates; the longest gap
-// between swapped frames from just before the open until after it.
+// between swapped frames from just before the open until the page boxes read
+// after it are adopted.
 void measureFrames(const QString& path) {
   QQmlEngine engine;
   QQmlComponent component(&engine);
@@ -86,13 +111,15 @@ void measureFrames(const QString& path) {
     std::fprintf(stderr, "document_open: %s\n", qPrintable(component.errorString()));
     return;
   }
-  QQuickWindow window;
-  root->setParentItem(window.contentItem());
-  window.resize(400, 300);
+  // The render thread records frames until the window is gone, so what it
+  // writes to outlives the window.
   QMutex mutex;
   QList<qint64> frames;
   QElapsedTimer clock;
   clock.start();
+  QQuickWindow window;
+  root->setParentItem(window.contentItem());
+  window.resize(400, 300);
   QObject::connect(
       &window, &QQuickWindow::frameSwapped, &window,
       [&] {
@@ -105,8 +132,13 @@ void measureFrames(const QString& path) {
   QTimer::singleShot(1000, &settle, &QEventLoop::quit);
   settle.exec();
   const qint64 openStart = clock.nsecsElapsed();
-  int pages = 0;
-  const double openMs = documentOpenMs(path, &pages);
+  PdfDocument doc;
+  QElapsedTimer timer;
+  timer.start();
+  doc.open(path, {});
+  const double openMs = double(timer.nsecsElapsed()) / 1e6;
+  while (!doc.layoutComplete())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   const qint64 openEnd = clock.nsecsElapsed();
   QEventLoop after;
   QTimer::singleShot(300, &after, &QEventLoop::quit);
@@ -154,14 +186,22 @@ int main(int argc, char** argv) {
   documentOpenMs(file, &pages);  // warm-up: the file in the page cache, the engine's fonts loaded
   QList<double> document;
   QList<double> engine;
+  QList<double> everyBox;
+  QList<double> complete;
   for (int i = 0; i < runs; ++i) {
     document.append(documentOpenMs(file, &pages));
     int enginePages = 0;
     engine.append(engineOpenMs(file, &enginePages));
+    everyBox.append(openWithEveryBoxMs(file));
+    complete.append(openUntilLayoutCompleteMs(file));
   }
   std::printf("file: %s, %d pages\n", qPrintable(file), pages);
   std::printf("PdfDocument::open          best %8.1f ms  median %8.1f ms\n", best(document), median(document));
   std::printf("kx_open + kx_doc_page_count best %8.1f ms  median %8.1f ms\n", best(engine), median(engine));
+  std::printf("open reading every page box best %8.1f ms  median %8.1f ms (on the calling thread)\n", best(everyBox),
+              median(everyBox));
+  std::printf("open until every box adopted best %8.1f ms  median %8.1f ms (boxes read on a pool thread)\n",
+              best(complete), median(complete));
   if (!peer.isEmpty()) {
     const QMap<QString, double> peers = peerOpenMs(peer, file, runs);
     const double mupdf = peers.value("mupdf", -1);

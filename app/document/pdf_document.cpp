@@ -17,6 +17,13 @@ std::atomic<qint64> nextPageRevision{1};
 
 constexpr KxRect kFallbackBox{0, 0, 595, 842};
 
+// An open reads every page box of a document up to this long (a few tenths
+// of a millisecond, and no layout that changes after it is shown); a longer
+// one reads only the first and leaves the others to a pool thread. Each box
+// costs one parse of its page dictionary, 12-25 us here: reading all of a
+// 1,056-page document took 15-19 ms where the engine opens it in under one.
+constexpr int kPagesLaidOutAtOnce = 16;
+
 bool usableBox(const KxRect& box) {
   return std::isfinite(box.x0) && std::isfinite(box.y0) && box.x1 - box.x0 >= 1 && box.y1 - box.y0 >= 1;
 }
@@ -62,32 +69,51 @@ void PdfDocument::setOverprintPreview(bool on) {
   emit overprintPreviewChanged();
 }
 
-void PdfDocument::computeLayout() {
-  int count = 0;
+void PdfDocument::computeLayout() { layOut(true); }
+
+void PdfDocument::computeLayoutForOpen() { layOut(false); }
+
+bool PdfDocument::layoutComplete() const {
+  QReadLocker lock(&m_layoutLock);
+  return m_layoutComplete;
+}
+
+KxRect PdfDocument::enginePageBox(KxDocument* document, int page) {
+  KxRect box{};
+  return kx_doc_page_bounds(document, page, &box) == KX_OK && usableBox(box) ? box : kFallbackBox;
+}
+
+void PdfDocument::layOut(bool everyPage) {
+  QMutexLocker lock(&m_engineMutex);
+  // A fill still reading belongs to the layout being replaced.
+  stopPageBoxFill();
+  const int count = m_handle ? qMax(0, kx_doc_page_count(m_handle.get())) : 0;
+  const int known = everyPage || count <= kPagesLaidOutAtOnce ? count : 1;
   QList<KxRect> boxes;
-  {
-    QMutexLocker lock(&m_engineMutex);
-    count = m_handle ? qMax(0, kx_doc_page_count(m_handle.get())) : 0;
-    boxes.resize(count, kFallbackBox);
-    for (int i = 0; i < count; ++i) {
-      KxRect box{};
-      if (kx_doc_page_bounds(m_handle.get(), i, &box) == KX_OK && usableBox(box))
-        boxes[i] = box;
-    }
-  }
+  boxes.reserve(count);
+  for (int i = 0; i < known; ++i)
+    boxes.append(enginePageBox(m_handle.get(), i));
+  // Most documents have pages of one size: the first page's is the best
+  // guess until the others are read.
+  if (count > known)
+    boxes.resize(count, boxes.first());
   const qint64 first = takePageStamps(count);
   QList<qint64> stamps(count);
   for (int i = 0; i < count; ++i)
     stamps[i] = first + i;
-  adoptPageLists(std::move(boxes), std::move(stamps));
+  const quint64 generation = adoptPageLists(std::move(boxes), std::move(stamps), known >= count);
+  if (count > known)
+    startPageBoxFill(known, count - known, generation);
 }
 
 qint64 PdfDocument::takePageStamps(int count) { return nextPageRevision.fetch_add(count) + 1; }
 
-void PdfDocument::adoptPageLists(QList<KxRect> boxes, QList<qint64> stamps) {
+quint64 PdfDocument::adoptPageLists(QList<KxRect> boxes, QList<qint64> stamps, bool complete) {
   QWriteLocker lock(&m_layoutLock);
   m_pageBoxes = std::move(boxes);
   m_pageRevisions = std::move(stamps);
+  m_layoutComplete = complete;
+  return ++m_layoutGeneration;
 }
 
 void PdfDocument::restampAllPages() {

@@ -21,6 +21,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
+#include <memory>
 
 class PdfDocument : public QObject {
   Q_OBJECT
@@ -124,7 +125,15 @@ public:
   // Publishes a change (engineMutex held): new layout or stamps, revision,
   // modified, then the change signals on the document's own thread.
   void markChanged(const QList<int>& pages, bool relayout);
+  // Reads every page's box now.
   void computeLayout();
+  // Reads the page count and, for a short document, every page's box now; a
+  // long document's pages after the first take the first page's box until a
+  // pool thread has read theirs, and layoutChanged follows once when any of
+  // them differ.
+  void computeLayoutForOpen();
+  // Whether every page's box has been read (no fill is pending).
+  bool layoutComplete() const;
   void restampAllPages();
   // Adds content after the page's content; with wrapOnce the content the page
   // had before its first such addition is enclosed in q/Q once.
@@ -173,7 +182,18 @@ private:
   void publishFileDescribed();
   // The first of count consecutive new page stamps.
   static qint64 takePageStamps(int count);
-  void adoptPageLists(QList<KxRect> boxes, QList<qint64> stamps);
+  static KxRect enginePageBox(KxDocument* document, int page);
+  // Lays out every page, reading every box from the engine or, for a long
+  // document, only the first and the others on a pool thread.
+  void layOut(bool everyPage);
+  // Replaces the page lists; answers their generation.
+  quint64 adoptPageLists(QList<KxRect> boxes, QList<qint64> stamps, bool complete);
+  // The fill of the page boxes a layout left provisional (engineMutex held
+  // to start or stop it).
+  struct PageBoxFill;
+  void startPageBoxFill(int first, int count, quint64 generation);
+  void stopPageBoxFill();
+  void adoptFilledBoxes(int first, const QList<KxRect>& boxes, quint64 generation);
 
   int m_lastReplaceSteps = 0;
   QString m_editFont;
@@ -193,6 +213,11 @@ private:
   mutable QReadWriteLock m_layoutLock;
   QList<KxRect> m_pageBoxes;
   QList<qint64> m_pageRevisions;
+  // Under layoutLock: which layout the lists are (a fill adopts its boxes
+  // only into the layout it was started for) and whether it is complete.
+  quint64 m_layoutGeneration = 0;
+  bool m_layoutComplete = true;
+  std::shared_ptr<PageBoxFill> m_pageBoxFill;  // engineMutex
   std::atomic<int> m_revision{0};
   // Held for reading while a display list is built; close takes it for
   // writing while it releases the engine document.

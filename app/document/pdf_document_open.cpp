@@ -112,7 +112,7 @@ int PdfDocument::adoptDocument(KxDocument* document, bool isPdf, const QString& 
     m_filePath = info.absoluteFilePath();
     m_fileSize = info.size();
     m_modified = false;
-    computeLayout();
+    computeLayoutForOpen();
   }
   publishFileDescribed();
   return Opened;
@@ -181,7 +181,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
     m_fileSize = info.size();
     m_modified = false;
     m_encrypted = kx_doc_is_encrypted(m_handle.get()) > 0;
-    computeLayout();
+    computeLayoutForOpen();
   }
   publishFileDescribed();
   return true;
@@ -197,6 +197,8 @@ void PdfDocument::publishFileDescribed() {
 
 void PdfDocument::close() {
   QMutexLocker lock(&m_engineMutex);
+  // The fill reads the engine document without a lock of ours.
+  stopPageBoxFill();
   if (m_handle) {
     // Waits for display lists being built from the document.
     QWriteLocker building(&m_displayListLock);
@@ -204,5 +206,5 @@ void PdfDocument::close() {
   }
   m_isPdf = false;
   m_needsFullRewrite = false;
-  adoptPageLists({}, {});
+  adoptPageLists({}, {}, true);
 }
