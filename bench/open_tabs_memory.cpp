@@ -52,6 +52,25 @@ QStringList largestFiles() {
 
 double residentMiB() { return double(kx_bench::status_kib("VmRSS:")) / 1024.0; }
 
+// Where resident memory is: anonymous (heaps, stacks), file-backed (library
+// code and data read from disk), and the heap's bytes in use.
+struct Breakdown {
+  double anon;
+  double file;
+  double heapInUse;
+};
+
+Breakdown breakdown() {
+  const struct mallinfo2 info = mallinfo2();
+  return {double(kx_bench::status_kib("RssAnon:")) / 1024.0, double(kx_bench::status_kib("RssFile:")) / 1024.0,
+          double(info.uordblks + info.hblkhd) / 1048576.0};
+}
+
+void printGrowth(const char* what, const Breakdown& from, const Breakdown& to) {
+  std::printf("  %-28s anonymous %+.2f MiB, file-backed %+.2f MiB, heap in use %+.2f MiB\n", what,
+              to.anon - from.anon, to.file - from.file, to.heapInUse - from.heapInUse);
+}
+
 // The engine alone: open and count pages of each file, keep them open, and
 // print the growth in MiB.
 int engineOnly(const QStringList& paths) {
@@ -100,16 +119,19 @@ int main(int argc, char** argv) {
   AppController controller;
   malloc_trim(0);
   const double before = residentMiB();
+  const Breakdown atStart = breakdown();
   int opened = 0;
   for (const QString& path : paths)
     opened += controller.openPath(path) ? 1 : 0;
   const double growth = residentMiB() - before;
   const double after = closeAllAndSettle(controller);
+  const Breakdown afterFirst = breakdown();
   // A second round tells state the first open sets up once (the engine's
   // font index, Qt's lazily made tables) from memory closing keeps.
   for (const QString& path : paths)
     controller.openPath(path);
   const double afterSecond = closeAllAndSettle(controller);
+  const Breakdown afterSecondRound = breakdown();
 
   const double limit = 1.2 * engineGrowth + opened;
   std::printf("files opened as tabs:        %d\n", opened);
@@ -120,5 +142,8 @@ int main(int argc, char** argv) {
   std::printf("1.5 s after closing all:     %.1f MiB (%+.1f %% of before)  %s\n", after,
               100.0 * (after - before) / before, std::abs(after - before) <= 0.1 * before ? "met" : "MISSED");
   std::printf("the same after a second round: %.1f MiB\n", afterSecond);
+  std::printf("what stays, by kind:\n");
+  printGrowth("first round", atStart, afterFirst);
+  printGrowth("second round", afterFirst, afterSecondRound);
   return 0;
 }
