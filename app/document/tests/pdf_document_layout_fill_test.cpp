@@ -110,20 +110,26 @@ private slots:
 
   void interruptedFill_data() {
     QTest::addColumn<QString>("action");
-    QTest::newRow("closed") << "close";
-    QTest::newRow("another file opened") << "reopen";
-    QTest::newRow("relaid out by an edit") << "relayout";
-    QTest::newRow("deleted") << "delete";
+    QTest::addColumn<bool>("reading");  // the fill was handed to a pool thread first
+    QTest::newRow("closed before the fill began") << "close" << false;
+    QTest::newRow("closed while it reads") << "close" << true;
+    QTest::newRow("another file opened") << "reopen" << true;
+    QTest::newRow("relaid out by an edit") << "relayout" << true;
+    QTest::newRow("deleted before the fill began") << "delete" << false;
+    QTest::newRow("deleted while it reads") << "delete" << true;
   }
 
   void interruptedFill() {
     QFETCH(QString, action);
+    QFETCH(bool, reading);
     const QList<QByteArray> longBoxes = mixedPages(3000);
     const QList<QByteArray> shortBoxes{kLandscape, kLetter};
     const QString shortFile = fixture(shortBoxes);
     auto doc = std::make_unique<PdfDocument>();
     QCOMPARE(doc->open(fixture(longBoxes), {}), PdfDocument::Opened);
     SignalLog log(doc.get());
+    if (reading)
+      QCoreApplication::processEvents();  // hands the fill to a pool thread
     QList<QSizeF> expected;
     if (action == "close") {
       doc->close();
