@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -15,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "cache_file.h"
 #include "kx/font/font_folders.h"
+#include "kx/font/fontconfig_dirs_cache.h"
 
 namespace kx {
 
@@ -40,19 +43,62 @@ std::vector<std::string> split_colons(const std::string& text) {
   return parts;
 }
 
+std::atomic<size_t> config_loads{0};
+
+// The remembered folders sit beside the font index.
+std::optional<std::string> fontconfig_cache_path() {
+  std::optional<std::string> index = font_index_cache_path();
+  if (!index) return std::nullopt;
+  return index->substr(0, index->rfind('/') + 1) + "fontconfig-dirs.txt";
+}
+
+// What the configuration was read from: its files, the folders holding
+// them (a file added there changes the folder) and the user's places.
+std::vector<std::string> config_sources(FcConfig* config, const std::vector<std::string>& environment) {
+  std::set<std::string> sources;
+  if (FcStrList* files = FcConfigGetConfigFiles(config)) {
+    while (FcChar8* file = FcStrListNext(files)) {
+      const std::string path(reinterpret_cast<const char*>(file));
+      sources.insert(path);
+      if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+        sources.insert(path.substr(0, slash));
+      }
+    }
+    FcStrListDone(files);
+  }
+  for (std::string& place : fontconfig_user_places(environment)) sources.insert(std::move(place));
+  return {sources.begin(), sources.end()};
+}
+
 // The font directories of fontconfig's configuration files, without
 // scanning any font: the configured roots only. Reading the configuration
-// costs milliseconds, so it is read once per process.
+// costs milliseconds, so it is read once per process, and not at all while
+// the folders remembered from an earlier process are still current.
 const std::vector<std::string>& fontconfig_dirs() {
   static const std::vector<std::string> dirs = [] {
+    const std::vector<std::string> environment = fontconfig_environment();
+    const std::optional<std::string> cache = fontconfig_cache_path();
+    if (cache) {
+      if (std::optional<std::vector<uint8_t>> bytes = read_cache_file(*cache)) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (auto remembered = current_fontconfig_dirs(text, environment)) return std::move(*remembered);
+      }
+    }
     std::vector<std::string> found;
+    ++config_loads;
     FcConfig* config = FcInitLoadConfig();
     if (!config) return found;
     if (FcStrList* list = FcConfigGetFontDirs(config)) {
       while (FcChar8* dir = FcStrListNext(list)) found.emplace_back(reinterpret_cast<const char*>(dir));
       FcStrListDone(list);
     }
+    const std::vector<std::string> sources = config_sources(config, environment);
     FcConfigDestroy(config);
+    if (cache) {
+      if (std::optional<std::string> text = encode_fontconfig_dirs(environment, sources, found)) {
+        write_cache_file(*cache, std::vector<uint8_t>(text->begin(), text->end()));
+      }
+    }
     return found;
   }();
   return dirs;
@@ -115,6 +161,8 @@ uint64_t modified_seconds(const struct stat& st) {
 }
 
 }  // namespace
+
+size_t fontconfig_config_loads() { return config_loads; }
 
 std::string join_path(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "../sfnt/test_font_builder.h"
 #include "kx/font/font_program.h"
+#include "kx/font/program_cache_loads.h"
 #include "kx/testing/corpus.h"
 
 namespace kx {
@@ -62,6 +65,30 @@ TEST(ProgramCache, ConcurrentLoads) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// Threads that miss together read the file once and share that one
+// program, which every document then uses read-only.
+TEST(ProgramCache, ThreadsMissingTogetherShareOneLoad) {
+  testing::TempDir dir;
+  const std::string path = dir.file("shared.ttf").string();
+  testing::write_file(path, as_chars(testing::make_small_font().bytes()));
+  const size_t loads_before = font_program_file_loads();
+  std::atomic<bool> go{false};
+  std::vector<FontProgramPtr> got(8);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < got.size(); ++t) {
+    threads.emplace_back([&, t] {
+      while (!go) std::this_thread::yield();
+      got[t] = load_font_program_cached(path, 0);
+      if (got[t]) got[t]->glyph_path(1);
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  ASSERT_NE(got[0], nullptr);
+  for (const FontProgramPtr& p : got) EXPECT_EQ(p, got[0]);
+  EXPECT_EQ(font_program_file_loads() - loads_before, 1u);
 }
 
 }  // namespace

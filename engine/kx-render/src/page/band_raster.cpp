@@ -114,14 +114,20 @@ void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bo
       }
     }
   } else if (alpha) {
-    std::copy_n(s, std::min(src.size(), dst.size()), d);
+    if (s != d) std::memmove(d, s, std::min(src.size(), dst.size()));
   } else {
     const size_t n = std::min(pixels, dst.size() / 3);
     // Four bytes are stored per pixel and the next pixel overwrites the
-    // fourth: one load and one store each instead of three of both.
+    // fourth: one load and one store each instead of three of both. Each
+    // word is loaded before it is stored, so the row may also be compacted
+    // in place.
     size_t i = 0;
-    for (; i + 1 < n; ++i, s += 4, d += 3) std::memcpy(d, s, 4);
-    if (i < n) std::memcpy(d, s, 3);
+    for (; i + 1 < n; ++i, s += 4, d += 3) {
+      uint32_t word;
+      std::memcpy(&word, s, 4);
+      std::memcpy(d, &word, 4);
+    }
+    if (i < n) std::memmove(d, s, 3);
   }
 }
 
@@ -135,12 +141,20 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const bool append = params.append_rows && !over_existing;
   const BandUse use = plan_bands(items, rows, bands);
   const bool fill_unused = (params.fill_unused || append) && !over_existing;
-  // The row about to be written; appended first while the buffer is being
-  // built (rows come in order then).
+  // While the buffer is being built, rows come in order and are appended
+  // from bytes already converted, so no row is zeroed before it is written.
   bool appending = append;
-  auto out_row = [&](uint32_t y) {
-    if (appending) target.data.resize((size_t{y} + 1) * target.stride);
-    return target.row(y);
+  const size_t row_bytes = size_t{width} * target.channels;
+  auto put_rows = [&](uint32_t y0, uint32_t n, const uint8_t* rows, size_t rows_stride) {
+    for (uint32_t r = 0; r < n; ++r) {
+      const uint8_t* src = rows + r * rows_stride;
+      if (appending) {
+        target.data.insert(target.data.end(), src, src + row_bytes);
+        target.data.resize((size_t{y0} + r + 1) * target.stride);
+      } else {
+        std::copy_n(src, row_bytes, target.row(y0 + r).begin());
+      }
+    }
   };
   // One output row of background, copied into the rows nothing draws on.
   std::vector<uint8_t> blank_row;
@@ -153,9 +167,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     blank_row.resize(size_t{width} * target.channels);
     convert_canvas_row(canvas_row, blank_row, params.gray, params.alpha);
   }
-  auto fill_rows = [&](uint32_t y0, uint32_t n) {
-    for (uint32_t r = 0; r < n; ++r) std::copy(blank_row.begin(), blank_row.end(), out_row(y0 + r).begin());
-  };
+  auto fill_rows = [&](uint32_t y0, uint32_t n) { put_rows(y0, n, blank_row.data(), 0); };
   if (!use.any) {
     if (fill_unused) fill_rows(0, height);
     return ok_status();
@@ -197,12 +209,15 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     }
     canvas->set_clip_mask_limit(params.clip_mask_bytes);
     if (!replay_unless_stopped(*canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
-    const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
+    // Rows are converted in place while the band is still in cache, each
+    // into the front of its own canvas row, then copied out.
+    std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
+    const size_t canvas_stride = size_t{width} * 4;
     for (uint32_t r = 0; r < n; ++r) {
-      const std::span<const uint8_t> src(pixels.data() + size_t{r} * width * 4, size_t{width} * 4);
-      convert_canvas_row(src, out_row(y0 + r).first(size_t{width} * target.channels), params.gray,
-                         params.alpha);
+      uint8_t* row = pixels.data() + r * canvas_stride;
+      convert_canvas_row({row, canvas_stride}, {row, row_bytes}, params.gray, params.alpha);
     }
+    put_rows(y0, n, pixels.data(), canvas_stride);
   };
   // Bands are drawn here, in order, while the page proves light: handing
   // bands to the pool costs more than a light page's whole drawing. Once

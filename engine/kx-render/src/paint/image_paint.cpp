@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kx/render/paint.h"
@@ -35,6 +37,58 @@ inline void expand(const uint8_t* p, ImageKind f, const std::array<uint8_t, 3>& 
   }
 }
 
+// The two pixels a MaskBits bit expands to (clear, then set), as words.
+std::array<uint32_t, 2> mask_bit_words(const std::array<uint8_t, 3>& mask) {
+  std::array<uint32_t, 2> words{};
+  for (uint8_t bit = 0; bit < 2; ++bit) {
+    const uint8_t coverage = bit ? 255 : 0;
+    uint8_t px[4];
+    expand(&coverage, ImageKind::Mask, mask, px);
+    std::memcpy(&words[bit], px, 4);
+  }
+  return words;
+}
+
+inline uint32_t mask_bit(const uint8_t* row, uint32_t x) { return row[x >> 3] >> (7 - (x & 7)) & 1; }
+
+// Span lengths and image widths up to which positions and columns are
+// exact in float and int32.
+constexpr uint32_t kExactFloatColumns = 1u << 24;
+
+// Span positions whose columns are found at once.
+constexpr size_t kColumnBatch = 64;
+
+// One row of nearest samples of an opaque or stencil image; `columns(k0,
+// cols)` gives the image columns of span positions k0 .. k0 + 63 (those past
+// the span's end are not read). False for the other kinds.
+template <class Columns>
+bool nearest_row(const DecodedImage& im, const uint8_t* row, size_t n, const std::array<uint8_t, 3>& mask,
+                 uint8_t* out, Columns columns) {
+  const ImageKind kind = im.kind();
+  if (kind != ImageKind::Rgb && kind != ImageKind::Gray && kind != ImageKind::MaskBits) return false;
+  const std::array<uint32_t, 2> words = kind == ImageKind::MaskBits ? mask_bit_words(mask) : std::array<uint32_t, 2>{};
+  uint32_t cols[kColumnBatch];
+  for (size_t k0 = 0; k0 < n; k0 += kColumnBatch) {
+    columns(k0, cols);
+    const size_t m = std::min(kColumnBatch, n - k0);
+    uint8_t* o = out + 4 * k0;
+    if (kind == ImageKind::Rgb) {
+      for (size_t j = 0; j < m; ++j) {
+        const uint8_t* p = row + size_t{cols[j]} * 3;
+        store_rgba(o + 4 * j, p[0], p[1], p[2], 255);
+      }
+    } else if (kind == ImageKind::Gray) {
+      for (size_t j = 0; j < m; ++j) {
+        const uint8_t g = row[cols[j]];
+        store_rgba(o + 4 * j, g, g, g, 255);
+      }
+    } else {
+      for (size_t j = 0; j < m; ++j) std::memcpy(o + 4 * j, &words[mask_bit(row, cols[j])], 4);
+    }
+  }
+  return true;
+}
+
 // The per-thread accumulator row of table sampling: it stays with its
 // thread and only grows.
 std::vector<uint32_t>& accumulator_row() {
@@ -68,41 +122,44 @@ void ImagePaint::sample_nearest(int32_t x, int32_t y, uint8_t* out, size_t n) co
   const SpanMap map = SpanMap::of(inverse_, x, y, kNearestBias);
   if (map.dv == 0) {
     const uint8_t* row = im.row(clamped_index(map.v0, im.height()));
-    switch (im.kind()) {
-      case ImageKind::Rgb:
-        for (size_t k = 0; k < n; ++k) {
-          const uint8_t* p = row + clamped_index(map.u(k), im.width()) * 3;
-          store_rgba(out + 4 * k, p[0], p[1], p[2], 255);
-        }
-        return;
-      case ImageKind::Gray:
-        for (size_t k = 0; k < n; ++k) {
-          const uint8_t g = row[clamped_index(map.u(k), im.width())];
-          store_rgba(out + 4 * k, g, g, g, 255);
-        }
-        return;
-      case ImageKind::MaskBits: {
-        const uint32_t y = clamped_index(map.v0, im.height());
-        for (size_t k = 0; k < n; ++k) {
-          const uint8_t c = im.bit_coverage(clamped_index(map.u(k), im.width()), y);
-          expand(&c, ImageKind::Mask, mask_colour_, out + 4 * k);
-        }
-        return;
-      }
-      default:
-        for (size_t k = 0; k < n; ++k) expand(row + clamped_index(map.u(k), im.width()) * bpp, im.kind(), mask_colour_, out + 4 * k);
-        return;
+    const uint32_t width = im.width();
+    const bool done =
+        n <= kExactFloatColumns && width <= kExactFloatColumns
+            ? nearest_row(im, row, n, mask_colour_, out,
+                          [&map, last_k = static_cast<int32_t>(n - 1),
+                           last_column = static_cast<float>(width - 1)](size_t k0, uint32_t* cols) {
+                            // A fixed count of plain float steps, as SpanMap::u takes them, clamped
+                            // as clamped_index clamps (NaN to column 0) before the conversion: the
+                            // compiler makes vector code of it. Positions past the span's end
+                            // repeat its last.
+                            const auto base = static_cast<int32_t>(k0);
+                            for (int32_t j = 0; j < static_cast<int32_t>(kColumnBatch); ++j) {
+                              const float u = static_cast<float>(std::min(base + j, last_k)) * map.du + map.u0;
+                              const float above = u > 0.0f ? u : 0.0f;
+                              cols[j] = static_cast<uint32_t>(
+                                  static_cast<int32_t>(above < last_column ? above : last_column));
+                            }
+                          })
+            : nearest_row(im, row, n, mask_colour_, out, [&map, width](size_t k0, uint32_t* cols) {
+                for (size_t j = 0; j < kColumnBatch; ++j) cols[j] = clamped_index(map.u(k0 + j), width);
+              });
+    if (done) return;
+    for (size_t k = 0; k < n; ++k) expand(row + clamped_index(map.u(k), im.width()) * bpp, im.kind(), mask_colour_, out + 4 * k);
+    return;
+  }
+  if (im.kind() == ImageKind::MaskBits) {
+    const std::array<uint32_t, 2> words = mask_bit_words(mask_colour_);
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t col = clamped_index(map.u(k), im.width());
+      const uint32_t row = clamped_index(map.v(k), im.height());
+      std::memcpy(out + 4 * k, &words[mask_bit(im.row(row), col)], 4);
     }
+    return;
   }
   for (size_t k = 0; k < n; ++k) {
     const uint32_t col = clamped_index(map.u(k), im.width());
     const uint32_t row = clamped_index(map.v(k), im.height());
-    if (im.kind() == ImageKind::MaskBits) {
-      const uint8_t c = im.bit_coverage(col, row);
-      expand(&c, ImageKind::Mask, mask_colour_, out + 4 * k);
-    } else {
-      expand(im.data() + row * stride + col * bpp, im.kind(), mask_colour_, out + 4 * k);
-    }
+    expand(im.data() + row * stride + col * bpp, im.kind(), mask_colour_, out + 4 * k);
   }
 }
 

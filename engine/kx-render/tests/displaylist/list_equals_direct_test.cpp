@@ -5,6 +5,7 @@
 // machine's pool, so the bands fall differently on each road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kx/render/renderer.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
+#include "kx/testing/pdf_fixture.h"
 
 namespace kx {
 namespace {
@@ -77,6 +79,75 @@ TEST(ListEqualsDirect, CorpusPagesDrawnWholeGiveTheDirectRendersBytes) {
     }
   }
   if (checked == 0) GTEST_SKIP() << "none of the pages is in the corpus";
+}
+
+// A one-page document of 200 x 100 points: `content` with `resources`,
+// and further objects from number 5 on.
+DocPtr page_of(const std::string& content, const std::string& resources, const std::string& objects = "") {
+  return testing::document_of_bytes(testing::PdfFixture::from_template(
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + resources +
+      " /Contents 4 0 R >> endobj\n"
+      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n" + content + "\nendstream\nendobj\n" + objects +
+      "{{xref}}\n{{trailer}}\n{{startxref}}\n").bytes);
+}
+
+// A transparency group form of 200 x 100 points drawing `content`.
+std::string group_form(uint32_t num, const std::string& content, const std::string& group = "/S /Transparency") {
+  return "{{object " + std::to_string(num) + " 0}} << /Type /XObject /Subtype /Form /BBox [0 0 200 100] /Group << " +
+         group + " >> /Resources << /ExtGState << /H << /ca 0.6 >> >> >> /Length {{streamlen}} >>\nstream\n" +
+         content + "\nendstream\nendobj\n";
+}
+
+// Pages drawn the direct way (rows appended as their bands are converted)
+// and from a kept recording (bands converted into a whole pixmap) give the
+// same bytes, for each kind of compositing the canvas does.
+TEST(ListEqualsDirect, CompositingCasesGiveTheDirectRendersBytes) {
+  const std::string two_fills = "/H gs 1 0 0 rg 10 10 120 60 re f 0 0 1 rg 60 30 120 60 re f";
+  const std::string backdrop = "0.9 0.8 0.2 rg 0 0 200 50 re f ";
+  struct Case {
+    const char* what;
+    std::string content, resources, objects;
+  };
+  const Case cases[] = {
+      {"opaque page", "0.2 0.4 0.8 rg 10 10 100 60 re f 1 0 0 RG 4 w 20 20 m 180 90 l S", "<< >>", ""},
+      {"transparent group", "/G Do", "<< /XObject << /G 5 0 R >> >>", group_form(5, two_fills)},
+      {"knockout group", "/G Do", "<< /XObject << /G 5 0 R >> >>", group_form(5, two_fills, "/S /Transparency /K true")},
+      {"soft mask", "/S gs 1 0 0 rg 0 0 200 100 re f",
+       "<< /ExtGState << /S << /SMask << /S /Luminosity /G 5 0 R >> >> >> >>",
+       group_form(5, "0.3 g 0 0 100 100 re f 0.8 g 100 0 100 100 re f")},
+      {"multiply on white", "/M gs 0.5 0.7 0.9 rg 20 10 150 80 re f",
+       "<< /ExtGState << /M << /BM /Multiply /ca 0.8 >> >> >>", ""},
+      {"difference on a coloured backdrop", backdrop + "/M gs 0.5 0.7 0.9 rg 20 10 150 80 re f",
+       "<< /ExtGState << /M << /BM /Difference >> >> >>", ""},
+      {"stencil enlarged", "0 0.5 0 rg q 150 0 0 60 20 20 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>",
+       testing::hex_stream_object(5, "\xA5\x3C", "/Type /XObject /Subtype /Image /ImageMask true /Width 8 "
+                                                  "/Height 2 /BitsPerComponent 1")},
+      {"gray image enlarged past the page", backdrop + "q 230 0 0 60 -10 20 cm /I Do Q",
+       "<< /XObject << /I 5 0 R >> >>",
+       testing::hex_stream_object(5, "\x10\x80\xF0\x40\x20\xA0", "/Type /XObject /Subtype /Image /Width 3 "
+                                                                  "/Height 2 /ColorSpace /DeviceGray "
+                                                                  "/BitsPerComponent 8")},
+  };
+  for (const Case& c : cases) {
+    const DocPtr doc = page_of(c.content, c.resources, c.objects);
+    ASSERT_TRUE(doc) << c.what;
+    Result<DisplayListPtr> list = DisplayList::build(doc, 0, false, false);
+    ASSERT_TRUE(list.ok()) << c.what << ": " << list.error().to_string();
+    for (const float scale : {1.0f, 2.1f}) {
+      const Matrix m{scale, 0, 0, scale, 0, 0};
+      RenderOptions options;
+      options.matrix = Matrix::concat(doc->page(0)->device_matrix(1), m);
+      Result<Pixmap> direct = render_page_once(doc, 0, options);
+      ASSERT_TRUE(direct.ok()) << c.what << ": " << direct.error().to_string();
+      Result<Pixmap> drawn = render_display_list(*list, m, std::nullopt, RenderFlags{});
+      ASSERT_TRUE(drawn.ok()) << c.what << ": " << drawn.error().to_string();
+      EXPECT_EQ(difference(*direct, *drawn), "") << c.what << " at scale " << scale;
+      EXPECT_NE(std::count(direct->data.begin(), direct->data.end(), uint8_t{255}), ptrdiff_t(direct->data.size()))
+          << c.what << " draws something";
+    }
+  }
 }
 
 }  // namespace

@@ -89,6 +89,38 @@ TEST(ConvertCanvasRow, GrayAndRgbWithAndWithoutAlpha) {
   }
 }
 
+// Rows of every length around the four-pixel steps, converted into a row
+// of their own and in place (the band's own row), against the pixels one
+// by one.
+TEST(ConvertCanvasRow, EveryRowLengthInPlaceOrNot) {
+  for (uint32_t width = 1; width <= 11; ++width) {
+    std::vector<uint8_t> src(size_t{width} * 4);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (bool gray : {false, true}) {
+      for (bool alpha : {false, true}) {
+        const size_t channels = (gray ? 1 : 3) + (alpha ? 1 : 0);
+        std::vector<uint8_t> expected;
+        for (size_t x = 0; x < width; ++x) {
+          const uint8_t* p = &src[4 * x];
+          if (gray) {
+            expected.push_back(static_cast<uint8_t>((77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8));
+          } else {
+            expected.insert(expected.end(), p, p + 3);
+          }
+          if (alpha) expected.push_back(p[3]);
+        }
+        std::vector<uint8_t> apart(width * channels, 0);
+        convert_canvas_row(src, apart, gray, alpha);
+        EXPECT_EQ(apart, expected) << width << " gray " << gray << " alpha " << alpha;
+        std::vector<uint8_t> in_place = src;
+        convert_canvas_row(in_place, std::span<uint8_t>(in_place).first(width * channels), gray, alpha);
+        in_place.resize(width * channels);
+        EXPECT_EQ(in_place, expected) << width << " in place, gray " << gray << " alpha " << alpha;
+      }
+    }
+  }
+}
+
 TEST(RasteriseInBands, AnyBandHeightGivesTheSamePixels) {
   constexpr uint32_t kW = 120, kH = 90;
   for (uint32_t seed : {1u, 2u, 3u}) {

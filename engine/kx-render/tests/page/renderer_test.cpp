@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kx/core/worker_pool.h"
+#include "kx/font/program_cache_loads.h"
 #include "kx/render/render_statics.h"
 #include "page_fixture.h"
 
@@ -241,6 +242,22 @@ TEST(RenderPage, TheCallerCanStopIt) {
 TEST(RenderStatics, ThePoolSizeIsKnownBeforeItStarts) {
   EXPECT_EQ(expected_pool_threads(), worker_thread_count());
   EXPECT_GE(expected_pool_threads(), 1u);
+}
+
+// The installed font standing in for a font a document does not embed is
+// read and parsed once per process, not once per document.
+TEST(RenderPage, ASubstituteFontIsLoadedOnceAcrossDocuments) {
+  const std::string resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+  const DocPtr first = page_document({{"BT /F1 24 Tf 10 40 Td (First) Tj ET", "0 0 200 100", resources}});
+  const DocPtr second = page_document({{"BT /F1 30 Tf 20 30 Td (Second) Tj ET", "0 0 200 100", resources}});
+  const Result<Pixmap> a = Renderer(first).render_page(0, at_scale(1));
+  ASSERT_TRUE(a) << a.error().to_string();
+  ASSERT_FALSE(all_bytes(*a, 255)) << "the substitute draws";
+  const size_t loads = font_program_file_loads();
+  const Result<Pixmap> b = Renderer(second).render_page(0, at_scale(1));
+  ASSERT_TRUE(b) << b.error().to_string();
+  EXPECT_FALSE(all_bytes(*b, 255));
+  EXPECT_EQ(font_program_file_loads(), loads);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ TEST(StencilBits, SampledLikeItsCoverageBytes) {
   const Case cases[] = {
       {"1:1 nearest", Matrix{1, 0, 0, 1, -2, -1}, false},
       {"enlarged 3x nearest", Matrix{1.0f / 3, 0, 0, 1.0f / 3, 0, 0}, false},
+      // Every span of 48 pixels from x = -3 falls inside the stencil's columns.
+      {"enlarged 4x nearest, spans inside", Matrix{0.25f, 0, 0, 0.25f, 1, 0}, false},
+      {"mirrored 4x nearest, spans inside", Matrix{-0.25f, 0, 0, 0.25f, 12, 0}, false},
       {"enlarged 3x smooth (column table)", Matrix{1.0f / 3, 0, 0, 1.0f / 3, -0.25f, 0.5f}, true},
       {"mirrored 2.5x smooth", Matrix{-0.4f, 0, 0, 0.4f, 13, 0}, true},
       {"turned nearest", Matrix{0.5f * std::cos(turn), 0.5f * std::sin(turn), -0.5f * std::sin(turn),

@@ -171,8 +171,9 @@ class FontProgram {
 // once per cache generation; failures are remembered as null too. The key
 // is the path, "#" and the face index. At most 256 entries: an insertion
 // that finds 256 or more empties the cache first. The lock is held only to
-// look up and insert, never while a file is read or parsed; two threads
-// that miss together both load, and the later insertion wins.
+// look up and insert, never while a file is read or parsed; threads that
+// miss together wait for one load and share its program
+// (program_cache_loads.h counts the loads).
 FontProgramPtr load_font_program_cached(const std::string& path, uint32_t face_index);
 inline constexpr size_t kFontProgramCacheCapacity = 256;
 // Entries held now (for tests and diagnostics).

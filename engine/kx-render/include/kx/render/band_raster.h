@@ -64,7 +64,8 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
                         bool over_existing);
 
 // One canvas row (premultiplied RGBA) into an output row: gray (77 R +
-// 150 G + 29 B + 128) >> 8, or RGB, each with alpha or without.
+// 150 G + 29 B + 128) >> 8, or RGB, each with alpha or without. `dst` may
+// begin where `src` begins: the row is then converted in place.
 void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bool gray, bool alpha);
 
 }  // namespace kx
