@@ -70,6 +70,8 @@ qt_add_qml_module(kestrel_qml
     # Recent files, favourites, the session and reading positions
     app/models/recent_files_model.cpp app/models/recent_files_model.h
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
+    # Tile requests and drawing of the page view
+    app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
     # Stand-ins for the open documents until the tabs land (removed then)
   RESOURCES
     resources/logo.png
