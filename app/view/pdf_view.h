@@ -162,6 +162,9 @@ protected:
   void updatePolish() override;
 
 private:
+  friend class PdfViewTilesTest;
+  friend class PdfViewPixelsTest;
+
   // One texture of the window and the frame that last drew it.
   struct TextureSlot {
     QSGTexture* texture = nullptr;
@@ -195,6 +198,12 @@ private:
   double previewScale(int page) const;
   double targetRenderScale() const;
   QSGTexture* textureFor(const TileKey& key);  // render thread
+  // One page of a frame, its tiles at one scale (true when none was
+  // missing), its reading mark, and the textures the frame gives back.
+  void paintPage(QSGNode* root, int page, const QRectF& rect);
+  bool paintTiles(QSGNode* root, int page, const QRectF& rect, double scale, qint64 revision, qint64 shown);
+  void paintReadingMark(QSGNode* root, int page);
+  void dropStaleTextures();
   void addRectNode(QSGNode* root, const QRectF& rect, const QColor& color) const;
   void addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rect) const;
   void addOutline(QSGNode* root, const QRectF& rect, const QColor& color, double lineWidth) const;
