@@ -88,10 +88,7 @@ bool PdfView::paintTiles(QSGNode* root, int page, const QRectF& rect, double sca
   const QSize raster = tiles::rasterSize(m_document->pageSize(page), scale);
   const QRectF visible = rect & QRectF(0, 0, width(), height());
   const double viewPerPixel = pixelsPerPoint() / scale;
-  const QRectF visiblePixels((visible.left() - rect.left()) / viewPerPixel,
-                             (visible.top() - rect.top()) / viewPerPixel, visible.width() / viewPerPixel,
-                             visible.height() / viewPerPixel);
-  const tiles::TileRange range = tiles::tilesUnder(visiblePixels, raster);
+  const tiles::TileRange range = tiles::tilesUnderPart(visible, rect, 1 / viewPerPixel, raster, true);
   const int docId = m_document->docId();
   bool complete = true;
   for (int row = range.rows.first; row <= range.rows.last; ++row)

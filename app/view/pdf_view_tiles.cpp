@@ -104,10 +104,7 @@ void PdfView::updatePolish() {
     if (met.isEmpty())
       continue;
     const QSize raster = tiles::rasterSize(doc->pageSize(page), renderScale);
-    const QRectF metPixels((met.left() - rect.left()) * pixelsPerViewPixel,
-                           (met.top() - rect.top()) * pixelsPerViewPixel, met.width() * pixelsPerViewPixel,
-                           met.height() * pixelsPerViewPixel);
-    const tiles::TileRange range = tiles::tilesUnder(metPixels.adjusted(0, 0, -1, -1), raster);
+    const tiles::TileRange range = tiles::tilesUnderPart(met, rect, pixelsPerViewPixel, raster, false);
     const QRectF shown = rect & viewport;
     const qint64 revision = doc->pageRevision(page);
     for (int row = range.rows.first; row <= range.rows.last; ++row)
@@ -167,10 +164,7 @@ bool PdfView::renderComplete() const {
     if (shown.isEmpty())
       continue;
     const QSize raster = tiles::rasterSize(doc->pageSize(page), renderScale);
-    const QRectF shownPixels((shown.left() - rect.left()) * pixelsPerViewPixel,
-                             (shown.top() - rect.top()) * pixelsPerViewPixel, shown.width() * pixelsPerViewPixel,
-                             shown.height() * pixelsPerViewPixel);
-    const tiles::TileRange range = tiles::tilesUnder(shownPixels.adjusted(0, 0, -1, -1), raster);
+    const tiles::TileRange range = tiles::tilesUnderPart(shown, rect, pixelsPerViewPixel, raster, false);
     const qint64 revision = doc->pageRevision(page);
     for (int row = range.rows.first; row <= range.rows.last; ++row)
       for (int column = range.columns.first; column <= range.columns.last; ++column)

@@ -65,6 +65,16 @@ inline TileRange tilesUnder(const QRectF& pixels, const QSize& raster) {
           indexRange(pixels.top(), pixels.bottom(), raster.height())};
 }
 
+// The tiles under a part of a page whose rectangle is pageRect, both in the
+// view's pixels, where one view pixel is rasterPerView raster pixels. With
+// edges, a tile that only the part's right or bottom edge touches counts too.
+inline TileRange tilesUnderPart(const QRectF& part, const QRectF& pageRect, double rasterPerView, const QSize& raster,
+                                bool edges) {
+  const QRectF pixels((part.left() - pageRect.left()) * rasterPerView, (part.top() - pageRect.top()) * rasterPerView,
+                      part.width() * rasterPerView, part.height() * rasterPerView);
+  return tilesUnder(edges ? pixels : pixels.adjusted(0, 0, -1, -1), raster);
+}
+
 // The key of a page image (column and row -1) or tile at scale.
 inline TileKey key(int docId, int page, qint64 revision, double scale, int column, int row, bool dark) {
   TileKey key;

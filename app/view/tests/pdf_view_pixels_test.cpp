@@ -1,6 +1,6 @@
 // The page view's pixels under Xvfb with the OpenGL scene graph: a corpus
 // page drawn from its tiles against pdftoppm at the same scale, in normal and
-// dark colours; with its tiles gone (failed, cancelled or evicted) the page
+// dark colours; the reading mark over it; with its tiles gone (failed, cancelled or evicted) the page
 // background and the page image still show, and the textures given back go
 // on the render thread's next synchronisation, not in the call.
 
@@ -115,6 +115,33 @@ private slots:
     QVERIFY2(difference.flatMax <= 8, qPrintable(QString::number(difference.flatMax)));
     // Beside the page (past its shadow) lies the window.
     QCOMPARE(frame.pixelColor(40, 400), kGround);
+  }
+
+  // The reading mark underlines its line in the accent colour; clearing it
+  // gives the page back.
+  void readingMarkIsDrawn() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(corpusFile(kPage), {}), PdfDocument::Opened);
+    Scene scene(&doc, false);
+    const QImage plain = scene.settledFrame();
+    QVERIFY(!plain.isNull());
+    // Points (72, 100) to (272, 112) lie at view pixels (188, 153.3) to
+    // (454.7, 169.3); the mark grows by 1 below, its underline is 2 thick.
+    const QPoint underline(300, 171);
+    const auto blueness = [](const QImage& image, QPoint at) {
+      const QColor color = image.pixelColor(at);
+      return color.blue() - color.red();
+    };
+    QVERIFY(blueness(plain, underline) < 40);
+
+    scene.view->setReadingMark(0, {QRectF(72, 100, 200, 12)});
+    const QImage marked = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(blueness(marked, underline) > 120, qPrintable(marked.pixelColor(underline).name()));
+    QCOMPARE(scene.view->contentY(), 0.0);
+
+    scene.view->clearReadingMark();
+    const QImage cleared = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(cleared.pixelColor(underline), plain.pixelColor(underline));
   }
 
   // Tiles that never arrive leave the page's background and its image.
