@@ -10,7 +10,7 @@
 // at the current zoom (one point is zoom x 96 / 72 pixels); view space is the
 // item's pixels, content minus (contentX, contentY).
 
-#include "pdf_document.h"
+#include "document/pdf_document.h"
 #include "tile_key.h"
 
 #include <QBasicTimer>
