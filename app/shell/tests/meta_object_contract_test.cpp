@@ -15,6 +15,7 @@
 #include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
+#include "view/pdf_view.h"
 #include "view/render_queue.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<QObject>)
@@ -113,6 +114,63 @@ private slots:
                                          "method void setFullScreen(bool on)",
                                          "method QString placement()",
                                      };
+
+    // The page view's members built so far, in the contract's order.
+    QTest::newRow("PdfView") << std::shared_ptr<QObject>(new PdfView)
+                             << QStringList{
+                                    "base QQuickItem",
+                                    "class info QML.Element",
+                                    "property PdfDocument* document read/write documentChanged = ",
+                                    "property double zoom read/write zoomChanged = 1",
+                                    "property int zoomMode read/write zoomChanged = 1",
+                                    "property int layoutMode read/write layoutModeChanged = 0",
+                                    "property int currentPage read-only currentPageChanged = 0",
+                                    "property double contentX read/write viewportChanged = 0",
+                                    "property double contentY read/write viewportChanged = 0",
+                                    "property double contentWidth read-only contentSizeChanged = 48",
+                                    "property double contentHeight read-only contentSizeChanged = 0",
+                                    "property int readingPage read-only - = -1",
+                                    "property bool darkPages read/write darkPagesChanged = false",
+                                    "property QColor accentColor read/write toolStyleChanged = #3d5afe",
+                                    "property bool animating read-only animatingChanged = false",
+                                    "property bool canGoBack read-only navHistoryChanged = false",
+                                    "property bool canGoForward read-only navHistoryChanged = false",
+                                    "signal void documentChanged()",
+                                    "signal void zoomChanged()",
+                                    "signal void layoutModeChanged()",
+                                    "signal void currentPageChanged()",
+                                    "signal void viewportChanged()",
+                                    "signal void contentSizeChanged()",
+                                    "signal void toolStyleChanged()",
+                                    "signal void darkPagesChanged()",
+                                    "signal void overlayGeometryChanged()",
+                                    "signal void animatingChanged()",
+                                    "signal void navHistoryChanged()",
+                                    "method QRectF pageRectToView(int page, QRectF rect)",
+                                    "method void goToPage(int page, double pageY, bool smooth)",
+                                    "method void goToPage(int page, double pageY) (defaults)",
+                                    "method void goToPage(int page) (defaults)",
+                                    "method void jumpTo(int page, double pageY, double zoom)",
+                                    "method void jumpTo(int page, double pageY) (defaults)",
+                                    "method void jumpTo(int page) (defaults)",
+                                    "method void recordHistory()",
+                                    "method void goBack()",
+                                    "method void goForward()",
+                                    "method QVariantMap currentLocation()",
+                                    "method void nextPage()",
+                                    "method void previousPage()",
+                                    "method void zoomIn()",
+                                    "method void zoomOut()",
+                                    "method void zoomTo(double z, bool animate)",
+                                    "method void zoomTo(double z) (defaults)",
+                                    "method void scrollBy(double dx, double dy, bool smooth)",
+                                    "method void scrollBy(double dx, double dy) (defaults)",
+                                    "method void showSearchResult()",
+                                    "method void setReadingMark(int page, QVariantList rects)",
+                                    "method void clearReadingMark()",
+                                    "method QPointF pagePointAt(double x, double y)",
+                                    "method int pageAtViewPoint(double x, double y)",
+                                };
 
     // Reached from native code only: one signal.
     QTest::newRow("RenderQueue") << std::shared_ptr<QObject>(new RenderQueue(1024))

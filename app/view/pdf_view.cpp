@@ -1,0 +1,98 @@
+// PdfView's construction, destruction and attachment to a document, dark
+// pages, and its answers to size and window changes.
+
+#include "pdf_view.h"
+
+#include "render_queue.h"
+
+PdfView::PdfView(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, true);
+  setFlag(ItemIsFocusScope, false);
+  setAcceptedMouseButtons(Qt::AllButtons);
+  setAcceptHoverEvents(true);
+  setActiveFocusOnTab(true);
+  setClip(true);
+
+  settleTimer.setSingleShot(true);
+  settleTimer.setInterval(80);
+  connect(&settleTimer, &QTimer::timeout, this, &PdfView::settle);
+  trimTimer.setSingleShot(true);
+  trimTimer.setInterval(1500);
+  connect(&trimTimer, &QTimer::timeout, this, &PdfView::trimIdle);
+  connect(RenderQueue::instance(), &RenderQueue::tileReady, this, &PdfView::tileArrived);
+  m_contentWidth = 48;
+}
+
+PdfView::~PdfView() {
+  RenderQueue::instance()->cancelUnwanted(this, {});
+  releaseResources();
+}
+
+void PdfView::setDocument(PdfDocument* document) {
+  if (document == m_document)
+    return;
+  if (m_document) {
+    disconnect(m_document, nullptr, this, nullptr);
+    RenderQueue::instance()->cancelUnwanted(this, {});
+  }
+  m_document = document;
+  m_currentPage = 0;
+  m_contentX = 0;
+  m_contentY = 0;
+  backStack.clear();
+  forwardStack.clear();
+  emit navHistoryChanged();
+  connectDocument();
+  renderScale = 0;
+  previousRenderScale = 0;
+  if (m_zoomMode != 0)
+    fitZoom();
+  else
+    relayout(false);
+  emit documentChanged();
+  emit currentPageChanged();
+  emit viewportChanged();
+}
+
+void PdfView::connectDocument() {
+  if (!m_document)
+    return;
+  connect(m_document, &PdfDocument::layoutChanged, this, [this] {
+    shownRevision.clear();
+    if (m_zoomMode != 0)
+      fitZoom();
+    else
+      relayout(true);
+  });
+  connect(m_document, &PdfDocument::pagesChanged, this, [this] {
+    polish();
+    update();
+  });
+}
+
+void PdfView::setDarkPages(bool dark) {
+  if (dark == m_darkPages)
+    return;
+  m_darkPages = dark;
+  emit darkPagesChanged();
+  polish();
+  update();
+}
+
+void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if ((qFuzzyCompare(newGeometry.width(), oldGeometry.width()) &&
+       qFuzzyCompare(newGeometry.height(), oldGeometry.height())) ||
+      !m_document)
+    return;
+  if (m_zoomMode != 0)
+    fitZoom();
+  else
+    relayout(true);
+}
+
+void PdfView::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange && !value.window)
+    releaseResources();
+  QQuickItem::itemChange(change, value);
+}

@@ -1,0 +1,251 @@
+#pragma once
+// PdfView: the item that shows one open document. It lays the pages out in
+// one of four layouts, maps between page points and its own pixels, zooms
+// (fit width, fit page or free, animated about a point), scrolls, keeps a
+// back and forward history of reading positions, and draws the pages from
+// images the process-wide render queue renders off the GUI thread.
+//
+// Coordinates: page space is PDF points of one page from the top-left of its
+// box (y downwards); content space is pixels of the whole laid-out document
+// at the current zoom (one point is zoom x 96 / 72 pixels); view space is the
+// item's pixels, content minus (contentX, contentY).
+
+#include "document/pdf_document.h"
+#include "tile_key.h"
+
+#include <QBasicTimer>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
+#include <QSet>
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <array>
+
+class QSGNode;
+class QSGTexture;
+
+class PdfView : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_DISABLE_COPY_MOVE(PdfView)
+  Q_PROPERTY(PdfDocument* document READ document WRITE setDocument NOTIFY documentChanged)
+  Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+  Q_PROPERTY(int zoomMode READ zoomMode WRITE setZoomMode NOTIFY zoomChanged)
+  Q_PROPERTY(int layoutMode READ layoutMode WRITE setLayoutMode NOTIFY layoutModeChanged)
+  Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+  Q_PROPERTY(double contentX READ contentX WRITE setContentX NOTIFY viewportChanged)
+  Q_PROPERTY(double contentY READ contentY WRITE setContentY NOTIFY viewportChanged)
+  Q_PROPERTY(double contentWidth READ contentWidth NOTIFY contentSizeChanged)
+  Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentSizeChanged)
+  // No change signal on purpose: QML reads it when it evaluates.
+  Q_PROPERTY(int readingPage READ readingPage)
+  Q_PROPERTY(bool darkPages READ darkPages WRITE setDarkPages NOTIFY darkPagesChanged)
+  Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY toolStyleChanged)
+  Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navHistoryChanged)
+  Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navHistoryChanged)
+
+public:
+  // A reading position: page, page-space y of the reading line (-1 for the
+  // top of the page), zoom and zoom mode.
+  struct Location {
+    int page = 0;
+    double y = -1;
+    double zoom = 1.0;
+    int zoomMode = 1;
+  };
+  // What the current press started.
+  enum class DragMode { None = 0, Pan = 1 };
+  // First and last page of a visible range; last < first when empty.
+  struct PageRange {
+    int first = 0;
+    int last = -1;
+  };
+
+  // The steps of zoomIn and zoomOut, in increasing order.
+  static constexpr std::array<double, 26> zoomSteps = {0.1, 0.125, 0.25, 0.33, 0.5,  0.67, 0.75, 0.9, 1.0,
+                                                        1.1, 1.25,  1.5,  1.75, 2.0,  2.5,  3.0,  4.0, 5.0,
+                                                        6.0, 8.0,   12.0, 16.0, 24.0, 32.0, 48.0, 64.0};
+  static constexpr double minZoom = 0.08;
+  static constexpr double maxZoom = 64.0;
+
+  explicit PdfView(QQuickItem* parent = nullptr);
+  ~PdfView() override;
+
+  PdfDocument* document() const { return m_document.data(); }
+  void setDocument(PdfDocument* document);
+  double zoom() const { return m_zoom; }
+  void setZoom(double z);
+  int zoomMode() const { return m_zoomMode; }
+  void setZoomMode(int mode);
+  int layoutMode() const { return m_layoutMode; }
+  void setLayoutMode(int mode);
+  int currentPage() const { return m_currentPage; }
+  double contentX() const { return m_contentX; }
+  void setContentX(double x);
+  double contentY() const { return m_contentY; }
+  void setContentY(double y);
+  double contentWidth() const { return m_contentWidth; }
+  double contentHeight() const { return m_contentHeight; }
+  int readingPage() const { return m_readingPage; }
+  bool darkPages() const { return m_darkPages; }
+  void setDarkPages(bool dark);
+  bool animating() const { return animationTimer.isActive(); }
+  bool canGoBack() const { return !backStack.isEmpty(); }
+  bool canGoForward() const { return !forwardStack.isEmpty(); }
+
+  Q_INVOKABLE QRectF pageRectToView(int page, const QRectF& rect) const;
+  Q_INVOKABLE void goToPage(int page, double pageY = -1.0, bool smooth = true);
+  Q_INVOKABLE void jumpTo(int page, double pageY = -1.0, double zoom = 0.0);
+  Q_INVOKABLE void recordHistory();
+  Q_INVOKABLE void goBack();
+  Q_INVOKABLE void goForward();
+  Q_INVOKABLE QVariantMap currentLocation() const;
+  Q_INVOKABLE void nextPage();
+  Q_INVOKABLE void previousPage();
+  Q_INVOKABLE void zoomIn();
+  Q_INVOKABLE void zoomOut();
+  Q_INVOKABLE void zoomTo(double z, bool animate = true);
+  Q_INVOKABLE void scrollBy(double dx, double dy, bool smooth = true);
+  Q_INVOKABLE void showSearchResult();
+  Q_INVOKABLE void setReadingMark(int page, const QVariantList& rects);
+  Q_INVOKABLE void clearReadingMark();
+  Q_INVOKABLE QPointF pagePointAt(double x, double y) const;
+  Q_INVOKABLE int pageAtViewPoint(double x, double y) const;
+
+  // Mappings between a page's points and view pixels; (0, 0) without a
+  // document or for a page outside the layout.
+  QPointF pageToView(int page, const QPointF& point) const;
+  QPointF viewToPage(int page, const QPointF& point) const;
+  // The visible page holding the point; with nearest, the visible page
+  // closest to it (else the current page) instead of -1.
+  int pageAt(const QPointF& point, bool nearest) const;
+  // Pages meeting the viewport grown by margin pixels above and below.
+  PageRange visibleRange(double margin) const;
+  Location readingLocation() const;
+  // True when every tile covering the visible part of the visible pages at
+  // the render scale is cached (polled by the scripted run mode).
+  bool renderComplete() const;
+
+signals:
+  void documentChanged();
+  void zoomChanged();
+  void layoutModeChanged();
+  void currentPageChanged();
+  void viewportChanged();
+  void contentSizeChanged();
+  void toolStyleChanged();
+  void darkPagesChanged();
+  void overlayGeometryChanged();
+  void animatingChanged();
+  void navHistoryChanged();
+
+protected:
+  void timerEvent(QTimerEvent* event) override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+  void releaseResources() override;
+  void updatePolish() override;
+
+private:
+  friend class PdfViewTilesTest;
+  friend class PdfViewPixelsTest;
+
+  // One texture of the window and the frame that last drew it.
+  struct TextureSlot {
+    QSGTexture* texture = nullptr;
+    quint64 lastFrame = 0;
+  };
+
+  // Layout and coordinates.
+  void relayout(bool keepPosition);
+  void fitZoom();
+  void clampContent();
+  void updateCurrentPage();
+  double pixelsPerPoint() const { return m_zoom * 96.0 / 72.0; }
+  QRectF pageViewRect(int page) const;
+  int pageCount() const { return int(pageRects.size()); }
+  void connectDocument();
+
+  // Zoom, scrolling, animation and history.
+  void zoomAround(double z, const QPointF& viewPoint);
+  void startAnimation();
+  void stopAnimation();
+  void animationTick();
+  bool easeTowards(double& target, const double& current, double c, void (PdfView::*set)(double));
+  void goToLocation(const Location& location);
+  void pushHistory(QList<Location>& stack, const Location& location);
+
+  // Tiles and drawing (GUI thread unless noted).
+  void settle();
+  void trimIdle();
+  void tileArrived(int docId, int page);
+  void revealRect(int page, const QRectF& rect);
+  double previewScale(int page) const;
+  double targetRenderScale() const;
+  QSGTexture* textureFor(const TileKey& key);  // render thread
+  // One page of a frame, its tiles at one scale (true when none was
+  // missing), its reading mark, and the textures the frame gives back.
+  void paintPage(QSGNode* root, int page, const QRectF& rect);
+  bool paintTiles(QSGNode* root, int page, const QRectF& rect, double scale, qint64 revision, qint64 shown);
+  void paintReadingMark(QSGNode* root, int page);
+  void dropStaleTextures();
+  void addRectNode(QSGNode* root, const QRectF& rect, const QColor& color) const;
+  void addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rect) const;
+  void addOutline(QSGNode* root, const QRectF& rect, const QColor& color, double lineWidth) const;
+
+  QPointer<PdfDocument> m_document;
+  QList<QRectF> pageRects;
+  double m_contentWidth = 0;
+  double m_contentHeight = 0;
+  double m_contentX = 0;
+  double m_contentY = 0;
+  double m_zoom = 1.0;
+  int m_zoomMode = 1;
+  int m_layoutMode = 0;
+  int m_currentPage = 0;
+  bool m_darkPages = false;
+
+  // The one animation of scrolling and zooming.
+  QBasicTimer animationTimer;
+  QElapsedTimer animationClock;
+  double targetX = 0;
+  double targetY = 0;
+  double targetZoom = 1.0;
+  QPointF zoomAnchor;
+  QTimer settleTimer;
+
+  // Rendering and drawing.
+  double renderScale = 0;
+  double previousRenderScale = 0;
+  QTimer trimTimer;
+  QSet<TileKey> wantedTiles;
+  bool purgeTextures = false;
+  QHash<TileKey, TextureSlot> textures;  // render thread only
+  quint64 frameCounter = 0;
+  QHash<int, qint64> shownRevision;
+  QColor m_accentColor{61, 90, 254, 255};
+  int m_readingPage = -1;
+  QList<QRectF> readingRects;
+
+  QList<Location> backStack;
+  QList<Location> forwardStack;
+
+  // Panning with the middle button.
+  DragMode dragMode = DragMode::None;
+  QPointF lastMovePos;
+};

@@ -1,0 +1,184 @@
+// The page view's frame (render thread, while the GUI thread waits): page
+// shadows and backgrounds, the low-resolution page image under the sharp
+// tiles of the previous and current render scale, the reading mark, and the
+// textures kept between frames.
+#include "pdf_view.h"
+
+#include "render_queue.h"
+#include "texture_cleanup.h"
+#include "texture_housekeeping.h"
+#include "tile_geometry.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGRectangleNode>
+#include <QSGTexture>
+#include <cmath>
+
+namespace {
+
+const QColor kPageColor(Qt::white);
+const QColor kDarkPageColor(28, 28, 32);
+
+QColor withAlpha(QColor color, int alpha) {
+  color.setAlpha(alpha);
+  return color;
+}
+
+// The rectangle with its top-left corner on a device pixel.
+QRectF snapped(const QRectF& rect, double dpr) {
+  return {std::round(rect.x() * dpr) / dpr, std::round(rect.y() * dpr) / dpr, rect.width(), rect.height()};
+}
+
+}  // namespace
+
+QSGNode* PdfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
+  // Every frame is built anew; the textures under it are kept.
+  QSGNode* root = oldNode ? oldNode : new QSGNode;
+  while (QSGNode* child = root->firstChild()) {
+    root->removeChildNode(child);
+    delete child;
+  }
+  ++frameCounter;
+  if (m_document && !pageRects.isEmpty() && window()) {
+    const double dpr = window()->effectiveDevicePixelRatio();
+    const PageRange visible = visibleRange(0);
+    const QRectF viewport(0, 0, width(), height());
+    for (int page = visible.first; page <= visible.last; ++page) {
+      if (m_layoutMode == 1 && page != m_currentPage)
+        continue;
+      const QRectF rect = snapped(pageViewRect(page), dpr);
+      if (rect.intersects(viewport))
+        paintPage(root, page, rect);
+    }
+  }
+  dropStaleTextures();
+  return root;
+}
+
+void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
+  addRectNode(root, rect.adjusted(-3, -2, 3, 5), QColor(0, 0, 0, m_darkPages ? 40 : 12));
+  addRectNode(root, rect.adjusted(-1, -1, 1, 2), QColor(0, 0, 0, m_darkPages ? 60 : 22));
+  addRectNode(root, rect, m_darkPages ? kDarkPageColor : kPageColor);
+
+  // Until a page's new pixels arrive after an edit, its last fully drawn
+  // revision stands in for them.
+  const qint64 revision = m_document->pageRevision(page);
+  const qint64 shown = shownRevision.value(page, revision);
+  const int docId = m_document->docId();
+  const double preview = previewScale(page);
+  QSGTexture* image = textureFor(tiles::key(docId, page, revision, preview, -1, -1, m_darkPages));
+  if (!image && shown != revision)
+    image = textureFor(tiles::key(docId, page, shown, preview, -1, -1, m_darkPages));
+  if (image)
+    addImageNode(root, image, rect);
+
+  // The old scale's tiles stay under the new ones until those arrive.
+  if (previousRenderScale > 0 && std::abs(previousRenderScale - renderScale) > 1e-6)
+    paintTiles(root, page, rect, previousRenderScale, revision, revision);
+  if (renderScale > 0 && paintTiles(root, page, rect, renderScale, revision, shown))
+    shownRevision.insert(page, revision);
+
+  paintReadingMark(root, page);
+}
+
+bool PdfView::paintTiles(QSGNode* root, int page, const QRectF& rect, double scale, qint64 revision,
+                         qint64 shown) {
+  const QSize raster = tiles::rasterSize(m_document->pageSize(page), scale);
+  const QRectF visible = rect & QRectF(0, 0, width(), height());
+  const double viewPerPixel = pixelsPerPoint() / scale;
+  const tiles::TileRange range = tiles::tilesUnderPart(visible, rect, 1 / viewPerPixel, raster, true);
+  const int docId = m_document->docId();
+  bool complete = true;
+  for (int row = range.rows.first; row <= range.rows.last; ++row)
+    for (int column = range.columns.first; column <= range.columns.last; ++column) {
+      QSGTexture* texture = textureFor(tiles::key(docId, page, revision, scale, column, row, m_darkPages));
+      if (!texture && shown != revision)
+        texture = textureFor(tiles::key(docId, page, shown, scale, column, row, m_darkPages));
+      if (!texture) {
+        complete = false;
+        continue;
+      }
+      const QRect pixels = tiles::tileRect(raster, column, row);
+      addImageNode(root, texture,
+                   QRectF(rect.x() + pixels.x() * viewPerPixel, rect.y() + pixels.y() * viewPerPixel,
+                          pixels.width() * viewPerPixel, pixels.height() * viewPerPixel));
+    }
+  return complete;
+}
+
+void PdfView::paintReadingMark(QSGNode* root, int page) {
+  if (page != m_readingPage)
+    return;
+  const double scale = pixelsPerPoint();
+  for (const QRectF& rect : std::as_const(readingRects)) {
+    const QRectF mark =
+        QRectF(pageToView(page, rect.topLeft()), rect.size() * scale).normalized().adjusted(-2, -1, 2, 1);
+    addRectNode(root, mark, withAlpha(m_accentColor, 40));
+    addRectNode(root, QRectF(mark.left(), mark.bottom(), mark.width(), 2), withAlpha(m_accentColor, 210));
+  }
+}
+
+QSGTexture* PdfView::textureFor(const TileKey& key) {
+  const auto found = textures.find(key);
+  if (found != textures.end()) {
+    found->lastFrame = frameCounter;
+    return found->texture;
+  }
+  const QImage image = RenderQueue::instance()->find(key);
+  if (image.isNull() || !window())
+    return nullptr;
+  QSGTexture* texture = window()->createTextureFromImage(image, QQuickWindow::TextureIsOpaque);
+  if (!texture)
+    return nullptr;
+  texture->setFiltering(QSGTexture::Linear);
+  textures.insert(key, TextureSlot{texture, frameCounter});
+  return texture;
+}
+
+void PdfView::dropStaleTextures() {
+  const bool purge = purgeTextures;
+  purgeTextures = false;
+  for (const TileKey& key : housekeeping::staleTextureKeys(textures, frameCounter, purge))
+    delete textures.take(key).texture;
+}
+
+// Qt calls this on the GUI thread (and on the render thread while a window
+// shuts down), where textures may not be deleted: the window deletes them on
+// its render thread before its next synchronisation, or with itself.
+void PdfView::releaseResources() {
+  if (textures.isEmpty())
+    return;
+  QList<QSGTexture*> released;
+  released.reserve(textures.size());
+  for (const TextureSlot& slot : std::as_const(textures))
+    released.append(slot.texture);
+  textures.clear();
+  if (QQuickWindow* shownIn = window())
+    shownIn->scheduleRenderJob(new TextureCleanup(std::move(released)), QQuickWindow::BeforeSynchronizingStage);
+}
+
+void PdfView::addRectNode(QSGNode* root, const QRectF& rect, const QColor& color) const {
+  QSGRectangleNode* node = window()->createRectangleNode();
+  node->setRect(rect);
+  node->setColor(color);
+  root->appendChildNode(node);
+}
+
+void PdfView::addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rect) const {
+  QSGImageNode* node = window()->createImageNode();
+  node->setTexture(texture);
+  node->setRect(rect);
+  node->setFiltering(QSGTexture::Linear);
+  node->setOwnsTexture(false);
+  root->appendChildNode(node);
+}
+
+void PdfView::addOutline(QSGNode* root, const QRectF& rect, const QColor& color, double lineWidth) const {
+  addRectNode(root, QRectF(rect.left() - lineWidth, rect.top() - lineWidth, rect.width() + 2 * lineWidth, lineWidth),
+              color);
+  addRectNode(root, QRectF(rect.left() - lineWidth, rect.bottom(), rect.width() + 2 * lineWidth, lineWidth), color);
+  addRectNode(root, QRectF(rect.left() - lineWidth, rect.top(), lineWidth, rect.height()), color);
+  addRectNode(root, QRectF(rect.right(), rect.top(), lineWidth, rect.height()), color);
+}

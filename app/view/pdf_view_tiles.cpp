@@ -1,0 +1,236 @@
+// The page view's tile requests (GUI thread): the render scale that follows
+// the zoom once it has been still for a moment, the page images and tiles
+// each polish asks the render queue for, giving memory back when idle, tile
+// arrival, the reading mark and revealing a rectangle of a page.
+#include "pdf_view.h"
+
+#include "render_queue.h"
+#include "shell/engine_setup.h"
+#include "shell/startup_trace.h"
+#include "tile_geometry.h"
+
+#include <QQuickWindow>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+// Page images are kept for this many pages around the visible ones, so fast
+// scrolling always shows a readable page.
+constexpr int kPreviewPagesAround = 4;
+// The longer side of a page image in pixels.
+constexpr double kPreviewPixels = 280;
+// What polishing and the idle trim keep besides the wanted images.
+constexpr int kPolishExtraKiB = 64 * 1024;
+constexpr int kIdleExtraKiB = 24 * 1024;
+constexpr quint64 kIdleEngineCacheBytes = 32ull * 1024 * 1024;
+
+// "first page fully rendered" is written once per process, by whichever
+// view gets there first.
+std::atomic<bool> firstPageTraced{false};
+
+// A rectangle from QML: a rect value, or a map with x, y, width and height.
+QRectF rectFrom(const QVariant& value) {
+  if (value.canConvert<QRectF>())
+    return value.toRectF();
+  const QVariantMap map = value.toMap();
+  return {map.value(QStringLiteral("x")).toDouble(), map.value(QStringLiteral("y")).toDouble(),
+          map.value(QStringLiteral("width")).toDouble(), map.value(QStringLiteral("height")).toDouble()};
+}
+
+bool inRange(const PdfView::PageRange& range, int page) { return page >= range.first && page <= range.last; }
+
+}  // namespace
+
+double PdfView::previewScale(int page) const {
+  const QSizeF size = m_document ? m_document->pageSize(page) : QSizeF();
+  return std::min(kPreviewPixels / std::max(std::max(size.width(), size.height()), 1.0), 1.0);
+}
+
+double PdfView::targetRenderScale() const {
+  return pixelsPerPoint() * (window() ? window()->effectiveDevicePixelRatio() : 1.0);
+}
+
+void PdfView::settle() {
+  const double scale = targetRenderScale();
+  if (std::abs(scale - renderScale) > 1e-6) {
+    previousRenderScale = renderScale;
+    renderScale = scale;
+  }
+  polish();
+  update();
+}
+
+void PdfView::updatePolish() {
+  PdfDocument* doc = m_document.data();
+  if (!doc || !window() || pageRects.isEmpty())
+    return;
+  if (renderScale <= 0)
+    renderScale = targetRenderScale();
+  RenderQueue* queue = RenderQueue::instance();
+  QSet<TileKey> wanted;
+  const int docId = doc->docId();
+  const PageRange visible = visibleRange(0);
+
+  // Low-resolution images of the visible pages and a few around them.
+  const int firstPreview = std::max(visible.first - kPreviewPagesAround, 0);
+  const int lastPreview = std::min(pageCount() - 1, visible.last + kPreviewPagesAround);
+  for (int page = firstPreview; page <= lastPreview; ++page) {
+    const double scale = previewScale(page);
+    const QSizeF size = doc->pageSize(page);
+    const TileKey key = tiles::key(docId, page, doc->pageRevision(page), scale, -1, -1, m_darkPages);
+    wanted.insert(key);
+    const QRect pixels(0, 0, std::max(int(size.width() * scale + 0.5), 1),
+                       std::max(int(size.height() * scale + 0.5), 1));
+    queue->request(doc, key, scale, pixels,
+                   inRange(visible, page) ? RenderQueue::VisiblePagePriority : RenderQueue::PrefetchedPagePriority,
+                   this);
+  }
+
+  // Sharp tiles of what meets the viewport grown by the prefetch margins;
+  // none during a long scroll, which the page images carry.
+  PageRange tilePages = visibleRange(0.6 * height());
+  if (animating() && std::abs(targetY - m_contentY) > height())
+    tilePages.last = tilePages.first - 1;
+  const QRectF viewport(m_contentX, m_contentY, width(), height());
+  const QRectF prefetch = viewport.adjusted(-0.25 * width(), -0.6 * height(), 0.25 * width(), 0.6 * height());
+  const double pixelsPerViewPixel = renderScale / pixelsPerPoint();
+  for (int page = tilePages.first; page <= tilePages.last; ++page) {
+    if (m_layoutMode == 1 && page != m_currentPage)
+      continue;
+    const QRectF rect = pageRects.at(page);
+    const QRectF met = rect & prefetch;
+    if (met.isEmpty())
+      continue;
+    const QSize raster = tiles::rasterSize(doc->pageSize(page), renderScale);
+    const tiles::TileRange range = tiles::tilesUnderPart(met, rect, pixelsPerViewPixel, raster, false);
+    const QRectF shown = rect & viewport;
+    const qint64 revision = doc->pageRevision(page);
+    for (int row = range.rows.first; row <= range.rows.last; ++row)
+      for (int column = range.columns.first; column <= range.columns.last; ++column) {
+        const QRect pixels = tiles::tileRect(raster, column, row);
+        const TileKey key = tiles::key(docId, page, revision, renderScale, column, row, m_darkPages);
+        wanted.insert(key);
+        const QRectF tileInContent(rect.left() + pixels.x() / pixelsPerViewPixel,
+                                   rect.top() + pixels.y() / pixelsPerViewPixel,
+                                   pixels.width() / pixelsPerViewPixel, pixels.height() / pixelsPerViewPixel);
+        queue->request(doc, key, renderScale, pixels,
+                       tileInContent.intersects(shown) ? RenderQueue::VisibleTilePriority
+                                                       : RenderQueue::PrefetchedTilePriority,
+                       this);
+      }
+  }
+
+  queue->cancelUnwanted(this, wanted);
+  queue->trimTo(wanted, kPolishExtraKiB);
+  wantedTiles = wanted;
+  trimTimer.start();
+}
+
+void PdfView::trimIdle() {
+  // Rendering still under way would only refill what a trim drops.
+  if (RenderQueue::instance()->trimWhenIdle(wantedTiles, kIdleExtraKiB)) {
+    trimTimer.start();
+    return;
+  }
+  trimEngineCaches(kIdleEngineCacheBytes);
+  purgeTextures = true;
+  update();
+}
+
+void PdfView::tileArrived(int docId, int page) {
+  if (!m_document || docId != m_document->docId())
+    return;
+  if (inRange(visibleRange(height()), page))
+    update();
+  if (startupTraceOn() && !firstPageTraced.load() && renderComplete() && !firstPageTraced.exchange(true))
+    startupTrace("first page fully rendered");
+}
+
+bool PdfView::renderComplete() const {
+  PdfDocument* doc = m_document.data();
+  if (!doc || pageRects.isEmpty() || renderScale <= 0)
+    return false;
+  RenderQueue* queue = RenderQueue::instance();
+  const PageRange visible = visibleRange(0);
+  const QRectF viewport(m_contentX, m_contentY, width(), height());
+  const double pixelsPerViewPixel = renderScale / pixelsPerPoint();
+  for (int page = visible.first; page <= visible.last; ++page) {
+    if (m_layoutMode == 1 && page != m_currentPage)
+      continue;
+    const QRectF rect = pageRects.at(page);
+    const QRectF shown = rect & viewport;
+    if (shown.isEmpty())
+      continue;
+    const QSize raster = tiles::rasterSize(doc->pageSize(page), renderScale);
+    const tiles::TileRange range = tiles::tilesUnderPart(shown, rect, pixelsPerViewPixel, raster, false);
+    const qint64 revision = doc->pageRevision(page);
+    for (int row = range.rows.first; row <= range.rows.last; ++row)
+      for (int column = range.columns.first; column <= range.columns.last; ++column)
+        if (queue->find(tiles::key(doc->docId(), page, revision, renderScale, column, row, m_darkPages)).isNull())
+          return false;
+  }
+  return true;
+}
+
+void PdfView::setReadingMark(int page, const QVariantList& rects) {
+  m_readingPage = page;
+  readingRects.clear();
+  QRectF united;
+  for (const QVariant& value : rects) {
+    const QRectF rect = rectFrom(value);
+    readingRects.append(rect);
+    united |= rect;
+  }
+  update();
+  if (m_document && page >= 0 && !united.isEmpty())
+    revealRect(page, united);
+}
+
+void PdfView::clearReadingMark() {
+  m_readingPage = -1;
+  readingRects.clear();
+  update();
+}
+
+// Documents carry no search model yet: there is no current hit to reveal,
+// only the frame to refresh.
+void PdfView::showSearchResult() {
+  if (!m_document)
+    return;
+  update();
+}
+
+void PdfView::revealRect(int page, const QRectF& rect) {
+  if (!m_document || page < 0 || page >= pageCount())
+    return;
+  // In single-page layout every page lies at the same place, so only the
+  // shown page can already be in view.
+  const bool onShownPage = m_layoutMode != 1 || page == m_currentPage;
+  const QPointF topLeft = pageToView(page, rect.topLeft());
+  const QPointF bottomRight = pageToView(page, rect.bottomRight());
+  if (onShownPage && topLeft.y() > 40 && bottomRight.y() < height() - 60 && topLeft.x() > 0 &&
+      topLeft.x() < width())
+    return;
+  if (!onShownPage) {
+    goToPage(page, rect.top(), false);
+    return;
+  }
+  const double scale = pixelsPerPoint();
+  const QRectF pageRect = pageRects.at(page);
+  const QRectF box = m_document->pageBox(page);
+  targetX = m_contentX;
+  if (pageRect.width() > width())
+    targetX = std::clamp(pageRect.left() + scale * (rect.left() - box.x()) - width() / 3, 0.0,
+                         std::max(m_contentWidth - width(), 0.0));
+  targetY = std::clamp(pageRect.top() + scale * (rect.top() - box.y()) - height() / 3, 0.0,
+                       std::max(m_contentHeight - height(), 0.0));
+  targetZoom = m_zoom;
+  if (std::abs(targetY - m_contentY) > 3 * height()) {
+    setContentX(targetX);
+    setContentY(targetY);
+  } else {
+    startAnimation();
+  }
+}

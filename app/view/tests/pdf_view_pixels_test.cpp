@@ -1,0 +1,188 @@
+// The page view's pixels under Xvfb with the OpenGL scene graph: a corpus
+// page drawn from its tiles against pdftoppm at the same scale, in normal and
+// dark colours; the reading mark over it; with its tiles gone (failed, cancelled or evicted) the page
+// background and the page image still show, and the textures given back go
+// on the render thread's next synchronisation, not in the call.
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGTexture>
+#include <QtTest>
+#include <kxengine.h>
+
+#include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "tests/reference_pixels.h"
+#include "tests/scene_graph.h"
+#include "view/pdf_view.h"
+#include "view/render_queue.h"
+#include "view/tile_geometry.h"
+
+namespace {
+
+const QString kPage = QStringLiteral("openpreserve/pdfCabinetOfHorrors/corruptionOneByteMissing.pdf");
+const QColor kGround(90, 90, 90);
+// A letter page at zoom 1 is 816 x 1056 pixels, centred in the 1000-pixel
+// view 20 pixels below its top; the view shows its first 780 rows.
+const QRect kShownPage(92, 20, 816, 780);
+
+QImage darkened(QImage image) {
+  KxPixmap pixmap{image.width(), image.height(), 4, size_t(image.bytesPerLine()), image.bits(),
+                  size_t(image.sizeInBytes())};
+  return kx_pixmap_invert_luminance_ex(&pixmap, 0x10) == 0 ? image : QImage();
+}
+
+// Mean difference of all channels of two images of one size.
+double meanDifference(const QImage& a, const QImage& b) {
+  qint64 sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return double(sum) / (3.0 * a.width() * a.height());
+}
+
+struct Scene {
+  QQuickWindow window;
+  PdfView* view;
+  PdfDocument* document;
+
+  Scene(PdfDocument* document, bool dark) {
+    window.setColor(kGround);
+    window.resize(1000, 800);
+    this->document = document;
+    view = new PdfView(window.contentItem());
+    view->setSize(QSizeF(1000, 800));
+    view->zoomTo(1.0, false);
+    view->setDarkPages(dark);
+    view->setDocument(document);
+  }
+  // The document outlives the renders still running for it.
+  ~Scene() {
+    delete view;
+    RenderQueue::instance()->forgetDocument(document->docId());
+  }
+
+  // The frame once every visible tile has arrived; null when the window is
+  // not shown or drawn by the wrong scene graph.
+  QImage settledFrame() {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !drawnByExpectedSceneGraph(&window))
+      return {};
+    if (!QTest::qWaitFor([&] { return view->renderComplete(); }, 30000))
+      return {};
+    return window.grabWindow().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+}  // namespace
+
+class PdfViewPixelsTest : public QObject {
+  Q_OBJECT
+
+  static QHash<TileKey, PdfView::TextureSlot>& texturesOf(PdfView* view) { return view->textures; }
+  static void release(PdfView* view) { view->releaseResources(); }
+
+private slots:
+  void initTestCase() { keepGlDriverLoaded(); }
+
+  void pageMatchesPdftoppm_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("normal") << false;
+    QTest::newRow("dark") << true;
+  }
+
+  void pageMatchesPdftoppm() {
+    QFETCH(bool, dark);
+    const QString path = corpusFile(kPage);
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    Scene scene(&doc, dark);
+    const QImage frame = scene.settledFrame();
+    QVERIFY(!frame.isNull());
+    QImage reference =
+        readPpm(runTool(QStringLiteral("pdftoppm"), {"-r", "96", "-f", "1", "-l", "1", "-singlefile", path}));
+    QCOMPARE(reference.size(), QSize(816, 1056));
+    if (dark)
+      reference = darkened(reference);
+    QVERIFY(!reference.isNull());
+
+    const QImage ours = frame.copy(kShownPage);
+    const Difference difference = compareToReference(ours, reference.copy(QRect(QPoint(0, 0), kShownPage.size())));
+    QVERIFY2(difference.shareOver16 <= 0.05, qPrintable(QString::number(difference.shareOver16)));
+    QVERIFY2(difference.flatMax <= 8, qPrintable(QString::number(difference.flatMax)));
+    // Beside the page (past its shadow) lies the window.
+    QCOMPARE(frame.pixelColor(40, 400), kGround);
+  }
+
+  // The reading mark underlines its line in the accent colour; clearing it
+  // gives the page back.
+  void readingMarkIsDrawn() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(corpusFile(kPage), {}), PdfDocument::Opened);
+    Scene scene(&doc, false);
+    const QImage plain = scene.settledFrame();
+    QVERIFY(!plain.isNull());
+    // Points (72, 100) to (272, 112) lie at view pixels (188, 153.3) to
+    // (454.7, 169.3); the mark grows by 1 below, its underline is 2 thick.
+    const QPoint underline(300, 171);
+    const auto blueness = [](const QImage& image, QPoint at) {
+      const QColor color = image.pixelColor(at);
+      return color.blue() - color.red();
+    };
+    QVERIFY(blueness(plain, underline) < 40);
+
+    scene.view->setReadingMark(0, {QRectF(72, 100, 200, 12)});
+    const QImage marked = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(blueness(marked, underline) > 120, qPrintable(marked.pixelColor(underline).name()));
+    QCOMPARE(scene.view->contentY(), 0.0);
+
+    scene.view->clearReadingMark();
+    const QImage cleared = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(cleared.pixelColor(underline), plain.pixelColor(underline));
+  }
+
+  // Tiles that never arrive leave the page's background and its image.
+  void missingTilesShowThePageImage() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(corpusFile(kPage), {}), PdfDocument::Opened);
+    Scene scene(&doc, false);
+    const QImage sharp = scene.settledFrame();
+    QVERIFY(!sharp.isNull());
+
+    const double previewScale = 280.0 / 792;
+    const TileKey preview = tiles::key(doc.docId(), 0, doc.pageRevision(0), previewScale, -1, -1, false);
+    const QImage previewImage = RenderQueue::instance()->find(preview);
+    QCOMPARE(previewImage.size(), QSize(216, 280));
+    QList<QPointer<QSGTexture>> held;
+    for (const PdfView::TextureSlot& slot : std::as_const(texturesOf(scene.view)))
+      held.append(slot.texture);
+    QVERIFY(held.size() > 1);
+
+    RenderQueue::instance()->trimTo({preview}, 0);
+    release(scene.view);
+    // The view stays in its window here, so its next frame must not draw
+    // from the nodes that held the textures.
+    scene.view->update();
+    QVERIFY(texturesOf(scene.view).isEmpty());
+    for (const QPointer<QSGTexture>& texture : std::as_const(held))
+      QVERIFY(texture);
+    const QImage blurred = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    for (const QPointer<QSGTexture>& texture : std::as_const(held))
+      QTRY_VERIFY(!texture);
+
+    const QImage ours = blurred.copy(kShownPage);
+    const QImage stretched = previewImage.convertToFormat(QImage::Format_RGB32)
+                                 .scaled(816, 1056, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .copy(QRect(QPoint(0, 0), kShownPage.size()));
+    const double fromPreview = meanDifference(ours, stretched);
+    const double fromSharp = meanDifference(ours, sharp.copy(kShownPage));
+    QVERIFY2(fromPreview < 3 && fromPreview < fromSharp,
+             qPrintable(QStringLiteral("%1 from the page image, %2 from the sharp page").arg(fromPreview).arg(fromSharp)));
+  }
+};
+
+QTEST_MAIN(PdfViewPixelsTest)
+#include "pdf_view_pixels_test.moc"

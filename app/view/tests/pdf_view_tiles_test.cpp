@@ -1,0 +1,236 @@
+// What the page view asks the render queue for, on the real engine: tiles at
+// a new zoom only once it has settled, an edited page's tiles alone asked
+// for again, a huge page cut into 512-pixel tiles of the viewport, tile
+// arrivals of other documents ignored, the reading mark's scrolling, and one
+// "first page fully rendered" trace line for the whole process however many
+// views complete.
+
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+#include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "view/pdf_view.h"
+#include "view/render_queue.h"
+#include "view/tile_geometry.h"
+
+namespace {
+
+bool isTile(const TileKey& key) { return key.tileX >= 0; }
+
+QList<TileKey> tilesOf(const QSet<TileKey>& keys) {
+  QList<TileKey> found;
+  for (const TileKey& key : keys)
+    if (isTile(key))
+      found.append(key);
+  return found;
+}
+
+// A view of 1000 x 800 in a window that is never shown: polishing is called
+// directly, so what it asks for is seen at once.
+struct Scene {
+  QQuickWindow window;
+  PdfView* view;
+  PdfDocument* document;
+
+  explicit Scene(PdfDocument* document) {
+    window.resize(1000, 800);
+    this->document = document;
+    view = new PdfView(window.contentItem());
+    view->setSize(QSizeF(1000, 800));
+    view->setDocument(document);
+  }
+  // The document outlives the renders still running for it.
+  ~Scene() {
+    delete view;
+    RenderQueue::instance()->forgetDocument(document->docId());
+  }
+};
+
+}  // namespace
+
+class PdfViewTilesTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  // Standard error of the whole run, where the start-up trace writes.
+  QTemporaryFile m_errors;
+  int m_savedErrors = -1;
+
+  QString fixture(const QString& name, const QList<QByteArray>& boxes) {
+    return writeFile(QDir(m_dir.path()), name, pdfWithPages(boxes));
+  }
+
+  static void polish(PdfView* view) { view->updatePolish(); }
+  static const QSet<TileKey>& wanted(PdfView* view) { return view->wantedTiles; }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    qputenv("KESTREL_TRACE", "1");
+    QVERIFY(m_errors.open());
+    fflush(stderr);
+    m_savedErrors = dup(2);
+    QVERIFY(dup2(m_errors.handle(), 2) >= 0);
+  }
+
+  // Every view of this run completed its pages; the trace has one line.
+  void cleanupTestCase() {
+    fflush(stderr);
+    dup2(m_savedErrors, 2);
+    close(m_savedErrors);
+    m_errors.seek(0);
+    const QByteArray errors = m_errors.readAll();
+    QCOMPARE(errors.count("first page fully rendered"), 1);
+  }
+
+  // While the zoom moves, the old tiles are stretched; tiles of the new
+  // scale are asked for only once the settle timer has fired.
+  void newScaleWaitsForTheSettleTimer() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("three.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    polish(scene.view);
+    const int oldKey = TileKey::zoomKeyFor(scene.view->renderScale);
+    QVERIFY(!tilesOf(wanted(scene.view)).isEmpty());
+
+    scene.view->zoomTo(2.0, false);
+    polish(scene.view);
+    QCOMPARE(TileKey::zoomKeyFor(scene.view->renderScale), oldKey);
+    for (const TileKey& key : tilesOf(wanted(scene.view)))
+      QCOMPARE(key.zoomKey, oldKey);
+
+    QTRY_COMPARE(TileKey::zoomKeyFor(scene.view->renderScale), TileKey::zoomKeyFor(2.0 * 96 / 72));
+    QCOMPARE(TileKey::zoomKeyFor(scene.view->previousRenderScale), oldKey);
+    polish(scene.view);
+    const QList<TileKey> tiles = tilesOf(wanted(scene.view));
+    QVERIFY(!tiles.isEmpty());
+    for (const TileKey& key : tiles)
+      QCOMPARE(key.zoomKey, TileKey::zoomKeyFor(2.0 * 96 / 72));
+  }
+
+  // An edit gives the page a new stamp: its images get new keys, and no
+  // other page's keys change, so only its tiles are rendered again.
+  void editedPageAloneIsAskedForAgain() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("edit.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    polish(scene.view);
+    const QSet<TileKey> before = wanted(scene.view);
+    {
+      PdfDocument::EditScope scope(&doc, "stamp");
+      QVERIFY(doc.appendContent(1, "0 0 10 10 re f", false));
+      scope.touch(1);
+    }
+    polish(scene.view);
+    const QSet<TileKey> after = wanted(scene.view);
+
+    const QSet<TileKey> gone = before - after;
+    const QSet<TileKey> added = after - before;
+    QVERIFY(!tilesOf(added).isEmpty());
+    QCOMPARE(added.size(), gone.size());
+    for (const TileKey& key : gone + added)
+      QCOMPARE(key.page, 1);
+    for (const TileKey& key : added)
+      QCOMPARE(key.revision, doc.pageRevision(1));
+  }
+
+  // A page 3 m tall at 400 % is some 15,000 x 45,000 pixels: the view asks
+  // for the 512-pixel tiles around the viewport only, and its page image
+  // stays small.
+  void hugePageCostsViewportTilesOnly() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("tall.pdf", {"0 0 2835 8504"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    scene.view->zoomTo(4.0, false);
+    polish(scene.view);
+    const double scale = 4.0 * 96 / 72;
+    QCOMPARE(TileKey::zoomKeyFor(scene.view->renderScale), TileKey::zoomKeyFor(scale));
+
+    const QSize raster = tiles::rasterSize(doc.pageSize(0), scale);
+    QVERIFY(raster.width() > 15000 && raster.height() > 45000);
+    const QList<TileKey> tiles = tilesOf(wanted(scene.view));
+    // The viewport grown by the prefetch margins is 1500 x 1760 pixels.
+    QVERIFY(!tiles.isEmpty());
+    QVERIFY2(tiles.size() <= 4 * 5, qPrintable(QString::number(tiles.size())));
+    QRect spanned;
+    for (const TileKey& key : wanted(scene.view)) {
+      if (isTile(key)) {
+        QCOMPARE(key.zoomKey, TileKey::zoomKeyFor(scale));
+        spanned |= QRect(key.tileX, key.tileY, 1, 1);
+      } else {
+        QCOMPARE(key.zoomKey, TileKey::zoomKeyFor(280.0 / 8504));
+      }
+    }
+    QVERIFY2(spanned.width() <= 4 && spanned.height() <= 5,
+             qPrintable(QStringLiteral("%1 x %2 tiles").arg(spanned.width()).arg(spanned.height())));
+    // What arrives is one tile's pixels, not the page's.
+    const TileKey first = tiles.first();
+    QTRY_VERIFY_WITH_TIMEOUT(!RenderQueue::instance()->find(first).isNull(), 30000);
+    QCOMPARE(RenderQueue::instance()->find(first).size(),
+             tiles::tileRect(raster, first.tileX, first.tileY).size());
+    QVERIFY(RenderQueue::instance()->find(first).width() <= 512 && RenderQueue::instance()->find(first).height() <= 512);
+  }
+
+  // setReadingMark scrolls the marked lines into view only when there are
+  // some; in single-page layout a mark on another page turns to it.
+  void readingMarkScrolls_data() {
+    QTest::addColumn<int>("layoutMode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QVariantList>("rects");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<int>("currentPage");
+    QTest::newRow("empty list") << 0 << 2 << QVariantList() << false << 0;
+    QTest::newRow("empty rectangles") << 0 << 2 << QVariantList{QRectF(300, 300, 0, 0)} << false << 0;
+    QTest::newRow("already in view") << 0 << 0 << QVariantList{QRectF(72, 100, 200, 12)} << false << 0;
+    QTest::newRow("far down") << 0 << 2 << QVariantList{QRectF(72, 400, 200, 12)} << true << 2;
+    QTest::newRow("as a map") << 0 << 2
+                              << QVariantList{QVariantMap{{"x", 72}, {"y", 400}, {"width", 200}, {"height", 12}}}
+                              << true << 2;
+    QTest::newRow("single page, other page") << 1 << 2 << QVariantList{QRectF(72, 100, 200, 12)} << true << 2;
+  }
+
+  void readingMarkScrolls() {
+    QFETCH(int, layoutMode);
+    QFETCH(int, page);
+    QFETCH(QVariantList, rects);
+    QFETCH(bool, scrolls);
+    QFETCH(int, currentPage);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("read.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    scene.view->setLayoutMode(layoutMode);
+    const double before = scene.view->contentY();
+    scene.view->setReadingMark(page, rects);
+    QCOMPARE(scene.view->readingPage(), page);
+    QCOMPARE(scene.view->currentPage(), currentPage);
+    QCOMPARE(scene.view->contentY() != before, scrolls);
+    scene.view->clearReadingMark();
+    QCOMPARE(scene.view->readingPage(), -1);
+  }
+
+  // Views hear every document's arrivals: another document's do not
+  // redraw, their own do.
+  void otherDocumentsArrivalsIgnored() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("arrive.pdf", {"0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    scene.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete(), 30000);
+    QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
+    scene.window.grabWindow();
+    const quint64 frames = scene.view->frameCounter;
+    emit RenderQueue::instance()->tileReady(doc.docId() + 1000, 0);
+    scene.window.grabWindow();
+    QCOMPARE(scene.view->frameCounter, frames);
+    emit RenderQueue::instance()->tileReady(doc.docId(), 0);
+    scene.window.grabWindow();
+    QCOMPARE(scene.view->frameCounter, frames + 1);
+  }
+};
+
+QTEST_MAIN(PdfViewTilesTest)
+#include "pdf_view_tiles_test.moc"
