@@ -385,6 +385,18 @@ private slots:
     QCOMPARE(view.contentY(), 3236.0 - 900);
   }
 
+  // A scroll whose end the content no longer reaches (the item grew taller
+  // meanwhile) ends where the content ends instead of running on.
+  void scrollEndsWhenContentShrinks() {
+    PdfView view;
+    show(view, doc("letter3"));
+    view.scrollBy(0, 2400);
+    QVERIFY(view.animating());
+    view.setSize(QSizeF(1000, 3000));
+    QVERIFY(settled(view));
+    QCOMPARE(view.contentY(), 3236.0 - 3000);
+  }
+
   // Pages out of range clamp; a far page is reached at once, a near one
   // animated; pageY places that page line 48 pixels below the top.
   void goToPage_data() {
