@@ -19,6 +19,8 @@ qt_add_qml_module(kestrel_qml
   OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/Kestrel"
   PLUGIN_TARGET kestrel_qmlplugin
   CLASS_NAME KestrelPlugin
+  # C++ items derive from QQuickItem, whose type information qmllint needs
+  DEPENDENCIES QtQuick
   QML_FILES
     qml/Main.qml
     qml/Theme.qml

@@ -15,4 +15,13 @@ ApplicationWindow {
     color: Theme.bg
     font.family: Theme.fontFamily
     font.pixelSize: Theme.fontMd
+
+    // The current tab's document, until the window's own page area lands.
+    PdfView {
+        anchors.fill: parent
+        document: App.current
+        darkPages: false
+        Accessible.role: Accessible.Pane
+        Accessible.name: App.current ? App.current.fileName : ""
+    }
 }

@@ -180,9 +180,11 @@ private:
   QRectF pageViewRect(int page) const;
   int pageCount() const { return int(pageRects.size()); }
   void connectDocument();
+  void moveContent(double& offset, double value, bool vertical);
 
   // Zoom, scrolling, animation and history.
   void zoomAround(double z, const QPointF& viewPoint);
+  void animateZoomStep(double z);
   void startAnimation();
   void stopAnimation();
   void animationTick();

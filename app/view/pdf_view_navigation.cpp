@@ -16,24 +16,17 @@ bool samePlace(const PdfView::Location& a, const PdfView::Location& b) {
 
 }  // namespace
 
-void PdfView::setContentX(double x) {
-  const double old = m_contentX;
-  m_contentX = x;
-  clampContent();
-  if (qFuzzyCompare(m_contentX + 1, old + 1))
-    return;
-  emit viewportChanged();
-  emit overlayGeometryChanged();
-  polish();
-  update();
-}
+void PdfView::setContentX(double x) { moveContent(m_contentX, x, false); }
 
-void PdfView::setContentY(double y) {
-  const double old = m_contentY;
-  m_contentY = y;
+void PdfView::setContentY(double y) { moveContent(m_contentY, y, true); }
+
+void PdfView::moveContent(double& offset, double value, bool vertical) {
+  const double old = offset;
+  offset = value;
   clampContent();
-  updateCurrentPage();
-  if (qFuzzyCompare(m_contentY + 1, old + 1))
+  if (vertical)
+    updateCurrentPage();
+  if (qFuzzyCompare(offset + 1, old + 1))
     return;
   emit viewportChanged();
   emit overlayGeometryChanged();

@@ -51,28 +51,24 @@ void PdfView::zoomIn() {
   const double reference = animating() ? targetZoom : m_zoom;
   const auto step = std::find_if(zoomSteps.cbegin(), zoomSteps.cend(),
                                  [&](double s) { return s > reference + 0.001; });
-  if (step == zoomSteps.cend())
-    return;
-  m_zoomMode = 0;
-  zoomAnchor = QPointF(width() / 2, height() / 3);
-  targetX = m_contentX;
-  targetY = m_contentY;
-  targetZoom = clampZoom(*step);
-  startAnimation();
-  emit zoomChanged();
+  if (step != zoomSteps.cend())
+    animateZoomStep(*step);
 }
 
 void PdfView::zoomOut() {
   const double reference = animating() ? targetZoom : m_zoom;
   const auto step = std::find_if(zoomSteps.crbegin(), zoomSteps.crend(),
                                  [&](double s) { return s < reference - 0.001; });
-  if (step == zoomSteps.crend())
-    return;
+  if (step != zoomSteps.crend())
+    animateZoomStep(*step);
+}
+
+void PdfView::animateZoomStep(double z) {
   m_zoomMode = 0;
   zoomAnchor = QPointF(width() / 2, height() / 3);
   targetX = m_contentX;
   targetY = m_contentY;
-  targetZoom = clampZoom(*step);
+  targetZoom = clampZoom(z);
   startAnimation();
   emit zoomChanged();
 }

@@ -36,6 +36,22 @@ QRectF pageRect(const PdfView& view, int page) {
   return view.pageRectToView(page, view.document()->pageBox(page)).translated(view.contentX(), view.contentY());
 }
 
+// A view of 1000 x 800 in an active window of its own, for keys and buttons.
+struct ViewWindow {
+  QQuickWindow window;
+  PdfView view{window.contentItem()};
+
+  ViewWindow() { window.resize(1000, 800); }
+  bool open() {
+    window.show();
+    window.requestActivate();
+    if (!QTest::qWaitForWindowActive(&window))
+      return false;
+    view.forceActiveFocus();
+    return view.hasActiveFocus();
+  }
+};
+
 }  // namespace
 
 class PdfViewTest : public QObject {
@@ -328,9 +344,9 @@ private slots:
     QFETCH(int, notches);
     QFETCH(double, zoom);
     QFETCH(QPointF, scrolled);
-    QQuickWindow window;
-    window.resize(1000, 800);
-    PdfView view(window.contentItem());
+    ViewWindow shown;
+    PdfView& view = shown.view;
+    QQuickWindow& window = shown.window;
     show(view, doc("letter3"), 2.0);
     view.setContentX(300);
     view.setContentY(900);
@@ -367,6 +383,18 @@ private slots:
     view.scrollBy(0, -100, false);
     QVERIFY(!view.animating());
     QCOMPARE(view.contentY(), 3236.0 - 900);
+  }
+
+  // A scroll whose end the content no longer reaches (the item grew taller
+  // meanwhile) ends where the content ends instead of running on.
+  void scrollEndsWhenContentShrinks() {
+    PdfView view;
+    show(view, doc("letter3"));
+    view.scrollBy(0, 2400);
+    QVERIFY(view.animating());
+    view.setSize(QSizeF(1000, 3000));
+    QVERIFY(settled(view));
+    QCOMPARE(view.contentY(), 3236.0 - 3000);
   }
 
   // Pages out of range clamp; a far page is reached at once, a near one
@@ -646,17 +674,13 @@ private slots:
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QPointF, expected);
     QFETCH(bool, accepted);
-    QQuickWindow window;
-    window.resize(1000, 800);
-    PdfView view(window.contentItem());
+    ViewWindow shown;
+    PdfView& view = shown.view;
     show(view, doc("letter8"), zoom, layoutMode);
-    window.show();
-    window.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    view.forceActiveFocus();
+    QVERIFY(shown.open());
     view.setContentY(startY);
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(&window, &press);
+    QCoreApplication::sendEvent(&shown.window, &press);
     QCOMPARE(press.isAccepted(), accepted);
     QVERIFY(settled(view));
     QCOMPARE(QPointF(view.contentX(), view.contentY()), expected);
@@ -665,14 +689,11 @@ private slots:
   // History by Alt+Left/Right, the Back and Forward keys and the mouse's
   // back and forward buttons; Home and End record where they left.
   void historyKeysAndButtons() {
-    QQuickWindow window;
-    window.resize(1000, 800);
-    PdfView view(window.contentItem());
+    ViewWindow shown;
+    PdfView& view = shown.view;
+    QQuickWindow& window = shown.window;
     show(view, doc("letter8"));
-    window.show();
-    window.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    view.forceActiveFocus();
+    QVERIFY(shown.open());
     view.setContentY(1000);
     QTest::keyClick(&window, Qt::Key_End);
     const double end = view.contentY();
@@ -700,12 +721,11 @@ private slots:
 
   void middleButtonPans() {
     QFETCH(QPoint, press);
-    QQuickWindow window;
-    window.resize(1000, 800);
-    PdfView view(window.contentItem());
+    ViewWindow shown;
+    PdfView& view = shown.view;
+    QQuickWindow& window = shown.window;
     show(view, doc("letter8"), 2.0);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(shown.open());
     view.setContentX(300);
     view.setContentY(1000);
     QTest::mousePress(&window, Qt::MiddleButton, {}, press);
