@@ -70,6 +70,8 @@ qt_add_qml_module(kestrel_qml
     # Recent files, favourites, the session and reading positions
     app/models/recent_files_model.cpp app/models/recent_files_model.h
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
+    # First-page thumbnails of the recent files
+    app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # Stand-ins for the open documents until the tabs land (removed then)
   RESOURCES
     resources/logo.png
