@@ -72,6 +72,8 @@ qt_add_qml_module(kestrel_qml
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
     # First-page thumbnails of the recent files
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
+    # The program's root objects in their shutdown order
+    app/shell/program_shell.cpp app/shell/program_shell.h
     # Stand-ins for the open documents until the tabs land (removed then)
   RESOURCES
     resources/logo.png
@@ -84,8 +86,9 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
-# The open documents trace their opening and trim the engine's caches
-# through the shell's engine glue (both static, so the cycle links).
+# The open documents trace their opening, the render queue sizes its cache
+# by the machine's memory, the controller reads the crash log: the shell's
+# services, which need nothing of the module.
 target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
 # The list models.
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")
