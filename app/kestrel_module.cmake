@@ -79,7 +79,10 @@ qt_add_qml_module(kestrel_qml
     app/view/pdf_view_tiles.cpp app/view/pdf_view_paint.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
-    # Stand-ins for the open documents until the tabs land (removed then)
+    # First-page thumbnails of the recent files
+    app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
+    # The program's root objects in their shutdown order
+    app/shell/program_shell.cpp app/shell/program_shell.h
     # Page boxes of long documents read after the open
     app/document/pdf_document_layout_fill.cpp
   RESOURCES
@@ -93,8 +96,9 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
-# The open documents trace their opening and trim the engine's caches
-# through the shell's engine glue (both static, so the cycle links).
+# The open documents trace their opening, the render queue sizes its cache
+# by the machine's memory, the controller reads the crash log: the shell's
+# services, which need nothing of the module.
 target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
 # The list models.
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")

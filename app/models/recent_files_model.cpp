@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "file_identity.h"
+#include "view/lower_thread_priority.h"
 
 namespace {
 
@@ -27,6 +28,13 @@ enum Role {
 };
 
 const QString kArray = QStringLiteral("recent");
+
+// Thumbnails of files not open are drawn one at a time, process-wide; the
+// pool waits for its last render when the process ends.
+QThreadPool* thumbnailPool() {
+  static QThreadPool pool;
+  return &pool;
+}
 
 // The working folders of scripted runs: their files are never listed.
 bool inScratchFolder(const QString& path) {
@@ -90,11 +98,11 @@ QVariant RecentFilesModel::data(const QModelIndex& index, int role) const {
   case FolderRole:
     return QDir::toNativeSeparators(QFileInfo(e.path).absolutePath());
   case ThumbRole: {
-    // Thumbnails are drawn once the page view's render queue exists; until
-    // then a card shows one only when a file was stored for it.
     const QFileInfo thumb(thumbnailPath(e.path));
-    if (!thumb.exists())
+    if (!thumb.exists()) {
+      makeThumbnail(e.path);
       return QString();
+    }
     return QUrl::fromLocalFile(thumb.filePath()).toString() + QLatin1Char('?') +
            QString::number(thumb.lastModified().toSecsSinceEpoch());
   }
@@ -241,6 +249,22 @@ void RecentFilesModel::storeThumbnail(const QString& path, const QImage& image) 
   const int n = indexOf(fileIdentity(path));
   if (n >= 0)
     emit dataChanged(index(n), index(n), {ThumbRole});
+}
+
+void RecentFilesModel::makeThumbnail(const QString& path) const {
+  if (m_thumbnailsTried.contains(path) || !QFileInfo::exists(path))
+    return;
+  m_thumbnailsTried.insert(path);
+  thumbnailPool()->setMaxThreadCount(1);
+  auto* self = const_cast<RecentFilesModel*>(this);
+  m_thumbnailRenders.start(
+      thumbnailPool(),
+      [path](int32_t* cancel) {
+        // Cards are a courtesy: the pages the user reads go first.
+        lowerCurrentThreadPriorityOnce();
+        return renderFileThumbnail(path, cancel);
+      },
+      [self, path](const QImage& image) { self->storeThumbnail(path, image); });
 }
 
 void RecentFilesModel::load() {

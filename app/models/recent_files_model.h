@@ -8,8 +8,11 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
+
+#include "first_page_thumbnail.h"
 
 class RecentFilesModel : public QAbstractListModel {
   Q_OBJECT
@@ -46,7 +49,8 @@ public:
   void rememberPosition(const QString& path, int page, double zoom);
   // A copy of the file's entry, or an empty entry.
   Entry entry(const QString& path) const;
-  // Writes the image as the file's thumbnail; a null image does nothing.
+  // Writes the image as the file's thumbnail (the card's row learns it); a
+  // null image does nothing.
   void storeThumbnail(const QString& path, const QImage& image);
   // The file's thumbnail in the cache folder, which is made when missing.
   static QString thumbnailPath(const QString& path);
@@ -68,11 +72,16 @@ private:
   void save();
   void sortAndTrim();
   int indexOf(const QString& identity) const;
+  // Draws a listed file's missing thumbnail in the background, at most once
+  // per file and run, whatever the outcome: a file that fails to open or
+  // render is not tried again until the program restarts.
+  void makeThumbnail(const QString& path) const;
 
   QList<Entry> m_entries;
 
   // The last time touch stamped, so that each stamp is later.
-
   QDateTime m_lastOpened;
   QThreadPool m_savePool;
+  mutable QSet<QString> m_thumbnailsTried;
+  mutable ThumbnailRenders m_thumbnailRenders{this};
 };

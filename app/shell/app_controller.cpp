@@ -31,7 +31,11 @@ AppController::AppController(QObject* parent)
   });
 }
 
-AppController::~AppController() { destroyDocuments(); }
+AppController::~AppController() {
+  // A thumbnail's lease would otherwise hold the quit until its render ends.
+  m_thumbnailRenders.stopAll();
+  destroyDocuments();
+}
 
 void AppController::setThemeMode(const QString& mode) {
   if (mode == m_themeMode)

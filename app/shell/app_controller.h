@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include "document/pdf_document.h"
+#include "models/first_page_thumbnail.h"
 
 class DesktopColorScheme;
 class DocumentsModel;
@@ -166,6 +167,12 @@ private:
 
   // Open documents and tabs.
   void addDocument(PdfDocument* doc);
+  // Stores the first page as the recent file's thumbnail unless the one
+  // stored is as new as the file.
+  void cacheThumbnail(PdfDocument* doc);
+  // Deletes a closed document once no render job runs for it and no lease
+  // holds it, looking again every 15 ms until then (the GUI thread never
+  // waits).
   void finishClose(PdfDocument* doc);
   bool closeList(const QList<PdfDocument*>& documents, PdfDocument* kept);
   void askToClose(int index);
@@ -187,4 +194,5 @@ private:
   // Favourite pages waiting for their file's first position query, by the
   // file's identity.
   QHash<QString, int> m_pendingJumps;
+  ThumbnailRenders m_thumbnailRenders{this};
 };

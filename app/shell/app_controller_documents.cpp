@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "app_controller.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kReleaseAfterLastCloseMs = 1000;
+constexpr int kClosePollMs = 15;
 constexpr int kMaxBlankPages = 500;
 constexpr float kA4Width = 595.28f;
 constexpr float kA4Height = 841.89f;
@@ -107,7 +109,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
   addDocument(doc);
   startupTrace("  tab + view created");
   m_recent->touch(absolute, doc->pageCount(), doc->fileSize());
-  // joined when the page view lands: cacheThumbnail(doc);
+  cacheThumbnail(doc);
   startupTrace("  recent list updated");
   return true;
 }
@@ -125,6 +127,23 @@ void AppController::addDocument(PdfDocument* doc) {
   emit documentOpened(doc);
 }
 
+void AppController::cacheThumbnail(PdfDocument* doc) {
+  const QString path = doc->filePath();
+  const QFileInfo thumbnail(RecentFilesModel::thumbnailPath(path));
+  if (thumbnail.exists() && thumbnail.lastModified() >= QFileInfo(path).lastModified())
+    return;
+  const int docId = doc->docId();
+  m_thumbnailRenders.start(
+      QThreadPool::globalInstance(),
+      [docId](int32_t* cancel) {
+        // By id only: a document closed meanwhile is not leased, and gives
+        // no picture.
+        const DocumentLease lease(nullptr, docId);
+        return lease.document() ? renderFirstPageThumbnail(*lease.document(), cancel) : QImage();
+      },
+      [this, path](const QImage& image) { m_recent->storeThumbnail(path, image); });
+}
+
 void AppController::closeDocument(int index, bool force) {
   PdfDocument* doc = documentAt(index);
   if (!doc)
@@ -133,6 +152,9 @@ void AppController::closeDocument(int index, bool force) {
     emit confirmClose(index, doc->fileName());
     return;
   }
+  // Queued renders of a closing document are wasted work, and no new
+  // lease may reach it.
+  RenderQueue::instance()->cancelDocument(doc->docId());
   removeDocument(doc->docId());
 
   m_tabs->beginRemove(index);
@@ -154,9 +176,13 @@ void AppController::closeDocument(int index, bool force) {
 }
 
 void AppController::finishClose(PdfDocument* doc) {
-  // Queued renders of a closing document are wasted work; its tiles are
-  // never shown again.
-  RenderQueue::instance()->cancelDocument(doc->docId());
+  // A running render job holds a plain pointer to the document: it must end
+  // before the document goes, and its image may reach the cache until then,
+  // so the tiles are dropped only afterwards. Leases are waited out next.
+  if (RenderQueue::instance()->documentBusy(doc->docId())) {
+    QTimer::singleShot(kClosePollMs, this, [this, doc] { finishClose(doc); });
+    return;
+  }
   RenderQueue::instance()->evictDocument(doc->docId());
   deleteWhenUnleased(doc);
 }

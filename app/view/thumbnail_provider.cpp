@@ -45,13 +45,21 @@ void ThumbResponse::cancel() { cancelled->store(true); }
 ThumbRunnable::ThumbRunnable(const QString& id_, const QSize& requestedSize_,
                              std::shared_ptr<std::atomic<bool>> cancelled)
     : id(id_), requestedSize(requestedSize_), m_cancelled(std::move(cancelled)) {
-  setAutoDelete(true);
+  // Deleted on its own (the GUI) thread, not the pool's: deleting a QObject
+  // elsewhere races with the response dropping its connection to it.
+  setAutoDelete(false);
+  m_handOff.store(true, std::memory_order_release);
 }
 
+ThumbRunnable::~ThumbRunnable() { (void)m_handOff.load(std::memory_order_acquire); }
+
 void ThumbRunnable::run() {
+  (void)m_handOff.load(std::memory_order_acquire);
   lowerCurrentThreadPriorityOnce();
   // A response the view gave up still has to finish, but need not render.
   emit done(m_cancelled->load() ? QImage() : renderThumbnail(id, requestedSize));
+  m_handOff.store(false, std::memory_order_release);
+  deleteLater();
 }
 
 QImage ThumbRunnable::renderThumbnail(const QString& id, const QSize& requestedSize) {

@@ -46,6 +46,7 @@ class ThumbRunnable : public QObject, public QRunnable {
 
 public:
   ThumbRunnable(const QString& id, const QSize& requestedSize, std::shared_ptr<std::atomic<bool>> cancelled);
+  ~ThumbRunnable() override;
   void run() override;
 
   // The image for an id and requested size (empty or negative sides take
@@ -60,4 +61,8 @@ signals:
 
 private:
   const std::shared_ptr<std::atomic<bool>> m_cancelled;
+  // The runnable passes from the GUI thread to the pool and back (to be
+  // deleted) through Qt's locks, which ThreadSanitizer cannot see (Qt is
+  // not built with it): each side stores this last and loads it first.
+  std::atomic<bool> m_handOff{false};
 };

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "document/file_identity.h"
+#include "document/tests/pdf_fixture.h"
 #include "recent_files_model.h"
 
 namespace {
@@ -17,6 +18,13 @@ namespace {
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kThumbRole = Qt::UserRole + 4;
 constexpr int kOpenedRole = Qt::UserRole + 7;
+
+QString thumbAt(const RecentFilesModel& model, const QString& path) {
+  for (int i = 0; i < model.rowCount(); ++i)
+    if (model.index(i).data(kPathRole).toString() == path)
+      return model.index(i).data(kThumbRole).toString();
+  return QStringLiteral("(not listed)");
+}
 
 QStringList rowPaths(const RecentFilesModel& model) {
   QStringList paths;
@@ -133,6 +141,57 @@ private slots:
     QVERIFY(model.index(1).data(kThumbRole).toString().startsWith(
         QUrl::fromLocalFile(RecentFilesModel::thumbnailPath(file("t.pdf"))).toString() + QLatin1Char('?')));
     QCOMPARE(model.index(0).data(kThumbRole).toString(), QString());
+  }
+
+  void nullImageStoresNothing() {
+    RecentFilesModel model;
+    model.touch(file("null.pdf"), 1, 1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.storeThumbnail(file("null.pdf"), QImage());
+    QVERIFY(!QFile::exists(RecentFilesModel::thumbnailPath(file("null.pdf"))));
+    QCOMPARE(changed.count(), 0);
+  }
+
+  // Cards ask for their pictures: each file is drawn once, in the
+  // background, one at a time in the order asked; a file that needs a
+  // password or is broken leaves its card empty and is not tried again this
+  // run, even once it would draw.
+  void thumbnailsDrawnOncePerFile() {
+    const QDir dir(m_dir.path());
+    const QString good = fileIdentity(writeFile(dir, "good.pdf", pdfWithPages({"0 0 612 792"})));
+    const QString later = fileIdentity(writeFile(dir, "later.pdf", pdfWithPages({"0 0 612 792"})));
+    const QString locked = fileIdentity(dir.filePath("locked.pdf"));
+    const QString broken = fileIdentity(dir.filePath("broken.pdf"));
+    QVERIFY(QFile::copy(corpusFile("pdfminer/encryption/aes-128.pdf"), locked));
+    QVERIFY(QFile::copy(corpusFile("openpreserve/pdf-handbuilt-test-corpus/minimal_test.pdf"), broken));
+    RecentFilesModel model;
+    for (const QString& path : {later, good, broken, locked})
+      model.touch(path, 1, 1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    for (const QString& path : {locked, broken, good})
+      QCOMPARE(thumbAt(model, path), QString());
+    // The good file was asked last: once it arrives the other two are done.
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 20000);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().data(kPathRole).toString(), good);
+    const QFileInfo stored(RecentFilesModel::thumbnailPath(good));
+    QCOMPARE(thumbAt(model, good), QUrl::fromLocalFile(stored.filePath()).toString() + QLatin1Char('?') +
+                                       QString::number(stored.lastModified().toSecsSinceEpoch()));
+    QCOMPARE(QImage(stored.filePath()).size(), QSize(360, 466));
+    for (const QString& path : {locked, broken})
+      QVERIFY(!QFile::exists(RecentFilesModel::thumbnailPath(path)));
+
+    for (const QString& path : {locked, broken}) {
+      QVERIFY(QFile::remove(path));
+      QVERIFY(QFile::copy(good, path));
+      QCOMPARE(thumbAt(model, path), QString());
+    }
+    QCOMPARE(thumbAt(model, later), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 20000);
+    QCOMPARE(changed.at(1).at(0).toModelIndex().data(kPathRole).toString(), later);
+    for (const QString& path : {locked, broken}) {
+      QVERIFY(!QFile::exists(RecentFilesModel::thumbnailPath(path)));
+      QCOMPARE(thumbAt(model, path), QString());
+    }
   }
 
   void openedLabels_data() {

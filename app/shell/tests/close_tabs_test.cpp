@@ -1,20 +1,35 @@
 // Closing and moving tabs: which document becomes current, which modified
-// document is asked about first, the close that waits for a lease without
-// blocking, and the engine caches released after the last close.
+// document is asked about first, the close that waits for a lease or a
+// running render without blocking, and the engine caches released after the
+// last close.
 
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "document/tests/pdf_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/engine_setup.h"
 #include "view/document_leases.h"
+#include "view/render_queue.h"
 
 namespace {
 
 const QStringList kNames{"a", "b", "c", "d"};
+
+TileKey pageKey(const PdfDocument& doc, double scale) {
+  TileKey key;
+  key.docId = doc.docId();
+  key.page = 0;
+  key.revision = doc.pageRevision(0);
+  key.zoomKey = TileKey::zoomKeyFor(scale);
+  return key;
+}
 
 QStringList tabNames(const AppController& app) {
   QStringList names;
@@ -189,15 +204,57 @@ private slots:
     app.closeDocument(0);
     QCOMPARE(app.count(), 0);
     QCOMPARE(acquireDocument(id), nullptr);
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
-    timer.start();
-    QTRY_VERIFY(ticks >= 10);
+    letTheEventLoopRun();
     QVERIFY(doc);
     releaseDocument(id);
     QTRY_VERIFY(!doc);
+  }
+
+  // A tab closed while its page renders: closing returns at once (another
+  // thread holds the engine meanwhile), the document outlives the render
+  // job that points at it, then goes with its cached tiles.
+  void closeWhileItsPageRenders() {
+    AppController app;
+    openTabs(app, 1);
+    // The first-page thumbnail's lease would hold the document too.
+    QThreadPool::globalInstance()->waitForDone();
+    QPointer<PdfDocument> doc = app.current();
+    const int id = doc->docId();
+    RenderQueue* queue = RenderQueue::instance();
+    const QObject view;
+    QSignalSpy ready(queue, &RenderQueue::tileReady);
+    const TileKey cached = pageKey(*doc, 0.25);
+    queue->request(doc, cached, 0.25, QRect(0, 0, 50, 50), RenderQueue::VisiblePagePriority, &view);
+    QVERIFY(ready.wait(10000));
+    QVERIFY(!queue->find(cached).isNull());
+
+    QSemaphore held;
+    QSemaphore done;
+    std::atomic<bool> holding{true};
+    PdfDocument* const document = doc;
+    std::thread holder([&] {
+      QMutexLocker engine(&document->engineMutex());
+      held.release();
+      done.tryAcquire(1, 20000);
+      holding = false;
+    });
+    held.acquire();
+    const TileKey rendering = pageKey(*doc, 2.0);
+    queue->request(doc, rendering, 2.0, QRect(0, 0, 400, 400), RenderQueue::VisiblePagePriority, &view);
+    // Let a pool thread take the job; it then waits for the engine.
+    QTest::qWait(200);
+    app.closeDocument(0);
+    QVERIFY(holding.load());
+    QCOMPARE(app.count(), 0);
+    QVERIFY2(queue->documentBusy(id), "the render job had not started");
+    letTheEventLoopRun();
+    QVERIFY(doc);
+    done.release();
+    holder.join();
+    QTRY_VERIFY(!doc);
+    QVERIFY(!queue->documentBusy(id));
+    QVERIFY(queue->find(cached).isNull());
+    QVERIFY(queue->find(rendering).isNull());
   }
 
   void cachesEmptyAfterTheLastClose() {
@@ -217,6 +274,17 @@ private slots:
   }
 
 private:
+  // Ten ticks of a 10 ms timer: the event loop runs (the close waits
+  // without blocking it).
+  void letTheEventLoopRun() {
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start();
+    QTRY_VERIFY(ticks >= 10);
+  }
+
   void openTabs(AppController& app, int count) {
     for (int i = 0; i < count; ++i)
       QVERIFY(app.openPath(QDir(m_dir.path()).filePath(kNames.at(i) + QStringLiteral(".pdf"))));

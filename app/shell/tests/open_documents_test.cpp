@@ -4,10 +4,12 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <thread>
 
 #include "document/tests/pdf_fixture.h"
+#include "models/recent_files_model.h"
 #include "shell/app_controller.h"
 #include "shell/program_shell.h"
 #include "shell/single_instance.h"
@@ -152,6 +154,42 @@ private slots:
     QCOMPARE(shell.controller.current()->fileName(), QStringLiteral("b.pdf"));
   }
 
+  // Opening a file stores its first page as its card's picture, unless the
+  // stored picture is not older than the file.
+  void openingStoresTheThumbnail_data() {
+    QTest::addColumn<int>("age");  // seconds the stored picture is older than the file; none stored below -99
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("none stored") << -100 << true;
+    QTest::newRow("older than the file") << 60 << true;
+    QTest::newRow("as old as the file") << 0 << false;
+    QTest::newRow("newer than the file") << -60 << false;
+  }
+  void openingStoresTheThumbnail() {
+    QFETCH(int, age);
+    QFETCH(bool, rewritten);
+    const QString pdf = writeFile(QDir(m_dir.path()), QStringLiteral("thumb %1.pdf").arg(QTest::currentDataTag()),
+                                  pdfWithPages({"0 0 612 792"}));
+    const QDateTime fileTime = QDateTime::currentDateTime().addSecs(-3600);
+    QVERIFY(setModified(pdf, fileTime));
+    const QString thumbnail = RecentFilesModel::thumbnailPath(pdf);
+    if (age > -100) {
+      QImage marker(1, 1, QImage::Format_RGB32);
+      marker.fill(Qt::red);
+      QVERIFY(marker.save(thumbnail, "PNG"));
+      QVERIFY(setModified(thumbnail, fileTime.addSecs(-age)));
+    }
+    AppController app;
+    QVERIFY(app.openPath(pdf));
+    QThreadPool::globalInstance()->waitForDone();
+    if (rewritten) {
+      QTRY_COMPARE(QImage(thumbnail).size(), QSize(360, 466));
+    } else {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+      QCOMPARE(QImage(thumbnail).size(), QSize(1, 1));
+    }
+  }
+
   void tabRows() {
     AppController app;
     auto* tabs = qobject_cast<QAbstractListModel*>(app.tabs());
@@ -200,6 +238,11 @@ private slots:
   }
 
 private:
+  static bool setModified(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+  }
+
   QTemporaryDir m_dir;
 };
 

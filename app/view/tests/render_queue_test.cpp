@@ -208,7 +208,8 @@ private slots:
     QVERIFY(!queue.find(wanted).isNull());
     QVERIFY(!queue.find(others).isNull());
     QVERIFY(queue.find(unwanted).isNull());
-    QCOMPARE(ready.size(), 2);
+    // tileReady is queued to this thread: idle jobs do not mean delivered.
+    QTRY_COMPARE(ready.size(), 2);
   }
 
   // The process-wide queue lives on the application's thread whoever made

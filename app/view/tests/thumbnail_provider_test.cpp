@@ -1,11 +1,13 @@
 // The "thumb" image provider on the real engine: addresses, sizes, dark
-// pages, addresses it cannot serve, leases, and requests that scrolled out
-// of view before they were rendered.
+// pages, addresses it cannot serve, leases, requests that scrolled out of
+// view before they were rendered, and where its workers are deleted.
 
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 #include "document/pdf_document.h"
@@ -103,6 +105,19 @@ private slots:
       QCOMPARE(delivered(responses[size_t(i)].get()).isNull(), i >= kRequests / 2);
     }
     QVERIFY(!documentLeased(m_doc.docId()));
+  }
+
+  // A worker is a QObject of the GUI thread: it is deleted there, never on
+  // the pool thread that ran it, where deleting it raced with its response
+  // dropping the connection between them.
+  void workerIsDeletedOnItsOwnThread() {
+    QThreadPool pool;
+    auto* worker = new ThumbRunnable(id("/0/1"), QSize(20, 20), std::make_shared<std::atomic<bool>>(true));
+    QThread* deletedOn = nullptr;
+    connect(worker, &QObject::destroyed, this, [&] { deletedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    pool.start(worker);
+    QTRY_VERIFY(deletedOn);
+    QCOMPARE(deletedOn, QThread::currentThread());
   }
 };
 
