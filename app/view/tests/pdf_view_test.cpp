@@ -67,6 +67,8 @@ class PdfViewTest : public QObject {
     auto document = std::make_unique<PdfDocument>();
     QCOMPARE(document->open(path, {}), PdfDocument::Opened);
     QCOMPARE(document->pageCount(), int(mediaBoxes.size()));
+    // A long document reads its page boxes after the first on a pool thread.
+    QTRY_VERIFY(document->layoutComplete());
     m_docs[name] = std::move(document);
   }
 
