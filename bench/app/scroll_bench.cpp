@@ -8,6 +8,11 @@
 // the view's budgets. With "+thumbs", a strip of 1,000 thumbnails (the
 // document twice, through the "thumb" image provider) scrolls beside it.
 //
+// Standard error gets a summary per run and the split of the frame's work:
+// events and polish, waiting for the render thread, the sync, and the render
+// thread's own render and swap. SCROLL_BENCH_FRAMES=1 lists every frame over
+// budget or late.
+//
 // Usage: scroll_bench [--seconds S] [--speed PX] [--runs 1,4,1+thumbs] [--doc F.pdf]
 //   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/scroll_bench > scroll.tsv
 
@@ -234,7 +239,9 @@ int runOne(const QString& path, const Run& run, double seconds, double speed) {
     std::fprintf(stderr, "scroll_bench: the first screen never completed\n");
     return 1;
   }
-  // A moment for the window to settle before the scroll starts.
+  // A moment for the window to settle before the scroll starts: a scroll
+  // begun at once often got a few frames, then none for about 1.5 s (see
+  // README.md).
   const double shownMs = window.nowMs();
   spin([&] { return window.nowMs() > shownMs + 1000; }, 2000);
   const double rssFirst = residentMiB();
