@@ -3,15 +3,20 @@
 // every few milliseconds and reports when the screen settled (the first grab
 // equal to the last one), with Kestrel's own start-up stages beside it, and
 // how long a second start of Kestrel takes to hand off to the first and end.
+// With several files (--file again), every program opens each in turn, and
+// the report gives each program's median and 90th percentile over all starts
+// and a TSV table of the settled times per file.
 //
-// Usage: startup [--runs N] [--file F.pdf] KESTREL [PEER...]
+// Usage: startup [--runs N] [--grab-ms MS] [--file F.pdf]... KESTREL [PEER...]
 //   e.g. build/release/bench/startup build/release/app/Kestrel qpdfview evince
+//   bench/app/cold_start.sh runs it over 20 corpus files beside evince and mupdf.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
@@ -31,9 +36,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kGrabInterval = std::chrono::milliseconds(15);
 constexpr auto kQuietPeriod = std::chrono::milliseconds(2500);
 constexpr auto kRunLimit = std::chrono::seconds(20);
+
+// Time between grabs of the root window (--grab-ms).
+auto grabInterval = std::chrono::milliseconds(15);
 
 double msSince(Clock::time_point start, Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(t - start).count();
@@ -156,7 +163,7 @@ Run runOnce(Display* display, const std::string& displayName, const std::string&
     grabs.emplace_back(before, hash);
     if (hash != blankHash && before - lastChange > kQuietPeriod)
       break;
-    std::this_thread::sleep_until(before + kGrabInterval);
+    std::this_thread::sleep_until(before + grabInterval);
   }
   Run run;
   if (timeSecondStart)
@@ -194,23 +201,34 @@ Run runOnce(Display* display, const std::string& displayName, const std::string&
   return run;
 }
 
+// The nearest-rank percentile; -1 for an empty set.
+double percentile(std::vector<double> values, double share) {
+  if (values.empty())
+    return -1;
+  std::sort(values.begin(), values.end());
+  const size_t rank = size_t(std::ceil(share * double(values.size())));
+  return values[std::min(std::max(rank, size_t(1)), values.size()) - 1];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 10;
-  std::string file;
+  std::vector<std::string> files;
   std::vector<std::string> programs;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--runs" && i + 1 < argc)
       runs = std::atoi(argv[++i]);
     else if (arg == "--file" && i + 1 < argc)
-      file = argv[++i];
+      files.emplace_back(argv[++i]);
+    else if (arg == "--grab-ms" && i + 1 < argc)
+      grabInterval = std::chrono::milliseconds(std::max(std::atoi(argv[++i]), 1));
     else
       programs.emplace_back(arg);
   }
   if (programs.empty()) {
-    std::fprintf(stderr, "usage: startup [--runs N] [--file F.pdf] KESTREL [PEER...]\n");
+    std::fprintf(stderr, "usage: startup [--runs N] [--grab-ms MS] [--file F.pdf]... KESTREL [PEER...]\n");
     return 2;
   }
 
@@ -223,20 +241,41 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t blankHash = grabHash(display);
 
+  if (files.empty())
+    files.emplace_back();
   std::map<std::string, std::vector<Run>> results;
+  std::map<std::pair<std::string, std::string>, std::vector<double>> byFile;  // (file, program)
   for (int round = 0; round < runs; ++round)
-    for (const std::string& program : programs) {  // alternating, so load drifts hit all alike
-      results[program].push_back(runOnce(display, displayName, program, file, blankHash, program == programs.front()));
-      const auto wait = Clock::now();
-      while (grabHash(display) != blankHash && Clock::now() - wait < std::chrono::seconds(5))
-        std::this_thread::sleep_for(kGrabInterval);
-      std::fprintf(stderr, "round %d %s: settled %.0f ms\n", round + 1, program.c_str(),
-                   results[program].back().settledMs);
-    }
+    for (const std::string& file : files)
+      for (const std::string& program : programs) {  // alternating, so load drifts hit all alike
+        results[program].push_back(runOnce(display, displayName, program, file, blankHash, program == programs.front()));
+        byFile[{file, program}].push_back(results[program].back().settledMs);
+        const auto wait = Clock::now();
+        while (grabHash(display) != blankHash && Clock::now() - wait < std::chrono::seconds(5))
+          std::this_thread::sleep_for(grabInterval);
+        std::fprintf(stderr, "round %d %s %s: settled %.0f ms\n", round + 1, program.c_str(), file.c_str(),
+                     results[program].back().settledMs);
+      }
 
-  std::printf("start-up to a settled screen, medians of %d runs%s\n", runs,
-              file.empty() ? " (no file)" : (" (" + file + ")").c_str());
-  std::printf("%-40s %10s %10s %10s\n", "program", "median ms", "min ms", "max ms");
+  if (files.size() > 1) {
+    std::printf("file");
+    for (const std::string& program : programs)
+      std::printf("\t%s", program.c_str());
+    std::printf("\n");
+    for (const std::string& file : files) {
+      std::printf("%s", file.c_str());
+      for (const std::string& program : programs)
+        std::printf("\t%.0f", median(byFile[{file, program}]));
+      std::printf("\n");
+    }
+    std::printf("\n");
+  }
+  const int starts = runs * int(files.size());
+  std::printf("start-up to a settled screen, %d starts each (grabs every %lld ms)%s\n", starts,
+              static_cast<long long>(grabInterval.count()),
+              files.size() > 1 ? (" over " + std::to_string(files.size()) + " files").c_str()
+              : files.front().empty() ? " (no file)" : (" (" + files.front() + ")").c_str());
+  std::printf("%-40s %10s %10s %10s %10s\n", "program", "median ms", "p90 ms", "min ms", "max ms");
   double first = -1;
   for (const std::string& program : programs) {
     std::vector<double> settled;
@@ -246,10 +285,10 @@ int main(int argc, char** argv) {
     const double med = median(settled);
     if (first < 0)
       first = med;
-    std::printf("%-40s %10.0f %10.0f %10.0f   first/this %.2f  (%zu of %d settled)\n", program.c_str(), med,
-                settled.empty() ? -1 : *std::min_element(settled.begin(), settled.end()),
+    std::printf("%-40s %10.0f %10.0f %10.0f %10.0f   first/this %.2f  (%zu of %d settled)\n", program.c_str(), med,
+                percentile(settled, 0.9), settled.empty() ? -1 : *std::min_element(settled.begin(), settled.end()),
                 settled.empty() ? -1 : *std::max_element(settled.begin(), settled.end()),
-                med > 0 ? first / med : 0.0, settled.size(), runs);  // the first program over this one
+                med > 0 ? first / med : 0.0, settled.size(), starts);  // the first program over this one
   }
   std::printf("\n%s stages (medians, ms since main; the first is before main)\n", programs.front().c_str());
   std::vector<std::pair<double, std::string>> stages;

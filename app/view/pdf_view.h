@@ -164,6 +164,7 @@ protected:
 private:
   friend class PdfViewTilesTest;
   friend class PdfViewPixelsTest;
+  friend class PdfViewBench;  // the scroll benchmark reads the wanted tiles
 
   // One texture of the window and the frame that last drew it.
   struct TextureSlot {
