@@ -143,6 +143,25 @@ Item {
             compare(win.visible, false)
         }
 
+        // Unsaved edits refuse the close: the window stays, App asks, and
+        // the panel state is stored all the same.
+        function test_refusedCloseKeepsTheWindow() {
+            const win = makeWindow()
+            win.visible = true
+            verify(App.openPath(root.fileA))
+            verify(App.current.setMetadata({title: "A"}))
+            win.leftPanelOpen = false
+            const asked = []
+            const ask = (index, name) => asked.push(index)
+            App.confirmClose.connect(ask)
+            win.close()
+            App.confirmClose.disconnect(ask)
+            compare(asked, [0])
+            verify(win.visible)
+            compare(App.count, 1)
+            compare(App.setting("leftPanelOpen", true), false)
+        }
+
         function test_leftPanelReadOnce() {
             App.setSetting("leftPanelOpen", false)
             const win = makeWindow()
