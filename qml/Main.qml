@@ -260,7 +260,7 @@ ApplicationWindow {
         const report = App.takeCrashReport()
         if (report !== "")
             later(() => win.toast(qsTr("지난번에 프로그램이 비정상 종료됐습니다. 원인 기록을 저장해 두었습니다."),
-                                         qsTr("기록 열기"), () => Qt.openUrlExternally(report)))
+                                  qsTr("기록 열기"), () => Qt.openUrlExternally(report)))
     }
 
     // The current page's view changed its tool by itself.
