@@ -24,6 +24,16 @@ qt_add_qml_module(kestrel_qml
   QML_FILES
     qml/Main.qml
     qml/Theme.qml
+    # What the main window places; these files carry only what it uses so far
+    qml/CommandPalette.qml
+    qml/ContextToolbar.qml
+    qml/DocumentPage.qml
+    qml/ModeBar.qml
+    qml/PropertiesPanel.qml
+    qml/SidePanel.qml
+    qml/StatusBar.qml
+    qml/TitleBar.qml
+    qml/Toast.qml
     qml/components/SoftShadow.qml
     # Dialog frame, buttons, tool tip, divider, section label, menu
     qml/components/AppDialog.qml

@@ -1,27 +1,605 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Kestrel
 
-// The main window; it does not show itself: main shows it. Its bars, panels
-// and pages are added to it as they are written.
+// The main window and the interface's shared state: the current document and
+// its view, the task mode, the active tool, the panels, the tool styles and
+// the measuring scale, and the dialogs loaded after the first frame. It does
+// not show itself: main shows it once the window chrome is attached.
 ApplicationWindow {
     id: win
+
+    // ---- The interface's shared state
+    readonly property PdfDocument doc: App.current
+    readonly property DocumentPage docPage: docRepeater.count > 0 && App.currentIndex >= 0
+                                            ? docRepeater.itemAt(App.currentIndex) as DocumentPage : null
+    readonly property PdfView view: docPage ? docPage.view : null
+    property string mode: "view"
+    property string tool: "select"
+    property bool leftPanelOpen: App.setting("leftPanelOpen", true)
+    property string leftPanel: "thumbs"
+    property bool darkPages: false
+    property bool presentation: false
+    // Pages (from 0) chosen in the thumbnails or the page grid.
+    property var pageSelection: []
+    // The thumbnail panel was closed only because "pages" mode began.
+    property bool panelHiddenForPages: false
+    property bool lazyReady: false
+    property bool aiOpen: false
+    property bool aiBuilt: false
+    readonly property var aiPanel: aiPanelLoader.item
+
+    // ---- Styles of new annotations and text; every start begins with these
+    property color highlightColor: "#FFD60A"
+    property color underlineColor: "#3D5AFE"
+    property color strikeColor: "#DC2626"
+    property color inkColor: "#3D5AFE"
+    property real inkWidth: 2.5
+    property real inkOpacity: 1.0
+    property color shapeColor: "#DC2626"
+    property color shapeFill: "transparent"
+    property real shapeWidth: 2
+    property real shapeOpacity: 1.0
+    property color textColor: "#16181D"
+    property real textSize: 14
+    property string textFont: "auto"
+    property string freeTextFont: "auto"
+    property color noteColor: "#FFB020"
+    // The tools the properties panel styles.
+    readonly property var styledTools: ["highlight", "underline", "strikeout", "squiggly", "ink", "square", "circle",
+                                        "line", "arrow", "cloud", "area", "perimeter", "freetext", "addtext", "note"]
+
+    // ---- The measuring scale, read once from the settings. A stored scale
+    // that is not a finite number above 0 means actual size.
+    property real measureScale: {
+        const stored = Number(App.setting("measureScale", "1"))
+        return isFinite(stored) && stored > 0 ? stored : 1.0
+    }
+    property string measureUnit: App.setting("measureUnit", "") || ""
+    property string measureRatio: App.setting("measureRatio", "") || ""
+
+    // ---- The deferred dialogs, null until built
+    readonly property var saveOptionsDialog: saveOptionsDialogLoader.item
+    readonly property var watermarkDialog: watermarkDialogLoader.item
+    readonly property var pageNumberDialog: pageNumberDialogLoader.item
+    readonly property var pageLabelsDialog: pageLabelsDialogLoader.item
+    readonly property var voiceDialog: voiceDialogLoader.item
+    readonly property var signatureDialog: signatureDialogLoader.item
+    readonly property var settingsDialog: settingsDialogLoader.item
+    readonly property var aboutDialog: aboutDialogLoader.item
+    readonly property var metadataDialog: metadataDialogLoader.item
+    readonly property var digitalSignDialog: digitalSignDialogLoader.item
+    readonly property var headerFooterDialog: headerFooterDialogLoader.item
+    readonly property var shortcutsDialog: shortcutsDialogLoader.item
+    readonly property var replaceDialog: replaceDialogLoader.item
+    readonly property var privacyDialog: privacyDialogLoader.item
+    readonly property var ocrResultDialog: ocrResultDialogLoader.item
+    readonly property var aiSettings: aiSettingsLoader.item
+    readonly property var imageTextDialog: imageTextDialogLoader.item
+    readonly property var sealAllDialog: sealAllDialogLoader.item
+    readonly property var cleanup: cleanupLoader.item
+
+    signal refocusTextInput()
+
+    // ---- Modes and tools
+
+    function setMode(m) {
+        mode = m
+        if (m === "view" || m === "pages" || m === "forms")
+            tool = "select"
+    }
+
+    // A second press on the active tool turns it off.
+    function useTool(t) {
+        tool = t === tool && t !== "select" ? "select" : t
+        if (view)
+            view.forceActiveFocus()
+    }
+
+    function toast(msg, actionText, action) {
+        toastItem.show(msg, actionText ? actionText : "", action ? action : null)
+    }
+
+    // Undoes the edit just made in the current document, later, from a
+    // toast: only while that document is open and no step was added or
+    // undone since, so a newer edit is never undone in its place.
+    function undoAction() {
+        const target = doc
+        if (!target)
+            return function() {}
+        const position = target.undoPosition()
+        return function() {
+            if (App.indexOfDocument(target) < 0)
+                return
+            if (target.undoPosition() !== position) {
+                win.toast(qsTr("그 뒤에 다른 편집이 있어 되돌리지 않았습니다"))
+                return
+            }
+            target.undo()
+        }
+    }
+
+    // The dialog of a deferred loader, built on the spot when it is not
+    // ready yet; null when it cannot be built.
+    function need(loader: Loader) {
+        if (loader.status !== Loader.Ready) {
+            loader.asynchronous = false
+            loader.active = true
+        }
+        return loader.item
+    }
+
+    // Runs fn once the current event and the bindings it set off are done.
+    // (The linter of Qt 6.4 takes Qt.callLater for a property.)
+    function later(fn) {
+        Qt.callLater(fn) // qmllint disable type
+    }
+
+    function aiAsk(task, label) {
+        aiOpen = true
+        later(() => {
+            if (aiPanel)
+                aiPanel.run(task, "", label)
+        })
+    }
+
+    function aiSelection(kind, language) {
+        // The view's selection members come with its text selection; until
+        // then the linter cannot know them.
+        // qmllint disable type
+        if (!view || !view.hasSelection)
+            return
+        const text = view.selectedText
+        // qmllint enable type
+        aiOpen = true
+        later(() => {
+            if (aiPanel)
+                aiPanel.runSelection(kind, text, language ? language : "")
+        })
+    }
+
+    // ---- Tool styles
+
+    function colorFor(t) {
+        switch (t) {
+        case "highlight": return highlightColor
+        case "underline": case "squiggly": return underlineColor
+        case "strikeout": return strikeColor
+        case "ink": return inkColor
+        case "square": case "circle": case "line": case "arrow": case "cloud": case "area": case "perimeter":
+            return shapeColor
+        case "freetext": case "addtext": return textColor
+        case "note": return noteColor
+        default: return Theme.accent
+        }
+    }
+
+    function setColorFor(t, c) {
+        switch (t) {
+        case "highlight": highlightColor = c; break
+        case "underline": case "squiggly": underlineColor = c; break
+        case "strikeout": strikeColor = c; break
+        case "ink": inkColor = c; break
+        case "square": case "circle": case "line": case "arrow": case "cloud": case "area": case "perimeter":
+            shapeColor = c; break
+        case "freetext": case "addtext": textColor = c; break
+        case "note": noteColor = c; break
+        }
+    }
+
+    function widthFor(t) {
+        return t === "ink" ? inkWidth : shapeWidth
+    }
+
+    function opacityFor(t) {
+        switch (t) {
+        case "ink": return inkOpacity
+        case "square": case "circle": case "line": case "arrow": case "cloud": return shapeOpacity
+        default: return 1.0
+        }
+    }
+
+    function toolHasStyle(t) {
+        return styledTools.indexOf(t) >= 0
+    }
+
+    function setMeasureScale(scale, unit, ratio) {
+        measureScale = scale
+        measureUnit = unit
+        measureRatio = ratio
+        App.setSetting("measureScale", scale)
+        App.setSetting("measureUnit", unit)
+        App.setSetting("measureRatio", ratio)
+    }
 
     width: 1380
     height: 900
     minimumWidth: 780
     minimumHeight: 520
-    title: "Kestrel"
+    title: doc ? doc.fileName + " — Kestrel" : "Kestrel"
     color: Theme.bg
     font.family: Theme.fontFamily
     font.pixelSize: Theme.fontMd
 
-    // The current tab's document, until the window's own page area lands.
-    PdfView {
+    // The window pushes its tool to the current view, and gives a view that
+    // becomes current the window's tool whatever it had.
+    onToolChanged: if (view && view.tool !== tool) view.tool = tool
+    onViewChanged: if (view) view.tool = tool
+    onDocChanged: pageSelection = []
+
+    // The page grid shows every page, so the thumbnails close for "pages"
+    // mode and come back after it.
+    onModeChanged: {
+        if (mode === "pages" && leftPanelOpen && leftPanel === "thumbs") {
+            panelHiddenForPages = true
+            leftPanelOpen = false
+        } else if (mode !== "pages" && panelHiddenForPages) {
+            panelHiddenForPages = false
+            leftPanelOpen = true
+        }
+    }
+
+    onAiOpenChanged: if (aiOpen) aiBuilt = true
+    onFrameSwapped: if (!lazyReady) lazyReady = true
+    onActiveChanged: if (active) App.refreshDefaultApp()
+    // The shell attaches the chrome before it shows the window.
+    onVisibleChanged: if (visible) Chrome.setDarkFrame(Theme.dark)
+
+    onClosing: (close) => {
+        close.accepted = App.closeAll()
+        App.setSetting("leftPanelOpen", leftPanelOpen || panelHiddenForPages)
+        if (!Chrome.fullScreen) {
+            const placement = Chrome.placement()
+            if (placement !== "")
+                App.setSetting("windowPlacement", placement)
+        }
+    }
+
+    Component.onCompleted: {
+        const report = App.takeCrashReport()
+        if (report !== "")
+            later(() => win.toast(qsTr("지난번에 프로그램이 비정상 종료됐습니다. 원인 기록을 저장해 두었습니다."),
+                                  qsTr("기록 열기"), () => Qt.openUrlExternally(report)))
+    }
+
+    // The current page's view changed its tool by itself.
+    Connections {
+        target: win.docPage
+
+        function onToolChosen(chosen) {
+            win.tool = chosen
+        }
+    }
+
+    Connections {
+        target: App
+
+        function onThemeChanged() {
+            Chrome.setDarkFrame(Theme.dark)
+        }
+
+        function onJumpRequested(page) {
+            win.later(() => {
+                if (win.view)
+                    win.view.goToPage(page, -1, false)
+            })
+        }
+    }
+
+    ColumnLayout {
         anchors.fill: parent
-        document: App.current
-        darkPages: false
-        Accessible.role: Accessible.Pane
-        Accessible.name: App.current ? App.current.fileName : ""
+        spacing: 0
+
+        TitleBar {
+            id: titleBar
+
+            Layout.fillWidth: true
+            visible: !win.presentation
+            onPaletteRequested: cmdPalette.openPalette("")
+        }
+
+        ModeBar {
+            Layout.fillWidth: true
+            visible: win.doc !== null && !win.presentation
+        }
+
+        ContextToolbar {
+            Layout.fillWidth: true
+            visible: win.doc !== null && !win.presentation
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            SidePanel {
+                id: sidePanel
+
+                Layout.fillHeight: true
+                visible: win.doc !== null && !win.presentation
+                panelOpen: win.leftPanelOpen
+            }
+
+            Item {
+                id: documentArea
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                // Started with files, the start page waits for the first
+                // frame, so it is never built when the files open.
+                Loader {
+                    id: startPageLoader
+
+                    anchors.fill: parent
+                    active: App.count === 0 && (win.lazyReady || !App.launchingFiles)
+                }
+
+                StackLayout {
+                    id: docStack
+
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    visible: App.count > 0
+                    currentIndex: App.currentIndex
+
+                    Repeater {
+                        id: docRepeater
+
+                        model: App.tabs
+
+                        delegate: DocumentPage {
+                            required property PdfDocument document
+
+                            pdf: document
+                            active: document === App.current
+                        }
+                    }
+                }
+            }
+
+            PropertiesPanel {
+                id: propertiesPanel
+
+                objectName: "propertiesPanel"
+                Layout.fillHeight: true
+                Layout.preferredWidth: Theme.propertiesWidth
+                visible: win.doc !== null && !win.presentation && shouldShow && !win.aiOpen
+                tool: win.tool
+                toolStyled: win.toolHasStyle(win.tool)
+            }
+
+            Loader {
+                id: aiPanelLoader
+
+                Layout.fillHeight: true
+                active: win.aiOpen || win.aiBuilt
+                visible: win.aiOpen && !win.presentation
+                onLoaded: item.objectName = "aiPanel"
+            }
+        }
+
+        StatusBar {
+            Layout.fillWidth: true
+            visible: win.doc !== null && !win.presentation
+        }
+    }
+
+    CommandPalette {
+        id: cmdPalette
+
+        objectName: "palette"
+    }
+
+    Toast {
+        id: toastItem
+
+        objectName: "toast"
+    }
+
+    // ---- Deferred dialogs: built in the background after the first frame,
+    // or at once through need()
+    Loader {
+        id: saveOptionsDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "saveOptionsDialog"
+    }
+
+    Loader {
+        id: watermarkDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "watermarkDialog"
+    }
+
+    Loader {
+        id: pageNumberDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "pageNumberDialog"
+    }
+
+    // The dialog names itself.
+    Loader {
+        id: pageLabelsDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+    }
+
+    Loader {
+        id: measureScaleDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "measureScaleDialog"
+    }
+
+    Loader {
+        id: fieldPropertiesDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "fieldPropertiesDialog"
+    }
+
+    Loader {
+        id: tabOrderDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "tabOrderDialog"
+    }
+
+    Loader {
+        id: formDetectDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "formDetectDialog"
+    }
+
+    // The voice dialog is declared here and names itself.
+    Loader {
+        id: voiceDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+    }
+
+    Loader {
+        id: signatureDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "signatureDialog"
+    }
+
+    Loader {
+        id: settingsDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "settingsDialog"
+    }
+
+    Loader {
+        id: aboutDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "aboutDialog"
+    }
+
+    Loader {
+        id: metadataDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "metadataDialog"
+    }
+
+    Loader {
+        id: digitalSignDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "digitalSignDialog"
+    }
+
+    Loader {
+        id: headerFooterDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "headerFooterDialog"
+    }
+
+    Loader {
+        id: shortcutsDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "shortcutsDialog"
+    }
+
+    Loader {
+        id: replaceDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "replaceDialog"
+    }
+
+    Loader {
+        id: privacyDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "privacyDialog"
+    }
+
+    Loader {
+        id: ocrResultDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "ocrResultDialog"
+    }
+
+    Loader {
+        id: aiSettingsLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "aiSettings"
+    }
+
+    Loader {
+        id: imageTextDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "imageTextDialog"
+    }
+
+    Loader {
+        id: recoveryDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "recoveryDialog"
+    }
+
+    Loader {
+        id: repairDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "repairDialog"
+    }
+
+    Loader {
+        id: sealAllDialogLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "sealAllDialog"
+    }
+
+    Loader {
+        id: cleanupLoader
+
+        asynchronous: true
+        active: win.lazyReady
+        onLoaded: item.objectName = "cleanupDialogs"
     }
 }

@@ -75,6 +75,9 @@ public:
   // History.
   Q_INVOKABLE void undo();
   Q_INVOKABLE void redo();
+  // The number of steps before the history position (what undo can still
+  // revert); 0 without an engine document or for a non-PDF.
+  Q_INVOKABLE int undoPosition() const;
   Q_INVOKABLE QString lastError() const;
   // Font keys chosen by the user and the replace-text count, kept for the
   // text-writing members; plain values, no lock.

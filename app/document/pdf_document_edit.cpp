@@ -1,6 +1,8 @@
 // Edit scopes, change publication, undo and redo, and content appended to a
 // page.
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
@@ -122,6 +124,13 @@ void PdfDocument::redo() {
   QMutexLocker lock(&m_engineMutex);
   if (m_handle && kx_doc_can_redo(m_handle.get()) > 0 && kx_doc_redo(m_handle.get()) == KX_OK)
     markChanged({}, true);
+}
+
+int PdfDocument::undoPosition() const {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || !m_isPdf)
+    return 0;
+  return std::max(0, kx_doc_history_position(m_handle.get()));
 }
 
 bool PdfDocument::appendContent(int page, const QByteArray& content, bool wrapOnce) {

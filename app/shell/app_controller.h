@@ -89,6 +89,10 @@ public:
   // stored session when it is restored).
   void setLaunchFiles(const QStringList& files);
 
+  // Makes bindings on the default-program state read it again (the user may
+  // have changed it in the system's settings); nothing else.
+  Q_INVOKABLE void refreshDefaultApp() { emit defaultAppChanged(); }
+
   // ---- Favourites, the session and reading positions
   // (app_controller_favorites.cpp) ----
   QObject* recent() const;
@@ -141,6 +145,8 @@ signals:
   void themeChanged();
   void languageChanged();
   void settingsChanged();
+  // The system's choice of default PDF program may have changed.
+  void defaultAppChanged();
 
 signals:
   void favoritesChanged();

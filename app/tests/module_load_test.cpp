@@ -8,6 +8,7 @@
 
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "shell/window_chrome.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -15,7 +16,10 @@ class ModuleLoadTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { ProgramObject<AppController>::set(&m_app); }
+  void initTestCase() {
+    ProgramObject<AppController>::set(&m_app);
+    ProgramObject<WindowChrome>::set(&m_chrome);
+  }
 
   void mainWindowLoads_data() {
     QTest::addColumn<QUrl>("url");
@@ -50,6 +54,7 @@ private slots:
 
 private:
   AppController m_app;
+  WindowChrome m_chrome;
 };
 
 QTEST_MAIN(ModuleLoadTest)

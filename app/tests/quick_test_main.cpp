@@ -1,6 +1,7 @@
 // The Qt Quick Test runner: the QML tests under qml/tests run against the real
-// module and a real AppController, as the program makes it.
+// module, a real AppController and WindowChrome, as the program makes them.
 
+#include <QDir>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -8,9 +9,29 @@
 #include <QtQuickTest>
 
 #include "shell/app_controller.h"
+#include "shell/crash_log.h"
 #include "shell/program_object.h"
+#include "shell/window_chrome.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+// What the tests need of the machine beyond the module.
+class Harness : public QObject {
+  Q_OBJECT
+
+public:
+  // The absolute path of a file of the shared corpus.
+  Q_INVOKABLE QString corpusFile(const QString& relative) const {
+    return QDir(QStringLiteral(KESTREL_SHARED_DIR "/corpus")).absoluteFilePath(relative);
+  }
+
+  // Leaves a crash log as a run that crashed would, for the next start.
+  Q_INVOKABLE bool leaveCrashReport() const {
+    QDir().mkpath(CrashLog::defaultFolder());
+    QFile log(QDir(CrashLog::defaultFolder()).absoluteFilePath(CrashLog::fileName()));
+    return log.open(QIODevice::WriteOnly) && log.write("Kestrel test · SIGSEGV\n") > 0;
+  }
+};
 
 class Setup : public QObject {
   Q_OBJECT
@@ -18,6 +39,7 @@ class Setup : public QObject {
 public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     ProgramObject<AppController>::set(&m_app);
+    ProgramObject<WindowChrome>::set(&m_chrome);
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The committed list of icon names, so the tests load every one of them.
     QFile names(QStringLiteral(KESTREL_ICON_NAMES));
@@ -25,10 +47,13 @@ public slots:
     if (names.open(QIODevice::ReadOnly | QIODevice::Text))
       list = QString::fromUtf8(names.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     engine->rootContext()->setContextProperty(QStringLiteral("iconNames"), list);
+    engine->rootContext()->setContextProperty(QStringLiteral("harness"), &m_harness);
   }
 
 private:
   AppController m_app;
+  WindowChrome m_chrome;
+  Harness m_harness;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kestrel_qml, Setup)

@@ -79,6 +79,13 @@ void PdfView::setDarkPages(bool dark) {
   update();
 }
 
+void PdfView::setTool(const QString& tool) {
+  if (tool == m_tool)
+    return;
+  m_tool = tool;
+  emit toolChanged();
+}
+
 void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   if ((qFuzzyCompare(newGeometry.width(), oldGeometry.width()) &&

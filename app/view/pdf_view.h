@@ -23,6 +23,7 @@
 #include <QQuickItem>
 #include <QRectF>
 #include <QSet>
+#include <QString>
 #include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -47,6 +48,8 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentSizeChanged)
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
+  // The active tool; the interface chooses it, the view only holds it so far.
+  Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
   Q_PROPERTY(bool darkPages READ darkPages WRITE setDarkPages NOTIFY darkPagesChanged)
   Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY toolStyleChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
@@ -96,6 +99,8 @@ public:
   double contentWidth() const { return m_contentWidth; }
   double contentHeight() const { return m_contentHeight; }
   int readingPage() const { return m_readingPage; }
+  QString tool() const { return m_tool; }
+  void setTool(const QString& tool);
   bool darkPages() const { return m_darkPages; }
   void setDarkPages(bool dark);
   bool animating() const { return animationTimer.isActive(); }
@@ -142,11 +147,14 @@ signals:
   void currentPageChanged();
   void viewportChanged();
   void contentSizeChanged();
+  void toolChanged();
   void toolStyleChanged();
   void darkPagesChanged();
   void overlayGeometryChanged();
   void animatingChanged();
   void navHistoryChanged();
+  // A one-shot tool ended; the interface returns to "select".
+  void toolFinished();
 
 protected:
   void timerEvent(QTimerEvent* event) override;
@@ -222,6 +230,7 @@ private:
   int m_layoutMode = 0;
   int m_currentPage = 0;
   bool m_darkPages = false;
+  QString m_tool = QStringLiteral("select");
 
   // The one animation of scrolling and zooming.
   QBasicTimer animationTimer;

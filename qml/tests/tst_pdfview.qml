@@ -58,6 +58,7 @@ Item {
             compare(view.contentHeight, 0)
             compare(view.readingPage, -1)
             compare(view.darkPages, false)
+            compare(view.tool, "select")
             verify(Qt.colorEqual(view.accentColor, Qt.rgba(61 / 255, 90 / 255, 254 / 255, 1)))
             compare(view.animating, false)
             compare(view.canGoBack, false)
@@ -66,6 +67,19 @@ Item {
             compare(view.pageAtViewPoint(10, 10), -1)
             compare(view.pagePointAt(10, 10), Qt.point(-1, -1))
             compare(view.pageRectToView(0, Qt.rect(0, 0, 10, 10)), Qt.rect(0, 0, 0, 0))
+        }
+
+        // The tool signals changes only.
+        function test_tool() {
+            const view = createTemporaryObject(pdfView, root)
+            let changes = 0
+            view.toolChanged.connect(() => ++changes)
+            view.tool = "select"
+            compare(changes, 0)
+            view.tool = "ink"
+            view.tool = "ink"
+            compare(changes, 1)
+            compare(view.tool, "ink")
         }
 
         // zoomTo animates unless told not to; the other trailing arguments

@@ -37,6 +37,28 @@
     </message>
 </context>
 <context>
+    <name>CommandPalette</name>
+    <message>
+        <source>무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요</source>
+        <translation>What would you like to do? Type a feature name or page number</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>그 뒤에 다른 편집이 있어 되돌리지 않았습니다</source>
+        <translation>Not undone: the document was edited again after that</translation>
+    </message>
+    <message>
+        <source>지난번에 프로그램이 비정상 종료됐습니다. 원인 기록을 저장해 두었습니다.</source>
+        <translation>Kestrel closed unexpectedly last time. A report of the cause was saved.</translation>
+    </message>
+    <message>
+        <source>기록 열기</source>
+        <translation>Open report</translation>
+    </message>
+</context>
+<context>
     <name>PdfDocument</name>
     <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>

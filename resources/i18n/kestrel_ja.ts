@@ -37,6 +37,28 @@
     </message>
 </context>
 <context>
+    <name>CommandPalette</name>
+    <message>
+        <source>무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요</source>
+        <translation>何をしますか？機能名またはページ番号を入力してください</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>그 뒤에 다른 편집이 있어 되돌리지 않았습니다</source>
+        <translation>その後に別の編集があったため、元に戻しませんでした</translation>
+    </message>
+    <message>
+        <source>지난번에 프로그램이 비정상 종료됐습니다. 원인 기록을 저장해 두었습니다.</source>
+        <translation>前回、プログラムが異常終了しました。原因の記録を保存しました。</translation>
+    </message>
+    <message>
+        <source>기록 열기</source>
+        <translation>記録を開く</translation>
+    </message>
+</context>
+<context>
     <name>PdfDocument</name>
     <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>

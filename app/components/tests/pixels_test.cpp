@@ -15,6 +15,7 @@
 #include "components/soft_shadow_images.h"
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "shell/window_chrome.h"
 #include "tests/scene_graph.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -46,6 +47,7 @@ private slots:
   void initTestCase() {
     keepGlDriverLoaded();
     ProgramObject<AppController>::set(&m_app);
+    ProgramObject<WindowChrome>::set(&m_chrome);
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   }
 
@@ -74,8 +76,9 @@ private slots:
     QVERIFY(window);
     const QImage image = shown(window);
     QVERIFY(!image.isNull());
+    // Without a document only the title bar covers it, at the top.
     QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), colour);
-    QCOMPARE(image.pixelColor(3, 3), colour);
+    QCOMPARE(image.pixelColor(3, image.height() - 4), colour);
     m_app.setThemeMode(QStringLiteral("light"));
   }
 
@@ -178,6 +181,7 @@ private:
   }
 
   AppController m_app;
+  WindowChrome m_chrome;
   QQmlEngine m_engine;
   std::unique_ptr<QQmlComponent> m_component;
 };

@@ -81,6 +81,7 @@ private slots:
     QTest::newRow("setMetadata") << "setMetadata(QVariantMap)" << "bool";
     QTest::newRow("undo") << "undo()" << "void";
     QTest::newRow("redo") << "redo()" << "void";
+    QTest::newRow("undoPosition") << "undoPosition()" << "int";
     QTest::newRow("lastError") << "lastError()" << "QString";
     QTest::newRow("setFreeTextFont") << "setFreeTextFont(QString)" << "void";
     QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";

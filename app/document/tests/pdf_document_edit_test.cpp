@@ -156,6 +156,25 @@ private slots:
     QVERIFY(log.names.isEmpty());
   }
 
+  // The position counts the steps undo can still revert: edits add one,
+  // undo takes one, and a document without an engine handle has none.
+  void undoPositionFollowsTheHistory() {
+    PdfDocument closed;
+    QCOMPARE(closed.undoPosition(), 0);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842"}), {}), PdfDocument::Opened);
+    QCOMPARE(doc.undoPosition(), 0);
+    QVERIFY(doc.setMetadata({{"title", "X"}}));
+    QVERIFY(doc.setMetadata({{"title", "Y"}}));
+    QCOMPARE(doc.undoPosition(), 2);
+    doc.undo();
+    QCOMPARE(doc.undoPosition(), 1);
+    doc.redo();
+    QCOMPARE(doc.undoPosition(), 2);
+    doc.close();
+    QCOMPARE(doc.undoPosition(), 0);
+  }
+
   void pageEditRestampsOnlyItsPage() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842", "0 0 595 842", "0 0 595 842"}), {}),

@@ -1,0 +1,26 @@
+import QtQuick
+import Kestrel
+
+// The view of one open document. While it is the current page it reports
+// the tool its view chose by itself, and "select" when a one-shot tool ends,
+// so the window's tool follows.
+Item {
+    id: page
+
+    property PdfDocument pdf
+    property bool active: false
+    readonly property PdfView view: pageView
+
+    signal toolChosen(string tool)
+
+    PdfView {
+        id: pageView
+
+        anchors.fill: parent
+        document: page.pdf
+        Accessible.role: Accessible.Pane
+        Accessible.name: page.pdf ? page.pdf.fileName : ""
+        onToolChanged: if (page.active) page.toolChosen(pageView.tool)
+        onToolFinished: if (page.active) page.toolChosen("select")
+    }
+}
