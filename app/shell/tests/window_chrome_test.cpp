@@ -16,28 +16,13 @@
 #include "shell/program_object.h"
 #include "shell/window_chrome.h"
 #include "tests/scene_graph.h"
+#include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished();
-  return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// Each xdotool step, then the program's event loop handles what it caused.
-void xdotool(const QStringList& args) {
-  run(QStringLiteral("xdotool"), args);
-  QTest::qWait(150);
-}
-
-QString netState(const QWindow* window) {
-  return run(QStringLiteral("xprop"),
-             {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_STATE")});
-}
+QString netState(const QWindow* window) { return xprop(window, QStringLiteral("_NET_WM_STATE")); }
 
 bool xMaximized(const QWindow* window) {
   const QString state = netState(window);
@@ -47,23 +32,7 @@ bool xMaximized(const QWindow* window) {
 
 bool xFullScreen(const QWindow* window) { return netState(window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")); }
 
-bool xIconic(const QWindow* window) {
-  return run(QStringLiteral("xprop"),
-             {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_STATE")})
-      .contains(QLatin1String("Iconic"));
-}
-
-// The window's place on the screen as the X server has it.
-QRect xGeometry(const QWindow* window) {
-  const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
-  auto field = [&info](const char* name) {
-    return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
-        .match(info)
-        .captured(1)
-        .toInt();
-  };
-  return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
-}
+bool xIconic(const QWindow* window) { return xprop(window, QStringLiteral("WM_STATE")).contains(QLatin1String("Iconic")); }
 
 QPoint onScreen(const QWindow* window, QPoint local) { return xGeometry(window).topLeft() + local; }
 

@@ -1,0 +1,227 @@
+// The main window as the program shows it, under Xvfb and openbox: its title
+// and smallest size as the window manager has them, which start-up builds the
+// start page, and closing with unsaved edits (the window stays, the panel
+// state and the placement are stored as the settings file holds them).
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "shell/program_shell.h"
+#include "tests/scene_graph.h"
+#include "tests/x11_probe.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+const char* const kCorpusA = "pdfjs/tracemonkey.pdf";
+const char* const kCorpusB = "pdf20examples/pdf20-utf8-test.pdf";
+const char* const kCorpusC = "pdf-lib/normal.pdf";
+
+// One value of the settings file as Python's configparser reads it, the way
+// another program would see what the window stored. The settings store puts
+// a text with commas between double quotes; those are taken off.
+QString storedSetting(const QString& key) {
+  QSettings().sync();
+  const QString file = QSettings().fileName();
+  const QString script = QStringLiteral(
+      "import configparser,sys\n"
+      "c=configparser.ConfigParser(interpolation=None)\n"
+      "c.optionxform=str\n"
+      "c.read(sys.argv[1])\n"
+      "v=c.get('General',sys.argv[2],fallback='<none>')\n"
+      "print(v[1:-1] if len(v)>1 and v[0]==v[-1]=='\"' else v,end='')\n");
+  return commandOutput(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, key});
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  // Starts the program's root objects as main does, with these files given
+  // on the command line; the window is shown at the stored placement.
+  void start(const QStringList& files) {
+    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
+    m_shell->controller.setLaunchFiles(files);
+    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
+    m_window = m_shell->window();
+    QVERIFY(m_window);
+    m_startPage = qmlContext(m_window)->objectForName(QStringLiteral("startPageLoader"));
+    QVERIFY(m_startPage);
+    m_startPageBuiltBeforeShow = m_startPage->property("active").toBool();
+    m_startPageSpy = std::make_unique<QSignalSpy>(m_startPage, SIGNAL(activeChanged()));
+    m_shell->chrome.attach(m_window);
+    m_shell->chrome.restorePlacement(m_shell->controller.setting(QStringLiteral("windowPlacement")).toString());
+    m_shell->openPaths(files);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(m_window->property("lazyReady").toBool());
+  }
+
+  QString copyOf(const char* corpus) {
+    const QString target = m_dir.filePath(QFileInfo(QString::fromLatin1(corpus)).fileName());
+    QFile::remove(target);
+    if (!QFile::copy(corpusFile(QString::fromLatin1(corpus)), target))
+      return {};
+    return target;
+  }
+
+  void modify(int index) {
+    PdfDocument* doc = m_shell->controller.documentAt(index);
+    QVERIFY(doc);
+    QVERIFY(doc->setMetadata({{QStringLiteral("title"), QStringLiteral("changed")}}));
+    QVERIFY(doc->modified());
+  }
+
+  // The window's close request from the window manager (Alt+F4 in openbox).
+  void closeFromWindowManager() {
+    m_window->requestActivate();
+    QTRY_VERIFY(m_window->isActive());
+    xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(m_window->winId()),
+             QStringLiteral("alt+F4")});
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
+    keepGlDriverLoaded();
+    QVERIFY(m_dir.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+  }
+
+  void cleanup() {
+    m_startPageSpy.reset();
+    if (m_shell)
+      m_shell->controller.closeAll();
+    for (int i = m_shell ? m_shell->controller.count() - 1 : -1; i >= 0; --i)
+      m_shell->controller.closeDocument(i, true);
+    m_shell.reset();
+    m_window = nullptr;
+  }
+
+  // The title the window manager shows follows the current document.
+  void titleFollowsTheDocument() {
+    start({});
+    if (QTest::currentTestFailed())
+      return;
+    QVERIFY(drawnByExpectedSceneGraph(m_window));
+    QTRY_COMPARE(xTitle(m_window), QStringLiteral("Kestrel"));
+    const QString path = copyOf(kCorpusA);
+    QVERIFY(m_shell->controller.openPath(path));
+    QTRY_COMPARE(xTitle(m_window), QStringLiteral("tracemonkey.pdf — Kestrel"));
+    m_shell->controller.closeDocument(0, true);
+    QTRY_COMPARE(xTitle(m_window), QStringLiteral("Kestrel"));
+  }
+
+  // The window manager keeps the window at its smallest size.
+  void smallestSize() {
+    start({});
+    if (QTest::currentTestFailed())
+      return;
+    xdotool({QStringLiteral("windowsize"), QString::number(m_window->winId()), QStringLiteral("100"),
+             QStringLiteral("100")});
+    QTRY_COMPARE(xGeometry(m_window).size(), QSize(780, 520));
+  }
+
+  void startPage_data() {
+    QTest::addColumn<QString>("file");  // corpus path, "unreadable", or none
+    QTest::addColumn<bool>("builtBeforeFirstFrame");
+    QTest::addColumn<bool>("builtAfterFirstFrame");
+    QTest::newRow("no files") << QString() << true << true;
+    QTest::newRow("a file that opens") << QString::fromLatin1(kCorpusA) << false << false;
+    QTest::newRow("a file that cannot be opened") << QStringLiteral("unreadable") << false << true;
+  }
+
+  // Started with a file, the start page waits for the first frame and is
+  // never built when the file opens.
+  void startPage() {
+    QFETCH(QString, file);
+    QFETCH(bool, builtBeforeFirstFrame);
+    QFETCH(bool, builtAfterFirstFrame);
+    QStringList files;
+    if (file == QLatin1String("unreadable")) {
+      const QString path = m_dir.filePath(QStringLiteral("a.txt"));
+      QFile text(path);
+      QVERIFY(text.open(QIODevice::WriteOnly));
+      text.write("plain text, not a PDF file\n");
+      files << path;
+    } else if (!file.isEmpty()) {
+      files << copyOf(file.toLatin1().constData());
+    }
+    start(files);
+    QCOMPARE(m_startPageBuiltBeforeShow, builtBeforeFirstFrame);
+    QTRY_COMPARE(m_startPage->property("active").toBool(), builtAfterFirstFrame);
+    if (!builtBeforeFirstFrame && !builtAfterFirstFrame)
+      QCOMPARE(m_startPageSpy->count(), 0);
+  }
+
+  // Closing with unsaved edits keeps the window open with the rightmost
+  // modified tab current and asks; the panel closed only for "pages" mode and
+  // the placement are stored all the same.
+  void closingWithUnsavedEdits() {
+    start({copyOf(kCorpusA), copyOf(kCorpusB), copyOf(kCorpusC)});
+    QCOMPARE(m_shell->controller.count(), 3);
+    modify(0);
+    modify(1);
+    m_shell->controller.setCurrentIndex(2);
+    m_window->setProperty("leftPanel", QStringLiteral("thumbs"));
+    m_window->setProperty("leftPanelOpen", true);
+    m_window->setProperty("mode", QStringLiteral("pages"));
+    QCOMPARE(m_window->property("leftPanelOpen").toBool(), false);
+    QSignalSpy asked(&m_shell->controller, &AppController::confirmClose);
+
+    closeFromWindowManager();
+    QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(asked.constFirst().at(0).toInt(), 1);
+    QCOMPARE(m_shell->controller.currentIndex(), 1);
+    QCOMPARE(m_shell->controller.count(), 3);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(xViewable(m_window));
+    QCOMPARE(storedSetting(QStringLiteral("leftPanelOpen")), QStringLiteral("true"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^-?\\d+,-?\\d+,-?\\d+,-?\\d+,[01]$"))
+                 .match(storedSetting(QStringLiteral("windowPlacement")))
+                 .hasMatch(),
+             qPrintable(storedSetting(QStringLiteral("windowPlacement"))));
+  }
+
+  // In full screen the placement stored before stays.
+  void closingInFullScreenKeepsThePlacement() {
+    QSettings().setValue(QStringLiteral("windowPlacement"), QStringLiteral("40,30,1020,730,0"));
+    start({copyOf(kCorpusA)});
+    modify(0);
+    m_shell->chrome.setFullScreen(true);
+    QTRY_VERIFY(m_shell->chrome.fullScreen());
+    QSignalSpy asked(&m_shell->controller, &AppController::confirmClose);
+    closeFromWindowManager();
+    QTRY_COMPARE(asked.count(), 1);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(storedSetting(QStringLiteral("windowPlacement")), QStringLiteral("40,30,1020,730,0"));
+    m_shell->chrome.setFullScreen(false);
+  }
+
+private:
+  QTemporaryDir m_dir;
+  std::unique_ptr<ProgramShell> m_shell;
+  QQuickWindow* m_window = nullptr;
+  QObject* m_startPage = nullptr;
+  bool m_startPageBuiltBeforeShow = false;
+  std::unique_ptr<QSignalSpy> m_startPageSpy;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
