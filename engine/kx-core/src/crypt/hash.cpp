@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kx/core/crypto.h"
+#include "libcrypto_setup_p.h"
 
 namespace kx {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 struct FetchedDigests {
   EVP_MD* md[4];
   FetchedDigests() {
+    setup_libcrypto();
     md[0] = EVP_MD_fetch(nullptr, "MD5", nullptr);
     md[1] = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     md[2] = EVP_MD_fetch(nullptr, "SHA384", nullptr);
@@ -41,7 +43,7 @@ size_t hash_size(HashKind kind) {
 }
 
 struct Hasher::Impl {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_MD_CTX* ctx = (setup_libcrypto(), EVP_MD_CTX_new());
   HashKind kind = HashKind::Md5;
   bool ok = false;
   ~Impl() { EVP_MD_CTX_free(ctx); }
