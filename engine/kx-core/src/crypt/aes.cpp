@@ -15,9 +15,8 @@ struct FetchedCiphers {
   EVP_CIPHER* aes128 = nullptr;
   EVP_CIPHER* aes256 = nullptr;
   FetchedCiphers() {
-    setup_libcrypto();
-    aes128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
-    aes256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    aes128 = EVP_CIPHER_fetch(engine_libcrypto(), "AES-128-CBC", nullptr);
+    aes256 = EVP_CIPHER_fetch(engine_libcrypto(), "AES-256-CBC", nullptr);
   }
   ~FetchedCiphers() {
     EVP_CIPHER_free(aes128);
@@ -37,7 +36,7 @@ const uint8_t* bytes_of(std::string_view s) { return reinterpret_cast<const uint
 }  // namespace
 
 struct AesCbc::Impl {
-  EVP_CIPHER_CTX* ctx = (setup_libcrypto(), EVP_CIPHER_CTX_new());
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   ~Impl() { EVP_CIPHER_CTX_free(ctx); }
 };
 

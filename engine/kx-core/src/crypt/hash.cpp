@@ -14,11 +14,10 @@ namespace {
 struct FetchedDigests {
   EVP_MD* md[4];
   FetchedDigests() {
-    setup_libcrypto();
-    md[0] = EVP_MD_fetch(nullptr, "MD5", nullptr);
-    md[1] = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    md[2] = EVP_MD_fetch(nullptr, "SHA384", nullptr);
-    md[3] = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    md[0] = EVP_MD_fetch(engine_libcrypto(), "MD5", nullptr);
+    md[1] = EVP_MD_fetch(engine_libcrypto(), "SHA256", nullptr);
+    md[2] = EVP_MD_fetch(engine_libcrypto(), "SHA384", nullptr);
+    md[3] = EVP_MD_fetch(engine_libcrypto(), "SHA512", nullptr);
   }
   ~FetchedDigests() {
     for (EVP_MD* m : md) EVP_MD_free(m);
@@ -43,7 +42,7 @@ size_t hash_size(HashKind kind) {
 }
 
 struct Hasher::Impl {
-  EVP_MD_CTX* ctx = (setup_libcrypto(), EVP_MD_CTX_new());
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   HashKind kind = HashKind::Md5;
   bool ok = false;
   ~Impl() { EVP_MD_CTX_free(ctx); }

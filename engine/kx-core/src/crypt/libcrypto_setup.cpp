@@ -4,9 +4,11 @@
 
 namespace kx {
 
-void setup_libcrypto() {
-  static const bool done = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
-  (void)done;
+OSSL_LIB_CTX* engine_libcrypto() {
+  // Never freed: ciphers and digests fetched from it live as long as the
+  // process, and freeing at exit would race with other threads' last uses.
+  static OSSL_LIB_CTX* const context = OSSL_LIB_CTX_new();
+  return context;
 }
 
 }  // namespace kx

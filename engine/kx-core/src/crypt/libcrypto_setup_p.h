@@ -1,13 +1,17 @@
-// Sets libcrypto up once before the first digest or cipher is fetched.
+// The libcrypto library context the security handler fetches from.
 #pragma once
+
+#include <openssl/types.h>
 
 namespace kx {
 
-// Initialises libcrypto without reading the system's configuration file:
-// the security handler needs only the default provider's MD5, SHA-2 and
-// AES, and reading the file (and loading what it names) cost a fresh
-// process time and memory on its first encrypted document. Idempotent and
-// thread-safe; a no-op when the process set libcrypto up before.
-void setup_libcrypto();
+// A library context of the engine's own, made on first use (so only once a
+// document needs a digest or cipher) and kept for the process: it reads no
+// configuration file and loads only the default provider, which holds the
+// MD5, SHA-2 and AES the handler needs. Reading the system's file (and
+// what it names) cost a fresh process time and memory on its first
+// encrypted document; the process's default context, which other users of
+// libcrypto (TLS) rely on, is left to its own configuration.
+OSSL_LIB_CTX* engine_libcrypto();
 
 }  // namespace kx
