@@ -3,8 +3,8 @@
 // platform's, so they are applied here (strip_aes_padding).
 #include <openssl/evp.h>
 
-
 #include "kx/core/crypto.h"
+#include "libcrypto_setup_p.h"
 
 namespace kx {
 namespace {
@@ -12,8 +12,12 @@ namespace {
 constexpr size_t kBlock = 16;
 
 struct FetchedCiphers {
-  EVP_CIPHER* aes128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
-  EVP_CIPHER* aes256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  EVP_CIPHER* aes128 = nullptr;
+  EVP_CIPHER* aes256 = nullptr;
+  FetchedCiphers() {
+    aes128 = EVP_CIPHER_fetch(engine_libcrypto(), "AES-128-CBC", nullptr);
+    aes256 = EVP_CIPHER_fetch(engine_libcrypto(), "AES-256-CBC", nullptr);
+  }
   ~FetchedCiphers() {
     EVP_CIPHER_free(aes128);
     EVP_CIPHER_free(aes256);

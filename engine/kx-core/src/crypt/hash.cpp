@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kx/core/crypto.h"
+#include "libcrypto_setup_p.h"
 
 namespace kx {
 namespace {
@@ -13,10 +14,10 @@ namespace {
 struct FetchedDigests {
   EVP_MD* md[4];
   FetchedDigests() {
-    md[0] = EVP_MD_fetch(nullptr, "MD5", nullptr);
-    md[1] = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    md[2] = EVP_MD_fetch(nullptr, "SHA384", nullptr);
-    md[3] = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    md[0] = EVP_MD_fetch(engine_libcrypto(), "MD5", nullptr);
+    md[1] = EVP_MD_fetch(engine_libcrypto(), "SHA256", nullptr);
+    md[2] = EVP_MD_fetch(engine_libcrypto(), "SHA384", nullptr);
+    md[3] = EVP_MD_fetch(engine_libcrypto(), "SHA512", nullptr);
   }
   ~FetchedDigests() {
     for (EVP_MD* m : md) EVP_MD_free(m);

@@ -3,7 +3,11 @@
 #include "kx/core/crypto.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "kx/testing/hex.h"
@@ -143,6 +147,22 @@ TEST(AesCbc, LargeBufferRoundTrip) {
   for (size_t k = 0; k < plain.size(); ++k) plain[k] = static_cast<char>(k * 7 + (k >> 9));
   const std::string ct = aes256_cbc_encrypt(kSpKey256, kSpIv, plain);
   EXPECT_EQ(aes_cbc_decrypt(kSpKey256, kSpIv + ct), plain);
+}
+
+// The system's libcrypto configuration is never read. One that allows only
+// FIPS algorithms would leave the default provider's digests and ciphers
+// unavailable (all-zero digests, empty ciphertext) had it been loaded. The
+// test runs in its own process, before anything else used libcrypto.
+TEST(Libcrypto, SystemConfigurationIsNotRead) {
+  const std::filesystem::path conf =
+      std::filesystem::temp_directory_path() / ("kx-fips-only-" + std::to_string(::getpid()) + ".cnf");
+  std::ofstream(conf) << "openssl_conf = openssl_init\n[openssl_init]\nalg_section = algorithms\n"
+                         "[algorithms]\ndefault_properties = fips=yes\n";
+  ::setenv("OPENSSL_CONF", conf.c_str(), 1);
+  EXPECT_EQ(hex(md5("abc")), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(hex(aes128_cbc_encrypt(kSpKey128, kSpIv, kSpPlain)), kSpCipher128);
+  ::unsetenv("OPENSSL_CONF");
+  std::filesystem::remove(conf);
 }
 
 TEST(AesPadding, StrippedOnlyWhenWellFormed) {

@@ -404,7 +404,7 @@ bool decoded_image_fits(const LoadedImage& loaded, float tx, float ty) {
     }
     case ReductionKind::DctScaled: {
       uint32_t o = 1;
-      if (S >= 0x400000) {
+      if (S >= kImageReduceFloor) {
         const auto term = [](double size, float target) -> uint32_t {
           if (!target_counts(target)) return 0;
           const double q = size / target;

@@ -11,7 +11,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint64_t kReduceFloor = 0x400000;   // 4 MiB: below it nothing is reduced
 constexpr uint64_t kReducedCeiling = 0x1000000;  // 16 MiB: more left aims at the device size
 constexpr uint64_t kShortCheckFloor = 0x1000000;
 // Bytes of rows read between two questions to the render's monitor.
@@ -60,7 +59,7 @@ uint32_t axis_reduction(double size, float target, double margin) {
 }
 
 ReductionFactors reduction_factors(float tx, float ty, uint64_t width, uint64_t height, uint64_t bytes) {
-  if (bytes < kReduceFloor) return {};
+  if (bytes < kImageReduceFloor) return {};
   ReductionFactors f{axis_reduction(double(width), tx, 2), axis_reduction(double(height), ty, 2)};
   if (bytes / (uint64_t{f.fx} * f.fy) > kReducedCeiling)
     f = {axis_reduction(double(width), tx, 1), axis_reduction(double(height), ty, 1)};
@@ -68,7 +67,7 @@ ReductionFactors reduction_factors(float tx, float ty, uint64_t width, uint64_t 
 }
 
 uint32_t jpx_reduction_factor(float tx, float ty, uint64_t width, uint64_t height, uint64_t bytes) {
-  if (bytes < kReduceFloor) return 1;
+  if (bytes < kImageReduceFloor) return 1;
   const ReductionFactors f = reduction_factors(tx, ty, width, height, bytes);
   const uint32_t rx = codec_axis(double(width), tx, 2, 5);
   uint32_t t = 1;
@@ -78,7 +77,7 @@ uint32_t jpx_reduction_factor(float tx, float ty, uint64_t width, uint64_t heigh
 }
 
 uint32_t dct_scale_exponent(float tx, float ty, uint64_t width, uint64_t height, uint64_t bytes) {
-  if (bytes <= 0x3FFFFF) return 0;
+  if (bytes < kImageReduceFloor) return 0;
   uint32_t ex = 0;
   if (target_counts(tx)) {
     const double q = double(width) / std::max(tx, 1.0f);

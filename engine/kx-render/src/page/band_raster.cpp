@@ -1,9 +1,14 @@
 #include "kx/render/band_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kx/core/worker_pool.h"
 #include "kx/render/band_stop.h"
@@ -117,11 +122,45 @@ void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bo
     if (s != d) std::memmove(d, s, std::min(src.size(), dst.size()));
   } else {
     const size_t n = std::min(pixels, dst.size() / 3);
-    // Four bytes are stored per pixel and the next pixel overwrites the
-    // fourth: one load and one store each instead of three of both. Each
-    // word is loaded before it is stored, so the row may also be compacted
-    // in place.
+    // Four pixels at a time: 16 bytes loaded become 12, stored as one 8-byte
+    // and one 4-byte word. The load comes before the stores, which end at
+    // or before the next four pixels' bytes, so the row may also be
+    // compacted in place.
     size_t i = 0;
+#if defined(__SSE2__)
+    // Each pixel's RGB moves down by its index in bytes.
+    const __m128i keep0 = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i keep1 = _mm_slli_si128(keep0, 3);
+    const __m128i keep2 = _mm_slli_si128(keep0, 6);
+    const __m128i keep3 = _mm_slli_si128(keep0, 9);
+    for (; i + 4 <= n; i += 4, s += 16, d += 12) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i v = _mm_or_si128(
+          _mm_or_si128(_mm_and_si128(x, keep0), _mm_and_si128(_mm_srli_si128(x, 1), keep1)),
+          _mm_or_si128(_mm_and_si128(_mm_srli_si128(x, 2), keep2), _mm_and_si128(_mm_srli_si128(x, 3), keep3)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+      const auto hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+      std::memcpy(d + 8, &hi, 4);
+    }
+#else
+    constexpr bool little = std::endian::native == std::endian::little;
+    for (; little && i + 4 <= n; i += 4, s += 16, d += 12) {
+      uint64_t p01;
+      uint64_t p23;
+      std::memcpy(&p01, s, 8);
+      std::memcpy(&p23, s + 8, 8);
+      const uint64_t p0 = p01 & 0xFFFFFF;
+      const uint64_t p1 = (p01 >> 32) & 0xFFFFFF;
+      const uint64_t p2 = p23 & 0xFFFFFF;
+      const uint64_t p3 = (p23 >> 32) & 0xFFFFFF;
+      const uint64_t lo = p0 | p1 << 24 | p2 << 48;
+      const auto hi = static_cast<uint32_t>(p2 >> 16 | p3 << 8);
+      std::memcpy(d, &lo, 8);
+      std::memcpy(d + 8, &hi, 4);
+    }
+#endif
+    // The rest: four bytes are stored per pixel and the next pixel
+    // overwrites the fourth.
     for (; i + 1 < n; ++i, s += 4, d += 3) {
       uint32_t word;
       std::memcpy(&word, s, 4);

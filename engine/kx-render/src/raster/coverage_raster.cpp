@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kx/render/coverage.h"
 #include "kx/float_to_int.h"
@@ -7,14 +8,36 @@
 
 namespace kx {
 
-void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
-  // A caller that left rows unswept would otherwise leave stale area in the
-  // cells, misplaced once the stride changes.
-  for (uint32_t row = 0; row < height_; ++row) {
+namespace {
+
+// Zeroed cells of a raster gone on this thread, for the next one.
+thread_local std::vector<float> t_spare_cells;
+
+}  // namespace
+
+CoverageRaster::CoverageRaster() { cells_.swap(t_spare_cells); }
+
+CoverageRaster::~CoverageRaster() {
+  if (cells_.empty() || cells_.size() > kSpareCells || cells_.size() <= t_spare_cells.size()) return;
+  clear_unswept();
+  t_spare_cells.swap(cells_);
+}
+
+void CoverageRaster::clear_unswept() {
+  // A moved-from raster keeps its height but no rows.
+  const uint32_t rows = static_cast<uint32_t>(std::min<size_t>(height_, row_first_.size()));
+  for (uint32_t row = 0; row < rows; ++row) {
     if (row_first_[row] == kUntouched) continue;
     const size_t end = std::min(size_t{row_last_[row]} + 1, stride_);
     std::fill(row_cells(row) + row_first_[row], row_cells(row) + end, 0.0f);
+    row_first_[row] = kUntouched;
   }
+}
+
+void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
+  // A caller that left rows unswept would otherwise leave stale area in the
+  // cells, misplaced once the stride changes.
+  clear_unswept();
   width_ = width;
   height_ = height;
   top_ = top;

@@ -1,5 +1,6 @@
 // Images whose size matters: the 20000 x 30000 scan drawn at page size
-// within a bounded heap, JPX images that leave their size to the
+// within a bounded heap, a strip of a few megabytes drawn at a quarter of
+// its size, JPX images that leave their size to the
 // codestream, JPX layouts whose bookkeeping is out of proportion, and the
 // render's stop reaching a long JPX decode.
 #include <gtest/gtest.h>
@@ -62,6 +63,31 @@ TEST(HugeImageTest, ScanDrawnAtPageSizeStreamsWithinABoundedHeap) {
   small.alloc_limit = 64u << 20;
   auto full = load_image(*doc, s, std::nullopt, nullptr, small, kInf, kInf);
   EXPECT_FALSE(full.ok());
+}
+
+// A 4958 x 207 RGB strip (3 MB of samples: a band of a 600 dpi scan) drawn
+// at a quarter of its size keeps a copy at twice the drawn size, and its
+// full-size samples are never held.
+TEST(HugeImageTest, FewMegabyteStripDrawnAtAQuarterIsDecodedReduced) {
+  auto doc = image_test::empty_document();
+  constexpr uint64_t kFull = uint64_t{4958} * 207 * 3;
+  std::string head;
+  for (uint32_t x = 0; x < 4958 * 3; ++x) head += static_cast<char>(x / 3 & 0xFF);
+  const std::string z = testing::deflate_then_zeros(head, kFull - head.size());
+  Stream s{image_test::dict_of("<< /Width 4958 /Height 207 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                               "/Filter /FlateDecode >>"),
+           SharedBytes::copy_of(as_bytes(z))};
+
+  testing::reset_heap_peak();
+  const int64_t before = testing::heap_live_bytes();
+  auto r = load_image(*doc, s, std::nullopt, nullptr, Limits{}, 1200, 50);
+  const int64_t peak = testing::heap_peak_bytes() - before;
+  ASSERT_TRUE(r.ok()) << r.error().to_string();
+  ASSERT_TRUE(*r);
+  EXPECT_EQ((*r)->image->width(), 2479u);
+  EXPECT_EQ((*r)->image->height(), 104u);
+  EXPECT_EQ((*r)->full_size, kFull);
+  EXPECT_LT(peak, static_cast<int64_t>(kFull / 2)) << "peak heap " << peak;
 }
 
 TEST(HugeImageTest, EncodedBytesFromTheFileStream) {

@@ -26,7 +26,8 @@ TEST(ReductionFactorsTest, HugeImagesAimAtTwiceTheDeviceSizeOrAtIt) {
   } cases[] = {
       {"20000x30000 gray at 1000x1500: 8 each, 9375000 bytes left", 1000, 1500, 20000, 30000, 600000000, {8, 8}},
       {"at 5000x7500 twice the size leaves 150 MB, so the device size", 5000, 7500, 20000, 30000, 600000000, {4, 4}},
-      {"images under 4 MiB are never reduced", 1, 1, 2000, 2000, (4 << 20) - 1, {1, 1}},
+      {"images under the floor are never reduced", 1, 1, 2000, 2000, kImageReduceFloor - 1, {1, 1}},
+      {"a 3 MB strip of a 600 dpi scan drawn at 150 dpi is halved", 1200, 50, 4958, 207, 3078918, {2, 2}},
       {"an 8 MB picture drawn at a quarter of its size is halved", 339, 454, 1473, 1854, 8191 * 1000, {2, 2}},
       {"infinite targets", kInf, kInf, 20000, 30000, 600000000, {1, 1}},
       {"zero and NaN targets", 0, kNaN, 20000, 30000, 600000000, {1, 1}},
@@ -46,7 +47,8 @@ TEST(ReductionFactorsTest, CodecFactors) {
   EXPECT_EQ(dct_scale_exponent(1000, 750, 4000, 3000, 36000000), 2u);
   EXPECT_EQ(dct_scale_exponent(100, 100, 4000, 3000, 36000000), 3u);
   EXPECT_EQ(dct_scale_exponent(2000, 100, 4000, 3000, 36000000), 1u);
-  EXPECT_EQ(dct_scale_exponent(1000, 750, 4000, 3000, 0x3FFFFF), 0u);
+  EXPECT_EQ(dct_scale_exponent(1000, 750, 4000, 3000, kImageReduceFloor - 1), 0u);
+  EXPECT_EQ(dct_scale_exponent(1200, 50, 4958, 207, 3078918), 2u);
   EXPECT_EQ(dct_scale_exponent(1000, kNaN, 4000, 3000, 36000000), 0u);
 }
 

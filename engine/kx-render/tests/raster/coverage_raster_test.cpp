@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kx/testing/heap_hooks.h"
+
 namespace kx {
 namespace {
 
@@ -207,6 +209,34 @@ TEST(CoverageRaster, ResetBetweenSizesKeepsCellsClear) {
   r.reset(1, 1);
   EXPECT_FALSE(r.sweep_row(0, FillRule::NonZero));
   EXPECT_FALSE(r.sweep_row(7, FillRule::NonZero));  // past the last row
+}
+
+// A raster gone out of use leaves its cells, cleared, to the next one made
+// on the thread (a band's canvas after the band before), which then
+// allocates none; one larger than kSpareCells keeps nothing behind.
+TEST(CoverageRaster, NextRasterOnTheThreadTakesTheCellsCleared) {
+  {
+    CoverageRaster a;
+    a.reset(1000, 64);
+    add_rect(a, 10.5f, 0.25f, 900, 64);  // left unswept on purpose
+  }
+  testing::reset_heap_peak();
+  const int64_t before = testing::heap_live_bytes();
+  {
+    CoverageRaster b;
+    b.reset(1000, 64);
+    // The row bookkeeping only, never the 256 KB of cells.
+    EXPECT_LT(testing::heap_peak_bytes() - before, 8 << 10);
+    EXPECT_EQ(sweep(b, FillRule::NonZero).total(), 0u);
+    add_rect(b, 2, 3, 4, 5);
+    EXPECT_EQ(sweep(b, FillRule::NonZero).total(), 4u * 255);
+  }
+  {
+    CoverageRaster big;
+    big.reset(2000, 200);
+    ASSERT_GT(size_t{2002} * 200, CoverageRaster::kSpareCells);
+  }
+  EXPECT_LE(testing::heap_live_bytes(), before);
 }
 
 TEST(RasterizeMask, CoversTheRoundedOutBounds) {

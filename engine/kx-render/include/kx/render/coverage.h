@@ -31,6 +31,19 @@ struct CoverageSpan {
 // covers [x, x+1) x [y, y+1).
 class CoverageRaster {
  public:
+  // A raster starts from the zeroed cells the last one given up on this
+  // thread left behind, if any, and leaves its own (up to kSpareCells)
+  // for the next: a page's bands each make a canvas with a raster, and
+  // allocating and zeroing their cells anew cost light pages a sixth of
+  // their drawing.
+  static constexpr size_t kSpareCells = size_t{514} * 512;
+  CoverageRaster();
+  ~CoverageRaster();
+  CoverageRaster(const CoverageRaster&) = default;
+  CoverageRaster& operator=(const CoverageRaster&) = default;
+  CoverageRaster(CoverageRaster&&) noexcept = default;
+  CoverageRaster& operator=(CoverageRaster&&) noexcept = default;
+
   // Prepares for a width x height area whose row 0 lies at y = top of the
   // edges' coordinates; rows of the previous area that were touched but
   // never swept are cleared first.
@@ -59,6 +72,8 @@ class CoverageRaster {
   static constexpr uint32_t kUntouched = UINT32_MAX;
 
   float* row_cells(uint32_t row) { return cells_.data() + static_cast<size_t>(row) * stride_; }
+  // Zeroes the cells of rows touched but never swept.
+  void clear_unswept();
 
   std::vector<float> cells_;
   std::vector<uint32_t> row_first_;

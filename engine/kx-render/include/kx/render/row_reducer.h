@@ -35,9 +35,13 @@ inline bool target_counts(float t) { return t > 0 && t <= 3.4e38f; }
 // The factor of one axis aiming at `margin` times the target.
 uint32_t axis_reduction(double size, float target, double margin);
 
+// Decoded images below this many bytes are kept at full size however small
+// they are drawn; larger ones drawn small are decoded reduced.
+inline constexpr uint64_t kImageReduceFloor = 0x100000;
+
 // Factors for an image of `decoded_bytes` bytes at full size: none below
-// 64 MiB; twice the device resolution, or the device resolution when that
-// still leaves more than 16 MiB.
+// kImageReduceFloor; twice the device resolution, or the device resolution
+// when that still leaves more than 16 MiB.
 ReductionFactors reduction_factors(float target_x, float target_y, uint64_t width, uint64_t height,
                                    uint64_t decoded_bytes);
 // One factor for both axes of a JPX decode.
