@@ -95,6 +95,8 @@ qt_add_qml_module(kestrel_qml
     app/shell/program_shell.cpp app/shell/program_shell.h
     # Page boxes of long documents read after the open
     app/document/pdf_document_layout_fill.cpp
+    # Requests waiting for a dialog that is answering an earlier one
+    app/components/request_queue.cpp app/components/request_queue.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
