@@ -56,6 +56,11 @@ qt_add_qml_module(kestrel_qml
     qml/components/AppTextField.qml
     qml/components/ColorPickerPopup.qml
     qml/components/ColorSwatchRow.qml
+    # The window's password, close-confirmation, input and error dialogs
+    qml/dialogs/PasswordDialog.qml
+    qml/dialogs/ConfirmCloseDialog.qml
+    qml/dialogs/InputDialog.qml
+    qml/dialogs/ErrorDialog.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
