@@ -56,6 +56,11 @@ qt_add_qml_module(kestrel_qml
     qml/components/AppTextField.qml
     qml/components/ColorPickerPopup.qml
     qml/components/ColorSwatchRow.qml
+    # The window's password, close-confirmation, input and error dialogs
+    qml/dialogs/PasswordDialog.qml
+    qml/dialogs/ConfirmCloseDialog.qml
+    qml/dialogs/InputDialog.qml
+    qml/dialogs/ErrorDialog.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
@@ -95,6 +100,8 @@ qt_add_qml_module(kestrel_qml
     app/shell/program_shell.cpp app/shell/program_shell.h
     # Page boxes of long documents read after the open
     app/document/pdf_document_layout_fill.cpp
+    # Requests waiting for a dialog that is answering an earlier one
+    app/components/request_queue.cpp app/components/request_queue.h
   RESOURCES
     resources/logo.png
     resources/logo.svg

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
@@ -25,12 +26,35 @@ public:
     return QDir(QStringLiteral(KESTREL_SHARED_DIR "/corpus")).absoluteFilePath(relative);
   }
 
+  Q_INVOKABLE QString readText(const QString& path) const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  // A small file written into a folder of this run: its path, empty when it
+  // could not be written.
+  Q_INVOKABLE QString writeFile(const QString& name, const QString& text) {
+    QFile file(m_dir.filePath(name));
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // A copy in that folder to edit, so no test can change the corpus.
+  Q_INVOKABLE QString copyFile(const QString& path, const QString& name) {
+    const QString target = m_dir.filePath(name);
+    QFile::remove(target);
+    return QFile::copy(path, target) ? target : QString();
+  }
+
   // Leaves a crash log as a run that crashed would, for the next start.
   Q_INVOKABLE bool leaveCrashReport() const {
     QDir().mkpath(CrashLog::defaultFolder());
     QFile log(QDir(CrashLog::defaultFolder()).absoluteFilePath(CrashLog::fileName()));
     return log.open(QIODevice::WriteOnly) && log.write("Kestrel test · SIGSEGV\n") > 0;
   }
+
+private:
+  QTemporaryDir m_dir;
 };
 
 class Setup : public QObject {

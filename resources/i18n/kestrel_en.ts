@@ -44,6 +44,51 @@
     </message>
 </context>
 <context>
+    <name>ConfirmCloseDialog</name>
+    <message>
+        <source>변경 사항을 저장할까요?</source>
+        <translation>Save changes?</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장하지 않은 편집 내용이 있습니다.</source>
+        <translation>&apos;%1&apos; has unsaved edits.</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>저장 안 함</source>
+        <translation>Don&apos;t Save</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorDialog</name>
+    <message>
+        <source>문제가 생겼습니다</source>
+        <translation>Something went wrong</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>InputDialog</name>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>Main</name>
     <message>
         <source>그 뒤에 다른 편집이 있어 되돌리지 않았습니다</source>
@@ -56,6 +101,29 @@
     <message>
         <source>기록 열기</source>
         <translation>Open report</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>암호로 보호된 문서</source>
+        <translation>Password-protected document</translation>
+    </message>
+    <message>
+        <source>문서 암호</source>
+        <translation>Document password</translation>
+    </message>
+    <message>
+        <source>암호가 맞지 않습니다. 다시 입력하세요.</source>
+        <translation>The password is incorrect. Enter it again.</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>

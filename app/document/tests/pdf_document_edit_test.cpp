@@ -175,6 +175,31 @@ private slots:
     QCOMPARE(doc.undoPosition(), 0);
   }
 
+  // An edit that fails leaves no step behind, and a document that is not a
+  // PDF reports no position even when its engine document was edited.
+  void undoPositionIgnoresFailedEditsAndOtherKinds() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({"0 0 595 842"}), {}), PdfDocument::Opened);
+    QVERIFY(doc.setMetadata({{"title", "one"}}));
+    {
+      PdfDocument::EditScope scope(&doc, "failed");
+      QVERIFY(doc.setMetadata({{"title", "two"}}));
+      scope.failed = true;
+    }
+    QCOMPARE(doc.undoPosition(), 1);
+
+    KxDocument* opened = nullptr;
+    const QString path = fixture({"0 0 595 842"});
+    QCOMPARE(kx_open(path.toUtf8().constData(), nullptr, &opened), KX_OK);
+    PdfDocument other;
+    QCOMPARE(other.adoptDocument(opened, false, path, {}), PdfDocument::Opened);
+    {
+      QMutexLocker lock(&other.engineMutex());
+      QCOMPARE(kx_doc_set_metadata(other.handle(), "Title", "X"), KX_OK);
+    }
+    QCOMPARE(other.undoPosition(), 0);
+  }
+
   void pageEditRestampsOnlyItsPage() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842", "0 0 595 842", "0 0 595 842"}), {}),

@@ -1,0 +1,55 @@
+import QtQuick
+import Kestrel
+
+// Asks what to do with the unsaved edits of a document being closed: keep
+// it open, drop the edits, or save and then close.
+AppDialog {
+    id: dialog
+
+    property int index: -1
+    property string name
+
+    title: qsTr("변경 사항을 저장할까요?")
+    subtitle: qsTr("'%1'에 저장하지 않은 편집 내용이 있습니다.").arg(name)
+    iconName: "save"
+
+    function ask(index: int, name: string) {
+        dialog.index = index
+        dialog.name = name
+        open()
+    }
+
+    // Saving comes with the save commands; until then nothing is saved and
+    // the document stays open.
+    function saveCurrent(): bool {
+        // qmllint disable type
+        return typeof App.saveCurrent === "function" && App.saveCurrent() === true
+        // qmllint enable type
+    }
+
+    footer: [
+        SecondaryButton {
+            objectName: "cancelButton"
+            text: qsTr("취소")
+            onClicked: dialog.close()
+        },
+        SecondaryButton {
+            objectName: "discardButton"
+            text: qsTr("저장 안 함")
+            onClicked: {
+                dialog.close()
+                App.closeDocument(dialog.index, true)
+            }
+        },
+        PrimaryButton {
+            objectName: "saveButton"
+            text: qsTr("저장")
+            onClicked: {
+                dialog.close()
+                App.currentIndex = dialog.index
+                if (dialog.saveCurrent())
+                    App.closeDocument(dialog.index, true)
+            }
+        }
+    ]
+}

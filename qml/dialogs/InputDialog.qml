@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrel
+
+// Asks for one line of text on behalf of a command, and hands the text to
+// the command's callback. A new request replaces the one on screen.
+AppDialog {
+    id: dialog
+
+    property var callback: null
+    property string hint
+    property string okText: qsTr("확인")
+
+    iconName: "pencil"
+
+    function ask(title, hint, initial, callback, icon, okLabel) {
+        dialog.title = title || ""
+        dialog.hint = hint || ""
+        field.text = initial || ""
+        dialog.callback = callback || null
+        iconName = icon || "pencil"
+        okText = okLabel || qsTr("확인")
+        open()
+        field.forceActiveFocus()
+        field.selectAll()
+    }
+
+    // Both are taken before closing, so the callback may ask again at once.
+    function submit() {
+        const accept = callback
+        const text = field.text
+        close()
+        if (accept)
+            accept(text)
+    }
+
+    AppTextField {
+        id: field
+
+        objectName: "inputField"
+        Layout.fillWidth: true
+        Accessible.name: dialog.title
+        // Like the button: a blank answer is not one.
+        onAccepted: if (okButton.enabled) dialog.submit()
+    }
+
+    Text {
+        objectName: "hintText"
+        Layout.fillWidth: true
+        visible: dialog.hint !== ""
+        text: dialog.hint
+        textFormat: Text.PlainText
+        color: Theme.textTertiary
+        font.pixelSize: Theme.fontSm
+        font.family: Theme.fontFamily
+        wrapMode: Text.Wrap
+    }
+
+    footer: [
+        SecondaryButton {
+            objectName: "cancelButton"
+            text: qsTr("취소")
+            onClicked: dialog.close()
+        },
+        PrimaryButton {
+            id: okButton
+
+            objectName: "okButton"
+            text: dialog.okText
+            enabled: field.text.trim() !== ""
+            onClicked: dialog.submit()
+        }
+    ]
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+Item {
+    id: root
+
+    property ConfirmCloseDialog dialog: null
+
+    width: 800
+    height: 600
+
+    Component {
+        id: dialogComponent
+
+        ConfirmCloseDialog {}
+    }
+
+    // Answers the back end as the window does.
+    Connections {
+        id: link
+
+        target: null
+        function onConfirmClose(index, name) { root.dialog.ask(index, name) }
+    }
+
+    TestCase {
+        name: "ConfirmCloseDialog"
+        when: windowShown
+
+        function init() {
+            App.themeMode = "light"
+            failOnWarning(/.?/)
+            root.dialog = createTemporaryObject(dialogComponent, root)
+            link.target = App
+        }
+
+        function cleanup() {
+            link.target = null
+            while (App.count > 0)
+                App.closeDocument(0, true)
+        }
+
+        function part(name) {
+            return findChild(root.dialog.contentItem, name)
+        }
+
+        // Two copies of a corpus file, the first edited and not current;
+        // closing it asks the question.
+        function askAboutFirstOfTwo() {
+            const source = harness.corpusFile("pdf20examples/pdf20-utf8-test.pdf")
+            for (const name of ["edited.pdf", "other.pdf"])
+                verify(App.openPath(harness.copyFile(source, name)))
+            verify(App.documentAt(0).setMetadata({ title: "changed" }))
+            verify(App.documentAt(0).modified)
+            compare(App.currentIndex, 1)
+            App.closeDocument(0)
+            tryCompare(root.dialog, "opened", true)
+            compare(root.dialog.index, 0)
+            compare(root.dialog.name, "edited.pdf")
+            compare(App.count, 2)
+        }
+
+        function test_frame() {
+            root.dialog.ask(3, "보고서.pdf")
+            compare(root.dialog.title, "변경 사항을 저장할까요?")
+            compare(root.dialog.subtitle, "'보고서.pdf'에 저장하지 않은 편집 내용이 있습니다.")
+            compare(root.dialog.iconName, "save")
+            compare(root.dialog.width, 440)
+            const names = []
+            for (let i = 0; i < root.dialog.footer.length; ++i) {
+                const button = root.dialog.footer[i]
+                names.push(button.text)
+                compare(button.Accessible.name, button.text)
+            }
+            compare(names, ["취소", "저장 안 함", "저장"])
+        }
+
+        // Saving is not available yet: "저장" makes the asked document
+        // current and keeps it open and edited rather than failing.
+        function test_answers_data() {
+            return [
+                { tag: "cancel", button: "cancelButton", count: 2, current: 1 },
+                { tag: "escape", button: "", count: 2, current: 1 },
+                { tag: "don't save", button: "discardButton", count: 1, current: 0 },
+                { tag: "save", button: "saveButton", count: 2, current: 0 }
+            ]
+        }
+
+        function test_answers(data) {
+            askAboutFirstOfTwo()
+            const edited = App.documentAt(0)
+            if (data.button)
+                mouseClick(part(data.button))
+            else
+                keyClick(Qt.Key_Escape)
+            tryCompare(root.dialog, "visible", false)
+            compare(App.count, data.count)
+            compare(App.currentIndex, data.current)
+            if (data.count === 2) {
+                compare(App.documentAt(0), edited)
+                verify(edited.modified)
+            } else {
+                compare(App.documentAt(0).fileName, "other.pdf")
+            }
+        }
+    }
+}
