@@ -159,6 +159,22 @@ ApplicationWindow {
         })
     }
 
+    // ---- Dialogs
+
+    // Asks for one line of text; onAccepted gets it as typed.
+    function askInput(title, subtitle, text, onAccepted, icon, okText) {
+        inputDialog.ask(title, subtitle, text, onAccepted, icon, okText)
+    }
+
+    // Reopens an earlier edit of the words in a picture, on the document and
+    // page it belongs to.
+    function editImageText(doc, page, result) {
+        const dialog = need(imageTextDialogLoader)
+        // The dialog's type comes with its own file.
+        if (dialog)
+            dialog.edit(doc, page, result) // qmllint disable type
+    }
+
     // ---- Tool styles
 
     function colorFor(t) {
@@ -277,6 +293,22 @@ ApplicationWindow {
 
         function onThemeChanged() {
             Chrome.setDarkFrame(Theme.dark)
+        }
+
+        function onPasswordRequired(path, retry) {
+            passwordDialog.ask(path, retry)
+        }
+
+        function onConfirmClose(index, name) {
+            confirmCloseDialog.ask(index, name)
+        }
+
+        function onErrorMessage(message) {
+            errorDialog.show(message)
+        }
+
+        function onToast(message) {
+            win.toast(message)
         }
 
         function onJumpRequested(page) {
@@ -399,6 +431,23 @@ ApplicationWindow {
         id: toastItem
 
         objectName: "toast"
+    }
+
+    // ---- Dialogs built with the window
+    PasswordDialog {
+        id: passwordDialog
+    }
+
+    ConfirmCloseDialog {
+        id: confirmCloseDialog
+    }
+
+    InputDialog {
+        id: inputDialog
+    }
+
+    ErrorDialog {
+        id: errorDialog
     }
 
     // ---- Deferred dialogs: built in the background after the first frame,

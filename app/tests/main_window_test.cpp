@@ -190,6 +190,10 @@ private slots:
     QCOMPARE(asked.constFirst().at(0).toInt(), 1);
     QCOMPARE(m_shell->controller.currentIndex(), 1);
     QCOMPARE(m_shell->controller.count(), 3);
+    QObject* question = qmlContext(m_window)->objectForName(QStringLiteral("confirmCloseDialog"));
+    QVERIFY(question);
+    QTRY_VERIFY(question->property("opened").toBool());
+    QCOMPARE(question->property("index").toInt(), 1);
     QVERIFY(m_window->isVisible());
     QVERIFY(xViewable(m_window));
     QCOMPARE(storedSetting(QStringLiteral("leftPanelOpen")), QStringLiteral("true"));
