@@ -110,8 +110,10 @@ ApplicationWindow {
             return function() {}
         const position = target.undoPosition()
         return function() {
-            if (App.indexOfDocument(target) < 0)
+            if (App.indexOfDocument(target) < 0) {
+                win.toast(qsTr("문서가 닫혀 되돌리지 않았습니다"))
                 return
+            }
             if (target.undoPosition() !== position) {
                 win.toast(qsTr("그 뒤에 다른 편집이 있어 되돌리지 않았습니다"))
                 return

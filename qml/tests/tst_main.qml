@@ -393,8 +393,10 @@ Item {
         function test_undoAction_data() {
             return [
                 {tag: "the edited document after a tab switch", later: 0, close: false, undone: true},
-                {tag: "not after newer edits", later: 2, close: false, undone: false, notice: true},
-                {tag: "not after its tab closed", later: 0, close: true, undone: false},
+                {tag: "not after newer edits", later: 2, close: false, undone: false,
+                 notice: "그 뒤에 다른 편집이 있어 되돌리지 않았습니다"},
+                {tag: "not after its tab closed", later: 0, close: true, undone: false,
+                 notice: "문서가 닫혀 되돌리지 않았습니다"},
             ]
         }
 
@@ -419,9 +421,9 @@ Item {
                 compare(docA.undoPosition(), data.undone ? 0 : 1 + data.later)
             compare(docB.undoPosition(), 1)
             const toast = toastOf(win)
-            compare(toast.shown, data.notice === true)
+            compare(toast.shown, data.notice !== undefined)
             if (data.notice)
-                compare(toast.message, "그 뒤에 다른 편집이 있어 되돌리지 않았습니다")
+                compare(toast.message, data.notice)
         }
 
         function test_undoActionWithoutDocument() {

@@ -91,6 +91,10 @@
 <context>
     <name>Main</name>
     <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>Not undone: that document was closed</translation>
+    </message>
+    <message>
         <source>그 뒤에 다른 편집이 있어 되돌리지 않았습니다</source>
         <translation>Not undone: the document was edited again after that</translation>
     </message>

@@ -91,6 +91,10 @@
 <context>
     <name>Main</name>
     <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>文書が閉じられたため、元に戻しませんでした</translation>
+    </message>
+    <message>
         <source>그 뒤에 다른 편집이 있어 되돌리지 않았습니다</source>
         <translation>その後に別の編集があったため、元に戻しませんでした</translation>
     </message>

@@ -91,6 +91,10 @@
 <context>
     <name>Main</name>
     <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>该文档已关闭，因此未撤消</translation>
+    </message>
+    <message>
         <source>그 뒤에 다른 편집이 있어 되돌리지 않았습니다</source>
         <translation>之后又有其他编辑，因此未撤消</translation>
     </message>
