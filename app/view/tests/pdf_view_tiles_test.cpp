@@ -1,9 +1,10 @@
 // What the page view asks the render queue for, on the real engine: tiles at
 // a new zoom only once it has settled, an edited page's tiles alone asked
 // for again, a huge page cut into 512-pixel tiles of the viewport, tile
-// arrivals of other documents ignored, the reading mark's scrolling, and one
-// "first page fully rendered" trace line for the whole process however many
-// views complete.
+// arrivals of other documents ignored, the reading mark's scrolling, frames
+// that keep coming while a driver steps the content from the frames
+// themselves, and one "first page fully rendered" trace line for the whole
+// process however many views complete.
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -46,6 +47,24 @@ struct Scene {
   ~Scene() {
     delete view;
     RenderQueue::instance()->forgetDocument(document->docId());
+  }
+};
+
+// A window that moves its view one pixel down as each frame begins, the way
+// a driver steps the content by the frame's own time; it counts those frames.
+class SteppingWindow : public QQuickWindow {
+public:
+  PdfView* view = nullptr;
+  bool stepping = false;
+  int frames = 0;
+
+protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && stepping) {
+      ++frames;
+      view->setContentY(view->contentY() + 1);
+    }
+    return QQuickWindow::event(event);
   }
 };
 
@@ -209,6 +228,35 @@ private slots:
     QCOMPARE(scene.view->contentY() != before, scrolls);
     scene.view->clearReadingMark();
     QCOMPARE(scene.view->readingPage(), -1);
+  }
+
+  // The first move comes in a frame that a change between frames had
+  // already asked for (the view marked for polishing and drawing): the
+  // frames must go on by themselves. The idle trim, whose redraw would
+  // restart them, is put off.
+  void framesKeepComingWhileStepped() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("step.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    SteppingWindow window;
+    window.resize(1000, 800);
+    auto* view = new PdfView(window.contentItem());
+    view->setSize(QSizeF(1000, 800));
+    view->setDocument(&doc);
+    window.view = view;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+    QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
+    view->trimTimer.setInterval(24 * 3600 * 1000);
+
+    window.stepping = true;
+    emit doc.pagesChanged({});
+    // Twenty pixels stay inside the tiles fetched ahead, so no arrival
+    // redraws meanwhile.
+    QTRY_VERIFY2(window.frames >= 20, qPrintable(QStringLiteral("%1 frames").arg(window.frames)));
+    window.stepping = false;
+    delete view;
+    RenderQueue::instance()->forgetDocument(doc.docId());
   }
 
   // Views hear every document's arrivals: another document's do not
