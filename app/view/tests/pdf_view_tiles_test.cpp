@@ -3,16 +3,19 @@
 // for again, a huge page cut into 512-pixel tiles of the viewport, tile
 // arrivals of other documents ignored, the reading mark's scrolling, frames
 // that keep coming while a driver steps the content from the frames
-// themselves, and one "first page fully rendered" trace line for the whole
-// process however many views complete.
+// themselves, freed memory given back once per idle trim, and one "first
+// page fully rendered" trace line for the whole process however many views
+// complete.
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <unistd.h>
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "shell/release_memory.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tile_geometry.h"
@@ -257,6 +260,39 @@ private slots:
     window.stepping = false;
     delete view;
     RenderQueue::instance()->forgetDocument(doc.docId());
+  }
+
+  // An idle trim gives freed memory back once, after the frame that gave
+  // the textures back; later frames do not, until the next idle trim.
+  void idleTrimGivesMemoryBackOnce() {
+#if !defined(__GLIBC__)
+    QSKIP("only glibc keeps freed heap mapped");
+#endif
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("idle.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    scene.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete(), 30000);
+    QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    const int before = freedMemoryReleasesQueued();
+
+    scene.view->trimIdle();
+    QCOMPARE(freedMemoryReleasesQueued(), before);
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(freedMemoryReleasesQueued(), before + 1);
+    scene.view->update();
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(freedMemoryReleasesQueued(), before + 1);
+
+    scene.view->trimIdle();
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(freedMemoryReleasesQueued(), before + 2);
   }
 
   // Views hear every document's arrivals: another document's do not
