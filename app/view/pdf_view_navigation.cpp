@@ -38,8 +38,12 @@ void PdfView::moveContent(double& offset, double value, bool vertical) {
   // content from the frame itself) is drawn by that frame; when a tile or a
   // layout change had already marked the item, its update() asks for no
   // frame after it, and the driver would stop until something else redraws.
-  if (QQuickWindow* shownIn = window())
+  // The threaded render loop was also seen to drop the window's own update()
+  // made as a frame began, so the platform window is asked directly too.
+  if (QQuickWindow* shownIn = window()) {
     shownIn->update();
+    shownIn->requestUpdate();
+  }
 }
 
 void PdfView::scrollBy(double dx, double dy, bool smooth) {
