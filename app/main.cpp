@@ -14,6 +14,7 @@
 #include "shell/engine_setup.h"
 #include "shell/interface_font.h"
 #include "shell/launch_options.h"
+#include "shell/scene_graph_choice.h"
 #include "shell/program_shell.h"
 #include "shell/single_instance.h"
 #include "shell/startup_trace.h"
@@ -84,6 +85,9 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
   startupTrace("QApplication");
+  // Before the first window is made.
+  if (softwareSceneGraphFits(sceneGraphSignals()))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
   QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationName(launch.applicationName());

@@ -3,6 +3,8 @@
 
 #include "pdf_view.h"
 
+#include <QQuickWindow>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,16 @@ void PdfView::moveContent(double& offset, double value, bool vertical) {
   emit overlayGeometryChanged();
   polish();
   update();
+  // A move made while the window handles a frame (a driver stepping the
+  // content from the frame itself) is drawn by that frame; when a tile or a
+  // layout change had already marked the item, its update() asks for no
+  // frame after it, and the driver would stop until something else redraws.
+  // The threaded render loop was also seen to drop the window's own update()
+  // made as a frame began, so the platform window is asked directly too.
+  if (QQuickWindow* shownIn = window()) {
+    shownIn->update();
+    shownIn->requestUpdate();
+  }
 }
 
 void PdfView::scrollBy(double dx, double dy, bool smooth) {

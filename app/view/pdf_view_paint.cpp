@@ -5,6 +5,7 @@
 #include "pdf_view.h"
 
 #include "render_queue.h"
+#include "shell/release_memory.h"
 #include "texture_cleanup.h"
 #include "texture_housekeeping.h"
 #include "tile_geometry.h"
@@ -142,6 +143,11 @@ void PdfView::dropStaleTextures() {
   purgeTextures = false;
   for (const TileKey& key : housekeeping::staleTextureKeys(textures, frameCounter, purge))
     delete textures.take(key).texture;
+  // An idle trim ends here, once the textures are gone too: what the
+  // queue, the engine and the textures freed goes back to the system, else
+  // the allocator keeps it mapped.
+  if (purge)
+    releaseFreedMemorySoon();
 }
 
 // Qt calls this on the GUI thread (and on the render thread while a window

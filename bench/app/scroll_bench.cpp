@@ -13,7 +13,7 @@
 // thread's own render and swap. SCROLL_BENCH_FRAMES=1 lists every frame over
 // budget or late.
 //
-// Usage: scroll_bench [--seconds S] [--speed PX] [--runs 1,4,1+thumbs] [--doc F.pdf]
+// Usage: scroll_bench [--seconds S] [--speed PX] [--still-ms MS] [--runs 1,4,1+thumbs] [--doc F.pdf]
 //   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/scroll_bench > scroll.tsv
 
 #include <QCoreApplication>
@@ -170,7 +170,7 @@ bool spin(Done done, int timeoutMs) {
   return true;
 }
 
-int runOne(const QString& path, const Run& run, double seconds, double speed) {
+int runOne(const QString& path, const Run& run, double seconds, double speed, double stillMs) {
   initEngineOnce();
   RenderQueue* queue = RenderQueue::instance();
   queue->startThreads();
@@ -239,11 +239,11 @@ int runOne(const QString& path, const Run& run, double seconds, double speed) {
     std::fprintf(stderr, "scroll_bench: the first screen never completed\n");
     return 1;
   }
-  // A moment for the window to settle before the scroll starts: a scroll
-  // begun at once often got a few frames, then none for about 1.5 s (see
-  // README.md).
+  // The window stays still for a moment (--still-ms) before the scroll
+  // starts, so the first screen's late arrivals are not the scroll's; 0
+  // starts the scroll the moment the first screen is complete.
   const double shownMs = window.nowMs();
-  spin([&] { return window.nowMs() > shownMs + 1000; }, 2000);
+  spin([&] { return window.nowMs() >= shownMs + stillMs; }, int(stillMs) + 1000);
   const double rssFirst = residentMiB();
 
   // The strip, made when the scroll starts.
@@ -436,6 +436,7 @@ int main(int argc, char* argv[]) {
   };
   const double seconds = option("--seconds", QStringLiteral("10")).toDouble();
   const double speed = option("--speed", QStringLiteral("3000")).toDouble();
+  const double stillMs = option("--still-ms", QStringLiteral("1000")).toDouble();
   const QString one = option("--run", QString());
 
   if (!one.isEmpty()) {
@@ -445,7 +446,7 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    return runOne(option("--doc", QString()), parseRun(one), seconds, speed);
+    return runOne(option("--doc", QString()), parseRun(one), seconds, speed, stillMs);
   }
 
   QCoreApplication app(argc, argv);
@@ -467,7 +468,8 @@ int main(int argc, char* argv[]) {
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--run"), run, QStringLiteral("--doc"), path, QStringLiteral("--seconds"),
-                 QString::number(seconds), QStringLiteral("--speed"), QString::number(speed)});
+                 QString::number(seconds), QStringLiteral("--speed"), QString::number(speed),
+                 QStringLiteral("--still-ms"), QString::number(stillMs)});
     if (!child.waitForFinished(300000) || child.exitCode() != 0) {
       std::fprintf(stderr, "scroll_bench: run %s failed\n", qPrintable(run));
       ++failures;

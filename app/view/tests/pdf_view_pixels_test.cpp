@@ -1,5 +1,6 @@
-// The page view's pixels under Xvfb with the OpenGL scene graph: a corpus
-// page drawn from its tiles against pdftoppm at the same scale, in normal and
+// The page view's pixels under Xvfb with the OpenGL scene graph and
+// offscreen with the software one (KESTREL_SCENE_GRAPH names the one
+// expected): a corpus page drawn from its tiles against pdftoppm at the same scale, in normal and
 // dark colours; the reading mark over it; with its tiles gone (failed, cancelled or evicted) the page
 // background and the page image still show, and the textures given back go
 // on the render thread's next synchronisation, not in the call.
@@ -73,6 +74,9 @@ struct Scene {
       return {};
     if (!QTest::qWaitFor([&] { return view->renderComplete(); }, 30000))
       return {};
+    // The cache may hold the last tile before its arrival has marked the
+    // view, and a grab draws only marked items.
+    view->update();
     return window.grabWindow().convertToFormat(QImage::Format_RGB32);
   }
 };

@@ -1,17 +1,21 @@
 // What the page view asks the render queue for, on the real engine: tiles at
 // a new zoom only once it has settled, an edited page's tiles alone asked
 // for again, a huge page cut into 512-pixel tiles of the viewport, tile
-// arrivals of other documents ignored, the reading mark's scrolling, and one
-// "first page fully rendered" trace line for the whole process however many
-// views complete.
+// arrivals of other documents ignored, the reading mark's scrolling, frames
+// that keep coming while a driver steps the content from the frames
+// themselves, freed memory given back once per idle trim, and one "first
+// page fully rendered" trace line for the whole process however many views
+// complete.
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <unistd.h>
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "shell/release_memory.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tile_geometry.h"
@@ -46,6 +50,24 @@ struct Scene {
   ~Scene() {
     delete view;
     RenderQueue::instance()->forgetDocument(document->docId());
+  }
+};
+
+// A window that moves its view one pixel down as each frame begins, the way
+// a driver steps the content by the frame's own time; it counts those frames.
+class SteppingWindow : public QQuickWindow {
+public:
+  PdfView* view = nullptr;
+  bool stepping = false;
+  int frames = 0;
+
+protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && stepping) {
+      ++frames;
+      view->setContentY(view->contentY() + 1);
+    }
+    return QQuickWindow::event(event);
   }
 };
 
@@ -209,6 +231,68 @@ private slots:
     QCOMPARE(scene.view->contentY() != before, scrolls);
     scene.view->clearReadingMark();
     QCOMPARE(scene.view->readingPage(), -1);
+  }
+
+  // The first move comes in a frame that a change between frames had
+  // already asked for (the view marked for polishing and drawing): the
+  // frames must go on by themselves. The idle trim, whose redraw would
+  // restart them, is put off.
+  void framesKeepComingWhileStepped() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("step.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    SteppingWindow window;
+    window.resize(1000, 800);
+    auto* view = new PdfView(window.contentItem());
+    view->setSize(QSizeF(1000, 800));
+    view->setDocument(&doc);
+    window.view = view;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+    QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
+    view->trimTimer.setInterval(24 * 3600 * 1000);
+
+    window.stepping = true;
+    emit doc.pagesChanged({});
+    // Twenty pixels stay inside the tiles fetched ahead, so no arrival
+    // redraws meanwhile.
+    QTRY_VERIFY2(window.frames >= 20, qPrintable(QStringLiteral("%1 frames").arg(window.frames)));
+    window.stepping = false;
+    delete view;
+    RenderQueue::instance()->forgetDocument(doc.docId());
+  }
+
+  // An idle trim gives freed memory back once, after the frame that gave
+  // the textures back; later frames do not, until the next idle trim.
+  void idleTrimGivesMemoryBackOnce() {
+#if !defined(__GLIBC__)
+    QSKIP("only glibc keeps freed heap mapped");
+#endif
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("idle.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    scene.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete(), 30000);
+    QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    const int before = freedMemoryReleasesQueued();
+
+    scene.view->trimIdle();
+    QCOMPARE(freedMemoryReleasesQueued(), before);
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(freedMemoryReleasesQueued(), before + 1);
+    scene.view->update();
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(freedMemoryReleasesQueued(), before + 1);
+
+    scene.view->trimIdle();
+    scene.window.grabWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(freedMemoryReleasesQueued(), before + 2);
   }
 
   // Views hear every document's arrivals: another document's do not
