@@ -5,9 +5,12 @@ if(KX_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${KX_CCACHE}")
 endif()
 
-find_program(KX_MOLD mold)
-if(KX_MOLD)
-  add_link_options(-fuse-ld=mold)
+# lld links as fast as mold, and Debian's mold 1.10 sometimes starts a
+# program's read-only-after-relocation range on an unmapped page (an empty
+# thread-local section ahead of it), which the loader refuses at start.
+find_program(KX_LLD ld.lld)
+if(KX_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 # Test programs link the whole engine statically with its debug info; compressing
 # that debug info cuts a sanitizer build's size to about half (stack traces still resolve).
