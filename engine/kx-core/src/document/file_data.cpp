@@ -64,13 +64,21 @@ Result<SharedBytes> read_whole(int fd, const struct stat& st) {
   try {
     buffer.resize(static_cast<size_t>(st.st_size));
     for (;;) {
-      if (filled == buffer.size()) buffer.resize(buffer.size() + kGrowStep);
-      ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+      // A full buffer usually means EOF: a small probe finds out before the
+      // buffer grows a step, so a small file costs its own size only.
+      uint8_t probe[512];
+      const bool full = filled == buffer.size();
+      ssize_t got = full ? ::read(fd, probe, sizeof probe)
+                         : ::read(fd, buffer.data() + filled, buffer.size() - filled);
       if (got < 0) {
         if (errno == EINTR) continue;
         return Error::io(errno);
       }
       if (got == 0) break;
+      if (full) {
+        buffer.resize(buffer.size() + kGrowStep);
+        std::copy_n(probe, got, buffer.data() + filled);
+      }
       filled += static_cast<size_t>(got);
     }
     buffer.resize(filled);

@@ -16,6 +16,7 @@
 #include "kx/core/source.h"
 #include "kx/testing/big_pdf.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/heap_hooks.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx {
@@ -95,6 +96,22 @@ TEST(LazyFile, SmallFilesAndMemoryAreHeldWhole) {
   FileData memory = FileData::from_bytes(as_bytes(bytes));
   EXPECT_FALSE(memory.lazy());
   EXPECT_EQ(as_chars(*memory.range(kBlock, 3)), bytes.substr(kBlock, 3));
+}
+
+// Finding the end of a file read whole must not grow its buffer: a tiny
+// document would otherwise hold a megabyte while it opens.
+TEST(LazyFile, FileReadWholeTakesItsOwnSize) {
+  TempDir dir;
+  for (size_t size : {size_t{0}, size_t{1880}, size_t{2 * kBlock}}) {
+    const std::string bytes = pattern(size);
+    testing::write_file(dir.file("f"), bytes);
+    testing::reset_heap_peak();
+    const int64_t before = testing::heap_live_bytes();
+    FileData data = must_open_file(dir.file("f"));
+    EXPECT_LE(testing::heap_peak_bytes() - before, static_cast<int64_t>(size) + 4096) << size;
+    ASSERT_FALSE(data.lazy());
+    EXPECT_EQ(as_chars(*data.all()), bytes) << size;
+  }
 }
 
 TEST(LazyFile, ChangeOnDiskFailsLoadsAndKeepsWhatWasLoaded) {
