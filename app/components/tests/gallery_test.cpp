@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHoverEvent>
-#include <QImageWriter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -43,74 +42,18 @@
 #include "shell/interface_font.h"
 #include "shell/program_object.h"
 #include "tests/scene_graph.h"
+#include "tests/screenshot_compare.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
 
-// Fonts antialias differently from machine to machine: a pixel counts as off
-// when it is more than 16 levels from every reference pixel around it, and at
-// most 0.2 % may be; where both images are flat, 2 levels at most.
-constexpr int kOffLevels = 16;
-constexpr double kMaxOffShare = 0.002;
-constexpr int kFlatLevels = 2;
 // A shadow darkens the ground just under its item by more than 2 levels,
 // measured against the ground well beyond the shadow's reach.
 constexpr int kShadowLevels = 3;
 constexpr int kShadowNear = 4, kShadowFar = 70;
 // Around an interaction's item in its shot.
 constexpr int kMargin = 12;
-
-int distance(QRgb a, QRgb b) {
-  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-// Every neighbour (within the image) within one level of the pixel.
-bool flatAround(const QImage& image, int x, int y) {
-  const QRgb centre = image.pixel(x, y);
-  for (int ny = std::max(0, y - 1); ny <= std::min(image.height() - 1, y + 1); ++ny)
-    for (int nx = std::max(0, x - 1); nx <= std::min(image.width() - 1, x + 1); ++nx)
-      if (distance(image.pixel(nx, ny), centre) > 1)
-        return false;
-  return true;
-}
-
-struct Difference {
-  double offShare = 1;
-  int flatWorst = 255;
-  QImage map;  // red where off, blue where a flat area moved
-};
-
-// Images of different sizes differ everywhere.
-Difference difference(const QImage& shot, const QImage& reference) {
-  Difference d;
-  if (shot.size() != reference.size())
-    return d;
-  d.map = QImage(shot.size(), QImage::Format_RGB32);
-  d.map.fill(Qt::white);
-  qint64 off = 0;
-  d.flatWorst = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) {
-      const QRgb pixel = shot.pixel(x, y);
-      int nearest = 255;
-      for (int ry = std::max(0, y - 1); ry <= std::min(shot.height() - 1, y + 1); ++ry)
-        for (int rx = std::max(0, x - 1); rx <= std::min(shot.width() - 1, x + 1); ++rx)
-          nearest = std::min(nearest, distance(pixel, reference.pixel(rx, ry)));
-      if (nearest > kOffLevels) {
-        ++off;
-        d.map.setPixel(x, y, qRgb(255, 0, 0));
-      }
-      if (flatAround(shot, x, y) && flatAround(reference, x, y)) {
-        const int moved = distance(pixel, reference.pixel(x, y));
-        d.flatWorst = std::max(d.flatWorst, moved);
-        if (moved > kFlatLevels)
-          d.map.setPixel(x, y, qRgb(0, 0, 255));
-      }
-    }
-  d.offShare = double(off) / double(qint64(shot.width()) * shot.height());
-  return d;
-}
 
 // The scene rectangle of an item, or of a popup's background. Its size, not
 // its boundingRect(): a text input's is the extent of its text.
@@ -215,14 +158,14 @@ private slots:
     if (!interaction.isEmpty()) {
       // Popups open once the page is in its window: the interaction waits
       // until they stand still.
-      QVERIFY(!settled(&window).isNull());
+      QVERIFY(!screenshot::settled(&window).isNull());
       const QVariantMap entry = interactionNamed(root, interaction);
       const QRectF bounds = interact(&window, entry);
       QVERIFY2(!bounds.isEmpty(), qPrintable(interaction));
       area = bounds.toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin) & area;
     }
 
-    const QImage whole = settled(&window);
+    const QImage whole = screenshot::settled(&window);
     QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(0, 0));
     QVERIFY(!whole.isNull());
     if (interaction.isEmpty())
@@ -231,31 +174,9 @@ private slots:
 
     QStringList nameParts{page.chopped(4), theme, interaction.isEmpty() ? language : interaction};
     nameParts.removeAll(QString());
-    const QString name = nameParts.join(QLatin1Char('_')) + QStringLiteral(".png");
-    const QString referencePath = QStringLiteral(KESTREL_GALLERY_DIR "/reference/") + name;
-    if (qEnvironmentVariableIsSet("KESTREL_GALLERY_UPDATE")) {
-      QDir().mkpath(QFileInfo(referencePath).path());
-      QImageWriter writer(referencePath);
-      writer.setQuality(0);  // for PNG: the strongest deflate
-      QVERIFY2(writer.write(shot), qPrintable(writer.errorString()));
-      return;
-    }
-    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
-    QVERIFY2(!reference.isNull(), qPrintable(referencePath + " is missing: see README.md for the command that writes it"));
-    const Difference d = difference(shot, reference);
-    if (d.offShare > kMaxOffShare || d.flatWorst > kFlatLevels) {
-      const QString out = QStringLiteral(KESTREL_GALLERY_OUT "/");
-      QDir().mkpath(out);
-      shot.save(out + name);
-      if (!d.map.isNull())
-        d.map.save(out + QStringLiteral("diff_") + name);
-      qWarning("shot and difference map written to %s", qPrintable(out));
-    }
-    QVERIFY2(shot.size() == reference.size(),
-             qPrintable(QStringLiteral("size %1x%2, reference %3x%4").arg(shot.width()).arg(shot.height())
-                            .arg(reference.width()).arg(reference.height())));
-    QVERIFY2(d.offShare <= kMaxOffShare, qPrintable(QStringLiteral("%1 % of pixels off").arg(d.offShare * 100)));
-    QVERIFY2(d.flatWorst <= kFlatLevels, qPrintable(QStringLiteral("flat areas %1 levels off").arg(d.flatWorst)));
+    screenshot::compareWithReference(shot, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
+                                     QStringLiteral(KESTREL_GALLERY_OUT),
+                                     nameParts.join(QLatin1Char('_')) + QStringLiteral(".png"));
   }
 
 private:
@@ -284,21 +205,6 @@ private:
       return {};
     }
     return bounds;
-  }
-
-  // Grabs until two grabs in a row agree: transitions and colour fades have
-  // then run out.
-  static QImage settled(QQuickWindow* window) {
-    QImage previous;
-    for (int attempt = 0; attempt < 60; ++attempt) {
-      QTest::qWait(100);
-      QImage shot = window->grabWindow().convertToFormat(QImage::Format_RGB32);
-      if (!previous.isNull() && shot == previous)
-        return shot;
-      previous = std::move(shot);
-    }
-    qWarning("the page never settled");
-    return {};
   }
 
   static void checkShadows(QQuickItem* root, const QImage& shot) {

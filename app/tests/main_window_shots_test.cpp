@@ -1,0 +1,171 @@
+// Screenshots of the real main window, started as the program starts it, in
+// the light and the dark theme, in Korean and in English (the translation
+// installed as the language setting installs it): with no document, showing
+// the first page of a corpus file at fit width, and with each dialog built
+// with the window open over it. Compared with reference PNGs in
+// qml/tests/gallery/reference as the gallery's shots are:
+// <shot>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
+
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "document/tests/pdf_fixture.h"
+#include "shell/interface_font.h"
+#include "shell/program_shell.h"
+#include "tests/scene_graph.h"
+#include "tests/screenshot_compare.h"
+#include "view/pdf_view.h"
+#include "view/render_queue.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+// Small enough for the references to stay light in the repository.
+const char* const kPlacement = "0,0,1024,640,0";
+const char* const kCorpusPage = "pdfjs/tracemonkey.pdf";
+const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDialog", "errorDialog"};
+
+}  // namespace
+
+class MainWindowShotsTest : public QObject {
+  Q_OBJECT
+
+  QObject* named(const char* id) const { return qmlContext(m_window)->objectForName(QString::fromLatin1(id)); }
+
+  // Opens the shot's dialog or document; false (with a warning) when it did
+  // not come.
+  void prepare(const QString& shot, const QString& language) {
+    const bool ko = language == QLatin1String("ko");
+    if (shot == QLatin1String("PasswordDialog")) {
+      QMetaObject::invokeMethod(named("passwordDialog"), "ask", Q_ARG(QString, m_dir.filePath(QStringLiteral("report.pdf"))),
+                                Q_ARG(bool, true));
+    } else if (shot == QLatin1String("ConfirmCloseDialog")) {
+      QMetaObject::invokeMethod(named("confirmCloseDialog"), "ask", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("report.pdf")));
+    } else if (shot == QLatin1String("InputDialog")) {
+      // The title, the hint and the text are the asking command's own.
+      QMetaObject::invokeMethod(
+          m_window, "askInput", Q_ARG(QVariant, ko ? QStringLiteral("쪽 이름 바꾸기") : QStringLiteral("Rename page")),
+          Q_ARG(QVariant, ko ? QStringLiteral("목차와 쪽 표시에 이 이름이 나옵니다.")
+                             : QStringLiteral("The outline and the page labels show this name.")),
+          Q_ARG(QVariant, ko ? QStringLiteral("서론") : QStringLiteral("Introduction")), Q_ARG(QVariant, QVariant()),
+          Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
+    } else if (shot == QLatin1String("ErrorDialog")) {
+      // A file that is not a PDF: the message names it on its first line
+      // and gives the reason on the second.
+      const QString path = m_dir.filePath(QStringLiteral("notes.txt"));
+      QFile text(path);
+      QVERIFY(text.open(QIODevice::WriteOnly));
+      text.write("plain text, not a PDF file\n");
+      text.close();
+      m_shell->controller.openPath(path);
+    } else if (shot == QLatin1String("MainWindowDocument")) {
+      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
+      QFile::remove(path);
+      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
+      QVERIFY(m_shell->controller.openPath(path));
+      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+      auto* view = m_window->property("view").value<PdfView*>();
+      QCOMPARE(view->zoomMode(), 1);  // fit width
+      QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+    }
+    if (shot.endsWith(QLatin1String("Dialog"))) {
+      QObject* dialog = named(shot.left(1).toLower().toLatin1() + shot.mid(1).toLatin1());
+      QVERIFY(dialog);
+      QTRY_VERIFY(dialog->property("opened").toBool());
+    }
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
+    keepGlDriverLoaded();
+    QVERIFY(m_dir.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
+    QGuiApplication::setFont(registerInterfaceFont());
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // A steady text cursor, and the pointer outside the window.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    QCursor::setPos(QPoint(4000, 4000));
+
+    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
+    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
+    m_window = m_shell->window();
+    QVERIFY(m_window);
+    m_shell->chrome.attach(m_window);
+    m_shell->chrome.restorePlacement(QString::fromLatin1(kPlacement));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(drawnByExpectedSceneGraph(m_window));
+    RenderQueue::instance()->startThreads();
+    QTRY_VERIFY(m_window->property("lazyReady").toBool());
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+  }
+
+  void cleanupTestCase() {
+    for (int i = m_shell->controller.count() - 1; i >= 0; --i)
+      m_shell->controller.closeDocument(i, true);
+    m_shell.reset();
+  }
+
+  // Each shot leaves the window empty, with no dialog open.
+  void cleanup() {
+    for (const char* id : kDialogs) {
+      QObject* dialog = named(id);
+      QMetaObject::invokeMethod(dialog, "close");
+      QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
+    for (int i = m_shell->controller.count() - 1; i >= 0; --i)
+      m_shell->controller.closeDocument(i, true);
+  }
+
+  void shots_data() {
+    QTest::addColumn<QString>("shot");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("language");
+    // The document comes last: it joins the recent files the start page
+    // shows under the dialogs.
+    for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
+                             "MainWindowDocument"})
+      for (const char* theme : {"light", "dark"})
+        for (const char* language : {"ko", "en"})
+          QTest::addRow("%s %s %s", shot, theme, language)
+              << QString::fromLatin1(shot) << QString::fromLatin1(theme) << QString::fromLatin1(language);
+  }
+
+  void shots() {
+    QFETCH(QString, shot);
+    QFETCH(QString, theme);
+    QFETCH(QString, language);
+    m_shell->controller.setThemeMode(theme);
+    m_shell->controller.setLanguage(language);
+    QCOMPARE(m_window->size(), QSize(1024, 640));
+    prepare(shot, language);
+    if (QTest::currentTestFailed())
+      return;
+    const QImage whole = screenshot::settled(m_window);
+    QVERIFY(!whole.isNull());
+    screenshot::compareWithReference(whole, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
+                                     QStringLiteral(KESTREL_GALLERY_OUT),
+                                     QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
+  }
+
+private:
+  QTemporaryDir m_dir;
+  std::unique_ptr<ProgramShell> m_shell;
+  QQuickWindow* m_window = nullptr;
+};
+
+QTEST_MAIN(MainWindowShotsTest)
+#include "main_window_shots_test.moc"
