@@ -21,6 +21,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "shell/interface_font.h"
 #include "shell/program_shell.h"
+#include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "view/pdf_view.h"
@@ -90,11 +91,8 @@ private slots:
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
     keepGlDriverLoaded();
     QVERIFY(m_dir.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
+    takeProgramIdentity();
     QGuiApplication::setFont(registerInterfaceFont());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     // A steady text cursor, and the pointer outside the window.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
     QCursor::setPos(QPoint(4000, 4000));

@@ -19,6 +19,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/program_shell.h"
+#include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/x11_probe.h"
 
@@ -98,10 +99,7 @@ private slots:
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
     keepGlDriverLoaded();
     QVERIFY(m_dir.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    takeProgramIdentity();
   }
 
   void cleanup() {
