@@ -127,11 +127,6 @@ int main(int argc, char* argv[]) {
     // Shows the window, where it was last closed in interactive runs.
     shell.chrome.restorePlacement(launch.scripted() ? QString()
         : shell.controller.setting(QStringLiteral("windowPlacement")).toString());
-    if (!launch.scripted())
-      QObject::connect(&app, &QGuiApplication::lastWindowClosed, &shell.chrome, [&shell] {
-        if (!shell.chrome.fullScreen())
-          shell.controller.setSetting(QStringLiteral("windowPlacement"), shell.chrome.placement());
-      });
     startupTrace("window shown");
     handleFirstFrames(window);
   }
