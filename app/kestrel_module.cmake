@@ -100,6 +100,9 @@ qt_add_qml_module(kestrel_qml
     app/shell/program_shell.cpp app/shell/program_shell.h
     # Page boxes of long documents read after the open
     app/document/pdf_document_layout_fill.cpp
+    # Text pages and what is read from them
+    app/document/text_page.h app/document/char_line.cpp app/document/char_line.h
+    app/document/pdf_document_text_pages.cpp app/document/pdf_document_text_queries.cpp
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
   RESOURCES

@@ -85,6 +85,8 @@ KxRect PdfDocument::enginePageBox(KxDocument* document, int page) {
 
 void PdfDocument::layOut(bool everyPage) {
   QMutexLocker lock(&m_engineMutex);
+  // Every full layout follows an open, a reload or an edit of the page set.
+  discardTextPages();
   // A fill still reading belongs to the layout being replaced.
   stopPageBoxFill();
   const int count = m_handle ? qMax(0, kx_doc_page_count(m_handle.get())) : 0;

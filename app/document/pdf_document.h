@@ -8,9 +8,13 @@
 #include <kxengine.h>
 
 #include "engine_handles.h"
+#include "text_page.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMutex>
+#include <QPointF>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QRecursiveMutex>
@@ -18,10 +22,13 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QColor>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
+
+class QThreadPool;
 
 class PdfDocument : public QObject {
   Q_OBJECT
@@ -161,6 +168,63 @@ public:
   // The whole page at scale, at least 1 x 1 pixel.
   QImage renderPage(int page, double scale, bool dark) const;
 
+  // Text pages (any thread). A page's text page comes from a cache of the 24
+  // most recently used; a background thread reading pages in order gets the
+  // next ones extracted with it in parallel on textPagePool. Empty without a
+  // document, for a page outside the layout or when extraction fails.
+  TextPageRef textPage(int page) const;
+  static QThreadPool* textPagePool();
+  void discardTextPages();
+  void dropTextPage(int page);
+  // Pages extracted for this document so far: the cache's misses, read by
+  // tests and benches.
+  int textPageExtractions() const { return m_textPageExtractions.load(); }
+
+  // The text line nearest a point, and how it looks.
+  struct TextLine {
+    bool found = false;
+    QRectF box;
+    QString text;
+    float fontSize = 12;
+    QColor color = Qt::black;
+    double originX = 0;
+    double originY = 0;
+    double dirX = 1;
+    double dirY = 0;
+    QString fontName;
+    bool bold = false;
+    bool italic = false;
+    bool serif = false;
+    bool mixedStyle = false;
+    QList<QRectF> charBoxes;
+  };
+  // One hit of searchPage: a rectangle per matched quadrilateral and the
+  // line holding it, white space simplified.
+  struct SearchHit {
+    QList<QRectF> rects;
+    QString context;
+  };
+  // One sentence of a page with a box per line segment it covers.
+  struct Sentence {
+    QString text;
+    QList<QRectF> boxes;
+  };
+
+  // Text queries (any thread; page points). Granularity: 0 characters,
+  // 1 words, 2 lines.
+  bool hasTextAt(int page, const QPointF& point) const;
+  TextLine lineAt(int page, const QPointF& point) const;
+  static bool isMixedStyleLine(KxTextPage* textPage, int block, int line);
+  Q_INVOKABLE QString pageText(int page) const;
+  QList<QRectF> selectionRects(int page, QPointF from, QPointF to, int granularity) const;
+  QString selectionText(int page, const QPointF& from, const QPointF& to) const;
+  // Snaps the points to the selection's ends; a null rectangle and the
+  // points unchanged when nothing is selected between them.
+  QRectF snapSelection(int page, QPointF& from, QPointF& to, int granularity) const;
+  QList<SearchHit> searchPage(int page, const QString& needle, QString* pageTextOut = nullptr) const;
+  // The page's text as sentences (paragraphs joined across lines and blocks).
+  QList<Sentence> pageSentences(int page) const;
+
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
   KxDocument* handle() const { return m_handle.get(); }
@@ -197,6 +261,22 @@ private:
   void startPageBoxFill(int first, int count, quint64 generation);
   void stopPageBoxFill();
   void adoptFilledBoxes(int first, const QList<KxRect>& boxes, quint64 generation);
+
+  // Text pages, under textPageMutex. The generation moves on with every
+  // drop, so an extraction that overlapped one is handed out uncached.
+  struct CachedTextPage {
+    TextPageRef textPage;
+    qint64 stamp = 0;
+  };
+  // Under textPageMutex.
+  void insertTextPage(int page, const TextPageRef& textPage, qint64 stamp) const;
+  void forgetTextPage(int page) const;
+  mutable QMutex m_textPageMutex;
+  mutable QHash<int, CachedTextPage> m_textPages;
+  mutable QList<int> m_textPageOrder;
+  mutable int m_lastTextPageRequest = -2;
+  mutable quint64 m_textPageGeneration = 0;
+  mutable std::atomic<int> m_textPageExtractions{0};
 
   int m_lastReplaceSteps = 0;
   QString m_editFont;

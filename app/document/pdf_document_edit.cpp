@@ -43,6 +43,8 @@ PdfDocument::EditScope::~EditScope() {
         // The engine reverts everything since the outermost began; nothing
         // is published.
         kx_doc_abandon_op(document->m_handle.get());
+        // Text read while the edit was half done must not outlive it.
+        document->discardTextPages();
       } else {
         kx_doc_end_op(document->m_handle.get());
         document->markChanged(touched, document->m_scopeRelayout);
@@ -66,10 +68,14 @@ void PdfDocument::markChanged(const QList<int>& pages, bool relayout) {
   if (wholeDocument) {
     computeLayout();
   } else {
-    QWriteLocker layout(&m_layoutLock);
+    {
+      QWriteLocker layout(&m_layoutLock);
+      for (int page : pages)
+        if (page >= 0 && page < m_pageRevisions.size())
+          m_pageRevisions[page] = takePageStamps(1);
+    }
     for (int page : pages)
-      if (page >= 0 && page < m_pageRevisions.size())
-        m_pageRevisions[page] = takePageStamps(1);
+      dropTextPage(page);
   }
   ++m_revision;
   m_modified = true;

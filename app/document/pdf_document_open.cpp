@@ -206,5 +206,6 @@ void PdfDocument::close() {
   }
   m_isPdf = false;
   m_needsFullRewrite = false;
+  discardTextPages();
   adoptPageLists({}, {}, true);
 }
