@@ -1,0 +1,235 @@
+#include "page_sentences.h"
+
+#include "text_page.h"
+
+#include <cmath>
+
+namespace {
+
+bool isTerminator(QChar c) {
+  switch (c.unicode()) {
+  case u'.':
+  case u'!':
+  case u'?':
+  case 0x2026:  // horizontal ellipsis
+  case 0x3002:  // ideographic full stop
+  case 0xFF01:  // fullwidth exclamation mark
+  case 0xFF1F:  // fullwidth question mark
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool isCloser(QChar c) {
+  switch (c.unicode()) {
+  case u'"':
+  case u'\'':
+  case u')':
+  case u']':
+  case 0x2019:  // right single quotation mark
+  case 0x201D:  // right double quotation mark
+  case 0x300D:  // right corner bracket
+  case 0x300F:  // right white corner bracket
+  case 0xFF09:  // fullwidth right parenthesis
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool isSoftBreak(QChar c) { return c == u',' || c == QChar(0x3001) || c == QChar(0x00B7); }
+
+bool isListMarker(QChar c) {
+  const char16_t u = c.unicode();
+  switch (u) {
+  case u'*':
+  case u'-':
+  case 0x00B7:  // middle dot
+  case 0x2013:  // en dash
+  case 0x2014:  // em dash
+  case 0x2022:  // bullet
+  case 0x203B:  // reference mark
+  case 0x2192:  // rightwards arrow
+  case 0x25A0:  // black square
+  case 0x25A1:  // white square
+  case 0x25AA:  // black small square
+  case 0x25B6:  // black right-pointing triangle
+  case 0x25B7:  // white right-pointing triangle
+  case 0x25CB:  // white circle
+  case 0x25CF:  // black circle
+    return true;
+  default:
+    return u >= 0x2460 && u <= 0x2464;  // circled digits one to five
+  }
+}
+
+// A forced cut never separates the two halves of a surrogate pair.
+int unitBoundaryAfter(const QString& text, int index) {
+  if (text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+    return index + 2;
+  return index + 1;
+}
+
+// Where a span that reached 180 units without a sentence end is cut.
+int forcedEnd(const QString& text, int start, int index) {
+  for (int k = index; k >= start + 71; --k)
+    if (isSoftBreak(text.at(k)))
+      return k + 1;
+  for (int k = index; k >= start + 71; --k)
+    if (text.at(k).isSpace())
+      return k;
+  return unitBoundaryAfter(text, index);
+}
+
+void appendUnits(QString& text, QList<QRectF>& boxes, char32_t codePoint, const QRectF& box) {
+  const QString units = QString::fromUcs4(&codePoint, 1);
+  text += units;
+  for (qsizetype unit = 0; unit < units.size(); ++unit)
+    boxes.append(box);
+}
+
+}  // namespace
+
+void Paragraph::appendLine(const QRectF& lineBox, int lineId, const QString& lineText,
+                           const QList<QRectF>& charBoxes) {
+  lastLineBox = lineBox;
+  maxRight = std::max(maxRight, lineBox.right());
+  if (!text.isEmpty()) {
+    const QChar last = text.back();
+    const QChar first = lineText.isEmpty() ? QChar() : lineText.front();
+    const bool hyphenated = last == u'-' && !lineText.isEmpty() && first.unicode() < 0x250 && first.isLetter() &&
+                            first.isLower();
+    const bool oneSyllableWord = text.size() == 1 || text.at(text.size() - 2).isSpace();
+    const bool hangulJoin = oneSyllableWord && isHangulSyllable(last.unicode()) && !lineText.isEmpty() &&
+                            isHangulSyllable(first.unicode());
+    if (hyphenated) {
+      text.chop(1);
+      if (!boxes.isEmpty())
+        boxes.removeLast();
+      if (!lineIds.isEmpty())
+        lineIds.removeLast();
+    } else if (!hangulJoin && !last.isSpace()) {
+      text += QLatin1Char(' ');
+      boxes.append(QRectF());
+      lineIds.append(-1);
+    }
+  }
+  text += lineText;
+  boxes += charBoxes;
+  for (qsizetype i = 0; i < charBoxes.size(); ++i)
+    lineIds.append(lineId);
+}
+
+bool Paragraph::continuesWith(const QRectF& lineBox, const QString& lineText) const {
+  if (lastLineBox.isEmpty() || lineBox.isEmpty() || looksLikeListItem(lineText))
+    return false;
+  const double h = lastLineBox.height();
+  const double h2 = lineBox.height();
+  if (std::abs(h2 - h) > 0.3 * std::max(h, h2))
+    return false;
+  if (!(lineBox.top() > lastLineBox.top() + 0.5 * h))
+    return false;
+  if (lineBox.top() - lastLineBox.bottom() > 0.7 * h)
+    return false;
+  if (!(lineBox.left() < lastLineBox.right() && lineBox.right() > lastLineBox.left()))
+    return false;
+  if (std::abs(lineBox.left() - lastLineBox.left()) > 3 * h)
+    return false;
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty())
+    return true;
+  // A sentence that ends on a short line ends its paragraph.
+  if (isTerminator(trimmed.back()))
+    return maxRight - 4 * h <= lastLineBox.right();
+  return true;
+}
+
+QList<Paragraph> buildParagraphs(KxTextPage* textPage) {
+  QList<Paragraph> paragraphs;
+  int lineNumber = 0;
+  const int blocks = kx_textpage_block_count(textPage);
+  for (int block = 0; block < blocks; ++block) {
+    if (kx_textpage_block_type(textPage, block) != 0)
+      continue;
+    bool firstLine = true;
+    const int lines = kx_textpage_line_count(textPage, block);
+    for (int line = 0; line < lines; ++line) {
+      QString lineText;
+      QList<QRectF> charBoxes;
+      const int count = kx_textpage_char_count(textPage, block, line);
+      for (int i = 0; i < count; ++i) {
+        KxChar ch{};
+        if (kx_textpage_char(textPage, block, line, i, &ch) != KX_OK)
+          break;
+        appendUnits(lineText, charBoxes, ch.codepoint, quadBounds(ch.quad));
+      }
+      if (lineText.trimmed().isEmpty())
+        continue;
+      KxRect box{};
+      const QRectF lineBox =
+          kx_textpage_line_bbox(textPage, block, line, &box) == KX_OK ? fromKxRect(box) : QRectF();
+      if (firstLine) {
+        if (paragraphs.isEmpty() || !paragraphs.back().continuesWith(lineBox, lineText))
+          paragraphs.append(Paragraph());
+        firstLine = false;
+      }
+      paragraphs.back().appendLine(lineBox, lineNumber++, lineText, charBoxes);
+    }
+  }
+  return paragraphs;
+}
+
+QList<QPair<int, int>> sentenceSpans(const QString& text) {
+  QList<QPair<int, int>> spans;
+  const int n = int(text.size());
+  int start = 0;
+  int i = 0;
+  while (i < n) {
+    if (isTerminator(text.at(i))) {
+      int c = i + 1;
+      while (c < n && (isTerminator(text.at(c)) || isCloser(text.at(c))))
+        ++c;
+      // A point followed directly by more text (3.14, e.g.) ends nothing.
+      if (c == n || text.at(c).isSpace()) {
+        spans.append({start, c});
+        start = c;
+        i = c + 1;
+      } else {
+        ++i;
+      }
+    } else if (i - start >= 180) {
+      const int end = forcedEnd(text, start, i);
+      spans.append({start, end});
+      start = end;
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  if (start < n)
+    spans.append({start, n});
+  return spans;
+}
+
+bool looksLikeListItem(const QString& lineText) {
+  const QString line = lineText.trimmed();
+  if (line.isEmpty())
+    return false;
+  if (isListMarker(line.front()))
+    return true;
+  int digits = 0;
+  while (digits < line.size() && line.at(digits).isDigit())
+    ++digits;
+  if (digits > 3)
+    return false;
+  int position = digits;
+  if (digits == 0) {
+    if (!isHangulSyllable(line.front().unicode()))
+      return false;
+    position = 1;
+  }
+  if (position >= line.size() || (line.at(position) != u'.' && line.at(position) != u')'))
+    return false;
+  return position + 1 == line.size() || line.at(position + 1).isSpace();
+}
