@@ -176,6 +176,21 @@ private slots:
     QVERIFY(doc.searchPage(0, QStringLiteral("absent")).isEmpty());
   }
 
+  // Text lies under a point only inside a line's box, edges included; the
+  // block's box around a short line is not enough.
+  void hasTextAtHoldsOnlyLineBoxes() {
+    PdfDocument doc;
+    open(doc, "BT /F1 12 Tf 72 720 Td (alpha beta gamma) Tj 0 -14 Td (delta) Tj ET");
+    const QRectF first = doc.lineAt(0, QPointF(80, 76)).box;
+    const QRectF second = doc.lineAt(0, QPointF(80, 90)).box;
+    QVERIFY(first.width() > second.width() + 20);
+    QVERIFY(doc.hasTextAt(0, first.center()));
+    QVERIFY(doc.hasTextAt(0, first.topLeft()));
+    QVERIFY(doc.hasTextAt(0, second.bottomRight()));
+    QVERIFY(!doc.hasTextAt(0, first.topLeft() - QPointF(1, 0)));
+    QVERIFY(!doc.hasTextAt(0, QPointF(first.right() - 5, second.bottom() - 1)));
+  }
+
   void lineAtTakesTheNearestLineWithinReach_data() {
     // From the line box's top centre, or its top right corner when x > 0.
     QTest::addColumn<QPointF>("offset");
