@@ -37,6 +37,7 @@
 #include <memory>
 
 #include "../peak_memory.h"
+#include "book_of_500_pages.h"
 #include "frame_window.h"
 #include "shell/engine_setup.h"
 #include "thumb_counter.h"
@@ -47,12 +48,9 @@
 
 namespace {
 
-constexpr int kPages = 500;
 constexpr QSize kWindow(1280, 800);
 constexpr double kStripWidth = 200;
 constexpr double kFrameBudgetMs = 16;
-const char* const kBooks[] = {"pdfjs/freeculture.pdf", "py-pdf-samples/009-pdflatex-geotopo/GeoTopo-komprimiert.pdf",
-                              "pdfcpu/testdata/T4.pdf"};
 
 double percentile(QList<double> values, double share) {
   if (values.isEmpty())
@@ -67,61 +65,6 @@ double maximum(const QList<double>& values) {
 
 double residentMiB() { return double(kx_bench::status_kib("VmRSS:")) / 1024.0; }
 double peakResidentMiB() { return double(kx_bench::status_kib("VmHWM:")) / 1024.0; }
-
-QString corpus(const QString& path) { return QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + path; }
-
-// The three books, else the largest readable corpus files, until they hold
-// 500 pages.
-QStringList sourceBooks() {
-  QStringList books;
-  for (const char* book : kBooks)
-    if (QFile::exists(corpus(QString::fromUtf8(book))))
-      books << corpus(QString::fromUtf8(book));
-  if (books.size() == 3)
-    return books;
-  std::fprintf(stderr, "scroll_bench: a named book is missing; using the largest corpus files\n");
-  QFile manifest(corpus(QStringLiteral("MANIFEST.tsv")));
-  if (!manifest.open(QIODevice::ReadOnly))
-    return {};
-  struct Entry {
-    qint64 bytes;
-    int pages;
-    QString path;
-  };
-  QList<Entry> files;
-  while (!manifest.atEnd()) {
-    const QList<QByteArray> cells = manifest.readLine().split('\t');
-    if (cells.size() > 3 && cells[3] == "no" && cells[2].toInt() > 0)
-      files.append({cells[1].toLongLong(), cells[2].toInt(), corpus(QString::fromUtf8(cells[0]))});
-  }
-  std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return a.bytes > b.bytes; });
-  books.clear();
-  int pages = 0;
-  for (qsizetype i = 0; i < files.size() && pages < kPages; ++i) {
-    books << files[i].path;
-    pages += files[i].pages;
-  }
-  return books;
-}
-
-// Joins the books with qpdf and keeps the first 500 pages; empty on failure.
-QString makeDocument(const QString& folder) {
-  const QString joined = folder + QStringLiteral("/joined.pdf");
-  const QString cut = folder + QStringLiteral("/scroll-500.pdf");
-  QStringList join{QStringLiteral("--empty"), QStringLiteral("--pages")};
-  for (const QString& book : sourceBooks())
-    join << book << QStringLiteral("1-z");
-  join << QStringLiteral("--") << joined;
-  // qpdf exits with 3 for warnings (damaged inputs it repaired).
-  if (QProcess::execute(QStringLiteral("qpdf"), join) % 3 != 0)
-    return {};
-  const QStringList trim{joined, QStringLiteral("--pages"), joined, QStringLiteral("1-%1").arg(kPages),
-                         QStringLiteral("--"), cut};
-  if (QProcess::execute(QStringLiteral("qpdf"), trim) % 3 != 0)
-    return {};
-  QFile::remove(joined);
-  return cut;
-}
 
 const char* const kStripQml = R"(
 import QtQuick
@@ -453,7 +396,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir folder;
   QString path = option("--doc", QString());
   if (path.isEmpty())
-    path = makeDocument(folder.path());
+    path = makeBookOf500Pages(folder.path());
   if (path.isEmpty()) {
     std::fprintf(stderr, "scroll_bench: cannot make the 500-page document (is qpdf installed?)\n");
     return 1;
