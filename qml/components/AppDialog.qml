@@ -177,7 +177,10 @@ Popup {
 
             objectName: "bodyScroll"
             Layout.fillWidth: true
-            Layout.topMargin: 12
+            // A dialog with nothing in its body (a question and its buttons)
+            // leaves no empty band, not even the body's top margin. The body
+            // stays visible, so it notices content that shows later.
+            Layout.topMargin: body.implicitHeight > 0 ? 12 : 0
             Layout.preferredHeight: Math.min(body.implicitHeight, maxHeight)
             contentWidth: width
             contentHeight: body.implicitHeight
