@@ -63,6 +63,8 @@ Item {
     SoftShadow {
         anchors.fill: parent
         blur: 24
+        // The toast is built hidden with the window.
+        asynchronous: true
         offset: Qt.vector2d(0, 8)
         radius: 12
     }

@@ -13,6 +13,8 @@ ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<Single
   ProgramObject<UpdateChecker>::set(&updater);
   // Qt 6.4 does not look for modules under the resource prefix on its own.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  // Set before the window is made, which would otherwise install Qt Quick's.
+  engine.setIncubationController(&incubation);
   // Page thumbnails: "image://thumb/<docId>/<page>/<revision>[/dark]".
   engine.addImageProvider(QStringLiteral("thumb"), new ThumbnailProvider);
   controller.initLanguage(&engine, forcedLanguage);
@@ -30,6 +32,7 @@ ProgramShell::~ProgramShell() = default;
 
 bool ProgramShell::loadInterface(const QUrl& url) {
   engine.load(url);
+  incubation.attach(window());
   return !engine.rootObjects().isEmpty();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The program's root objects. Members are made in start-up order and
 // destroyed in the reverse, which is the shutdown order: the single-instance
-// server, the QML engine, the update checker, the window chrome, and last
-// the controller (which closes the documents).
+// server, the QML engine, its incubation controller, the update checker,
+// the window chrome, and last the controller (which closes the documents).
 
 #include <QQmlApplicationEngine>
 #include <QString>
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app_controller.h"
+#include "frame_incubation.h"
 #include "single_instance.h"
 #include <QCoreApplication>
 
@@ -43,6 +44,8 @@ public:
   AppController controller;
   WindowChrome chrome;
   UpdateChecker updater{QCoreApplication::applicationVersion()};
+  // The deferred dialogs build one slice per frame of the main window.
+  FrameIncubationController incubation;
   QQmlApplicationEngine engine;
   std::unique_ptr<SingleInstanceServer> server;
 };

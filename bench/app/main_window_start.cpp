@@ -31,11 +31,14 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
+#include <time.h>
 #include <vector>
 
 #include "shell/engine_setup.h"
 #include "shell/interface_font.h"
 #include "shell/program_shell.h"
+#include "shell/scene_graph_choice.h"
 #include "view/render_queue.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -59,6 +62,16 @@ const char* const kStandIns[] = {
     "qrc:/qt/qml/Kestrel/qml/dialogs/ErrorDialog.qml",
     "file://" KESTREL_SOURCE_DIR "/qml/tests/gallery/DialogGallery.qml",
 };
+
+// CPU time of one thread in ms: the GUI thread's own work, which a loaded
+// machine stretches far less than the wall clock.
+double threadCpuMs(pthread_t thread) {
+  clockid_t id;
+  timespec t{};
+  if (pthread_getcpuclockid(thread, &id) != 0 || clock_gettime(id, &t) != 0)
+    return -1;
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> v) {
   if (v.empty())
@@ -104,12 +117,22 @@ struct ChildResult {
   double allLoadedMs = -1;  // from the first frame
   double activationUs = -1;
   bool processStarted = false;
+  // The GUI thread's CPU time from before the load to the first frame, the
+  // most it spent between two frames, and how many frames it spent over
+  // the budget in.
+  double firstFrameCpuMs = -1;
+  double worstFrameCpuMs = -1;
+  int framesOverCpu = 0;
 };
 
 int runChild(const QString& kind, const QString& file, int argc, char** argv) {
   qputenv("QSG_NO_VSYNC", "1");  // as the program runs
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
+  // The scene graph the program takes on this display (Qt Quick's software
+  // renderer under Xvfb); QSG_RHI_BACKEND=opengl keeps OpenGL.
+  if (softwareSceneGraphFits(sceneGraphSignals()))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
   initEngineOnce();
@@ -120,6 +143,8 @@ int runChild(const QString& kind, const QString& file, int argc, char** argv) {
   shell.controller.setLaunchFiles(files);
 
   ChildResult r;
+  const pthread_t gui = pthread_self();
+  const double cpuBefore = threadCpuMs(gui);
   QElapsedTimer clock;
   clock.start();
   if (kind == QLatin1String("bare"))
@@ -149,11 +174,13 @@ int runChild(const QString& kind, const QString& file, int argc, char** argv) {
   // Frame ends, from the render thread.
   std::mutex lock;
   std::vector<double> swaps;
+  std::vector<double> swapsCpu;  // the GUI thread's CPU time at each
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
       [&] {
         std::lock_guard guard(lock);
         swaps.push_back(double(clock.nsecsElapsed()) / 1e6);
+        swapsCpu.push_back(threadCpuMs(gui) - cpuBefore);
       },
       Qt::DirectConnection);
   // Keeps the window drawing, so a stall of the GUI thread shows as a long frame.
@@ -176,6 +203,10 @@ int runChild(const QString& kind, const QString& file, int argc, char** argv) {
   while (firstFrame() < 0 && limit.elapsed() < 20000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   r.loadToFirstFrameMs = firstFrame();
+  {
+    std::lock_guard guard(lock);
+    r.firstFrameCpuMs = swapsCpu.empty() ? -1 : swapsCpu.front();
+  }
 
   if (drawing) {
     // The idle run gives the loaders nothing to build: its frames are the
@@ -196,10 +227,14 @@ int runChild(const QString& kind, const QString& file, int argc, char** argv) {
     std::lock_guard guard(lock);
     r.frames = int(swaps.size()) - 1;
     r.worstFrameMs = 0;
+    r.worstFrameCpuMs = 0;
     for (size_t i = 1; i < swaps.size(); ++i) {
       const double frame = swaps[i] - swaps[i - 1];
       r.worstFrameMs = std::max(r.worstFrameMs, frame);
       r.framesOver += frame > kFrameBudgetMs;
+      const double cpu = swapsCpu[i] - swapsCpu[i - 1];
+      r.worstFrameCpuMs = std::max(r.worstFrameCpuMs, cpu);
+      r.framesOverCpu += cpu > kFrameBudgetMs;
     }
     if (!allReady())
       std::fputs("not every loader was ready\n", stderr);
@@ -222,8 +257,9 @@ int runChild(const QString& kind, const QString& file, int argc, char** argv) {
     r.processStarted = childProcesses() != before;
   }
 
-  std::printf("%.2f\t%.2f\t%.2f\t%d\t%d\t%.1f\t%.3f\t%d\n", r.loadToFirstFrameMs, r.loadMs, r.worstFrameMs,
-              r.framesOver, r.frames, r.allLoadedMs, r.activationUs, int(r.processStarted));
+  std::printf("%.2f\t%.2f\t%.2f\t%d\t%d\t%.1f\t%.3f\t%d\t%.2f\t%.2f\t%d\n", r.loadToFirstFrameMs, r.loadMs,
+              r.worstFrameMs, r.framesOver, r.frames, r.allLoadedMs, r.activationUs, int(r.processStarted),
+              r.firstFrameCpuMs, r.worstFrameCpuMs, r.framesOverCpu);
   std::fflush(stdout);
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
@@ -306,9 +342,11 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "largest file: %s\n", qPrintable(file));
 
   std::vector<double> programEmpty, programFile, bare, main, mainFile, worst, idleWorst, allLoaded, activation;
-  int over = 0, frames = 0, idleOver = 0, idleFrames = 0, started = 0;
+  std::vector<double> bareCpu, mainCpu, worstCpu;
+  int over = 0, frames = 0, idleOver = 0, idleFrames = 0, started = 0, overCpu = 0;
   std::puts("run\tprogram_empty_ms\tprogram_file_ms\tbare_ms\tmain_ms\tmain_file_ms\tworst_frame_ms\tframes_over_33\t"
-            "frames\tall_loaded_ms\tidle_worst_frame_ms\tidle_frames_over_33\tidle_frames\tactivation_us\tprocess_started");
+            "frames\tall_loaded_ms\tidle_worst_frame_ms\tidle_frames_over_33\tidle_frames\tactivation_us\tprocess_started\t"
+            "bare_cpu_ms\tmain_cpu_ms\tworst_frame_cpu_ms\tframes_over_33_cpu");
   for (int run = 0; run < runs; ++run) {
     programEmpty.push_back(programFirstFrame(QString()));
     programFile.push_back(programFirstFrame(file));
@@ -317,7 +355,7 @@ int main(int argc, char** argv) {
     const QStringList mf = childRow(QStringLiteral("main"), file);
     const QStringList l = childRow(QStringLiteral("lazy"), QString());
     const QStringList i = childRow(QStringLiteral("idle"), QString());
-    if (b.size() < 8 || m.size() < 8 || mf.size() < 8 || l.size() < 8 || i.size() < 8) {
+    if (b.size() < 11 || m.size() < 11 || mf.size() < 11 || l.size() < 11 || i.size() < 11) {
       std::fputs("a child run failed\n", stderr);
       return 1;
     }
@@ -333,10 +371,15 @@ int main(int argc, char** argv) {
     idleFrames += i[4].toInt();
     activation.push_back(m[6].toDouble());
     started += m[7].toInt();
-    std::printf("%d\t%.0f\t%.0f\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", run, programEmpty.back(),
-                programFile.back(), qPrintable(b[0]), qPrintable(m[0]), qPrintable(mf[0]), qPrintable(l[2]),
-                qPrintable(l[3]), qPrintable(l[4]), qPrintable(l[5]), qPrintable(i[2]), qPrintable(i[3]),
-                qPrintable(i[4]), qPrintable(m[6]), qPrintable(m[7]));
+    bareCpu.push_back(b[8].toDouble());
+    mainCpu.push_back(m[8].toDouble());
+    worstCpu.push_back(l[9].toDouble());
+    overCpu += l[10].toInt();
+    std::printf("%d\t%.0f\t%.0f\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", run,
+                programEmpty.back(), programFile.back(), qPrintable(b[0]), qPrintable(m[0]), qPrintable(mf[0]),
+                qPrintable(l[2]), qPrintable(l[3]), qPrintable(l[4]), qPrintable(l[5]), qPrintable(i[2]),
+                qPrintable(i[3]), qPrintable(i[4]), qPrintable(m[6]), qPrintable(m[7]), qPrintable(b[8]),
+                qPrintable(m[8]), qPrintable(l[9]), qPrintable(l[10]));
     std::fflush(stdout);
   }
   std::fprintf(stderr,
@@ -348,9 +391,13 @@ int main(int argc, char** argv) {
                "%d of %d frames over, "
                "all built %.0f ms after the first frame\n"
                "  the same window with nothing to build: worst frame %.1f ms (median of runs), %d of %d frames over\n"
-               "  activation handler: %.3f us per call (goal < 1000), processes started: %d\n",
+               "  activation handler: %.3f us per call (goal < 1000), processes started: %d\n"
+               "  the GUI thread's CPU time: bare window %.1f ms, Main.qml %.1f ms to the first frame (adds %.1f ms); "
+               "while the stand-ins build, at most %.1f ms between two frames (median of runs), %.1f ms (worst run), "
+               "%d frames over %.0f ms\n",
                runs, median(programEmpty), median(programFile), median(bare), median(main), median(main) - median(bare),
                median(mainFile), median(worst), *std::max_element(worst.begin(), worst.end()), kFrameBudgetMs, over, frames, median(allLoaded), median(idleWorst), idleOver, idleFrames, median(activation),
-               started);
+               started, median(bareCpu), median(mainCpu), median(mainCpu) - median(bareCpu), median(worstCpu),
+               *std::max_element(worstCpu.begin(), worstCpu.end()), overCpu, kFrameBudgetMs);
   return 0;
 }

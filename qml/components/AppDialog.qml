@@ -57,6 +57,9 @@ Popup {
         SoftShadow {
             anchors.fill: card
             blur: 40
+            // Dialogs are built closed, most of them with the window: their
+            // images come in the background instead of holding its first frame.
+            asynchronous: true
             offset: Qt.vector2d(0, 12)
             radius: card.radius
             color: Theme.shadow
@@ -126,6 +129,8 @@ Popup {
                 IconImage {
                     anchors.centerIn: parent
                     source: dialog.iconName !== "" ? Theme.icon(dialog.iconName) : ""
+                    // Built closed, like the shadow.
+                    asynchronous: true
                     sourceSize.width: 18
                     sourceSize.height: 18
                     color: dialog.iconTint
@@ -177,7 +182,10 @@ Popup {
 
             objectName: "bodyScroll"
             Layout.fillWidth: true
-            Layout.topMargin: 12
+            // A dialog with nothing in its body (a question and its buttons)
+            // leaves no empty band, not even the body's top margin. The body
+            // stays visible, so it notices content that shows later.
+            Layout.topMargin: body.implicitHeight > 0 ? 12 : 0
             Layout.preferredHeight: Math.min(body.implicitHeight, maxHeight)
             contentWidth: width
             contentHeight: body.implicitHeight

@@ -11,6 +11,8 @@ Item {
     property vector2d offset: Qt.vector2d(0, 4)
     property color color: Theme.shadow
     property int radius: 0
+    // Makes the image in the background, for shadows of items built hidden.
+    property bool asynchronous: false
 
     BorderImage {
         x: shadow.offset.x - shadow.blur
@@ -23,5 +25,6 @@ Item {
         border.bottom: 2 * shadow.blur + shadow.radius
         source: SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color)
         cache: true
+        asynchronous: shadow.asynchronous
     }
 }

@@ -27,6 +27,7 @@ Item {
             id: dialog
 
             property alias bodyHeight: block.implicitHeight
+            property alias bodyShown: block.visible
 
             title: "Save as"
             iconName: "save"
@@ -104,6 +105,30 @@ Item {
             tryCompare(scrollOf(dialog), "scrolls", false)
             tryCompare(dialog, "height", 260)
             tryCompare(dialog, "y", 170)
+        }
+
+        // A body with nothing to show takes no room, not even its top
+        // margin: 22 + 36 + 6 above the footer's 20 + 64; it takes its room
+        // again once something in it shows.
+        function test_empty_body_data() {
+            return [
+                { tag: "nothing tall", body: 0, shown: true, height: 148, y: 226, scroll: 0 },
+                { tag: "only hidden content", body: 100, shown: false, height: 148, y: 226, scroll: 0 },
+                { tag: "content", body: 100, shown: true, height: 260, y: 170, scroll: 100 },
+                { tag: "content hidden while open", body: 100, shown: true, later: false, height: 148, y: 226,
+                  scroll: 0 },
+                { tag: "content shown while open", body: 100, shown: false, later: true, height: 260, y: 170,
+                  scroll: 100 }
+            ]
+        }
+
+        function test_empty_body(data) {
+            const dialog = opened({ bodyHeight: data.body, bodyShown: data.shown })
+            if (data.later !== undefined)
+                dialog.bodyShown = data.later
+            tryCompare(dialog, "height", data.height)
+            tryCompare(dialog, "y", data.y)
+            compare(scrollOf(dialog).height, data.scroll)
         }
 
         function test_height_limit_data() {

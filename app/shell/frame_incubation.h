@@ -1,0 +1,44 @@
+#pragma once
+// Builds asynchronous QML objects (the window's deferred dialogs) one slice
+// of a few milliseconds per frame of the window. Qt Quick's own controller
+// runs a slice on a timer every few milliseconds whatever the frames do, so
+// under a slow frame several slices piled up in it; here a frame waits for
+// at most one. While the window draws no frames, a slice runs every
+// idleIntervalMs instead.
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QQmlIncubationController>
+
+class QQuickWindow;
+
+class FrameIncubationController : public QObject, public QQmlIncubationController {
+  Q_OBJECT
+
+public:
+  explicit FrameIncubationController(int sliceMs = 6, int idleIntervalMs = 16);
+
+  // The window whose frames the slices follow; until one is attached, the
+  // idle interval alone paces them.
+  void attach(QQuickWindow* window);
+
+  int slices() const { return m_slices; }
+
+protected:
+  void incubatingObjectCountChanged(int count) override;
+  void timerEvent(QTimerEvent* event) override;
+
+private:
+  void frameDone();
+  void maybeSlice();
+
+  const int m_sliceMs;
+  const int m_idleIntervalMs;
+  QPointer<QQuickWindow> m_window;
+  QBasicTimer m_timer;
+  QElapsedTimer m_sinceSlice;
+  bool m_slicedThisFrame = false;
+  int m_slices = 0;
+};

@@ -1,0 +1,79 @@
+// The incubation controller that builds asynchronous objects one slice per
+// frame: a drawing window's frames never hold more than one slice each, and
+// a window that draws nothing still gets its objects, spread over slices.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlIncubator>
+#include <QQuickWindow>
+#include <QtTest>
+#include <memory>
+
+#include "shell/frame_incubation.h"
+
+namespace {
+
+// Forty objects, each taking about a millisecond to build.
+QByteArray slowObjects() {
+  QByteArray qml = "import QtQuick\nItem {\n";
+  for (int i = 0; i < 40; ++i)
+    qml += "  Item { property int spent: { const t = Date.now(); while (Date.now() - t < 1) {} return 1 } }\n";
+  return qml + "}\n";
+}
+
+}  // namespace
+
+class FrameIncubationTest : public QObject {
+  Q_OBJECT
+
+  // Starts building the slow objects asynchronously under the controller.
+  std::unique_ptr<QQmlIncubator> startBuilding(QQmlComponent& component) {
+    component.setData(slowObjects(), QUrl());
+    [&] { QVERIFY2(component.isReady(), qPrintable(component.errorString())); }();
+    auto incubator = std::make_unique<QQmlIncubator>(QQmlIncubator::Asynchronous);
+    component.create(*incubator);
+    return incubator;
+  }
+
+private slots:
+  void oneSlicePerFrameWhileTheWindowDraws() {
+    // No slice for want of frames: only frames pace them.
+    FrameIncubationController controller(2, 1000000);
+    QQmlEngine engine;
+    engine.setIncubationController(&controller);
+    QQuickWindow window;
+    window.resize(100, 100);
+    controller.attach(&window);
+    // Keeps drawing; after each frame, how many slices have run so far.
+    QList<int> slicesAtFrames;
+    connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+      slicesAtFrames << controller.slices();
+      window.update();
+    }, Qt::QueuedConnection);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QQmlComponent component(&engine);
+    const auto incubator = startBuilding(component);
+    QTRY_VERIFY_WITH_TIMEOUT(incubator->isReady(), 20000);
+    delete incubator->object();
+    QVERIFY2(controller.slices() >= 5, "the building is spread over slices");
+    for (int i = 1; i < slicesAtFrames.size(); ++i)
+      QVERIFY2(slicesAtFrames[i] - slicesAtFrames[i - 1] <= 1, "two slices between two frames");
+  }
+
+  void aWindowThatDrawsNothingStillBuilds() {
+    FrameIncubationController controller(2, 10);
+    QQmlEngine engine;
+    engine.setIncubationController(&controller);
+    QQmlComponent component(&engine);
+    const auto incubator = startBuilding(component);
+    QVERIFY(!incubator->isReady());
+    QTRY_VERIFY_WITH_TIMEOUT(incubator->isReady(), 20000);
+    delete incubator->object();
+    QVERIFY2(controller.slices() >= 5, "the building is spread over slices");
+  }
+};
+
+QTEST_MAIN(FrameIncubationTest)
+#include "frame_incubation_test.moc"
