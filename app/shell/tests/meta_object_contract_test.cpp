@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "document/pdf_document.h"
+#include "models/multi_search_model.h"
 #include "models/search_model.h"
 #include "shell/program_object.h"
 #include "shell/update_checker.h"
@@ -207,6 +208,29 @@ private slots:
         "method void next()",
         "method void previous()",
     };
+
+    QTest::newRow("MultiSearchModel") << std::shared_ptr<QObject>(new MultiSearchModel)
+                                      << QStringList{
+                                             "base QAbstractListModel",
+                                             "class info QML.Element",
+                                             "property QVariantList documents read/write documentsChanged = ",
+                                             "property int count read-only countChanged = 0",
+                                             "property int documentCount read-only countChanged = 0",
+                                             "property bool searching read-only searchingChanged = false",
+                                             "property int currentIndex read/write currentChanged = -1",
+                                             "property QString query read-only countChanged = ",
+                                             "signal void documentsChanged()",
+                                             "signal void countChanged()",
+                                             "signal void searchingChanged()",
+                                             "signal void currentChanged()",
+                                             "signal void activated(QObject* doc, int hit)",
+                                             "method void start(QString query, bool matchCase, bool wholeWord, "
+                                             "bool regex, bool highlightAll)",
+                                             "method void clear()",
+                                             "method void next()",
+                                             "method void previous()",
+                                             "method QObject* documentAt(int row)",
+                                         };
 
     // Reached from native code only: one signal.
     QTest::newRow("RenderQueue") << std::shared_ptr<QObject>(new RenderQueue(1024))
