@@ -149,8 +149,10 @@ void SearchModel::start(const QString& query, int fromPage) {
   m_progress = 0;
   emit searchingChanged();
   emit progressChanged();
-  Job job{m_document,         generation, m_document->pageCount(), q, normalizeForSearch(q), m_regex,
-          (m_matchCase ? 1 : 0) | (m_wholeWord ? 2 : 0), expression, m_future};
+  const int flags = (m_matchCase ? 1 : 0) | (m_wholeWord ? 2 : 0);
+  const QString cacheKey = QStringLiteral("%1 %2\n%3").arg(int(m_regex)).arg(flags).arg(q);
+  Job job{m_document, generation, m_document->pageCount(), q, normalizeForSearch(q), m_regex, flags, expression,
+          cacheKey,   m_future};
   // The future finishes also when the pool drops the task unrun: the
   // promise's destructor finishes it.
   auto promise = std::make_shared<QPromise<void>>();
@@ -274,9 +276,13 @@ void SearchModel::resetRows() {
 
 void SearchModel::forgetPages(const QList<int>& pages) {
   QMutexLocker lock(&m_cacheMutex);
-  if (pages.isEmpty())
+  if (pages.isEmpty()) {
     m_textCache.clear();
-  for (int page : pages)
+    m_hitCache.clear();
+  }
+  for (int page : pages) {
     m_textCache.remove(page);
+    m_hitCache.remove(page);
+  }
   ++m_cacheEpoch;
 }

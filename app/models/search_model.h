@@ -4,7 +4,8 @@
 // order and hands its hits over in batches. Plain text goes through the
 // engine's search; a regular expression is matched against each text line.
 // A page's text, lower-cased and without white space, is kept so that a
-// later plain search reads again only the pages that may hold its text.
+// later plain search reads again only the pages that may hold its text; the
+// last search's hits per page are kept for the same search again.
 
 #include "document/text_page.h"
 
@@ -120,9 +121,11 @@ private:
     bool regex = false;
     int flags = 0;  // the engine's: 1 match case, 2 whole words
     QRegularExpression expression;
+    QString cacheKey;        // the query with its options
     QFuture<void> previous;  // the worker to wait for first
   };
   static void runSearch(SearchModel* model, const Job& job);
+  static QList<Hit> pageHits(SearchModel* model, const Job& job, int page);
   // Hands a batch, or the end, to the GUI thread; dropped there when the
   // search is no longer current.
   static void post(SearchModel* model, int generation, QList<Hit>& batch, double progress);
@@ -153,9 +156,13 @@ private:
   // The layout the hits belong to: its page count and first page's stamp.
   int m_layoutPages = 0;
   qint64 m_layoutFirstStamp = 0;
-  // Under cacheMutex. The epoch moves on with every eviction, so that a page
-  // read before an edit is not cached after the edit evicted it.
+  // Under cacheMutex: each page's normalised text, and each page's hits of
+  // the last query with its options (so the same search again reads no
+  // page). The epoch moves on with every eviction, so that a page read
+  // before an edit is not cached after the edit evicted it.
   mutable QMutex m_cacheMutex;
   QHash<int, QString> m_textCache;
+  QString m_hitCacheKey;
+  QHash<int, QList<Hit>> m_hitCache;
   quint64 m_cacheEpoch = 0;
 };

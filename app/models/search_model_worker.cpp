@@ -1,6 +1,6 @@
 // The search worker (a thread of Qt's global pool): the pages in order, the
-// text cache that lets a repeated plain search skip pages, the two ways of
-// matching, and the batches handed to the GUI thread.
+// caches that let a repeated search skip pages, the two ways of matching,
+// and the batches handed to the GUI thread.
 
 #include "search_model.h"
 
@@ -49,41 +49,20 @@ void SearchModel::runSearch(SearchModel* model, const Job& job) {
   // One document never has two workers reading at once.
   QFuture<void> previous = job.previous;
   previous.waitForFinished();
+  {
+    QMutexLocker lock(&model->m_cacheMutex);
+    if (model->m_hitCacheKey != job.cacheKey) {
+      model->m_hitCache.clear();
+      model->m_hitCacheKey = job.cacheKey;
+    }
+  }
   QElapsedTimer clock;
   clock.start();
   QList<Hit> batch;
   for (int page = 0; page < job.pageCount; ++page) {
     if (model->m_generation.load() != job.generation)
       return;
-    bool cached = false;
-    bool mayHold = true;
-    quint64 epoch = 0;
-    {
-      QMutexLocker lock(&model->m_cacheMutex);
-      const auto found = model->m_textCache.constFind(page);
-      cached = found != model->m_textCache.cend();
-      if (cached && !job.regex)
-        mayHold = found->contains(job.normalizedQuery);
-      epoch = model->m_cacheEpoch;
-    }
-    if (mayHold) {
-      if (const TextPageRef textPage = job.document->textPage(page)) {
-        if (!cached) {
-          char* raw = kx_textpage_text(textPage.get());
-          const QString normalized = normalizeForSearch(fromEngineText(raw));
-          kx_free_text(raw);
-          // The same test a repeat makes: both searches list the same hits.
-          if (!job.regex)
-            mayHold = normalized.contains(job.normalizedQuery);
-          QMutexLocker lock(&model->m_cacheMutex);
-          if (epoch == model->m_cacheEpoch)
-            model->m_textCache.insert(page, normalized);
-        }
-        if (mayHold)
-          batch += job.regex ? searchRegex(textPage.get(), page, job.expression)
-                             : searchPlain(textPage.get(), page, job.query, job.flags);
-      }
-    }
+    batch += pageHits(model, job, page);
     const bool due = !batch.isEmpty() && (clock.elapsed() > kPostIntervalMs || batch.size() > kHitsPerPost);
     if (due || page == job.pageCount - 1 || page % kPagesPerPost == 0) {
       post(model, job.generation, batch, double(page + 1) / std::max(job.pageCount, 1));
@@ -92,6 +71,47 @@ void SearchModel::runSearch(SearchModel* model, const Job& job) {
   }
   const int generation = job.generation;
   QMetaObject::invokeMethod(model, [model, generation] { model->receiveEnd(generation); }, Qt::QueuedConnection);
+}
+
+QList<SearchModel::Hit> SearchModel::pageHits(SearchModel* model, const Job& job, int page) {
+  quint64 epoch = 0;
+  bool cached = false;
+  {
+    QMutexLocker lock(&model->m_cacheMutex);
+    const auto text = model->m_textCache.constFind(page);
+    cached = text != model->m_textCache.cend();
+    if (cached && !job.regex && !text->contains(job.normalizedQuery))
+      return {};
+    const auto hits = model->m_hitCache.constFind(page);
+    if (hits != model->m_hitCache.cend())
+      return *hits;
+    epoch = model->m_cacheEpoch;
+  }
+  const TextPageRef textPage = job.document->textPage(page);
+  if (!textPage)
+    return {};
+  QString normalized;
+  bool mayHold = true;
+  if (!cached) {
+    char* raw = kx_textpage_text(textPage.get());
+    normalized = normalizeForSearch(fromEngineText(raw));
+    kx_free_text(raw);
+    // The same test a repeat makes: both searches list the same hits.
+    mayHold = job.regex || normalized.contains(job.normalizedQuery);
+  }
+  QList<Hit> hits;
+  if (mayHold)
+    hits = job.regex ? searchRegex(textPage.get(), page, job.expression)
+                     : searchPlain(textPage.get(), page, job.query, job.flags);
+  QMutexLocker lock(&model->m_cacheMutex);
+  // A page an edit evicted meanwhile may have been read before the edit.
+  if (epoch == model->m_cacheEpoch) {
+    if (!cached)
+      model->m_textCache.insert(page, normalized);
+    if (model->m_hitCacheKey == job.cacheKey)
+      model->m_hitCache.insert(page, hits);
+  }
+  return hits;
 }
 
 void SearchModel::post(SearchModel* model, int generation, QList<Hit>& batch, double progress) {

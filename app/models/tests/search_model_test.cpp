@@ -247,8 +247,13 @@ private slots:
     QCOMPARE(search->count(), 3);
     QCOMPARE(doc.textPageExtractions(), 40);
 
-    // At most the three pages with the text are read again, one at a time.
+    // The same search again reads no page; another one at most the three
+    // pages with the text, one at a time.
     int before = doc.textPageExtractions();
+    search->start(QStringLiteral("alpha"));
+    QVERIFY(waitForEnd(*search));
+    QCOMPARE(search->count(), 3);
+    QCOMPARE(doc.textPageExtractions(), before);
     search->start(QStringLiteral("ALPHA"));
     QVERIFY(waitForEnd(*search));
     QCOMPARE(search->count(), 3);
@@ -271,6 +276,18 @@ private slots:
     QVERIFY(waitForEnd(*search));
     QCOMPARE(search->count(), 1);
     QCOMPARE(search->hits().first().page, 5);
+
+    // Also the hits kept for the same search again.
+    search->start(QStringLiteral("alpha"));
+    QVERIFY(waitForEnd(*search));
+    {
+      PdfDocument::EditScope scope(&doc, "test");
+      QVERIFY(doc.appendContent(17, "BT /F1 12 Tf 72 100 Td (alpha) Tj ET", false));
+      scope.touch(17);
+    }
+    search->start(QStringLiteral("alpha"));
+    QVERIFY(waitForEnd(*search));
+    QCOMPARE(search->count(), 4);
   }
 
   void hitContext_data() {
