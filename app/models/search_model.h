@@ -20,7 +20,6 @@
 #include <atomic>
 
 class PdfDocument;
-struct CharLine;
 
 class SearchModel : public QAbstractListModel {
   Q_OBJECT
