@@ -106,6 +106,9 @@ qt_add_qml_module(kestrel_qml
     app/document/text_page.h app/document/char_line.cpp app/document/char_line.h
     app/document/pdf_document_text_pages.cpp app/document/pdf_document_text_queries.cpp
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
+    # Search in one document and in several
+    app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp
+    app/models/multi_search_model.cpp app/models/multi_search_model.h
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
   RESOURCES

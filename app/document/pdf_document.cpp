@@ -3,6 +3,8 @@
 
 #include "pdf_document.h"
 
+#include "models/search_model.h"
+
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <cmath>
@@ -33,9 +35,17 @@ bool usableBox(const KxRect& box) {
 PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.fetch_add(1)) {
   // Page labels may follow any history change (an undo can restore them).
   connect(this, &PdfDocument::historyChanged, this, &PdfDocument::pageLabelsChanged);
+  m_searchModel = new SearchModel(this);
 }
 
-PdfDocument::~PdfDocument() { close(); }
+PdfDocument::~PdfDocument() {
+  // Its worker reads this document's pages: it ends before the engine
+  // document does.
+  m_searchModel->shutdown();
+  close();
+}
+
+QObject* PdfDocument::searchObject() const { return m_searchModel; }
 
 QString PdfDocument::filePath() const { return m_filePath; }
 

@@ -29,6 +29,7 @@
 #include <memory>
 
 class QThreadPool;
+class SearchModel;
 
 class PdfDocument : public QObject {
   Q_OBJECT
@@ -46,6 +47,7 @@ class PdfDocument : public QObject {
   Q_PROPERTY(bool isPdf READ isPdf NOTIFY fileChanged)
   Q_PROPERTY(bool encrypted READ encrypted NOTIFY fileChanged)
   Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
+  Q_PROPERTY(QObject* search READ searchObject CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
   Q_PROPERTY(int docId READ docId CONSTANT)
   Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
@@ -74,6 +76,9 @@ public:
   int revision() const { return m_revision; }
   int docId() const { return m_docId; }
   bool hasPageLabels() const;
+  // The document's search, made with it and stopped before it closes.
+  SearchModel* searchModel() const { return m_searchModel; }
+  QObject* searchObject() const;
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -278,6 +283,7 @@ private:
   mutable quint64 m_textPageGeneration = 0;
   mutable std::atomic<int> m_textPageExtractions{0};
 
+  SearchModel* m_searchModel = nullptr;
   int m_lastReplaceSteps = 0;
   QString m_editFont;
   QString m_freeTextFont;

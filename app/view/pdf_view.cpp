@@ -3,6 +3,7 @@
 
 #include "pdf_view.h"
 
+#include "models/search_model.h"
 #include "render_queue.h"
 
 PdfView::PdfView(QQuickItem* parent) : QQuickItem(parent) {
@@ -33,6 +34,7 @@ void PdfView::setDocument(PdfDocument* document) {
     return;
   if (m_document) {
     disconnect(m_document, nullptr, this, nullptr);
+    disconnect(m_document->searchModel(), nullptr, this, nullptr);
     RenderQueue::instance()->cancelUnwanted(this, {});
   }
   m_document = document;
@@ -68,6 +70,9 @@ void PdfView::connectDocument() {
     polish();
     update();
   });
+  SearchModel* search = m_document->searchModel();
+  connect(search, &SearchModel::currentChanged, this, &PdfView::showSearchResult);
+  connect(search, &SearchModel::resultsChanged, this, [this] { update(); });
 }
 
 void PdfView::setDarkPages(bool dark) {

@@ -213,6 +213,7 @@ private:
   // missing), its reading mark, and the textures the frame gives back.
   void paintPage(QSGNode* root, int page, const QRectF& rect);
   bool paintTiles(QSGNode* root, int page, const QRectF& rect, double scale, qint64 revision, qint64 shown);
+  void paintSearchMarks(QSGNode* root, int page);
   void paintReadingMark(QSGNode* root, int page);
   void dropStaleTextures();
   void addRectNode(QSGNode* root, const QRectF& rect, const QColor& color) const;

@@ -1,9 +1,10 @@
 // The page view's frame (render thread, while the GUI thread waits): page
 // shadows and backgrounds, the low-resolution page image under the sharp
-// tiles of the previous and current render scale, the reading mark, and the
-// textures kept between frames.
+// tiles of the previous and current render scale, the search hits, the
+// reading mark, and the textures kept between frames.
 #include "pdf_view.h"
 
+#include "models/search_model.h"
 #include "render_queue.h"
 #include "shell/release_memory.h"
 #include "texture_cleanup.h"
@@ -81,7 +82,26 @@ void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
   if (renderScale > 0 && paintTiles(root, page, rect, renderScale, revision, shown))
     shownRevision.insert(page, revision);
 
+  paintSearchMarks(root, page);
   paintReadingMark(root, page);
+}
+
+void PdfView::paintSearchMarks(QSGNode* root, int page) {
+  const SearchModel* search = m_document->searchModel();
+  const double scale = pixelsPerPoint();
+  const auto toView = [&](const QRectF& rect) {
+    return QRectF(pageToView(page, rect.topLeft()), rect.size() * scale).normalized();
+  };
+  for (const QRectF& rect : search->highlightRects(page))
+    addRectNode(root, toView(rect).adjusted(-1, -1, 1, 1), QColor(255, 196, 0, 90));
+  const SearchModel::Hit current = search->currentHit();
+  if (current.page != page)
+    return;
+  for (const QRectF& rect : current.rects) {
+    const QRectF mark = toView(rect).adjusted(-2, -2, 2, 2);
+    addRectNode(root, mark, QColor(255, 122, 0, 110));
+    addOutline(root, mark, QColor(255, 122, 0, 230), 1.5);
+  }
 }
 
 bool PdfView::paintTiles(QSGNode* root, int page, const QRectF& rect, double scale, qint64 revision,

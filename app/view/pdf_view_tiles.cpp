@@ -1,9 +1,11 @@
 // The page view's tile requests (GUI thread): the render scale that follows
 // the zoom once it has been still for a moment, the page images and tiles
 // each polish asks the render queue for, giving memory back when idle, tile
-// arrival, the reading mark and revealing a rectangle of a page.
+// arrival, the reading mark, the current search hit and revealing a
+// rectangle of a page.
 #include "pdf_view.h"
 
+#include "models/search_model.h"
 #include "render_queue.h"
 #include "shell/engine_setup.h"
 #include "shell/startup_trace.h"
@@ -194,12 +196,16 @@ void PdfView::clearReadingMark() {
   update();
 }
 
-// Documents carry no search model yet: there is no current hit to reveal,
-// only the frame to refresh.
 void PdfView::showSearchResult() {
   if (!m_document)
     return;
+  const SearchModel::Hit hit = m_document->searchModel()->currentHit();
   update();
+  if (hit.page < 0 || hit.rects.isEmpty())
+    return;
+  if (hit.page != m_currentPage)
+    recordHistory();
+  revealRect(hit.page, hit.rects.first());
 }
 
 void PdfView::revealRect(int page, const QRectF& rect) {

@@ -195,6 +195,13 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>SearchModel</name>
+    <message>
+        <source>정규식 오류: %1</source>
+        <translation>Regular expression error: %1</translation>
+    </message>
+</context>
+<context>
     <name>Undo</name>
     <message>
         <source>문서 정보 변경</source>

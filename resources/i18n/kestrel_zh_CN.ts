@@ -195,6 +195,13 @@
     </message>
 </context>
 <context>
+    <name>SearchModel</name>
+    <message>
+        <source>정규식 오류: %1</source>
+        <translation>正则表达式错误: %1</translation>
+    </message>
+</context>
+<context>
     <name>Undo</name>
     <message>
         <source>문서 정보 변경</source>

@@ -46,6 +46,7 @@ private slots:
     QTest::newRow("isPdf") << "isPdf" << "bool" << false << "fileChanged";
     QTest::newRow("encrypted") << "encrypted" << "bool" << false << "fileChanged";
     QTest::newRow("fileSize") << "fileSize" << "qlonglong" << false << "fileChanged";
+    QTest::newRow("search") << "search" << "QObject*" << false << "";
     QTest::newRow("revision") << "revision" << "int" << false << "pagesChanged";
     QTest::newRow("docId") << "docId" << "int" << false << "";
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";

@@ -12,6 +12,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "document/pdf_document.h"
+#include "models/multi_search_model.h"
+#include "models/search_model.h"
 #include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
@@ -174,6 +177,60 @@ private slots:
                                     "method QPointF pagePointAt(double x, double y)",
                                     "method int pageAtViewPoint(double x, double y)",
                                 };
+
+    // A document's search, which lives and dies with its document.
+    auto* document = new PdfDocument;
+    QTest::newRow("SearchModel") << std::shared_ptr<QObject>(document->searchModel(), [document](QObject*) {
+      delete document;
+    }) << QStringList{
+        "base QAbstractListModel",
+        "property QString query read-only queryChanged = ",
+        "property int count read-only countChanged = 0",
+        "property bool searching read-only searchingChanged = false",
+        "property double progress read-only progressChanged = 0",
+        "property int currentIndex read/write currentChanged = -1",
+        "property bool matchCase read/write optionsChanged = false",
+        "property bool wholeWord read/write optionsChanged = false",
+        "property bool regex read/write optionsChanged = false",
+        "property bool highlightAll read/write optionsChanged = true",
+        "property QString error read-only queryChanged = ",
+        "signal void queryChanged()",
+        "signal void countChanged()",
+        "signal void searchingChanged()",
+        "signal void progressChanged()",
+        "signal void currentChanged()",
+        "signal void resultsChanged()",
+        "signal void optionsChanged()",
+        "method void start(QString query, int fromPage)",
+        "method void start(QString query) (defaults)",
+        "method void cancel()",
+        "method void clear()",
+        "method void next()",
+        "method void previous()",
+    };
+
+    QTest::newRow("MultiSearchModel") << std::shared_ptr<QObject>(new MultiSearchModel)
+                                      << QStringList{
+                                             "base QAbstractListModel",
+                                             "class info QML.Element",
+                                             "property QVariantList documents read/write documentsChanged = ",
+                                             "property int count read-only countChanged = 0",
+                                             "property int documentCount read-only countChanged = 0",
+                                             "property bool searching read-only searchingChanged = false",
+                                             "property int currentIndex read/write currentChanged = -1",
+                                             "property QString query read-only countChanged = ",
+                                             "signal void documentsChanged()",
+                                             "signal void countChanged()",
+                                             "signal void searchingChanged()",
+                                             "signal void currentChanged()",
+                                             "signal void activated(QObject* doc, int hit)",
+                                             "method void start(QString query, bool matchCase, bool wholeWord, "
+                                             "bool regex, bool highlightAll)",
+                                             "method void clear()",
+                                             "method void next()",
+                                             "method void previous()",
+                                             "method QObject* documentAt(int row)",
+                                         };
 
     // Reached from native code only: one signal.
     QTest::newRow("RenderQueue") << std::shared_ptr<QObject>(new RenderQueue(1024))

@@ -1,0 +1,210 @@
+// One search through several documents on the real engine: the joined rows,
+// choosing a row, the documents list, options handed to every document, and
+// documents closed while they are searched.
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "document/pdf_document.h"
+#include "models/multi_search_model.h"
+#include "models/search_model.h"
+#include "text_fixture.h"
+
+namespace {
+
+constexpr int kSearchTimeoutMs = 120000;
+
+QVariantList listOf(const QList<PdfDocument*>& documents) {
+  QVariantList list;
+  for (PdfDocument* document : documents)
+    list << QVariant::fromValue(document);
+  return list;
+}
+
+}  // namespace
+
+class MultiSearchModelTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  std::vector<std::unique_ptr<PdfDocument>> docs;
+
+  // Three documents with 2, 0 and 3 hits of "alpha".
+  QList<PdfDocument*> openThree() {
+    const QList<QList<QByteArray>> contents{
+        {"alpha one", "two alpha"}, {"nothing here"}, {"alpha", "alpha and alpha", "end"}};
+    QList<PdfDocument*> opened;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+      const QString path = writeFile(QDir(dir.path()), QStringLiteral("doc%1.pdf").arg(i), pdfWithPageTexts(contents[i]));
+      auto doc = std::make_unique<PdfDocument>();
+      if (doc->open(path, {}) != PdfDocument::Opened)
+        return {};
+      opened << doc.get();
+      docs.push_back(std::move(doc));
+    }
+    return opened;
+  }
+
+  static bool waitForEnd(const MultiSearchModel& model) {
+    return QTest::qWaitFor([&] { return !model.searching(); }, kSearchTimeoutMs);
+  }
+
+private slots:
+  void cleanup() { docs.clear(); }
+
+  void rowsOfEveryDocumentInOrder() {
+    const QList<PdfDocument*> three = openThree();
+    QCOMPARE(three.size(), 3);
+    MultiSearchModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setDocuments(listOf(three));
+    QSignalSpy count(&model, &MultiSearchModel::countChanged);
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(model.searching());
+    QVERIFY(waitForEnd(model));
+    QVERIFY(!count.isEmpty());
+    QCOMPARE(model.count(), 5);
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.documentCount(), 2);
+    QCOMPARE(model.query(), QStringLiteral("alpha"));
+
+    const QModelIndex third = model.index(2);
+    QCOMPARE(third.data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), three[2]);
+    QCOMPARE(third.data(MultiSearchModel::DocIndexRole).toInt(), 2);
+    QCOMPARE(third.data(MultiSearchModel::DocTitleRole).toString(), QStringLiteral("doc2.pdf"));
+    QCOMPARE(third.data(MultiSearchModel::HitIndexRole).toInt(), 0);
+    QCOMPARE(third.data(MultiSearchModel::PageRole).toInt(), 0);
+    QCOMPARE(third.data(MultiSearchModel::ContextRole).toString(), QStringLiteral("alpha"));
+    QCOMPARE(model.index(1).data(MultiSearchModel::PageRole).toInt(), 1);
+    QCOMPARE(model.index(1).data(MultiSearchModel::MatchStartRole).toInt(), 4);
+    QCOMPARE(model.index(1).data(MultiSearchModel::MatchLengthRole).toInt(), 5);
+    QCOMPARE(model.index(4).data(MultiSearchModel::ContextRole).toString(), QStringLiteral("alpha and alpha"));
+    QVERIFY(!model.data(model.index(0), Qt::DisplayRole).isValid());
+
+    QCOMPARE(model.documentAt(0), three[0]);
+    QCOMPARE(model.documentAt(4), three[2]);
+    QCOMPARE(model.documentAt(5), nullptr);
+    QCOMPARE(model.documentAt(-1), nullptr);
+    QCOMPARE(model.roleNames().value(257), QByteArray("document"));
+    QCOMPARE(model.roleNames().value(264), QByteArray("hitIndex"));
+  }
+
+  void choosingARowActivatesItsDocument() {
+    const QList<PdfDocument*> three = openThree();
+    MultiSearchModel model;
+    model.setDocuments(listOf(three));
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(waitForEnd(model));
+    QSignalSpy activated(&model, &MultiSearchModel::activated);
+    QSignalSpy current(&model, &MultiSearchModel::currentChanged);
+
+    model.setCurrentIndex(4);
+    QCOMPARE(model.currentIndex(), 4);
+    QCOMPARE(three[2]->searchModel()->currentIndex(), 2);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated[0][0].value<QObject*>(), three[2]);
+    QCOMPARE(activated[0][1].toInt(), 2);
+
+    model.next();
+    QCOMPARE(model.currentIndex(), 0);
+    QCOMPARE(activated.last()[0].value<QObject*>(), three[0]);
+    QCOMPARE(activated.last()[1].toInt(), 0);
+
+    // The same row again still announces itself.
+    model.setCurrentIndex(0);
+    QCOMPARE(current.size(), 3);
+    QCOMPARE(activated.size(), 3);
+
+    model.clear();
+    QCOMPARE(model.currentIndex(), -1);
+    QCOMPARE(model.count(), 0);
+    model.previous();
+    QCOMPARE(model.currentIndex(), -1);
+  }
+
+  void previousFromNoneSelectsTheLast() {
+    const QList<PdfDocument*> three = openThree();
+    MultiSearchModel model;
+    model.setDocuments(listOf(three));
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(waitForEnd(model));
+    QCOMPARE(model.currentIndex(), -1);
+    model.previous();
+    QCOMPARE(model.currentIndex(), 4);
+    model.previous();
+    QCOMPARE(model.currentIndex(), 3);
+  }
+
+  void documentsList() {
+    const QList<PdfDocument*> three = openThree();
+    MultiSearchModel model;
+    model.setDocuments(listOf(three) << QVariant(5) << QVariant::fromValue(new QObject(this)));
+    QCOMPARE(model.documents(), listOf(three));
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(waitForEnd(model));
+
+    QSignalSpy documents(&model, &MultiSearchModel::documentsChanged);
+    QSignalSpy count(&model, &MultiSearchModel::countChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.setDocuments(listOf(three));
+    QCOMPARE(documents.size() + count.size() + reset.size(), 0);
+
+    model.setDocuments(listOf({three[2], three[1], three[0]}));
+    QCOMPARE(documents.size(), 1);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(model.index(0).data(MultiSearchModel::DocIndexRole).toInt(), 0);
+    QCOMPARE(model.index(0).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), three[2]);
+    QCOMPARE(model.index(3).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), three[0]);
+  }
+
+  void startHandsTheOptionsToEveryDocument() {
+    const QList<PdfDocument*> three = openThree();
+    MultiSearchModel model;
+    model.setDocuments(listOf(three));
+    QSignalSpy options(three[1]->searchModel(), &SearchModel::optionsChanged);
+    model.start(QStringLiteral("ALPHA"), true, true, false, false);
+    for (PdfDocument* doc : three) {
+      QVERIFY(!doc->searchModel()->highlightAll());
+      QVERIFY(doc->searchModel()->matchCase());
+      QVERIFY(doc->searchModel()->wholeWord());
+      QVERIFY(!doc->searchModel()->regex());
+      QCOMPARE(doc->searchModel()->query(), QStringLiteral("ALPHA"));
+    }
+    QCOMPARE(options.size(), 3);
+    QVERIFY(waitForEnd(model));
+    QCOMPARE(model.count(), 0);
+  }
+
+  void aDestroyedDocumentTakesItsRows() {
+    QList<PdfDocument*> documents = openThree();
+    // A long document still being searched when it goes.
+    auto freeculture = std::make_unique<PdfDocument>();
+    QCOMPARE(freeculture->open(corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {}), PdfDocument::Opened);
+    documents.insert(1, freeculture.get());
+    MultiSearchModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setDocuments(listOf(documents));
+    model.start(QStringLiteral("the"), false, false, false, true);
+    QVERIFY(QTest::qWaitFor([&] { return freeculture->searchModel()->count() > 0; }, kSearchTimeoutMs));
+    QVERIFY(freeculture->searchModel()->searching());
+    QSignalSpy count(&model, &MultiSearchModel::countChanged);
+    freeculture.reset();
+    QVERIFY(!count.isEmpty());
+    QCOMPARE(model.documents().size(), 3);
+    QVERIFY(waitForEnd(model));
+
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(waitForEnd(model));
+    QCOMPARE(model.count(), 5);
+    docs.erase(docs.begin());
+    QCOMPARE(model.count(), 3);
+    QCOMPARE(model.documents().size(), 2);
+    QCOMPARE(model.index(0).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), documents[3]);
+  }
+};
+
+QTEST_MAIN(MultiSearchModelTest)
+#include "multi_search_model_test.moc"
