@@ -1,7 +1,9 @@
-// AES in CBC mode through libcrypto's EVP interface with padding switched
+// AES in CBC mode through libcrypto's default provider with padding switched
 // off: the padding rules of encrypted PDF data are more lenient than the
 // platform's, so they are applied here (strip_aes_padding).
-#include <openssl/evp.h>
+#include <openssl/core_dispatch.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 
 #include "kx/core/crypto.h"
 #include "libcrypto_setup_p.h"
@@ -11,33 +13,52 @@ namespace {
 
 constexpr size_t kBlock = 16;
 
-struct FetchedCiphers {
-  EVP_CIPHER* aes128 = nullptr;
-  EVP_CIPHER* aes256 = nullptr;
-  FetchedCiphers() {
-    aes128 = EVP_CIPHER_fetch(engine_libcrypto(), "AES-128-CBC", nullptr);
-    aes256 = EVP_CIPHER_fetch(engine_libcrypto(), "AES-256-CBC", nullptr);
-  }
-  ~FetchedCiphers() {
-    EVP_CIPHER_free(aes128);
-    EVP_CIPHER_free(aes256);
+struct CipherFunctions {
+  void* provider_context = nullptr;
+  OSSL_FUNC_cipher_newctx_fn* newctx = nullptr;
+  OSSL_FUNC_cipher_freectx_fn* freectx = nullptr;
+  OSSL_FUNC_cipher_encrypt_init_fn* encrypt_init = nullptr;
+  OSSL_FUNC_cipher_decrypt_init_fn* decrypt_init = nullptr;
+  OSSL_FUNC_cipher_update_fn* update = nullptr;
+
+  explicit CipherFunctions(const char* name) {
+    const ProviderAlgorithm a = provider_algorithm(OSSL_OP_CIPHER, name);
+    const OSSL_DISPATCH *n = a.entry(OSSL_FUNC_CIPHER_NEWCTX), *f = a.entry(OSSL_FUNC_CIPHER_FREECTX),
+                        *e = a.entry(OSSL_FUNC_CIPHER_ENCRYPT_INIT),
+                        *d = a.entry(OSSL_FUNC_CIPHER_DECRYPT_INIT), *u = a.entry(OSSL_FUNC_CIPHER_UPDATE);
+    if (n == nullptr || f == nullptr || e == nullptr || d == nullptr || u == nullptr) return;
+    provider_context = a.provider_context;
+    newctx = OSSL_FUNC_cipher_newctx(n);
+    freectx = OSSL_FUNC_cipher_freectx(f);
+    encrypt_init = OSSL_FUNC_cipher_encrypt_init(e);
+    decrypt_init = OSSL_FUNC_cipher_decrypt_init(d);
+    update = OSSL_FUNC_cipher_update(u);
   }
 };
 
-const EVP_CIPHER* cipher_for_key(size_t key_size) {
-  static const FetchedCiphers ciphers;
-  if (key_size == 16) return ciphers.aes128;
-  if (key_size == 32) return ciphers.aes256;
-  return nullptr;
+// AES-128 and AES-256, each null when the provider lacks it.
+const CipherFunctions* cipher_in_slot(int slot) {
+  static const CipherFunctions ciphers[2] = {CipherFunctions("AES-128-CBC"), CipherFunctions("AES-256-CBC")};
+  if (slot < 0 || slot > 1 || ciphers[slot].newctx == nullptr) return nullptr;
+  return &ciphers[slot];
 }
+
+// The slot of a key size: 0 for 16 bytes, 1 for 32, -1 for others.
+int slot_for_key(size_t key_size) { return key_size == 16 ? 0 : key_size == 32 ? 1 : -1; }
+
+const CipherFunctions* cipher_for_key(size_t key_size) { return cipher_in_slot(slot_for_key(key_size)); }
 
 const uint8_t* bytes_of(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 }  // namespace
 
 struct AesCbc::Impl {
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  ~Impl() { EVP_CIPHER_CTX_free(ctx); }
+  void* contexts[2] = {};  // the provider's for AES-128 and AES-256, made on first use
+  ~Impl() {
+    for (int slot = 0; slot < 2; ++slot) {
+      if (contexts[slot] != nullptr) cipher_in_slot(slot)->freectx(contexts[slot]);
+    }
+  }
 };
 
 AesCbc::AesCbc() : impl_(std::make_unique<Impl>()) {}
@@ -55,27 +76,20 @@ bool AesCbc::decrypt(std::string_view key, const uint8_t* iv, const uint8_t* in,
 
 bool AesCbc::run(bool encrypting, std::string_view key, const uint8_t* iv, const uint8_t* in,
                  uint8_t* out, size_t size) {
-  const EVP_CIPHER* cipher = cipher_for_key(key.size());
-  EVP_CIPHER_CTX* ctx = impl_->ctx;
-  if (cipher == nullptr || ctx == nullptr || size % kBlock != 0) return false;
-  if (EVP_CipherInit_ex2(ctx, cipher, bytes_of(key), iv, encrypting ? 1 : 0, nullptr) != 1) {
-    return false;
-  }
-  EVP_CIPHER_CTX_set_padding(ctx, 0);
-  // EVP takes int lengths; the chaining state carries over between calls.
-  constexpr size_t kChunk = size_t{1} << 30;
-  while (size > 0) {
-    const size_t n = size < kChunk ? size : kChunk;
-    int written = 0;
-    if (EVP_CipherUpdate(ctx, out, &written, in, static_cast<int>(n)) != 1 ||
-        static_cast<size_t>(written) != n) {
-      return false;
-    }
-    in += n;
-    out += n;
-    size -= n;
-  }
-  return true;
+  const CipherFunctions* cipher = cipher_for_key(key.size());
+  if (cipher == nullptr || size % kBlock != 0) return false;
+  void*& context = impl_->contexts[slot_for_key(key.size())];
+  if (context == nullptr) context = cipher->newctx(cipher->provider_context);
+  if (context == nullptr) return false;
+  unsigned int padding = 0;
+  const OSSL_PARAM no_padding[] = {OSSL_PARAM_construct_uint(OSSL_CIPHER_PARAM_PADDING, &padding),
+                                   OSSL_PARAM_construct_end()};
+  const auto init = encrypting ? cipher->encrypt_init : cipher->decrypt_init;
+  if (init(context, bytes_of(key), key.size(), iv, kBlock, no_padding) != 1) return false;
+  if (size == 0) return true;
+  // Without padding every whole block comes out at once.
+  size_t written = 0;
+  return cipher->update(context, out, &written, size, in, size) == 1 && written == size;
 }
 
 namespace {

@@ -1,8 +1,10 @@
-// MD5 and SHA-2 through libcrypto. The algorithm objects are fetched once per
-// process (an implicit fetch on every digest would cost a provider lookup
-// each time), and a Hasher keeps its context between digests.
-#include <openssl/evp.h>
+// MD5 and SHA-2 through libcrypto's default provider. The algorithms are
+// looked up once per process, and a Hasher keeps one context per kind
+// between digests.
+#include <openssl/core_dispatch.h>
+#include <openssl/core_names.h>
 
+#include <array>
 #include <cstring>
 
 #include "kx/core/crypto.h"
@@ -11,22 +13,37 @@
 namespace kx {
 namespace {
 
-struct FetchedDigests {
-  EVP_MD* md[4];
-  FetchedDigests() {
-    md[0] = EVP_MD_fetch(engine_libcrypto(), "MD5", nullptr);
-    md[1] = EVP_MD_fetch(engine_libcrypto(), "SHA256", nullptr);
-    md[2] = EVP_MD_fetch(engine_libcrypto(), "SHA384", nullptr);
-    md[3] = EVP_MD_fetch(engine_libcrypto(), "SHA512", nullptr);
+constexpr size_t kKinds = 4;
+
+struct DigestFunctions {
+  void* provider_context = nullptr;
+  OSSL_FUNC_digest_newctx_fn* newctx = nullptr;
+  OSSL_FUNC_digest_freectx_fn* freectx = nullptr;
+  OSSL_FUNC_digest_init_fn* init = nullptr;
+  OSSL_FUNC_digest_update_fn* update = nullptr;
+  OSSL_FUNC_digest_final_fn* final = nullptr;
+
+  explicit DigestFunctions(const char* name) {
+    const ProviderAlgorithm a = provider_algorithm(OSSL_OP_DIGEST, name);
+    const OSSL_DISPATCH *n = a.entry(OSSL_FUNC_DIGEST_NEWCTX), *f = a.entry(OSSL_FUNC_DIGEST_FREECTX),
+                        *i = a.entry(OSSL_FUNC_DIGEST_INIT), *u = a.entry(OSSL_FUNC_DIGEST_UPDATE),
+                        *e = a.entry(OSSL_FUNC_DIGEST_FINAL);
+    if (n == nullptr || f == nullptr || i == nullptr || u == nullptr || e == nullptr) return;
+    provider_context = a.provider_context;
+    newctx = OSSL_FUNC_digest_newctx(n);
+    freectx = OSSL_FUNC_digest_freectx(f);
+    init = OSSL_FUNC_digest_init(i);
+    update = OSSL_FUNC_digest_update(u);
+    final = OSSL_FUNC_digest_final(e);
   }
-  ~FetchedDigests() {
-    for (EVP_MD* m : md) EVP_MD_free(m);
-  }
+  bool usable() const { return newctx != nullptr; }
 };
 
-const EVP_MD* fetched(HashKind kind) {
-  static const FetchedDigests digests;
-  return digests.md[static_cast<size_t>(kind)];
+const DigestFunctions& functions_of(HashKind kind) {
+  static const std::array<DigestFunctions, kKinds> digests = {
+      DigestFunctions(OSSL_DIGEST_NAME_MD5), DigestFunctions(OSSL_DIGEST_NAME_SHA2_256),
+      DigestFunctions(OSSL_DIGEST_NAME_SHA2_384), DigestFunctions(OSSL_DIGEST_NAME_SHA2_512)};
+  return digests[static_cast<size_t>(kind)];
 }
 
 }  // namespace
@@ -42,32 +59,46 @@ size_t hash_size(HashKind kind) {
 }
 
 struct Hasher::Impl {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  std::array<void*, kKinds> contexts{};  // the provider's, made on first use of each kind
+  void* current = nullptr;
+  const DigestFunctions* functions = nullptr;
   HashKind kind = HashKind::Md5;
   bool ok = false;
-  ~Impl() { EVP_MD_CTX_free(ctx); }
+  ~Impl() {
+    for (size_t k = 0; k < kKinds; ++k) {
+      if (contexts[k] != nullptr) functions_of(static_cast<HashKind>(k)).freectx(contexts[k]);
+    }
+  }
 };
 
 Hasher::Hasher() : impl_(std::make_unique<Impl>()) {}
 Hasher::~Hasher() = default;
 
 void Hasher::start(HashKind kind) {
-  impl_->kind = kind;
-  const EVP_MD* md = fetched(kind);
-  impl_->ok = impl_->ctx != nullptr && md != nullptr && EVP_DigestInit_ex2(impl_->ctx, md, nullptr) == 1;
+  Impl& h = *impl_;
+  h.kind = kind;
+  h.ok = false;
+  h.functions = &functions_of(kind);
+  if (!h.functions->usable()) return;
+  void*& context = h.contexts[static_cast<size_t>(kind)];
+  if (context == nullptr) context = h.functions->newctx(h.functions->provider_context);
+  h.current = context;
+  h.ok = context != nullptr && h.functions->init(context, nullptr) == 1;
 }
 
 void Hasher::update(const void* data, size_t size) {
-  if (impl_->ok && size > 0) impl_->ok = EVP_DigestUpdate(impl_->ctx, data, size) == 1;
+  Impl& h = *impl_;
+  if (h.ok && size > 0) h.ok = h.functions->update(h.current, static_cast<const unsigned char*>(data), size) == 1;
 }
 
 size_t Hasher::finish(uint8_t* out) {
-  const size_t size = hash_size(impl_->kind);
-  unsigned int written = 0;
-  if (!impl_->ok || EVP_DigestFinal_ex(impl_->ctx, out, &written) != 1 || written != size) {
+  Impl& h = *impl_;
+  const size_t size = hash_size(h.kind);
+  size_t written = 0;
+  if (!h.ok || h.functions->final(h.current, out, &written, size) != 1 || written != size) {
     std::memset(out, 0, size);
   }
-  impl_->ok = false;
+  h.ok = false;
   return size;
 }
 

@@ -3,6 +3,7 @@
 #include "kx/core/crypto.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -142,6 +143,26 @@ TEST(AesCbc, ShapesOfInputAndKey) {
   EXPECT_EQ(aes128_cbc_encrypt(kSpKey128, "short", kSpPlain), "") << "IV under 16 bytes";
 }
 
+// One context serves both key sizes in turn, each call starting from its own
+// IV, and works in place.
+TEST(AesCbc, ContextAlternatesKeySizesAndWorksInPlace) {
+  AesCbc aes;
+  const auto* iv = reinterpret_cast<const uint8_t*>(kSpIv.data());
+  const auto* plain = reinterpret_cast<const uint8_t*>(kSpPlain.data());
+  std::string buf(kSpPlain.size(), '\0');
+  auto* out = reinterpret_cast<uint8_t*>(buf.data());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(aes.encrypt(kSpKey128, iv, plain, out, buf.size()));
+    EXPECT_EQ(hex(buf), kSpCipher128) << "round " << round;
+    ASSERT_TRUE(aes.encrypt(kSpKey256, iv, plain, out, buf.size()));
+    EXPECT_EQ(hex(buf), kSpCipher256) << "round " << round;
+    ASSERT_TRUE(aes.decrypt(kSpKey256, iv, out, out, buf.size()));
+    EXPECT_EQ(buf, kSpPlain) << "round " << round;
+  }
+  EXPECT_FALSE(aes.encrypt("12345", iv, plain, out, buf.size())) << "key of 5 bytes";
+  EXPECT_FALSE(aes.encrypt(kSpKey128, iv, plain, out, 20)) << "partial block";
+}
+
 TEST(AesCbc, LargeBufferRoundTrip) {
   std::string plain(1 << 20, '\0');
   for (size_t k = 0; k < plain.size(); ++k) plain[k] = static_cast<char>(k * 7 + (k >> 9));
@@ -162,6 +183,27 @@ TEST(Libcrypto, SystemConfigurationIsNotRead) {
   EXPECT_EQ(hex(md5("abc")), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(hex(aes128_cbc_encrypt(kSpKey128, kSpIv, kSpPlain)), kSpCipher128);
   ::unsetenv("OPENSSL_CONF");
+  std::filesystem::remove(conf);
+}
+
+// Digests and ciphers leave the process's default libcrypto context alone:
+// its configuration file is not even opened (libcrypto's engine lookup for
+// a digest used to read it). Runs in its own process, like the test above.
+TEST(Libcrypto, SystemConfigurationFileIsNeverOpened) {
+  const std::filesystem::path conf =
+      std::filesystem::temp_directory_path() / ("kx-watched-" + std::to_string(::getpid()) + ".cnf");
+  std::ofstream(conf) << "openssl_conf = openssl_init\n[openssl_init]\n";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, conf.c_str(), IN_OPEN), 0);
+  ::setenv("OPENSSL_CONF", conf.c_str(), 1);
+  EXPECT_EQ(hex(md5("abc")), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(hex(digest(HashKind::Sha512, "abc")).substr(0, 8), "ddaf35a1");
+  EXPECT_EQ(aes_cbc_decrypt(kSpKey256, kSpIv + aes256_cbc_encrypt(kSpKey256, kSpIv, kSpPlain)), kSpPlain);
+  ::unsetenv("OPENSSL_CONF");
+  alignas(inotify_event) char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "the configuration file was opened";
+  ::close(watch);
   std::filesystem::remove(conf);
 }
 

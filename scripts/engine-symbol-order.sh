@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Writes the link order of the engine library's functions (engine/kxengine.order):
+# the functions that first-page renders of corpus files run, grouped so that
+# each page's functions lie close together. Linked in that order, a fresh
+# process's first render touches a few contiguous code pages instead of pages
+# all over the library.
+#
+# Usage: scripts/engine-symbol-order.sh [build dir] [corpus dir] [sample step]
+#   build dir:   a release build (default build/release), its libkxengine.so
+#   corpus dir:  folder with MANIFEST.tsv (default ../shared/corpus)
+#   sample step: render every Nth file of the manifest (default 1: all)
+# Needs valgrind (callgrind and its header). KX_JOBS sets the parallel runs.
+set -euo pipefail
+export LC_ALL=C  # sort and join agree on the order of names
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+cd "$root"
+build="$(realpath "${1:-build/release}")"
+corpus="$(realpath "${2:-../shared/corpus}")"
+step="${3:-1}"
+out="$root/engine/kxengine.order"
+lib="$build/engine/libkxengine.so"
+[ -f "$lib" ] || { echo "no $lib: build the release preset first" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cc -O2 -I engine/kx-capi/include scripts/first-page-render.c -o "$work/render" \
+  -L"$build/engine" -lkxengine -Wl,-rpath,"$build/engine"
+
+# Files whose password is known, every step-th one, in manifest order.
+# Password column: "-" or "(none)" opens without one, "owner:X" with X.
+awk -F'\t' -v step="$step" 'NR > 1 && $5 != "unknown" && $5 != "pubkey-cert" && (NR - 2) % step == 0 {
+  pw = $5; if (pw == "(none)") pw = "-"; sub(/^owner:/, "", pw); print $1 "\t" pw }' \
+  "$corpus/MANIFEST.tsv" > "$work/files"
+split -n "l/$jobs" "$work/files" "$work/chunk."
+for chunk in "$work"/chunk.*; do
+  (cd "$corpus" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.%p" \
+      --compress-strings=no --compress-pos=no --demangle=no "$work/render" < "$chunk" \
+      > /dev/null 2> "$chunk.log" || true) &
+done
+wait
+
+# The engine's functions each profile ran (callgrind marks recursion levels
+# name'2, name'3), one list per render; the parents' own profiles hold the
+# library's start-up.
+for cg in "$work"/cg.*; do
+  awk '/^ob=/ { lib = index($0, "libkxengine") > 0 }
+       /^fn=/ && lib && substr($0, 4, 2) != "0x" { name = substr($0, 4); sub(/\047[0-9]+$/, "", name); print name }' \
+    "$cg" | sort -u > "$cg.fn"
+  [ -s "$cg.fn" ] || rm "$cg.fn"
+done
+# First the functions that at least two in five renders run, the most used
+# first. Then the renders from the fewest functions to the most (ties by
+# content), each adding the functions no earlier render ran, the most used
+# first: a small page's functions lie together near the front, and a larger
+# page's extra ones next to each other.
+for fn in "$work"/*.fn; do
+  echo "$(grep -c . "$fn") $(md5sum < "$fn" | cut -c1-32) $fn"
+done | sort -k1,1n -k2,2 | awk '{ print NR, $3 }' > "$work/renders"
+cat "$work"/*.fn | sort | uniq -c | awk '{ print $2, $1 }' | sort -k1,1 > "$work/counts"
+while read -r rank fn; do sed "s/\$/ $rank/" "$fn"; done < "$work/renders" \
+  | sort -k1,1 -k2,2n | awk '!seen[$1]++' | join - "$work/counts" \
+  | awk -v renders="$(grep -c . "$work/renders")" '{ print $1, ($3 * 5 >= renders * 2 ? 0 : $2), $3 }' \
+  | sort -k2,2n -k3,3nr -k1,1 | awk '{ print $1 }' > "$work/order"
+
+renders=$(grep -c . "$work/files")
+{
+  echo "# Link order of libkxengine's functions, grouped by the pages that run them: written by"
+  echo "# scripts/engine-symbol-order.sh from first-page renders of $renders corpus files."
+  echo "# Names missing from the library are ignored by the linker."
+  cat "$work/order"
+} > "$out"
+echo "$(grep -vc '^#' "$out") functions written to $out"
