@@ -111,6 +111,8 @@ qt_add_qml_module(kestrel_qml
     app/models/multi_search_model.cpp app/models/multi_search_model.h
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
+    # Page operations and inserting PDF files
+    app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg
