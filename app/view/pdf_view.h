@@ -2,8 +2,9 @@
 // PdfView: the item that shows one open document. It lays the pages out in
 // one of four layouts, maps between page points and its own pixels, zooms
 // (fit width, fit page or free, animated about a point), scrolls, keeps a
-// back and forward history of reading positions, and draws the pages from
-// images the process-wide render queue renders off the GUI thread.
+// back and forward history of reading positions, selects text by pointer and
+// keys, and draws the pages from images the process-wide render queue
+// renders off the GUI thread.
 //
 // Coordinates: page space is PDF points of one page from the top-left of its
 // box (y downwards); content space is pixels of the whole laid-out document
@@ -49,7 +50,8 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentSizeChanged)
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
-  // The active tool; the interface chooses it, the view only holds it so far.
+  // The active tool; the interface chooses it. The view acts on "select"
+  // (text selection) and "hand" so far and only holds the others.
   Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
   Q_PROPERTY(bool darkPages READ darkPages WRITE setDarkPages NOTIFY darkPagesChanged)
   Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY toolStyleChanged)
