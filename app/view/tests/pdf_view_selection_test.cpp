@@ -1,8 +1,9 @@
 // The page view's text selection on the real engine, offscreen, driven by
 // pointer and keys on a window: long drags over 41 pages either way, what a
-// move costs the text-page cache, click counting with words and lines,
-// Shift-click, select all, copy, Escape, the cursor over text, a whole page
-// against pdftotext, and what document changes do to the selection.
+// move costs the text-page cache, scrolling at the edges, click counting
+// with words and lines, Shift-click, select all, copy, Escape, the cursor
+// over text, a whole page against pdftotext, and what document changes do
+// to the selection.
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -145,6 +146,32 @@ private slots:
              qPrintable(QString::number(scene.document.textPageExtractions() - misses)));
     QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, release);
     QCOMPARE(scene.view.selectedText().split(QLatin1Char('\n')), expected);
+  }
+
+  // A selecting drag within 24 pixels of the view's top or bottom edge
+  // scrolls towards it by at most 40 pixels a move, at once.
+  void dragsScrollAtTheEdges_data() {
+    QTest::addColumn<int>("y");  // of the move, in the 800-pixel view
+    QTest::addColumn<double>("scrolled");
+    QTest::newRow("near the top") << 4 << -24.0;
+    QTest::newRow("at the top") << 0 << -28.0;
+    QTest::newRow("near the bottom") << 790 << 18.0;
+    QTest::newRow("clear of the edges") << 30 << 0.0;
+  }
+
+  void dragsScrollAtTheEdges() {
+    QFETCH(int, y);
+    QFETCH(double, scrolled);
+    Scene scene;
+    QVERIFY(scene.open(longDoc));
+    const QPoint press = scene.at(10, scene.lineEnd(10, true));
+    scene.view.scrollBy(0, -300, false);
+    const QPoint start = press + QPoint(0, 300);
+    const double before = scene.view.contentY();
+    QTest::mousePress(&scene.window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&scene.window, QPoint(start.x() + 40, y));
+    QCOMPARE(scene.view.contentY() - before, scrolled);
+    QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, QPoint(start.x() + 40, y));
   }
 
   // Presses in quick succession count up while they stay under 6 pixels
