@@ -87,11 +87,12 @@ qt_add_qml_module(kestrel_qml
     # Recent files, favourites, the session and reading positions
     app/models/recent_files_model.cpp app/models/recent_files_model.h
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
-    # The page view: layout, zoom, scrolling, history and moving keys; its
-    # tiles and drawing
+    # The page view: layout, zoom, scrolling, history, keys and pointer
+    # input, the text selection; its tiles and drawing
     app/view/pdf_view.h app/view/pdf_view.cpp app/view/pdf_view_layout.cpp
     app/view/pdf_view_zoom.cpp app/view/pdf_view_navigation.cpp app/view/pdf_view_keys.cpp
-    app/view/pdf_view_tiles.cpp app/view/pdf_view_paint.cpp
+    app/view/pdf_view_tiles.cpp app/view/pdf_view_paint.cpp app/view/pdf_view_pointer.cpp
+    app/view/pdf_view_selection.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
     # First-page thumbnails of the recent files

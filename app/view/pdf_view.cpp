@@ -38,6 +38,8 @@ void PdfView::setDocument(PdfDocument* document) {
     RenderQueue::instance()->cancelUnwanted(this, {});
   }
   m_document = document;
+  dragMode = DragMode::None;
+  clearSelection();
   m_currentPage = 0;
   m_contentX = 0;
   m_contentY = 0;
@@ -61,12 +63,16 @@ void PdfView::connectDocument() {
     return;
   connect(m_document, &PdfDocument::layoutChanged, this, [this] {
     shownRevision.clear();
+    // The anchor stays; the rectangles were of the old page boxes.
+    forgetSelectionRects();
     if (m_zoomMode != 0)
       fitZoom();
     else
       relayout(true);
   });
   connect(m_document, &PdfDocument::pagesChanged, this, [this] {
+    if (hasSelection())
+      clearSelection();
     polish();
     update();
   });
@@ -88,6 +94,9 @@ void PdfView::setTool(const QString& tool) {
   if (tool == m_tool)
     return;
   m_tool = tool;
+  dragMode = DragMode::None;
+  // The select tool's hover sets its own cursor again.
+  unsetCursor();
   emit toolChanged();
 }
 

@@ -2,8 +2,9 @@
 // PdfView: the item that shows one open document. It lays the pages out in
 // one of four layouts, maps between page points and its own pixels, zooms
 // (fit width, fit page or free, animated about a point), scrolls, keeps a
-// back and forward history of reading positions, and draws the pages from
-// images the process-wide render queue renders off the GUI thread.
+// back and forward history of reading positions, selects text by pointer and
+// keys, and draws the pages from images the process-wide render queue
+// renders off the GUI thread.
 //
 // Coordinates: page space is PDF points of one page from the top-left of its
 // box (y downwards); content space is pixels of the whole laid-out document
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
@@ -48,10 +50,14 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentSizeChanged)
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
-  // The active tool; the interface chooses it, the view only holds it so far.
+  // The active tool; the interface chooses it. The view acts on "select"
+  // (text selection) and "hand" so far and only holds the others.
   Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
   Q_PROPERTY(bool darkPages READ darkPages WRITE setDarkPages NOTIFY darkPagesChanged)
   Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY toolStyleChanged)
+  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+  Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
+  Q_PROPERTY(QRectF selectionBounds READ selectionBounds NOTIFY overlayGeometryChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navHistoryChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navHistoryChanged)
@@ -66,7 +72,7 @@ public:
     int zoomMode = 1;
   };
   // What the current press started.
-  enum class DragMode { None = 0, Pan = 1 };
+  enum class DragMode { None = 0, Pan = 1, SelectText = 2 };
   // First and last page of a visible range; last < first when empty.
   struct PageRange {
     int first = 0;
@@ -106,6 +112,9 @@ public:
   bool animating() const { return animationTimer.isActive(); }
   bool canGoBack() const { return !backStack.isEmpty(); }
   bool canGoForward() const { return !forwardStack.isEmpty(); }
+  bool hasSelection() const { return !selectedRects.isEmpty(); }
+  QString selectedText() const;
+  QRectF selectionBounds() const;
 
   Q_INVOKABLE QRectF pageRectToView(int page, const QRectF& rect) const;
   Q_INVOKABLE void goToPage(int page, double pageY = -1.0, bool smooth = true);
@@ -120,6 +129,9 @@ public:
   Q_INVOKABLE void zoomOut();
   Q_INVOKABLE void zoomTo(double z, bool animate = true);
   Q_INVOKABLE void scrollBy(double dx, double dy, bool smooth = true);
+  Q_INVOKABLE void copySelection();
+  Q_INVOKABLE void clearSelection();
+  Q_INVOKABLE void selectAllOnPage();
   Q_INVOKABLE void showSearchResult();
   Q_INVOKABLE void setReadingMark(int page, const QVariantList& rects);
   Q_INVOKABLE void clearReadingMark();
@@ -139,6 +151,11 @@ public:
   // True when every tile covering the visible part of the visible pages at
   // the render scale is cached (polled by the scripted run mode).
   bool renderComplete() const;
+  // Replaces the text selection: from the anchor to the focus (page points)
+  // at a granularity (0 characters, 1 words, 2 lines), over at most 41 pages.
+  void setSelection(int anchorPage, const QPointF& anchor, int focusPage, const QPointF& focus, int granularity);
+  // The selection's rectangles (page points) by page; only pages with any.
+  const QMap<int, QList<QRectF>>& selectionRects() const { return selectedRects; }
 
 signals:
   void documentChanged();
@@ -150,6 +167,7 @@ signals:
   void toolChanged();
   void toolStyleChanged();
   void darkPagesChanged();
+  void selectionChanged();
   void overlayGeometryChanged();
   void animatingChanged();
   void navHistoryChanged();
@@ -164,6 +182,8 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void hoverMoveEvent(QHoverEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
   void releaseResources() override;
@@ -173,6 +193,18 @@ private:
   friend class PdfViewTilesTest;
   friend class PdfViewPixelsTest;
   friend class PdfViewBench;  // the scroll benchmark reads the wanted tiles
+
+  // One page's share of the selection: its rectangles and text for the points
+  // and granularity it was computed with at the page's stamp. A drag changes
+  // only the focus page's share, so the other pages keep theirs.
+  struct SelectionPart {
+    qint64 stamp = 0;
+    QPointF from;
+    QPointF to;
+    int granularity = 0;
+    QList<QRectF> rects;
+    QString text;
+  };
 
   // One texture of the window and the frame that last drew it.
   struct TextureSlot {
@@ -219,6 +251,15 @@ private:
   void addRectNode(QSGNode* root, const QRectF& rect, const QColor& color) const;
   void addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rect) const;
   void addOutline(QSGNode* root, const QRectF& rect, const QColor& color, double lineWidth) const;
+  void paintSelection(QSGNode* root, int page);
+
+  // Pointer input and the text selection.
+  void selectPress(QMouseEvent* event);
+  void selectMove(const QPointF& position);
+  void finishRelease(const QPointF& position);
+  void updateHover(const QPointF& viewPoint);
+  void forgetSelectionRects();
+  bool selectionKey(QKeyEvent* event);
 
   QPointer<PdfDocument> m_document;
   QList<QRectF> pageRects;
@@ -258,7 +299,24 @@ private:
   QList<Location> backStack;
   QList<Location> forwardStack;
 
-  // Panning with the middle button.
+  // Pointer input: what the press started, click counting, the press.
   DragMode dragMode = DragMode::None;
+  int clickCount = 0;
+  QElapsedTimer clickTimer;
+  quint64 lastPressTimestamp = 0;
+  QPointF lastPressPos;
+  QPointF pressPos;
   QPointF lastMovePos;
+  bool moved = false;
+  int pressPage = -1;
+  QPointF pressPagePos;
+
+  // The text selection.
+  int selectionAnchorPage = -1;
+  int selectionFocusPage = -1;
+  QPointF selectionAnchor;
+  QPointF selectionFocus;
+  int selectionGranularity = 0;
+  QMap<int, QList<QRectF>> selectedRects;
+  QHash<int, SelectionPart> selectionParts;  // the pages setSelection walked last
 };

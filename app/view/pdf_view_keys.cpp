@@ -1,11 +1,9 @@
-// PdfView's moving keys, history keys and buttons, and panning with the
-// middle button.
+// PdfView's keys: moving, history, and the text selection's (select all,
+// copy, Escape).
 
 #include "pdf_view.h"
 
-#include <QCursor>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 
@@ -22,6 +20,10 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if ((mods & Qt::AltModifier) && (key == Qt::Key_Left || key == Qt::Key_Right)) {
     key == Qt::Key_Left ? goBack() : goForward();
+    event->accept();
+    return;
+  }
+  if (selectionKey(event)) {
     event->accept();
     return;
   }
@@ -71,41 +73,35 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void PdfView::mousePressEvent(QMouseEvent* event) {
-  forceActiveFocus(Qt::MouseFocusReason);
-  event->ignore();
-  if (!m_document)
-    return;
-  if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
-    event->button() == Qt::BackButton ? goBack() : goForward();
-    event->accept();
-    return;
+// Ctrl+A, Ctrl+C and Escape; true when the key was used.
+bool PdfView::selectionKey(QKeyEvent* event) {
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  switch (event->key()) {
+  case Qt::Key_A:
+    if (!control)
+      return false;
+    selectAllOnPage();
+    return true;
+  case Qt::Key_C:
+    if (!control || selectedText().isEmpty())
+      return false;
+    copySelection();
+    return true;
+  case Qt::Key_Escape:
+    if (dragMode != DragMode::None) {
+      dragMode = DragMode::None;
+      unsetCursor();
+      update();
+    } else if (hasSelection()) {
+      clearSelection();
+    } else if (m_tool == QLatin1String("select")) {
+      return false;
+    } else {
+      setTool(QStringLiteral("select"));
+      emit toolFinished();
+    }
+    return true;
+  default:
+    return false;
   }
-  stopAnimation();
-  lastMovePos = event->position();
-  if (event->button() == Qt::MiddleButton) {
-    dragMode = DragMode::Pan;
-    setCursor(QCursor(Qt::ClosedHandCursor));
-    event->accept();
-  }
-}
-
-void PdfView::mouseMoveEvent(QMouseEvent* event) {
-  const QPointF delta = event->position() - lastMovePos;
-  lastMovePos = event->position();
-  if (dragMode != DragMode::Pan) {
-    event->ignore();
-    return;
-  }
-  setContentX(m_contentX - delta.x());
-  setContentY(m_contentY - delta.y());
-}
-
-void PdfView::mouseReleaseEvent(QMouseEvent* event) {
-  if (dragMode == DragMode::None) {
-    event->ignore();
-    return;
-  }
-  dragMode = DragMode::None;
-  unsetCursor();
 }

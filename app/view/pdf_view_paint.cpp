@@ -1,7 +1,7 @@
 // The page view's frame (render thread, while the GUI thread waits): page
 // shadows and backgrounds, the low-resolution page image under the sharp
 // tiles of the previous and current render scale, the search hits, the
-// reading mark, and the textures kept between frames.
+// reading mark, the text selection, and the textures kept between frames.
 #include "pdf_view.h"
 
 #include "models/search_model.h"
@@ -84,6 +84,7 @@ void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
 
   paintSearchMarks(root, page);
   paintReadingMark(root, page);
+  paintSelection(root, page);
 }
 
 void PdfView::paintSearchMarks(QSGNode* root, int page) {
@@ -139,6 +140,16 @@ void PdfView::paintReadingMark(QSGNode* root, int page) {
     addRectNode(root, mark, withAlpha(m_accentColor, 40));
     addRectNode(root, QRectF(mark.left(), mark.bottom(), mark.width(), 2), withAlpha(m_accentColor, 210));
   }
+}
+
+void PdfView::paintSelection(QSGNode* root, int page) {
+  const auto rects = selectedRects.constFind(page);
+  if (rects == selectedRects.cend())
+    return;
+  const double scale = pixelsPerPoint();
+  const QColor color = withAlpha(m_accentColor, 72);
+  for (const QRectF& rect : *rects)
+    addRectNode(root, QRectF(pageToView(page, rect.topLeft()), rect.size() * scale).normalized(), color);
 }
 
 QSGTexture* PdfView::textureFor(const TileKey& key) {

@@ -106,6 +106,21 @@ Item {
             compare(view.contentY, 0)
         }
 
+        // Without a document the selection stays empty and nothing announces
+        // a change.
+        function test_selectionWithoutDocument() {
+            const view = createTemporaryObject(pdfView, root)
+            let changes = 0
+            view.selectionChanged.connect(() => ++changes)
+            view.selectAllOnPage()
+            view.copySelection()
+            view.clearSelection()
+            compare(view.hasSelection, false)
+            compare(view.selectedText, "")
+            compare(view.selectionBounds, Qt.rect(0, 0, 0, 0))
+            compare(changes, 0)
+        }
+
         // The accent colour is written directly and announced once per change.
         function test_accentColor() {
             const view = createTemporaryObject(pdfView, root)

@@ -1,6 +1,7 @@
-// The page view's search marks under Xvfb with the OpenGL scene graph: every
+// The page view's marks under Xvfb with the OpenGL scene graph: every search
 // hit tinted, the current one orange and framed, only the current one when
-// highlighting is off, and the view following the current hit to its page.
+// highlighting is off, the view following the current hit to its page, and
+// the text selection in the accent colour.
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -162,6 +163,28 @@ private slots:
     QTRY_VERIFY(!scene.view->animating());
     const QRectF shown = scene.view->pageRectToView(3, search->currentHit().rects.first());
     QVERIFY2(shown.top() > 40 && shown.bottom() < 800 - 60, qPrintable(QStringLiteral("%1").arg(shown.top())));
+  }
+
+  // The selected text is tinted with the accent colour at alpha 72, the rest
+  // of the page stays paper, and clearing the selection restores the page.
+  void theSelectionIsTintedInTheAccentColour() {
+    Scene scene(fixture());
+    QVERIFY(scene.view);
+    QVERIFY(settle(scene));
+    const QImage plain = scene.frame();
+    scene.view->setProperty("accentColor", QColor(0, 160, 80));
+    scene.view->selectAllOnPage();
+    QCOMPARE(scene.view->selectionRects().keys(), QList<int>{0});
+    const QImage marked = scene.frame();
+    const QColor tint = blended(QColor(Qt::white), QColor(0, 160, 80, 72));
+    const QRect line = scene.view->pageRectToView(0, scene.view->selectionRects().value(0).first()).toAlignedRect();
+    const Tint onLine = paperTint(plain, marked, line.adjusted(1, 1, -1, -1), tint);
+    QVERIFY2(onLine.matching > 200 && onLine.other == 0,
+             qPrintable(QStringLiteral("%1 tinted, %2 not").arg(onLine.matching).arg(onLine.other)));
+    const QRect below = line.translated(0, line.height() + 20);
+    QCOMPARE(paperTint(plain, marked, below, QColor(Qt::white)).other, 0);
+    scene.view->clearSelection();
+    QCOMPARE(scene.frame(), plain);
   }
 };
 

@@ -1,0 +1,171 @@
+// PdfView's pointer input: click counting, the press dispatch, the select
+// tool's press (text selection or panning), moves with auto-scroll, the
+// release, and the cursor over text.
+
+#include "pdf_view.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr qint64 kMultiClickMs = 450;
+constexpr double kMultiClickDistance = 6;  // Manhattan, view pixels
+constexpr double kMoveThreshold = 3;       // Manhattan, view pixels
+constexpr double kAutoScrollEdge = 24;
+constexpr double kAutoScrollStep = 40;
+
+bool debugTrace() {
+  static const bool on = qEnvironmentVariableIsSet("KESTREL_DEBUG");
+  return on;
+}
+
+}  // namespace
+
+void PdfView::mousePressEvent(QMouseEvent* event) {
+  forceActiveFocus(Qt::MouseFocusReason);
+  event->ignore();
+  if (!m_document)
+    return;
+  if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
+    event->button() == Qt::BackButton ? goBack() : goForward();
+    event->accept();
+    return;
+  }
+  stopAnimation();
+  const QPointF position = event->position();
+  if (clickTimer.isValid() && clickTimer.elapsed() < kMultiClickMs &&
+      (position - lastPressPos).manhattanLength() < kMultiClickDistance)
+    ++clickCount;
+  else
+    clickCount = 1;
+  clickTimer.start();
+  lastPressTimestamp = event->timestamp();
+  lastPressPos = pressPos = lastMovePos = position;
+  moved = false;
+  pressPage = pageAt(position, false);
+  pressPagePos = pressPage >= 0 ? viewToPage(pressPage, position) : QPointF();
+  if (debugTrace())
+    qWarning("press tool=%s page=%d view=(%.0f,%.0f) clicks=%d", qPrintable(m_tool), pressPage, position.x(),
+             position.y(), clickCount);
+
+  const bool select = m_tool == QLatin1String("select");
+  if (event->button() == Qt::MiddleButton || m_tool == QLatin1String("hand") ||
+      (event->button() == Qt::LeftButton && pressPage < 0)) {
+    if (select && event->button() == Qt::LeftButton)
+      clearSelection();
+    dragMode = DragMode::Pan;
+    setCursor(QCursor(Qt::ClosedHandCursor));
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::LeftButton && select) {
+    selectPress(event);
+    event->accept();
+  }
+}
+
+// The select tool's press on a page: panning where a single click finds no
+// text, else a selection of characters, words or lines by the click count.
+void PdfView::selectPress(QMouseEvent* event) {
+  if (clickCount == 1 && !m_document->hasTextAt(pressPage, pressPagePos)) {
+    clearSelection();
+    setCursor(QCursor(Qt::ClosedHandCursor));
+    dragMode = DragMode::Pan;
+    return;
+  }
+  const int granularity = std::min(clickCount, 3) - 1;
+  if (clickCount == 1 && (event->modifiers() & Qt::ShiftModifier) && selectionAnchorPage >= 0) {
+    setSelection(selectionAnchorPage, selectionAnchor, pressPage, pressPagePos, selectionGranularity);
+    return;
+  }
+  if (clickCount == 1)
+    clearSelection();
+  dragMode = DragMode::SelectText;
+  selectionAnchorPage = pressPage;
+  selectionAnchor = pressPagePos;
+  selectionGranularity = granularity;
+  if (granularity > 0)
+    setSelection(pressPage, pressPagePos, pressPage, pressPagePos, granularity);
+}
+
+// Qt delivers the second press of a double click twice, as a press and as a
+// double click; only one of them counts.
+void PdfView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->timestamp() == lastPressTimestamp && event->position() == lastPressPos) {
+    event->setAccepted(dragMode != DragMode::None);
+    return;
+  }
+  mousePressEvent(event);
+}
+
+void PdfView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF position = event->position();
+  const QPointF delta = position - lastMovePos;
+  lastMovePos = position;
+  if ((position - pressPos).manhattanLength() > kMoveThreshold)
+    moved = true;
+  switch (dragMode) {
+  case DragMode::Pan:
+    setCursor(QCursor(Qt::ClosedHandCursor));
+    setContentX(m_contentX - delta.x());
+    setContentY(m_contentY - delta.y());
+    break;
+  case DragMode::SelectText:
+    selectMove(position);
+    break;
+  case DragMode::None:
+    event->ignore();
+    break;
+  }
+}
+
+void PdfView::selectMove(const QPointF& position) {
+  if (!m_document || (!moved && selectionGranularity == 0))
+    return;
+  const int page = pageAt(position, true);
+  setSelection(selectionAnchorPage, selectionAnchor, page, viewToPage(page, position), selectionGranularity);
+  if (position.y() < kAutoScrollEdge)
+    scrollBy(0, -std::min(kAutoScrollStep, kAutoScrollEdge + 4 - position.y()), false);
+  else if (position.y() > height() - kAutoScrollEdge)
+    scrollBy(0, std::min(kAutoScrollStep, position.y() - height() + kAutoScrollEdge + 4), false);
+}
+
+void PdfView::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragMode == DragMode::None) {
+    event->ignore();
+    return;
+  }
+  finishRelease(event->position());
+}
+
+void PdfView::finishRelease(const QPointF& position) {
+  if (debugTrace())
+    qWarning("release drag=%d moved=%d sel=%d ink=%d", int(dragMode), moved ? 1 : 0, int(selectedRects.size()), 0);
+  const DragMode ended = std::exchange(dragMode, DragMode::None);
+  // A click that selected characters selects nothing: it only clears.
+  if (ended == DragMode::SelectText && !moved && selectionGranularity == 0)
+    clearSelection();
+  unsetCursor();
+  updateHover(position);
+  update();
+}
+
+void PdfView::hoverMoveEvent(QHoverEvent* event) {
+  updateHover(event->position());
+  QQuickItem::hoverMoveEvent(event);
+}
+
+void PdfView::updateHover(const QPointF& viewPoint) {
+  if (!m_document || dragMode != DragMode::None || m_tool != QLatin1String("select"))
+    return;
+  const int page = pageAt(viewPoint, false);
+  if (page >= 0 && m_document->hasTextAt(page, viewToPage(page, viewPoint)))
+    setCursor(QCursor(Qt::IBeamCursor));
+  else
+    setCursor(QCursor(Qt::ArrowCursor));
+}
