@@ -68,15 +68,12 @@ void PrintJob::finish(const QString& message) {
 
 void PrintJob::run() {
   const auto stopped = [this] { return std::atomic_ref<int32_t>(m_cancel[0]).load() != 0; };
-  QPainter painter;
-  if (!painter.begin(m_printer.get())) {
-    finish(QObject::tr("인쇄를 시작할 수 없습니다. 프린터나 저장할 파일을 확인하세요."));
-    return;
-  }
-  // Text and lines stay sharp: pictures go to the printer without JPEG.
-  painter.setRenderHint(QPainter::LosslessImageRendering);
   const int dpi = m_printer->resolution();
   const QSize paintSize = m_printer->pageLayout().paintRectPixels(dpi).size();
+  // The printer starts with the first picture, so a job stopped before it
+  // leaves no sheet and no file at all.
+  QPainter painter;
+  int sheets = 0;
   QList<int> failed;
   bool closed = false;
   bool pageRefused = false;
@@ -90,32 +87,38 @@ void PrintJob::run() {
         closed = true;
         break;
       }
+      // A page deleted meanwhile is a page that does not render.
       const PdfDocument& document = *lease.document();
-      if (page >= document.pageCount()) {
-        failed.append(page);
-        continue;
+      if (page < document.pageCount()) {
+        const QSizeF points = document.pageSize(page);
+        target = printedRect(points, dpi, paintSize);
+        const QSize pixels = printedPictureSize(target.size(), dpi);
+        picture = document.render(page, pixels.width() / std::max(points.width(), 1.0), QRect(QPoint(), pixels),
+                                  false, m_cancel);
       }
-      const QSizeF points = document.pageSize(page);
-      target = printedRect(points, dpi, paintSize);
-      const QSize pixels = printedPictureSize(target.size(), dpi);
-      picture = document.render(page, pixels.width() / std::max(points.width(), 1.0), QRect(QPoint(), pixels), false,
-                                m_cancel);
     }
     // A stopped render leaves no page behind, not even a blank one.
     if (stopped())
       break;
-    if (page > m_first && !m_printer->newPage()) {
+    if (sheets == 0) {
+      if (!painter.begin(m_printer.get())) {
+        finish(QObject::tr("인쇄를 시작할 수 없습니다. 프린터나 저장할 파일을 확인하세요."));
+        return;
+      }
+      // Text and lines stay sharp: pictures go to the printer without JPEG.
+      painter.setRenderHint(QPainter::LosslessImageRendering);
+    } else if (!m_printer->newPage()) {
       pageRefused = true;
       break;
     }
+    ++sheets;
     if (picture.isNull())
       failed.append(page);
     else
       painter.drawImage(target, picture);
   }
-  const bool ended = painter.end() && m_printer->printerState() != QPrinter::Error;
   QStringList problems;
-  if (!ended || pageRefused)
+  if (sheets > 0 && (!painter.end() || m_printer->printerState() == QPrinter::Error || pageRefused))
     problems.append(QObject::tr("인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요."));
   if (!failed.isEmpty())
     problems.append(QObject::tr("다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1").arg(pageList(failed)));

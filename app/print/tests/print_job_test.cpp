@@ -228,30 +228,40 @@ private slots:
 
   // Stopped after the first page, or its tab closed: the job ends with a
   // sound file of the pages it printed; only the close is reported, and
-  // the closed document is then deleted.
+  // the closed document is then deleted. Stopped before the first page:
+  // no file at all.
   void jobEndsEarly_data() {
     QTest::addColumn<bool>("closeTab");
-    QTest::newRow("cancelled") << false;
-    QTest::newRow("tab closed") << true;
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("cancelled") << false << false;
+    QTest::newRow("cancelled at once") << false << true;
+    QTest::newRow("tab closed") << true << false;
   }
   void jobEndsEarly() {
     QFETCH(bool, closeTab);
+    QFETCH(bool, atOnce);
     AppController app;
     QVERIFY(app.openPath(corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf"))));
     const QPointer<PdfDocument> doc = app.documentAt(0);
     const int pageCount = doc->pageCount();
     const QString printed = output(QStringLiteral("early.pdf"));
+    QFile::remove(printed);
     PrintJob job(pdfPrinter(printed, QPageSize(QPageSize::Letter), 300), doc, 0, pageCount - 1);
     QSignalSpy progressed(&job, &PrintJob::progressed);
     QSignalSpy finished(&job, &PrintJob::finished);
     job.start({});
-    QTRY_VERIFY_WITH_TIMEOUT(progressed.size() >= 2 || !finished.isEmpty(), kJobWaitMs);
+    if (!atOnce)
+      QTRY_VERIFY_WITH_TIMEOUT(progressed.size() >= 2 || !finished.isEmpty(), kJobWaitMs);
     if (closeTab)
       app.closeDocument(0, true);
     else
       job.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kJobWaitMs);
     QCOMPARE(finished.first().first().toString().isEmpty(), !closeTab);
+    if (atOnce) {
+      QVERIFY(!QFile::exists(printed));
+      return;
+    }
     const int printedPages = qpdfPageCount(printed);
     QVERIFY2(printedPages >= 1 && printedPages < pageCount, qPrintable(QString::number(printedPages)));
     QVERIFY(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}).isNull());
