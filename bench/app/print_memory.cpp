@@ -3,7 +3,8 @@
 // file, the printer's PDF format), beside rendering the page's picture at
 // its printed size alone, and beside rendering the page at 300 dpi of its
 // own size (what drawing it scaled down to the paper would need).
-// Goal: the job adds at most 100 MiB.
+// Each figure comes from a fresh child process of this program, so no run
+// finds caches an earlier one filled. Goal: the job adds at most 100 MiB.
 //
 // Usage: QT_QPA_PLATFORM=offscreen print_memory [--runs 3]   (release build)
 
@@ -12,6 +13,7 @@
 #include <QEventLoop>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -65,16 +67,8 @@ Figure measure(const std::function<void()>& work) {
   return figure;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  initEngineOnce();
-  int runs = 3;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--runs")
-      runs = std::max(1, std::atoi(argv[i + 1]));
-
+// One case in this process: its peak and time as "peak\tms".
+int runCase(const std::string& name) {
   QTemporaryDir dir;
   const QString source = dir.filePath(QStringLiteral("a0.pdf"));
   {
@@ -86,10 +80,9 @@ int main(int argc, char** argv) {
   PdfDocument doc;
   if (doc.open(source, {}) != PdfDocument::Opened)
     return 1;
-
-  std::printf("run\tcase\tpeak_mib\tms\n");
-  for (int run = 0; run < runs; ++run) {
-    const Figure job = measure([&] {
+  std::function<void()> work;
+  if (name == "job") {
+    work = [&] {
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
@@ -101,23 +94,50 @@ int main(int argc, char** argv) {
       QObject::connect(&printJob, &PrintJob::finished, &loop, &QEventLoop::quit);
       printJob.start({});
       loop.exec();
-    });
-    const Figure picture = measure([&] {
+    };
+  } else if (name == "picture") {
+    work = [&] {
       const QRect target = printedRect(doc.pageSize(0), kDpi, QPageSize(QPageSize::A4).sizePixels(kDpi));
       const QSize pixels = printedPictureSize(target.size(), kDpi);
-      const QImage image = doc.render(0, pixels.width() / doc.pageSize(0).width(), QRect(QPoint(), pixels), false);
-      if (image.isNull())
+      if (doc.render(0, pixels.width() / doc.pageSize(0).width(), QRect(QPoint(), pixels), false).isNull())
         std::fprintf(stderr, "the picture did not render\n");
-    });
-    const Figure ownSize = measure([&] {
-      const QImage image = doc.renderPage(0, kMaxPrintDpi / 72.0, false);
-      if (image.isNull())
+    };
+  } else {
+    work = [&] {
+      if (doc.renderPage(0, kMaxPrintDpi / 72.0, false).isNull())
         std::fprintf(stderr, "the page at its own size did not render\n");
-    });
-    std::printf("%d\tjob A0 on A4 at 600 dpi\t%.1f\t%.0f\n", run, job.peakMiB, job.ms);
-    std::printf("%d\tpicture at the printed size alone\t%.1f\t%.0f\n", run, picture.peakMiB, picture.ms);
-    std::printf("%d\tpage at 300 dpi of its own size\t%.1f\t%.0f\n", run, ownSize.peakMiB, ownSize.ms);
-    std::fflush(stdout);
+    };
   }
+  const Figure figure = measure(work);
+  std::printf("%.1f\t%.0f\n", figure.peakMiB, figure.ms);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  initEngineOnce();
+  int runs = 3;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--case")
+      return runCase(argv[i + 1]);
+    if (std::string(argv[i]) == "--runs")
+      runs = std::max(1, std::atoi(argv[i + 1]));
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"job", "job A0 on A4 at 600 dpi"},
+      {"picture", "picture at the printed size alone"},
+      {"page", "page at 300 dpi of its own size"},
+  };
+  std::printf("run\tcase\tpeak_mib\tms\n");
+  for (int run = 0; run < runs; ++run)
+    for (const auto& [name, label] : cases) {
+      QProcess child;
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), QString::fromLatin1(name)});
+      child.waitForFinished(-1);
+      std::printf("%d\t%s\t%s", run, label, child.readAllStandardOutput().constData());
+      std::fflush(stdout);
+    }
   return 0;
 }
