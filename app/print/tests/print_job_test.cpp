@@ -60,10 +60,7 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& output, const QPageSize& pap
 // A page of the given size in points filled blue.
 QByteArray bluePage(int width, int height) {
   const QByteArray box = QByteArray::number(width) + " " + QByteArray::number(height);
-  const QByteArray ops = "0 0 1 rg 0 0 " + box + " re f";
-  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] /Contents 3 0 R >>"});
+  return pdfWithContent("0 0 " + box, "0 0 1 rg 0 0 " + box + " re f");
 }
 
 }  // namespace
