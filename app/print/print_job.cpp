@@ -51,6 +51,11 @@ PrintJob::~PrintJob() {
 
 void PrintJob::stop() { std::atomic_ref<int32_t>(m_cancel[0]).store(1); }
 
+void PrintJob::documentClosed() {
+  m_documentClosed = true;
+  stop();
+}
+
 void PrintJob::start(const QStringList& openFiles) {
   const QString target = m_printer->outputFileName();
   if (!target.isEmpty() && std::any_of(openFiles.cbegin(), openFiles.cend(),
@@ -122,7 +127,7 @@ void PrintJob::run() {
     problems.append(QObject::tr("인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요."));
   if (!failed.isEmpty())
     problems.append(QObject::tr("다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1").arg(pageList(failed)));
-  if (closed)
+  if (closed || m_documentClosed)
     problems.append(QObject::tr("문서가 닫혀 인쇄를 멈췄습니다."));
   finish(problems.join(QLatin1Char('\n')));
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -38,6 +39,8 @@ public:
   void start(const QStringList& openFiles);
   // The page being rendered is abandoned; pages already printed stay.
   void stop();
+  // The same, for a document whose tab closed: the job says why it ended.
+  void documentClosed();
 
 signals:
   // done pages of pageTotal are printed (0 when the first one starts).
@@ -56,5 +59,6 @@ private:
   const int m_first;
   const int m_last;
   int32_t m_cancel[5] = {0, 0, 0, 0, 0};
+  std::atomic<bool> m_documentClosed{false};
   QThread* m_thread = nullptr;
 };

@@ -46,11 +46,12 @@ void AppController::print(PdfDocument* doc, int currentPage) {
     if (!message.isEmpty())
       emit errorMessage(message);
   });
-  // A closed tab stops the page being rendered; the job ends at the next
-  // page, whose lease the closed document no longer gives.
+  // A closed tab stops the page being rendered at once; without this the
+  // job would end only at the next page, whose lease the closed document
+  // no longer gives.
   connect(this, &AppController::documentsChanged, job, [this, job, printed = QPointer<PdfDocument>(doc)] {
     if (!printed || indexOfDocument(printed) < 0)
-      job->stop();
+      job->documentClosed();
   });
   QStringList openFiles;
   for (PdfDocument* open : std::as_const(m_documents))

@@ -223,19 +223,23 @@ private slots:
     }
   }
 
-  // Stopped after the first page, or its tab closed: the job ends with a
-  // sound file of the pages it printed; only the close is reported, and
-  // the closed document is then deleted. Stopped before the first page:
-  // no file at all.
+  // Stopped after the first page, or its tab closed (found by the next
+  // page's lease, or told to the job as the controller does): the job ends
+  // with a sound file of the pages it printed; only the close is reported,
+  // and the closed document is then deleted. Stopped before the first
+  // page: no file at all.
   void jobEndsEarly_data() {
     QTest::addColumn<bool>("closeTab");
+    QTest::addColumn<bool>("tellJob");
     QTest::addColumn<bool>("atOnce");
-    QTest::newRow("cancelled") << false << false;
-    QTest::newRow("cancelled at once") << false << true;
-    QTest::newRow("tab closed") << true << false;
+    QTest::newRow("cancelled") << false << false << false;
+    QTest::newRow("cancelled at once") << false << false << true;
+    QTest::newRow("tab closed") << true << false << false;
+    QTest::newRow("tab closed, job told") << true << true << false;
   }
   void jobEndsEarly() {
     QFETCH(bool, closeTab);
+    QFETCH(bool, tellJob);
     QFETCH(bool, atOnce);
     AppController app;
     QVERIFY(app.openPath(corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf"))));
@@ -251,7 +255,9 @@ private slots:
       QTRY_VERIFY_WITH_TIMEOUT(progressed.size() >= 2 || !finished.isEmpty(), kJobWaitMs);
     if (closeTab)
       app.closeDocument(0, true);
-    else
+    if (tellJob)
+      job.documentClosed();
+    else if (!closeTab)
       job.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kJobWaitMs);
     QCOMPARE(finished.first().first().toString().isEmpty(), !closeTab);
