@@ -7,6 +7,8 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Qml Quick QuickControls2 Svg)
 # The update checker's requests.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
+# Printing: the system print dialog and the printer.
+find_package(Qt6 6.4 REQUIRED COMPONENTS PrintSupport)
 
 set_source_files_properties(qml/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
@@ -114,6 +116,11 @@ qt_add_qml_module(kestrel_qml
     app/components/request_queue.cpp app/components/request_queue.h
     # Page operations and inserting PDF files
     app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
+    # Printing; seal, text stamp and cleared-photo pictures
+    app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
+    app/print/print_document.cpp app/print/print_document.h
+    app/images/stamp_images.cpp app/images/stamp_images.h
+    app/shell/app_controller_stamps.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -131,6 +138,8 @@ target_link_libraries(kestrel_qml PUBLIC kxengine)
 target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
 # The list models.
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")
+# Printing: the print dialog and the printer, also for the tests that print.
+target_link_libraries(kestrel_qml PUBLIC Qt6::PrintSupport)
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

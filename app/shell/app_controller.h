@@ -2,6 +2,7 @@
 // The application controller: what the interface asks of the program as a
 // whole. QML reads it as the singleton App (app_singleton.h).
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -136,6 +137,18 @@ public:
   Q_INVOKABLE PdfDocument* documentAt(int index) const;
   Q_INVOKABLE QUrl fileUrl(const QString& path) const;
   Q_INVOKABLE QString localPath(const QUrl& url) const;
+
+  // ---- Printing, seals and stamps (app_controller_stamps.cpp) ----
+  // The print dialog, then the pages printed off the GUI thread with a
+  // progress dialog; what went wrong comes as errorMessage. Nothing for a
+  // null document.
+  Q_INVOKABLE void print(PdfDocument* doc, int currentPage);
+  // The pictures as "data:image/png;base64," addresses.
+  Q_INVOKABLE QString makeSeal(const QString& name, int style, const QString& family = QString());
+  Q_INVOKABLE QString makeTextStamp(const QString& text, const QColor& color, bool boxed);
+  // source is a "data:" address, a file URL or a path; returned unchanged
+  // when it does not load or has no light paper to clear.
+  Q_INVOKABLE QString clearBackground(const QString& source);
 
 signals:
   void documentsChanged();

@@ -188,6 +188,43 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>인쇄</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>인쇄 중…</source>
+        <translation>印刷中…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 인쇄할 수 없습니다. 다른 파일을 고르세요.
+%1</source>
+        <translation>開いている文書のファイルには印刷できません。別のファイルを選んでください。
+%1</translation>
+    </message>
+    <message>
+        <source>인쇄를 시작할 수 없습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>印刷を開始できません。プリンターまたは保存先のファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>印刷を完了できませんでした。プリンターまたは保存先のファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
+        <translation>次のページを描画できず、空白のページとして印刷しました: %1</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
+        <translation>文書が閉じられたため、印刷を中止しました。</translation>
+    </message>
+</context>
+<context>
     <name>RecentFilesModel</name>
     <message>
         <source>방금 전</source>

@@ -188,6 +188,43 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>인쇄</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>인쇄 중…</source>
+        <translation>正在打印…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 인쇄할 수 없습니다. 다른 파일을 고르세요.
+%1</source>
+        <translation>无法打印到已打开文档正在读取的文件。请选择其他文件。
+%1</translation>
+    </message>
+    <message>
+        <source>인쇄를 시작할 수 없습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>无法开始打印。请检查打印机或要保存的文件。</translation>
+    </message>
+    <message>
+        <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>未能完成打印。请检查打印机或要保存的文件。</translation>
+    </message>
+    <message>
+        <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
+        <translation>以下页面无法绘制，已打印为空白页：%1</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
+        <translation>文档已关闭，打印已停止。</translation>
+    </message>
+</context>
+<context>
     <name>RecentFilesModel</name>
     <message>
         <source>방금 전</source>

@@ -27,6 +27,14 @@ inline QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
   return out;
 }
 
+// One page of the given media box ("0 0 200 200") whose content is drawn by
+// ops, without resources.
+inline QByteArray pdfWithContent(const QByteArray& mediaBox, const QByteArray& ops) {
+  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 3 0 R >>"});
+}
+
 // A document of one page per media box ("0 0 595.28 841.89"), with extra
 // catalog entries; every page draws one line of text.
 inline QByteArray pdfWithPages(const QList<QByteArray>& mediaBoxes, const QByteArray& catalogExtra = {}) {
