@@ -1,28 +1,17 @@
 #include "print_job.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <sys/stat.h>
 
+#include "document/file_identity.h"
 #include "document/pdf_document.h"
 #include "print_layout.h"
 #include "view/document_leases.h"
 
 namespace {
-
-// Whether two paths name one file on disk: the same device and inode, so
-// links and other spellings of an open document's path are caught too.
-bool sameFile(const QString& a, const QString& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-         ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
 
 QString pageList(const QList<int>& pages) {
   QStringList numbers;
@@ -59,7 +48,7 @@ void PrintJob::documentClosed() {
 void PrintJob::start(const QStringList& openFiles) {
   const QString target = m_printer->outputFileName();
   if (!target.isEmpty() && std::any_of(openFiles.cbegin(), openFiles.cend(),
-                                       [&](const QString& open) { return sameFile(open, target); })) {
+                                       [&](const QString& open) { return sameFileOnDisk(open, target); })) {
     finish(QObject::tr("열려 있는 문서의 파일에는 인쇄할 수 없습니다. 다른 파일을 고르세요.\n%1").arg(target));
     return;
   }
