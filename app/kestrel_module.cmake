@@ -111,6 +111,12 @@ qt_add_qml_module(kestrel_qml
     app/models/multi_search_model.cpp app/models/multi_search_model.h
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
+    # Fonts for new text: font keys over the installed fonts and the
+    # per-character fallback
+    app/fonts/font_handles.cpp app/fonts/font_handles.h
+    app/fonts/installed_font_files.cpp app/fonts/installed_font_files.h
+    app/fonts/fallback_chain.cpp app/fonts/fallback_chain.h
+    app/document/pdf_document_fonts.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -122,6 +128,9 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# The installed fonts behind the font keys are looked up through fontconfig.
+find_package(Fontconfig REQUIRED)
+target_link_libraries(kestrel_qml PRIVATE Fontconfig::Fontconfig)
 # The open documents trace their opening, the render queue sizes its cache
 # by the machine's memory, the controller reads the crash log: the shell's
 # services, which need nothing of the module.
@@ -146,6 +155,10 @@ endforeach()
 list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/icons/LICENSE-ISC.txt")
 foreach(weight Regular Medium SemiBold Bold)
   list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/Pretendard-${weight}.otf")
+endforeach()
+# The faces new text in documents is embedded with.
+foreach(weight Regular Bold)
+  list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/embed/Pretendard-${weight}.ttf")
 endforeach()
 list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/LICENSE-OFL.txt")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -8,6 +8,7 @@
 #include <kxengine.h>
 
 #include "engine_handles.h"
+#include "fonts/font_handles.h"
 #include "text_page.h"
 
 #include <QHash>
@@ -230,6 +231,13 @@ public:
   // The page's text as sentences (paragraphs joined across lines and blocks).
   QList<Sentence> pageSentences(int page) const;
 
+  // Fonts for new text (GUI thread, inside an edit scope): font keys and
+  // text-box families. Fonts handed out are borrowed from the document's
+  // cache and live until it is closed.
+  KxFont* fontFor(const QString& key, const QString& sampleText, bool bold);
+  KxFont* styledFont(const QString& family, const QString& sampleText, bool bold, bool italic, bool* synthBold,
+                     bool* synthItalic);
+
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
   KxDocument* handle() const { return m_handle.get(); }
@@ -282,6 +290,10 @@ private:
   mutable int m_lastTextPageRequest = -2;
   mutable quint64 m_textPageGeneration = 0;
   mutable std::atomic<int> m_textPageExtractions{0};
+
+  // The resolved fonts of new text (engineMutex held).
+  void releaseFonts();
+  FontCache m_fontCache;
 
   SearchModel* m_searchModel = nullptr;
   int m_lastReplaceSteps = 0;

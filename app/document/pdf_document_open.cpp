@@ -206,6 +206,7 @@ void PdfDocument::close() {
   }
   m_isPdf = false;
   m_needsFullRewrite = false;
+  releaseFonts();
   discardTextPages();
   adoptPageLists({}, {}, true);
 }
