@@ -111,12 +111,16 @@ qt_add_qml_module(kestrel_qml
     app/models/multi_search_model.cpp app/models/multi_search_model.h
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
-    # Fonts for new text: font keys over the installed fonts and the
-    # per-character fallback
+    # Fonts and new text: font keys over the installed fonts, glyph layout,
+    # embedding and the content writer
     app/fonts/font_handles.cpp app/fonts/font_handles.h
     app/fonts/installed_font_files.cpp app/fonts/installed_font_files.h
     app/fonts/fallback_chain.cpp app/fonts/fallback_chain.h
-    app/document/pdf_document_fonts.cpp
+    app/fonts/glyph_layout.cpp app/fonts/glyph_layout.h
+    app/fonts/font_embedding.cpp app/fonts/font_embedding.h
+    app/fonts/glyph_font.cpp app/fonts/glyph_font.h
+    app/document/content_operators.cpp app/document/content_operators.h
+    app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg

@@ -1,12 +1,16 @@
 // Fonts for new text: font keys and text-box families resolved and cached
-// per document.
+// per document, layout measures with the per-character fallback, and the
+// registries of the fonts written text embedded.
 
 #include "pdf_document.h"
 
+#include "fonts/fallback_chain.h"
+#include "fonts/glyph_layout.h"
 #include "fonts/installed_font_files.h"
 
 #include <QFile>
 #include <QMutexLocker>
+#include <algorithm>
 
 namespace {
 
@@ -118,4 +122,100 @@ KxFont* PdfDocument::styledFont(const QString& requested, const QString& sampleT
   return font;
 }
 
-void PdfDocument::releaseFonts() { releaseFontCache(m_fontCache); }
+QList<float> PdfDocument::lineWidths(KxFont* font, const QString& text, float size, float charSpacing) {
+  if (!font)
+    return {};
+  FallbackChain chain(font, [this, text] { return fontFor(QStringLiteral("pretendard"), text, false); }, &m_fontCache);
+  const FallbackChooser chooser = chain.chooser();
+  QList<float> widths;
+  for (const QString& part : text.split(QLatin1Char('\n'))) {
+    const QList<PlacedGlyph> glyphs = placeGlyphs(font, chooser, part, size, 0);
+    float extent = 0;
+    if (!glyphs.isEmpty()) {
+      const PlacedGlyph& last = glyphs.last();
+      extent = kx_font_advance(last.font, last.glyph) * size + last.x - glyphs.first().x;
+    }
+    const qsizetype n = glyphs.size();
+    widths.append(n >= 2 ? extent + float(n - 1) * charSpacing : extent);
+  }
+  return widths;
+}
+
+QRectF PdfDocument::textBounds(QPointF origin, const QString& text, float size, const QString& fontKey) {
+  KxFont* const font = fontFor(fontKey, text, false);
+  float width = size;
+  for (const float line : lineWidths(font, text, size, 0))
+    width = std::max(width, line);
+  const qsizetype breaks = text.count(QLatin1Char('\n'));
+  return QRectF(origin.x(), origin.y() - 0.95 * size, width, breaks * 1.3 * size + 1.25 * size);
+}
+
+void PdfDocument::registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList<int>& glyphs) {
+  QMutexLocker lock(&m_engineMutex);
+  if (!fontRef || !font || kx_obj_num(fontRef) < 1)
+    return;
+  EmbeddedFontRecord& record = m_embeddedFonts[kx_obj_num(fontRef)];
+  if (!record.font)
+    record.font = kx_font_keep(font);
+  for (const int glyph : glyphs)
+    record.usedGlyphs.insert(glyph);
+  if (!record.subsetApplied)
+    return;
+  // Saving left only the glyphs used then: the new ones may be missing from
+  // the file, so the whole TrueType program goes back in.
+  record.subsetApplied = false;
+  KxBuffer program{};
+  if (kx_font_data(font, &program) != KX_OK)
+    return;
+  const QByteArray bytes(reinterpret_cast<const char*>(program.data), qsizetype(program.len));
+  kx_free_buffer(&program);
+  if (bytes.size() < 12 || !(bytes.startsWith(QByteArray("\x00\x01\x00\x00", 4)) || bytes.startsWith("true")))
+    return;
+  KxObjPtr descriptor(kx_dict_get(fontRef, "FontDescriptor"));
+  if (!descriptor || kx_obj_is_null(descriptor.get())) {
+    const KxObjPtr descendants(kx_dict_get(fontRef, "DescendantFonts"));
+    const KxObjPtr first(descendants ? kx_array_get(descendants.get(), 0) : nullptr);
+    descriptor.reset(first ? kx_dict_get(first.get(), "FontDescriptor") : nullptr);
+  }
+  const KxObjPtr stream(descriptor ? kx_dict_get(descriptor.get(), "FontFile2") : nullptr);
+  if (!stream || !kx_obj_is_stream(stream.get()))
+    return;
+  if (kx_stream_set_data(stream.get(), bytes.constData(), size_t(bytes.size()), 1) == KX_OK)
+    kx_dict_put_int(stream.get(), "Length1", int(bytes.size()));
+}
+
+void PdfDocument::updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>& glyphs, const QList<uint>& codes) {
+  QMutexLocker lock(&m_engineMutex);
+  if (!fontRef || !font)
+    return;
+  QHash<int, uint>& map = m_toUnicodeMaps[fontDigest(font)];
+  for (qsizetype i = 0; i < std::min(glyphs.size(), codes.size()); ++i)
+    if (codes[i] != 0 && glyphs[i] > 0)
+      map[glyphs[i]] = codes[i];
+  if (map.isEmpty())
+    return;
+  QList<int> ids = map.keys();
+  std::sort(ids.begin(), ids.end());
+  QList<int> unicodes;
+  unicodes.reserve(ids.size());
+  for (const int id : std::as_const(ids))
+    unicodes.append(int(map.value(id)));
+  kx_doc_font_add_tounicode(m_handle.get(), fontRef, ids.constData(), unicodes.constData(), int(ids.size()));
+}
+
+void PdfDocument::clearEmbeddedFonts() {
+  QMutexLocker lock(&m_engineMutex);
+  for (const EmbeddedFontRecord& record : std::as_const(m_embeddedFonts))
+    kx_font_drop(record.font);
+  m_embeddedFonts.clear();
+}
+
+void PdfDocument::forgetWrittenFonts() {
+  clearEmbeddedFonts();
+  m_toUnicodeMaps.clear();
+}
+
+void PdfDocument::releaseFonts() {
+  forgetWrittenFonts();
+  releaseFontCache(m_fontCache);
+}

@@ -174,6 +174,8 @@ bool PdfDocument::reload(const QString& path, QString* message) {
           *message = engineErrorText();
         return false;
       }
+      // The document's objects were read anew; the resolved fonts stay.
+      forgetWrittenFonts();
     }
     m_filePath = newPath;
     m_isPdf = true;

@@ -207,6 +207,10 @@ This version can&apos;t open image files or archives.</translation>
         <source>문서 정보 변경</source>
         <translation>Change document properties</translation>
     </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>Add Text</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

@@ -207,6 +207,10 @@
         <source>문서 정보 변경</source>
         <translation>文書のプロパティの変更</translation>
     </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>テキストの追加</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

@@ -207,6 +207,10 @@
         <source>문서 정보 변경</source>
         <translation>更改文档属性</translation>
     </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>添加文本</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
