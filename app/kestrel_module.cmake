@@ -112,7 +112,7 @@ qt_add_qml_module(kestrel_qml
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
     # Fonts and new text: font keys over the installed fonts, glyph layout,
-    # embedding and the content writer
+    # embedding, the content writer and the glyph fonts of edited text
     app/fonts/font_handles.cpp app/fonts/font_handles.h
     app/fonts/installed_font_files.cpp app/fonts/installed_font_files.h
     app/fonts/fallback_chain.cpp app/fonts/fallback_chain.h
@@ -121,6 +121,7 @@ qt_add_qml_module(kestrel_qml
     app/fonts/glyph_font.cpp app/fonts/glyph_font.h
     app/document/content_operators.cpp app/document/content_operators.h
     app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
+    app/document/pdf_document_glyph_font.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg

@@ -29,6 +29,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QThreadPool;
 class SearchModel;
@@ -183,8 +184,8 @@ public:
   static QThreadPool* textPagePool();
   void discardTextPages();
   void dropTextPage(int page);
-  // Pages extracted for this document so far: the cache's misses, read by
-  // tests and benches.
+  // Pages extracted for this document so far: the cache's misses and the
+  // pages an edit's glyph font learnt from, read by tests and benches.
   int textPageExtractions() const { return m_textPageExtractions.load(); }
 
   // The text line nearest a point, and how it looks.
@@ -261,6 +262,7 @@ public:
                  bool italic, const GlyphFont* glyphFont = nullptr, const TextExtras* extras = nullptr);
   Q_INVOKABLE bool insertText(int page, QPointF origin, const QString& text, float size, const QColor& color,
                               const QString& fontKey);
+  GlyphFont editGlyphFont(int page, KxFont* lineFont, const QString& newText, bool serif, bool bold);
   // After a writer stored its text: records the glyphs drawn with an
   // embedded font (putting a cut-down program back whole when saving had
   // subset it), then rewrites the font's ToUnicode map with every pair
@@ -333,6 +335,9 @@ private:
   FontCache m_fontCache;
   QHash<int, EmbeddedFontRecord> m_embeddedFonts;
   QHash<QByteArray, QHash<int, uint>> m_toUnicodeMaps;
+  // Text pages of the pages given, extracted on textPagePool without the
+  // engine lock; null where extraction failed. Counted as extractions.
+  std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
   SearchModel* m_searchModel = nullptr;
   int m_lastReplaceSteps = 0;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "fonts/font_handles.h"
+#include "fonts/glyph_font.h"
 #include "fonts/glyph_layout.h"
 
 namespace {
@@ -99,6 +100,85 @@ private slots:
     QCOMPARE(lines, QStringList(3, smile));
   }
 
+  void wrapParagraphBreaks_data() {
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QString>("fits");  // the text one line holds
+    QTest::addColumn<bool>("cjk");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("hangul breaks after the last syllable that fits")
+        << QStringLiteral("가 나다라마") << QStringLiteral("가 나다") << true
+        << QStringList{QStringLiteral("가 나다"), QStringLiteral("라마")};
+    QTest::newRow("punctuation never starts a line")
+        << QStringLiteral("가 나다.") << QStringLiteral("가 나다") << true
+        << QStringList{QStringLiteral("가 나"), QStringLiteral("다.")};
+    QTest::newRow("without cjk breaks the word moves whole")
+        << QStringLiteral("가 나다라마") << QStringLiteral("가 나다") << false
+        << QStringList{QStringLiteral("가"), QStringLiteral("나다라"), QStringLiteral("마")};
+    QTest::newRow("surrogate pairs stay whole")
+        << QString::fromUcs4(U"\U00020000\U00020001\U00020002") << QString::fromUcs4(U"\U00020000") << false
+        << QStringList{QString::fromUcs4(U"\U00020000"), QString::fromUcs4(U"\U00020001"),
+                       QString::fromUcs4(U"\U00020002")};
+  }
+  void wrapParagraphBreaks() {
+    QFETCH(QString, paragraph);
+    QFETCH(QString, fits);
+    QFETCH(bool, cjk);
+    QFETCH(QStringList, lines);
+    PdfDocument::GlyphFont glyphFont;
+    glyphFont.primary = glyphFont.fallback = hangul.get();
+    const float size = 12;
+    const float width = glyphFont.width(fits, size) + 0.01f;
+    QCOMPARE(wrapParagraph(glyphFont, paragraph, size, width, width, cjk), lines);
+  }
+
+  // Median spacing of the old lines, counted as none when tiny and clamped
+  // when wild; an unmapped space takes the measured width, at least 0.12 em.
+  void calibrateMeasuresTheOldLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("extra");  // em added to every gap or space
+    QTest::addColumn<bool>("usesMap");
+    QTest::addColumn<float>("charSpacing");
+    QTest::addColumn<float>("fallbackAdvance");
+    QTest::addColumn<float>("wordSpacing");
+    QTest::newRow("tiny char spacing") << QStringLiteral("abc") << 0.02f << false << 0.f << 0.25f << 0.f;
+    QTest::newRow("wide char spacing") << QStringLiteral("abc") << 2.f << false << 1.5f << 0.25f << 0.f;
+    QTest::newRow("one gap") << QStringLiteral("ab") << 0.5f << false << 0.f << 0.25f << 0.f;
+    QTest::newRow("narrow space") << QStringLiteral("a b") << 0.1f << true << 0.f << 0.12f << 0.f;
+    QTest::newRow("tight words") << QStringLiteral("a b") << -0.5f << false << 0.f << 0.25f << -0.2f;
+  }
+  void calibrateMeasuresTheOldLines() {
+    QFETCH(QString, text);
+    QFETCH(float, extra);
+    QFETCH(bool, usesMap);
+    QFETCH(float, charSpacing);
+    QFETCH(float, fallbackAdvance);
+    QFETCH(float, wordSpacing);
+    PdfDocument::GlyphFont glyphFont;
+    glyphFont.primary = glyphFont.fallback = latin.get();
+    glyphFont.usesMap = usesMap;
+    const float size = 10;
+    if (usesMap)
+      for (const QChar c : text)
+        if (c != QLatin1Char(' '))
+          glyphFont.map.insert(c.unicode(), {latin.get(), kx_font_glyph(latin.get(), c.unicode())});
+    // Character boxes as the page drew them: each glyph's advance, plus extra
+    // after every character (or, for a space, instead of its width with the
+    // map, or on top of its width without).
+    PdfDocument::TextLine line;
+    line.text = text;
+    line.fontSize = size;
+    double x = 0;
+    for (const QChar c : text) {
+      const double advance = kx_font_advance(latin.get(), kx_font_glyph(latin.get(), c.unicode()));
+      const double width = c == QLatin1Char(' ') ? (usesMap ? extra : advance + extra) : advance;
+      line.charBoxes.append(QRectF(x * size, 0, width * size, size));
+      x += width + (c != QLatin1Char(' ') && !text.contains(QLatin1Char(' ')) ? extra : 0);
+    }
+    glyphFont.calibrate({line});
+    QCOMPARE(glyphFont.charSpacing, charSpacing);
+    QVERIFY2(qAbs(glyphFont.fallbackAdvance - fallbackAdvance) < 1e-4, qPrintable(QString::number(glyphFont.fallbackAdvance)));
+    QVERIFY2(qAbs(glyphFont.wordSpacing - wordSpacing) < 1e-4, qPrintable(QString::number(glyphFont.wordSpacing)));
+  }
 };
 
 QTEST_GUILESS_MAIN(GlyphLayoutTest)
