@@ -122,6 +122,8 @@ qt_add_qml_module(kestrel_qml
     app/document/content_operators.cpp app/document/content_operators.h
     app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
     app/document/pdf_document_glyph_font.cpp
+    # Page operations and inserting PDF files
+    app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg

@@ -10,3 +10,7 @@
 QString fileIdentity(const QString& path);
 
 bool sameFile(const QString& a, const QString& b);
+
+// Whether both paths name one existing file on disk: the same device and
+// inode, so hard links and links count as that file.
+bool sameFileOnDisk(const QString& a, const QString& b);

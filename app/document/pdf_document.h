@@ -101,6 +101,21 @@ public:
   Q_INVOKABLE QString editFont() const { return m_editFont; }
   Q_INVOKABLE int lastReplaceSteps() const { return m_lastReplaceSteps; }
 
+  // Page operations, each one undoable step (extraction writes a new file
+  // and leaves the document alone). Page lists come from QML in any order,
+  // with repeats and indexes outside the document; false with lastError.
+  Q_INVOKABLE bool deletePages(const QList<int>& pages);
+  Q_INVOKABLE bool duplicatePages(const QList<int>& pages);
+  Q_INVOKABLE bool movePages(const QList<int>& pages, int to);
+  Q_INVOKABLE bool rotatePages(const QList<int>& pages, int delta);
+  Q_INVOKABLE bool cropPages(const QList<int>& pages, double left, double top, double right, double bottom);
+  Q_INVOKABLE bool splitPagesInHalf(const QList<int>& pages, bool sideBySide, bool rightFirst);
+  Q_INVOKABLE bool insertBlankPage(int at);
+  Q_INVOKABLE bool extractPages(const QList<int>& pages, const QString& outPath);
+  // Inserts the pages of another PDF file before page `at`: their number, 0
+  // on failure with lastError.
+  Q_INVOKABLE int insertFile(const QString& path, int at);
+
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
   int open(const QString& path, const QString& password, QString* message = nullptr);
@@ -295,6 +310,14 @@ signals:
 
 private:
   int openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message);
+  // Inside the caller's edit scope: a copy of page p right after it, sharing
+  // its contents and resources, with its comments but not its widgets or
+  // pop-ups.
+  bool duplicatePage(int page);
+  // The file insertFile copies from, opened on its own; null with *error
+  // saying why.
+  static KxDocumentPtr openInsertSource(const QString& path, QString* error);
+
   void publishChange(bool relayout, const QList<int>& pages);
   void publishFileDescribed();
   // The first of count consecutive new page stamps.

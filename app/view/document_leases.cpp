@@ -90,6 +90,15 @@ void removeDocumentAndWait(int docId) {
   r.mutex.unlock();
 }
 
+QStringList openDocumentPaths() {
+  Registry& r = registry();
+  QMutexLocker lock(&r.mutex);
+  QStringList paths;
+  for (const PdfDocument* doc : std::as_const(r.openDocuments))
+    paths.append(doc->filePath());
+  return paths;
+}
+
 void deleteWhenUnleased(PdfDocument* doc) {
   removeDocument(doc->docId());
   deleteOnceUnleased(doc, doc->docId());

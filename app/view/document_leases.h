@@ -4,6 +4,7 @@
 // document learns whether any work still holds it. Every function may be
 // called from any thread.
 
+#include <QStringList>
 #include <QtGlobal>
 
 class PdfDocument;
@@ -21,6 +22,10 @@ void removeDocument(int docId);
 // No new leases, then blocks until none is held. For shutdown only, after
 // the event loop ended: the GUI thread must never wait on a lease.
 void removeDocumentAndWait(int docId);
+
+// The files the registered documents were opened from (GUI thread: the
+// documents' paths change there).
+QStringList openDocumentPaths();
 
 // Closing without waiting: removes the document from the registry and
 // deletes it from the event loop once no lease holds it, looking again every

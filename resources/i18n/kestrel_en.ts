@@ -174,6 +174,18 @@ This version can&apos;t open image files or archives.</translation>
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>The recovery file can&apos;t be read.</translation>
     </message>
+    <message>
+        <source>모든 페이지를 삭제할 수는 없습니다.</source>
+        <translation>You can&apos;t delete all pages.</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>Can&apos;t write over a file that an open document uses. Choose another file name.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
+        <translation>&apos;%1&apos; can&apos;t be inserted. This version can&apos;t insert image files or archives.</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesModel</name>
@@ -210,6 +222,38 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>텍스트 추가</source>
         <translation>Add Text</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>페이지 복제</source>
+        <translation>Duplicate page</translation>
+    </message>
+    <message>
+        <source>페이지 이동</source>
+        <translation>Move page</translation>
+    </message>
+    <message>
+        <source>페이지 회전</source>
+        <translation>Rotate pages</translation>
+    </message>
+    <message>
+        <source>페이지 자르기</source>
+        <translation>Crop pages</translation>
+    </message>
+    <message>
+        <source>페이지 반으로 나누기</source>
+        <translation>Split pages in half</translation>
+    </message>
+    <message>
+        <source>빈 페이지 삽입</source>
+        <translation>Insert blank page</translation>
+    </message>
+    <message>
+        <source>파일 삽입</source>
+        <translation>Insert file</translation>
     </message>
 </context>
 <context>

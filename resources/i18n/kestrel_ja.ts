@@ -174,6 +174,18 @@
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>復元ファイルを読み取れません。</translation>
     </message>
+    <message>
+        <source>모든 페이지를 삭제할 수는 없습니다.</source>
+        <translation>すべてのページを削除することはできません。</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>開いている文書のファイルには書き込めません。別のファイル名を選んでください。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
+        <translation>「%1」は挿入できません。このバージョンは画像ファイルと圧縮ファイルを挿入できません。</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesModel</name>
@@ -210,6 +222,38 @@
     <message>
         <source>텍스트 추가</source>
         <translation>テキストの追加</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>ページを削除</translation>
+    </message>
+    <message>
+        <source>페이지 복제</source>
+        <translation>ページを複製</translation>
+    </message>
+    <message>
+        <source>페이지 이동</source>
+        <translation>ページを移動</translation>
+    </message>
+    <message>
+        <source>페이지 회전</source>
+        <translation>ページを回転</translation>
+    </message>
+    <message>
+        <source>페이지 자르기</source>
+        <translation>ページをトリミング</translation>
+    </message>
+    <message>
+        <source>페이지 반으로 나누기</source>
+        <translation>ページを半分に分割</translation>
+    </message>
+    <message>
+        <source>빈 페이지 삽입</source>
+        <translation>空白ページを挿入</translation>
+    </message>
+    <message>
+        <source>파일 삽입</source>
+        <translation>ファイルを挿入</translation>
     </message>
 </context>
 <context>

@@ -174,6 +174,18 @@
         <source>복구 파일을 읽을 수 없습니다.</source>
         <translation>无法读取恢复文件。</translation>
     </message>
+    <message>
+        <source>모든 페이지를 삭제할 수는 없습니다.</source>
+        <translation>无法删除所有页面。</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>无法写入已打开文档正在使用的文件。请选择其他文件名。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
+        <translation>无法插入“%1”。此版本无法插入图片文件和压缩文件。</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesModel</name>
@@ -210,6 +222,38 @@
     <message>
         <source>텍스트 추가</source>
         <translation>添加文本</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>删除页面</translation>
+    </message>
+    <message>
+        <source>페이지 복제</source>
+        <translation>复制页面</translation>
+    </message>
+    <message>
+        <source>페이지 이동</source>
+        <translation>移动页面</translation>
+    </message>
+    <message>
+        <source>페이지 회전</source>
+        <translation>旋转页面</translation>
+    </message>
+    <message>
+        <source>페이지 자르기</source>
+        <translation>裁剪页面</translation>
+    </message>
+    <message>
+        <source>페이지 반으로 나누기</source>
+        <translation>将页面对半拆分</translation>
+    </message>
+    <message>
+        <source>빈 페이지 삽입</source>
+        <translation>插入空白页</translation>
+    </message>
+    <message>
+        <source>파일 삽입</source>
+        <translation>插入文件</translation>
     </message>
 </context>
 <context>

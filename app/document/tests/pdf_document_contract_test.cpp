@@ -88,6 +88,15 @@ private slots:
     QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
     QTest::newRow("editFont") << "editFont()" << "QString";
     QTest::newRow("lastReplaceSteps") << "lastReplaceSteps()" << "int";
+    QTest::newRow("deletePages") << "deletePages(QList<int>)" << "bool";
+    QTest::newRow("duplicatePages") << "duplicatePages(QList<int>)" << "bool";
+    QTest::newRow("movePages") << "movePages(QList<int>,int)" << "bool";
+    QTest::newRow("rotatePages") << "rotatePages(QList<int>,int)" << "bool";
+    QTest::newRow("cropPages") << "cropPages(QList<int>,double,double,double,double)" << "bool";
+    QTest::newRow("splitPagesInHalf") << "splitPagesInHalf(QList<int>,bool,bool)" << "bool";
+    QTest::newRow("insertBlankPage") << "insertBlankPage(int)" << "bool";
+    QTest::newRow("extractPages") << "extractPages(QList<int>,QString)" << "bool";
+    QTest::newRow("insertFile") << "insertFile(QString,int)" << "int";
   }
 
   void invokables() {

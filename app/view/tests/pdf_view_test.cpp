@@ -638,6 +638,25 @@ private slots:
     QCOMPARE(view.currentPage(), 2);
   }
 
+  // A page operation lays the view out again: a rotated page is shown
+  // across, a deleted one leaves, and undo brings both back.
+  void pageOperationsLayTheViewOut() {
+    addDoc("edited", boxes(3));
+    PdfView view;
+    show(view, doc("edited"));
+    QCOMPARE(pageRect(view, 1).size(), QSizeF(816, 1056));
+    const double height = view.contentHeight();
+    QVERIFY(doc("edited")->rotatePages({1}, 90));
+    QCOMPARE(pageRect(view, 1).size(), QSizeF(1056, 816));
+    QVERIFY(doc("edited")->deletePages({0}));
+    QCOMPARE(pageRect(view, 0).size(), QSizeF(1056, 816));
+    QVERIFY(view.contentHeight() < height - 1000);
+    doc("edited")->undo();
+    doc("edited")->undo();
+    QCOMPARE(pageRect(view, 1).size(), QSizeF(816, 1056));
+    QCOMPARE(view.contentHeight(), height);
+  }
+
   // Keys and buttons on a real window.
   void keys_data() {
     QTest::addColumn<int>("layoutMode");

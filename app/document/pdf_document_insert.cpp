@@ -1,0 +1,57 @@
+// Inserting the pages of another PDF file. The file is opened as an engine
+// document of its own for the call; its pages are copied in through one
+// graft map, so what they share is copied once.
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "engine_handles.h"
+#include "pdf_document.h"
+#include "shell/engine_setup.h"
+
+KxDocumentPtr PdfDocument::openInsertSource(const QString& path, QString* error) {
+  // Pictures and archives become pages through the engine's image
+  // functions, which this build lacks.
+  if (refusesWithoutEngineImages(path)) {
+    *error = tr("'%1'은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.")
+                 .arg(QFileInfo(path).fileName());
+    return {};
+  }
+  KxDocument* opened = nullptr;
+  // No password is asked for: an encrypted file fails with the engine's
+  // password message.
+  if (kx_open(QDir::toNativeSeparators(path).toUtf8().constData(), nullptr, &opened) != KX_OK) {
+    *error = engineErrorText();
+    kx_close(opened);
+    return {};
+  }
+  return KxDocumentPtr(opened);
+}
+
+int PdfDocument::insertFile(const QString& path, int at) {
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "파일 삽입"));
+  if (!scope.active)
+    return 0;
+  scope.relayout = true;
+  discardTextPages();
+  QString error;
+  const KxDocumentPtr source = openInsertSource(path, &error);
+  if (!source) {
+    m_lastError = error;
+    scope.failed = true;
+    return 0;
+  }
+  KxGraftMap* map = kx_graft_map_new(m_handle.get(), source.get());
+  const int count = map ? std::max(0, kx_doc_page_count(source.get())) : 0;
+  const int start = std::max(0, std::min(kx_doc_page_count(m_handle.get()), at));
+  bool copied = map != nullptr;
+  for (int i = 0; copied && i < count; ++i)
+    copied = graftPage(m_handle.get(), start + i, source.get(), i, map);
+  if (!copied) {
+    m_lastError = engineErrorText();
+    scope.failed = true;
+  }
+  kx_graft_map_free(map);
+  return copied ? count : 0;
+}
