@@ -151,6 +151,43 @@ private slots:
     QCOMPARE(doc.embeddedFonts().size(), 2);
   }
 
+  // A font the engine cannot embed (a Type 1 program) hands its glyphs to the
+  // fallback; characters the preferred fallback lacks come from the Korean
+  // system font.
+  void fontsTheWriteCannotUseAreReplaced_data() {
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("baseFonts");  // a part of each F1, F2, ...
+    QTest::newRow("type 1 primary") << "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"
+                                    << QStringLiteral("AB 한") << QStringList{QStringLiteral("Pretendard")};
+    QTest::newRow("hanja beyond the preferred fallback")
+        << "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf" << QStringLiteral("A한漢")
+        << QStringList{QStringLiteral("Liberation"), QStringLiteral("Pretendard"), QStringLiteral("CJK")};
+  }
+  void fontsTheWriteCannotUseAreReplaced() {
+    QFETCH(QString, fontFile);
+    QFETCH(QString, text);
+    QFETCH(QStringList, baseFonts);
+    PdfDocument doc;
+    open(doc);
+    const KxFontPtr font(kx_font_load_file(fontFile.toUtf8().constData(), 0));
+    QVERIFY(font);
+    {
+      PdfDocument::EditScope scope(&doc, "write");
+      QVERIFY(doc.writeText(0, QPointF(72, 100), text, 10, Qt::black, font.get(), 1, 0, 0, nullptr, 0, false));
+    }
+    const KxObjPtr fonts(kx_dict_getp(pageForm(doc, "KestrelText1").get(), "Resources/Font"));
+    QCOMPARE(dictKeys(fonts.get()).size(), baseFonts.size());
+    for (qsizetype i = 0; i < baseFonts.size(); ++i) {
+      const QString name = takeEngineText(
+          kx_dict_get_name(KxObjPtr(kx_dict_get(fonts.get(), "F" + QByteArray::number(i + 1))).get(), "BaseFont"));
+      QVERIFY2(name.contains(baseFonts[i]), qPrintable(name));
+    }
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("replaced.pdf"));
+    QCOMPARE(kx_doc_save(doc.handle(), out.toUtf8().constData(), ""), KX_OK);
+    QVERIFY(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")})).contains(text));
+  }
+
   // What the text object says for each style.
   void stylesChangeTheTextObject_data() {
     QTest::addColumn<QString>("text");
