@@ -79,6 +79,14 @@ private slots:
     QCOMPARE(rectOp(1, 2, 3.5, 4, "W n"), QByteArray("1 2 3.5 4 re W n\n"));
   }
 
+  void engineColoursBecomeQtColours() {
+    QCOMPARE(colorFromComponents(1, 0.5f, 0, 0, 0), QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    QCOMPARE(colorFromComponents(3, 0, 0, 1, 0), QColor(Qt::blue));
+    QCOMPARE(colorFromComponents(4, 0, 1, 1, 0).toRgb(), QColor(Qt::red));
+    QCOMPARE(colorFromComponents(2, 1, 1, 0, 0).alpha(), 0);
+    QCOMPARE(colorOp(QColor(Qt::red), "rg"), QByteArray("1 0 0 rg\n"));
+  }
+
   // The saved file: one composite TrueType font with a ToUnicode map, the
   // text where it was put, one undo step.
   void insertTextIsReadBackByOtherTools() {
