@@ -288,6 +288,9 @@ public:
   // (engineMutex held): it sets subsetApplied on the fonts whose program it
   // cut down, and clears the records after a successful incremental save.
   QHash<int, EmbeddedFontRecord>& embeddedFonts() { return m_embeddedFonts; }
+  // The object numbers of those whose program is TrueType, ascending: the
+  // ones a subset can cut down (a CFF program stays whole).
+  QList<int> embeddedTrueTypeFonts() const;
   void clearEmbeddedFonts();
 
   // The engine document, for members of this object's families and for

@@ -203,6 +203,16 @@ void PdfDocument::updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>
   kx_doc_font_add_tounicode(m_handle.get(), fontRef, ids.constData(), unicodes.constData(), int(ids.size()));
 }
 
+QList<int> PdfDocument::embeddedTrueTypeFonts() const {
+  QMutexLocker lock(&m_engineMutex);
+  QList<int> numbers;
+  for (auto record = m_embeddedFonts.cbegin(); record != m_embeddedFonts.cend(); ++record)
+    if (kx_font_kind(record->font) == KX_FONT_KIND_TRUETYPE)
+      numbers.append(record.key());
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
 void PdfDocument::clearEmbeddedFonts() {
   QMutexLocker lock(&m_engineMutex);
   for (const EmbeddedFontRecord& record : std::as_const(m_embeddedFonts))

@@ -157,6 +157,7 @@ private slots:
     // The same Pretendard program in the third write: one font record, its
     // glyph sets merged.
     QCOMPARE(doc.embeddedFonts().size(), 2);
+    QCOMPARE(doc.embeddedTrueTypeFonts().size(), 2);
   }
 
   // A font the engine cannot embed (a Type 1 program) hands its glyphs to the
@@ -186,6 +187,8 @@ private slots:
     }
     const KxObjPtr fonts(kx_dict_getp(pageForm(doc, "KestrelText1").get(), "Resources/Font"));
     QCOMPARE(dictKeys(fonts.get()).size(), baseFonts.size());
+    // Noto's CJK program is CFF: embedded whole, never cut down.
+    QCOMPARE(doc.embeddedTrueTypeFonts().size(), baseFonts.size() - baseFonts.count(QStringLiteral("CJK")));
     for (qsizetype i = 0; i < baseFonts.size(); ++i) {
       const QString name = takeEngineText(
           kx_dict_get_name(KxObjPtr(kx_dict_get(fonts.get(), "F" + QByteArray::number(i + 1))).get(), "BaseFont"));
