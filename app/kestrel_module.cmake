@@ -114,6 +114,17 @@ qt_add_qml_module(kestrel_qml
     app/models/multi_search_model.cpp app/models/multi_search_model.h
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
+    # Fonts and new text: font keys over the installed fonts, glyph layout,
+    # embedding, the content writer and the glyph fonts of edited text
+    app/fonts/font_handles.cpp app/fonts/font_handles.h
+    app/fonts/installed_font_files.cpp app/fonts/installed_font_files.h
+    app/fonts/fallback_chain.cpp app/fonts/fallback_chain.h
+    app/fonts/glyph_layout.cpp app/fonts/glyph_layout.h
+    app/fonts/font_embedding.cpp app/fonts/font_embedding.h
+    app/fonts/glyph_font.cpp app/fonts/glyph_font.h
+    app/document/content_operators.cpp app/document/content_operators.h
+    app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
+    app/document/pdf_document_glyph_font.cpp
     # Page operations and inserting PDF files
     app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
     # Printing; seal, text stamp and cleared-photo pictures
@@ -132,6 +143,9 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# The installed fonts behind the font keys are looked up through fontconfig.
+find_package(Fontconfig REQUIRED)
+target_link_libraries(kestrel_qml PRIVATE Fontconfig::Fontconfig)
 # The open documents trace their opening, the render queue sizes its cache
 # by the machine's memory, the controller reads the crash log: the shell's
 # services, which need nothing of the module.
@@ -158,6 +172,10 @@ endforeach()
 list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/icons/LICENSE-ISC.txt")
 foreach(weight Regular Medium SemiBold Bold)
   list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/Pretendard-${weight}.otf")
+endforeach()
+# The faces new text in documents is embedded with.
+foreach(weight Regular Bold)
+  list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/embed/Pretendard-${weight}.ttf")
 endforeach()
 list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/LICENSE-OFL.txt")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

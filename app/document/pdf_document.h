@@ -8,6 +8,7 @@
 #include <kxengine.h>
 
 #include "engine_handles.h"
+#include "fonts/font_handles.h"
 #include "text_page.h"
 
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QRecursiveMutex>
 #include <QRect>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QColor>
@@ -27,6 +29,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QThreadPool;
 class SearchModel;
@@ -196,8 +199,8 @@ public:
   static QThreadPool* textPagePool();
   void discardTextPages();
   void dropTextPage(int page);
-  // Pages extracted for this document so far: the cache's misses, read by
-  // tests and benches.
+  // Pages extracted for this document so far: the cache's misses and the
+  // pages an edit's glyph font learnt from, read by tests and benches.
   int textPageExtractions() const { return m_textPageExtractions.load(); }
 
   // The text line nearest a point, and how it looks.
@@ -244,6 +247,51 @@ public:
   QList<SearchHit> searchPage(int page, const QString& needle, QString* pageTextOut = nullptr) const;
   // The page's text as sentences (paragraphs joined across lines and blocks).
   QList<Sentence> pageSentences(int page) const;
+
+  // New text (GUI thread, inside an edit scope): fonts for font keys and
+  // text-box families, layout measures, and the one writer of text into page
+  // content. Fonts handed out are borrowed from the document's cache and
+  // live until it is closed.
+  struct GlyphFont;  // fonts/glyph_font.h
+  struct TextExtras {
+    float horizontalScale = 1;  // used when above 0.05
+    float letterSpacing = 0;    // points between neighbouring glyphs
+    float outlineWidth = 0;     // above 0: the glyphs are outlined too
+    QColor outlineColor = Qt::black;
+  };
+  // One embedded font of text written since the last open, reload or
+  // successful incremental save: the glyphs drawn with it, and whether saving
+  // cut its program down to them.
+  struct EmbeddedFontRecord {
+    KxFont* font = nullptr;  // one reference held
+    QSet<int> usedGlyphs;
+    bool subsetApplied = false;
+  };
+  KxFont* fontFor(const QString& key, const QString& sampleText, bool bold);
+  KxFont* styledFont(const QString& family, const QString& sampleText, bool bold, bool italic, bool* synthBold,
+                     bool* synthItalic);
+  QList<float> lineWidths(KxFont* font, const QString& text, float size, float charSpacing);
+  QRectF textBounds(QPointF origin, const QString& text, float size, const QString& fontKey);
+  bool writeText(int page, QPointF origin, const QString& text, float size, const QColor& color, KxFont* font,
+                 float opacity, float rotation, float lineHeight, const QList<float>* lineOffsets, float strokeWidth,
+                 bool italic, const GlyphFont* glyphFont = nullptr, const TextExtras* extras = nullptr);
+  Q_INVOKABLE bool insertText(int page, QPointF origin, const QString& text, float size, const QColor& color,
+                              const QString& fontKey);
+  GlyphFont editGlyphFont(int page, KxFont* lineFont, const QString& newText, bool serif, bool bold);
+  // After a writer stored its text: records the glyphs drawn with an
+  // embedded font (putting a cut-down program back whole when saving had
+  // subset it), then rewrites the font's ToUnicode map with every pair
+  // written with that program since the open or reload.
+  void registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList<int>& glyphs);
+  void updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>& glyphs, const QList<uint>& codes);
+  // The embedded fonts by font object number, for saving's subset step
+  // (engineMutex held): it sets subsetApplied on the fonts whose program it
+  // cut down, and clears the records after a successful incremental save.
+  QHash<int, EmbeddedFontRecord>& embeddedFonts() { return m_embeddedFonts; }
+  // The object numbers of those whose program is TrueType, ascending: the
+  // ones a subset can cut down (a CFF program stays whole).
+  QList<int> embeddedTrueTypeFonts() const;
+  void clearEmbeddedFonts();
 
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
@@ -305,6 +353,17 @@ private:
   mutable int m_lastTextPageRequest = -2;
   mutable quint64 m_textPageGeneration = 0;
   mutable std::atomic<int> m_textPageExtractions{0};
+
+  // Fonts of new text (engineMutex held): the resolved fonts, the embedded
+  // ones and the ToUnicode pairs by font digest.
+  void forgetWrittenFonts();
+  void releaseFonts();
+  FontCache m_fontCache;
+  QHash<int, EmbeddedFontRecord> m_embeddedFonts;
+  QHash<QByteArray, QHash<int, uint>> m_toUnicodeMaps;
+  // Text pages of the pages given, extracted on textPagePool without the
+  // engine lock; null where extraction failed. Counted as extractions.
+  std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
   SearchModel* m_searchModel = nullptr;
   int m_lastReplaceSteps = 0;

@@ -174,6 +174,8 @@ bool PdfDocument::reload(const QString& path, QString* message) {
           *message = engineErrorText();
         return false;
       }
+      // The document's objects were read anew; the resolved fonts stay.
+      forgetWrittenFonts();
     }
     m_filePath = newPath;
     m_isPdf = true;
@@ -206,6 +208,7 @@ void PdfDocument::close() {
   }
   m_isPdf = false;
   m_needsFullRewrite = false;
+  releaseFonts();
   discardTextPages();
   adoptPageLists({}, {}, true);
 }

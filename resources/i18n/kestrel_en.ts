@@ -257,6 +257,10 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Change document properties</translation>
     </message>
     <message>
+        <source>텍스트 추가</source>
+        <translation>Add Text</translation>
+    </message>
+    <message>
         <source>페이지 삭제</source>
         <translation>Delete page</translation>
     </message>

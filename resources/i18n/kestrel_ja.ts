@@ -257,6 +257,10 @@
         <translation>文書のプロパティの変更</translation>
     </message>
     <message>
+        <source>텍스트 추가</source>
+        <translation>テキストの追加</translation>
+    </message>
+    <message>
         <source>페이지 삭제</source>
         <translation>ページを削除</translation>
     </message>

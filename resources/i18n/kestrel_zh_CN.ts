@@ -257,6 +257,10 @@
         <translation>更改文档属性</translation>
     </message>
     <message>
+        <source>텍스트 추가</source>
+        <translation>添加文本</translation>
+    </message>
+    <message>
         <source>페이지 삭제</source>
         <translation>删除页面</translation>
     </message>
