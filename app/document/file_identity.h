@@ -10,3 +10,7 @@
 QString fileIdentity(const QString& path);
 
 bool sameFile(const QString& a, const QString& b);
+
+// Whether both paths reach one existing file on disk (same device and
+// inode): also through hard links and other spellings of a path.
+bool sameStoredFile(const QString& a, const QString& b);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSet>
+#include <QThread>
 
 #include "engine_handles.h"
 #include "file_identity.h"
@@ -178,6 +179,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
     m_filePath = newPath;
     m_isPdf = true;
     m_needsFullRewrite = false;
+    releaseEmbeddedFonts();
     m_fileSize = info.size();
     m_modified = false;
     m_encrypted = kx_doc_is_encrypted(m_handle.get()) > 0;
@@ -188,6 +190,11 @@ bool PdfDocument::reload(const QString& path, QString* message) {
 }
 
 void PdfDocument::publishFileDescribed() {
+  // A save on a worker thread reloads there; receivers live on ours.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { publishFileDescribed(); }, Qt::QueuedConnection);
+    return;
+  }
   emit fileChanged();
   emit layoutChanged();
   emit modifiedChanged();
@@ -206,6 +213,7 @@ void PdfDocument::close() {
   }
   m_isPdf = false;
   m_needsFullRewrite = false;
+  releaseEmbeddedFonts();
   discardTextPages();
   adoptPageLists({}, {}, true);
 }
