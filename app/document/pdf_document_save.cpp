@@ -172,7 +172,11 @@ bool PdfDocument::saveAs(const QString& path, const SaveSettings& settings, QStr
   } else {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QByteArray target = QDir::toNativeSeparators(absolute).toUtf8();
-    const QByteArray options = saveOptionsString(settings);
+    // Without a rewrite option the engine appends an update, which would
+    // keep what a document that must be rewritten whole has to drop.
+    SaveSettings effective = settings;
+    effective.garbage = effective.garbage || m_needsFullRewrite;
+    const QByteArray options = saveOptionsString(effective);
     optimizeFontsStep();
     if (engineSave(m_handle.get(), target, options, progress) != KX_OK) {
       reason = engineErrorText();

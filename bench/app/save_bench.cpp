@@ -17,7 +17,7 @@
 // Usage: save_bench [--runs N] [--doc F.pdf]
 //   e.g. QT_QPA_PLATFORM=offscreen build/release/bench/save_bench
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -123,9 +123,9 @@ GuiRun guiSave(const QString& in, const QString& out) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication::setOrganizationName(QStringLiteral("KestrelBench"));
-  QCoreApplication::setApplicationName(QStringLiteral("save_bench"));
-  QCoreApplication application(argc, argv);
+  QGuiApplication::setOrganizationName(QStringLiteral("KestrelBench"));
+  QGuiApplication::setApplicationName(QStringLiteral("save_bench"));
+  QGuiApplication application(argc, argv);
   initEngineOnce();
   int runs = 3;
   QString doc;

@@ -63,9 +63,9 @@ QString pdfinfoTitle(const QString& path, const QString& password = {}) {
   return {};
 }
 
-// Every object written out plainly, so that any text left in the file shows.
-QByteArray uncompressed(const QString& path) {
-  return runTool("qpdf", {"--qdf", "--object-streams=disable", path, "-"});
+// Every object of the file's cross-reference data, referenced or not.
+QByteArray allObjects(const QString& path) {
+  return runTool("qpdf", {"--json=2", "--json-key=qpdf", path});
 }
 
 QStringList folderNames(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
@@ -213,11 +213,14 @@ private slots:
   // copy always is.
   void rewriteLeavesNoUnreferencedObject_data() {
     QTest::addColumn<bool>("recovered");
-    QTest::newRow("repaired file") << false;
-    QTest::newRow("recovery copy") << true;
+    QTest::addColumn<bool>("saveAsPlainly");  // Save As onto its file, no option asked
+    QTest::newRow("repaired file") << false << false;
+    QTest::newRow("recovery copy") << true << false;
+    QTest::newRow("recovery copy, saved as plainly") << true << true;
   }
   void rewriteLeavesNoUnreferencedObject() {
     QFETCH(bool, recovered);
+    QFETCH(bool, saveAsPlainly);
     const QString path = copy(pageWithOrphan(!recovered), "doc.pdf");
     PdfDocument doc;
     if (recovered)
@@ -225,13 +228,15 @@ private slots:
     else
       QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.setMetadata({{"title", "Rewritten"}}));
-    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    PdfDocument::SaveSettings nothing;
+    nothing.garbage = nothing.compress = nothing.subsetFonts = false;
+    QVERIFY2(saveAsPlainly ? doc.saveAs(path, nothing) : doc.save(), qPrintable(doc.lastError()));
     QVERIFY(qpdfChecks(path));
     QCOMPARE(pdfinfoTitle(path), QStringLiteral("Rewritten"));
     QVERIFY(runTool("pdftotext", {path, "-"}).contains("Saved page"));
-    const QByteArray plain = uncompressed(path);
-    QVERIFY(plain.contains("Saved page"));
-    QVERIFY(!plain.contains(kOrphanMarker));
+    const QByteArray objects = allObjects(path);
+    QVERIFY(objects.contains("/Helvetica"));
+    QVERIFY(!objects.contains(kOrphanMarker));
     QVERIFY(!doc.modified());
   }
 
