@@ -3,9 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kestrel
 
-// Shown while a save runs on its worker thread: the window keeps drawing,
-// and this card keeps edits and other commands away from the document
-// until the file is written.
+// Shown while a save that lasts runs on its worker thread: the window
+// keeps drawing, and this card keeps edits and other commands away from the
+// document until the file is written.
 AppDialog {
     id: dialog
 
@@ -18,11 +18,21 @@ AppDialog {
         target: App
 
         function onSavingChanged() {
-            if (App.saving)
-                dialog.open()
-            else
+            if (App.saving) {
+                showLater.start()
+            } else {
+                showLater.stop()
                 dialog.close()
+            }
         }
+    }
+
+    // Most saves end sooner: the card would only flash.
+    Timer {
+        id: showLater
+
+        interval: 300
+        onTriggered: dialog.open()
     }
 
     Rectangle {
