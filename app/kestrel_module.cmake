@@ -63,6 +63,7 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ConfirmCloseDialog.qml
     qml/dialogs/InputDialog.qml
     qml/dialogs/ErrorDialog.qml
+    qml/dialogs/SaveProgressDialog.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
@@ -73,6 +74,8 @@ qt_add_qml_module(kestrel_qml
     app/document/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
+    # Saving, Save As and making a picture document a PDF file
+    app/document/pdf_document_save.cpp app/shell/app_controller_save.cpp
     app/view/document_leases.cpp app/view/document_leases.h
     # Open documents and tabs
     app/shell/app_controller_documents.cpp app/shell/documents_model.cpp app/shell/documents_model.h

@@ -28,6 +28,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,56 @@ public:
   // engine's reason.
   bool reload(const QString& path, QString* message = nullptr);
   void close();
+
+  // ---- Saving (pdf_document_save.cpp) ----
+  // A save request; the defaults are those of a plain Save As.
+  struct SaveSettings {
+    bool garbage = true;
+    bool compress = true;
+    bool subsetFonts = true;
+    int imageDpi = 0;
+    int jpegQuality = 75;
+    bool encrypt = false;
+    bool removeEncryption = false;
+    QString userPassword;
+    QString ownerPassword;
+    bool allowPrint = true;
+    bool allowCopy = true;
+    bool allowEdit = true;
+    bool sanitize = false;
+    // The save dialog's option map: keys are the field names, each absent
+    // one keeps its default (sanitize has no key).
+    static SaveSettings fromOptions(const QVariantMap& options);
+  };
+  // Told the work done of the total while a save writes, on the saving
+  // thread; false stops the save, which then fails.
+  using SaveProgress = std::function<bool(int done, int total)>;
+  // Writes back to filePath: an update appended when the engine can, else
+  // a whole rewrite, refused for a signed document (a rewrite would break
+  // its signatures). The reason of a failure is in lastError.
+  Q_INVOKABLE bool save() { return save(nullptr); }
+  bool save(const SaveProgress& progress);
+  // Writes the document to path with the settings and makes this object
+  // describe the written file. On failure the document, its file and the
+  // target stay as they were and *message says why.
+  bool saveAs(const QString& path, const SaveSettings& settings, QString* message = nullptr,
+              const SaveProgress& progress = nullptr);
+  // The engine's option string for the request. With encryption and no
+  // password given at all, the owner password is fresh random text, made
+  // anew for every call and kept nowhere.
+  static QByteArray saveOptionsString(const SaveSettings& settings);
+  // Whether the catalog's /AcroForm /SigFlags says signatures exist
+  // (engineMutex held).
+  bool hasSignatures() const;
+  // A new engine document with the current content, for work on another
+  // thread; the caller closes it with kx_close. Null without a document or
+  // while an engine operation is open.
+  KxDocument* snapshot() const;
+
+  // Cuts every unsubset TrueType program of at least 120 KiB in
+  // embeddedFonts down to its used glyphs and glyph 0. The caller holds
+  // engineMutex and has opened the engine operation.
+  void optimizeFonts();
 
   // One undoable edit, on the stack for the edit's duration; it holds
   // engineMutex throughout. Scopes nest: only the outermost opens, commits or
@@ -312,6 +363,10 @@ signals:
   void notice(const QString& message);
 
 private:
+  // The signals of a successful plain save, on the document's thread.
+  void publishSaved();
+  // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
+  void optimizeFontsStep();
   int openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message);
   // Inside the caller's edit scope: a copy of page p right after it, sharing
   // its contents and resources, with its comments but not its widgets or

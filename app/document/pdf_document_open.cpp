@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSet>
+#include <QThread>
 
 #include "engine_handles.h"
 #include "file_identity.h"
@@ -180,6 +181,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
     m_filePath = newPath;
     m_isPdf = true;
     m_needsFullRewrite = false;
+    clearEmbeddedFonts();
     m_fileSize = info.size();
     m_modified = false;
     m_encrypted = kx_doc_is_encrypted(m_handle.get()) > 0;
@@ -190,6 +192,11 @@ bool PdfDocument::reload(const QString& path, QString* message) {
 }
 
 void PdfDocument::publishFileDescribed() {
+  // A save on a worker thread reloads there; receivers live on ours.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { publishFileDescribed(); }, Qt::QueuedConnection);
+    return;
+  }
   emit fileChanged();
   emit layoutChanged();
   emit modifiedChanged();

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMetaType>
 #include <QQmlEngine>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QUrl>
 
@@ -25,6 +26,8 @@ AppController::AppController(QObject* parent)
       m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()),
       m_recent(new RecentFilesModel(this)) {
   m_tabs = new DocumentsModel(&m_documents, this);
+  m_savePool = new QThreadPool(this);
+  m_savePool->setMaxThreadCount(1);
   connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
     if (m_themeMode == kSystem)
       emit themeChanged();
@@ -34,6 +37,7 @@ AppController::AppController(QObject* parent)
 AppController::~AppController() {
   // A thumbnail's lease would otherwise hold the quit until its render ends.
   m_thumbnailRenders.stopAll();
+  stopSaving();
   destroyDocuments();
 }
 

@@ -21,6 +21,34 @@
         <source> · %1쪽</source>
         <translation> · %1ページ</translation>
     </message>
+    <message>
+        <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
+        <translation>PDFでない文書は「名前を付けて保存」でPDFにできます。</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다.
+%1</source>
+        <translation>保存できませんでした。
+%1</translation>
+    </message>
+    <message>
+        <source>저장했습니다</source>
+        <translation>保存しました</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 다른 탭에 열려 있는 파일이라 덮어쓸 수 없습니다. 그 탭을 닫거나 다른 이름을 고르세요.</source>
+        <translation>&apos;%1&apos; は別のタブで開いているため上書きできません。そのタブを閉じるか、別の名前を選んでください。</translation>
+    </message>
+    <message>
+        <source>저장했습니다 · %1 → %2</source>
+        <translation>保存しました · %1 → %2</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾸지 못했습니다.
+%1</source>
+        <translation>PDFファイルにできませんでした。
+%1</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>
@@ -175,6 +203,28 @@
         <translation>復元ファイルを読み取れません。</translation>
     </message>
     <message>
+        <source>PDF 문서만 저장할 수 있습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>保存できるのはPDF文書だけです。「名前を付けて保存」を使ってください。</translation>
+    </message>
+    <message>
+        <source>서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>署名された文書は元のファイルへの追記でしか保存できませんが、この文書は追記できません。「名前を付けて保存」を使ってください。</translation>
+    </message>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>開いている文書がありません。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>ファイルを保存できません。別のプログラムが使用していないか確認してください。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>&apos;%1&apos; に保存しましたが、そのファイルを読み直せませんでした。
+%2</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>すべてのページを削除することはできません。</translation>
     </message>
@@ -244,6 +294,13 @@
     </message>
 </context>
 <context>
+    <name>SaveProgressDialog</name>
+    <message>
+        <source>저장하는 중…</source>
+        <translation>保存しています…</translation>
+    </message>
+</context>
+<context>
     <name>SearchModel</name>
     <message>
         <source>정규식 오류: %1</source>
@@ -255,6 +312,10 @@
     <message>
         <source>문서 정보 변경</source>
         <translation>文書のプロパティの変更</translation>
+    </message>
+    <message>
+        <source>글꼴 최적화</source>
+        <translation>フォントの最適化</translation>
     </message>
     <message>
         <source>텍스트 추가</source>

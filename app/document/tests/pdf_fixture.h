@@ -86,3 +86,14 @@ inline int qpdfPageCount(const QString& path) {
 inline QString corpusFile(const QString& relative) {
   return QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + relative;
 }
+
+// A signed corpus file whose last cross-reference offset points nowhere:
+// the engine repairs it and cannot append an update to it.
+inline QByteArray signedCorpusFileWithBrokenXref() {
+  QFile file(corpusFile(QStringLiteral("pyhanko/coverage-anomalies/signature-gap-too-big.pdf")));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QByteArray bytes = file.readAll();
+  const qsizetype at = bytes.lastIndexOf("startxref\n") + 10;
+  return bytes.replace(at, bytes.indexOf('\n', at) - at, "999");
+}

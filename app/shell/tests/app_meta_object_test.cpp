@@ -40,6 +40,8 @@ private slots:
         {"favorites", "QVariantList", "read-only", "favoritesChanged"},
         {"defaultZoomMode", "int", "setter", "settingsChanged"},
         {"smoothScrolling", "bool", "setter", "settingsChanged"},
+        {"saving", "bool", "read-only", "savingChanged"},
+        {"saveProgress", "double", "read-only", "saveProgressChanged"},
     };
     const QMetaObject& meta = AppController::staticMetaObject;
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), int(std::size(rows)));
@@ -81,7 +83,14 @@ private slots:
         {QMetaMethod::Signal, "errorMessage(QString)", "message", "void", false},
         {QMetaMethod::Signal, "toast(QString)", "message", "void", false},
         {QMetaMethod::Signal, "documentOpened(PdfDocument*)", "doc", "void", false},
+        {QMetaMethod::Signal, "savingChanged()", "", "void", false},
+        {QMetaMethod::Signal, "saveProgressChanged()", "", "void", false},
+        {QMetaMethod::Signal, "saveFinished(PdfDocument*,bool)", "doc,saved", "void", false},
         {QMetaMethod::Method, "refreshDefaultApp()", "", "void", false},
+        {QMetaMethod::Method, "saveCurrent()", "", "bool", false},
+        {QMetaMethod::Method, "saveCurrentAs(QUrl,QVariantMap)", "url,options", "bool", false},
+        {QMetaMethod::Method, "saveCurrentAs(QUrl)", "url", "bool", true},
+        {QMetaMethod::Method, "makeEditable(PdfDocument*)", "doc", "QString", false},
         {QMetaMethod::Method, "addFavorite(QString,int,QString)", "path,page,name", "int", false},
         {QMetaMethod::Method, "addFavorite(QString,int)", "path,page", "int", true},
         {QMetaMethod::Method, "favoriteIndex(QString,int)", "path,page", "int", false},
