@@ -385,6 +385,34 @@ private slots:
     }
   }
 
+  // Text written in "helvetica" embeds the standard font's stand-in whole;
+  // the plain save that follows cuts it to the glyphs drawn before the
+  // update.
+  void writtenTextIsSubsetBySave() {
+    const QString path = copy(pageWithOrphan(false), "doc.pdf");
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.insertText(0, QPointF(72, 100), QStringLiteral("Hello"), 12, Qt::black, QStringLiteral("helvetica")));
+    const QList<int> numbers = doc.embeddedTrueTypeFonts();
+    QCOMPARE(numbers.size(), 1);
+    const auto programLength = [](PdfDocument& from, int number) {
+      const KxObjPtr dict(kx_doc_object(from.handle(), number, 0));
+      const KxObjPtr program(kx_dict_getp(dict.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
+      return program ? kx_dict_get_int(program.get(), "Length1", -1) : -1;
+    };
+    const qint64 whole = programLength(doc, numbers.first());
+    QVERIFY2(whole >= 120 * 1024, qPrintable(QString::number(whole)));
+
+    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    QVERIFY(doc.embeddedFonts().isEmpty());
+    QVERIFY(qpdfChecks(path));
+    PdfDocument back;
+    QCOMPARE(back.open(path, {}), PdfDocument::Opened);
+    const qint64 cut = programLength(back, numbers.first());
+    QVERIFY2(cut > 0 && cut < whole / 10, qPrintable(QStringLiteral("%1 of %2").arg(cut).arg(whole)));
+    QVERIFY(back.pageText(0).contains(QLatin1String("Hello")));
+  }
+
 private:
   QString copy(const QByteArray& bytes, const QString& name) { return writeFile(QDir(m_dir->path()), name, bytes); }
 
