@@ -18,8 +18,11 @@ struct ShadeContext {
       store_rgba(out, 0, 0, 0, 255);
       return;
     }
-    const float c = t < 0 ? 0 : (t > 1 ? 1 : t);
-    uint64_t i = saturating_cast<uint64_t>(c * m + 0.5f);
+    // Clamped to [0, 1] (NaN gives 0), so the index is a small finite
+    // value and a plain conversion is exact: a saturating one through long
+    // double cost a fifth of a whole-page shading's time.
+    const float c = t > 0 ? (t < 1 ? t : 1) : 0;
+    auto i = static_cast<uint64_t>(static_cast<int64_t>(c * m + 0.5f));
     if (i > s.colours.size() - 1) i = s.colours.size() - 1;
     const auto& e = s.colours[i];
     store_rgba(out, e[0], e[1], e[2], 255);
@@ -72,16 +75,32 @@ void ShadingPaint::sample_span(int32_t x, int32_t y, std::span<uint8_t> out) con
     const float dy = rd->y1 - rd->y0;
     const float dr = rd->r1 - rd->r0;
     const float a = dx * dx + dy * dy - dr * dr;
-    for (size_t k = 0; k < n; ++k) {
-      const float px = map.u(k) - rd->x0;
-      const float py = map.v(k) - rd->y0;
-      const float b = dx * px + dy * py + rd->r0 * dr;
-      const float c = px * px + py * py - rd->r0 * rd->r0;
-      float t1 = NAN;
-      float t2 = NAN;
-      if (std::fabs(a) < 1e-9f) {
+    const float r0 = rd->r0;
+    // The two cases of the quadratic are decided once per span, not per pixel.
+    const auto each_pixel = [&](auto solve) {
+      for (size_t k = 0; k < n; ++k) {
+        const float px = map.u(k) - rd->x0;
+        const float py = map.v(k) - rd->y0;
+        const float b = dx * px + dy * py + r0 * dr;
+        const float c = px * px + py * py - r0 * r0;
+        float t1 = NAN;
+        float t2 = NAN;
+        solve(b, c, t1, t2);
+        if (ctx.usable(t1, r0, dr)) {
+          ctx.colour_at(t1, o + 4 * k);
+        } else if (ctx.usable(t2, r0, dr)) {
+          ctx.colour_at(t2, o + 4 * k);
+        } else {
+          ctx.outside(o + 4 * k);
+        }
+      }
+    };
+    if (std::fabs(a) < 1e-9f) {
+      each_pixel([](float b, float c, float& t1, float&) {
         if (std::fabs(b) > 1e-12f) t1 = c / (2 * b);
-      } else {
+      });
+    } else {
+      each_pixel([a](float b, float c, float& t1, float& t2) {
         const float d = b * b - a * c;
         if (d >= 0) {
           const float root = std::sqrt(d);
@@ -89,14 +108,7 @@ void ShadingPaint::sample_span(int32_t x, int32_t y, std::span<uint8_t> out) con
           t2 = (b - root) / a;
           if (t2 > t1) std::swap(t1, t2);
         }
-      }
-      if (ctx.usable(t1, rd->r0, dr)) {
-        ctx.colour_at(t1, o + 4 * k);
-      } else if (ctx.usable(t2, rd->r0, dr)) {
-        ctx.colour_at(t2, o + 4 * k);
-      } else {
-        ctx.outside(o + 4 * k);
-      }
+      });
     }
     return;
   }
