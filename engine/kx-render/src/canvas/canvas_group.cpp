@@ -48,7 +48,6 @@ bool any_nonzero(const uint8_t* p, size_t n, size_t step) {
   return false;
 }
 
-
 // One mask byte per pixel of a drawn mask group (premultiplied RGBA): its
 // alpha, or its luminosity over the backdrop, through the transfer table.
 // The backdrop's share depends only on the pixel's alpha, so it comes from
@@ -78,6 +77,7 @@ std::vector<uint8_t> mask_values(const std::vector<uint8_t>& pixels, size_t coun
   }
   return bytes;
 }
+
 }  // namespace
 
 void note_group_alpha(Canvas::Layer& layer, int32_t y, int32_t x, const uint8_t* cov, const uint8_t* src_rgba,

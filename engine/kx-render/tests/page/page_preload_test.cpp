@@ -33,7 +33,8 @@ TEST(PagePreload, OnlyFontsWithTheirOwnProgramsAreLoadedAhead) {
       {"Type1 program", "<< /Subtype /Type1 /FontDescriptor << /FontFile 90 0 R >> >>", true},
       {"TrueType program", "<< /Subtype /TrueType /FontDescriptor << /FontFile2 90 0 R >> >>", true},
       {"composite font, descendant's program",
-       "<< /Subtype /Type0 /DescendantFonts [ << /Subtype /CIDFontType0 /FontDescriptor << /FontFile3 90 0 R >> >> ] >>",
+       "<< /Subtype /Type0 /DescendantFonts [ << /Subtype /CIDFontType0 "
+       "/FontDescriptor << /FontFile3 90 0 R >> >> ] >>",
        true},
       {"composite font, descendant without one",
        "<< /Subtype /Type0 /DescendantFonts [ << /Subtype /CIDFontType2 /FontDescriptor << /Flags 4 >> >> ] >>",

@@ -310,7 +310,9 @@ TEST(ShadingPaintTest, WideSpansAgreeWithSinglePixels) {
   for (const Case& c : cases) {
     for (const Matrix& inverse : {Matrix::identity(), turned}) {
       auto s = std::make_shared<ShadingPaint>();
-      for (size_t i = 0; i < 256; ++i) s->colours.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+      for (size_t i = 0; i < 256; ++i) {
+        s->colours.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+      }
       s->geometry = c.g;
       s->inverse = inverse;
       s->background = c.background;
