@@ -25,6 +25,7 @@ AppController::AppController(QObject* parent)
       m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()),
       m_recent(new RecentFilesModel(this)) {
   m_tabs = new DocumentsModel(&m_documents, this);
+  connectClipboard();
   connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
     if (m_themeMode == kSystem)
       emit themeChanged();

@@ -21,6 +21,14 @@
         <source> · %1쪽</source>
         <translation> · %1ページ</translation>
     </message>
+    <message>
+        <source>빠르고 가벼운 무료 PDF 편집기</source>
+        <translation>高速で軽量な無料PDFエディター</translation>
+    </message>
+    <message>
+        <source>사용자</source>
+        <translation>ユーザー</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>
