@@ -33,11 +33,25 @@ QStringList applicationFolders() {
   return folders;
 }
 
+// A desktop id names a file below an applications folder with the folders'
+// slashes written as dashes: "vendor-viewer.desktop" may be
+// vendor/viewer.desktop. Only folders that exist are looked into.
+bool foundBelow(const QString& folder, const QString& id) {
+  if (QFileInfo(folder + QLatin1Char('/') + id).isFile())
+    return true;
+  for (qsizetype dash = id.indexOf(QLatin1Char('-')); dash > 0; dash = id.indexOf(QLatin1Char('-'), dash + 1)) {
+    const QString below = folder + QLatin1Char('/') + id.left(dash);
+    if (QFileInfo(below).isDir() && foundBelow(below, id.mid(dash + 1)))
+      return true;
+  }
+  return false;
+}
+
 bool installed(const QString& desktopId, const QStringList& folders) {
-  if (desktopId.contains(QLatin1Char('/')))
+  if (desktopId.contains(QLatin1Char('/')) || desktopId.startsWith(QLatin1Char('.')))
     return false;
   for (const QString& folder : folders)
-    if (QFileInfo(folder + QLatin1Char('/') + desktopId).isFile())
+    if (foundBelow(folder, desktopId))
       return true;
   return false;
 }

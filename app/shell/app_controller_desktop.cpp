@@ -43,8 +43,12 @@ void AppController::makeDefaultPdfApp() {
   const QString entry = desktop::desktopEntryText(QCoreApplication::applicationFilePath(),
                                                   tr("빠르고 가벼운 무료 PDF 편집기"));
   const QString failure = desktop::writeDesktopEntry(entry);
-  if (!failure.isEmpty())
-    qWarning("default PDF program: the desktop entry was not written: %s", qUtf8Printable(failure));
+  if (!failure.isEmpty()) {
+    // A default naming no entry would leave PDF files with no program.
+    qWarning("default PDF program: the desktop entry was not written (%s)", qUtf8Printable(failure));
+    emit defaultAppChanged();
+    return;
+  }
   auto* process = new QProcess(this);
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->setStandardOutputFile(QProcess::nullDevice());

@@ -154,6 +154,20 @@ private slots:
     QCOMPARE(changed.count(), 1);
   }
 
+  void anEntryThatCannotBeWrittenChangesNoDefault() {
+    QTemporaryDir data;
+    ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", data.path());
+    writeFile(data.filePath(QStringLiteral("applications")), "not a folder");
+    AppController app;
+    QSignalSpy changed(&app, &AppController::defaultAppChanged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^default PDF program: the desktop entry was not written"));
+    app.makeDefaultPdfApp();
+    // At once: no xdg-mime was started to be waited for.
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!app.defaultPdfApp());
+  }
+
   // The user's choice as the desktop finds it, with no process started.
   void defaultPdfAppReadsMimeAppsInOrder_data() {
     QTest::addColumn<QString>("desktop");  // XDG_CURRENT_DESKTOP
@@ -178,6 +192,9 @@ private slots:
         << QStringList{"config/mimeapps.list", "[Default Applications]\napplication/pdf=gone.desktop\n",
                        "sysconfig/mimeapps.list", ours}
         << true;
+    QTest::newRow("an entry in a vendor's subfolder is installed")
+        << "" << QStringList{"config/mimeapps.list", "[Default Applications]\napplication/pdf=vendor-view.desktop;kestrel.desktop\n"}
+        << false;
     QTest::newRow("the system's applications folder, last")
         << "" << QStringList{"sysdata/applications/mimeapps.list", ours} << true;
     QTest::newRow("an added association is no default")
@@ -198,7 +215,8 @@ private slots:
     environment.set("XDG_DATA_HOME", root.filePath(QStringLiteral("data")));
     environment.set("XDG_DATA_DIRS", root.filePath(QStringLiteral("sysdata")));
     environment.set("XDG_CURRENT_DESKTOP", desktop.isEmpty() ? QString() : desktop);
-    for (const char* installed : {"data/applications/kestrel.desktop", "sysdata/applications/other.desktop"})
+    for (const char* installed : {"data/applications/kestrel.desktop", "sysdata/applications/other.desktop",
+                                  "sysdata/applications/vendor/view.desktop"})
       writeFile(root.filePath(QLatin1String(installed)), "[Desktop Entry]\n");
     for (qsizetype i = 0; i + 1 < files.size(); i += 2)
       writeFile(root.filePath(files[i]), files[i + 1].toUtf8());
