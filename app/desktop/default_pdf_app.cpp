@@ -19,8 +19,10 @@ QString xdgHome(const char* variable, const QString& underHome) {
 }
 
 QStringList xdgDirs(const char* variable, const QString& fallback) {
+  // Unset or empty, the variable has its default.
+  const QString value = qEnvironmentVariable(variable);
   QStringList dirs;
-  for (const QString& dir : qEnvironmentVariable(variable, fallback).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+  for (const QString& dir : (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts))
     if (QDir::isAbsolutePath(dir))
       dirs.append(dir);
   return dirs;
@@ -101,7 +103,9 @@ QString desktopEntryText(const QString& program, const QString& comment) {
       .arg(QString::fromStdString(description), QString::fromStdString(exec));
 }
 
-QString applicationsFolder() { return xdgHome("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/applications"); }
+QString applicationsFolder() {
+  return xdgHome("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/applications");
+}
 
 QString writeDesktopEntry(const QString& text) {
   namespace thumbnail = kestrel::thumbnail;

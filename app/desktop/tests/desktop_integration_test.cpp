@@ -185,7 +185,8 @@ private slots:
     QTest::newRow("another desktop's file is not read")
         << "KDE" << QStringList{"config/gnome-mimeapps.list", ours, "config/mimeapps.list", other} << false;
     QTest::newRow("an entry not installed is passed over")
-        << "" << QStringList{"config/mimeapps.list", "[Default Applications]\napplication/pdf=gone.desktop;kestrel.desktop;\n"}
+        << ""
+        << QStringList{"config/mimeapps.list", "[Default Applications]\napplication/pdf=gone.desktop;kestrel.desktop;\n"}
         << true;
     QTest::newRow("a file naming only missing entries defers to the next")
         << ""
@@ -193,7 +194,9 @@ private slots:
                        "sysconfig/mimeapps.list", ours}
         << true;
     QTest::newRow("an entry in a vendor's subfolder is installed")
-        << "" << QStringList{"config/mimeapps.list", "[Default Applications]\napplication/pdf=vendor-view.desktop;kestrel.desktop\n"}
+        << ""
+        << QStringList{"config/mimeapps.list",
+                       "[Default Applications]\napplication/pdf=vendor-view.desktop;kestrel.desktop\n"}
         << false;
     QTest::newRow("the system's applications folder, last")
         << "" << QStringList{"sysdata/applications/mimeapps.list", ours} << true;
@@ -238,7 +241,8 @@ private slots:
     QVERIFY(!QFile::exists(file));
     QVERIFY(!app.explorerThumbnails());
 
-    const QByteArray another = "[Thumbnailer Entry]\nExec=/usr/bin/other-thumbnailer %i %o\nMimeType=application/pdf;\n";
+    const QByteArray another =
+        "[Thumbnailer Entry]\nExec=/usr/bin/other-thumbnailer %i %o\nMimeType=application/pdf;\n";
     writeFile(file, another);
     QVERIFY(!app.explorerThumbnails());
     app.setExplorerThumbnails(false);
@@ -342,7 +346,8 @@ private slots:
     QCOMPARE(AppController().userName(), QStringLiteral("kim"));
     environment.set("USER", QString());
     const passwd* account = getpwuid(getuid());
-    QCOMPARE(AppController().userName(), account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("사용자"));
+    QCOMPARE(AppController().userName(),
+             account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("사용자"));
   }
 
   void clipboardTextAndImage() {
