@@ -135,6 +135,12 @@ qt_add_qml_module(kestrel_qml
     app/print/print_document.cpp app/print/print_document.h
     app/images/stamp_images.cpp app/images/stamp_images.h
     app/shell/app_controller_stamps.cpp
+    # Desktop integration: the default PDF program, thumbnails, showing a
+    # file in its folder, QR pictures, the clipboard and small queries
+    app/desktop/default_pdf_app.cpp app/desktop/default_pdf_app.h
+    app/desktop/show_in_folder.cpp app/desktop/show_in_folder.h
+    app/desktop/qr_image.cpp app/desktop/qr_image.h
+    app/shell/app_controller_desktop.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -157,6 +163,9 @@ target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")
 # Printing: the print dialog and the printer, also for the tests that print.
 target_link_libraries(kestrel_qml PUBLIC Qt6::PrintSupport)
+# The thumbnail switch and the desktop entry's escapes are the thumbnailer's
+# own registration code.
+target_link_libraries(kestrel_qml PRIVATE kestrel_thumb_registration)
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton

@@ -93,8 +93,9 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(launch.applicationName());
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
+  // The sample name shown as the user's (AppController::userName reads USER).
   if (launch.showcase)
-    qputenv("USERNAME", QStringLiteral("홍길동").toLocal8Bit());
+    qputenv("USER", QStringLiteral("홍길동").toLocal8Bit());
 
   CrashLog::install(CrashLog::defaultFolder());
   initEngineOnce();

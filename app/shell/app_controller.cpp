@@ -28,6 +28,7 @@ AppController::AppController(QObject* parent)
   m_tabs = new DocumentsModel(&m_documents, this);
   m_savePool = new QThreadPool(this);
   m_savePool->setMaxThreadCount(1);
+  connectClipboard();
   connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
     if (m_themeMode == kSystem)
       emit themeChanged();

@@ -40,8 +40,12 @@ class AppController : public QObject {
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
+  Q_PROPERTY(QString userName READ userName CONSTANT)
+  Q_PROPERTY(bool clipboardHasImage READ clipboardHasImage NOTIFY clipboardChanged)
   Q_PROPERTY(bool restoreSession READ restoreSession WRITE setRestoreSession NOTIFY settingsChanged)
   Q_PROPERTY(bool launchingFiles READ launchingFiles CONSTANT)
+  Q_PROPERTY(bool explorerThumbnails READ explorerThumbnails WRITE setExplorerThumbnails NOTIFY settingsChanged)
+  Q_PROPERTY(bool defaultPdfApp READ defaultPdfApp NOTIFY defaultAppChanged)
   Q_PROPERTY(QVariantList favorites READ favorites NOTIFY favoritesChanged)
   Q_PROPERTY(int defaultZoomMode READ defaultZoomMode WRITE setDefaultZoomMode NOTIFY settingsChanged)
   Q_PROPERTY(bool smoothScrolling READ smoothScrolling WRITE setSmoothScrolling NOTIFY settingsChanged)
@@ -168,6 +172,41 @@ public:
   // when it does not load or has no light paper to clear.
   Q_INVOKABLE QString clearBackground(const QString& source);
 
+  // ---- Desktop integration and small services (app_controller_desktop.cpp) ----
+  // Whether the desktop's default PDF program is this program's entry,
+  // read from the mimeapps.list files on every access.
+  bool defaultPdfApp() const;
+  // The file browser's PDF thumbnails: whether the thumbnailer file in
+  // effect is KestrelThumb's. Switching writes or removes the user's file
+  // (another program's file stays) and emits settingsChanged either way.
+  bool explorerThumbnails() const;
+  void setExplorerThumbnails(bool on);
+  bool clipboardHasImage() const;
+  // USER, else the account's name, else the translated "사용자".
+  QString userName() const;
+  // Writes the program's desktop entry and asks xdg-mime to make it the
+  // PDF default; defaultAppChanged once xdg-mime has ended (or failed to
+  // start). The GUI thread never waits for it.
+  Q_INVOKABLE void makeDefaultPdfApp();
+  // The file manager over D-Bus, else the folder opened; never reports.
+  Q_INVOKABLE void showInFolder(const QString& path);
+  Q_INVOKABLE void copyText(const QString& text);
+  // A "data:image/png;base64," picture, empty for blank or unencodable
+  // text (app_controller_stamps.cpp).
+  Q_INVOKABLE QString makeQr(const QString& text);
+  // Exact, case-sensitive family name.
+  Q_INVOKABLE bool hasFont(const QString& family) const;
+  // Families that write Korean, without vertical (@) or private ones,
+  // each once, in Korean order.
+  Q_INVOKABLE QStringList sealFontFamilies() const;
+  // One decimal, powers of 1024 ("1.5 KB"), in the default locale.
+  Q_INVOKABLE QString formatSize(qlonglong bytes) const;
+  Q_INVOKABLE QUrl folderUrl(const QString& path) const;
+  Q_INVOKABLE bool fileExists(const QString& path) const;
+
+signals:
+  void clipboardChanged();
+
 signals:
   void documentsChanged();
   void currentChanged();
@@ -204,6 +243,8 @@ public:
 
 private:
   void installTranslator();
+  // Desktop integration: clipboardChanged follows the system clipboard.
+  void connectClipboard();
 
   // Saving: runs the save on the save thread under a lease, reporting
   // progress; finished runs on the GUI thread with its outcome.

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -19,8 +18,6 @@
 namespace {
 
 QString urlPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toString(); }
-
-QString sizeText(qint64 bytes) { return QLocale().formattedDataSize(bytes); }
 
 }  // namespace
 
@@ -134,7 +131,7 @@ bool AppController::saveCurrentAs(const QUrl& url, const QVariantMap& options) {
           return;
         }
         m_recent->touch(saved->filePath(), saved->pageCount(), saved->fileSize());
-        emit toast(reportSize ? tr("저장했습니다 · %1 → %2").arg(sizeText(sizeBefore), sizeText(saved->fileSize()))
+        emit toast(reportSize ? tr("저장했습니다 · %1 → %2").arg(formatSize(sizeBefore), formatSize(saved->fileSize()))
                               : tr("저장했습니다"));
       });
   return true;

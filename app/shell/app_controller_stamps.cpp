@@ -1,10 +1,11 @@
-// Printing, and the seal, text stamp and cleared-photo pictures QML places
-// on pages.
+// Printing, and the seal, text stamp, QR code and cleared-photo pictures
+// QML places on pages.
 
 #include <QBuffer>
 #include <QPointer>
 
 #include "app_controller.h"
+#include "desktop/qr_image.h"
 #include "images/stamp_images.h"
 #include "print/print_document.h"
 #include "print/print_job.h"
@@ -65,6 +66,11 @@ QString AppController::makeSeal(const QString& name, int style, const QString& f
 
 QString AppController::makeTextStamp(const QString& text, const QColor& color, bool boxed) {
   return pngAddress(textStampImage(text, color, boxed));
+}
+
+QString AppController::makeQr(const QString& text) {
+  const QImage image = desktop::qrImage(text);
+  return image.isNull() ? QString() : pngAddress(image);
 }
 
 QString AppController::clearBackground(const QString& source) {

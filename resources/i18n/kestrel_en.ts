@@ -49,6 +49,14 @@
         <translation>Could not make a PDF file.
 %1</translation>
     </message>
+    <message>
+        <source>빠르고 가벼운 무료 PDF 편집기</source>
+        <translation>A fast, lightweight, free PDF editor</translation>
+    </message>
+    <message>
+        <source>사용자</source>
+        <translation>User</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>

@@ -49,6 +49,14 @@
         <translation>PDFファイルにできませんでした。
 %1</translation>
     </message>
+    <message>
+        <source>빠르고 가벼운 무료 PDF 편집기</source>
+        <translation>高速で軽量な無料PDFエディター</translation>
+    </message>
+    <message>
+        <source>사용자</source>
+        <translation>ユーザー</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>

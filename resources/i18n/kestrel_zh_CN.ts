@@ -49,6 +49,14 @@
         <translation>无法生成 PDF 文件。
 %1</translation>
     </message>
+    <message>
+        <source>빠르고 가벼운 무료 PDF 편집기</source>
+        <translation>快速轻巧的免费 PDF 编辑器</translation>
+    </message>
+    <message>
+        <source>사용자</source>
+        <translation>用户</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerPopup</name>

@@ -35,8 +35,12 @@ private slots:
         {"language", "QString", "setter", "languageChanged"},
         {"dark", "bool", "read-only", "themeChanged"},
         {"version", "QString", "constant", ""},
+        {"userName", "QString", "constant", ""},
+        {"clipboardHasImage", "bool", "read-only", "clipboardChanged"},
         {"restoreSession", "bool", "setter", "settingsChanged"},
         {"launchingFiles", "bool", "constant", ""},
+        {"explorerThumbnails", "bool", "setter", "settingsChanged"},
+        {"defaultPdfApp", "bool", "read-only", "defaultAppChanged"},
         {"favorites", "QVariantList", "read-only", "favoritesChanged"},
         {"defaultZoomMode", "int", "setter", "settingsChanged"},
         {"smoothScrolling", "bool", "setter", "settingsChanged"},
@@ -70,6 +74,7 @@ private slots:
       bool shortened;  // the form QML may call with trailing defaults left out
     };
     const Row rows[] = {
+        {QMetaMethod::Signal, "clipboardChanged()", "", "void", false},
         {QMetaMethod::Signal, "documentsChanged()", "", "void", false},
         {QMetaMethod::Signal, "currentChanged()", "", "void", false},
         {QMetaMethod::Signal, "themeChanged()", "", "void", false},
@@ -125,6 +130,15 @@ private slots:
         {QMetaMethod::Method, "makeSeal(QString,int)", "name,style", "QString", true},
         {QMetaMethod::Method, "makeTextStamp(QString,QColor,bool)", "text,color,boxed", "QString", false},
         {QMetaMethod::Method, "clearBackground(QString)", "source", "QString", false},
+        {QMetaMethod::Method, "makeDefaultPdfApp()", "", "void", false},
+        {QMetaMethod::Method, "showInFolder(QString)", "path", "void", false},
+        {QMetaMethod::Method, "copyText(QString)", "text", "void", false},
+        {QMetaMethod::Method, "makeQr(QString)", "text", "QString", false},
+        {QMetaMethod::Method, "hasFont(QString)", "family", "bool", false},
+        {QMetaMethod::Method, "sealFontFamilies()", "", "QStringList", false},
+        {QMetaMethod::Method, "formatSize(qlonglong)", "bytes", "QString", false},
+        {QMetaMethod::Method, "folderUrl(QString)", "path", "QUrl", false},
+        {QMetaMethod::Method, "fileExists(QString)", "path", "bool", false},
         {QMetaMethod::Method, "setting(QString,QVariant)", "key,def", "QVariant", false},
         {QMetaMethod::Method, "setting(QString)", "key", "QVariant", true},
         {QMetaMethod::Method, "setSetting(QString,QVariant)", "key,value", "void", false},
@@ -168,6 +182,11 @@ private slots:
         << "App.makeSeal(\"홍길동\", 0).startsWith(\"data:image/png;base64,\")" << QVariant(true);
     QTest::newRow("text stamp in a colour given by name")
         << "App.makeTextStamp(\"OK\", \"red\", true).startsWith(\"data:image/png;base64,\")" << QVariant(true);
+    QTest::newRow("QR picture of a text") << "App.makeQr(\"HELLO\").startsWith(\"data:image/png;base64,\")"
+                                          << QVariant(true);
+    QTest::newRow("folder of a path as a URL") << "App.folderUrl(\"/srv/a b/c.pdf\") == \"file:///srv/a b\""
+                                               << QVariant(true);
+    QTest::newRow("a size from a JavaScript number") << "App.formatSize(2048).startsWith(\"2\")" << QVariant(true);
   }
   void qmlCallsWithAndWithoutDefaults() {
     QFETCH(QString, expression);
