@@ -115,6 +115,14 @@ public:
   // Inserts the pages of another PDF file before page `at`: their number, 0
   // on failure with lastError.
   Q_INVOKABLE int insertFile(const QString& path, int at);
+  // Text on many pages, one undoable step: a number from the format ("{n}"
+  // the page's number from startAt, "{total}" the last page's) on every page
+  // at one of six positions (0 to 2 bottom centre, right, left; 3 to 5 the
+  // same at the top); one text turned by angle degrees (counter-clockwise as
+  // seen) across the centre of the pages given, or of every page for none.
+  Q_INVOKABLE bool addPageNumbers(const QString& format, int position, double fontSize, int startAt);
+  Q_INVOKABLE bool addWatermark(const QString& text, double fontSize, const QColor& color, double opacity,
+                                double angle, const QList<int>& pages);
 
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
