@@ -26,6 +26,13 @@ QPointF numberOrigin(const QRectF& box, int position, double width, double size)
 
 }  // namespace
 
+QRectF PdfDocument::readPageBox(int page) const {
+  if (layoutComplete() || page < 0 || page >= pageCount())
+    return pageBox(page);
+  const KxRect box = enginePageBox(m_handle.get(), page);
+  return QRectF(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
 bool PdfDocument::addPageNumbers(const QString& format, int position, double fontSize, int startAt) {
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 번호"));
   if (!scope.active)
@@ -44,7 +51,7 @@ bool PdfDocument::addPageNumbers(const QString& format, int position, double fon
     text.replace(QLatin1String("{n}"), QString::number(startAt + i));
     text.replace(QLatin1String("{total}"), total);
     const double width = lineWidths(font, text, float(fontSize), 0).value(0);
-    const QPointF origin = numberOrigin(pageBox(i), position, width, fontSize);
+    const QPointF origin = numberOrigin(readPageBox(i), position, width, fontSize);
     if (!writeText(i, origin, text, float(fontSize), gray, font, 1, 0, 0, nullptr, 0, false)) {
       scope.failed = true;
       return false;
@@ -77,7 +84,7 @@ bool PdfDocument::addWatermark(const QString& text, double fontSize, const QColo
   const double t = -qDegreesToRadians(angle);
   const double k = 0.35 * fontSize;
   for (const int page : std::as_const(targets)) {
-    const QPointF c = pageBox(page).center();
+    const QPointF c = readPageBox(page).center();
     const QPointF origin(c.x() - width / 2 * std::cos(t) - k * std::sin(t),
                          c.y() - width / 2 * std::sin(t) + k * std::cos(t));
     if (!writeText(page, origin, text, float(fontSize), color, font, float(opacity), float(-angle), 0, nullptr, 0,

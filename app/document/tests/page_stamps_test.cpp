@@ -180,6 +180,27 @@ private slots:
     QVERIFY2(qAbs(found.last().xMin - 564) < 0.1, qPrintable(QString::number(found.last().xMin)));
   }
 
+  // Right after the open of a long document, whose pages after the first
+  // take the first page's box until a pool thread has read theirs: a later
+  // page of another size still gets its number and watermark by its own box.
+  void aLongDocumentsLaterPagesUseTheirOwnBox() {
+    QList<QByteArray> boxes(17, QByteArray("0 0 612 792"));
+    boxes.append("0 0 300 400");
+    const QString path = writeFile(QDir(dir.path()), QStringLiteral("long.pdf"), pdfWithPages(boxes));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(!doc.layoutComplete());
+    QVERIFY(doc.addPageNumbers(QStringLiteral("{n}"), 1, 10, 1));
+    QVERIFY(doc.addWatermark(QStringLiteral("DRAFT"), 40, Qt::gray, 0.5, 0, {17}));
+    const QList<WordBox> found = words(save(doc, QStringLiteral("long-out.pdf")), 18);
+    // The page's own "Page" lies above its box.
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found[0].text, QStringLiteral("DRAFT"));
+    QVERIFY2(qAbs((found[0].xMin + found[0].xMax) / 2 - 150) < 0.5, qPrintable(QString::number(found[0].xMin)));
+    QCOMPARE(found[1].text, QStringLiteral("18"));
+    QVERIFY2(qAbs(found[1].xMax - 272) < 0.5, qPrintable(QString::number(found[1].xMax)));
+  }
+
   // A watermark read back by the engine: its direction from the angle
   // (counter-clockwise as seen), the middle of its letters on the page's
   // centre, its colour and opacity, on the pages asked for.
