@@ -130,6 +130,8 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_glyph_font.cpp
     # Page operations and inserting PDF files
     app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
+    # Page numbers and watermarks
+    app/document/pdf_document_page_stamps.cpp
     # Printing; seal, text stamp and cleared-photo pictures
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
     app/print/print_document.cpp app/print/print_document.h

@@ -116,6 +116,14 @@ public:
   // Inserts the pages of another PDF file before page `at`: their number, 0
   // on failure with lastError.
   Q_INVOKABLE int insertFile(const QString& path, int at);
+  // Text on many pages, one undoable step: a number from the format ("{n}"
+  // the page's number from startAt, "{total}" the last page's) on every page
+  // at one of six positions (0 to 2 bottom centre, right, left; 3 to 5 the
+  // same at the top); one text turned by angle degrees (counter-clockwise as
+  // seen) across the centre of the pages given, or of every page for none.
+  Q_INVOKABLE bool addPageNumbers(const QString& format, int position, double fontSize, int startAt);
+  Q_INVOKABLE bool addWatermark(const QString& text, double fontSize, const QColor& color, double opacity,
+                                double angle, const QList<int>& pages);
 
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
@@ -381,6 +389,9 @@ private:
   // The first of count consecutive new page stamps.
   static qint64 takePageStamps(int count);
   static KxRect enginePageBox(KxDocument* document, int page);
+  // The page's box read from the engine while a long document's layout still
+  // holds guessed boxes (engineMutex held), else the cached one.
+  QRectF readPageBox(int page) const;
   // Lays out every page, reading every box from the engine or, for a long
   // document, only the first and the others on a pool thread.
   void layOut(bool everyPage);
@@ -416,6 +427,13 @@ private:
   FontCache m_fontCache;
   QHash<int, EmbeddedFontRecord> m_embeddedFonts;
   QHash<QByteArray, QHash<int, uint>> m_toUnicodeMaps;
+  // Kept while the outermost edit scope is open, cleared when it opens and
+  // ends: the widths the embedded fonts declare, by font object number and
+  // glyph, and the font dictionaries already given their full ToUnicode map.
+  // Nothing but the scope's own writes changes those dictionaries meanwhile,
+  // so one edit writing many pages reads each font's program once.
+  QHash<QPair<int, int>, float> m_scopeFontWidths;
+  QSet<int> m_scopeToUnicodeDone;
   // Text pages of the pages given, extracted on textPagePool without the
   // engine lock; null where extraction failed. Counted as extractions.
   std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;

@@ -26,6 +26,8 @@ PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : documen
     document->m_scopeFailed = false;
     document->m_scopeRelayout = false;
     document->m_scopePages.clear();
+    document->m_scopeFontWidths.clear();
+    document->m_scopeToUnicodeDone.clear();
   }
 }
 
@@ -39,6 +41,8 @@ PdfDocument::EditScope::~EditScope() {
     --document->m_scopeDepth;
     if (m_outermost) {
       const QList<int> touched = std::exchange(document->m_scopePages, {});
+      document->m_scopeFontWidths.clear();
+      document->m_scopeToUnicodeDone.clear();
       if (document->m_scopeFailed) {
         // The engine reverts everything since the outermost began; nothing
         // is published.

@@ -189,11 +189,25 @@ void PdfDocument::updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>
   if (!fontRef || !font)
     return;
   QHash<int, uint>& map = m_toUnicodeMaps[fontDigest(font)];
-  for (qsizetype i = 0; i < std::min(glyphs.size(), codes.size()); ++i)
-    if (codes[i] != 0 && glyphs[i] > 0)
-      map[glyphs[i]] = codes[i];
+  bool grown = false;
+  for (qsizetype i = 0; i < std::min(glyphs.size(), codes.size()); ++i) {
+    if (codes[i] != 0 && glyphs[i] > 0) {
+      uint& code = map[glyphs[i]];
+      grown = grown || code != codes[i];
+      code = codes[i];
+    }
+  }
   if (map.isEmpty())
     return;
+  // A dictionary this scope gave the map since it last grew holds it already
+  // (after a growth every dictionary gets it again).
+  const int number = kx_obj_num(fontRef);
+  if (grown)
+    m_scopeToUnicodeDone.clear();
+  else if (m_scopeDepth > 0 && m_scopeToUnicodeDone.contains(number))
+    return;
+  if (m_scopeDepth > 0)
+    m_scopeToUnicodeDone.insert(number);
   QList<int> ids = map.keys();
   std::sort(ids.begin(), ids.end());
   QList<int> unicodes;

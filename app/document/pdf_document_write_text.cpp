@@ -118,10 +118,11 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
   if (strokeWidth > 0)
     content += colorOp(color, "RG") + pdfNumber(strokeWidth) + " w 1 j\n";
   const float skew = italic ? size * 0.21f : 0.f;
-  content += buildTextObject(document, lines, entries, size, skew, strokeWidth > 0 ? 2 : 0);
+  DeclaredWidths* const widths = m_scopeDepth > 0 ? &m_scopeFontWidths : nullptr;
+  content += buildTextObject(document, lines, entries, size, skew, strokeWidth > 0 ? 2 : 0, widths);
   if (extras && extras->outlineWidth > 0) {
     content += colorOp(extras->outlineColor, "RG") + pdfNumber(2.0 * extras->outlineWidth) + " w 1 j\n";
-    content += buildTextObject(document, lines, entries, size, skew, 1);
+    content += buildTextObject(document, lines, entries, size, skew, 1, widths);
   }
   content += "Q\n";
 

@@ -67,11 +67,12 @@ bool embedRunFonts(KxDocument* document, QList<GlyphLine>& lines, KxFont* fallba
 }
 
 QByteArray buildTextObject(KxDocument* document, const QList<GlyphLine>& lines, const std::vector<FontEntry>& entries,
-                           float size, float skew, int renderMode) {
+                           float size, float skew, int renderMode, DeclaredWidths* known) {
   QByteArray out = "BT\n";
   if (renderMode != 0)
     out += QByteArray::number(renderMode) + " Tr\n";
-  QHash<QPair<const FontEntry*, int>, float> widths;
+  DeclaredWidths own;
+  DeclaredWidths& widths = known ? *known : own;
   const FontEntry* selected = nullptr;
   bool arrayOpen = false;
   for (const GlyphLine& line : lines) {
@@ -98,7 +99,7 @@ QByteArray buildTextObject(KxDocument* document, const QList<GlyphLine>& lines, 
         out += pdfNumber(-1000.0 * gap) + ' ';
       const int id = std::clamp(glyph.glyph, 0, 0xFFFF);
       out += '<' + QByteArray::number(id, 16).toUpper().rightJustified(4, '0') + '>';
-      const auto key = qMakePair(entry, id);
+      const auto key = qMakePair(kx_obj_num(entry->fontRef.get()), id);
       auto width = widths.constFind(key);
       if (width == widths.cend())
         width = widths.insert(key, kx_doc_font_code_advance(document, entry->fontRef.get(), id));

@@ -7,6 +7,8 @@
 #include "glyph_layout.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPair>
 #include <vector>
 
 struct FontEntry {
@@ -22,9 +24,14 @@ struct FontEntry {
 // code point); false when that is impossible too.
 bool embedRunFonts(KxDocument* document, QList<GlyphLine>& lines, KxFont* fallback, std::vector<FontEntry>& entries);
 
+// The widths embedded fonts declare, by font object number and glyph id, as
+// read from the document (each read loads the font's program).
+using DeclaredWidths = QHash<QPair<int, int>, float>;
+
 // One text object ("BT" .. "ET") drawing every glyph at its laid-out x, with
-// position corrections against the widths the embedded fonts declare. The
-// size lives in the text matrix, whose negative d turns glyphs upright in a
-// y-downward space; skew slants them.
+// position corrections against the widths the embedded fonts declare, read
+// into known (or a table of this call's own when null). The size lives in the
+// text matrix, whose negative d turns glyphs upright in a y-downward space;
+// skew slants them.
 QByteArray buildTextObject(KxDocument* document, const QList<GlyphLine>& lines, const std::vector<FontEntry>& entries,
-                           float size, float skew, int renderMode);
+                           float size, float skew, int renderMode, DeclaredWidths* known = nullptr);

@@ -361,6 +361,14 @@ This version can&apos;t open image files or archives.</translation>
         <source>파일 삽입</source>
         <translation>Insert file</translation>
     </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>Page numbers</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

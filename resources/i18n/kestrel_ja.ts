@@ -361,6 +361,14 @@
         <source>파일 삽입</source>
         <translation>ファイルを挿入</translation>
     </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>透かし</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

@@ -361,6 +361,14 @@
         <source>파일 삽입</source>
         <translation>插入文件</translation>
     </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>水印</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

@@ -97,6 +97,8 @@ private slots:
     QTest::newRow("insertBlankPage") << "insertBlankPage(int)" << "bool";
     QTest::newRow("extractPages") << "extractPages(QList<int>,QString)" << "bool";
     QTest::newRow("insertFile") << "insertFile(QString,int)" << "int";
+    QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
+    QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";
   }
 
   void invokables() {
