@@ -195,7 +195,7 @@ bool PdfDocument::cropPages(const QList<int>& pages, double left, double top, do
     return false;
   scope.relayout = true;
   for (int page : pages) {
-    const QRectF cropped = pageBox(page).adjusted(left, top, -right, -bottom);
+    const QRectF cropped = readPageBox(page).adjusted(left, top, -right, -bottom);
     if (cropped.width() < kSmallestCroppedSide || cropped.height() < kSmallestCroppedSide)
       continue;
     const KxRect box = pageSpaceBox(pageTransform(page), cropped);
@@ -222,7 +222,7 @@ bool PdfDocument::splitPagesInHalf(const QList<int>& pages, bool sideBySide, boo
     const int page = order[i];
     if (page < 0 || page >= count)
       continue;
-    const QRectF box = pageBox(page);
+    const QRectF box = readPageBox(page);
     QRectF first = box;
     QRectF second = box;
     if (sideBySide) {

@@ -297,6 +297,24 @@ private slots:
     QCOMPARE(kx_array_len(KxObjPtr(kx_dict_get(first.get(), "Annots")).get()), 4);
   }
 
+  // Right after a long document opens, its later pages still stand in with
+  // the first page's box; a crop or a split reads the page's own.
+  void aLongDocumentJustOpenedCutsItsPagesOwnBoxes() {
+    QList<QByteArray> boxes(17, QByteArray("0 0 612 792"));
+    boxes.append("0 0 300 400");
+    for (const bool split : {false, true}) {
+      PdfDocument doc;
+      QCOMPARE(doc.open(fixture(boxes), {}), PdfDocument::Opened);
+      QVERIFY(!doc.layoutComplete());
+      QVERIFY(split ? doc.splitPagesInHalf({17}, true, false) : doc.cropPages({17}, 10, 20, 30, 40));
+      const QStringList pages = pdfinfoPages(savedCopy(doc, path(split ? "split.pdf" : "crop.pdf")));
+      const QString media = QStringLiteral("0 0 300 400");
+      const QStringList expected = split ? QStringList{describe(media, "0 0 150 400", 0), describe(media, "150 0 300 400", 0)}
+                                         : QStringList{describe(media, "10 40 270 380", 0)};
+      QCOMPARE(pages.mid(17), expected);
+    }
+  }
+
   // Extraction writes the listed pages in the listed order and leaves the
   // document as it was.
   void extractInOrder() {
