@@ -244,6 +244,23 @@ public:
   QList<SearchHit> searchPage(int page, const QString& needle, QString* pageTextOut = nullptr) const;
   // The page's text as sentences (paragraphs joined across lines and blocks).
   QList<Sentence> pageSentences(int page) const;
+  // One text line of a page, white space simplified, with its box (page
+  // points).
+  struct TextBox {
+    QString text;
+    QRectF box;
+  };
+  // Every non-blank line of the page's text blocks, in reading order, in
+  // any direction.
+  QList<TextBox> pageLines(int page) const;
+
+  // Marks of a document comparison: rectangles (page points) per page, drawn
+  // by the page view in one colour. GUI thread, or the render thread while
+  // the GUI thread waits for it.
+  const QHash<int, QList<QRectF>>& compareMarks() const { return m_compareMarks; }
+  void setCompareMarks(const QHash<int, QList<QRectF>>& marks) { m_compareMarks = marks; }
+  QColor compareColor() const { return m_compareColor; }
+  void setCompareColor(const QColor& color) { m_compareColor = color; }
 
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
@@ -307,6 +324,8 @@ private:
   mutable std::atomic<int> m_textPageExtractions{0};
 
   SearchModel* m_searchModel = nullptr;
+  QHash<int, QList<QRectF>> m_compareMarks;
+  QColor m_compareColor;
   int m_lastReplaceSteps = 0;
   QString m_editFont;
   QString m_freeTextFont;
