@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include "app_controller.h"
+#include "document/file_identity.h"
 #include "document_compare.h"
 
 namespace {
@@ -20,17 +21,25 @@ void AppController::compareWith(const QUrl& other) {
   PdfDocument* base = current();
   if (!base)
     return;
-  m_compareBase = base;
-  if (!openPath(localPath(other)) || !m_compareBase)
-    return;
-  // Opening a new file starts the comparison itself; an open one became
-  // the current tab instead.
-  m_compareBase = nullptr;
-  if (current() == base) {
+  const QString path = localPath(other);
+  if (fileIdentity(path) == fileIdentity(base->filePath())) {
+    // Nothing waits: a document opened later is no partner of this one.
+    m_compareBase = nullptr;
     emit toast(tr("같은 문서입니다. 비교할 다른 문서를 고르세요."));
     return;
   }
-  startCompare(base, current());
+  m_compareBase = base;
+  const QProcess* const running = m_conversion;
+  if (!openPath(path) || !m_compareBase)
+    return;
+  // An office file is compared once its PDF opens.
+  if (m_conversion && m_conversion != running)
+    return;
+  // A new file started the comparison as it opened; an open one became the
+  // current tab instead.
+  m_compareBase = nullptr;
+  if (current() != base)
+    startCompare(base, current());
 }
 
 void AppController::clearCompare() {

@@ -124,13 +124,18 @@ void AppController::finishConversion(QProcess* process, const QString& input, co
                          process->error() != QProcess::FailedToStart && QFileInfo(output).isFile();
   m_converting = false;
   emit convertingChanged();
+  // A comparison waiting for this file's PDF waits no longer when there is
+  // none: it would pair with whatever opens next.
   if (!succeeded) {
+    m_compareBase = nullptr;
     emit errorMessage(conversionFailure(input));
     return;
   }
   // openPath says itself why a converted file does not open.
   if (openPath(output))
     emit toast(tr("PDF로 바꿔서 열었습니다. 저장하면 원하는 위치에 보관할 수 있습니다."));
+  else
+    m_compareBase = nullptr;
 }
 
 void AppController::endProcessGroup(QProcess* process) {

@@ -12,7 +12,7 @@
 
 #include <csignal>
 
-#include "document/tests/pdf_fixture.h"
+#include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
 
 namespace {
@@ -20,8 +20,9 @@ namespace {
 const QString kFailure = QStringLiteral(
     "'%1'을(를) PDF로 바꾸지 못했습니다.\n\n이 기능은 LibreOffice를 사용합니다. LibreOffice가 설치되어 있는지 확인하세요.");
 
-// Answers with a garbage PDF ("garbage") or never ends, with a child of its
-// own ("hang"); it notes its process id beside itself.
+// Answers with a garbage PDF ("garbage"), a copy of $KESTREL_STAND_IN_PDF
+// ("copy"), or never ends, with a child of its own ("hang"); it notes its
+// process id beside itself.
 const QByteArray kStandIn = R"(#!/bin/sh
 echo $$ > "$(dirname "$0")/pid"
 while [ $# -gt 1 ]; do
@@ -31,6 +32,7 @@ done
 name=$(basename "$1")
 case "$KESTREL_STAND_IN" in
   garbage) echo "not a PDF" > "$out/${name%.*}.pdf" ;;
+  copy) cp "$KESTREL_STAND_IN_PDF" "$out/${name%.*}.pdf" ;;
   *) sleep 300 & wait ;;
 esac
 )";
@@ -183,6 +185,35 @@ private slots:
     QVERIFY(first->filePath() != second->filePath());
     QVERIFY(first->pageText(0).contains(QStringLiteral("Harbour report alpha")));
     QVERIFY(second->pageText(0).contains(QStringLiteral("Lighthouse report beta")));
+  }
+
+  // A file LibreOffice cannot load ends in the failure message.
+  void aDamagedFileFails() {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+      QSKIP("LibreOffice is not installed");
+    AppController app;
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QVERIFY(app.openPath(writeFile(QDir(m_dir.path()), QStringLiteral("damaged.xlsx"), "PK\x03\x04 cut short")));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.converting(), 60000);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), kFailure.arg(QStringLiteral("damaged.xlsx")));
+    QCOMPARE(app.count(), 0);
+  }
+
+  // Comparing with an office file compares with its PDF once it opens.
+  void anOfficeFileIsComparedOnceConverted() {
+    StandIn standIn("copy");
+    const QString newer = writeFile(QDir(m_dir.path()), QStringLiteral("newer.pdf"), pdfWithPageTexts({"one\nTWO\nthree"}));
+    qputenv("KESTREL_STAND_IN_PDF", newer.toUtf8());
+    AppController app;
+    QVERIFY(app.openPath(writeFile(QDir(m_dir.path()), QStringLiteral("older.pdf"), pdfWithPageTexts({"one\ntwo\nthree"}))));
+    app.compareWith(QUrl::fromLocalFile(fixture(QStringLiteral("newer.docx"))));
+    QVERIFY(app.converting());
+    QTRY_VERIFY_WITH_TIMEOUT(!app.converting() && !app.comparing(), 20000);
+    QCOMPARE(app.count(), 2);
+    QCOMPARE(app.current()->fileName(), QStringLiteral("newer.pdf"));
+    QCOMPARE(app.compareResults().size(), 1);
+    QCOMPARE(app.compareResults().first().toMap().value(QStringLiteral("after")).toString(), QStringLiteral("TWO"));
   }
 
   // A converter that never ends: a second request only says the first
