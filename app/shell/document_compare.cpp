@@ -50,18 +50,21 @@ bool collectLines(const PdfDocument& doc, const std::atomic<bool>& stop, QList<C
   return true;
 }
 
-bool diffLines(const QList<size_t>& a, const QList<size_t>& b, QByteArray* keepA, QByteArray* keepB, int limit) {
+namespace {
+
+// The search with the saved copies of v stored as Position, wide enough for
+// every x.
+template <typename Position>
+bool shortestScript(const QList<size_t>& a, const QList<size_t>& b, char* commonA, char* commonB, int limit) {
   const ptrdiff_t n = a.size();
   const ptrdiff_t m = b.size();
-  *keepA = QByteArray(n, 0);
-  *keepB = QByteArray(m, 0);
   const ptrdiff_t maxD = std::min<ptrdiff_t>(n + m, limit);
   // v[offset + k]: the furthest x reached on diagonal k = x - y.
   const ptrdiff_t offset = n + m + 1;
   std::vector<ptrdiff_t> v(size_t(2 * (n + m) + 3), 0);
-  // After step d, v over the diagonals -d..d, for the walk back; an int per
-  // diagonal keeps the cap's D² of them within tens of megabytes.
-  std::vector<std::vector<int>> trace;
+  // After step d, v over the diagonals -d..d, for the walk back: the cap's
+  // D² of them.
+  std::vector<std::vector<Position>> trace;
   ptrdiff_t length = -1;
   for (ptrdiff_t d = 0; d <= maxD && length < 0; ++d) {
     for (ptrdiff_t k = -d; k <= d; k += 2) {
@@ -78,14 +81,17 @@ bool diffLines(const QList<size_t>& a, const QList<size_t>& b, QByteArray* keepA
         break;
       }
     }
-    if (length < 0)
-      trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
+    if (length < 0) {
+      // Off-grid diagonals hold at most n + 1; clamping keeps them exact
+      // for the walk back, which only reads diagonals on its path.
+      std::vector<Position>& saved = trace.emplace_back(size_t(2 * d + 1));
+      for (ptrdiff_t k = -d; k <= d; ++k)
+        saved[size_t(k + d)] = Position(std::min(v[size_t(offset + k)], n + 1));
+    }
   }
   if (length < 0)
     return false;
 
-  char* const commonA = keepA->data();
-  char* const commonB = keepB->data();
   ptrdiff_t x = n;
   ptrdiff_t y = m;
   const auto followBack = [&](ptrdiff_t toX, ptrdiff_t toY) {
@@ -97,7 +103,7 @@ bool diffLines(const QList<size_t>& a, const QList<size_t>& b, QByteArray* keepA
     }
   };
   for (ptrdiff_t d = length; d > 0; --d) {
-    const std::vector<int>& previous = trace[size_t(d - 1)];
+    const std::vector<Position>& previous = trace[size_t(d - 1)];
     const auto at = [&](ptrdiff_t k) { return ptrdiff_t(previous[size_t(k + d - 1)]); };
     const ptrdiff_t k = x - y;
     const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
@@ -110,6 +116,23 @@ bool diffLines(const QList<size_t>& a, const QList<size_t>& b, QByteArray* keepA
   }
   followBack(0, 0);
   return true;
+}
+
+}  // namespace
+
+bool diffLines(const QList<size_t>& a, const QList<size_t>& b, QByteArray* keepA, QByteArray* keepB, int limit) {
+  *keepA = QByteArray(a.size(), 0);
+  *keepB = QByteArray(b.size(), 0);
+  // Two bytes a position for documents of fewer than 65535 lines halves
+  // the saved copies.
+  const bool ok = a.size() < 65535
+                      ? shortestScript<quint16>(a, b, keepA->data(), keepB->data(), limit)
+                      : shortestScript<quint32>(a, b, keepA->data(), keepB->data(), limit);
+  if (!ok) {
+    keepA->fill(0);
+    keepB->fill(0);
+  }
+  return ok;
 }
 
 DiffResult computeDiff(int docIdA, int docIdB, const std::atomic<bool>& stop) {

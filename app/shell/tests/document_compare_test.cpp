@@ -9,6 +9,7 @@
 
 #include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
+#include "shell/document_compare.h"
 
 namespace {
 
@@ -135,6 +136,58 @@ private slots:
     }
     QCOMPARE(toasts.last().first().toString(), rows.isEmpty() ? QStringLiteral("두 문서의 텍스트가 같습니다")
                                                               : QStringLiteral("차이 %1곳을 찾았습니다").arg(rows.size()));
+  }
+
+  // The edit script on hash lists: the common lines kept, short and long
+  // lists (positions past 16 bits), and a cap that is too low.
+  void theScriptKeepsTheCommonLines_data() {
+    QTest::addColumn<QList<size_t>>("a");
+    QTest::addColumn<QList<size_t>>("b");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QList<qsizetype>>("dropped");  // lines of A off the common part
+    QList<size_t> wide;
+    for (size_t i = 0; i < 70000; ++i)
+      wide.append(i);
+    QList<size_t> wideMinus = wide;
+    wideMinus.remove(69990);
+    QTest::newRow("one removed, one added") << QList<size_t>{1, 2, 3, 4} << QList<size_t>{1, 3, 4, 5} << 10 << true
+                                            << QList<qsizetype>{1};
+    QTest::newRow("all different") << QList<size_t>{1, 2} << QList<size_t>{3, 4} << 10 << true
+                                   << QList<qsizetype>{0, 1};
+    QTest::newRow("70000 lines, one removed near the end") << wide << wideMinus << 10 << true
+                                                           << QList<qsizetype>{69990};
+    QTest::newRow("over the cap") << QList<size_t>{1, 2, 3} << QList<size_t>{4, 5, 6} << 5 << false
+                                  << QList<qsizetype>{0, 1, 2};
+  }
+  void theScriptKeepsTheCommonLines() {
+    QFETCH(QList<size_t>, a);
+    QFETCH(QList<size_t>, b);
+    QFETCH(int, limit);
+    QFETCH(bool, ok);
+    QFETCH(QList<qsizetype>, dropped);
+    QByteArray keepA;
+    QByteArray keepB;
+    QCOMPARE(diffLines(a, b, &keepA, &keepB, limit), ok);
+    QCOMPARE(keepA.size(), a.size());
+    QCOMPARE(keepB.size(), b.size());
+    QList<qsizetype> off;
+    for (qsizetype i = 0; i < keepA.size(); ++i)
+      if (!keepA.at(i))
+        off.append(i);
+    QCOMPARE(off, dropped);
+    // Kept lines pair up in order with equal lines of B.
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      if (!keepA.at(i))
+        continue;
+      while (j < b.size() && !keepB.at(j))
+        ++j;
+      QVERIFY(j < b.size());
+      QCOMPARE(b.at(j++), a.at(i));
+    }
+    for (; j < b.size(); ++j)
+      QVERIFY(!keepB.at(j));
   }
 
   // 3000 unrelated lines on each side need 6000 edits: refused, nothing
