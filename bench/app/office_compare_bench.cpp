@@ -74,11 +74,17 @@ struct Frames {
     window.recording = true;
     view->update();
   }
+  // OFFICE_COMPARE_BENCH_FRAMES=1 lists every gap over 30 ms.
   double stopLongestGap() {
     window.recording = false;
     double longest = 0;
-    for (qsizetype i = first + 1; i < window.frames.size(); ++i)
-      longest = std::max(longest, window.frames[i].startMs - window.frames[i - 1].startMs);
+    for (qsizetype i = first + 1; i < window.frames.size(); ++i) {
+      const double gap = window.frames[i].startMs - window.frames[i - 1].startMs;
+      if (gap > 30 && qEnvironmentVariableIsSet("OFFICE_COMPARE_BENCH_FRAMES"))
+        std::fprintf(stderr, "  gap of %.1f ms before %.0f ms (frame work %.1f ms)\n", gap, window.frames[i].startMs,
+                     window.frames[i - 1].workMs);
+      longest = std::max(longest, gap);
+    }
     return longest;
   }
 };
@@ -188,7 +194,10 @@ int main(int argc, char** argv) {
   frames.start(view);
   clock.restart();
   app.convertToPdf(docx);
+  const double startedAt = window.nowMs();
   waitUntil([&] { return opened || !app.converting(); });
+  if (qEnvironmentVariableIsSet("OFFICE_COMPARE_BENCH_FRAMES"))
+    std::fprintf(stderr, "  conversion started by %.0f ms, opened at %.0f ms\n", startedAt, window.nowMs());
   const double convertMs = double(clock.nsecsElapsed()) / 1e6;
   const double convertGap = frames.stopLongestGap();
   row("convertToPdf to documentOpened ms", opened ? convertMs : -1, "");
