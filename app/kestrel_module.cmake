@@ -7,6 +7,8 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Qml Quick QuickControls2 Svg)
 # The update checker's requests.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
+# Printing: the system print dialog and the printer.
+find_package(Qt6 6.4 REQUIRED COMPONENTS PrintSupport)
 
 set_source_files_properties(qml/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
@@ -61,6 +63,7 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ConfirmCloseDialog.qml
     qml/dialogs/InputDialog.qml
     qml/dialogs/ErrorDialog.qml
+    qml/dialogs/SaveProgressDialog.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
@@ -71,6 +74,8 @@ qt_add_qml_module(kestrel_qml
     app/document/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
+    # Saving, Save As and making a picture document a PDF file
+    app/document/pdf_document_save.cpp app/shell/app_controller_save.cpp
     app/view/document_leases.cpp app/view/document_leases.h
     # Open documents and tabs
     app/shell/app_controller_documents.cpp app/shell/documents_model.cpp app/shell/documents_model.h
@@ -115,8 +120,24 @@ qt_add_qml_module(kestrel_qml
     app/models/multi_search_model.cpp app/models/multi_search_model.h
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
+    # Fonts and new text: font keys over the installed fonts, glyph layout,
+    # embedding, the content writer and the glyph fonts of edited text
+    app/fonts/font_handles.cpp app/fonts/font_handles.h
+    app/fonts/installed_font_files.cpp app/fonts/installed_font_files.h
+    app/fonts/fallback_chain.cpp app/fonts/fallback_chain.h
+    app/fonts/glyph_layout.cpp app/fonts/glyph_layout.h
+    app/fonts/font_embedding.cpp app/fonts/font_embedding.h
+    app/fonts/glyph_font.cpp app/fonts/glyph_font.h
+    app/document/content_operators.cpp app/document/content_operators.h
+    app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
+    app/document/pdf_document_glyph_font.cpp
     # Page operations and inserting PDF files
     app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
+    # Printing; seal, text stamp and cleared-photo pictures
+    app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
+    app/print/print_document.cpp app/print/print_document.h
+    app/images/stamp_images.cpp app/images/stamp_images.h
+    app/shell/app_controller_stamps.cpp
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -128,12 +149,17 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# The installed fonts behind the font keys are looked up through fontconfig.
+find_package(Fontconfig REQUIRED)
+target_link_libraries(kestrel_qml PRIVATE Fontconfig::Fontconfig)
 # The open documents trace their opening, the render queue sizes its cache
 # by the machine's memory, the controller reads the crash log: the shell's
 # services, which need nothing of the module.
 target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
 # The list models.
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")
+# Printing: the print dialog and the printer, also for the tests that print.
+target_link_libraries(kestrel_qml PUBLIC Qt6::PrintSupport)
 
 # The files in qml/ import their own folder implicitly, which would take
 # Theme.qml for a plain type there; this folder qmldir keeps it the singleton
@@ -152,6 +178,10 @@ endforeach()
 list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/icons/LICENSE-ISC.txt")
 foreach(weight Regular Medium SemiBold Bold)
   list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/Pretendard-${weight}.otf")
+endforeach()
+# The faces new text in documents is embedded with.
+foreach(weight Regular Bold)
+  list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/embed/Pretendard-${weight}.ttf")
 endforeach()
 list(APPEND kestrel_assets "${kestrel_assets_dir}/resources/fonts/LICENSE-OFL.txt")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

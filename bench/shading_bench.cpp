@@ -1,6 +1,6 @@
-// Shadings and patterns rendered by the page renderer: a full-page axial
-// shading and a full-page mesh (a grid of Coons patches) at 150 and 600 dpi,
-// and a small-cell tiling pattern over a full page, beside a plain
+// Shadings and patterns rendered by the page renderer: full-page axial and
+// radial shadings and a full-page mesh (a grid of Coons patches) at 150 and
+// 600 dpi, and a small-cell tiling pattern over a full page, beside a plain
 // full-page fill (the floor) and mutool drawing the same pages (each run a
 // process of its own, so its start-up is included). Items are pixels.
 // The corpus pages whose drawing is mostly mesh shadings are drawn the
@@ -103,6 +103,11 @@ const Scene& scene(int which) {
                           "{{object 5 0}} << /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 6 6] /XStep 6 "
                           "/YStep 6 /Length {{streamlen}} >>\nstream\n0.8 0.2 0.1 rg 0 0 3 3 re f 0.1 0.2 0.8 rg 3 3 3 3 "
                           "re f\nendstream\nendobj\n")),
+      make_scene("radial",
+                 page_pdf("/R sh", "<< /Shading << /R 5 0 R >> >>",
+                          "{{object 5 0}} << /ShadingType 3 /ColorSpace /DeviceRGB /Coords [200 300 20 306 396 520] "
+                          "/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.9 0.1 0.2] "
+                          "/C1 [0.1 0.3 0.95] /N 1 >> >> endobj\n")),
   };
   return scenes[which];
 }
@@ -140,7 +145,7 @@ void mutool(benchmark::State& state) {
 }
 
 void scenes_and_dpi(benchmark::internal::Benchmark* b) {
-  for (int which : {0, 1, 2}) {
+  for (int which : {0, 1, 2, 4}) {
     for (int dpi : {150, 600}) b->Args({which, dpi});
   }
   b->Args({3, 150});

@@ -452,6 +452,10 @@ ApplicationWindow {
         id: errorDialog
     }
 
+    SaveProgressDialog {
+        objectName: "saveProgressDialog"
+    }
+
     // ---- Deferred dialogs: built in the background after the first frame,
     // or at once through need()
     Loader {

@@ -4,7 +4,9 @@
 Icons come from the pinned icon set, restyled so that every consumer can tint
 them with one colour: most stroke in black at width 1.75, a few keep the current
 colour at width 2, and "star-filled" is "star" filled. The four interface weights
-of the pinned typeface and both licences are copied beside them. Files whose
+of the pinned typeface and both licences are copied beside them, and the regular
+and bold TrueType faces that new text in documents is embedded with (TrueType
+outlines, which saving can cut down to the glyphs used). Files whose
 bytes would not change are left alone, so a rebuild recompiles nothing.
 """
 import argparse
@@ -16,6 +18,7 @@ import sys
 KEEP_CURRENT_COLOUR = {"audio-lines", "download", "pause", "play", "skip-back", "skip-forward"}
 FILLED = {"star-filled": "star"}
 FONT_WEIGHTS = ["Regular", "Medium", "SemiBold", "Bold"]
+EMBED_WEIGHTS = ["Regular", "Bold"]
 
 
 def write_if_changed(path: pathlib.Path, data: bytes) -> None:
@@ -68,6 +71,10 @@ def main() -> int:
     for weight in FONT_WEIGHTS:
         font = "Pretendard-%s.otf" % weight
         write_if_changed(fonts_out / font, (typeface / "dist" / "public" / "static" / font).read_bytes())
+    for weight in EMBED_WEIGHTS:
+        font = "Pretendard-%s.ttf" % weight
+        source = typeface / "dist" / "public" / "static" / "alternative" / font
+        write_if_changed(fonts_out / "embed" / font, source.read_bytes())
     write_if_changed(fonts_out / "LICENSE-OFL.txt", (typeface / "dist" / "LICENSE.txt").read_bytes())
     return 0
 

@@ -8,6 +8,7 @@
 #include <kxengine.h>
 
 #include "engine_handles.h"
+#include "fonts/font_handles.h"
 #include "text_page.h"
 
 #include <QHash>
@@ -20,13 +21,16 @@
 #include <QRecursiveMutex>
 #include <QRect>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QColor>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QThreadPool;
 class SearchModel;
@@ -130,6 +134,56 @@ public:
   bool reload(const QString& path, QString* message = nullptr);
   void close();
 
+  // ---- Saving (pdf_document_save.cpp) ----
+  // A save request; the defaults are those of a plain Save As.
+  struct SaveSettings {
+    bool garbage = true;
+    bool compress = true;
+    bool subsetFonts = true;
+    int imageDpi = 0;
+    int jpegQuality = 75;
+    bool encrypt = false;
+    bool removeEncryption = false;
+    QString userPassword;
+    QString ownerPassword;
+    bool allowPrint = true;
+    bool allowCopy = true;
+    bool allowEdit = true;
+    bool sanitize = false;
+    // The save dialog's option map: keys are the field names, each absent
+    // one keeps its default (sanitize has no key).
+    static SaveSettings fromOptions(const QVariantMap& options);
+  };
+  // Told the work done of the total while a save writes, on the saving
+  // thread; false stops the save, which then fails.
+  using SaveProgress = std::function<bool(int done, int total)>;
+  // Writes back to filePath: an update appended when the engine can, else
+  // a whole rewrite, refused for a signed document (a rewrite would break
+  // its signatures). The reason of a failure is in lastError.
+  Q_INVOKABLE bool save() { return save(nullptr); }
+  bool save(const SaveProgress& progress);
+  // Writes the document to path with the settings and makes this object
+  // describe the written file. On failure the document, its file and the
+  // target stay as they were and *message says why.
+  bool saveAs(const QString& path, const SaveSettings& settings, QString* message = nullptr,
+              const SaveProgress& progress = nullptr);
+  // The engine's option string for the request. With encryption and no
+  // password given at all, the owner password is fresh random text, made
+  // anew for every call and kept nowhere.
+  static QByteArray saveOptionsString(const SaveSettings& settings);
+  // Whether the catalog's /AcroForm /SigFlags says signatures exist
+  // (engineMutex held).
+  bool hasSignatures() const;
+  // A new engine document with the current content, for work on another
+  // thread; the caller closes it with kx_close. Null without a document or
+  // while an engine operation is open.
+  KxDocument* snapshot() const;
+
+  // Cuts every unsubset TrueType program of at least 120 KiB in
+  // embeddedFonts down to its used glyphs and glyph 0. The caller holds
+  // engineMutex and has opened the engine operation.
+  void optimizeFonts();
+
   // One undoable edit, on the stack for the edit's duration; it holds
   // engineMutex throughout. Scopes nest: only the outermost opens, commits or
   // reverts the engine operation, and an inner scope that fails makes the
@@ -196,8 +250,8 @@ public:
   static QThreadPool* textPagePool();
   void discardTextPages();
   void dropTextPage(int page);
-  // Pages extracted for this document so far: the cache's misses, read by
-  // tests and benches.
+  // Pages extracted for this document so far: the cache's misses and the
+  // pages an edit's glyph font learnt from, read by tests and benches.
   int textPageExtractions() const { return m_textPageExtractions.load(); }
 
   // The text line nearest a point, and how it looks.
@@ -262,6 +316,51 @@ public:
   QColor compareColor() const { return m_compareColor; }
   void setCompareColor(const QColor& color) { m_compareColor = color; }
 
+  // New text (GUI thread, inside an edit scope): fonts for font keys and
+  // text-box families, layout measures, and the one writer of text into page
+  // content. Fonts handed out are borrowed from the document's cache and
+  // live until it is closed.
+  struct GlyphFont;  // fonts/glyph_font.h
+  struct TextExtras {
+    float horizontalScale = 1;  // used when above 0.05
+    float letterSpacing = 0;    // points between neighbouring glyphs
+    float outlineWidth = 0;     // above 0: the glyphs are outlined too
+    QColor outlineColor = Qt::black;
+  };
+  // One embedded font of text written since the last open, reload or
+  // successful incremental save: the glyphs drawn with it, and whether saving
+  // cut its program down to them.
+  struct EmbeddedFontRecord {
+    KxFont* font = nullptr;  // one reference held
+    QSet<int> usedGlyphs;
+    bool subsetApplied = false;
+  };
+  KxFont* fontFor(const QString& key, const QString& sampleText, bool bold);
+  KxFont* styledFont(const QString& family, const QString& sampleText, bool bold, bool italic, bool* synthBold,
+                     bool* synthItalic);
+  QList<float> lineWidths(KxFont* font, const QString& text, float size, float charSpacing);
+  QRectF textBounds(QPointF origin, const QString& text, float size, const QString& fontKey);
+  bool writeText(int page, QPointF origin, const QString& text, float size, const QColor& color, KxFont* font,
+                 float opacity, float rotation, float lineHeight, const QList<float>* lineOffsets, float strokeWidth,
+                 bool italic, const GlyphFont* glyphFont = nullptr, const TextExtras* extras = nullptr);
+  Q_INVOKABLE bool insertText(int page, QPointF origin, const QString& text, float size, const QColor& color,
+                              const QString& fontKey);
+  GlyphFont editGlyphFont(int page, KxFont* lineFont, const QString& newText, bool serif, bool bold);
+  // After a writer stored its text: records the glyphs drawn with an
+  // embedded font (putting a cut-down program back whole when saving had
+  // subset it), then rewrites the font's ToUnicode map with every pair
+  // written with that program since the open or reload.
+  void registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList<int>& glyphs);
+  void updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>& glyphs, const QList<uint>& codes);
+  // The embedded fonts by font object number, for saving's subset step
+  // (engineMutex held): it sets subsetApplied on the fonts whose program it
+  // cut down, and clears the records after a successful incremental save.
+  QHash<int, EmbeddedFontRecord>& embeddedFonts() { return m_embeddedFonts; }
+  // The object numbers of those whose program is TrueType, ascending: the
+  // ones a subset can cut down (a CFF program stays whole).
+  QList<int> embeddedTrueTypeFonts() const;
+  void clearEmbeddedFonts();
+
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
   KxDocument* handle() const { return m_handle.get(); }
@@ -281,6 +380,10 @@ signals:
   void notice(const QString& message);
 
 private:
+  // The signals of a successful plain save, on the document's thread.
+  void publishSaved();
+  // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
+  void optimizeFontsStep();
   int openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message);
   // Inside the caller's edit scope: a copy of page p right after it, sharing
   // its contents and resources, with its comments but not its widgets or
@@ -322,6 +425,17 @@ private:
   mutable int m_lastTextPageRequest = -2;
   mutable quint64 m_textPageGeneration = 0;
   mutable std::atomic<int> m_textPageExtractions{0};
+
+  // Fonts of new text (engineMutex held): the resolved fonts, the embedded
+  // ones and the ToUnicode pairs by font digest.
+  void forgetWrittenFonts();
+  void releaseFonts();
+  FontCache m_fontCache;
+  QHash<int, EmbeddedFontRecord> m_embeddedFonts;
+  QHash<QByteArray, QHash<int, uint>> m_toUnicodeMaps;
+  // Text pages of the pages given, extracted on textPagePool without the
+  // engine lock; null where extraction failed. Counted as extractions.
+  std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
   SearchModel* m_searchModel = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;

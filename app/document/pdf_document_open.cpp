@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSet>
+#include <QThread>
 
 #include "engine_handles.h"
 #include "file_identity.h"
@@ -174,10 +175,13 @@ bool PdfDocument::reload(const QString& path, QString* message) {
           *message = engineErrorText();
         return false;
       }
+      // The document's objects were read anew; the resolved fonts stay.
+      forgetWrittenFonts();
     }
     m_filePath = newPath;
     m_isPdf = true;
     m_needsFullRewrite = false;
+    clearEmbeddedFonts();
     m_fileSize = info.size();
     m_modified = false;
     m_encrypted = kx_doc_is_encrypted(m_handle.get()) > 0;
@@ -188,6 +192,11 @@ bool PdfDocument::reload(const QString& path, QString* message) {
 }
 
 void PdfDocument::publishFileDescribed() {
+  // A save on a worker thread reloads there; receivers live on ours.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { publishFileDescribed(); }, Qt::QueuedConnection);
+    return;
+  }
   emit fileChanged();
   emit layoutChanged();
   emit modifiedChanged();
@@ -206,6 +215,7 @@ void PdfDocument::close() {
   }
   m_isPdf = false;
   m_needsFullRewrite = false;
+  releaseFonts();
   discardTextPages();
   adoptPageLists({}, {}, true);
 }

@@ -77,37 +77,9 @@ TextPageRef PdfDocument::textPage(int page) const {
   QList<qint64> stamps;
   for (int each : std::as_const(pages))
     stamps.append(pageRevision(each));
-  std::vector<TextPageRef> extracted(size_t(pages.size()));
-  {
-    // Closing takes this for writing, so the engine document stays while
-    // pages are extracted; edits and renders go on meanwhile (the engine
-    // extracts concurrently), which is why nothing here holds engineMutex.
-    QReadLocker building(&m_displayListLock);
-    KxDocument* const handle = m_handle.get();
-    if (!handle)
-      return {};
-    if (pages.size() == 1) {
-      extracted[0] = adoptTextPage(kx_doc_text_page(handle, page, 0));
-      m_textPageExtractions.fetch_add(1);
-    } else {
-      QThreadPool* const pool = textPagePool();
-      std::atomic<int> nextIndex{0};
-      QSemaphore finished;
-      const int workers = std::min(int(pages.size()), pool->maxThreadCount());
-      for (int w = 0; w < workers; ++w) {
-        pool->start([&] {
-          lowerCurrentThreadPriorityOnce(kPoolNiceness);
-          for (int i = nextIndex.fetch_add(1); i < pages.size(); i = nextIndex.fetch_add(1)) {
-            extracted[size_t(i)] = adoptTextPage(kx_doc_text_page(handle, pages[i], 0));
-            m_textPageExtractions.fetch_add(1);
-          }
-          finished.release();
-        });
-      }
-      // The tasks use this frame's locals: they all end before it returns.
-      finished.acquire(workers);
-    }
-  }
+  const std::vector<TextPageRef> extracted = extractTextPages(pages);
+  if (extracted.empty())
+    return {};
 
   QMutexLocker lock(&m_textPageMutex);
   // A drop or an edit that overlapped the extraction leaves the result
@@ -118,6 +90,39 @@ TextPageRef PdfDocument::textPage(int page) const {
       insertTextPage(pages[i], extracted[size_t(i)], stamps[i]);
   }
   return extracted[0];
+}
+
+std::vector<TextPageRef> PdfDocument::extractTextPages(const QList<int>& pages) const {
+  std::vector<TextPageRef> extracted(size_t(pages.size()));
+  // Closing takes this for writing, so the engine document stays while
+  // pages are extracted; edits and renders go on meanwhile (the engine
+  // extracts concurrently), which is why nothing here holds engineMutex.
+  QReadLocker building(&m_displayListLock);
+  KxDocument* const handle = m_handle.get();
+  if (!handle)
+    return {};
+  if (pages.size() == 1) {
+    extracted[0] = adoptTextPage(kx_doc_text_page(handle, pages[0], 0));
+    m_textPageExtractions.fetch_add(1);
+    return extracted;
+  }
+  QThreadPool* const pool = textPagePool();
+  std::atomic<int> nextIndex{0};
+  QSemaphore finished;
+  const int workers = std::min(int(pages.size()), pool->maxThreadCount());
+  for (int w = 0; w < workers; ++w) {
+    pool->start([&] {
+      lowerCurrentThreadPriorityOnce(kPoolNiceness);
+      for (int i = nextIndex.fetch_add(1); i < pages.size(); i = nextIndex.fetch_add(1)) {
+        extracted[size_t(i)] = adoptTextPage(kx_doc_text_page(handle, pages[i], 0));
+        m_textPageExtractions.fetch_add(1);
+      }
+      finished.release();
+    });
+  }
+  // The tasks use this frame's locals: they all end before it returns.
+  finished.acquire(workers);
+  return extracted;
 }
 
 void PdfDocument::insertTextPage(int page, const TextPageRef& textPage, qint64 stamp) const {

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QUrl>
 
@@ -26,6 +27,8 @@ AppController::AppController(QObject* parent)
       m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()),
       m_recent(new RecentFilesModel(this)) {
   m_tabs = new DocumentsModel(&m_documents, this);
+  m_savePool = new QThreadPool(this);
+  m_savePool->setMaxThreadCount(1);
   connect(m_colorScheme, &DesktopColorScheme::changed, this, [this] {
     if (m_themeMode == kSystem)
       emit themeChanged();
@@ -43,6 +46,7 @@ AppController::~AppController() {
     disconnect(m_conversion, nullptr, this, nullptr);
     endProcessGroup(m_conversion);
   }
+  stopSaving();
   destroyDocuments();
 }
 

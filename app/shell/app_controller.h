@@ -2,6 +2,7 @@
 // The application controller: what the interface asks of the program as a
 // whole. QML reads it as the singleton App (app_singleton.h).
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -13,6 +14,7 @@
 #include <QVariant>
 #include <atomic>
 #include <memory>
+#include <functional>
 
 #include "document/pdf_document.h"
 #include "models/first_page_thumbnail.h"
@@ -23,6 +25,7 @@ struct DiffResult;
 class DocumentsModel;
 class RecentFilesModel;
 class QQmlEngine;
+class QThreadPool;
 class QTranslator;
 
 class AppController : public QObject {
@@ -48,6 +51,9 @@ class AppController : public QObject {
   Q_PROPERTY(QVariantList favorites READ favorites NOTIFY favoritesChanged)
   Q_PROPERTY(int defaultZoomMode READ defaultZoomMode WRITE setDefaultZoomMode NOTIFY settingsChanged)
   Q_PROPERTY(bool smoothScrolling READ smoothScrolling WRITE setSmoothScrolling NOTIFY settingsChanged)
+  // A save running on its worker thread, and how far it is (0 to 1).
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+  Q_PROPERTY(double saveProgress READ saveProgress NOTIFY saveProgressChanged)
 
 public:
   // The settings store is named after the organisation and application
@@ -99,6 +105,18 @@ public:
   // Makes bindings on the default-program state read it again (the user may
   // have changed it in the system's settings); nothing else.
   Q_INVOKABLE void refreshDefaultApp() { emit defaultAppChanged(); }
+
+  // ---- Saving (app_controller_save.cpp) ----
+  // Both start the current document's save on a worker thread and answer
+  // whether it started; saveFinished tells the outcome, after the toast or
+  // the error message. One save runs at a time.
+  Q_INVOKABLE bool saveCurrent();
+  Q_INVOKABLE bool saveCurrentAs(const QUrl& url, const QVariantMap& options = QVariantMap());
+  // The path of the PDF file the document is, writing one beside it first
+  // when it was built from pictures; empty on failure (errorMessage says why).
+  Q_INVOKABLE QString makeEditable(PdfDocument* doc);
+  bool saving() const { return m_saveRunning; }
+  double saveProgress() const { return m_saveProgress; }
 
   // ---- Favourites, the session and reading positions
   // (app_controller_favorites.cpp) ----
@@ -164,6 +182,18 @@ public:
   Q_INVOKABLE QUrl fileUrl(const QString& path) const;
   Q_INVOKABLE QString localPath(const QUrl& url) const;
 
+  // ---- Printing, seals and stamps (app_controller_stamps.cpp) ----
+  // The print dialog, then the pages printed off the GUI thread with a
+  // progress dialog; what went wrong comes as errorMessage. Nothing for a
+  // null document.
+  Q_INVOKABLE void print(PdfDocument* doc, int currentPage);
+  // The pictures as "data:image/png;base64," addresses.
+  Q_INVOKABLE QString makeSeal(const QString& name, int style, const QString& family = QString());
+  Q_INVOKABLE QString makeTextStamp(const QString& text, const QColor& color, bool boxed);
+  // source is a "data:" address, a file URL or a path; returned unchanged
+  // when it does not load or has no light paper to clear.
+  Q_INVOKABLE QString clearBackground(const QString& source);
+
 signals:
   void documentsChanged();
   void currentChanged();
@@ -189,6 +219,9 @@ signals:
   void documentOpened(PdfDocument* doc);
   void compareChanged();
   void convertingChanged();
+  void savingChanged();
+  void saveProgressChanged();
+  void saveFinished(PdfDocument* doc, bool saved);
 
 public:
   // The stored value, or `def` when absent; a bool, int or double default
@@ -199,6 +232,17 @@ public:
 
 private:
   void installTranslator();
+
+  // Saving: runs the save on the save thread under a lease, reporting
+  // progress; finished runs on the GUI thread with its outcome.
+  using SaveWork = std::function<bool(PdfDocument* doc, const PdfDocument::SaveProgress& progress, QString* message)>;
+  using SaveDone = std::function<void(PdfDocument* doc, bool saved, const QString& message)>;
+  void startSave(PdfDocument* doc, SaveWork work, SaveDone finished);
+  void setSaveProgress(double progress);
+  // Shutdown: stops a running save (its target stays as it was) and waits.
+  void stopSaving();
+  // Another open document reads the file at path (same device and inode).
+  bool readByOtherDocument(const QString& path, PdfDocument* except) const;
 
   // Open documents and tabs.
   void addDocument(PdfDocument* doc);
@@ -250,4 +294,10 @@ private:
   // file's identity.
   QHash<QString, int> m_pendingJumps;
   ThumbnailRenders m_thumbnailRenders{this};
+  // One thread: saves never overlap, and quitting waits for the one running
+  // (after asking it to stop) before the documents go.
+  QThreadPool* m_savePool = nullptr;
+  std::atomic<bool> m_stopSaving{false};
+  bool m_saveRunning = false;
+  double m_saveProgress = 0;
 };

@@ -19,12 +19,20 @@ AppDialog {
         open()
     }
 
-    // Saving comes with the save commands; until then nothing is saved and
-    // the document stays open.
-    function saveCurrent(): bool {
-        // qmllint disable type
-        return typeof App.saveCurrent === "function" && App.saveCurrent() === true
-        // qmllint enable type
+    // The document whose save "저장" started; it closes once that save
+    // succeeded, and stays open (with the error shown) when it failed.
+    property PdfDocument saving: null
+
+    Connections {
+        target: App
+        enabled: dialog.saving !== null
+
+        function onSaveFinished(doc: PdfDocument, saved: bool) {
+            const done = dialog.saving
+            dialog.saving = null
+            if (saved && doc === done)
+                App.closeDocument(App.indexOfDocument(done), true)
+        }
     }
 
     footer: [
@@ -47,8 +55,9 @@ AppDialog {
             onClicked: {
                 dialog.close()
                 App.currentIndex = dialog.index
-                if (dialog.saveCurrent())
-                    App.closeDocument(dialog.index, true)
+                const asked = App.current
+                if (App.saveCurrent())
+                    dialog.saving = asked
             }
         }
     ]

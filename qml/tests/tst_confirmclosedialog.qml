@@ -76,26 +76,27 @@ Item {
             compare(names, ["취소", "저장 안 함", "저장"])
         }
 
-        // Saving is not available yet: "저장" makes the asked document
-        // current and keeps it open and edited rather than failing.
+        // "저장" saves the asked document in place, then closes it; a save
+        // that fails leaves it open and edited, and says why.
         function test_answers_data() {
             return [
                 { tag: "cancel", button: "cancelButton", count: 2, current: 1 },
                 { tag: "escape", button: "", count: 2, current: 1 },
                 { tag: "don't save", button: "discardButton", count: 1, current: 0 },
-                { tag: "save", button: "saveButton", count: 2, current: 0 }
+                { tag: "save", button: "saveButton", count: 1, current: 0, saved: true }
             ]
         }
 
         function test_answers(data) {
             askAboutFirstOfTwo()
             const edited = App.documentAt(0)
+            const path = edited.filePath
             if (data.button)
                 mouseClick(part(data.button))
             else
                 keyClick(Qt.Key_Escape)
             tryCompare(root.dialog, "visible", false)
-            compare(App.count, data.count)
+            tryCompare(App, "count", data.count)
             compare(App.currentIndex, data.current)
             if (data.count === 2) {
                 compare(App.documentAt(0), edited)
@@ -103,6 +104,43 @@ Item {
             } else {
                 compare(App.documentAt(0).fileName, "other.pdf")
             }
+            if (data.saved) {
+                // The file holds the edit: opened again, it shows it.
+                verify(App.openPath(path))
+                compare(App.current.metadata().title, "changed")
+                verify(!App.current.modified)
+            }
+        }
+
+        SignalSpy {
+            id: errors
+
+            target: App
+            signalName: "errorMessage"
+        }
+
+        // A signed file that cannot take an update (it has no
+        // cross-reference table) is not rewritten: the back end's message
+        // comes, and the tab stays.
+        function test_failedSaveKeepsTheTab() {
+            const signed = "%PDF-1.7\n"
+                + "1 0 obj << /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [] /SigFlags 3 >> >> endobj\n"
+                + "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                + "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+                + "trailer << /Root 1 0 R /Size 4 >>\nstartxref\n999\n%%EOF\n"
+            verify(App.openPath(harness.writeFile("signed.pdf", signed)))
+            verify(App.current.setMetadata({ title: "changed" }))
+            errors.clear()
+            App.closeDocument(0)
+            tryCompare(root.dialog, "opened", true)
+            mouseClick(part("saveButton"))
+            tryCompare(errors, "count", 1)
+            verify(errors.signalArguments[0][0].startsWith("저장하지 못했습니다.\n"))
+            verify(errors.signalArguments[0][0].includes("'다른 이름으로 저장'"))
+            tryCompare(App, "saving", false)
+            compare(App.count, 1)
+            verify(App.current.modified)
+            compare(root.dialog.saving, null)
         }
     }
 }

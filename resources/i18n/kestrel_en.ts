@@ -64,6 +64,32 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>차이 %1곳을 찾았습니다</source>
         <translation>Found %1 differences</translation>
+        <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
+        <translation>A document that is not a PDF can be made into a PDF with &apos;Save as&apos;.</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다.
+%1</source>
+        <translation>Could not save.
+%1</translation>
+    </message>
+    <message>
+        <source>저장했습니다</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 다른 탭에 열려 있는 파일이라 덮어쓸 수 없습니다. 그 탭을 닫거나 다른 이름을 고르세요.</source>
+        <translation>&apos;%1&apos; is open in another tab and can&apos;t be replaced. Close that tab or choose another name.</translation>
+    </message>
+    <message>
+        <source>저장했습니다 · %1 → %2</source>
+        <translation>Saved · %1 → %2</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾸지 못했습니다.
+%1</source>
+        <translation>Could not make a PDF file.
+%1</translation>
     </message>
 </context>
 <context>
@@ -219,6 +245,28 @@ This version can&apos;t open image files or archives.</translation>
         <translation>The recovery file can&apos;t be read.</translation>
     </message>
     <message>
+        <source>PDF 문서만 저장할 수 있습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>Only PDF documents can be saved. Use &apos;Save as&apos; instead.</translation>
+    </message>
+    <message>
+        <source>서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>A signed document can only be saved by appending to its file, and this one can&apos;t be. Use &apos;Save as&apos; instead.</translation>
+    </message>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>No document is open.</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>Cannot save the file. Check whether another program is using it.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>Saved to &apos;%1&apos;, but that file can&apos;t be read back.
+%2</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>You can&apos;t delete all pages.</translation>
     </message>
@@ -229,6 +277,43 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
         <translation>&apos;%1&apos; can&apos;t be inserted. This version can&apos;t insert image files or archives.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>인쇄 중…</source>
+        <translation>Printing…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 인쇄할 수 없습니다. 다른 파일을 고르세요.
+%1</source>
+        <translation>Can&apos;t print into a file an open document reads. Choose another file.
+%1</translation>
+    </message>
+    <message>
+        <source>인쇄를 시작할 수 없습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>Printing can&apos;t start. Check the printer or the file to save to.</translation>
+    </message>
+    <message>
+        <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>Printing couldn&apos;t finish. Check the printer or the file to save to.</translation>
+    </message>
+    <message>
+        <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
+        <translation>These pages couldn&apos;t be drawn and were printed blank: %1</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
+        <translation>The document was closed, so printing stopped.</translation>
     </message>
 </context>
 <context>
@@ -251,6 +336,13 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>SaveProgressDialog</name>
+    <message>
+        <source>저장하는 중…</source>
+        <translation>Saving…</translation>
+    </message>
+</context>
+<context>
     <name>SearchModel</name>
     <message>
         <source>정규식 오류: %1</source>
@@ -262,6 +354,14 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>문서 정보 변경</source>
         <translation>Change document properties</translation>
+    </message>
+    <message>
+        <source>글꼴 최적화</source>
+        <translation>Optimize fonts</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>Add Text</translation>
     </message>
     <message>
         <source>페이지 삭제</source>

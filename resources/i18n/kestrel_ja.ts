@@ -64,6 +64,32 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>차이 %1곳을 찾았습니다</source>
         <translation>%1 か所の違いが見つかりました</translation>
+        <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
+        <translation>PDFでない文書は「名前を付けて保存」でPDFにできます。</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다.
+%1</source>
+        <translation>保存できませんでした。
+%1</translation>
+    </message>
+    <message>
+        <source>저장했습니다</source>
+        <translation>保存しました</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 다른 탭에 열려 있는 파일이라 덮어쓸 수 없습니다. 그 탭을 닫거나 다른 이름을 고르세요.</source>
+        <translation>&apos;%1&apos; は別のタブで開いているため上書きできません。そのタブを閉じるか、別の名前を選んでください。</translation>
+    </message>
+    <message>
+        <source>저장했습니다 · %1 → %2</source>
+        <translation>保存しました · %1 → %2</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾸지 못했습니다.
+%1</source>
+        <translation>PDFファイルにできませんでした。
+%1</translation>
     </message>
 </context>
 <context>
@@ -219,6 +245,28 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>復元ファイルを読み取れません。</translation>
     </message>
     <message>
+        <source>PDF 문서만 저장할 수 있습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>保存できるのはPDF文書だけです。「名前を付けて保存」を使ってください。</translation>
+    </message>
+    <message>
+        <source>서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>署名された文書は元のファイルへの追記でしか保存できませんが、この文書は追記できません。「名前を付けて保存」を使ってください。</translation>
+    </message>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>開いている文書がありません。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>ファイルを保存できません。別のプログラムが使用していないか確認してください。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>&apos;%1&apos; に保存しましたが、そのファイルを読み直せませんでした。
+%2</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>すべてのページを削除することはできません。</translation>
     </message>
@@ -229,6 +277,43 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
         <translation>「%1」は挿入できません。このバージョンは画像ファイルと圧縮ファイルを挿入できません。</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>인쇄</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>인쇄 중…</source>
+        <translation>印刷中…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 인쇄할 수 없습니다. 다른 파일을 고르세요.
+%1</source>
+        <translation>開いている文書のファイルには印刷できません。別のファイルを選んでください。
+%1</translation>
+    </message>
+    <message>
+        <source>인쇄를 시작할 수 없습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>印刷を開始できません。プリンターまたは保存先のファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>印刷を完了できませんでした。プリンターまたは保存先のファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
+        <translation>次のページを描画できず、空白のページとして印刷しました: %1</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
+        <translation>文書が閉じられたため、印刷を中止しました。</translation>
     </message>
 </context>
 <context>
@@ -251,6 +336,13 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>SaveProgressDialog</name>
+    <message>
+        <source>저장하는 중…</source>
+        <translation>保存しています…</translation>
+    </message>
+</context>
+<context>
     <name>SearchModel</name>
     <message>
         <source>정규식 오류: %1</source>
@@ -262,6 +354,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문서 정보 변경</source>
         <translation>文書のプロパティの変更</translation>
+    </message>
+    <message>
+        <source>글꼴 최적화</source>
+        <translation>フォントの最適化</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>テキストの追加</translation>
     </message>
     <message>
         <source>페이지 삭제</source>

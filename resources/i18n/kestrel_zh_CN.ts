@@ -64,6 +64,32 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>차이 %1곳을 찾았습니다</source>
         <translation>找到 %1 处差异</translation>
+        <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
+        <translation>非 PDF 文档可以通过“另存为”生成 PDF。</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다.
+%1</source>
+        <translation>无法保存。
+%1</translation>
+    </message>
+    <message>
+        <source>저장했습니다</source>
+        <translation>已保存</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 다른 탭에 열려 있는 파일이라 덮어쓸 수 없습니다. 그 탭을 닫거나 다른 이름을 고르세요.</source>
+        <translation>“%1”已在另一个标签页中打开，无法覆盖。请关闭该标签页或选择其他名称。</translation>
+    </message>
+    <message>
+        <source>저장했습니다 · %1 → %2</source>
+        <translation>已保存 · %1 → %2</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾸지 못했습니다.
+%1</source>
+        <translation>无法生成 PDF 文件。
+%1</translation>
     </message>
 </context>
 <context>
@@ -219,6 +245,28 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>无法读取恢复文件。</translation>
     </message>
     <message>
+        <source>PDF 문서만 저장할 수 있습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>只能保存 PDF 文档。请使用“另存为”。</translation>
+    </message>
+    <message>
+        <source>서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
+        <translation>已签名的文档只能以追加到原文件的方式保存，而此文档无法这样保存。请使用“另存为”。</translation>
+    </message>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>没有打开的文档。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>无法保存文件。请检查是否有其他程序正在使用它。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>已保存到“%1”，但无法重新读取该文件。
+%2</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>无法删除所有页面。</translation>
     </message>
@@ -229,6 +277,43 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
         <translation>无法插入“%1”。此版本无法插入图片文件和压缩文件。</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>인쇄</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>인쇄 중…</source>
+        <translation>正在打印…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 인쇄할 수 없습니다. 다른 파일을 고르세요.
+%1</source>
+        <translation>无法打印到已打开文档正在读取的文件。请选择其他文件。
+%1</translation>
+    </message>
+    <message>
+        <source>인쇄를 시작할 수 없습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>无法开始打印。请检查打印机或要保存的文件。</translation>
+    </message>
+    <message>
+        <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
+        <translation>未能完成打印。请检查打印机或要保存的文件。</translation>
+    </message>
+    <message>
+        <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
+        <translation>以下页面无法绘制，已打印为空白页：%1</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
+        <translation>文档已关闭，打印已停止。</translation>
     </message>
 </context>
 <context>
@@ -251,6 +336,13 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>SaveProgressDialog</name>
+    <message>
+        <source>저장하는 중…</source>
+        <translation>正在保存…</translation>
+    </message>
+</context>
+<context>
     <name>SearchModel</name>
     <message>
         <source>정규식 오류: %1</source>
@@ -262,6 +354,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문서 정보 변경</source>
         <translation>更改文档属性</translation>
+    </message>
+    <message>
+        <source>글꼴 최적화</source>
+        <translation>优化字体</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>添加文本</translation>
     </message>
     <message>
         <source>페이지 삭제</source>

@@ -10,17 +10,6 @@
 #include "pdf_fixture.h"
 #include "tests/reference_pixels.h"
 
-namespace {
-
-// A page of the given media box whose content is drawn by ops.
-QByteArray pdfWithContent(const QByteArray& mediaBox, const QByteArray& ops) {
-  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 3 0 R >>"});
-}
-
-}  // namespace
-
 class PdfDocumentRenderTest : public QObject {
   Q_OBJECT
 

@@ -27,6 +27,14 @@ inline QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
   return out;
 }
 
+// One page of the given media box ("0 0 200 200") whose content is drawn by
+// ops, without resources.
+inline QByteArray pdfWithContent(const QByteArray& mediaBox, const QByteArray& ops) {
+  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 3 0 R >>"});
+}
+
 // A document of one page per media box ("0 0 595.28 841.89"), with extra
 // catalog entries; every page draws one line of text.
 inline QByteArray pdfWithPages(const QList<QByteArray>& mediaBoxes, const QByteArray& catalogExtra = {}) {
@@ -77,4 +85,15 @@ inline int qpdfPageCount(const QString& path) {
 
 inline QString corpusFile(const QString& relative) {
   return QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + relative;
+}
+
+// A signed corpus file whose last cross-reference offset points nowhere:
+// the engine repairs it and cannot append an update to it.
+inline QByteArray signedCorpusFileWithBrokenXref() {
+  QFile file(corpusFile(QStringLiteral("pyhanko/coverage-anomalies/signature-gap-too-big.pdf")));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QByteArray bytes = file.readAll();
+  const qsizetype at = bytes.lastIndexOf("startxref\n") + 10;
+  return bytes.replace(at, bytes.indexOf('\n', at) - at, "999");
 }

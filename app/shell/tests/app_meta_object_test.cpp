@@ -43,6 +43,8 @@ private slots:
         {"favorites", "QVariantList", "read-only", "favoritesChanged"},
         {"defaultZoomMode", "int", "setter", "settingsChanged"},
         {"smoothScrolling", "bool", "setter", "settingsChanged"},
+        {"saving", "bool", "read-only", "savingChanged"},
+        {"saveProgress", "double", "read-only", "saveProgressChanged"},
     };
     const QMetaObject& meta = AppController::staticMetaObject;
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), int(std::size(rows)));
@@ -86,7 +88,14 @@ private slots:
         {QMetaMethod::Signal, "documentOpened(PdfDocument*)", "doc", "void", false},
         {QMetaMethod::Signal, "compareChanged()", "", "void", false},
         {QMetaMethod::Signal, "convertingChanged()", "", "void", false},
+        {QMetaMethod::Signal, "savingChanged()", "", "void", false},
+        {QMetaMethod::Signal, "saveProgressChanged()", "", "void", false},
+        {QMetaMethod::Signal, "saveFinished(PdfDocument*,bool)", "doc,saved", "void", false},
         {QMetaMethod::Method, "refreshDefaultApp()", "", "void", false},
+        {QMetaMethod::Method, "saveCurrent()", "", "bool", false},
+        {QMetaMethod::Method, "saveCurrentAs(QUrl,QVariantMap)", "url,options", "bool", false},
+        {QMetaMethod::Method, "saveCurrentAs(QUrl)", "url", "bool", true},
+        {QMetaMethod::Method, "makeEditable(PdfDocument*)", "doc", "QString", false},
         {QMetaMethod::Method, "addFavorite(QString,int,QString)", "path,page,name", "int", false},
         {QMetaMethod::Method, "addFavorite(QString,int)", "path,page", "int", true},
         {QMetaMethod::Method, "favoriteIndex(QString,int)", "path,page", "int", false},
@@ -120,6 +129,11 @@ private slots:
         {QMetaMethod::Method, "documentAt(int)", "index", "PdfDocument*", false},
         {QMetaMethod::Method, "fileUrl(QString)", "path", "QUrl", false},
         {QMetaMethod::Method, "localPath(QUrl)", "url", "QString", false},
+        {QMetaMethod::Method, "print(PdfDocument*,int)", "doc,currentPage", "void", false},
+        {QMetaMethod::Method, "makeSeal(QString,int,QString)", "name,style,family", "QString", false},
+        {QMetaMethod::Method, "makeSeal(QString,int)", "name,style", "QString", true},
+        {QMetaMethod::Method, "makeTextStamp(QString,QColor,bool)", "text,color,boxed", "QString", false},
+        {QMetaMethod::Method, "clearBackground(QString)", "source", "QString", false},
         {QMetaMethod::Method, "setting(QString,QVariant)", "key,def", "QVariant", false},
         {QMetaMethod::Method, "setting(QString)", "key", "QVariant", true},
         {QMetaMethod::Method, "setSetting(QString,QVariant)", "key,value", "void", false},
@@ -158,6 +172,11 @@ private slots:
     QTest::newRow("favourite with its default name") << "(App.addFavorite(\"/f/Report.pdf\", 4), App.favorites[0].name)"
                                                      << QVariant(QStringLiteral("Report · 5쪽"));
     QTest::newRow("recent files") << "App.recent.count" << QVariant(0);
+    QTest::newRow("print without a document does nothing") << "(App.print(null, 0), true)" << QVariant(true);
+    QTest::newRow("seal with its default family")
+        << "App.makeSeal(\"홍길동\", 0).startsWith(\"data:image/png;base64,\")" << QVariant(true);
+    QTest::newRow("text stamp in a colour given by name")
+        << "App.makeTextStamp(\"OK\", \"red\", true).startsWith(\"data:image/png;base64,\")" << QVariant(true);
   }
   void qmlCallsWithAndWithoutDefaults() {
     QFETCH(QString, expression);

@@ -258,6 +258,13 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
  * of the opened file could not be read (it changed on disk): the copy could
  * lack what it held. Status. */
 KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options);
+/* kx_doc_save telling progress on this thread as the file is written: done
+ * of total objects of a full rewrite, or bytes of an incremental update
+ * (the clean-up passes and the plan before it report nothing). progress may
+ * be NULL. When it returns 0 the save stops and fails with 13 ("save
+ * cancelled"), the target left as it was. Status. */
+KX_API int kx_doc_save_progress(KxDocument* doc, const char* path, const char* options, KxProgressFn progress,
+                                void* user);
 /* The whole document rewritten into *out (never incremental:
  * incremental=yes fails with 10). *out is written only on success; release
  * it with kx_free_buffer. Status. */

@@ -19,16 +19,13 @@ namespace {
 using kx::Status;
 using kx::capi::Frame;
 
-}  // namespace
-
-extern "C" {
-
-KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options) {
+int save_to_path(KxDocument* doc, const char* path, const char* options, kx::capi::ProgressAdapter* progress) {
   return kx::capi::status_call([&](Frame& frame) -> Status {
     KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
     KX_TRY_ASSIGN(std::string_view path_text, kx::capi::required_text(path, "path"));
     KX_TRY_ASSIGN(std::optional<std::string_view> option_text, kx::capi::optional_text(options, "options"));
     KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text));
+    if (progress != nullptr) parsed.progress = [progress](uint64_t done, uint64_t total) { return (*progress)(done, total); };
     const std::string target(path_text);
     const bool own_file = kx::capi::same_file_as_source(*handle, target);
     const std::string password = own_file ? handle->password() : std::string();
@@ -38,6 +35,22 @@ KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options) {
     // part of that file, so they are dropped with the old source.
     return kx::capi::reopen_from_path(*handle, target, kx::reopen_password(parsed, password));
   });
+}
+
+}  // namespace
+
+extern "C" {
+
+KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options) {
+  return save_to_path(doc, path, options, nullptr);
+}
+
+KX_API int kx_doc_save_progress(KxDocument* doc, const char* path, const char* options, KxProgressFn progress,
+                                void* user) {
+  kx::capi::ProgressAdapter adapter(progress, user);
+  const int status = save_to_path(doc, path, options, progress ? &adapter : nullptr);
+  if (status != 0 && adapter.cancelled()) return kx::capi::report_cancelled("save cancelled");
+  return status;
 }
 
 KX_API int kx_doc_save_memory(KxDocument* doc, const char* options, KxBuffer* out) {

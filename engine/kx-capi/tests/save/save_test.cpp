@@ -265,6 +265,43 @@ TEST(SaveToFile, WritesThatFailPartWayLeaveTheTarget) {
   EXPECT_EQ(kx_doc_is_modified(doc.get()), 1) << "the document keeps its edits";
 }
 
+// Progress climbs to its total by both roads; a stop asked for part way
+// fails the save and leaves the target as it was.
+TEST(SaveToFile, ProgressReachesTheTotalAndAStopLeavesTheTarget) {
+  kx::testing::TempDir dir;
+  const fs::path source = dir.file("in.pdf");
+  kx::testing::write_file(source, content_pages_pdf(std::vector<std::string>(150, kTextPage)));
+  OwnedDoc doc = open_path(source);
+  ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "progress"), 0);
+  struct Log {
+    std::vector<std::pair<int, int>> reports;
+    int stopAfter = -1;
+  };
+  const KxProgressFn record = [](void* user, int done, int total) {
+    auto* log = static_cast<Log*>(user);
+    log->reports.emplace_back(done, total);
+    return int(log->stopAfter < 0 || int(log->reports.size()) < log->stopAfter);
+  };
+  const fs::path target = dir.file("target.pdf");
+  for (const char* options : {"incremental=yes", "incremental=no"}) {
+    Log log;
+    ASSERT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), options, record, &log), 0) << last_error();
+    ASSERT_GE(log.reports.size(), 2u) << options;
+    EXPECT_TRUE(std::is_sorted(log.reports.begin(), log.reports.end())) << options;
+    EXPECT_EQ(log.reports.back().first, log.reports.back().second) << options;
+
+    kx::testing::write_file(target, "the target's old bytes");
+    Log stopping;
+    stopping.stopAfter = 1;
+    EXPECT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), options, record, &stopping), 13) << options;
+    EXPECT_EQ(last_error(), "save cancelled");
+    EXPECT_EQ(stopping.reports.size(), 1u);
+    EXPECT_EQ(kx::testing::read_file(target), "the target's old bytes") << options;
+    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "target.pdf"})) << options;
+  }
+  EXPECT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), nullptr, nullptr, nullptr), 0) << "no callback";
+}
+
 // The temporary file takes an existing target's permission bits; a new
 // file gets 0644 less the umask. By both roads.
 TEST(SaveToFile, ATargetKeepsItsModeAndANewFileFollowsTheUmask) {

@@ -2,12 +2,14 @@
 // into the layer below, and soft masks drawn on canvases of their own and
 // reduced to one byte a pixel.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "group_alpha.h"
 #include "kx/render/byte_math.h"
 #include "kx/render/canvas.h"
 #include "kx/render/colour_convert.h"
+#include "kx/render/soft_mask.h"
 #include "kx/render/span_blend.h"
 #include "span_compositor.h"
 
@@ -44,6 +46,36 @@ bool any_nonzero(const uint8_t* p, size_t n, size_t step) {
     if (p[i * step] != 0) return true;
   }
   return false;
+}
+
+// One mask byte per pixel of a drawn mask group (premultiplied RGBA): its
+// alpha, or its luminosity over the backdrop, through the transfer table.
+// The backdrop's share depends only on the pixel's alpha, so it comes from
+// a table, as does the transfer: the loop is a few operations a pixel on
+// masks that cover the whole page.
+std::vector<uint8_t> mask_values(const std::vector<uint8_t>& pixels, size_t count, const SoftMask& m) {
+  std::array<uint8_t, 256> out_of;
+  for (uint32_t v = 0; v < 256; ++v) out_of[v] = m.transfer ? (*m.transfer)[v] : static_cast<uint8_t>(v);
+  std::vector<uint8_t> bytes(count);
+  const uint8_t* p = pixels.data();
+  if (!m.luminosity) {
+    for (size_t i = 0; i < count; ++i) bytes[i] = out_of[p[4 * i + 3]];
+    return bytes;
+  }
+  // Where the mask group is not opaque its backdrop colour shows:
+  // 77 r + 150 g + 29 b of what the uncovered part adds, plus the rounding.
+  std::array<uint32_t, 256> backdrop_of;
+  for (uint32_t a = 0; a < 256; ++a) {
+    const uint32_t uncovered = 255u - a;
+    backdrop_of[a] = 77 * mul255(uncovered, m.backdrop[0]) + 150 * mul255(uncovered, m.backdrop[1]) +
+                     29 * mul255(uncovered, m.backdrop[2]) + 128;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* q = p + 4 * i;
+    const uint32_t v = (77u * q[0] + 150u * q[1] + 29u * q[2] + backdrop_of[q[3]]) >> 8;
+    bytes[i] = out_of[std::min<uint32_t>(255, v)];
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -175,21 +207,7 @@ std::optional<size_t> Canvas::soft_mask(const std::shared_ptr<const SoftMask>& m
   if (mask_canvas.stopped()) stopped_ = true;
   std::vector<uint8_t> pixels = std::move(mask_canvas).into_pixels();
 
-  const size_t count = size_t{width_} * height_;
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = pixels.data() + 4 * i;
-    uint32_t v = p[3];
-    if (m->luminosity) {
-      // Where the mask group is not opaque its backdrop colour shows.
-      const uint32_t uncovered = 255u - p[3];
-      const uint32_t r = p[0] + mul255(uncovered, m->backdrop[0]);
-      const uint32_t g = p[1] + mul255(uncovered, m->backdrop[1]);
-      const uint32_t b = p[2] + mul255(uncovered, m->backdrop[2]);
-      v = std::min<uint32_t>(255, (77 * r + 150 * g + 29 * b + 128) >> 8);
-    }
-    bytes[i] = m->transfer ? (*m->transfer)[v] : static_cast<uint8_t>(v);
-  }
+  std::vector<uint8_t> bytes = mask_values(pixels, size_t{width_} * height_, *m);
   if (soft_masks_.size() >= kSoftMaskCacheSize) soft_masks_.erase(soft_masks_.begin());
   soft_masks_.push_back(CachedSoftMask{m, std::move(bytes)});
   return soft_masks_.size() - 1;

@@ -20,12 +20,34 @@ std::vector<Object> resource_font_entries(const Document& doc, const Dict& resou
   return out;
 }
 
+bool embeds_font_program(const Document& doc, const Object& entry) {
+  Result<Object> font = doc.resolve(entry);
+  if (!font || font->dict_like() == nullptr) return false;
+  Dict dict = *font->dict_like();
+  // A composite font's program belongs to its descendant.
+  if (Result<Object> descendants = doc.get_resolved(dict, "DescendantFonts");
+      descendants && descendants->as_array() != nullptr && !descendants->as_array()->empty()) {
+    Result<Object> descendant = doc.resolve(descendants->as_array()->front());
+    if (!descendant || descendant->dict_like() == nullptr) return false;
+    dict = *descendant->dict_like();
+  }
+  const std::optional<Dict> descriptor = doc.get_dict(dict, "FontDescriptor");
+  if (!descriptor) return false;
+  for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
+    const Object* file = descriptor->get(key);
+    if (file != nullptr && !file->is_null()) return true;
+  }
+  return false;
+}
+
 std::vector<std::unique_ptr<SideTask>> font_preload_tasks(std::shared_ptr<const Document> doc,
                                                           std::shared_ptr<RenderCaches> caches,
                                                           const Dict& resources) {
   std::vector<std::unique_ptr<SideTask>> tasks;
   if (worker_thread_count() <= 1) return tasks;
   std::vector<Object> entries = resource_font_entries(*doc, resources, kMaxFontPreloads);
+  if (entries.size() < kMinFontPreloads) return tasks;
+  std::erase_if(entries, [&](const Object& entry) { return !embeds_font_program(*doc, entry); });
   if (entries.size() < kMinFontPreloads) return tasks;
   for (Object& entry : entries) {
     tasks.push_back(std::make_unique<SideTask>(

@@ -278,6 +278,61 @@ TEST(ShadingPaintTest, AxialAndRadialParameters) {
   for (const Case& c : cases) EXPECT_EQ(sample(Paint(c.s), c.x, c.y, 1)[0], c.expect) << c.why;
 }
 
+// Wide spans are computed four pixels at a time; spans of one pixel take
+// the plain path. Both give the same bytes for every geometry and extent,
+// inside, outside and on the edges of the shading.
+TEST(ShadingPaintTest, WideSpansAgreeWithSinglePixels) {
+  using A = ShadingPaint::Axial;
+  using R = ShadingPaint::Radial;
+  struct Case {
+    const char* why;
+    std::variant<ShadingPaint::Axial, ShadingPaint::Radial, ShadingPaint::Raster> g;
+    bool extend_start, extend_end;
+    std::optional<std::array<uint8_t, 3>> background;
+  };
+  const Case cases[] = {
+      {"axial, no extend", A{3.3f, 1, 41.7f, 9}, false, false, std::nullopt},
+      {"axial, start extended, background", A{40, 0, 5, 2}, true, false, {{9, 8, 7}}},
+      {"axial, end extended", A{2, 0, 30, 0}, false, true, std::nullopt},
+      {"axial, vertical", A{0, 2, 0, 12}, true, true, std::nullopt},
+      {"radial, concentric", R{20.5f, 4.5f, 0, 20.5f, 4.5f, 15}, false, false, std::nullopt},
+      {"radial, concentric, extended", R{20.5f, 4.5f, 3, 20.5f, 4.5f, 15}, true, true, std::nullopt},
+      {"radial, shrinking, background", R{10, 3, 25, 35, 6, 2}, false, false, {{1, 2, 3}}},
+      {"radial, focus inside, end extended", R{18, 5, 0, 24, 4, 16}, false, true, std::nullopt},
+      {"radial, circles apart (a cone)", R{5, 5, 2, 40, 5, 6}, true, true, std::nullopt},
+      {"radial, start extended past zero radius", R{30, 2, 8, 8, 6, 1}, true, false, {{200, 100, 50}}},
+      {"radial, equal radii (linear case)", R{4, 4, 6, 34, 4, 36}, true, true, std::nullopt},
+  };
+  const int32_t xs[] = {-7, 0, 13};
+  // Entries of few bits, so that a pixel's position is the same float
+  // reached from the span's start or from its own.
+  const Matrix turned{0.75f, 0.25f, -0.5f, 1.25f, 0.125f, -0.5f};
+  for (const Case& c : cases) {
+    for (const Matrix& inverse : {Matrix::identity(), turned}) {
+      auto s = std::make_shared<ShadingPaint>();
+      for (size_t i = 0; i < 256; ++i) {
+        s->colours.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+      }
+      s->geometry = c.g;
+      s->inverse = inverse;
+      s->background = c.background;
+      s->extend_start = c.extend_start;
+      s->extend_end = c.extend_end;
+      const Paint paint(s);
+      for (int32_t y = -3; y < 12; y += 2) {
+        for (const int32_t x : xs) {
+          const size_t n = 47;  // four-pixel groups and a tail
+          const std::vector<Pixel> wide = sample(paint, x, y, n);
+          for (size_t k = 0; k < n; ++k) {
+            ASSERT_EQ(wide[k], sample(paint, x + static_cast<int32_t>(k), y, 1)[0])
+                << c.why << ", pixel " << k << " of the span at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ShadingPaintTest, RasterLooksUpGridAndGuardsShortData) {
   ShadingPaint::Raster r;
   r.width = 2;

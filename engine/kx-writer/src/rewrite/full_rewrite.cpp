@@ -26,6 +26,8 @@ struct Item {
 
 }  // namespace
 
+Error save_stopped() { return Error::other("save cancelled"); }
+
 Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& doc, OutputSink& sink,
                   WriteStats* stats) {
   // A copy is whole only when every byte it was made from could be read:
@@ -63,6 +65,7 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
 
   std::deque<Item> pending;
   size_t next = 0;
+  size_t written = 0;
   const size_t total = plan.order.size();
   while (next < total || !pending.empty()) {
     // Fill the batch up to 4096 objects and `batch_bytes` of stored data.
@@ -104,11 +107,15 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
       KX_TRY(writer->write_object(item.num, std::move(**item.prepared)));
       plan.table.records[item.record].object.reset();
       pending.pop_front();
+      ++written;
+      if (options.progress && written % 64 == 0 && !options.progress(written, total)) return save_stopped();
     }
     KX_TRY(writer->flush_object_streams());
   }
   KX_TRY(file.failed_load());
-  return writer->finish(plan.trailer);
+  KX_TRY(writer->finish(plan.trailer));
+  if (options.progress) options.progress(total, total);
+  return {};
 }
 
 Result<std::vector<uint8_t>> rewrite_to_memory(const Document& doc, const SaveOptions& options) {

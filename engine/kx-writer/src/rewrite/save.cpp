@@ -72,13 +72,17 @@ Status save_document(const Document& doc, const std::string& path, const SaveOpt
     const FileData& file = doc.source().file();
     return replace_file(path, [&](OutputSink& sink) -> Status {
       // The opened file a block at a time, then the update.
+      const uint64_t total = file.size() + update.bytes.size();
       for (uint64_t at = 0; at < file.size(); at += FileData::kBlockSize) {
         KX_TRY_ASSIGN(Bytes block, file.range(at, FileData::kBlockSize));
         KX_TRY(sink.write(block));
+        if (options.progress && !options.progress(at + block.size(), total)) return save_stopped();
       }
       // The update may rest on a reading that took unloadable bytes for damage.
       KX_TRY(file.failed_load());
-      return sink.write(update.bytes);
+      KX_TRY(sink.write(update.bytes));
+      if (options.progress) options.progress(total, total);
+      return {};
     });
   }
   return with_save_hooks(doc, options, [&](const Document& target) -> Status {

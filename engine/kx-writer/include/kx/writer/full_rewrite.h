@@ -23,6 +23,9 @@ struct WriteStats {
   uint64_t peak_held = 0;
 };
 
+// The failure of a save whose progress asked it to stop.
+Error save_stopped();
+
 // Writes the plan (consumed) to the sink. A batch closes at 4096 objects,
 // at `batch_bytes` of stored stream data, and once the objects prepared
 // hold `batch_bytes` (decoding for recompression can make them larger than

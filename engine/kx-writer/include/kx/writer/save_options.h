@@ -82,6 +82,10 @@ struct SaveOptions {
   SaveHook sanitize_hook;
   SaveHook subset_fonts_hook;
   SaveHook image_dpi_hook;
+  // Told the work done of the total as the file is written (objects of a
+  // full rewrite, bytes of an incremental update); false stops the save,
+  // which then fails and leaves the target as it was.
+  std::function<bool(uint64_t done, uint64_t total)> progress;
 
   // Every option at its default, no hooks.
   static SaveOptions default_options() { return SaveOptions{}; }

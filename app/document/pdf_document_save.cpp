@@ -1,0 +1,255 @@
+// Saving: the plain save back to the document's file, Save As with its
+// options, the engine's option string, the shrinking of fonts that text
+// writing embedded, and snapshots for background savers.
+
+#include <algorithm>
+#include <cstring>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include "engine_handles.h"
+#include "pdf_document.h"
+
+namespace {
+
+// Font programs below this stay whole: cutting them saves little.
+constexpr size_t kSubsetFontMinBytes = 120 * 1024;
+constexpr int kRandomOwnerPasswordBytes = 32;
+
+// A password as the option string quotes it. The whole text: the engine
+// cuts both the written and the typed password at the same 127 bytes, so a
+// cut here could only break a character in two.
+QByteArray quotedPassword(const QString& password) {
+  QByteArray quoted = "\"";
+  for (const char c : password.toUtf8()) {
+    if (c == '\\' || c == '"')
+      quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// Fresh for every save and never stored: a fixed one would open every file
+// that was encrypted without a password chosen.
+QString randomOwnerPassword() {
+  QByteArray bytes(kRandomOwnerPasswordBytes, Qt::Uninitialized);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+  return QString::fromLatin1(bytes.toHex());
+}
+
+bool isTrueTypeProgram(const KxBuffer& data) {
+  return data.len >= 12 && (std::memcmp(data.data, "\x00\x01\x00\x00", 4) == 0 || std::memcmp(data.data, "true", 4) == 0);
+}
+
+int reportProgress(void* user, int done, int total) {
+  return (*static_cast<const PdfDocument::SaveProgress*>(user))(done, total) ? 1 : 0;
+}
+
+int engineSave(KxDocument* document, const QByteArray& target, const QByteArray& options,
+               const PdfDocument::SaveProgress& progress) {
+  if (!progress)
+    return kx_doc_save(document, target.constData(), options.constData());
+  return kx_doc_save_progress(document, target.constData(), options.constData(), reportProgress,
+                              const_cast<PdfDocument::SaveProgress*>(&progress));
+}
+
+}  // namespace
+
+PdfDocument::SaveSettings PdfDocument::SaveSettings::fromOptions(const QVariantMap& options) {
+  SaveSettings s;
+  const auto flag = [&](const char* key, bool& field) { field = options.value(QLatin1String(key), field).toBool(); };
+  flag("garbage", s.garbage);
+  flag("compress", s.compress);
+  flag("subsetFonts", s.subsetFonts);
+  s.imageDpi = options.value(QStringLiteral("imageDpi"), s.imageDpi).toInt();
+  s.jpegQuality = options.value(QStringLiteral("jpegQuality"), s.jpegQuality).toInt();
+  flag("encrypt", s.encrypt);
+  flag("removeEncryption", s.removeEncryption);
+  s.userPassword = options.value(QStringLiteral("userPassword")).toString();
+  s.ownerPassword = options.value(QStringLiteral("ownerPassword")).toString();
+  flag("allowPrint", s.allowPrint);
+  flag("allowCopy", s.allowCopy);
+  flag("allowEdit", s.allowEdit);
+  return s;
+}
+
+QByteArray PdfDocument::saveOptionsString(const SaveSettings& settings) {
+  QByteArrayList items;
+  if (settings.garbage || settings.sanitize)
+    items << "garbage=yes";
+  if (settings.compress)
+    items << "compress=yes" << "object-streams=yes";
+  if (settings.subsetFonts)
+    items << "subset-fonts=yes";
+  if (settings.sanitize)
+    items << "sanitize=yes";
+  if (settings.imageDpi >= 1)
+    items << "image-dpi=" + QByteArray::number(settings.imageDpi)
+          << "jpeg-quality=" + QByteArray::number(settings.jpegQuality);
+  if (settings.encrypt) {
+    QString owner = settings.ownerPassword;
+    if (owner.isEmpty())
+      owner = settings.userPassword.isEmpty() ? randomOwnerPassword() : settings.userPassword;
+    QByteArrayList permissions{"accessibility"};
+    if (settings.allowPrint)
+      permissions << "print" << "print-hq";
+    if (settings.allowCopy)
+      permissions << "copy";
+    if (settings.allowEdit)
+      permissions << "edit" << "annotate" << "form" << "assemble";
+    items << "encrypt=aes-256" << "user-password=" + quotedPassword(settings.userPassword)
+          << "owner-password=" + quotedPassword(owner) << "permissions=" + permissions.join(';');
+  } else if (settings.removeEncryption) {
+    items << "encrypt=none";
+  }
+  return items.join(',');
+}
+
+bool PdfDocument::hasSignatures() const {
+  if (!m_handle)
+    return false;
+  const KxObjPtr catalog(kx_doc_catalog(m_handle.get()));
+  const KxObjPtr form(catalog ? kx_dict_get(catalog.get(), "AcroForm") : nullptr);
+  // Bit 1 of /SigFlags: SignaturesExist.
+  return form && kx_obj_is_dict(form.get()) > 0 && (kx_dict_get_int(form.get(), "SigFlags", 0) & 1) != 0;
+}
+
+bool PdfDocument::save(const SaveProgress& progress) {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || !m_isPdf) {
+    m_lastError = tr("PDF 문서만 저장할 수 있습니다. '다른 이름으로 저장'을 사용하세요.");
+    return false;
+  }
+  optimizeFontsStep();
+  QString incrementalFailure;
+  // A document read from a recovery copy, or one whose edits must leave no
+  // trace in an appended update, is always rewritten whole.
+  if (!m_needsFullRewrite && kx_doc_can_save_incrementally(m_handle.get()) > 0) {
+    const QByteArray target = QDir::toNativeSeparators(m_filePath).toUtf8();
+    if (engineSave(m_handle.get(), target, "incremental=yes", progress) == KX_OK) {
+      m_modified = false;
+      m_fileSize = QFileInfo(m_filePath).size();
+      clearEmbeddedFonts();
+      lock.unlock();
+      publishSaved();
+      return true;
+    }
+    incrementalFailure = QStringLiteral("incremental: ") + engineErrorText();
+    m_lastError = incrementalFailure;
+  }
+  if (hasSignatures()) {
+    // A rewrite would break every signature without a word; Save As makes
+    // that a choice.
+    m_lastError = tr("서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. "
+                     "'다른 이름으로 저장'을 사용하세요.");
+    if (!incrementalFailure.isEmpty())
+      m_lastError += QLatin1Char('\n') + incrementalFailure;
+    return false;
+  }
+  SaveSettings rewrite;
+  rewrite.subsetFonts = false;
+  const QString path = m_filePath;
+  lock.unlock();
+  QString message;
+  const bool saved = saveAs(path, rewrite, &message, progress);
+  if (!saved) {
+    QMutexLocker relock(&m_engineMutex);
+    m_lastError = message;
+  }
+  return saved;
+}
+
+bool PdfDocument::saveAs(const QString& path, const SaveSettings& settings, QString* message,
+                         const SaveProgress& progress) {
+  QMutexLocker lock(&m_engineMutex);
+  QString reason;
+  if (!m_handle) {
+    reason = tr("열린 문서가 없습니다.");
+  } else {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray target = QDir::toNativeSeparators(absolute).toUtf8();
+    // Without a rewrite option the engine appends an update, which would
+    // keep what a document that must be rewritten whole has to drop.
+    SaveSettings effective = settings;
+    effective.garbage = effective.garbage || m_needsFullRewrite;
+    const QByteArray options = saveOptionsString(effective);
+    optimizeFontsStep();
+    if (engineSave(m_handle.get(), target, options, progress) != KX_OK) {
+      reason = engineErrorText();
+      if (reason.isEmpty())
+        reason = tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
+    } else {
+      const QString previousPassword = m_password;
+      if (settings.encrypt)
+        m_password = settings.userPassword;
+      else if (settings.removeEncryption)
+        m_password.clear();
+      lock.unlock();
+      if (reload(absolute, &reason))
+        return true;
+      // The file is written, but this object still describes the old one,
+      // edits and all: the user keeps them and learns why.
+      lock.relock();
+      m_password = previousPassword;
+      reason = tr("'%1'에 저장했지만 그 파일을 다시 읽지 못했습니다.\n%2")
+                   .arg(QDir::toNativeSeparators(absolute), reason);
+    }
+  }
+  if (message)
+    *message = reason;
+  return false;
+}
+
+void PdfDocument::publishSaved() {
+  // Saves run on worker threads too; receivers live on the document's.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { publishSaved(); }, Qt::QueuedConnection);
+    return;
+  }
+  emit modifiedChanged();
+  emit fileChanged();
+  emit historyChanged();
+}
+
+void PdfDocument::optimizeFontsStep() {
+  // A rewrite after a failed update finds its fonts done already.
+  const bool pending = std::any_of(m_embeddedFonts.cbegin(), m_embeddedFonts.cend(),
+                                   [](const EmbeddedFontRecord& record) { return record.font && !record.subsetApplied; });
+  if (!pending || kx_doc_begin_op(m_handle.get(), QT_TRANSLATE_NOOP("Undo", "글꼴 최적화")) != KX_OK)
+    return;
+  optimizeFonts();
+  kx_doc_end_op(m_handle.get());
+}
+
+void PdfDocument::optimizeFonts() {
+  for (auto it = m_embeddedFonts.begin(); it != m_embeddedFonts.end(); ++it) {
+    EmbeddedFontRecord& record = it.value();
+    if (record.subsetApplied || !record.font)
+      continue;
+    KxBuffer program{};
+    if (kx_font_data(record.font, &program) != KX_OK)
+      continue;
+    const bool large = isTrueTypeProgram(program) && program.len >= kSubsetFontMinBytes;
+    kx_free_buffer(&program);
+    if (!large)
+      continue;
+    const KxObjPtr font(kx_doc_object(m_handle.get(), it.key(), 0));
+    if (!font || kx_obj_is_null(font.get()) > 0 || kx_obj_is_dict(font.get()) <= 0)
+      continue;
+    QList<int> glyphs(record.usedGlyphs.cbegin(), record.usedGlyphs.cend());
+    glyphs.append(0);
+    std::sort(glyphs.begin(), glyphs.end());
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    if (kx_doc_subset_font(m_handle.get(), font.get(), glyphs.constData(), int(glyphs.size()), 0) == KX_OK)
+      record.subsetApplied = true;
+  }
+}
+
+KxDocument* PdfDocument::snapshot() const {
+  QMutexLocker lock(&m_engineMutex);
+  return m_handle ? kx_doc_snapshot(m_handle.get()) : nullptr;
+}

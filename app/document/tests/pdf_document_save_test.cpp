@@ -1,0 +1,423 @@
+// Saving on the real engine, the written files checked with qpdf, pdfinfo
+// and pdftotext: the plain save's appended update, the whole rewrite and
+// when it is refused, Save As with encryption, failures that leave the
+// target as it was, and the shrinking of fonts that text writing embedded.
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "document/engine_handles.h"
+#include "document/pdf_document.h"
+#include "pdf_fixture.h"
+
+namespace {
+
+const QByteArray kOrphanMarker = "KESTREL-ORPHAN-OBJECT";
+
+// One page of text and an object nothing refers to; damaged, its
+// cross-reference offset points nowhere and the engine repairs the file.
+QByteArray pageWithOrphan(bool damaged) {
+  const QByteArray content = "BT /F1 12 Tf 72 720 Td (Saved page) Tj ET";
+  QByteArray bytes = pdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+       "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R /Resources << /Font << /F1 << "
+       "/Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+       "(" + kOrphanMarker + ")"});
+  if (damaged)
+    bytes.replace(bytes.lastIndexOf("startxref\n") + 10, 3, "999");
+  return bytes;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+
+QByteArray sha256(const QString& path) {
+  return QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256);
+}
+
+bool qpdfChecks(const QString& path, const QString& password = {}) {
+  return !runTool("qpdf", {"--check", "--password=" + password, path}).isNull();
+}
+
+QString pdfinfoTitle(const QString& path, const QString& password = {}) {
+  QStringList arguments{"-enc", "UTF-8"};
+  if (!password.isEmpty())
+    arguments << "-upw" << password;
+  for (const QByteArray& line : runTool("pdfinfo", arguments << path).split('\n'))
+    if (line.startsWith("Title:"))
+      return QString::fromUtf8(line.mid(6)).trimmed();
+  return {};
+}
+
+// Every object of the file's cross-reference data, referenced or not.
+QByteArray allObjects(const QString& path) {
+  return runTool("qpdf", {"--json=2", "--json-key=qpdf", path});
+}
+
+QStringList folderNames(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+}  // namespace
+
+class PdfDocumentSaveTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+  }
+
+  // First, while this process has no other threads: a child cannot write
+  // more than 4 KiB (root ignores file modes, but not this limit).
+  void failedSaveLeavesTheTarget_data() {
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("plain save, an update") << false;
+    QTest::newRow("save as, a rewrite") << true;
+  }
+  void failedSaveLeavesTheTarget() {
+    QFETCH(bool, saveAs);
+    // Random comment lines: no compression brings the page under the cap.
+    QByteArray padded = "BT /F1 12 Tf 72 720 Td (Large page) Tj ET\n";
+    QRandomGenerator random(7);
+    for (int i = 0; i < 600; ++i) {
+      padded += '%';
+      for (int c = 0; c < 60; ++c)
+        padded += char('a' + random.bounded(26));
+      padded += '\n';
+    }
+    const QString path = copy(pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                              "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                                              "<< /Length " + QByteArray::number(padded.size()) + " >>\nstream\n" +
+                                                  padded + "\nendstream",
+                                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 "
+                                              "R >>"}),
+                              "big.pdf");
+    QVERIFY(QFileInfo(path).size() > 30000);
+    const QByteArray before = sha256(path);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit cap{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &cap);
+      PdfDocument doc;
+      bool kept = doc.open(path, {}) == PdfDocument::Opened && doc.setMetadata({{"title", "never written"}});
+      QString message;
+      const bool saved = saveAs ? doc.saveAs(path, {}, &message) : doc.save();
+      if (!saveAs)
+        message = doc.lastError();
+      kept = kept && !saved && doc.modified() && message.startsWith("I/O error") &&
+             doc.metadata().value("title") == QStringLiteral("never written");
+      if (!kept)
+        qWarning("saved %d, modified %d: %s", saved, doc.modified(), qPrintable(message));
+      _exit(kept ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(sha256(path), before);
+    QCOMPARE(folderNames(m_dir->path()), QStringList{"big.pdf"});
+  }
+
+  void optionString_data() {
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("defaults") << QVariantMap{}
+                              << QByteArray("garbage=yes,compress=yes,object-streams=yes,subset-fonts=yes");
+    QTest::newRow("nothing asked") << QVariantMap{{"garbage", false}, {"compress", false}, {"subsetFonts", false}}
+                                   << QByteArray("");
+    QTest::newRow("images at 150 dpi")
+        << QVariantMap{{"garbage", false}, {"compress", false}, {"subsetFonts", false}, {"imageDpi", 150},
+                       {"jpegQuality", 60}}
+        << QByteArray("image-dpi=150,jpeg-quality=60");
+    QTest::newRow("dpi 0 keeps images") << QVariantMap{{"compress", false}, {"subsetFonts", false}, {"imageDpi", 0}}
+                                        << QByteArray("garbage=yes");
+    QTest::newRow("user password and print only")
+        << QVariantMap{{"garbage", false}, {"compress", false}, {"subsetFonts", false}, {"encrypt", true},
+                       {"userPassword", "u"}, {"allowCopy", false}, {"allowEdit", false}}
+        << QByteArray("encrypt=aes-256,user-password=\"u\",owner-password=\"u\","
+                      "permissions=accessibility;print;print-hq");
+    QTest::newRow("quote and backslash")
+        << QVariantMap{{"garbage", false}, {"compress", false}, {"subsetFonts", false}, {"encrypt", true},
+                       {"userPassword", "pa\"ss\\"}, {"ownerPassword", "o"}}
+        << QByteArray("encrypt=aes-256,user-password=\"pa\\\"ss\\\\\",owner-password=\"o\","
+                      "permissions=accessibility;print;print-hq;copy;edit;annotate;form;assemble");
+    QTest::newRow("encryption removed")
+        << QVariantMap{{"garbage", false}, {"compress", false}, {"subsetFonts", false}, {"removeEncryption", true}}
+        << QByteArray("encrypt=none");
+  }
+  void optionString() {
+    QFETCH(QVariantMap, options);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(options)), expected);
+  }
+
+  // Without any password the owner's is random for every save.
+  void ownerPasswordOfNoPasswordIsFresh() {
+    PdfDocument::SaveSettings settings;
+    settings.encrypt = true;
+    const QRegularExpression owner("owner-password=\"([0-9a-f]{64})\"");
+    const QRegularExpressionMatch first = owner.match(PdfDocument::saveOptionsString(settings));
+    const QRegularExpressionMatch second = owner.match(PdfDocument::saveOptionsString(settings));
+    QVERIFY(first.hasMatch() && second.hasMatch());
+    QVERIFY(first.captured(1) != second.captured(1));
+    QVERIFY(PdfDocument::saveOptionsString(settings).contains("user-password=\"\","));
+  }
+
+  // An edit saved in place is an update after the unchanged original, a
+  // signed file's included: its signatures stay whole.
+  void plainSaveAppendsAnUpdate_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "pdf20examples/Simple_PDF_2.0_file.pdf";
+    QTest::newRow("signed twice") << "pyhanko/minimal-two-fields-signed-twice.pdf";
+  }
+  void plainSaveAppendsAnUpdate() {
+    QFETCH(QString, file);
+    const QString path = copy(fileBytes(corpusFile(file)), "doc.pdf");
+    const QByteArray original = fileBytes(path);
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.setMetadata({{"title", "Saved in place"}}));
+    QSignalSpy modified(&doc, &PdfDocument::modifiedChanged);
+    QSignalSpy described(&doc, &PdfDocument::fileChanged);
+    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    const QByteArray written = fileBytes(path);
+    QVERIFY(written.size() > original.size());
+    QVERIFY(written.startsWith(original));
+    QVERIFY(qpdfChecks(path));
+    QCOMPARE(pdfinfoTitle(path), QStringLiteral("Saved in place"));
+    QVERIFY(!doc.modified());
+    QCOMPARE(doc.fileSize(), qint64(written.size()));
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(described.count(), 1);
+    QCOMPARE(folderNames(m_dir->path()), QStringList{"doc.pdf"});
+  }
+
+  // A file that cannot take an update is rewritten whole with garbage
+  // collection, so nothing unreferenced stays; one read from a recovery
+  // copy always is.
+  void rewriteLeavesNoUnreferencedObject_data() {
+    QTest::addColumn<bool>("recovered");
+    QTest::addColumn<bool>("saveAsPlainly");  // Save As onto its file, no option asked
+    QTest::newRow("repaired file") << false << false;
+    QTest::newRow("recovery copy") << true << false;
+    QTest::newRow("recovery copy, saved as plainly") << true << true;
+  }
+  void rewriteLeavesNoUnreferencedObject() {
+    QFETCH(bool, recovered);
+    QFETCH(bool, saveAsPlainly);
+    const QString path = copy(pageWithOrphan(!recovered), "doc.pdf");
+    PdfDocument doc;
+    if (recovered)
+      QCOMPARE(doc.openRecovered(copy(pageWithOrphan(false), "doc.autosave"), path, {}), PdfDocument::Opened);
+    else
+      QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.setMetadata({{"title", "Rewritten"}}));
+    PdfDocument::SaveSettings nothing;
+    nothing.garbage = nothing.compress = nothing.subsetFonts = false;
+    QVERIFY2(saveAsPlainly ? doc.saveAs(path, nothing) : doc.save(), qPrintable(doc.lastError()));
+    QVERIFY(qpdfChecks(path));
+    QCOMPARE(pdfinfoTitle(path), QStringLiteral("Rewritten"));
+    QVERIFY(runTool("pdftotext", {path, "-"}).contains("Saved page"));
+    const QByteArray objects = allObjects(path);
+    QVERIFY(objects.contains("/Helvetica"));
+    QVERIFY(!objects.contains(kOrphanMarker));
+    QVERIFY(!doc.modified());
+  }
+
+  // Rewriting a signed file would break its signatures: save refuses, the
+  // file and the document stay as they were.
+  void signedFileIsNotRewritten() {
+    const QString path = copy(signedCorpusFileWithBrokenXref(), "s.pdf");
+    const QByteArray before = sha256(path);
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.setMetadata({{"title", "Never rewritten"}}));
+    QVERIFY(!doc.save());
+    QVERIFY2(doc.lastError().contains("'다른 이름으로 저장'"), qPrintable(doc.lastError()));
+    QCOMPARE(sha256(path), before);
+    QVERIFY(doc.modified());
+    QCOMPARE(folderNames(m_dir->path()), QStringList{"s.pdf"});
+    // Save As is the way: a new file, which the document then is.
+    const QString other = QDir(m_dir->path()).filePath("copy.pdf");
+    QString message;
+    QVERIFY2(doc.saveAs(other, {}, &message), qPrintable(message));
+    QCOMPARE(doc.filePath(), other);
+    QCOMPARE(pdfinfoTitle(other), QStringLiteral("Never rewritten"));
+  }
+
+  // Encrypted copies as qpdf reads them; the document then opens its new
+  // file with the password given, whole.
+  void encryptedSaveAs_data() {
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QString>("password");  // what qpdf is given
+    QTest::addColumn<QStringList>("report");
+    QTest::newRow("user password, print only")
+        << QVariantMap{{"encrypt", true}, {"userPassword", "u"}, {"allowCopy", false}, {"allowEdit", false}} << "u"
+        << QStringList{"R = 6", "print high resolution: allowed", "modify anything: not allowed",
+                       "extract for any purpose: not allowed"};
+    QTest::newRow("no passwords: empty user password")
+        << QVariantMap{{"encrypt", true}} << ""
+        << QStringList{"R = 6", "Supplied password is user password", "User password = \n"};
+    QTest::newRow("quote and backslash") << QVariantMap{{"encrypt", true}, {"userPassword", "pa\"ss\\"}}
+                                         << "pa\"ss\\" << QStringList{"R = 6"};
+    QTest::newRow("43 Korean syllables, 129 bytes")
+        << QVariantMap{{"encrypt", true}, {"userPassword", QString(43, QChar(0xD55C))}} << QString(43, QChar(0xD55C))
+        << QStringList{"R = 6"};
+  }
+  void encryptedSaveAs() {
+    QFETCH(QVariantMap, options);
+    QFETCH(QString, password);
+    QFETCH(QStringList, report);
+    PdfDocument doc;
+    QCOMPARE(doc.open(copy(pageWithOrphan(false), "doc.pdf"), {}), PdfDocument::Opened);
+    const QString target = QDir(m_dir->path()).filePath("locked.pdf");
+    QString message;
+    QVERIFY2(doc.saveAs(target, PdfDocument::SaveSettings::fromOptions(options), &message), qPrintable(message));
+    QVERIFY(doc.encrypted());
+    QCOMPARE(doc.filePath(), target);
+    const QString shown =
+        QString::fromUtf8(runTool("qpdf", {"--show-encryption", "--password=" + password, target}));
+    for (const QString& line : report)
+      QVERIFY2(shown.contains(line), qPrintable(line + " not in\n" + shown));
+    QVERIFY(qpdfChecks(target, password));
+    // Poppler does not cut a password longer than 127 bytes.
+    if (password.toUtf8().size() <= 127)
+      QVERIFY(runTool("pdftotext", {"-upw", password, target, "-"}).contains("Saved page"));
+  }
+
+  // A long password is cut by the engine, on both sides alike.
+  void longPasswordOpensWholeAndCut() {
+    const QString password(200, QLatin1Char('p'));
+    PdfDocument doc;
+    QCOMPARE(doc.open(copy(pageWithOrphan(false), "doc.pdf"), {}), PdfDocument::Opened);
+    const QString target = QDir(m_dir->path()).filePath("locked.pdf");
+    PdfDocument::SaveSettings settings;
+    settings.encrypt = true;
+    settings.userPassword = password;
+    QVERIFY(doc.saveAs(target, settings));
+    for (const QString& given : {password, password.left(127)}) {
+      PdfDocument other;
+      QCOMPARE(other.open(target, given), PdfDocument::Opened);
+    }
+    PdfDocument wrong;
+    QCOMPARE(wrong.open(target, password.left(126)), PdfDocument::PasswordNeeded);
+  }
+
+  void refusals() {
+    PdfDocument empty;
+    QVERIFY(!empty.save());
+    QCOMPARE(empty.lastError(), QStringLiteral("PDF 문서만 저장할 수 있습니다. '다른 이름으로 저장'을 사용하세요."));
+    QString message;
+    QVERIFY(!empty.saveAs(QDir(m_dir->path()).filePath("x.pdf"), {}, &message));
+    QCOMPARE(message, QStringLiteral("열린 문서가 없습니다."));
+    QVERIFY(folderNames(m_dir->path()).isEmpty());
+  }
+
+  // A document built from something other than a PDF file saves only under
+  // a new name, and is a PDF document afterwards.
+  void notPdfSavesOnlyAs() {
+    KxDocument* built = nullptr;
+    QCOMPARE(kx_open_memory(pageWithOrphan(false).constData(), size_t(pageWithOrphan(false).size()), nullptr, &built),
+             KX_OK);
+    PdfDocument doc;
+    QCOMPARE(doc.adoptDocument(built, false, QDir(m_dir->path()).filePath("scan.png"), {}), PdfDocument::Opened);
+    QVERIFY(!doc.save());
+    QCOMPARE(doc.lastError(), QStringLiteral("PDF 문서만 저장할 수 있습니다. '다른 이름으로 저장'을 사용하세요."));
+    const QString target = QDir(m_dir->path()).filePath("scan.pdf");
+    QVERIFY(doc.saveAs(target, {}));
+    QVERIFY(doc.isPdf());
+    QVERIFY(doc.setMetadata({{"title", "Now a PDF"}}));
+    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    QCOMPARE(pdfinfoTitle(target), QStringLiteral("Now a PDF"));
+  }
+
+  // Fonts text writing embedded: a large TrueType program is cut to its
+  // glyphs before the save, a small one stays whole; both leave the list.
+  void largeEmbeddedFontsAreSubset() {
+    const QString path = copy(pageWithOrphan(false), "doc.pdf");
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    struct Embedded {
+      const char* file;
+      int number = 0;
+      qint64 programBytes = 0;
+    };
+    QList<Embedded> fonts{{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
+    {
+      const PdfDocument::EditScope scope(&doc, "Embed");
+      for (Embedded& font : fonts) {
+        KxFont* loaded = kx_font_load_file(font.file, 0);
+        QVERIFY(loaded);
+        const KxObjPtr dict(kx_doc_embed_font(doc.handle(), loaded, 0));
+        QVERIFY(dict);
+        font.number = kx_obj_num(dict.get());
+        font.programBytes = QFileInfo(font.file).size();
+        doc.embeddedFonts().insert(font.number, {loaded, {36, 37, 38}, false});
+      }
+    }
+    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    QVERIFY(doc.embeddedFonts().isEmpty());
+    QVERIFY(qpdfChecks(path));
+    PdfDocument back;
+    QCOMPARE(back.open(path, {}), PdfDocument::Opened);
+    for (const Embedded& font : fonts) {
+      const KxObjPtr dict(kx_doc_object(back.handle(), font.number, 0));
+      const KxObjPtr program(kx_dict_getp(dict.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
+      QVERIFY(program);
+      const qint64 length1 = kx_dict_get_int(program.get(), "Length1", -1);
+      QVERIFY2(length1 > 0 && length1 < font.programBytes / 10, qPrintable(QString::number(length1)));
+    }
+  }
+
+  // Text written in "helvetica" embeds the standard font's stand-in whole;
+  // the plain save that follows cuts it to the glyphs drawn before the
+  // update.
+  void writtenTextIsSubsetBySave() {
+    const QString path = copy(pageWithOrphan(false), "doc.pdf");
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.insertText(0, QPointF(72, 100), QStringLiteral("Hello"), 12, Qt::black, QStringLiteral("helvetica")));
+    const QList<int> numbers = doc.embeddedTrueTypeFonts();
+    QCOMPARE(numbers.size(), 1);
+    const auto programLength = [](PdfDocument& from, int number) {
+      const KxObjPtr dict(kx_doc_object(from.handle(), number, 0));
+      const KxObjPtr program(kx_dict_getp(dict.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
+      return program ? kx_dict_get_int(program.get(), "Length1", -1) : -1;
+    };
+    const qint64 whole = programLength(doc, numbers.first());
+    QVERIFY2(whole >= 120 * 1024, qPrintable(QString::number(whole)));
+
+    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    QVERIFY(doc.embeddedFonts().isEmpty());
+    QVERIFY(qpdfChecks(path));
+    PdfDocument back;
+    QCOMPARE(back.open(path, {}), PdfDocument::Opened);
+    const qint64 cut = programLength(back, numbers.first());
+    QVERIFY2(cut > 0 && cut < whole / 10, qPrintable(QStringLiteral("%1 of %2").arg(cut).arg(whole)));
+    QVERIFY(back.pageText(0).contains(QLatin1String("Hello")));
+  }
+
+private:
+  QString copy(const QByteArray& bytes, const QString& name) { return writeFile(QDir(m_dir->path()), name, bytes); }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(PdfDocumentSaveTest)
+#include "pdf_document_save_test.moc"

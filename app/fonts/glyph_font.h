@@ -1,0 +1,64 @@
+#pragma once
+// The font edited text is written with: the line's own font where the page
+// allows it, with code point to glyph pairs learnt from the characters the
+// pages already show when the font's own map cannot be trusted, the old
+// lines' spacing, and a similar fallback font for what the font lacks.
+// Spacings and advances are in em.
+
+#include "document/pdf_document.h"
+#include "glyph_layout.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+struct PdfDocument::GlyphFont {
+  struct Entry {
+    KxFont* font = nullptr;
+    int glyph = 0;
+  };
+  KxFont* primary = nullptr;  // owned by the caller
+  bool usesMap = false;       // the map decides, not the primary's own map
+  QHash<uint, Entry> map;
+  QList<KxFont*> keptFonts;  // one reference each, dropped by release
+  KxFont* fallback = nullptr;  // borrowed from the document's font cache
+  float fallbackAdvance = 0.25f;  // a space the map lacks
+  float charSpacing = 0;          // after every character
+  float wordSpacing = 0;          // after every U+0020
+
+  // The glyph to draw and its font; -1 for a space that is skipped but
+  // advanced by fallbackAdvance.
+  int glyph(uint codepoint, KxFont** font) const;
+  // The drawn width in points.
+  float width(const QString& text, float size) const;
+  // The characters taken from the fallback font, each once, in order.
+  QString substitutedChars(const QString& text) const;
+  // Character spacing, the width of an unmapped space and word spacing from
+  // the old lines' character boxes.
+  void calibrate(const QList<PdfDocument::TextLine>& lines);
+  void calibrateWordSpacing(const QList<PdfDocument::TextLine>& lines);
+  void release();
+};
+
+// What scanPageFonts learns into: the target font's digest and name, the
+// target font, the fonts met by digest during one call, and the glyph font.
+struct GlyphFontScan {
+  QByteArray targetDigest;
+  QString targetName;
+  KxFont* targetFont = nullptr;
+  QHash<QByteArray, KxFont*> byDigest;
+  PdfDocument::GlyphFont* glyphFont = nullptr;
+};
+
+// Learns the page's characters drawn with the target font program, or with a
+// font of the target's name, into the glyph font's map. Pairs of the target
+// program itself win over those of fonts that only share its name.
+void scanPageFonts(GlyphFontScan& scan, KxTextPage* textPage);
+
+// The paragraph broken at spaces into lines measured with the glyph font:
+// firstWidth for the first line, otherWidth after it. With breakBetweenCjk a
+// word may break after a CJK character that fits; a word that fits no line
+// is broken between code points.
+QStringList wrapParagraph(const PdfDocument::GlyphFont& glyphFont, const QString& paragraph, float size,
+                          float firstWidth, float otherWidth, bool breakBetweenCjk);

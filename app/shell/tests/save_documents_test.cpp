@@ -1,0 +1,195 @@
+// Saving the current tab through the application controller on the real
+// engine: the save runs off the GUI thread and reports back there, what the
+// user is told, which targets are refused, and the PDF file a picture
+// document becomes.
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/signal_log.h"
+#include "shell/app_controller.h"
+
+namespace {
+
+QString pdfinfoTitle(const QString& path) {
+  for (const QByteArray& line : runTool("pdfinfo", {"-enc", "UTF-8", path}).split('\n'))
+    if (line.startsWith("Title:"))
+      return QString::fromUtf8(line.mid(6)).trimmed();
+  return {};
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class SaveDocumentsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+  }
+
+  // In place, on the worker thread: the document's signals still arrive on
+  // the GUI thread, and the toast follows.
+  void saveCurrentInPlace() {
+    AppController app;
+    const QString path = file("a.pdf");
+    QVERIFY(app.openPath(path));
+    PdfDocument* doc = app.current();
+    QVERIFY(doc->setMetadata({{"title", "Saved by the app"}}));
+    SignalLog log(doc);
+    QSignalSpy toasts(&app, &AppController::toast);
+    QSignalSpy finished(&app, &AppController::saveFinished);
+    QVERIFY(app.saveCurrent());
+    QVERIFY(app.saving());
+    QVERIFY2(!app.saveCurrent(), "one save at a time");
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().at(0).value<PdfDocument*>(), doc);
+    QVERIFY(finished.first().at(1).toBool());
+    QVERIFY(!app.saving());
+    QCOMPARE(app.saveProgress(), 1.0);
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(toasts.first().first().toString(), QStringLiteral("저장했습니다"));
+    QVERIFY(!doc->modified());
+    QVERIFY(log.names.contains("modifiedChanged"));
+    for (QThread* thread : std::as_const(log.threads))
+      QCOMPARE(thread, QThread::currentThread());
+    QCOMPARE(pdfinfoTitle(path), QStringLiteral("Saved by the app"));
+    QVERIFY(!runTool("qpdf", {"--check", path}).isNull());
+  }
+
+  void failedSaveCurrent_data() {
+    QTest::addColumn<bool>("signedFile");
+    QTest::addColumn<bool>("closeEngineDocument");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("message");  // its start
+    QTest::newRow("not a PDF any more") << false << true << false
+                                        << "PDF가 아닌 문서는 '다른 이름으로 저장'으로 PDF를 만들 수 있습니다.";
+    QTest::newRow("signed, cannot take an update")
+        << true << false << true << "저장하지 못했습니다.\n";
+  }
+  void failedSaveCurrent() {
+    QFETCH(bool, signedFile);
+    QFETCH(bool, closeEngineDocument);
+    QFETCH(bool, started);
+    QFETCH(QString, message);
+    const QString path =
+        signedFile ? writeFile(QDir(m_dir->path()), "s.pdf", signedCorpusFileWithBrokenXref()) : file("a.pdf");
+    const QByteArray before = fileBytes(path);
+    AppController app;
+    QVERIFY(app.openPath(path));
+    PdfDocument* doc = app.current();
+    QVERIFY(doc->setMetadata({{"title", "never saved"}}));
+    if (closeEngineDocument)
+      doc->close();
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QSignalSpy finished(&app, &AppController::saveFinished);
+    QCOMPARE(app.saveCurrent(), started);
+    if (started) {
+      QVERIFY(finished.wait(20000));
+      QVERIFY(!finished.first().at(1).toBool());
+    }
+    QCOMPARE(errors.count(), 1);
+    QVERIFY2(errors.first().first().toString().startsWith(message), qPrintable(errors.first().first().toString()));
+    QCOMPARE(app.count(), 1);
+    QVERIFY(doc->modified());
+    QCOMPARE(fileBytes(path), before);
+  }
+
+  // Save As never replaces a file another tab reads, by any name.
+  void saveAsRefusesAFileAnotherTabReads_data() {
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("the other tab's path") << false;
+    QTest::newRow("a hard link to it") << true;
+  }
+  void saveAsRefusesAFileAnotherTabReads() {
+    QFETCH(bool, hardLink);
+    AppController app;
+    const QString other = file("other.pdf");
+    QString target = other;
+    if (hardLink) {
+      target = QDir(m_dir->path()).filePath("link.pdf");
+      QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()), 0);
+    }
+    const QByteArray before = fileBytes(other);
+    QVERIFY(app.openPath(other));
+    QVERIFY(app.openPath(file("a.pdf")));
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QVERIFY(!app.saveCurrentAs(QUrl::fromLocalFile(target)));
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(errors.first().first().toString().contains("다른 탭에 열려 있는 파일"));
+    QCOMPARE(fileBytes(other), before);
+    QVERIFY(!app.saving());
+  }
+
+  // The toast reports the sizes when asked to, or when images were
+  // resampled; the tab then shows the new file.
+  void saveAsReportsTheSizes_data() {
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<bool>("sizes");
+    QTest::newRow("plain") << QVariantMap{} << false;
+    QTest::newRow("sizes asked for") << QVariantMap{{"reportSize", true}} << true;
+  }
+  void saveAsReportsTheSizes() {
+    QFETCH(QVariantMap, options);
+    QFETCH(bool, sizes);
+    AppController app;
+    QVERIFY(app.openPath(file("a.pdf")));
+    QVERIFY(app.current()->setMetadata({{"title", "Saved as"}}));
+    const QString target = QDir(m_dir->path()).filePath("b.pdf");
+    QSignalSpy toasts(&app, &AppController::toast);
+    QSignalSpy finished(&app, &AppController::saveFinished);
+    QVERIFY(app.saveCurrentAs(QUrl::fromLocalFile(target), options));
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.first().at(1).toBool());
+    QCOMPARE(toasts.count(), 1);
+    const QString toast = toasts.first().first().toString();
+    QCOMPARE(toast.startsWith(QStringLiteral("저장했습니다 · ")), sizes);
+    if (!sizes)
+      QCOMPARE(toast, QStringLiteral("저장했습니다"));
+    QCOMPARE(app.current()->filePath(), target);
+    QVERIFY(!app.current()->modified());
+    QVERIFY(app.isOpenPath(target));
+    QCOMPARE(pdfinfoTitle(target), QStringLiteral("Saved as"));
+  }
+
+  // A document built from a picture becomes a PDF file beside it under the
+  // first free name; a PDF document is its own file.
+  void makeEditableWritesBesideThePicture() {
+    AppController app;
+    QCOMPARE(app.makeEditable(nullptr), QString());
+    for (const char* taken : {"scan.pdf", "scan (2).pdf"})
+      file(QLatin1String(taken));
+    const QByteArray bytes = pdfWithPages({"0 0 300 300", "0 0 300 300"});
+    KxDocument* built = nullptr;
+    QCOMPARE(kx_open_memory(bytes.constData(), size_t(bytes.size()), nullptr, &built), KX_OK);
+    PdfDocument picture;
+    QCOMPARE(picture.adoptDocument(built, false, QDir(m_dir->path()).filePath("scan.png"), {}), PdfDocument::Opened);
+    const QString expected = QDir(m_dir->path()).filePath("scan (3).pdf");
+    QCOMPARE(app.makeEditable(&picture), expected);
+    QVERIFY(picture.isPdf());
+    QCOMPARE(picture.filePath(), expected);
+    QCOMPARE(qpdfPageCount(expected), 2);
+    QCOMPARE(app.makeEditable(&picture), expected);
+  }
+
+private:
+  QString file(const QString& name) {
+    return writeFile(QDir(m_dir->path()), name, pdfWithPages({"0 0 595.28 841.89"}));
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(SaveDocumentsTest)
+#include "save_documents_test.moc"
