@@ -64,6 +64,8 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>차이 %1곳을 찾았습니다</source>
         <translation>Found %1 differences</translation>
+    </message>
+    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>A document that is not a PDF can be made into a PDF with &apos;Save as&apos;.</translation>
     </message>

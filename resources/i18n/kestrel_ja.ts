@@ -64,6 +64,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>차이 %1곳을 찾았습니다</source>
         <translation>%1 か所の違いが見つかりました</translation>
+    </message>
+    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>PDFでない文書は「名前を付けて保存」でPDFにできます。</translation>
     </message>

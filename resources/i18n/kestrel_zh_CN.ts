@@ -64,6 +64,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>차이 %1곳을 찾았습니다</source>
         <translation>找到 %1 处差异</translation>
+    </message>
+    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>非 PDF 文档可以通过“另存为”生成 PDF。</translation>
     </message>
