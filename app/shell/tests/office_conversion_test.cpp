@@ -1,8 +1,9 @@
 // Office files opened through LibreOffice: which files count, documents made
 // here by LibreOffice itself converted and opened as tabs (checked with
 // pdfinfo and pdftotext), and, with a stand-in converter first on PATH, the
-// busy notice, the time-out that ends the converter's whole process group,
-// a converted file that is no PDF, a missing converter and private folders.
+// busy notice, the time-out and the quit that end the converter's whole
+// process group, a converted file that is no PDF, a missing converter and
+// private folders.
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -242,6 +243,14 @@ private slots:
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), kFailure.arg(QStringLiteral("slow.docx")));
     QCOMPARE(app.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(liveInGroup(standIn.pid()), 0, 10000);
+
+    // Quitting while a conversion runs ends its group too.
+    QFile::remove(standIn.bin.filePath(QStringLiteral("pid")));
+    auto quitting = std::make_unique<AppController>();
+    quitting->convertToPdf(fixture(QStringLiteral("last.docx")));
+    QTRY_VERIFY(standIn.pid() > 0);
+    quitting.reset();
     QTRY_COMPARE_WITH_TIMEOUT(liveInGroup(standIn.pid()), 0, 10000);
   }
 
