@@ -80,6 +80,9 @@ qt_add_qml_module(kestrel_qml
     # Open documents and tabs
     app/shell/app_controller_documents.cpp app/shell/documents_model.cpp app/shell/documents_model.h
     app/shell/release_memory.cpp app/shell/release_memory.h
+    # Office documents to PDF, and document comparison
+    app/shell/app_controller_office.cpp
+    app/shell/app_controller_compare.cpp app/shell/document_compare.cpp app/shell/document_compare.h
     # Outlined text item
     app/view/stroked_text.cpp app/view/stroked_text.h
     app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h

@@ -306,6 +306,23 @@ public:
   QList<SearchHit> searchPage(int page, const QString& needle, QString* pageTextOut = nullptr) const;
   // The page's text as sentences (paragraphs joined across lines and blocks).
   QList<Sentence> pageSentences(int page) const;
+  // One text line of a page, white space simplified, with its box (page
+  // points).
+  struct TextBox {
+    QString text;
+    QRectF box;
+  };
+  // Every non-blank line of the page's text blocks, in reading order, in
+  // any direction.
+  QList<TextBox> pageLines(int page) const;
+
+  // Marks of a document comparison: rectangles (page points) per page, drawn
+  // by the page view in one colour. GUI thread, or the render thread while
+  // the GUI thread waits for it.
+  const QHash<int, QList<QRectF>>& compareMarks() const { return m_compareMarks; }
+  void setCompareMarks(const QHash<int, QList<QRectF>>& marks) { m_compareMarks = marks; }
+  QColor compareColor() const { return m_compareColor; }
+  void setCompareColor(const QColor& color) { m_compareColor = color; }
 
   // New text (GUI thread, inside an edit scope): fonts for font keys and
   // text-box families, layout measures, and the one writer of text into page
@@ -439,6 +456,8 @@ private:
   std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
   SearchModel* m_searchModel = nullptr;
+  QHash<int, QList<QRectF>> m_compareMarks;
+  QColor m_compareColor;
   int m_lastReplaceSteps = 0;
   QString m_editFont;
   QString m_freeTextFont;

@@ -66,6 +66,27 @@ QString PdfDocument::pageText(int page) const {
   return text;
 }
 
+QList<PdfDocument::TextBox> PdfDocument::pageLines(int page) const {
+  const TextPageRef textPage = this->textPage(page);
+  if (!textPage)
+    return {};
+  KxTextPage* const tp = textPage.get();
+  QList<TextBox> lines;
+  const int blocks = kx_textpage_block_count(tp);
+  for (int block = 0; block < blocks; ++block) {
+    if (kx_textpage_block_type(tp, block) != 0)
+      continue;
+    const int count = kx_textpage_line_count(tp, block);
+    for (int line = 0; line < count; ++line) {
+      const QString text = takeEngineText(kx_textpage_line_text(tp, block, line)).simplified();
+      KxRect box{};
+      if (!text.isEmpty() && kx_textpage_line_bbox(tp, block, line, &box) == KX_OK)
+        lines.append({text, QRectF(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0)});
+    }
+  }
+  return lines;
+}
+
 bool PdfDocument::hasTextAt(int page, const QPointF& point) const {
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QLocale>
 #include <QMetaType>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QThreadPool>
 #include <QTranslator>
@@ -38,6 +39,14 @@ AppController::AppController(QObject* parent)
 AppController::~AppController() {
   // A thumbnail's lease would otherwise hold the quit until its render ends.
   m_thumbnailRenders.stopAll();
+  // Likewise a comparison's; a converter still running goes with its
+  // whole process group.
+  if (m_compareStop)
+    m_compareStop->store(true);
+  if (m_conversion) {
+    disconnect(m_conversion, nullptr, this, nullptr);
+    endProcessGroup(m_conversion);
+  }
   stopSaving();
   destroyDocuments();
 }

@@ -13,12 +13,15 @@
 #include <QHash>
 #include <QVariant>
 #include <atomic>
+#include <memory>
 #include <functional>
 
 #include "document/pdf_document.h"
 #include "models/first_page_thumbnail.h"
 
 class DesktopColorScheme;
+class QProcess;
+struct DiffResult;
 class DocumentsModel;
 class RecentFilesModel;
 class QQmlEngine;
@@ -36,6 +39,9 @@ class AppController : public QObject {
   Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
   Q_PROPERTY(PdfDocument* current READ current NOTIFY currentChanged)
   Q_PROPERTY(QObject* recent READ recent CONSTANT)
+  Q_PROPERTY(QVariantList compareResults READ compareResults NOTIFY compareChanged)
+  Q_PROPERTY(bool comparing READ comparing NOTIFY compareChanged)
+  Q_PROPERTY(bool converting READ converting NOTIFY convertingChanged)
   Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY themeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
@@ -155,6 +161,26 @@ public:
   Q_INVOKABLE bool createBlankPdf(const QUrl& output, int pages = 1, bool landscape = false);
   Q_INVOKABLE void saveSession();
   Q_INVOKABLE void restoreLastSession();
+
+  // ---- Office documents to PDF (app_controller_office.cpp) ----
+  // Word-processor, spreadsheet, presentation and Hangul files, by suffix.
+  Q_INVOKABLE bool isOfficeFile(const QString& path) const;
+  // Converts an existing office file with LibreOffice (headless) into a
+  // private folder of its own, then opens the PDF; returns at once. One
+  // conversion at a time: a request meanwhile only says so.
+  Q_INVOKABLE void convertToPdf(const QString& path);
+  bool converting() const { return m_converting; }
+  // How long a conversion may run before its processes are ended (tests).
+  void setConversionTimeLimit(int ms) { m_conversionTimeLimitMs = ms; }
+
+  // ---- Document comparison (app_controller_compare.cpp) ----
+  // Compares the current document with the other file, opening it (or its
+  // tab) first; an office file is compared once its PDF opens.
+  Q_INVOKABLE void compareWith(const QUrl& other);
+  // Removes every compare mark and row.
+  Q_INVOKABLE void clearCompare();
+  QVariantList compareResults() const { return m_compareResults; }
+  bool comparing() const { return m_comparing; }
   Q_INVOKABLE int indexOfDocument(PdfDocument* doc) const;
   Q_INVOKABLE PdfDocument* documentAt(int index) const;
   Q_INVOKABLE QUrl fileUrl(const QString& path) const;
@@ -230,6 +256,8 @@ signals:
   void errorMessage(const QString& message);
   void toast(const QString& message);
   void documentOpened(PdfDocument* doc);
+  void compareChanged();
+  void convertingChanged();
   void savingChanged();
   void saveProgressChanged();
   void saveFinished(PdfDocument* doc, bool saved);
@@ -271,6 +299,26 @@ private:
   void releaseMemoryWhenIdle();
   // Shutdown: waits until no lease holds any document, then deletes them.
   void destroyDocuments();
+
+  // Office conversion.
+  void finishConversion(QProcess* process, const QString& input, const QString& output, bool timedOut);
+  // Ends the conversion's whole process group (the converter's own
+  // children too).
+  static void endProcessGroup(QProcess* process);
+  QProcess* m_conversion = nullptr;
+  bool m_converting = false;
+  int m_conversionTimeLimitMs = 120000;
+
+  // Document comparison.
+  void startCompare(PdfDocument* a, PdfDocument* b);
+  void applyDiff(const DiffResult& result, PdfDocument* a, PdfDocument* b);
+  QVariantList m_compareResults;
+  QList<QPointer<PdfDocument>> m_compareDocuments;
+  QPointer<PdfDocument> m_compareBase;
+  bool m_comparing = false;
+  // The running job's stop flag; a new job or the shutdown sets it, and
+  // only the latest job's result is shown.
+  std::shared_ptr<std::atomic<bool>> m_compareStop;
   QList<PdfDocument*> m_documents;
   DocumentsModel* m_tabs = nullptr;
   int m_currentIndex = -1;

@@ -85,6 +85,10 @@ bool AppController::openPath(const QString& path, const QString& password) {
     m_recent->remove(absolute);
     return false;
   }
+  if (isOfficeFile(absolute)) {
+    convertToPdf(absolute);
+    return true;
+  }
   const QString identity = fileIdentity(absolute);
   for (int i = 0; i < count(); ++i)
     if (fileIdentity(m_documents.at(i)->filePath()) == identity) {
@@ -111,6 +115,11 @@ bool AppController::openPath(const QString& path, const QString& password) {
   m_recent->touch(absolute, doc->pageCount(), doc->fileSize());
   cacheThumbnail(doc);
   startupTrace("  recent list updated");
+  if (m_compareBase && m_compareBase != doc) {
+    PdfDocument* const base = m_compareBase;
+    m_compareBase = nullptr;
+    startCompare(base, doc);
+  }
   return true;
 }
 
@@ -156,6 +165,8 @@ void AppController::closeDocument(int index, bool force) {
   // lease may reach it.
   RenderQueue::instance()->cancelDocument(doc->docId());
   removeDocument(doc->docId());
+  if (m_compareBase == doc)
+    m_compareBase = nullptr;
 
   m_tabs->beginRemove(index);
   m_documents.removeAt(index);

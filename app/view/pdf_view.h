@@ -247,6 +247,8 @@ private:
   bool paintTiles(QSGNode* root, int page, const QRectF& rect, double scale, qint64 revision, qint64 shown);
   void paintSearchMarks(QSGNode* root, int page);
   void paintReadingMark(QSGNode* root, int page);
+  // The document comparison's lines of the page, tinted in its colour.
+  void paintCompareMarks(QSGNode* root, int page);
   void dropStaleTextures();
   void addRectNode(QSGNode* root, const QRectF& rect, const QColor& color) const;
   void addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rect) const;

@@ -1,7 +1,7 @@
 // The page view's frame (render thread, while the GUI thread waits): page
 // shadows and backgrounds, the low-resolution page image under the sharp
 // tiles of the previous and current render scale, the search hits, the
-// reading mark, the text selection, and the textures kept between frames.
+// reading mark, the compared lines, the text selection, and the textures kept between frames.
 #include "pdf_view.h"
 
 #include "models/search_model.h"
@@ -84,6 +84,7 @@ void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
 
   paintSearchMarks(root, page);
   paintReadingMark(root, page);
+  paintCompareMarks(root, page);
   paintSelection(root, page);
 }
 
@@ -140,6 +141,17 @@ void PdfView::paintReadingMark(QSGNode* root, int page) {
     addRectNode(root, mark, withAlpha(m_accentColor, 40));
     addRectNode(root, QRectF(mark.left(), mark.bottom(), mark.width(), 2), withAlpha(m_accentColor, 210));
   }
+}
+
+void PdfView::paintCompareMarks(QSGNode* root, int page) {
+  const auto marks = m_document->compareMarks().constFind(page);
+  if (marks == m_document->compareMarks().cend())
+    return;
+  const double scale = pixelsPerPoint();
+  const QColor color = withAlpha(m_document->compareColor(), 80);
+  for (const QRectF& rect : *marks)
+    addRectNode(root, QRectF(pageToView(page, rect.topLeft()), rect.size() * scale).normalized().adjusted(-1, -1, 1, 1),
+                color);
 }
 
 void PdfView::paintSelection(QSGNode* root, int page) {

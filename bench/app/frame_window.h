@@ -12,6 +12,15 @@
 #include <QQuickWindow>
 #include <functional>
 
+// As the program runs: no vsync wait, a real window on X (before the
+// application object exists).
+inline void likeTheProgramOnX() {
+  if (!qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
+    qputenv("QSG_NO_VSYNC", "1");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 class FrameWindow : public QQuickWindow {
 public:
   struct Frame {

@@ -22,6 +22,50 @@
         <translation> · page %1</translation>
     </message>
     <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꾸지 못했습니다.
+
+이 기능은 LibreOffice를 사용합니다. LibreOffice가 설치되어 있는지 확인하세요.</source>
+        <translation>Couldn&apos;t convert &apos;%1&apos; to PDF.
+
+This feature uses LibreOffice. Check that LibreOffice is installed.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꿀 수 없습니다.
+
+HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source>
+        <translation>&apos;%1&apos; can&apos;t be converted to PDF.
+
+Save HWPX documents as PDF in the program that made them, then open the PDF.</translation>
+    </message>
+    <message>
+        <source>다른 문서를 PDF로 바꾸는 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>Another document is being converted to PDF. Try again when it is done.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꾸는 중…</source>
+        <translation>Converting &apos;%1&apos; to PDF…</translation>
+    </message>
+    <message>
+        <source>PDF로 바꿔서 열었습니다. 저장하면 원하는 위치에 보관할 수 있습니다.</source>
+        <translation>Converted to PDF and opened. Save it to keep it where you like.</translation>
+    </message>
+    <message>
+        <source>같은 문서입니다. 비교할 다른 문서를 고르세요.</source>
+        <translation>That is the same document. Choose another document to compare.</translation>
+    </message>
+    <message>
+        <source>두 문서의 차이가 너무 많아 비교할 수 없습니다.</source>
+        <translation>The two documents differ too much to compare.</translation>
+    </message>
+    <message>
+        <source>두 문서의 텍스트가 같습니다</source>
+        <translation>The two documents have the same text</translation>
+    </message>
+    <message>
+        <source>차이 %1곳을 찾았습니다</source>
+        <translation>Found %1 differences</translation>
+    </message>
+    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>A document that is not a PDF can be made into a PDF with &apos;Save as&apos;.</translation>
     </message>

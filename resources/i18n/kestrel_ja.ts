@@ -22,6 +22,50 @@
         <translation> · %1ページ</translation>
     </message>
     <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꾸지 못했습니다.
+
+이 기능은 LibreOffice를 사용합니다. LibreOffice가 설치되어 있는지 확인하세요.</source>
+        <translation>&apos;%1&apos; を PDF に変換できませんでした。
+
+この機能は LibreOffice を使います。LibreOffice がインストールされているか確認してください。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꿀 수 없습니다.
+
+HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source>
+        <translation>&apos;%1&apos; は PDF に変換できません。
+
+HWPX 文書は作成したプログラムで PDF として保存してから開いてください。</translation>
+    </message>
+    <message>
+        <source>다른 문서를 PDF로 바꾸는 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>別の文書を PDF に変換中です。終わってからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꾸는 중…</source>
+        <translation>&apos;%1&apos; を PDF に変換中…</translation>
+    </message>
+    <message>
+        <source>PDF로 바꿔서 열었습니다. 저장하면 원하는 위치에 보관할 수 있습니다.</source>
+        <translation>PDF に変換して開きました。保存すると好きな場所に保管できます。</translation>
+    </message>
+    <message>
+        <source>같은 문서입니다. 비교할 다른 문서를 고르세요.</source>
+        <translation>同じ文書です。比較する別の文書を選んでください。</translation>
+    </message>
+    <message>
+        <source>두 문서의 차이가 너무 많아 비교할 수 없습니다.</source>
+        <translation>2 つの文書の違いが多すぎて比較できません。</translation>
+    </message>
+    <message>
+        <source>두 문서의 텍스트가 같습니다</source>
+        <translation>2 つの文書のテキストは同じです</translation>
+    </message>
+    <message>
+        <source>차이 %1곳을 찾았습니다</source>
+        <translation>%1 か所の違いが見つかりました</translation>
+    </message>
+    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>PDFでない文書は「名前を付けて保存」でPDFにできます。</translation>
     </message>

@@ -22,6 +22,50 @@
         <translation> · 第%1页</translation>
     </message>
     <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꾸지 못했습니다.
+
+이 기능은 LibreOffice를 사용합니다. LibreOffice가 설치되어 있는지 확인하세요.</source>
+        <translation>无法将“%1”转换为 PDF。
+
+此功能使用 LibreOffice。请确认已安装 LibreOffice。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꿀 수 없습니다.
+
+HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source>
+        <translation>无法将“%1”转换为 PDF。
+
+请在创建 HWPX 文档的程序中将其另存为 PDF 后再打开。</translation>
+    </message>
+    <message>
+        <source>다른 문서를 PDF로 바꾸는 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>正在将另一个文档转换为 PDF。请在完成后重试。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) PDF로 바꾸는 중…</source>
+        <translation>正在将“%1”转换为 PDF…</translation>
+    </message>
+    <message>
+        <source>PDF로 바꿔서 열었습니다. 저장하면 원하는 위치에 보관할 수 있습니다.</source>
+        <translation>已转换为 PDF 并打开。保存后即可存放到所需位置。</translation>
+    </message>
+    <message>
+        <source>같은 문서입니다. 비교할 다른 문서를 고르세요.</source>
+        <translation>这是同一个文档。请选择要比较的另一个文档。</translation>
+    </message>
+    <message>
+        <source>두 문서의 차이가 너무 많아 비교할 수 없습니다.</source>
+        <translation>两个文档差异太多，无法比较。</translation>
+    </message>
+    <message>
+        <source>두 문서의 텍스트가 같습니다</source>
+        <translation>两个文档的文本相同</translation>
+    </message>
+    <message>
+        <source>차이 %1곳을 찾았습니다</source>
+        <translation>找到 %1 处差异</translation>
+    </message>
+    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>非 PDF 文档可以通过“另存为”生成 PDF。</translation>
     </message>

@@ -93,6 +93,7 @@ private slots:
     const QPointF from(50, 50);
     const QPointF to(500, 700);
     QCOMPARE(doc.pageText(page), QString());
+    QVERIFY(doc.pageLines(page).isEmpty());
     QVERIFY(!doc.hasTextAt(page, QPointF(80, 76)));
     QVERIFY(!doc.lineAt(page, QPointF(80, 76)).found);
     QVERIFY(doc.selectionRects(page, from, to, 2).isEmpty());
@@ -107,6 +108,24 @@ private slots:
       QCOMPARE(a, from);
       QCOMPARE(b, to);
     }
+  }
+
+  // Lines of every text block in order, white space simplified; a line of
+  // spaces only is left out; each box holds its line.
+  void pageLinesListsTheNonBlankLines() {
+    PdfDocument doc;
+    open(doc, "BT /F1 12 Tf 72 720 Td (l1) Tj 0 -14 Td (    ) Tj 0 -14 Td (  two    words ) Tj ET " + kInlineImage +
+                  "BT /F1 12 Tf 72 200 Td (l3) Tj ET");
+    const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
+    QStringList texts;
+    for (const PdfDocument::TextBox& line : lines)
+      texts.append(line.text);
+    QCOMPARE(texts, (QStringList{"l1", "two words", "l3"}));
+    for (const PdfDocument::TextBox& line : lines) {
+      QVERIFY2(line.box.width() > 0 && line.box.height() > 0, qPrintable(line.text));
+      QCOMPARE(doc.lineAt(0, line.box.center()).box, line.box);
+    }
+    QVERIFY(lines.at(0).box.bottom() < lines.at(1).box.top());
   }
 
   void searchCountsMatchPdftotext_data() {

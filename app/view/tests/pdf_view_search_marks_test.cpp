@@ -1,7 +1,7 @@
 // The page view's marks under Xvfb with the OpenGL scene graph: every search
 // hit tinted, the current one orange and framed, only the current one when
-// highlighting is off, the view following the current hit to its page, and
-// the text selection in the accent colour.
+// highlighting is off, the view following the current hit to its page, the
+// text selection in the accent colour and a comparison's lines in theirs.
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -184,6 +184,30 @@ private slots:
     const QRect below = line.translated(0, line.height() + 20);
     QCOMPARE(paperTint(plain, marked, below, QColor(Qt::white)).other, 0);
     scene.view->clearSelection();
+    QCOMPARE(scene.frame(), plain);
+  }
+
+  // A comparison's lines, grown by a pixel, tinted in the document's mark
+  // colour at alpha 80: red, then green; paper elsewhere stays white.
+  void comparedLinesAreTintedInTheirColour() {
+    Scene scene(fixture());
+    QVERIFY(scene.view);
+    QVERIFY(settle(scene));
+    const QImage plain = scene.frame();
+    const QList<PdfDocument::TextBox> lines = scene.document.pageLines(0);
+    QCOMPARE(lines.size(), 1);
+    const QRect line = scene.view->pageRectToView(0, lines.first().box).toAlignedRect();
+    for (const QColor& color : {QColor(220, 38, 38), QColor(22, 163, 74)}) {
+      scene.document.setCompareMarks({{0, {lines.first().box}}});
+      scene.document.setCompareColor(color);
+      const QImage marked = scene.frame();
+      const QColor tint = blended(QColor(Qt::white), QColor(color.red(), color.green(), color.blue(), 80));
+      const Tint onLine = paperTint(plain, marked, line, tint);
+      QVERIFY2(onLine.matching > 200 && onLine.other == 0,
+               qPrintable(QStringLiteral("%1 tinted, %2 not").arg(onLine.matching).arg(onLine.other)));
+      QCOMPARE(paperTint(plain, marked, line.translated(0, line.height() + 4), QColor(Qt::white)).other, 0);
+    }
+    scene.document.setCompareMarks({});
     QCOMPARE(scene.frame(), plain);
   }
 };
