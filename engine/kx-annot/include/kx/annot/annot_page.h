@@ -1,0 +1,115 @@
+// AnnotPage: the page context of every annotation operation. It binds a
+// document provider to a page and its annotation table, names annotations
+// by 32-bit ids, hands out their dictionaries and stores them back.
+//
+// Ids: an annotation stored as an object is named by its object number; a
+// dictionary written directly into /Annots by kSyntheticIdBase plus its
+// position. When such a dictionary is made an object ("Promote
+// annotations") its synthetic id keeps naming it while the document is open.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kx/annot/annot_type.h"
+#include "kx/annot/doc_provider.h"
+#include "kx/annot/page_annots.h"
+#include "kx/result.h"
+
+namespace kx {
+
+using AnnotId = uint32_t;
+
+inline constexpr AnnotId kSyntheticIdBase = 0x7F000000;
+// Positions beyond this get no synthetic id (the ids would pass 2^32 - 2).
+inline constexpr uint64_t kMaxSyntheticPosition = 2164260862;
+inline constexpr std::string_view kPromoteAnnotsLabel = "Promote annotations";
+
+struct AnnotLookup {
+  enum Kind : uint8_t { Indirect, Direct, NotOnPage };
+  Kind kind = NotOnPage;
+  uint32_t num = 0;  // Indirect: the object number
+  Dict dict;         // Direct: a copy of the dictionary
+};
+
+class AnnotPage {
+ public:
+  // The page's table from the cache; fails for a page beyond the last.
+  static Result<AnnotPage> open(const DocProvider& provider, uint64_t page_index);
+
+  const DocProvider& provider() const { return *provider_; }
+  uint64_t page_index() const { return page_index_; }
+  const PageAnnots& table() const { return *table_; }
+
+  // The ids in /Annots order; pop-ups and repeated references are left out.
+  std::vector<AnnotId> annot_ids() const;
+  AnnotLookup lookup(AnnotId id) const;
+  // The object number when the id names an object, else the id itself.
+  AnnotId current_id(AnnotId id) const;
+  Result<Dict> annot_dict(AnnotId id) const;
+  // The annotation's object number, making the page's direct annotation
+  // dictionaries objects first (one "Promote annotations" step).
+  Result<uint32_t> object_number(AnnotId id);
+
+  // Entry access; each fails as annot_dict does.
+  Result<bool> has_entry(AnnotId id, std::string_view key) const;
+  Result<std::string> text_entry(AnnotId id, std::string_view key) const;
+  Status set_text_entry(AnnotId id, std::string_view key, std::string_view text, bool mark);
+  // Seconds since 1970 UTC; 0 when missing or unreadable.
+  Result<int64_t> date_entry(AnnotId id, std::string_view key) const;
+  // A negative time means now.
+  Status set_date_entry(AnnotId id, std::string_view key, int64_t seconds);
+  Result<AnnotType> annot_type(AnnotId id) const;
+
+  // Stores the dictionary as the annotation's object.
+  Status store_dict(AnnotId id, Dict dict);
+  // The same, then the engine-appearance mark on its object number.
+  Status store_dict_marked(AnnotId id, Dict dict);
+
+  // The /Annots items as the page now stands.
+  std::vector<Object> annots_array() const;
+  // Writes the items as the page's own direct /Annots array (never into an
+  // array object other pages may share).
+  Status set_annots(std::vector<Object> items);
+  // Appends a reference to /Annots as one compound edit.
+  Status append_annot_ref(ObjRef ref);
+  // A new annotation object linked into /Annots, as one compound edit that
+  // leaves nothing behind when it fails; its id (the object number).
+  Result<AnnotId> add_annot(Dict dict);
+
+ private:
+  AnnotPage(const DocProvider& provider, uint64_t page_index, PageAnnotsPtr table)
+      : provider_(&provider), page_index_(page_index), table_(std::move(table)) {}
+
+  // The page's table as the document stands now: the context's own when
+  // nothing changed since its own /Annots edit, else the cache's.
+  Result<PageAnnotsPtr> current_table() const;
+  Status append_ref_unwrapped(ObjRef ref);
+  // Stores the dictionary under the annotation's object number, returned.
+  Result<uint32_t> store(AnnotId id, Dict dict);
+
+  const DocProvider* provider_;
+  uint64_t page_index_;
+  PageAnnotsPtr table_;
+  // The cache key at which the context's table was made by its own edit.
+  std::optional<CacheKey> own_key_;
+};
+
+// Appearance marks, kept per document identity: the engine mark says the
+// engine changed the annotation since its appearance was made; the caller
+// mark says the caller supplied the appearance. Clearing an absent mark does
+// nothing.
+void mark_engine_appearance(const DocProvider& provider, AnnotId id);
+void clear_engine_appearance(const DocProvider& provider, AnnotId id);
+bool has_engine_appearance(const DocProvider& provider, AnnotId id);
+void mark_caller_appearance(const DocProvider& provider, AnnotId id);
+void clear_caller_appearance(const DocProvider& provider, AnnotId id);
+bool has_caller_appearance(const DocProvider& provider, AnnotId id);
+
+// Forgets a closing document's promoted ids and appearance marks.
+void evict_annot_caches(uint64_t identity);
+
+}  // namespace kx
