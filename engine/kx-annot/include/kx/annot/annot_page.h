@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,44 @@ class AnnotPage {
   // leaves nothing behind when it fails; its id (the object number).
   Result<AnnotId> add_annot(Dict dict);
 
+  // ---- Common properties. Rectangles are in the page's display space
+  // (origin at the crop box's top left, y down, rotation and user unit
+  // applied). Getters fall back to defaults on malformed values; setters
+  // that change the drawing clear the caller-appearance mark and set the
+  // engine mark.
+  Status set_author(AnnotId id, std::string_view text);
+  Status set_contents(AnnotId id, std::string_view text);
+  // /CA rounded to four decimals in 0..1; not a number makes it opaque.
+  Status set_opacity(AnnotId id, float opacity);
+  Result<float> opacity(AnnotId id) const;
+  // /F as given; read back clamped to 0..2^31-1.
+  Status set_flags(AnnotId id, int32_t flags);
+  Result<int32_t> flags(AnnotId id) const;
+  // /Open, and on the pop-up; opening a markup annotation without one
+  // creates its pop-up, as one compound edit.
+  Status set_open(AnnotId id, bool open);
+  Result<bool> is_open(AnnotId id) const;
+  Status set_rect(AnnotId id, const Rect& display_rect);
+  Result<Rect> rect(AnnotId id) const;
+  // The rectangle, or for an empty one the normal appearance's box.
+  Result<Rect> bounds(AnnotId id) const;
+  // `key` is C or IC; 0, 1, 3 or 4 components (none removes the key).
+  Status set_color(AnnotId id, std::string_view key, std::span<const float> components);
+  Result<std::vector<float>> color_entry(AnnotId id, std::string_view key) const;
+  Status set_border_width(AnnotId id, float width);
+  Result<float> border_width(AnnotId id) const;
+  // 0 solid, 1 dashed, 2 beveled, 3 inset, 4 underline; others solid.
+  Status set_border_style(AnnotId id, int32_t style, std::span<const float> dash);
+  Status set_icon_name(AnnotId id, std::string_view name);
+  Result<std::string> icon_name(AnnotId id) const;
+  // /Q clamped to 0..2.
+  Status set_quadding(AnnotId id, int32_t quadding);
+  Status set_file_spec(AnnotId id, Object file_spec);
+  // /FS as stored (a reference stays one), or nothing.
+  Result<std::optional<Object>> file_spec(AnnotId id) const;
+  // The ids of the page's widget annotations that are objects.
+  std::vector<AnnotId> widget_ids() const;
+
  private:
   AnnotPage(const DocProvider& provider, uint64_t page_index, PageAnnotsPtr table)
       : provider_(&provider), page_index_(page_index), table_(std::move(table)) {}
@@ -90,6 +129,15 @@ class AnnotPage {
   Status append_ref_unwrapped(ObjRef ref);
   // Stores the dictionary under the annotation's object number, returned.
   Result<uint32_t> store(AnnotId id, Dict dict);
+  // The page's display transform and its inverse (the identity when it has none).
+  Matrix display_matrix() const;
+  Matrix from_display() const;
+  // Drops the caller mark, edits the dictionary, stores it with the engine mark.
+  template <class Edit>
+  Status redraw_edit(AnnotId id, Edit&& edit);
+  // Edits the dictionary and stores it, with or without the engine mark.
+  template <class Edit>
+  Status plain_edit(AnnotId id, bool mark, Edit&& edit);
 
   const DocProvider* provider_;
   uint64_t page_index_;

@@ -1,0 +1,30 @@
+// Readers of annotation entries that the appearance generators and the
+// property getters share. None fails: malformed values give the fallbacks.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "kx/annot/doc_provider.h"
+#include "kx/geometry.h"
+
+namespace kx {
+
+struct BorderStyle {
+  float width = 1;   // 0..1000
+  char style = 'S';  // the first letter of /BS /S
+  std::vector<float> dash;
+};
+
+// /Rect normalised; none unless exactly four numbers.
+std::optional<Rect> read_rect(const DocProvider& provider, const Dict& dict);
+// The key's numbers clamped to 0..1 when there are 1, 3 or 4, else empty.
+std::vector<float> color_entry(const DocProvider& provider, const Dict& dict, std::string_view key);
+// /BS, else /Border, else a solid border of width 1.
+BorderStyle border_style(const DocProvider& provider, const Dict& dict);
+// The stream of /AP /N: the stream itself, or of a state dictionary the
+// one that /AS names.
+std::optional<Object> normal_appearance_stream(const DocProvider& provider, const Dict& dict);
+
+}  // namespace kx

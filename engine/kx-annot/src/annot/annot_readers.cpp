@@ -1,0 +1,82 @@
+#include "kx/annot/annot_readers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kx/annot/annot_type.h"
+#include "kx/annot/pdf_values.h"
+
+namespace kx {
+namespace {
+
+constexpr float kMaxBorderWidth = 1000;
+
+// An integer or a finite real as a clamped width; nothing for anything else.
+std::optional<float> width_of(const Object& value) {
+  const std::optional<double> n = value.as_number();
+  if (!n || !std::isfinite(*n)) return std::nullopt;
+  return static_cast<float>(std::clamp(*n, 0.0, static_cast<double>(kMaxBorderWidth)));
+}
+
+}  // namespace
+
+std::optional<Rect> read_rect(const DocProvider& provider, const Dict& dict) {
+  const std::vector<float> v = number_array(provider, dict, "Rect");
+  if (v.size() != 4) return std::nullopt;
+  return Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+}
+
+std::vector<float> color_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
+  std::vector<float> c = number_array(provider, dict, key);
+  if (c.size() != 1 && c.size() != 3 && c.size() != 4) return {};
+  for (float& v : c) v = std::clamp(v, 0.0f, 1.0f);
+  return c;
+}
+
+BorderStyle border_style(const DocProvider& provider, const Dict& dict) {
+  BorderStyle out;
+  if (const std::optional<Dict> bs = provider.get_dict(dict, "BS")) {
+    out.width = width_of(provider.get_resolved(*bs, "W")).value_or(1);
+    const Object style = provider.get_resolved(*bs, "S");
+    if (const auto name = style.as_name(); name && !name->empty()) out.style = name->front();
+    if (out.style == 'D') {
+      out.dash = number_array(provider, *bs, "D");
+      if (out.dash.empty()) out.dash = {3};
+    }
+    return out;
+  }
+  const Object border = provider.get_resolved(dict, "Border");
+  const Array* items = border.as_array();
+  if (items == nullptr) return out;
+  std::vector<float> numbers;
+  for (const Object& item : *items) {
+    Result<Object> resolved = provider.resolve(item);
+    if (!resolved.ok()) continue;
+    const std::optional<double> n = resolved->as_number();
+    if (n && std::isfinite(*n)) numbers.push_back(static_cast<float>(std::clamp(*n, -1e30, 1e30)));
+  }
+  if (numbers.size() >= 3) out.width = std::clamp(numbers[2], 0.0f, kMaxBorderWidth);
+  if (items->size() > 3) {
+    Result<Object> dash = provider.resolve((*items)[3]);
+    if (dash.ok()) out.dash = array_to_floats(*dash);
+    if (!out.dash.empty()) out.style = 'D';
+  }
+  return out;
+}
+
+std::optional<Object> normal_appearance_stream(const DocProvider& provider, const Dict& dict) {
+  const std::optional<Dict> ap = provider.get_dict(dict, "AP");
+  if (!ap) return std::nullopt;
+  const Object normal = provider.get_resolved(*ap, "N");
+  if (normal.is_stream()) return normal;
+  const Dict* states = normal.as_dict();
+  if (states == nullptr) return std::nullopt;
+  const Object state = provider.get_resolved(dict, "AS");
+  const auto name = state.as_name();
+  if (!name) return std::nullopt;
+  Object chosen = provider.get_resolved(*states, *name);
+  if (chosen.is_stream()) return chosen;
+  return std::nullopt;
+}
+
+}  // namespace kx
