@@ -187,6 +187,24 @@ TEST(AnnotPage, MarksBelongToOneOpenDocument) {
   EXPECT_FALSE(has_engine_appearance(next_provider, 7));
 }
 
+// A million items, most of them repeats and junk, a reference cycle and
+// NaN numbers: listing reads each object once and reading falls back.
+TEST(AnnotPage, HostileAnnotsListInBoundedWork) {
+  std::string items = "[";
+  for (int i = 0; i < 1000000; ++i) items += i % 2 ? "10 0 R " : "null ";
+  items += "11 0 R 12 0 R]";
+  DocPtr doc = pages_document({items}, "{{object 10 0}} << /Subtype /Square /Rect [0 0 NaN 5] /CA 11 0 R >> endobj\n"
+                                       "{{object 11 0}} 12 0 R endobj\n{{object 12 0}} 11 0 R endobj\n");
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  AnnotPage page = AnnotPage::open(provider, 0).value();
+  EXPECT_EQ(page.table().id_count(), 3u);
+  EXPECT_EQ(page.annot_ids(), (std::vector<AnnotId>{10}));
+  EXPECT_EQ(page.opacity(10).value(), 1.0f);
+  EXPECT_EQ(page.rect(10).value(), Rect::zero());
+  EXPECT_EQ(page.annot_dict(11).error(), Error::not_found("annotation 11 is not a dictionary"));
+}
+
 TEST(AnnotTypes, CodesNamesAndReaders) {
   EXPECT_EQ(AnnotType::from_code(10), AnnotType::Squiggly);
   EXPECT_EQ(AnnotType::from_code(27).name(), "Projection");
