@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "annot_edit.h"
 #include "kx/annot/annot_page.h"
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/pdf_values.h"
@@ -64,23 +65,6 @@ std::string_view border_style_name(int32_t style) {
 }
 
 }  // namespace
-
-Matrix AnnotPage::display_matrix() const { return table_->page().device_matrix(1); }
-
-Matrix AnnotPage::from_display() const { return display_matrix().invert().value_or(Matrix{}); }
-
-template <class Edit>
-Status AnnotPage::redraw_edit(AnnotId id, Edit&& edit) {
-  clear_caller_appearance(*provider_, current_id(id));
-  return plain_edit(id, true, std::forward<Edit>(edit));
-}
-
-template <class Edit>
-Status AnnotPage::plain_edit(AnnotId id, bool mark, Edit&& edit) {
-  KX_TRY_ASSIGN(Dict dict, annot_dict(id));
-  edit(dict);
-  return mark ? store_dict_marked(id, std::move(dict)) : store_dict(id, std::move(dict));
-}
 
 Status AnnotPage::set_author(AnnotId id, std::string_view text) { return set_text_entry(id, "T", text, false); }
 

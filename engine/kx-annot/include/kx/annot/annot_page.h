@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kx/annot/annot_geometry.h"
 #include "kx/annot/annot_type.h"
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/page_annots.h"
@@ -119,6 +120,26 @@ class AnnotPage {
   // The ids of the page's widget annotations that are objects.
   std::vector<AnnotId> widget_ids() const;
 
+  // ---- Geometry, in display space. Setters do not check the subtype.
+  // Appends a stroke and grows /Rect around the new points.
+  Status ink_add_stroke(AnnotId id, std::span<const Point> points);
+  // Empties /InkList; /Rect stays.
+  Status ink_clear(AnnotId id);
+  Result<std::vector<std::vector<Point>>> ink_strokes(AnnotId id) const;
+  // Stored upper edge first; /Rect becomes the quads' box.
+  Status set_quads(AnnotId id, std::span<const Quad> quads);
+  Result<std::vector<Quad>> quads(AnnotId id) const;
+  // /Rect becomes the vertices' box widened for the border and line endings.
+  Status set_vertices(AnnotId id, std::span<const Point> points);
+  Result<std::vector<Point>> vertices(AnnotId id) const;
+  Status set_line(AnnotId id, Point a, Point b);
+  // NotFound "annotation has no /L" with fewer than four numbers.
+  Result<std::pair<Point, Point>> line(AnnotId id) const;
+  Status set_line_leader(AnnotId id, float length, float extension, float offset);
+  Status set_line_caption(AnnotId id, bool show, float dx, float dy);
+  Status set_line_endings(AnnotId id, LineEnding start, LineEnding end);
+  Result<std::pair<LineEnding, LineEnding>> line_endings(AnnotId id) const;
+
  private:
   AnnotPage(const DocProvider& provider, uint64_t page_index, PageAnnotsPtr table)
       : provider_(&provider), page_index_(page_index), table_(std::move(table)) {}
@@ -132,6 +153,8 @@ class AnnotPage {
   // The page's display transform and its inverse (the identity when it has none).
   Matrix display_matrix() const;
   Matrix from_display() const;
+  // The width the generators read, before a change: at least 1.
+  float padding_width(const Dict& dict) const;
   // Drops the caller mark, edits the dictionary, stores it with the engine mark.
   template <class Edit>
   Status redraw_edit(AnnotId id, Edit&& edit);
