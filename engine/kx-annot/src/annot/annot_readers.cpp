@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kx/annot/annot_type.h"
 #include "kx/annot/pdf_values.h"
@@ -62,6 +63,26 @@ BorderStyle border_style(const DocProvider& provider, const Dict& dict) {
     if (!out.dash.empty()) out.style = 'D';
   }
   return out;
+}
+
+float cloud_intensity(const DocProvider& provider, const Dict& dict) {
+  const std::optional<Dict> be = provider.get_dict(dict, "BE");
+  if (!be) return 0;
+  if (!provider.get_resolved(*be, "S").is_name("C")) return 0;
+  const std::optional<double> i = provider.get_resolved(*be, "I").as_number();
+  if (!i || !std::isfinite(*i)) return 1;
+  if (std::fabs(*i) > std::numeric_limits<float>::max()) return 0;
+  return std::clamp(static_cast<float>(*i), 0.0f, 2.0f);
+}
+
+Object number_format_dict(std::string_view unit, float factor) {
+  return dict_object_from_entries({
+      {"Type", Object::new_name("NumberFormat")},
+      {"U", encode_text_string(unit)},
+      {"C", Object::from_real(factor)},
+      // Two decimals.
+      {"D", Object::from_int(100)},
+  });
 }
 
 std::optional<Object> normal_appearance_stream(const DocProvider& provider, const Dict& dict) {

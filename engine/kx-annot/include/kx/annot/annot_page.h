@@ -37,6 +37,24 @@ struct AnnotLookup {
   Dict dict;         // Direct: a copy of the dictionary
 };
 
+// Measurement settings of Line, Polygon and PolyLine annotations.
+struct MeasureSettings {
+  std::string ratio;                // /R, e.g. "1 in = 10 ft"
+  std::optional<std::string> unit;  // the length unit of /X
+  float factor = 1;                 // the conversion factor of /X
+
+  bool operator==(const MeasureSettings&) const = default;
+};
+
+enum class ReviewState : uint8_t { None, Accepted, Rejected, Cancelled, Completed };
+
+struct ReviewStatus {
+  ReviewState state = ReviewState::None;
+  std::optional<std::string> author;
+
+  bool operator==(const ReviewStatus&) const = default;
+};
+
 class AnnotPage {
  public:
   // The page's table from the cache; fails for a page beyond the last.
@@ -140,6 +158,30 @@ class AnnotPage {
   Status set_line_endings(AnnotId id, LineEnding start, LineEnding end);
   Result<std::pair<LineEnding, LineEnding>> line_endings(AnnotId id) const;
 
+  // ---- Markup: measurement, cloudy borders, replies and review states.
+  // Writes /Measure and /IT, or with no settings removes them.
+  Status set_measure(AnnotId id, const std::optional<MeasureSettings>& settings);
+  Result<std::optional<MeasureSettings>> measure(AnnotId id) const;
+  // A Line's or PolyLine's length, a Polygon's area, in the measure's units.
+  Result<double> measure_value(AnnotId id) const;
+  // The /Vertices path, closed for a Polygon, in the measure's units.
+  Result<double> measure_path_length(AnnotId id) const;
+  // 0 removes /BE; otherwise /BE << /S /C /I intensity >> in 0..2.
+  Status set_border_effect(AnnotId id, float intensity);
+  Result<float> border_effect(AnnotId id) const;
+  // The parent's object number when the annotation is a reply.
+  Result<std::optional<AnnotId>> in_reply_to(AnnotId id) const;
+  Result<bool> is_state(AnnotId id) const;
+  // Plain replies, oldest first.
+  Result<std::vector<AnnotId>> replies(AnnotId id) const;
+  Result<std::vector<AnnotId>> replies_of_kind(AnnotId id, bool state_replies) const;
+  // A hidden Text reply on the parent, as one compound edit.
+  Result<AnnotId> create_reply(AnnotId parent, std::string_view contents, std::string_view author);
+  // The author's review state reply, updated in place or added.
+  Result<AnnotId> set_state(AnnotId parent, ReviewState state, std::string_view author);
+  // The state of the latest review state reply.
+  Result<ReviewStatus> state(AnnotId id) const;
+
  private:
   AnnotPage(const DocProvider& provider, uint64_t page_index, PageAnnotsPtr table)
       : provider_(&provider), page_index_(page_index), table_(std::move(table)) {}
@@ -182,5 +224,13 @@ bool has_caller_appearance(const DocProvider& provider, AnnotId id);
 
 // Forgets a closing document's promoted ids and appearance marks.
 void evict_annot_caches(uint64_t identity);
+
+}  // namespace kx
+
+namespace kx {
+
+// The dictionary of a new reply on the parent object `parent` (not stored).
+Dict build_reply_dict(const DocProvider& provider, uint32_t parent, std::string_view contents,
+                      std::string_view author);
 
 }  // namespace kx

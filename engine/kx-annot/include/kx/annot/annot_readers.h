@@ -23,6 +23,10 @@ std::optional<Rect> read_rect(const DocProvider& provider, const Dict& dict);
 std::vector<float> color_entry(const DocProvider& provider, const Dict& dict, std::string_view key);
 // /BS, else /Border, else a solid border of width 1.
 BorderStyle border_style(const DocProvider& provider, const Dict& dict);
+// The cloudy-border intensity of /BE in 0..2; 0 for none.
+float cloud_intensity(const DocProvider& provider, const Dict& dict);
+// << /Type /NumberFormat /U unit /C factor (a real) /D 100 >>.
+Object number_format_dict(std::string_view unit, float factor);
 // The stream of /AP /N: the stream itself, or of a state dictionary the
 // one that /AS names.
 std::optional<Object> normal_appearance_stream(const DocProvider& provider, const Dict& dict);
