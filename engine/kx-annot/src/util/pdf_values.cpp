@@ -11,11 +11,8 @@
 #include "kx/writer/zlib_compress.h"
 
 namespace kx {
-namespace {
 
-// The next scalar of UTF-8 text at `i` (advanced past it); U+FFFD for an
-// invalid, overlong, surrogate or truncated sequence, which consumes one byte.
-char32_t next_scalar(std::string_view s, size_t& i) {
+char32_t next_utf8_scalar(std::string_view s, size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i]);
   size_t len = 0;
   char32_t c = 0;
@@ -46,6 +43,8 @@ char32_t next_scalar(std::string_view s, size_t& i) {
   i += len;
   return c;
 }
+
+namespace {
 
 void append_unit(std::string& out, uint32_t unit) {
   out += static_cast<char>(unit >> 8);
@@ -82,24 +81,22 @@ Civil civil_from_days(int64_t z) {
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// The digits at [pos, pos + len) as a number, or nothing when the text is
-// shorter or a byte is not a digit.
-std::optional<int64_t> digits_at(std::string_view s, size_t pos, size_t len) {
-  if (pos + len > s.size()) return std::nullopt;
+int64_t field_or(std::string_view s, size_t pos, int64_t fallback, int64_t lo, int64_t hi) {
+  const std::optional<int64_t> v = parse_digit_field(s, pos, 2);
+  return v ? std::clamp(*v, lo, hi) : fallback;
+}
+
+}  // namespace
+
+std::optional<int64_t> parse_digit_field(std::string_view s, size_t pos, size_t width) {
+  if (pos > s.size() || width > s.size() - pos) return std::nullopt;
   int64_t v = 0;
-  for (size_t i = pos; i < pos + len; ++i) {
+  for (size_t i = pos; i < pos + width; ++i) {
     if (s[i] < '0' || s[i] > '9') return std::nullopt;
     v = v * 10 + (s[i] - '0');
   }
   return v;
 }
-
-int64_t field_or(std::string_view s, size_t pos, int64_t fallback, int64_t lo, int64_t hi) {
-  const std::optional<int64_t> v = digits_at(s, pos, 2);
-  return v ? std::clamp(*v, lo, hi) : fallback;
-}
-
-}  // namespace
 
 Status write_pdf_object(std::string& out, const Object& value) {
   const RefMapper refs = identity_mapper();
@@ -124,7 +121,7 @@ Object encode_text_string(std::string_view utf8) {
   std::string out = "\xFE\xFF";
   out.reserve(2 + utf8.size() * 2);
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t c = next_scalar(utf8, i);
+    const char32_t c = next_utf8_scalar(utf8, i);
     if (c >= 0x10000) {
       const uint32_t v = c - 0x10000;
       append_unit(out, 0xD800 + (v >> 10));
@@ -153,7 +150,7 @@ std::string pdf_date(int64_t seconds) {
 
 std::optional<int64_t> parse_pdf_date(std::string_view text) {
   if (text.size() >= 2 && text.substr(0, 2) == "D:") text.remove_prefix(2);
-  const std::optional<int64_t> year = digits_at(text, 0, 4);
+  const std::optional<int64_t> year = parse_digit_field(text, 0, 4);
   if (!year) return std::nullopt;
   const int64_t month = field_or(text, 4, 1, 1, 12);
   const int64_t day = field_or(text, 6, 1, 1, 31);
@@ -162,7 +159,8 @@ std::optional<int64_t> parse_pdf_date(std::string_view text) {
   const int64_t second = field_or(text, 12, 0, 0, 60);
   int64_t t = days_from_civil(*year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
   if (text.size() > 14 && (text[14] == '+' || text[14] == '-')) {
-    const int64_t offset = digits_at(text, 15, 2).value_or(0) * 3600 + digits_at(text, 18, 2).value_or(0) * 60;
+    const int64_t offset =
+        parse_digit_field(text, 15, 2).value_or(0) * 3600 + parse_digit_field(text, 18, 2).value_or(0) * 60;
     t += text[14] == '+' ? -offset : offset;
   }
   return t;

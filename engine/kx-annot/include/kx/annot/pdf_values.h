@@ -31,6 +31,13 @@ Object encode_text_string(std::string_view utf8);
 std::string pdf_date(int64_t seconds);
 // The seconds of a PDF date, its offset applied; nothing without a year.
 std::optional<int64_t> parse_pdf_date(std::string_view text);
+// The next scalar of UTF-8 text at `pos`, which moves past it; U+FFFD for
+// an invalid sequence, which consumes one byte. `pos` must be inside the text.
+char32_t next_utf8_scalar(std::string_view text, size_t& pos);
+// The decimal value of the `width` ASCII digits at `pos`, or none when the
+// text is shorter or one of them is not a digit.
+std::optional<int64_t> parse_digit_field(std::string_view text, size_t pos, size_t width);
+
 // The system clock in whole seconds since 1970 (0 before that).
 int64_t now_seconds();
 
