@@ -1,11 +1,13 @@
 // Open a document and read every annotation of its first pages through the
-// page context: list, look up, every getter, then one property set (which
-// promotes direct dictionaries) and the reads again. Nothing may crash, and
+// page context: list, look up, every getter and reader, then one property
+// set (which promotes direct dictionaries), a reply and the reads again. Nothing may crash, and
 // hostile /Annots must stay within bounded memory.
 #include <cstddef>
 #include <cstdint>
 
 #include "kx/annot/annot_page.h"
+#include "kx/annot/annot_readers.h"
+#include "kx/annot/stored_appearance.h"
 #include "kx/core/document.h"
 #include "kx/core/source.h"
 
@@ -30,6 +32,24 @@ void read_all(kx::AnnotPage& page, kx::AnnotId id) {
   (void)page.border_width(id);
   (void)page.icon_name(id);
   (void)page.file_spec(id);
+  (void)page.ink_strokes(id);
+  (void)page.quads(id);
+  (void)page.vertices(id);
+  (void)page.line(id);
+  (void)page.line_endings(id);
+  (void)page.measure(id);
+  (void)page.measure_value(id);
+  (void)page.measure_path_length(id);
+  (void)page.border_effect(id);
+  (void)page.in_reply_to(id);
+  (void)page.replies(id);
+  (void)page.state(id);
+  (void)kx::normal_appearance_ref(page, id);
+  (void)kx::default_appearance(page, id);
+  if (auto dict = page.annot_dict(id); dict.ok()) {
+    (void)kx::border_style(page.provider(), *dict);
+    (void)kx::normal_appearance_stream(page.provider(), *dict);
+  }
 }
 
 }  // namespace
@@ -52,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const kx::AnnotId id : ids) read_all(*page, id);
     if (!ids.empty()) {
       (void)page->set_opacity(ids.front(), 0.5f);
+      (void)page->create_reply(ids.back(), "fuzz", "Kim");
       for (const kx::AnnotId id : ids) read_all(*page, id);
     }
   }

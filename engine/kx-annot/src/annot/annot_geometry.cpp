@@ -36,10 +36,8 @@ void take_in(Rect& running, const Rect& box) {
 
 Rect widened(const Rect& r, float m) { return Rect{r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}; }
 
-std::vector<Point> pairs_of(const std::vector<float>& numbers, const Matrix& m) {
-  std::vector<Point> points;
-  points.reserve(numbers.size() / 2);
-  for (size_t i = 0; i + 1 < numbers.size(); i += 2) points.push_back(m.transform_point({numbers[i], numbers[i + 1]}));
+std::vector<Point> mapped(std::vector<Point> points, const Matrix& m) {
+  for (Point& p : points) p = m.transform_point(p);
   return points;
 }
 
@@ -137,12 +135,8 @@ Status AnnotPage::ink_clear(AnnotId id) {
 
 Result<std::vector<std::vector<Point>>> AnnotPage::ink_strokes(AnnotId id) const {
   KX_TRY_ASSIGN(const Dict dict, annot_dict(id));
-  const Matrix to_display = display_matrix();
-  std::vector<std::vector<Point>> strokes;
-  for (const Object& item : dict_array(*provider_, dict, "InkList")) {
-    Result<Object> stroke = provider_->resolve(item);
-    strokes.push_back(stroke.ok() ? pairs_of(array_to_floats(*stroke), to_display) : std::vector<Point>());
-  }
+  std::vector<std::vector<Point>> strokes = ink_list(*provider_, dict);
+  for (std::vector<Point>& stroke : strokes) stroke = mapped(std::move(stroke), display_matrix());
   return strokes;
 }
 
@@ -173,11 +167,10 @@ Status AnnotPage::set_quads(AnnotId id, std::span<const Quad> quads) {
 
 Result<std::vector<Quad>> AnnotPage::quads(AnnotId id) const {
   KX_TRY_ASSIGN(const Dict dict, annot_dict(id));
-  const std::vector<Point> points = pairs_of(number_array(*provider_, dict, "QuadPoints"), display_matrix());
-  std::vector<Quad> out;
-  out.reserve(points.size() / 4);
-  for (size_t i = 0; i + 3 < points.size(); i += 4) {
-    out.push_back(Quad{points[i], points[i + 1], points[i + 2], points[i + 3]});
+  const Matrix m = display_matrix();
+  std::vector<Quad> out = quad_points(*provider_, dict);
+  for (Quad& q : out) {
+    q = Quad{m.transform_point(q.p1), m.transform_point(q.p2), m.transform_point(q.p3), m.transform_point(q.p4)};
   }
   return out;
 }
@@ -204,7 +197,7 @@ Status AnnotPage::set_vertices(AnnotId id, std::span<const Point> points) {
 
 Result<std::vector<Point>> AnnotPage::vertices(AnnotId id) const {
   KX_TRY_ASSIGN(const Dict dict, annot_dict(id));
-  return pairs_of(number_array(*provider_, dict, "Vertices"), display_matrix());
+  return mapped(kx::vertices(*provider_, dict), display_matrix());
 }
 
 Status AnnotPage::set_line(AnnotId id, Point a, Point b) {

@@ -64,13 +64,6 @@ bool takes_replies(AnnotType type) {
 
 double distance(Point a, Point b) { return std::hypot(double{a.x} - b.x, double{a.y} - b.y); }
 
-std::vector<Point> stored_vertices(const DocProvider& provider, const Dict& dict) {
-  const std::vector<float> v = number_array(provider, dict, "Vertices");
-  std::vector<Point> points;
-  for (size_t i = 0; i + 1 < v.size(); i += 2) points.push_back({v[i], v[i + 1]});
-  return points;
-}
-
 double path_length(const std::vector<Point>& points, bool closed) {
   double sum = 0;
   for (size_t i = 1; i < points.size(); ++i) sum += distance(points[i - 1], points[i]);
@@ -137,7 +130,7 @@ Result<double> AnnotPage::measure_value(AnnotId id) const {
     if (l.size() < 4) return Error::not_found("annotation has no /L");
     return f * distance({l[0], l[1]}, {l[2], l[3]});
   }
-  const std::vector<Point> v = stored_vertices(*provider_, dict);
+  const std::vector<Point> v = kx::vertices(*provider_, dict);
   if (type == AnnotType::PolyLine) return f * path_length(v, false);
   if (type != AnnotType::Polygon) return Error::invalid_argument("not a measurement annotation");
   if (v.size() < 3) return 0.0;
@@ -154,7 +147,7 @@ Result<double> AnnotPage::measure_path_length(AnnotId id) const {
   KX_TRY_ASSIGN(const Dict dict, annot_dict(id));
   KX_TRY_ASSIGN(const std::optional<MeasureSettings> settings, measure(id));
   const double f = settings ? settings->factor : 1.0;
-  return f * path_length(stored_vertices(*provider_, dict), annot_subtype(*provider_, dict) == AnnotType::Polygon);
+  return f * path_length(kx::vertices(*provider_, dict), annot_subtype(*provider_, dict) == AnnotType::Polygon);
 }
 
 Status AnnotPage::set_border_effect(AnnotId id, float intensity) {

@@ -6,6 +6,7 @@
 
 #include "kx/annot/annot_type.h"
 #include "kx/annot/pdf_values.h"
+#include "kx/core/text_string.h"
 
 namespace kx {
 namespace {
@@ -63,6 +64,46 @@ BorderStyle border_style(const DocProvider& provider, const Dict& dict) {
     if (!out.dash.empty()) out.style = 'D';
   }
   return out;
+}
+
+std::vector<Point> point_pairs(const std::vector<float>& v) {
+  std::vector<Point> points;
+  points.reserve(v.size() / 2);
+  for (size_t i = 0; i + 1 < v.size(); i += 2) points.push_back({v[i], v[i + 1]});
+  return points;
+}
+
+std::vector<Quad> quad_points(const DocProvider& provider, const Dict& dict) {
+  const std::vector<Point> p = point_pairs(number_array(provider, dict, "QuadPoints"));
+  std::vector<Quad> quads;
+  quads.reserve(p.size() / 4);
+  for (size_t i = 0; i + 3 < p.size(); i += 4) quads.push_back(Quad{p[i], p[i + 1], p[i + 2], p[i + 3]});
+  return quads;
+}
+
+std::vector<std::vector<Point>> ink_list(const DocProvider& provider, const Dict& dict) {
+  std::vector<std::vector<Point>> strokes;
+  for (const Object& item : dict_array(provider, dict, "InkList")) {
+    Result<Object> stroke = provider.resolve(item);
+    strokes.push_back(stroke.ok() ? point_pairs(array_to_floats(*stroke)) : std::vector<Point>());
+  }
+  return strokes;
+}
+
+std::vector<Point> vertices(const DocProvider& provider, const Dict& dict) {
+  return point_pairs(number_array(provider, dict, "Vertices"));
+}
+
+std::string name_text_at(const DocProvider& provider, std::span<const Object> items, size_t index) {
+  if (index >= items.size()) return "None";
+  Result<Object> value = provider.resolve(items[index]);
+  if (!value.ok() || !value->is_name()) return "None";
+  return utf8_lossy(*value->as_name());
+}
+
+std::pair<std::string, std::string> line_endings(const DocProvider& provider, const Dict& dict) {
+  const std::vector<Object> items = dict_array(provider, dict, "LE");
+  return {name_text_at(provider, items, 0), name_text_at(provider, items, 1)};
 }
 
 float cloud_intensity(const DocProvider& provider, const Dict& dict) {

@@ -5,6 +5,7 @@
 
 #include "annot_fixture.h"
 #include "kx/annot/annot_page.h"
+#include "kx/annot/annot_readers.h"
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
@@ -178,6 +179,27 @@ TEST(AnnotGeometry, LeaderCaptionAndEndings) {
     Fixture g(c.annot);
     EXPECT_EQ(g.page.line_endings(10).value(), std::pair(c.start, c.end)) << c.annot;
   }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(AnnotReaders, GeometryInStoredCoordinates) {
+  DocPtr doc = testing::pages_document(
+      {"[]"}, "{{object 10 0}} << /QuadPoints [1 2 3 4 5 6 7 8 9] /InkList [[1 2 3] 11 0 R (x)] "
+              "/Vertices [1 2 3] /LE [/Foo 11 0 R] >> endobj\n{{object 11 0}} [4 5] endobj\n");
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  const Dict d = *provider.object_dict(10, 0);
+  EXPECT_EQ(quad_points(provider, d), (std::vector<Quad>{Quad{{1, 2}, {3, 4}, {5, 6}, {7, 8}}}));
+  EXPECT_EQ(ink_list(provider, d),
+            (std::vector<std::vector<Point>>{{{1, 2}}, {{4, 5}}, {}}));
+  EXPECT_EQ(vertices(provider, d), (std::vector<Point>{{1, 2}}));
+  EXPECT_EQ(line_endings(provider, d), (std::pair<std::string, std::string>{"Foo", "None"}));
+  EXPECT_EQ(line_endings(provider, Dict()), (std::pair<std::string, std::string>{"None", "None"}));
 }
 
 }  // namespace
