@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 #include "kx/core/text_string.h"
 #include "kx/writer/object_writer.h"
@@ -20,9 +20,16 @@ char32_t next_utf8_scalar(std::string_view s, size_t& i) {
     ++i;
     return lead;
   }
-  if (lead >= 0xC2 && lead <= 0xDF) len = 2, c = lead & 0x1F;
-  else if (lead >= 0xE0 && lead <= 0xEF) len = 3, c = lead & 0x0F;
-  else if (lead >= 0xF0 && lead <= 0xF4) len = 4, c = lead & 0x07;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    c = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    c = lead & 0x07;
+  }
   if (len == 0 || i + len > s.size()) {
     ++i;
     return 0xFFFD;
