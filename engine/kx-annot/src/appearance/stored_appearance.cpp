@@ -185,6 +185,7 @@ Status set_image_appearance(AnnotPage& page, AnnotId id, const Object& image, bo
 
 Result<ObjRef> appearance_resources(AnnotPage& page, AnnotId id) {
   const DocProvider& provider = page.provider();
+  ProviderOp op(provider, kEditLabel);
   KX_TRY_ASSIGN(const uint32_t num, page.object_number(id));
   std::optional<ObjRef> ref = normal_appearance_ref(page, num);
   if (!ref) {
@@ -199,6 +200,7 @@ Result<ObjRef> appearance_resources(AnnotPage& page, AnnotId id) {
     stream.stream_mut()->dict.set("Resources", Object::from_dict(Dict()));
     KX_TRY(provider.set_object(ref->num, ref->gen, std::move(stream)));
   }
+  op.commit();
   return *ref;
 }
 

@@ -164,6 +164,7 @@ TEST(StoredAppearance, ResourcesForTheCaller) {
   EXPECT_EQ(text_of(*form.get("BBox")), "[5 5 25 15]");
   EXPECT_EQ(text_of(*form.get("Resources")), "<<>>");
   const uint64_t steps = f.doc->history_len();
+  EXPECT_EQ(steps, 1u);
   EXPECT_EQ(appearance_resources(f.page, 10).value(), ref);
   EXPECT_EQ(f.doc->history_len(), steps);
 
