@@ -251,7 +251,9 @@ std::vector<Object> AnnotPage::annots_array() const {
   return now.ok() ? (*now)->annots() : table_->annots();
 }
 
-Status AnnotPage::set_annots(std::vector<Object> items) {
+Status AnnotPage::set_annots(std::vector<Object> items) { return write_annots(std::move(items), std::nullopt); }
+
+Status AnnotPage::write_annots(std::vector<Object> items, std::optional<IdSet> ids) {
   KX_TRY_ASSIGN(const ObjRef page_ref, provider_->page_object(page_index_));
   KX_TRY_ASSIGN(const PageAnnotsPtr table, current_table());
   Page fresh = table->page();
@@ -263,15 +265,22 @@ Status AnnotPage::set_annots(std::vector<Object> items) {
   // The context's own table follows its own edit without reading the page again.
   fresh.annots = std::move(items);
   fresh.reference = page_ref;
-  table_ = std::make_shared<const PageAnnots>(std::move(fresh));
+  table_ = ids ? std::make_shared<const PageAnnots>(std::move(fresh), std::move(*ids))
+              : std::make_shared<const PageAnnots>(std::move(fresh));
   own_key_ = provider_->cache_key();
   return ok_status();
 }
 
 Status AnnotPage::append_ref_unwrapped(ObjRef ref) {
-  std::vector<Object> items = annots_array();
+  // The current table extended by one: adding many annotations one by one
+  // stays linear instead of rebuilding the id set each time.
+  Result<PageAnnotsPtr> now = current_table();
+  const PageAnnots& base = now.ok() ? **now : *table_;
+  std::vector<Object> items = base.annots();
   items.push_back(Object::from_ref(ref));
-  return set_annots(std::move(items));
+  IdSet ids = base.ids();
+  ids.insert(ref.num);
+  return write_annots(std::move(items), std::move(ids));
 }
 
 Status AnnotPage::append_annot_ref(ObjRef ref) {
@@ -284,7 +293,11 @@ Status AnnotPage::append_annot_ref(ObjRef ref) {
 Result<AnnotId> AnnotPage::add_annot(Dict dict) {
   ProviderOp op(*provider_, kEditLabel);
   if (const std::optional<ObjRef> page_ref = table_->page().reference) dict.set("P", Object::from_ref(*page_ref));
+  // The new object leaves the page as the context's own table shows it, so
+  // that table stays current (within one call only this call edits).
+  const bool own_current = own_key_ && provider_->cache_key() == own_key_;
   KX_TRY_ASSIGN(const ObjRef ref, provider_->add_object(Object::from_dict(std::move(dict))));
+  if (own_current) own_key_ = provider_->cache_key();
   KX_TRY(append_ref_unwrapped(ref));
   op.commit();
   mark_engine_appearance(*provider_, ref.num);

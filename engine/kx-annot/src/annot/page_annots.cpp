@@ -27,6 +27,39 @@ bool lists_reference(const std::vector<Object>& items, ObjRef ref) {
 
 }  // namespace
 
+size_t IdSet::slot_of(uint32_t num) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = (num * size_t{0x9E3779B1}) & mask;
+  while (slots_[i] != kFree && slots_[i] != num) i = (i + 1) & mask;
+  return i;
+}
+
+void IdSet::grow() {
+  std::vector<uint32_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, kFree);
+  for (const uint32_t v : old) {
+    if (v != kFree) slots_[slot_of(v)] = v;
+  }
+}
+
+void IdSet::insert(uint32_t num) {
+  if (num == kFree) {
+    has_marker_ = true;
+    return;
+  }
+  if ((count_ + 1) * 2 > slots_.size()) grow();
+  const size_t i = slot_of(num);
+  if (slots_[i] == kFree) {
+    slots_[i] = num;
+    ++count_;
+  }
+}
+
+bool IdSet::contains(uint32_t num) const {
+  if (num == kFree) return has_marker_;
+  return !slots_.empty() && slots_[slot_of(num)] == num;
+}
+
 PageAnnots::PageAnnots(Page page) : page_(std::move(page)) {
   for (const Object& item : page_.annots) {
     if (const auto ref = item.as_ref()) ids_.insert(ref->num);

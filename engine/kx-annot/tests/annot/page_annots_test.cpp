@@ -109,3 +109,27 @@ TEST(PageAnnots, ReplaceReferencesMatchesNumberAndGeneration) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(IdSet, HoldsEveryNumberOnceThroughGrowthAndCopies) {
+  IdSet ids;
+  EXPECT_FALSE(ids.contains(0));
+  for (uint32_t v = 0; v < 1000; v += 3) ids.insert(v * 7919);
+  ids.insert(0xFFFFFFFF);
+  ids.insert(21);
+  ids.insert(0);  // already there (0 x 7919)
+  IdSet copy = ids;
+  copy.insert(5);
+  EXPECT_EQ(ids.size(), 334u + 2);
+  EXPECT_EQ(copy.size(), 334u + 3);
+  for (uint32_t v = 0; v < 1000; ++v) EXPECT_EQ(ids.contains(v * 7919), v % 3 == 0) << v;
+  EXPECT_TRUE(ids.contains(0xFFFFFFFF));
+  EXPECT_TRUE(ids.contains(21));
+  EXPECT_FALSE(ids.contains(5));
+  EXPECT_TRUE(copy.contains(5));
+}
+
+}  // namespace
+}  // namespace kx

@@ -190,6 +190,8 @@ class AnnotPage {
   // nothing changed since its own /Annots edit, else the cache's.
   Result<PageAnnotsPtr> current_table() const;
   Status append_ref_unwrapped(ObjRef ref);
+  // set_annots with the new items' id set when the caller knows it.
+  Status write_annots(std::vector<Object> items, std::optional<IdSet> ids);
   // Stores the dictionary under the annotation's object number, returned.
   Result<uint32_t> store(AnnotId id, Dict dict);
   // The page's display transform and its inverse (the identity when it has none).

@@ -21,6 +21,24 @@ namespace kx {
 // The number of tables the process keeps.
 inline constexpr size_t kPageTableCacheSize = 8;
 
+// A set of object numbers in one flat table (open addressing): copying it
+// is one block copy, so a table can be extended by one annotation cheaply.
+class IdSet {
+ public:
+  void insert(uint32_t num);
+  bool contains(uint32_t num) const;
+  size_t size() const { return count_ + has_marker_; }
+
+ private:
+  static constexpr uint32_t kFree = 0xFFFFFFFF;  // held as a flag, not in a slot
+  size_t slot_of(uint32_t num) const;
+  void grow();
+
+  std::vector<uint32_t> slots_;
+  size_t count_ = 0;
+  bool has_marker_ = false;
+};
+
 class PageAnnots {
  public:
   // Object number of an annotation -> the numbers of the annotations of this
@@ -28,6 +46,8 @@ class PageAnnots {
   using ReplyIndex = std::unordered_map<uint32_t, std::vector<uint32_t>>;
 
   explicit PageAnnots(Page page);
+  // A table whose id set is already known (a table extended by its holder).
+  PageAnnots(Page page, IdSet ids) : page_(std::move(page)), ids_(std::move(ids)) {}
 
   // The table of the page as the document stands now, or the page's error.
   static Result<std::shared_ptr<const PageAnnots>> cached(const DocProvider& provider, uint64_t page_index);
@@ -37,13 +57,14 @@ class PageAnnots {
   const std::vector<Object>& annots() const { return page_.annots; }
   bool holds(uint32_t num) const { return ids_.contains(num); }
   size_t id_count() const { return ids_.size(); }
+  const IdSet& ids() const { return ids_; }
 
   // Built on the first call (concurrent first callers wait for one builder).
   const ReplyIndex& replies(const DocProvider& provider) const;
 
  private:
   Page page_;
-  std::unordered_set<uint32_t> ids_;
+  IdSet ids_;
   mutable std::once_flag replies_once_;
   mutable ReplyIndex replies_;
 };
