@@ -227,10 +227,6 @@ bool has_caller_appearance(const DocProvider& provider, AnnotId id);
 // Forgets a closing document's promoted ids and appearance marks.
 void evict_annot_caches(uint64_t identity);
 
-}  // namespace kx
-
-namespace kx {
-
 // The dictionary of a new reply on the parent object `parent` (not stored).
 Dict build_reply_dict(const DocProvider& provider, uint32_t parent, std::string_view contents,
                       std::string_view author);
