@@ -276,7 +276,9 @@ Status AnnotPage::append_ref_unwrapped(ObjRef ref) {
   // stays linear instead of rebuilding the id set each time.
   Result<PageAnnotsPtr> now = current_table();
   const PageAnnots& base = now.ok() ? **now : *table_;
-  std::vector<Object> items = base.annots();
+  std::vector<Object> items;
+  items.reserve(base.annots().size() + 1);
+  items.insert(items.end(), base.annots().begin(), base.annots().end());
   items.push_back(Object::from_ref(ref));
   IdSet ids = base.ids();
   ids.insert(ref.num);
