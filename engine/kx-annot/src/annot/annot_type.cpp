@@ -1,0 +1,71 @@
+#include "kx/annot/annot_type.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace kx {
+namespace {
+
+constexpr std::array<std::string_view, 28> kNames = {
+    "Text",      "Link",      "FreeText",  "Line",   "Square",         "Circle",    "Polygon",
+    "PolyLine",  "Highlight", "Underline", "Squiggly", "StrikeOut",    "Redact",    "Stamp",
+    "Caret",     "Ink",       "Popup",     "FileAttachment", "Sound",  "Movie",     "RichMedia",
+    "Widget",    "Screen",    "PrinterMark", "TrapNet", "Watermark",   "3D",        "Projection",
+};
+
+// A dictionary and its ancestors: the starting one and 31 parents.
+constexpr int kMaxInheritance = 32;
+
+}  // namespace
+
+AnnotType AnnotType::from_code(int64_t code) {
+  if (code < 0 || code >= static_cast<int64_t>(kNames.size())) return Unknown;
+  return static_cast<Code>(code);
+}
+
+AnnotType AnnotType::from_name(std::string_view name) {
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (kNames[i] == name) return static_cast<Code>(i);
+  }
+  return Unknown;
+}
+
+std::string_view AnnotType::name() const { return code < kNames.size() ? kNames[code] : std::string_view(); }
+
+AnnotType annot_subtype(const DocProvider& provider, const Dict& dict) {
+  const Object subtype = provider.get_resolved(dict, "Subtype");
+  const auto name = subtype.as_name();
+  return name ? AnnotType::from_name(*name) : AnnotType::Unknown;
+}
+
+std::vector<Object> dict_array(const DocProvider& provider, const Dict& dict, std::string_view key) {
+  const Object value = provider.get_resolved(dict, key);
+  if (const Array* items = value.as_array()) return *items;
+  return {};
+}
+
+std::vector<float> number_array(const DocProvider& provider, const Dict& dict, std::string_view key) {
+  std::vector<float> out;
+  const Object value = provider.get_resolved(dict, key);
+  const Array* items = value.as_array();
+  if (items == nullptr) return out;
+  for (const Object& item : *items) {
+    Result<Object> resolved = provider.resolve(item);
+    if (!resolved.ok()) continue;
+    const std::optional<double> n = resolved->as_number();
+    if (n && std::fabs(*n) <= std::numeric_limits<float>::max()) out.push_back(static_cast<float>(*n));
+  }
+  return out;
+}
+
+Object inherited_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
+  std::optional<Dict> current = dict;
+  for (int examined = 0; current && examined < kMaxInheritance; ++examined) {
+    if (const Object* value = current->get(key); value && !value->is_null()) return *value;
+    current = provider.get_dict(*current, "Parent");
+  }
+  return Object::null();
+}
+
+}  // namespace kx

@@ -1,0 +1,78 @@
+// Documents of a few pages with chosen /Annots, and a provider that can be
+// made to fail or to edit behind its caller's back.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kx/annot/doc_provider.h"
+#include "kx/core/document.h"
+#include "kx/testing/object_document.h"
+
+namespace kx::testing {
+
+// Pages 100, 101, ... under the tree root 2; `annots[i]` is the text of
+// page i's /Annots value (none when empty). `extra` holds further objects.
+inline DocPtr pages_document(const std::vector<std::string>& annots, std::string_view extra = "",
+                             const Limits& limits = Limits{}) {
+  std::string t = "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n{{object 2 0}} << /Type /Pages "
+                  "/MediaBox [0 0 200 300] /Count " +
+                  std::to_string(annots.size()) + " /Kids [";
+  for (size_t i = 0; i < annots.size(); ++i) t += std::to_string(100 + i) + " 0 R ";
+  t += "] >> endobj\n";
+  for (size_t i = 0; i < annots.size(); ++i) {
+    t += "{{object " + std::to_string(100 + i) + " 0}} << /Type /Page /Parent 2 0 R";
+    if (!annots[i].empty()) t += " /Annots " + annots[i];
+    t += " >> endobj\n";
+  }
+  t += extra;
+  t += "{{xref}}{{trailer}}{{startxref}}";
+  return document_of_bytes(PdfFixture::from_template(t).bytes, limits);
+}
+
+// Passes every operation to a document's provider, except that `fail_set_dict`
+// refuses dictionary stores and `after_page` runs after each page read.
+class WrappedProvider final : public DocProvider {
+ public:
+  explicit WrappedProvider(const Document& doc) : inner_(doc) {}
+
+  bool fail_set_dict = false;
+  std::function<void()> after_page;
+
+  Result<Object> resolve(const Object& v) const override { return inner_.resolve(v); }
+  Result<Object> object(uint32_t n, uint16_t g) const override { return inner_.object(n, g); }
+  Status set_object(uint32_t n, uint16_t g, Object v) const override {
+    if (fail_set_dict && v.is_dict() && v.as_dict()->get_name("Type") == "Page") {
+      return Error::internal("refused for the test");
+    }
+    return inner_.set_object(n, g, std::move(v));
+  }
+  Result<ObjRef> add_object(Object v) const override { return inner_.add_object(std::move(v)); }
+  Result<ObjRef> add_stream(Dict d, Bytes b, bool c) const override { return inner_.add_stream(std::move(d), b, c); }
+  Result<std::vector<uint8_t>> stream_data(const Stream& s) const override { return inner_.stream_data(s); }
+  Dict trailer() const override { return inner_.trailer(); }
+  void set_trailer_entry(std::string_view k, Object v) const override { inner_.set_trailer_entry(k, std::move(v)); }
+  uint64_t page_count() const override { return inner_.page_count(); }
+  Result<Page> page(uint64_t i) const override {
+    Result<Page> p = inner_.page(i);
+    if (after_page) after_page();
+    return p;
+  }
+  std::optional<uint64_t> page_index_of(uint32_t n, uint16_t g) const override { return inner_.page_index_of(n, g); }
+  void touch_page(uint64_t i) const override { inner_.touch_page(i); }
+  Result<Bytes> source_bytes() const override { return inner_.source_bytes(); }
+  void begin_op(std::string_view l) const override { inner_.begin_op(l); }
+  void end_op() const override { inner_.end_op(); }
+  std::optional<CacheKey> cache_key() const override { return inner_.cache_key(); }
+  uint64_t identity() const override { return inner_.identity(); }
+  Result<ObjRef> page_object(uint64_t i) const override { return inner_.page_object(i); }
+  uint32_t op_depth() const override { return inner_.op_depth(); }
+  void abandon_ops_to(uint32_t d) const override { inner_.abandon_ops_to(d); }
+
+ private:
+  DocumentProvider inner_;
+};
+
+}  // namespace kx::testing

@@ -1,0 +1,78 @@
+#include "kx/annot/appearance_font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kx/annot/pdf_values.h"
+
+namespace kx {
+namespace {
+
+std::string resource_text(const AppearanceFont& f) {
+  std::string out;
+  EXPECT_TRUE(write_pdf_object(out, f.resource()).ok());
+  return out;
+}
+
+TEST(AppearanceFont, StandardFontsByTheirOwnNames) {
+  struct Case {
+    const char* given;
+    const char* base;
+  };
+  for (const Case c : {Case{"Helv", "Helvetica"}, Case{"", "Helvetica"}, Case{"Arial,Bold", "Helvetica-Bold"},
+                       Case{"TimesNewRoman", "Times-Roman"}, Case{"Courier-Oblique", "Courier-Oblique"}}) {
+    EXPECT_EQ(AppearanceFont::standard_or_helvetica(c.given).base_font(), c.base) << c.given;
+  }
+  EXPECT_FALSE(AppearanceFont::standard("Helv"));
+  EXPECT_EQ(resource_text(AppearanceFont::standard_or_helvetica("Arial,Bold")),
+            "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>");
+}
+
+TEST(AppearanceFont, WidthsAndTextOperands) {
+  const AppearanceFont helvetica = AppearanceFont::standard_or_helvetica("Helvetica");
+  EXPECT_FLOAT_EQ(helvetica.char_width(U'a'), 0.556f);
+  EXPECT_FLOAT_EQ(helvetica.char_width(U' '), 0.278f);
+  EXPECT_FLOAT_EQ(helvetica.text_width("aa", 10), 11.12f);
+  EXPECT_TRUE(helvetica.can_draw(U'\u00E9'));
+  EXPECT_TRUE(helvetica.can_draw(U'\u2022'));
+  EXPECT_FALSE(helvetica.can_draw(U'\uAC00'));
+  EXPECT_FLOAT_EQ(helvetica.ascent(), 0.718f);
+
+  // The space is 32 and the bullet 127; characters WinAnsi lacks become '?'.
+  EXPECT_EQ(win_ansi_bytes("a \xC3\xA9\xE2\x80\xA2\xEA\xB0\x80"), "a \xE9\x7F?");
+  ContentWriter w;
+  helvetica.write_text(w, "Hello (1)");
+  EXPECT_EQ(w.bytes(), "(Hello \\(1\\)) ");
+}
+
+TEST(AppearanceFont, WordsWiderThanTheLineBreakBetweenCharacters) {
+  const AppearanceFont courier = AppearanceFont::standard_or_helvetica("Courier");  // 0.6 em each
+  WrapState s;
+  s.font = &courier;
+  s.size = 10;
+  s.max_width = 20;  // three characters of 6
+  s.line = "ab";
+  s.line_width = 12;
+  s.word = "cdefgh";
+  s.word_width = 36;
+  flush_word(s);
+  EXPECT_EQ(s.lines, (std::vector<std::string>{"ab", "cde"}));
+  EXPECT_EQ(s.line, "fgh");
+  EXPECT_TRUE(s.word.empty());
+  s.word = "ij";
+  s.word_width = 12;
+  flush_word(s);
+  EXPECT_EQ(s.line, "ij");
+  EXPECT_EQ(s.lines.back(), "fgh");
+  // A character wider than the whole line still stands on its own line.
+  s.max_width = 1;
+  s.word = "kl";
+  s.word_width = 12;
+  flush_word(s);
+  EXPECT_EQ(s.lines, (std::vector<std::string>{"ab", "cde", "fgh", "ij", "k"}));
+  EXPECT_EQ(s.line, "l");
+}
+
+}  // namespace
+}  // namespace kx
