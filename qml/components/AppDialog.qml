@@ -80,8 +80,10 @@ Popup {
             anchors.fill: card
             blur: 40
             // Dialogs are built closed, most of them with the window: their
-            // images come in the background instead of holding its first frame.
+            // images come in the background instead of holding its first
+            // frame, and for a dialog with parts only once it shows.
             asynchronous: true
+            active: dialog.built
             offset: Qt.vector2d(0, 12)
             radius: card.radius
             color: Theme.shadow

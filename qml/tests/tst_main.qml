@@ -473,7 +473,7 @@ Item {
             })
             tryCompare(toast, "opacity", 1)
             compare(toast.y, win.contentItem.parent.height - 44 - 56)
-            mouseClick(toast.children[2].children[1])
+            mouseClick(findChild(toast, "toastAction"))
             compare(seen, [false])
             compare(toast.message, "C")
             verify(toast.shown)
