@@ -38,6 +38,14 @@ void FrameIncubationController::timerEvent(QTimerEvent* event) {
 
 void FrameIncubationController::frameDone() {
   m_slicedThisFrame = false;
+  if (m_oneOff) {
+    const std::function<void()> work = std::move(m_oneOff);
+    m_oneOff = nullptr;
+    work();
+    m_slicedThisFrame = true;
+    m_sinceSlice.start();
+    return;
+  }
   maybeSlice();
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlIncubationController>
+#include <functional>
 
 class QQuickWindow;
 
@@ -26,6 +27,11 @@ public:
 
   int slices() const { return m_slices; }
 
+  // Work to run once, after the attached window's first frame, in place of
+  // that frame's slice: a one-off cost (the interface font's first use)
+  // then shares no frame with building.
+  void setOneOffWork(std::function<void()> work) { m_oneOff = std::move(work); }
+
 protected:
   void incubatingObjectCountChanged(int count) override;
   void timerEvent(QTimerEvent* event) override;
@@ -40,5 +46,6 @@ private:
   QBasicTimer m_timer;
   QElapsedTimer m_sinceSlice;
   bool m_slicedThisFrame = false;
+  std::function<void()> m_oneOff;
   int m_slices = 0;
 };

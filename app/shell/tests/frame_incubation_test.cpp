@@ -62,6 +62,47 @@ private slots:
       QVERIFY2(slicesAtFrames[i] - slicesAtFrames[i - 1] <= 1, "two slices between two frames");
   }
 
+  // The one-off work runs once, after the first frame, and no slice shares
+  // its frame; building goes on in the frames after it.
+  void oneOffWorkTakesAFrameOfItsOwn() {
+    // Frames end on this thread, so the count below sees each one as it ends.
+    qputenv("QSG_RENDER_LOOP", "basic");
+    FrameIncubationController controller(2, 1000000);
+    QQmlEngine engine;
+    engine.setIncubationController(&controller);
+    QQuickWindow window;
+    window.resize(100, 100);
+    controller.attach(&window);
+    int frames = 0;
+    int runs = 0, frameOfWork = -1, slicesAtWork = -1;
+    QList<int> slicesAtFrames;
+    controller.setOneOffWork([&] {
+      ++runs;
+      frameOfWork = frames;
+      slicesAtWork = controller.slices();
+    });
+    QQmlComponent component(&engine);
+    std::unique_ptr<QQmlIncubator> incubator;
+    connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+      ++frames;
+      slicesAtFrames << controller.slices();
+      // Building starts with the first frame, as the window's loaders do.
+      if (!incubator)
+        incubator = startBuilding(component);
+      window.update();
+    }, Qt::DirectConnection);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(incubator && incubator->isReady(), 20000);
+    delete incubator->object();
+    QCOMPARE(runs, 1);
+    QCOMPARE(frameOfWork, 1);
+    QCOMPARE(slicesAtWork, 0);
+    QVERIFY(slicesAtFrames.size() > 2);
+    QCOMPARE(slicesAtFrames[1], 0);
+    QVERIFY2(controller.slices() >= 5, "the building is spread over slices");
+  }
+
   void aWindowThatDrawsNothingStillBuilds() {
     FrameIncubationController controller(2, 10);
     QQmlEngine engine;
