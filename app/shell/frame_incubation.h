@@ -37,6 +37,7 @@ protected:
   void timerEvent(QTimerEvent* event) override;
 
 private:
+  void frameStarted();
   void frameDone();
   void maybeSlice();
 
@@ -46,6 +47,8 @@ private:
   QBasicTimer m_timer;
   QElapsedTimer m_sinceSlice;
   bool m_slicedThisFrame = false;
+  bool m_frameInFlight = false;
+  QElapsedTimer m_sinceFrameStart;
   std::function<void()> m_oneOff;
   int m_slices = 0;
 };

@@ -103,6 +103,34 @@ private slots:
     QVERIFY2(controller.slices() >= 5, "the building is spread over slices");
   }
 
+  // A frame on its way (drawn by a render thread, the GUI thread free)
+  // holds the next slice back past the interval until it ends; one that
+  // never ends stops holding it after a few intervals.
+  void aFrameOnItsWayHoldsTheNextSlice() {
+    FrameIncubationController controller(2, 25);
+    QQmlEngine engine;
+    engine.setIncubationController(&controller);
+    // Never shown: its frames begin and end by hand.
+    QQuickWindow window;
+    controller.attach(&window);
+    QQmlComponent component(&engine);
+    const auto incubator = startBuilding(component);
+    QTRY_VERIFY(controller.slices() >= 1);
+
+    emit window.afterAnimating();
+    const int atStart = controller.slices();
+    QTest::qWait(40);
+    QCOMPARE(controller.slices(), atStart);
+    emit window.frameSwapped();
+    QTRY_VERIFY(controller.slices() > atStart);
+
+    emit window.afterAnimating();
+    const int held = controller.slices();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.slices() > held, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(incubator->isReady(), 20000);
+    delete incubator->object();
+  }
+
   void aWindowThatDrawsNothingStillBuilds() {
     FrameIncubationController controller(2, 10);
     QQmlEngine engine;
