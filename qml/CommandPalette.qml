@@ -43,6 +43,7 @@ Popup {
         active: commandPalette.built
 
         sourceComponent: AppTextField {
+            objectName: "paletteField"
             iconName: "search"
             placeholderText: qsTr("무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요")
             Accessible.name: placeholderText
