@@ -47,9 +47,9 @@ void FrameIncubationController::frameStarted() {
 void FrameIncubationController::frameDone() {
   m_frameInFlight = false;
   m_slicedThisFrame = false;
-  if (m_oneOff) {
-    const std::function<void()> work = std::move(m_oneOff);
-    m_oneOff = nullptr;
+  if (!m_oneOffs.empty()) {
+    const std::function<void()> work = std::move(m_oneOffs.front());
+    m_oneOffs.pop_front();
     work();
     m_slicedThisFrame = true;
     m_sinceSlice.start();

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlIncubationController>
+#include <deque>
 #include <functional>
 
 class QQuickWindow;
@@ -27,10 +28,11 @@ public:
 
   int slices() const { return m_slices; }
 
-  // Work to run once, after the attached window's first frame, in place of
+  // Work to run once, after a frame of the attached window, in place of
   // that frame's slice: a one-off cost (the interface font's first use)
-  // then shares no frame with building.
-  void setOneOffWork(std::function<void()> work) { m_oneOff = std::move(work); }
+  // then shares no frame with building. Each piece added takes a frame of
+  // its own, in the order added, from the first frame on.
+  void addOneOffWork(std::function<void()> work) { m_oneOffs.push_back(std::move(work)); }
 
 protected:
   void incubatingObjectCountChanged(int count) override;
@@ -49,6 +51,6 @@ private:
   bool m_slicedThisFrame = false;
   bool m_frameInFlight = false;
   QElapsedTimer m_sinceFrameStart;
-  std::function<void()> m_oneOff;
+  std::deque<std::function<void()>> m_oneOffs;
   int m_slices = 0;
 };

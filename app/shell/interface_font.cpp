@@ -36,13 +36,11 @@ QFont registerInterfaceFont() {
   return font;
 }
 
-void warmInterfaceFont(const QFont& font) {
-  for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
-    QFont face(font);
-    face.setWeight(weight);
-    QTextLayout layout(QStringLiteral("가나다 Kestrel 0123"), face);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-  }
+void warmInterfaceFont(const QFont& font, QFont::Weight weight) {
+  QFont face(font);
+  face.setWeight(weight);
+  QTextLayout layout(QStringLiteral("가나다 Kestrel 0123"), face);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
 }

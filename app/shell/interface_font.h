@@ -7,7 +7,7 @@
 // "Kestrel Sans", 13 pixels, no hinting.
 QFont registerInterfaceFont();
 
-// Lays out a line in each of the four weights of font, so the font
-// database's first match, the faces and their shaping plans are made then
-// rather than inside whatever first shows text.
-void warmInterfaceFont(const QFont& font);
+// Lays out a line of font in one weight, so the font database's first
+// match, the face and its shaping plans are made then rather than inside
+// whatever first shows text.
+void warmInterfaceFont(const QFont& font, QFont::Weight weight);

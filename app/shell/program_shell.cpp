@@ -36,8 +36,10 @@ bool ProgramShell::loadInterface(const QUrl& url) {
   engine.load(url);
   incubation.attach(window());
   // The window's first frame may show no text: the font's first use then
-  // takes a frame of its own rather than one of the first dialog built.
-  incubation.setOneOffWork([] { warmInterfaceFont(QGuiApplication::font()); });
+  // takes a frame of its own per weight rather than one of the first
+  // dialog built.
+  for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+    incubation.addOneOffWork([weight] { warmInterfaceFont(QGuiApplication::font(), weight); });
   return !engine.rootObjects().isEmpty();
 }
 

@@ -62,9 +62,10 @@ private slots:
       QVERIFY2(slicesAtFrames[i] - slicesAtFrames[i - 1] <= 1, "two slices between two frames");
   }
 
-  // The one-off work runs once, after the first frame, and no slice shares
-  // its frame; building goes on in the frames after it.
-  void oneOffWorkTakesAFrameOfItsOwn() {
+  // Each piece of one-off work runs once, in order, one per frame from the
+  // first frame on, and no slice shares its frame; building goes on in the
+  // frames after them.
+  void oneOffWorkTakesFramesOfItsOwn() {
     // Frames end on this thread, so the count below sees each one as it ends.
     qputenv("QSG_RENDER_LOOP", "basic");
     FrameIncubationController controller(2, 1000000);
@@ -74,13 +75,11 @@ private slots:
     window.resize(100, 100);
     controller.attach(&window);
     int frames = 0;
-    int runs = 0, frameOfWork = -1, slicesAtWork = -1;
+    // For each piece: the frames ended and the slices run when it ran.
+    QList<QPair<int, int>> ran;
     QList<int> slicesAtFrames;
-    controller.setOneOffWork([&] {
-      ++runs;
-      frameOfWork = frames;
-      slicesAtWork = controller.slices();
-    });
+    for (int piece = 0; piece < 2; ++piece)
+      controller.addOneOffWork([&] { ran << qMakePair(frames, controller.slices()); });
     QQmlComponent component(&engine);
     std::unique_ptr<QQmlIncubator> incubator;
     connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
@@ -95,11 +94,10 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY_WITH_TIMEOUT(incubator && incubator->isReady(), 20000);
     delete incubator->object();
-    QCOMPARE(runs, 1);
-    QCOMPARE(frameOfWork, 1);
-    QCOMPARE(slicesAtWork, 0);
-    QVERIFY(slicesAtFrames.size() > 2);
-    QCOMPARE(slicesAtFrames[1], 0);
+    QCOMPARE(ran, (QList<QPair<int, int>>{{1, 0}, {2, 0}}));
+    QVERIFY(slicesAtFrames.size() > 3);
+    QCOMPARE(slicesAtFrames[2], 0);
+    QCOMPARE(slicesAtFrames[3], 1);
     QVERIFY2(controller.slices() >= 5, "the building is spread over slices");
   }
 
