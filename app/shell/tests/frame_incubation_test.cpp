@@ -105,7 +105,7 @@ private slots:
   // holds the next slice back past the interval until it ends; one that
   // never ends stops holding it after a few intervals.
   void aFrameOnItsWayHoldsTheNextSlice() {
-    FrameIncubationController controller(2, 25);
+    FrameIncubationController controller(2, 50);
     QQmlEngine engine;
     engine.setIncubationController(&controller);
     // Never shown: its frames begin and end by hand.
@@ -117,7 +117,7 @@ private slots:
 
     emit window.afterAnimating();
     const int atStart = controller.slices();
-    QTest::qWait(40);
+    QTest::qWait(80);
     QCOMPARE(controller.slices(), atStart);
     emit window.frameSwapped();
     QTRY_VERIFY(controller.slices() > atStart);
