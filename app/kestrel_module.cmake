@@ -39,6 +39,7 @@ qt_add_qml_module(kestrel_qml
     qml/components/SoftShadow.qml
     # Dialog frame, buttons, tool tip, divider, section label, menu
     qml/components/AppDialog.qml
+    qml/components/DialogParts.qml
     qml/components/AppMenu.qml
     qml/components/AppMenuItem.qml
     qml/components/AppToolTip.qml

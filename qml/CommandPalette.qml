@@ -4,12 +4,17 @@ import QtQuick.Templates as T
 import Kestrel
 
 // The command palette: a search field in a card near the window's top. Its
-// list of commands comes later.
+// list of commands comes later. The field is made on the first opening, so
+// the window's start lays out none of its text.
 Popup {
     id: commandPalette
 
+    property bool built: false
+    readonly property AppTextField field: fieldLoader.item as AppTextField
+
     // Puts prefix into the field, opens and focuses the field.
     function openPalette(prefix) {
+        built = true
         field.text = prefix
         open()
         field.forceActiveFocus()
@@ -23,6 +28,7 @@ Popup {
     focus: true
     padding: 8
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: built = true
 
     background: Rectangle {
         radius: 14
@@ -30,13 +36,17 @@ Popup {
         border.color: Theme.border
     }
 
-    AppTextField {
-        id: field
+    Loader {
+        id: fieldLoader
 
         width: parent.width
+        active: commandPalette.built
 
-        iconName: "search"
-        placeholderText: qsTr("무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요")
-        Accessible.name: placeholderText
+        sourceComponent: AppTextField {
+            objectName: "paletteField"
+            iconName: "search"
+            placeholderText: qsTr("무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요")
+            Accessible.name: placeholderText
+        }
     }
 }

@@ -28,21 +28,30 @@ std::vector<float> blurKernel(int blur) {
   return kernel;
 }
 
-// One pass of the separable blur, along rows (step 1) or columns (step side).
+// One pass of the separable blur, along rows or along columns. Each output
+// row gathers its taps in turn over the whole row, the taps that fall
+// outside dropped: the inner loops run over contiguous floats, which the
+// compiler vectorises (tap by tap with bounds tests, a dialog's 40-pixel
+// shadow took some 50 ms). Each pixel still adds its taps in the same order.
 std::vector<float> blurPass(const std::vector<float>& in, int side, const std::vector<float>& kernel, bool rows) {
   std::vector<float> out(in.size(), 0.0f);
   const int reach = int(kernel.size() / 2);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      float sum = 0;
-      for (int k = -reach; k <= reach; ++k) {
-        const int sx = rows ? x + k : x;
-        const int sy = rows ? y : y + k;
-        if (sx >= 0 && sx < side && sy >= 0 && sy < side)
-          sum += kernel[size_t(k + reach)] * in[size_t(sy * side + sx)];
+  for (int y = 0; y < side; ++y) {
+    float* line = out.data() + size_t(y) * size_t(side);
+    for (int k = -reach; k <= reach; ++k) {
+      const float weight = kernel[size_t(k + reach)];
+      if (rows) {
+        const float* source = in.data() + size_t(y) * size_t(side);
+        const int first = std::max(0, -k), end = std::min(side, side - k);
+        for (int x = first; x < end; ++x)
+          line[x] += weight * source[x + k];
+      } else if (y + k >= 0 && y + k < side) {
+        const float* source = in.data() + size_t(y + k) * size_t(side);
+        for (int x = 0; x < side; ++x)
+          line[x] += weight * source[x];
       }
-      out[size_t(y * side + x)] = sum;
     }
+  }
   return out;
 }
 

@@ -18,8 +18,11 @@ void FrameIncubationController::attach(QQuickWindow* window) {
     disconnect(m_window, nullptr, this, nullptr);
   m_window = window;
   // The threaded render loop reports the frame from its own thread.
-  if (window)
+  if (window) {
     connect(window, &QQuickWindow::frameSwapped, this, &FrameIncubationController::frameDone, Qt::QueuedConnection);
+    // On the GUI thread, as a frame begins.
+    connect(window, &QQuickWindow::afterAnimating, this, &FrameIncubationController::frameStarted);
+  }
 }
 
 void FrameIncubationController::incubatingObjectCountChanged(int count) {
@@ -36,8 +39,22 @@ void FrameIncubationController::timerEvent(QTimerEvent* event) {
     QObject::timerEvent(event);
 }
 
+void FrameIncubationController::frameStarted() {
+  m_frameInFlight = true;
+  m_sinceFrameStart.start();
+}
+
 void FrameIncubationController::frameDone() {
+  m_frameInFlight = false;
   m_slicedThisFrame = false;
+  if (!m_oneOffs.empty()) {
+    const std::function<void()> work = std::move(m_oneOffs.front());
+    m_oneOffs.pop_front();
+    work();
+    m_slicedThisFrame = true;
+    m_sinceSlice.start();
+    return;
+  }
   maybeSlice();
 }
 
@@ -47,8 +64,15 @@ void FrameIncubationController::maybeSlice() {
     return;
   }
   // One slice per frame; a window that draws nothing gets one per interval.
-  if (m_slicedThisFrame && m_sinceSlice.isValid() && m_sinceSlice.elapsed() < m_idleIntervalMs)
-    return;
+  // While a frame is on its way (the render thread drawing it) its end
+  // brings the next slice, so a frame longer than the interval gets no
+  // second one; a frame that never ends stops holding slices back after a
+  // few intervals.
+  if (m_slicedThisFrame) {
+    const bool frameDue = m_frameInFlight && m_sinceFrameStart.elapsed() < 4 * m_idleIntervalMs;
+    if (frameDue || (m_sinceSlice.isValid() && m_sinceSlice.elapsed() < m_idleIntervalMs))
+      return;
+  }
   m_slicedThisFrame = true;
   m_sinceSlice.start();
   ++m_slices;

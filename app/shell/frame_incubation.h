@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlIncubationController>
+#include <deque>
+#include <functional>
 
 class QQuickWindow;
 
@@ -26,11 +28,18 @@ public:
 
   int slices() const { return m_slices; }
 
+  // Work to run once, after a frame of the attached window, in place of
+  // that frame's slice: a one-off cost (the interface font's first use)
+  // then shares no frame with building. Each piece added takes a frame of
+  // its own, in the order added, from the first frame on.
+  void addOneOffWork(std::function<void()> work) { m_oneOffs.push_back(std::move(work)); }
+
 protected:
   void incubatingObjectCountChanged(int count) override;
   void timerEvent(QTimerEvent* event) override;
 
 private:
+  void frameStarted();
   void frameDone();
   void maybeSlice();
 
@@ -40,5 +49,8 @@ private:
   QBasicTimer m_timer;
   QElapsedTimer m_sinceSlice;
   bool m_slicedThisFrame = false;
+  bool m_frameInFlight = false;
+  QElapsedTimer m_sinceFrameStart;
+  std::deque<std::function<void()>> m_oneOffs;
   int m_slices = 0;
 };

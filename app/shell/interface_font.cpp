@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QResource>
 #include <QString>
+#include <QTextLayout>
 
 namespace {
 
@@ -33,4 +34,13 @@ QFont registerInterfaceFont() {
   font.setPixelSize(13);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;
+}
+
+void warmInterfaceFont(const QFont& font, QFont::Weight weight) {
+  QFont face(font);
+  face.setWeight(weight);
+  QTextLayout layout(QStringLiteral("가나다 Kestrel 0123"), face);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
 }

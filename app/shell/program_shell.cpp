@@ -1,8 +1,10 @@
 #include "program_shell.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQuickWindow>
 
+#include "interface_font.h"
 #include "program_object.h"
 #include "view/thumbnail_provider.h"
 
@@ -33,6 +35,11 @@ ProgramShell::~ProgramShell() = default;
 bool ProgramShell::loadInterface(const QUrl& url) {
   engine.load(url);
   incubation.attach(window());
+  // The window's first frame may show no text: the font's first use then
+  // takes a frame of its own per weight rather than one of the first
+  // dialog built.
+  for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+    incubation.addOneOffWork([weight] { warmInterfaceFont(QGuiApplication::font(), weight); });
   return !engine.rootObjects().isEmpty();
 }
 

@@ -4,9 +4,9 @@
 //  - the shell's start (engine, fonts, program objects) with a bare window
 //    against the same with Main.qml, from before the QML load to the first
 //    frame, each start in a child process of its own;
-//  - frames while the deferred dialogs build after the first frame, their
-//    loaders given the four real dialogs and the dialog gallery page as
-//    stand-ins, the window kept drawing every frame it can;
+//  - frames while the deferred dialogs build after the first frame, each
+//    loader given a closed form dialog as its stand-in, the window kept
+//    drawing every frame it can;
 //  - the window's activation handler (the default-program refresh): its time
 //    per call, and whether any process was started.
 // Prints TSV rows to standard output and a summary to standard error.
@@ -55,7 +55,12 @@ const char* const kBareWindow =
     "import QtQuick\nimport QtQuick.Controls.Basic\n"
     "ApplicationWindow { width: 1380; height: 900; minimumWidth: 780; minimumHeight: 520 }\n";
 
-const char* const kStandIns[] = {
+// A closed dialog with a form of the shared controls, made whole with
+// itself, as the deferred dialogs are.
+const char* const kFormStandIn = "file://" KESTREL_SOURCE_DIR "/bench/app/StandInDialog.qml";
+// The earlier mix: the four dialogs built with the window (which now make
+// their parts only when shown) and the gallery page, which opens its dialog.
+const char* const kMixedStandIns[] = {
     "qrc:/qt/qml/Kestrel/qml/dialogs/PasswordDialog.qml",
     "qrc:/qt/qml/Kestrel/qml/dialogs/ConfirmCloseDialog.qml",
     "qrc:/qt/qml/Kestrel/qml/dialogs/InputDialog.qml",
@@ -161,12 +166,15 @@ int runChild(const QString& kind, const QString& file, int argc, char** argv) {
   // Every deferred loader gets a stand-in before it becomes active.
   QList<QObject*> loaders;
   if (kind.startsWith(QLatin1String("lazy"))) {
-    // "lazy-dialogs": the four dialogs only, without the gallery page.
-    const size_t standIns = kind == QLatin1String("lazy-dialogs") ? 4 : std::size(kStandIns);
+    // "lazy": the form stand-in in every loader; "lazy-mixed": the earlier
+    // mix in turn; "lazy-dialogs": its four dialogs only.
+    const bool mixed = kind != QLatin1String("lazy");
+    const size_t standIns = kind == QLatin1String("lazy-dialogs") ? 4 : std::size(kMixedStandIns);
     int i = 0;
     for (QObject* o : window->findChildren<QObject*>())
       if (o->inherits("QQuickLoader") && o->property("asynchronous").toBool()) {
-        o->setProperty("source", QUrl(QString::fromLatin1(kStandIns[i++ % standIns])));
+        o->setProperty("source",
+                       QUrl(QString::fromLatin1(mixed ? kMixedStandIns[i++ % standIns] : kFormStandIn)));
         loaders << o;
       }
   }

@@ -19,6 +19,27 @@ Popup {
     default property alias content: body.data
     property int dialogWidth: 440
     property bool movable: false
+    // A dialog built with the window gives its body and footer here, as a
+    // DialogParts, instead of as its children: they and the title row are
+    // made the first time it shows (or by build()), so the window's start
+    // neither builds them nor lays out their text.
+    property Component parts: null
+    property DialogParts madeParts: null
+    readonly property bool built: parts === null || madeParts !== null
+
+    // Makes the parts now; a dialog calls it before it reaches into them.
+    function build() {
+        if (built)
+            return
+        const made = parts.createObject(dialog)
+        if (!made)
+            return
+        madeParts = made
+        for (let i = 0; i < made.body.length; ++i)
+            made.body[i].parent = body
+        for (let i = 0; i < made.footer.length; ++i)
+            made.footer[i].parent = footerRow
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: movable ? undefined : parent
@@ -27,6 +48,7 @@ Popup {
     padding: 0
     width: dialogWidth
     closePolicy: Popup.CloseOnEscape
+    onAboutToShow: build()
 
     Overlay.modal: Rectangle {
         color: Theme.overlay
@@ -58,8 +80,10 @@ Popup {
             anchors.fill: card
             blur: 40
             // Dialogs are built closed, most of them with the window: their
-            // images come in the background instead of holding its first frame.
+            // images come in the background instead of holding its first
+            // frame, and for a dialog with parts only once it shows.
             asynchronous: true
+            active: dialog.built
             offset: Qt.vector2d(0, 12)
             radius: card.radius
             color: Theme.shadow
@@ -107,7 +131,8 @@ Popup {
         Accessible.name: dialog.title
         Accessible.description: dialog.subtitle
 
-        RowLayout {
+        // Built with the dialog's parts.
+        Loader {
             id: titleRow
 
             Layout.fillWidth: true
@@ -115,56 +140,64 @@ Popup {
             Layout.topMargin: 22
             Layout.rightMargin: 22
             Layout.bottomMargin: 6
-            spacing: 12
+            active: dialog.built
 
-            Rectangle {
-                objectName: "iconTile"
-                visible: dialog.iconName !== ""
-                Layout.alignment: Qt.AlignVCenter
-                implicitWidth: 36
-                implicitHeight: 36
-                radius: 10
-                color: Theme.alpha(dialog.iconTint, 0.12)
+            sourceComponent: RowLayout {
+                // qmllint disable unqualified
+                // (qmllint 6.4 does not see the document's ids inside a component;
+                // the engine does.)
 
-                IconImage {
-                    anchors.centerIn: parent
-                    source: dialog.iconName !== "" ? Theme.icon(dialog.iconName) : ""
-                    // Built closed, like the shadow.
-                    asynchronous: true
-                    sourceSize.width: 18
-                    sourceSize.height: 18
-                    color: dialog.iconTint
-                }
-            }
+                spacing: 12
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
-                spacing: 3
+                Rectangle {
+                    objectName: "iconTile"
+                    visible: dialog.iconName !== ""
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    radius: 10
+                    color: Theme.alpha(dialog.iconTint, 0.12)
 
-                Text {
-                    objectName: "titleText"
-                    Layout.fillWidth: true
-                    text: dialog.title
-                    textFormat: Text.PlainText
-                    font.pixelSize: Theme.fontLg + 1
-                    font.bold: true
-                    font.family: Theme.fontFamily
-                    color: Theme.text
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
+                    IconImage {
+                        anchors.centerIn: parent
+                        source: dialog.iconName !== "" ? Theme.icon(dialog.iconName) : ""
+                        // Built closed, like the shadow.
+                        asynchronous: true
+                        sourceSize.width: 18
+                        sourceSize.height: 18
+                        color: dialog.iconTint
+                    }
                 }
 
-                Text {
-                    objectName: "subtitleText"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    visible: dialog.subtitle !== ""
-                    text: dialog.subtitle
-                    textFormat: Text.PlainText
-                    font.pixelSize: Theme.fontMd
-                    font.family: Theme.fontFamily
-                    color: Theme.textSecondary
-                    wrapMode: Text.Wrap
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: 3
+
+                    Text {
+                        objectName: "titleText"
+                        Layout.fillWidth: true
+                        text: dialog.title
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontLg + 1
+                        font.bold: true
+                        font.family: Theme.fontFamily
+                        color: Theme.text
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                    }
+
+                    Text {
+                        objectName: "subtitleText"
+                        Layout.fillWidth: true
+                        visible: dialog.subtitle !== ""
+                        text: dialog.subtitle
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontMd
+                        font.family: Theme.fontFamily
+                        color: Theme.textSecondary
+                        wrapMode: Text.Wrap
+                    }
                 }
             }
         }

@@ -13,6 +13,8 @@ Item {
     property int radius: 0
     // Makes the image in the background, for shadows of items built hidden.
     property bool asynchronous: false
+    // False makes no image yet: a shadow of an item that has not shown.
+    property bool active: true
 
     BorderImage {
         x: shadow.offset.x - shadow.blur
@@ -23,7 +25,7 @@ Item {
         border.right: 2 * shadow.blur + shadow.radius
         border.top: 2 * shadow.blur + shadow.radius
         border.bottom: 2 * shadow.blur + shadow.radius
-        source: SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color)
+        source: shadow.active ? SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color) : ""
         cache: true
         asynchronous: shadow.asynchronous
     }

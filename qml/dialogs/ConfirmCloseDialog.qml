@@ -36,29 +36,38 @@ AppDialog {
     }
 
     footer: [
-        SecondaryButton {
-            objectName: "cancelButton"
-            text: qsTr("취소")
-            onClicked: dialog.close()
-        },
-        SecondaryButton {
-            objectName: "discardButton"
-            text: qsTr("저장 안 함")
-            onClicked: {
-                dialog.close()
-                App.closeDocument(dialog.index, true)
-            }
-        },
-        PrimaryButton {
-            objectName: "saveButton"
-            text: qsTr("저장")
-            onClicked: {
-                dialog.close()
-                App.currentIndex = dialog.index
-                const asked = App.current
-                if (App.saveCurrent())
-                    dialog.saving = asked
-            }
+    parts: Component {
+        DialogParts {
+            // qmllint disable unqualified
+            // (qmllint 6.4 does not see the document's ids inside a component;
+            // the engine does.)
+
+            footer: [
+                SecondaryButton {
+                    objectName: "cancelButton"
+                    text: qsTr("취소")
+                    onClicked: dialog.close()
+                },
+                SecondaryButton {
+                    objectName: "discardButton"
+                    text: qsTr("저장 안 함")
+                    onClicked: {
+                        dialog.close()
+                        App.closeDocument(dialog.index, true)
+                    }
+                },
+                PrimaryButton {
+                    objectName: "saveButton"
+                    text: qsTr("저장")
+                    onClicked: {
+                        dialog.close()
+                        App.currentIndex = dialog.index
+                        const asked = App.current
+                        if (App.saveCurrent())
+                            dialog.saving = asked
+                    }
+                }
+            ]
         }
-    ]
+    }
 }

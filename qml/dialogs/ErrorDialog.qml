@@ -36,22 +36,30 @@ AppDialog {
         id: waiting
     }
 
-    Text {
-        objectName: "messageText"
-        Layout.fillWidth: true
-        text: dialog.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Theme.textSecondary
-        font.pixelSize: Theme.fontMd
-        font.family: Theme.fontFamily
-    }
+    parts: Component {
+        DialogParts {
+            // qmllint disable unqualified
+            // (qmllint 6.4 does not see the document's ids inside a component;
+            // the engine does.)
 
-    footer: [
-        PrimaryButton {
-            objectName: "okButton"
-            text: qsTr("확인")
-            onClicked: dialog.close()
+            Text {
+                objectName: "messageText"
+                Layout.fillWidth: true
+                text: dialog.message
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontMd
+                font.family: Theme.fontFamily
+            }
+
+            footer: [
+                PrimaryButton {
+                    objectName: "okButton"
+                    text: qsTr("확인")
+                    onClicked: dialog.close()
+                }
+            ]
         }
-    ]
+    }
 }

@@ -10,10 +10,13 @@ AppDialog {
     property var callback: null
     property string hint
     property string okText: qsTr("확인")
+    // The text field, once the dialog's parts are made.
+    property AppTextField field: null
 
     iconName: "pencil"
 
     function ask(title, hint, initial, callback, icon, okLabel) {
+        build()
         dialog.title = title || ""
         dialog.hint = hint || ""
         field.text = initial || ""
@@ -34,41 +37,50 @@ AppDialog {
             accept(text)
     }
 
-    AppTextField {
-        id: field
+    parts: Component {
+        DialogParts {
+            // qmllint disable unqualified
+            // (qmllint 6.4 does not see the document's ids inside a component;
+            // the engine does.)
 
-        objectName: "inputField"
-        Layout.fillWidth: true
-        Accessible.name: dialog.title
-        // Like the button: a blank answer is not one.
-        onAccepted: if (okButton.enabled) dialog.submit()
-    }
+            AppTextField {
+                id: inputField
 
-    Text {
-        objectName: "hintText"
-        Layout.fillWidth: true
-        visible: dialog.hint !== ""
-        text: dialog.hint
-        textFormat: Text.PlainText
-        color: Theme.textTertiary
-        font.pixelSize: Theme.fontSm
-        font.family: Theme.fontFamily
-        wrapMode: Text.Wrap
-    }
+                objectName: "inputField"
+                Layout.fillWidth: true
+                Accessible.name: dialog.title
+                // Like the button: a blank answer is not one.
+                onAccepted: if (okButton.enabled) dialog.submit()
+                Component.onCompleted: dialog.field = inputField
+            }
 
-    footer: [
-        SecondaryButton {
-            objectName: "cancelButton"
-            text: qsTr("취소")
-            onClicked: dialog.close()
-        },
-        PrimaryButton {
-            id: okButton
+            Text {
+                objectName: "hintText"
+                Layout.fillWidth: true
+                visible: dialog.hint !== ""
+                text: dialog.hint
+                textFormat: Text.PlainText
+                color: Theme.textTertiary
+                font.pixelSize: Theme.fontSm
+                font.family: Theme.fontFamily
+                wrapMode: Text.Wrap
+            }
 
-            objectName: "okButton"
-            text: dialog.okText
-            enabled: field.text.trim() !== ""
-            onClicked: dialog.submit()
+            footer: [
+                SecondaryButton {
+                    objectName: "cancelButton"
+                    text: qsTr("취소")
+                    onClicked: dialog.close()
+                },
+                PrimaryButton {
+                    id: okButton
+
+                    objectName: "okButton"
+                    text: dialog.okText
+                    enabled: inputField.text.trim() !== ""
+                    onClicked: dialog.submit()
+                }
+            ]
         }
-    ]
+    }
 }

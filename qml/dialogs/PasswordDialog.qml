@@ -11,6 +11,8 @@ AppDialog {
     property bool retry: false
     // True from showing a request until it is answered or abandoned.
     property bool asking: false
+    // The password field, once the dialog's parts are made.
+    property AppTextField field: null
 
     title: qsTr("암호로 보호된 문서")
     subtitle: path.split(/[\\/]/).pop()
@@ -23,6 +25,7 @@ AppDialog {
                 waiting.push({ path: path, retry: retry }, path)
             return
         }
+        build()
         dialog.path = path
         dialog.retry = retry
         asking = true
@@ -52,43 +55,52 @@ AppDialog {
         id: waiting
     }
 
-    AppTextField {
-        id: field
+    parts: Component {
+        DialogParts {
+            // qmllint disable unqualified
+            // (qmllint 6.4 does not see the document's ids inside a component;
+            // the engine does.)
 
-        objectName: "passwordField"
-        Layout.fillWidth: true
-        echoMode: TextInput.Password
-        placeholderText: qsTr("문서 암호")
-        iconName: "lock"
-        Accessible.name: qsTr("문서 암호")
-        // Like the button: an empty field would only bring the question back.
-        onAccepted: if (openButton.enabled) dialog.submit()
-    }
+            AppTextField {
+                id: passwordField
 
-    Text {
-        objectName: "wrongPassword"
-        Layout.fillWidth: true
-        visible: dialog.retry
-        text: qsTr("암호가 맞지 않습니다. 다시 입력하세요.")
-        color: Theme.danger
-        font.pixelSize: Theme.fontSm
-        font.family: Theme.fontFamily
-        wrapMode: Text.Wrap
-    }
+                objectName: "passwordField"
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+                placeholderText: qsTr("문서 암호")
+                iconName: "lock"
+                Accessible.name: qsTr("문서 암호")
+                // Like the button: an empty field would only bring the question back.
+                onAccepted: if (openButton.enabled) dialog.submit()
+                Component.onCompleted: dialog.field = passwordField
+            }
 
-    footer: [
-        SecondaryButton {
-            objectName: "cancelButton"
-            text: qsTr("취소")
-            onClicked: dialog.close()
-        },
-        PrimaryButton {
-            id: openButton
+            Text {
+                objectName: "wrongPassword"
+                Layout.fillWidth: true
+                visible: dialog.retry
+                text: qsTr("암호가 맞지 않습니다. 다시 입력하세요.")
+                color: Theme.danger
+                font.pixelSize: Theme.fontSm
+                font.family: Theme.fontFamily
+                wrapMode: Text.Wrap
+            }
 
-            objectName: "openButton"
-            text: qsTr("열기")
-            enabled: field.text.length > 0
-            onClicked: dialog.submit()
+            footer: [
+                SecondaryButton {
+                    objectName: "cancelButton"
+                    text: qsTr("취소")
+                    onClicked: dialog.close()
+                },
+                PrimaryButton {
+                    id: openButton
+
+                    objectName: "openButton"
+                    text: qsTr("열기")
+                    enabled: passwordField.text.length > 0
+                    onClicked: dialog.submit()
+                }
+            ]
         }
-    ]
+    }
 }

@@ -35,21 +35,29 @@ AppDialog {
         onTriggered: dialog.open()
     }
 
-    Rectangle {
-        objectName: "progressTrack"
-        Layout.fillWidth: true
-        implicitHeight: 6
-        radius: 3
-        color: Theme.border
-        Accessible.role: Accessible.ProgressBar
-        Accessible.name: dialog.title
+    parts: Component {
+        DialogParts {
+            // qmllint disable unqualified
+            // (qmllint 6.4 does not see the document's ids inside a component;
+            // the engine does.)
 
-        Rectangle {
-            objectName: "progressFill"
-            width: parent.width * Math.max(0, Math.min(1, App.saveProgress))
-            height: parent.height
-            radius: parent.radius
-            color: Theme.accent
+            Rectangle {
+                objectName: "progressTrack"
+                Layout.fillWidth: true
+                implicitHeight: 6
+                radius: 3
+                color: Theme.border
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: dialog.title
+
+                Rectangle {
+                    objectName: "progressFill"
+                    width: parent.width * Math.max(0, Math.min(1, App.saveProgress))
+                    height: parent.height
+                    radius: parent.radius
+                    color: Theme.accent
+                }
+            }
         }
     }
 }

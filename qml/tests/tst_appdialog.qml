@@ -45,6 +45,47 @@ Item {
         }
     }
 
+    // The same dialog twice: its body and buttons as children, and as parts
+    // made on the first showing.
+    Component {
+        id: eagerComponent
+
+        AppDialog {
+            title: "Rename"
+            subtitle: "The outline shows this name."
+            iconName: "pencil"
+            footer: [
+                SecondaryButton { text: "Cancel" },
+                PrimaryButton { text: "OK" }
+            ]
+
+            Text { text: "One"; Layout.fillWidth: true; wrapMode: Text.Wrap }
+            Rectangle { implicitHeight: 40; Layout.fillWidth: true }
+        }
+    }
+
+    Component {
+        id: partsComponent
+
+        AppDialog {
+            title: "Rename"
+            subtitle: "The outline shows this name."
+            iconName: "pencil"
+
+            parts: Component {
+                DialogParts {
+                    Text { objectName: "first"; text: "One"; Layout.fillWidth: true; wrapMode: Text.Wrap }
+                    Rectangle { objectName: "second"; implicitHeight: 40; Layout.fillWidth: true }
+
+                    footer: [
+                        SecondaryButton { objectName: "cancel"; text: "Cancel" },
+                        PrimaryButton { objectName: "ok"; text: "OK" }
+                    ]
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "AppDialog"
         when: windowShown
@@ -248,6 +289,52 @@ Item {
             compare(right, 440 - 18)
             mouseClick(button)
             tryCompare(dialog, "visible", false)
+        }
+
+        // Nothing of the title row, body or footer exists before the first
+        // showing; then the dialog is laid out as one built with its
+        // children, and showing again makes nothing twice.
+        function test_parts_made_on_first_showing() {
+            const dialog = createTemporaryObject(partsComponent, root)
+            verify(!dialog.built)
+            for (const name of ["titleText", "subtitleText", "iconTile", "first", "ok"])
+                compare(findChild(dialog.contentItem, name), null, name)
+            compare(dialog.footer.length, 0)
+
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            verify(dialog.built)
+            const reference = createTemporaryObject(eagerComponent, root)
+            reference.open()
+            tryCompare(reference, "opened", true)
+            compare(dialog.height, reference.height)
+            compare(findChild(dialog.contentItem, "titleText").text, "Rename")
+            const first = findChild(dialog.contentItem, "first")
+            const second = findChild(dialog.contentItem, "second")
+            compare(first.parent, second.parent)
+            verify(second.mapToItem(dialog.contentItem, 0, 0).y > first.mapToItem(dialog.contentItem, 0, 0).y)
+            compare(dialog.footer.length, 2)
+            const ok = findChild(dialog.contentItem, "ok")
+            compare(ok.mapToItem(dialog.contentItem, ok.width, 0).x, 440 - 18)
+            reference.close()
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(dialog.footer.length, 2)
+            compare(first.parent.children.length, 2)
+        }
+
+        // A dialog reaching into its parts before it opens makes them at once.
+        function test_build_makes_parts_without_showing() {
+            const dialog = createTemporaryObject(partsComponent, root)
+            dialog.build()
+            verify(dialog.built)
+            verify(!dialog.visible)
+            verify(findChild(dialog.contentItem, "first"))
+            dialog.build()
+            compare(dialog.footer.length, 2)
         }
 
         function test_card_border_in_the_dark_theme_only() {

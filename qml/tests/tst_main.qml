@@ -242,6 +242,21 @@ Item {
             compare(found.properties.objectName, "propertiesPanel")
         }
 
+        // The title bar's request opens the palette with an empty, focused
+        // field, which exists only from that first opening.
+        function test_paletteFromTheTitleBar() {
+            const win = makeWindow()
+            win.visible = true
+            tryVerify(() => win.lazyReady)
+            compare(findChild(win.contentItem.parent, "paletteField"), null)
+            parts(win).titleBar.paletteRequested()
+            const field = findChild(win.contentItem.parent, "paletteField")
+            verify(field)
+            compare(field.text, "")
+            compare(field.placeholderText, "무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요")
+            tryVerify(() => field.activeFocus)
+        }
+
         function test_propertiesPanelWidth() {
             const win = makeWindow()
             verify(App.openPath(root.fileA))
@@ -473,7 +488,7 @@ Item {
             })
             tryCompare(toast, "opacity", 1)
             compare(toast.y, win.contentItem.parent.height - 44 - 56)
-            mouseClick(toast.children[2].children[1])
+            mouseClick(findChild(toast, "toastAction"))
             compare(seen, [false])
             compare(toast.message, "C")
             verify(toast.shown)

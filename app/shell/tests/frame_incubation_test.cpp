@@ -62,6 +62,73 @@ private slots:
       QVERIFY2(slicesAtFrames[i] - slicesAtFrames[i - 1] <= 1, "two slices between two frames");
   }
 
+  // Each piece of one-off work runs once, in order, one per frame from the
+  // first frame on, and no slice shares its frame; building goes on in the
+  // frames after them.
+  void oneOffWorkTakesFramesOfItsOwn() {
+    // Frames end on this thread, so the count below sees each one as it ends.
+    qputenv("QSG_RENDER_LOOP", "basic");
+    FrameIncubationController controller(2, 1000000);
+    QQmlEngine engine;
+    engine.setIncubationController(&controller);
+    QQuickWindow window;
+    window.resize(100, 100);
+    controller.attach(&window);
+    int frames = 0;
+    // For each piece: the frames ended and the slices run when it ran.
+    QList<QPair<int, int>> ran;
+    QList<int> slicesAtFrames;
+    for (int piece = 0; piece < 2; ++piece)
+      controller.addOneOffWork([&] { ran << qMakePair(frames, controller.slices()); });
+    QQmlComponent component(&engine);
+    std::unique_ptr<QQmlIncubator> incubator;
+    connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+      ++frames;
+      slicesAtFrames << controller.slices();
+      // Building starts with the first frame, as the window's loaders do.
+      if (!incubator)
+        incubator = startBuilding(component);
+      window.update();
+    }, Qt::DirectConnection);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(incubator && incubator->isReady(), 20000);
+    delete incubator->object();
+    QCOMPARE(ran, (QList<QPair<int, int>>{{1, 0}, {2, 0}}));
+    QVERIFY(slicesAtFrames.size() > 3);
+    QCOMPARE(slicesAtFrames[2], 0);
+    QCOMPARE(slicesAtFrames[3], 1);
+    QVERIFY2(controller.slices() >= 5, "the building is spread over slices");
+  }
+
+  // A frame on its way (drawn by a render thread, the GUI thread free)
+  // holds the next slice back past the interval until it ends; one that
+  // never ends stops holding it after a few intervals.
+  void aFrameOnItsWayHoldsTheNextSlice() {
+    FrameIncubationController controller(2, 50);
+    QQmlEngine engine;
+    engine.setIncubationController(&controller);
+    // Never shown: its frames begin and end by hand.
+    QQuickWindow window;
+    controller.attach(&window);
+    QQmlComponent component(&engine);
+    const auto incubator = startBuilding(component);
+    QTRY_VERIFY(controller.slices() >= 1);
+
+    emit window.afterAnimating();
+    const int atStart = controller.slices();
+    QTest::qWait(80);
+    QCOMPARE(controller.slices(), atStart);
+    emit window.frameSwapped();
+    QTRY_VERIFY(controller.slices() > atStart);
+
+    emit window.afterAnimating();
+    const int held = controller.slices();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.slices() > held, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(incubator->isReady(), 20000);
+    delete incubator->object();
+  }
+
   void aWindowThatDrawsNothingStillBuilds() {
     FrameIncubationController controller(2, 10);
     QQmlEngine engine;
