@@ -35,7 +35,6 @@ AppDialog {
         }
     }
 
-    footer: [
     parts: Component {
         DialogParts {
             // qmllint disable unqualified
