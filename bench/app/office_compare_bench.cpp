@@ -187,21 +187,54 @@ int main(int argc, char** argv) {
   runMs(soffice, common + QStringList{QStringLiteral("--convert-to"), QStringLiteral("docx"), QStringLiteral("--outdir"),
                                       folder.path(), text});
   const QString docx = dir.filePath(QStringLiteral("book.docx"));
-  const double direct = runMs(soffice, common + QStringList{QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                                                            QStringLiteral("--outdir"), dir.filePath(QStringLiteral("direct")), docx});
+  // One soffice run varies by a tenth or more: the two roads alternate over
+  // several rounds and their medians are compared.
+  constexpr int kRounds = 5;
+  QList<double> directRuns;
+  QList<double> convertRuns;
+  double convertGap = 0;
   bool opened = false;
   QObject::connect(&app, &AppController::documentOpened, &app, [&] { opened = true; });
-  frames.start(view);
-  clock.restart();
-  app.convertToPdf(docx);
-  const double startedAt = window.nowMs();
-  waitUntil([&] { return opened || !app.converting(); });
-  if (qEnvironmentVariableIsSet("OFFICE_COMPARE_BENCH_FRAMES"))
-    std::fprintf(stderr, "  conversion started by %.0f ms, opened at %.0f ms\n", startedAt, window.nowMs());
-  const double convertMs = double(clock.nsecsElapsed()) / 1e6;
-  const double convertGap = frames.stopLongestGap();
-  row("convertToPdf to documentOpened ms", opened ? convertMs : -1, "");
-  row("soffice --convert-to pdf ms", direct, "");
+  QObject::connect(&app, &AppController::convertingChanged, &app, [&] {
+    if (qEnvironmentVariableIsSet("OFFICE_COMPARE_BENCH_FRAMES") && !app.converting())
+      std::fprintf(stderr, "  converter ended at %.0f ms\n", double(clock.nsecsElapsed()) / 1e6);
+  });
+  for (int round = 0; round < kRounds; ++round) {
+    // soffice alone, while the window draws as it does during the
+    // conversion: both roads share the processors with the same frames.
+    {
+      QProcess direct;
+      frames.start(view);
+      clock.restart();
+      direct.start(soffice, common + QStringList{QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                                 QStringLiteral("--outdir"),
+                                                 dir.filePath(QStringLiteral("direct%1").arg(round)), docx});
+      waitUntil([&] { return direct.state() == QProcess::NotRunning; });
+      directRuns.append(double(clock.nsecsElapsed()) / 1e6);
+      frames.stopLongestGap();
+    }
+    opened = false;
+    frames.start(view);
+    clock.restart();
+    app.convertToPdf(docx);
+    const double startedAt = window.nowMs();
+    waitUntil([&] { return opened || !app.converting(); });
+    if (qEnvironmentVariableIsSet("OFFICE_COMPARE_BENCH_FRAMES"))
+      std::fprintf(stderr, "  conversion started by %.0f ms, opened at %.0f ms\n", startedAt, window.nowMs());
+    convertRuns.append(opened ? double(clock.nsecsElapsed()) / 1e6 : -1);
+    convertGap = std::max(convertGap, frames.stopLongestGap());
+    if (opened)
+      app.closeDocument(app.currentIndex(), true);
+  }
+  const auto median = [](QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  const double convertMs = median(convertRuns);
+  const double direct = median(directRuns);
+  opened = !convertRuns.contains(-1);
+  row("convertToPdf to documentOpened ms, median", opened ? convertMs : -1, "");
+  row("soffice --convert-to pdf ms, median", direct, "");
   row("convert / soffice", convertMs / direct, "<= 1.1");
   row("convert longest frame gap ms", convertGap, "<= 50");
   delete view;
