@@ -81,8 +81,8 @@ void draw_band(BandJob& job, uint32_t index) {
     const auto th = static_cast<uint32_t>(touched.height());
     const auto tx = static_cast<uint32_t>(int64_t{touched.x0} - band.x0);
     const auto ty = static_cast<uint32_t>(row0 + (int64_t{touched.y0} - band.y0));
-    // The canvas keeps the band's full width: coverage is computed from
-    // the canvas's left edge, and a narrower canvas could round otherwise.
+    // The canvas keeps the band's full width: a canvas starting at another
+    // column can round a pixel differently.
     const size_t canvas_stride = size_t{width} * 4;
     std::optional<Canvas> canvas;
     if (job.over_existing) {

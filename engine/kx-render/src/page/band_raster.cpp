@@ -266,8 +266,8 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     const auto ty = static_cast<uint32_t>(touched.y0);
     const auto tw = static_cast<uint32_t>(touched.width());
     const auto th = static_cast<uint32_t>(touched.height());
-    // The canvas keeps the page's full width: coverage is computed from
-    // the canvas's left edge, and a narrower canvas could round otherwise.
+    // The canvas keeps the page's full width: a canvas starting at another
+    // column can round a pixel differently.
     const size_t canvas_stride = size_t{width} * 4;
     std::optional<Canvas> canvas;
     if (from_target) {
