@@ -67,39 +67,53 @@ void draw_band(BandJob& job, uint32_t index) {
                    static_cast<int32_t>(std::clamp<int64_t>(by + rows, INT32_MIN, INT32_MAX))};
   std::vector<uint32_t> kept;
   job.index->select(band, kept);
-  if (!kept.empty()) {
+  // Only the rectangle the band's items reach is drawn and written: the
+  // target already holds the background, or the pixels drawn over, elsewhere.
+  IRect touched;
+  for (const uint32_t i : kept) {
+    if (const std::optional<IRect> b = job.items[i].drawing_bounds()) {
+      touched = IRect::unite(touched, IRect::intersect(*b, band));
+    }
+  }
+  if (!touched.is_empty()) {
     const bool antialias = !flags.no_antialias;
+    const auto tw = static_cast<uint32_t>(touched.width());
+    const auto th = static_cast<uint32_t>(touched.height());
+    const auto tx = static_cast<uint32_t>(int64_t{touched.x0} - band.x0);
+    const auto ty = static_cast<uint32_t>(row0 + (int64_t{touched.y0} - band.y0));
+    // The canvas keeps the band's full width: a canvas starting at another
+    // column can round a pixel differently.
+    const size_t canvas_stride = size_t{width} * 4;
     std::optional<Canvas> canvas;
     if (job.over_existing) {
-      std::vector<uint8_t> pixels(size_t{width} * rows * 4);
-      for (uint32_t r = 0; r < rows; ++r) {
-        const uint8_t* src = target.row(row0 + r).data();
-        uint8_t* dst = pixels.data() + size_t{r} * width * 4;
+      std::vector<uint8_t> pixels(canvas_stride * th);
+      for (uint32_t r = 0; r < th; ++r) {
+        const uint8_t* src = target.row(ty + r).data();
+        uint8_t* dst = pixels.data() + size_t{r} * canvas_stride;
         if (flags.alpha) {
-          std::copy_n(src, size_t{width} * 4, dst);
+          std::copy_n(src, canvas_stride, dst);
         } else {
           for (uint32_t x = 0; x < width; ++x, src += 3, dst += 4) {
             dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
           }
         }
       }
-      canvas.emplace(std::move(Canvas::for_band(band.x0, band.y0, width, rows, antialias, std::move(pixels)).value()));
+      canvas.emplace(std::move(Canvas::for_band(band.x0, touched.y0, width, th, antialias, std::move(pixels)).value()));
     } else {
-      canvas.emplace(Canvas::create(band.x0, band.y0, width, rows, antialias, flags.alpha ? 0u : 0xFFFFFFFFu));
+      canvas.emplace(Canvas::create(band.x0, touched.y0, width, th, antialias, flags.alpha ? 0u : 0xFFFFFFFFu));
     }
     canvas->set_overprint_simulation(flags.overprint_preview);
     canvas->set_clip_mask_limit(job.clip_mask_bytes);
     // A band stopped part-way leaves the target's rows as they were.
     if (!replay_unless_stopped(*canvas, job.items, &kept, *job.stop)) return;
     const std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
-    for (uint32_t r = 0; r < rows; ++r) {
-      const uint8_t* src = pixels.data() + size_t{r} * width * 4;
-      std::span<uint8_t> dst = target.row(row0 + r);
+    for (uint32_t r = 0; r < th; ++r) {
+      const uint8_t* src = pixels.data() + size_t{r} * canvas_stride + size_t{tx} * 4;
+      std::span<uint8_t> dst = target.row(ty + r).subspan(size_t{tx} * target.channels);
       if (job.bgra) {
-        write_bgra_row(src, dst.data(), width, flags.alpha);
+        write_bgra_row(src, dst.data(), tw, flags.alpha);
       } else {
-        convert_canvas_row({src, size_t{width} * 4}, dst.first(size_t{width} * target.channels), false,
-                           target.alpha);
+        convert_canvas_row({src, size_t{tw} * 4}, dst.first(size_t{tw} * target.channels), false, target.alpha);
       }
     }
   }

@@ -28,9 +28,12 @@ bool pool_running_here() { return pool_started() || on_worker_thread(); }
 
 uint32_t gray_of(const uint8_t* p) { return (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8; }
 
-// Which bands the drawing items reach, and optionally each band's items.
+// Which bands the drawing items reach, the rectangle of each band they
+// reach (in the band's rows and the page's columns), and optionally each
+// band's items.
 struct BandUse {
   std::vector<uint8_t> used;
+  std::vector<IRect> touched;
   std::vector<std::vector<uint32_t>> lists;  // empty: replay everything
   bool any = false;
 };
@@ -46,18 +49,30 @@ std::optional<std::pair<uint64_t, uint64_t>> item_bands(const DisplayItem& item,
   return std::pair{first, last};
 }
 
-BandUse plan_bands(std::span<const DisplayItem> items, uint64_t rows, uint64_t bands) {
+BandUse plan_bands(std::span<const DisplayItem> items, uint64_t rows, uint64_t bands, uint32_t width,
+                   uint32_t height) {
   BandUse use;
   use.used.assign(bands, 0);
+  use.touched.assign(bands, IRect{});
   uint64_t marks = 0;
   uint64_t structural = 0;
   for (const DisplayItem& item : items) {
-    if (!item.drawing_bounds()) {
+    const std::optional<IRect> bounds = item.drawing_bounds();
+    if (!bounds) {
       ++structural;
       continue;
     }
     if (auto range = item_bands(item, rows, bands)) {
-      for (uint64_t b = range->first; b <= range->second; ++b) use.used[b] = 1;
+      const int32_t x0 = std::max(bounds->x0, 0);
+      const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(bounds->x1, width));
+      for (uint64_t b = range->first; b <= range->second; ++b) {
+        use.used[b] = 1;
+        if (x0 >= x1) continue;
+        const auto top = static_cast<int32_t>(b * rows);
+        const auto bottom = static_cast<int32_t>(std::min<uint64_t>((b + 1) * rows, height));
+        const IRect part{x0, std::max(bounds->y0, top), x1, std::min(bounds->y1, bottom)};
+        use.touched[b] = IRect::unite(use.touched[b], part);
+      }
       marks += range->second - range->first + 1;
       use.any = true;
     }
@@ -178,35 +193,50 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
-  const BandUse use = plan_bands(items, rows, bands);
+  const BandUse use = plan_bands(items, rows, bands, width, height);
   const bool fill_unused = (params.fill_unused || append) && !over_existing;
   // While the buffer is being built, rows come in order and are appended
   // from bytes already converted, so no row is zeroed before it is written.
   bool appending = append;
   const size_t row_bytes = size_t{width} * target.channels;
-  auto put_rows = [&](uint32_t y0, uint32_t n, const uint8_t* rows, size_t rows_stride) {
-    for (uint32_t r = 0; r < n; ++r) {
-      const uint8_t* src = rows + r * rows_stride;
-      if (appending) {
-        target.data.insert(target.data.end(), src, src + row_bytes);
-        target.data.resize((size_t{y0} + r + 1) * target.stride);
-      } else {
-        std::copy_n(src, row_bytes, target.row(y0 + r).begin());
-      }
-    }
-  };
-  // One output row of background, copied into the rows nothing draws on.
-  std::vector<uint8_t> blank_row;
-  if (fill_unused && std::find(use.used.begin(), use.used.end(), 0) != use.used.end()) {
-    const std::vector<uint8_t> canvas_row = [&] {
-      std::vector<uint8_t> row(size_t{width} * 4);
-      for (size_t x = 0; x < row.size(); x += 4) std::copy_n(params.background.begin(), 4, row.begin() + x);
-      return row;
-    }();
-    blank_row.resize(size_t{width} * target.channels);
+  // One output row of background: what a band's fresh canvas converts to
+  // where nothing draws, so those pixels are written from it directly.
+  std::vector<uint8_t> blank_row(row_bytes);
+  {
+    std::vector<uint8_t> canvas_row(size_t{width} * 4);
+    for (size_t x = 0; x < canvas_row.size(); x += 4) std::copy_n(params.background.begin(), 4, canvas_row.begin() + x);
     convert_canvas_row(canvas_row, blank_row, params.gray, params.alpha);
   }
-  auto fill_rows = [&](uint32_t y0, uint32_t n) { put_rows(y0, n, blank_row.data(), 0); };
+  const bool blank_uniform =
+      std::all_of(blank_row.begin(), blank_row.end(), [&](uint8_t v) { return v == blank_row[0]; });
+  // Row y: `left` bytes of background, `n` bytes from `src`, background to the end.
+  auto put_row = [&](uint32_t y, size_t left, const uint8_t* src, size_t n) {
+    const size_t right = row_bytes - left - n;
+    if (appending) {
+      target.data.insert(target.data.end(), blank_row.data(), blank_row.data() + left);
+      target.data.insert(target.data.end(), src, src + n);
+      target.data.insert(target.data.end(), blank_row.data(), blank_row.data() + right);
+      target.data.resize((size_t{y} + 1) * target.stride);
+    } else {
+      uint8_t* row = target.row(y).data();
+      std::copy_n(blank_row.data(), left, row);
+      std::copy_n(src, n, row + left);
+      std::copy_n(blank_row.data(), right, row + left + n);
+    }
+  };
+  auto fill_rows = [&](uint32_t y0, uint32_t n) {
+    if (n == 0) return;
+    if (blank_uniform && target.stride == row_bytes) {
+      const size_t bytes = size_t{n} * row_bytes;
+      if (appending) {
+        target.data.insert(target.data.end(), bytes, blank_row[0]);
+      } else {
+        std::fill_n(target.row(y0).data(), bytes, blank_row[0]);
+      }
+      return;
+    }
+    for (uint32_t r = 0; r < n; ++r) put_row(y0 + r, 0, nullptr, 0);
+  };
   if (!use.any) {
     if (fill_unused) fill_rows(0, height);
     return ok_status();
@@ -224,15 +254,29 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
       return;
     }
     if (stop.requested()) return;
-    const auto y = static_cast<int32_t>(y0);
+    // Only the rectangle the band's items reach is drawn and converted;
+    // the rest of the band is the background, or the target's pixels as
+    // they are when drawing over them.
+    const IRect& touched = use.touched[band];
+    if (touched.is_empty()) {
+      if (!from_target) fill_rows(y0, n);
+      return;
+    }
+    const auto tx = static_cast<uint32_t>(touched.x0);
+    const auto ty = static_cast<uint32_t>(touched.y0);
+    const auto tw = static_cast<uint32_t>(touched.width());
+    const auto th = static_cast<uint32_t>(touched.height());
+    // The canvas keeps the page's full width: a canvas starting at another
+    // column can round a pixel differently.
+    const size_t canvas_stride = size_t{width} * 4;
     std::optional<Canvas> canvas;
     if (from_target) {
-      std::vector<uint8_t> pixels(size_t{width} * n * 4);
-      for (uint32_t r = 0; r < n; ++r) {
-        const uint8_t* src = target.row(y0 + r).data();
-        uint8_t* dst = pixels.data() + size_t{r} * width * 4;
+      std::vector<uint8_t> pixels(canvas_stride * th);
+      for (uint32_t r = 0; r < th; ++r) {
+        const uint8_t* src = target.row(ty + r).data();
+        uint8_t* dst = pixels.data() + r * canvas_stride;
         if (params.alpha) {
-          std::copy_n(src, size_t{width} * 4, dst);
+          std::copy_n(src, canvas_stride, dst);
         } else {
           for (uint32_t x = 0; x < width; ++x, src += 3, dst += 4) {
             dst[0] = src[0];
@@ -242,21 +286,29 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
           }
         }
       }
-      canvas.emplace(std::move(Canvas::for_band(0, y, width, n, params.antialias, std::move(pixels)).value()));
+      canvas.emplace(
+          std::move(Canvas::for_band(0, touched.y0, width, th, params.antialias, std::move(pixels)).value()));
     } else {
-      canvas.emplace(Canvas::create(0, y, width, n, params.antialias, fill));
+      canvas.emplace(Canvas::create(0, touched.y0, width, th, params.antialias, fill));
     }
     canvas->set_clip_mask_limit(params.clip_mask_bytes);
     if (!replay_unless_stopped(*canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
-    // Rows are converted in place while the band is still in cache, each
-    // into the front of its own canvas row, then copied out.
+    // Rows are converted in place while the band is still in cache, only
+    // where the items reach, then copied out.
     std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
-    const size_t canvas_stride = size_t{width} * 4;
-    for (uint32_t r = 0; r < n; ++r) {
-      uint8_t* row = pixels.data() + r * canvas_stride;
-      convert_canvas_row({row, canvas_stride}, {row, row_bytes}, params.gray, params.alpha);
+    const size_t span_bytes = size_t{tw} * target.channels;
+    const size_t left = size_t{tx} * target.channels;
+    if (!from_target) fill_rows(y0, ty - y0);
+    for (uint32_t r = 0; r < th; ++r) {
+      uint8_t* span = pixels.data() + r * canvas_stride + size_t{tx} * 4;
+      convert_canvas_row({span, size_t{tw} * 4}, {span, span_bytes}, params.gray, params.alpha);
+      if (from_target) {
+        std::copy_n(span, span_bytes, target.row(ty + r).data() + left);
+      } else {
+        put_row(ty + r, left, span, span_bytes);
+      }
     }
-    put_rows(y0, n, pixels.data(), canvas_stride);
+    if (!from_target) fill_rows(ty + th, y0 + n - ty - th);
   };
   // Bands are drawn here, in order, while the page proves light: handing
   // bands to the pool costs more than a light page's whole drawing. Once

@@ -142,6 +142,61 @@ TEST(RasteriseInBands, AnyBandHeightGivesTheSamePixels) {
   }
 }
 
+// Small shapes scattered over the page, each reaching a few columns of a
+// few bands.
+DisplayItems scattered_items(uint32_t seed, float w, float h) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> x(-4, w), y(-4, h), size(0.5f, 9);
+  DisplayItems items;
+  for (int i = 0; i < 12; ++i) {
+    const float x0 = x(rng), y0 = y(rng);
+    items.push_back(DisplayItem::fill(rect_fill(x0, y0, x0 + size(rng), y0 + size(rng),
+                                                {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())},
+                                                static_cast<uint8_t>(100 + rng() % 156))));
+  }
+  return items;
+}
+
+TEST(RasteriseInBands, ItemsReachingPartOfABandMatchAWholePageCanvas) {
+  // The reference is one canvas over the whole page, converted row by row:
+  // the bands draw only where their items reach and must not differ from
+  // it, on a fresh target, appended or drawn over a first batch.
+  constexpr uint32_t kW = 97, kH = 61;
+  struct Case {
+    bool alpha, gray;
+    uint32_t rows;
+  };
+  const Case cases[] = {{false, false, 1}, {false, false, 16}, {true, false, 7}, {false, true, 16}, {true, true, 64}};
+  for (const Case& c : cases) {
+    for (uint32_t seed : {11u, 12u}) {
+      const DisplayItems first = scattered_items(seed, kW, kH);
+      const DisplayItems second = scattered_items(seed + 100, kW, kH);
+      BandParams p;
+      p.alpha = c.alpha;
+      p.gray = c.gray;
+      p.band_rows = c.rows;
+      p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+      const ColorKind kind = c.gray ? ColorKind::gray() : ColorKind::rgb();
+      Canvas whole = Canvas::create(0, 0, kW, kH, true, c.alpha ? 0u : 0xFFFFFFFFu);
+      whole.replay(first);
+      if (!c.gray) whole.replay(second);
+      std::vector<uint8_t> canvas = std::move(whole).into_pixels();
+      Pixmap expected = Pixmap::create(kW, kH, kind, c.alpha).value();
+      for (uint32_t r = 0; r < kH; ++r) {
+        convert_canvas_row({canvas.data() + r * kW * 4, kW * 4}, expected.row(r), c.gray, c.alpha);
+      }
+      Pixmap built = Pixmap::create(kW, 0, kind, c.alpha).value();
+      built.height = kH;
+      built.data.reserve(expected.data.size());
+      p.append_rows = true;
+      ASSERT_TRUE(rasterise_in_bands(p, first, built, false).ok());
+      // Gray targets are never drawn over.
+      if (!c.gray) ASSERT_TRUE(rasterise_in_bands(p, second, built, true).ok());
+      EXPECT_EQ(built.data, expected.data) << c.alpha << c.gray << " rows " << c.rows << " seed " << seed;
+    }
+  }
+}
+
 TEST(RasteriseInBands, BandsNoItemReachesKeepTheirPixels) {
   DisplayItems items;
   items.push_back(DisplayItem::fill(rect_fill(0, 0, 40, 20, {255, 0, 0})));

@@ -1,7 +1,10 @@
 // Rasterising a recording into a pixmap in horizontal bands: each band
 // owns its canvas and writes only its rows, the later ones in parallel on
 // the worker pool when the page is large and its drawing long. Bands that
-// no drawing item reaches are not drawn.
+// no drawing item reaches are not drawn; a band's canvas covers only the
+// rows its items reach and converts only the columns they reach, the rest
+// being written as background in the output format (or left as it is when
+// drawing over existing pixels).
 #pragma once
 
 #include <array>
