@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "harness_figures.h"
 #include "document/pdf_document.h"
 #include "view/document_leases.h"
 #include "view/render_queue.h"
@@ -29,12 +30,7 @@ constexpr int kTile = 512;
 constexpr double kViewWidth = 1280 - 20;  // less a scroll bar and margins
 constexpr double kPreviewScale = 0.25;
 
-double percentile(QList<double> values, double share) {
-  if (values.isEmpty())
-    return -1;
-  std::sort(values.begin(), values.end());
-  return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
-}
+using harness::percentile;
 
 QStringList corpusFiles(int count) {
   QFile manifest(QStringLiteral(KESTREL_SHARED_DIR "/corpus/MANIFEST.tsv"));

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "harness_figures.h"
 #include "../peak_memory.h"
 #include "book_of_500_pages.h"
 #include "frame_window.h"
@@ -52,12 +53,7 @@ constexpr QSize kWindow(1280, 800);
 constexpr double kStripWidth = 200;
 constexpr double kFrameBudgetMs = 16;
 
-double percentile(QList<double> values, double share) {
-  if (values.isEmpty())
-    return -1;
-  std::sort(values.begin(), values.end());
-  return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
-}
+using harness::percentile;
 
 double maximum(const QList<double>& values) {
   return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());

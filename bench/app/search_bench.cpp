@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "harness_figures.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
 #include "frame_window.h"
@@ -47,18 +48,8 @@ namespace {
 constexpr QSize kWindow(1280, 800);
 constexpr double kListWidth = 280;
 
-QString option(const char* name, const QString& fallback) {
-  const QStringList args = QCoreApplication::arguments();
-  const qsizetype at = args.indexOf(QString::fromLatin1(name));
-  return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
-}
-
-double percentile(QList<double> values, double share) {
-  if (values.isEmpty())
-    return -1;
-  std::sort(values.begin(), values.end());
-  return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
-}
+using harness::option;
+using harness::percentile;
 
 double maximum(const QList<double>& values) {
   return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());

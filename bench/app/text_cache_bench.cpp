@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "harness_figures.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
 #include "shell/engine_setup.h"
@@ -35,12 +36,7 @@ struct Run {
   QList<double> requestMs;
 };
 
-double percentile(QList<double> values, double share) {
-  if (values.isEmpty())
-    return -1;
-  std::sort(values.begin(), values.end());
-  return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
-}
+using harness::percentile;
 
 double median(QList<double> values) { return percentile(std::move(values), 0.5); }
 

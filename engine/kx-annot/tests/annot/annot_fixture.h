@@ -2,12 +2,16 @@
 // made to fail or to edit behind its caller's back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kx/annot/annot_page.h"
 #include "kx/annot/doc_provider.h"
+#include "kx/annot/pdf_values.h"
 #include "kx/core/document.h"
 #include "kx/testing/object_document.h"
 
@@ -31,6 +35,30 @@ inline DocPtr pages_document(const std::vector<std::string>& annots, std::string
   t += "{{xref}}{{trailer}}{{startxref}}";
   return document_of_bytes(PdfFixture::from_template(t).bytes, limits);
 }
+
+// Page 1 of a pages_document whose /Annots is `annots`, with `objects`
+// beside it, open through a document provider.
+struct AnnotPageFixture {
+  AnnotPageFixture(std::string_view annots, std::string_view objects, const Limits& limits = Limits{})
+      : doc(pages_document({std::string(annots)}, objects, limits)),
+        provider(*doc),
+        page(AnnotPage::open(provider, 0).value()) {}
+
+  Dict dict(uint32_t num) const { return provider.object_dict(num, 0).value_or(Dict()); }
+  // Entry `key` of object `num` as the writer writes it, or "(absent)".
+  std::string entry(std::string_view key, uint32_t num = 10) const {
+    const std::optional<Dict> found = provider.object_dict(num, 0);
+    const Object* value = found ? found->get(key) : nullptr;
+    if (value == nullptr) return "(absent)";
+    std::string out;
+    EXPECT_TRUE(write_pdf_object(out, *value).ok());
+    return out;
+  }
+
+  DocPtr doc;
+  DocumentProvider provider;
+  AnnotPage page;
+};
 
 // Passes every operation to a document's provider, except that `fail_set_dict`
 // refuses dictionary stores and `after_page` runs after each page read.

@@ -19,24 +19,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // The fixture's page is 300 high: a PDF point (x, y) shows at (x, 300 - y).
 Point shown(float x, float y) { return {x, 300 - y}; }
 
-struct Fixture {
+struct Fixture : testing::AnnotPageFixture {
   explicit Fixture(std::string_view annot)
-      : doc(pages_document({"[10 0 R]"}, "{{object 10 0}} " + std::string(annot) + " endobj\n")),
-        provider(*doc),
-        page(AnnotPage::open(provider, 0).value()) {}
-
-  std::string entry(std::string_view key) const {
-    const Dict dict = *provider.object_dict(10, 0);
-    const Object* value = dict.get(key);
-    if (value == nullptr) return "(absent)";
-    std::string out;
-    EXPECT_TRUE(write_pdf_object(out, *value).ok());
-    return out;
-  }
-
-  DocPtr doc;
-  DocumentProvider provider;
-  AnnotPage page;
+      : AnnotPageFixture("[10 0 R]", "{{object 10 0}} " + std::string(annot) + " endobj\n") {}
 };
 
 TEST(Quad, ContainsPointsInsideAndOnEdgesForEitherWinding) {

@@ -14,26 +14,11 @@ using testing::pages_document;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct Fixture {
+struct Fixture : testing::AnnotPageFixture {
   explicit Fixture(std::string_view annot, std::string_view more_annots = "", std::string_view extra = "",
                    const Limits& limits = Limits{})
-      : doc(pages_document({"[10 0 R " + std::string(more_annots) + "]"},
-                           "{{object 10 0}} " + std::string(annot) + " endobj\n" + std::string(extra), limits)),
-        provider(*doc),
-        page(AnnotPage::open(provider, 0).value()) {}
-
-  std::string entry(std::string_view key, uint32_t num = 10) const {
-    const std::optional<Dict> dict = provider.object_dict(num, 0);
-    const Object* value = dict ? dict->get(key) : nullptr;
-    if (value == nullptr) return "(absent)";
-    std::string out;
-    EXPECT_TRUE(write_pdf_object(out, *value).ok());
-    return out;
-  }
-
-  DocPtr doc;
-  DocumentProvider provider;
-  AnnotPage page;
+      : AnnotPageFixture("[10 0 R " + std::string(more_annots) + "]",
+                         "{{object 10 0}} " + std::string(annot) + " endobj\n" + std::string(extra), limits) {}
 };
 
 TEST(AnnotMarkup, MeasureSettings) {

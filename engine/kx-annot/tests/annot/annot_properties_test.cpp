@@ -15,28 +15,13 @@ using testing::pages_document;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Page 1 (200 x 300, not rotated) holds the annotation object 10 and a widget 11.
-struct Fixture {
+struct Fixture : testing::AnnotPageFixture {
   explicit Fixture(std::string_view annot, std::string_view extra = "", const Limits& limits = Limits{})
-      : doc(pages_document({"[10 0 R 11 0 R << /Subtype /Widget >>]"},
-                           "{{object 10 0}} " + std::string(annot) +
-                               " endobj\n{{object 11 0}} << /Subtype /Widget /Rect [0 0 10 10] >> endobj\n" +
-                               std::string(extra),
-                           limits)),
-        provider(*doc),
-        page(AnnotPage::open(provider, 0).value()) {}
-
-  std::string entry(std::string_view key, uint32_t num = 10) const {
-    const std::optional<Dict> dict = provider.object_dict(num, 0);
-    const Object* value = dict ? dict->get(key) : nullptr;
-    if (value == nullptr) return "(absent)";
-    std::string out;
-    EXPECT_TRUE(write_pdf_object(out, *value).ok());
-    return out;
-  }
-
-  DocPtr doc;
-  DocumentProvider provider;
-  AnnotPage page;
+      : AnnotPageFixture("[10 0 R 11 0 R << /Subtype /Widget >>]",
+                         "{{object 10 0}} " + std::string(annot) +
+                             " endobj\n{{object 11 0}} << /Subtype /Widget /Rect [0 0 10 10] >> endobj\n" +
+                             std::string(extra),
+                         limits) {}
 };
 
 TEST(AnnotProperties, OpacityAndFlags) {

@@ -25,20 +25,14 @@ std::string text_of(const Object& value) {
   return out;
 }
 
-struct Fixture {
-  Fixture(std::string_view annots, std::string_view extra)
-      : doc(pages_document({std::string(annots)}, extra)), provider(*doc), page(AnnotPage::open(provider, 0).value()) {}
+struct Fixture : testing::AnnotPageFixture {
+  Fixture(std::string_view annots, std::string_view extra) : AnnotPageFixture(annots, extra) {}
 
-  Dict dict(uint32_t num) const { return provider.object_dict(num, 0).value_or(Dict()); }
   std::string data(ObjRef ref) const {
     const Object stream = provider.object(ref.num, ref.gen).value();
     const std::vector<uint8_t> bytes = provider.stream_data(*stream.as_stream()).value();
     return std::string(bytes.begin(), bytes.end());
   }
-
-  DocPtr doc;
-  DocumentProvider provider;
-  AnnotPage page;
 };
 
 std::string form_object(int num, std::string_view content) {
