@@ -1,5 +1,6 @@
 #include "kx/annot/doc_font_metrics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
