@@ -42,6 +42,17 @@ class ContentWriter {
   void line_to(float x, float y);
   void curve_to(float x1, float y1, float x2, float y2, float x3, float y3);
 
+  // A named icon of the 20 x 20 design grid, scaled uniformly into `r` and
+  // centred, in its own q ... Q group. False (and a group with only the
+  // set-up) for a name it does not know; the empty name is "Note".
+  bool icon(std::string_view name, const Rect& r, std::span<const float> fill, std::span<const float> stroke);
+  // The check-box or radio-button symbol of a ZapfDingbats caption
+  // character, centred in `r`, in its own q ... Q group: '8' a cross, 'H' a
+  // star, 'l' a circle, 'n' a square, 'u' a diamond, anything else a check mark.
+  void check_symbol(char32_t caption, const Rect& r, std::span<const float> color);
+  // A closed five-pointed star path, point up, neither filled nor stroked.
+  void star(float cx, float cy, float outer_radius, float inner_radius);
+
   const std::string& bytes() const { return out_; }
   std::string take() { return std::move(out_); }
 
