@@ -4,7 +4,11 @@
 
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/annot_type.h"
+#include "kx/annot/appearance_font.h"
 #include "kx/annot/appearance_generators.h"
+#include "kx/annot/default_appearance.h"
+#include "kx/annot/pdf_values.h"
+#include "kx/core/text_string.h"
 
 namespace kx {
 namespace {
@@ -80,6 +84,63 @@ Rect quad_box(const Quad& q) {
   Box b;
   for (const Point& p : {q.p1, q.p2, q.p3, q.p4}) b.add(p);
   return b.r;
+}
+
+bool is_unicode_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool blank(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    if (!is_unicode_space(next_utf8_scalar(utf8, i))) return false;
+  }
+  return true;
+}
+
+// A string entry as decoded text, a name as its text, else empty.
+std::string text_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
+  const Object value = provider.get_resolved(dict, key);
+  if (const auto bytes = value.as_string()) return decode_text_string(*bytes);
+  if (const auto name = value.as_name()) return utf8_lossy(*name);
+  return {};
+}
+
+// The text, font and size of a caption, with the font added to the resources.
+struct Caption {
+  std::string text;
+  DefaultAppearance da;
+  AppearanceFont font;
+  float size;
+  float width;
+};
+
+std::optional<Caption> read_caption(const DocProvider& provider, const Dict& annot, float default_size,
+                                    Dict& resources) {
+  std::string text = text_entry(provider, annot, "Contents");
+  if (blank(text)) return std::nullopt;
+  DefaultAppearance da = parse_default_appearance(text_entry(provider, annot, "DA"));
+  if (da.font.empty()) da.font = "Helv";
+  const float size = da.size > 0 ? da.size : default_size;
+  AppearanceFont font = AppearanceFont::standard_or_helvetica(da.font);
+  resources.set("Font", dict_object_from_entries({{da.font, font.resource()}}));
+  const float width = font.text_width(text, size);
+  return Caption{std::move(text), std::move(da), std::move(font), size, width};
+}
+
+void begin_caption_text(ContentWriter& w, const Caption& c, std::span<const float> color) {
+  w.raw_line("BT");
+  w.fill_color(color);
+  w.name(c.da.font);
+  w.operand(c.size);
+  w.raw_line("Tf");
+}
+
+void end_caption_text(ContentWriter& w, const Caption& c) {
+  c.font.write_text(w, c.text);
+  w.raw_line("Tj");
+  w.raw_line("ET");
+  w.raw_line("Q");
 }
 
 }  // namespace
@@ -259,11 +320,50 @@ std::optional<GeneratedAppearance> line_appearance(const DocProvider& provider, 
   const bool interior = !fill.empty();
   const float s1 = draw_line_ending(f.w, start_name, p1, {-u.x, -u.y}, w, interior);
   const float s2 = draw_line_ending(f.w, end_name, p2, u, w, interior);
-  f.move(plus(p1, u, s1));
-  f.line(plus(p2, u, -s2));
-  f.w.raw_line("S");
 
-  Rect bbox = grown(box.r, std::max(w, 1.0f) * 3 + 4);
+  std::optional<float> gap0, gap1;
+  float caption_growth = 0;
+  if (provider.get_resolved(annot, "Cap").as_bool() == std::optional<bool>(true)) {
+    if (const std::optional<Caption> c = read_caption(provider, annot, 9, f.resources)) {
+      const std::vector<float> offset = number_array(provider, annot, "CO");
+      const float c0 = offset.size() > 0 ? offset[0] : 0;
+      const float c1 = offset.size() > 1 ? offset[1] : 0;
+      const Object place = provider.get_resolved(annot, "CP");
+      const bool inline_text = !place.is_name() || place.is_name("Inline");
+      const float v = inline_text ? -0.35f * c->size : w * 0.5f + 2;
+      // Never upside down.
+      const float a = std::fabs(u.x);
+      const float b = u.x >= 0 ? u.y : -u.y;
+      const Point origin = plus({(p1.x + p2.x) / 2, (p1.y + p2.y) / 2}, u, c0);
+      f.w.raw_line("q");
+      begin_caption_text(f.w, *c, c->da.color);
+      for (const float m : {a, b, -b, a, origin.x, origin.y}) f.w.operand(m);
+      f.w.raw_line("Tm");
+      f.w.operand(-c->width / 2);
+      f.w.operand(c1 + v);
+      f.w.raw_line("Td");
+      end_caption_text(f.w, *c);
+      if (inline_text) {
+        gap0 = len / 2 + c0 - (c->width / 2 + 2);
+        gap1 = len / 2 + c0 + (c->width / 2 + 2);
+      }
+      caption_growth = std::fabs(c->width / 2) + c->size;
+    }
+  }
+  if (gap0 && s1 < *gap0 && *gap1 < len - s2) {
+    f.move(plus(p1, u, s1));
+    f.line(plus(p1, u, *gap0));
+    f.w.raw_line("S");
+    f.move(plus(p1, u, *gap1));
+    f.line(plus(p2, u, -s2));
+    f.w.raw_line("S");
+  } else {
+    f.move(plus(p1, u, s1));
+    f.line(plus(p2, u, -s2));
+    f.w.raw_line("S");
+  }
+
+  Rect bbox = grown(box.r, caption_growth + std::max(w, 1.0f) * 3 + 4);
   if (const std::optional<Rect> rect = read_rect(provider, annot); rect && !rect->is_empty()) {
     Box both;
     both.add(*rect);
@@ -316,6 +416,39 @@ std::optional<GeneratedAppearance> polygon_appearance(const DocProvider& provide
         draw_line_ending(f.w, start_name, v[0], outward(v[0], v[1]), w, false);
         draw_line_ending(f.w, end_name, v[n - 1], outward(v[n - 1], v[n - 2]), w, false);
       }
+    }
+  }
+  const Object dimension = provider.get_resolved(annot, "IT");
+  if (v.size() >= 2 && (dimension.is_name("PolygonDimension") || dimension.is_name("PolyLineDimension"))) {
+    if (const std::optional<Caption> c = read_caption(provider, annot, 10, f.resources)) {
+      Point anchor{0, 0};
+      if (closed) {
+        double sx = 0, sy = 0;
+        for (const Point& p : v) {
+          sx += p.x;
+          sy += p.y;
+        }
+        anchor = {static_cast<float>(sx / v.size()), static_cast<float>(sy / v.size()) - 0.35f * c->size};
+      } else {
+        size_t longest = 0;
+        for (size_t k = 1; k + 1 < v.size(); ++k) {
+          if (length(minus(v[k + 1], v[k])) > length(minus(v[longest + 1], v[longest]))) longest = k;
+        }
+        anchor = {(v[longest].x + v[longest + 1].x) / 2, (v[longest].y + v[longest + 1].y) / 2 + w * 0.5f + 3};
+      }
+      const Rect label{anchor.x - c->width / 2 - 2, anchor.y - 0.3f * c->size - 2, anchor.x + c->width / 2 + 2,
+                       anchor.y + 0.9f * c->size + 2};
+      f.w.raw_line("q");
+      f.w.fill_color(std::vector<float>{1});
+      f.w.rect(label);
+      f.w.raw_line("f");
+      begin_caption_text(f.w, *c, c->da.color.empty() ? std::vector<float>{0} : c->da.color);
+      f.w.operand(anchor.x - c->width / 2);
+      f.w.operand(anchor.y);
+      f.w.raw_line("Td");
+      end_caption_text(f.w, *c);
+      if (box.r.is_empty()) box.r = label;
+      else box.add(label);
     }
   }
   return f.finish(grown(box.r, std::max(w, 1.0f) * 3 + 3));

@@ -180,6 +180,74 @@ TEST(LineAppearance, EndingsLeadersAndBox) {
             "0 G\n0 g\n50 w\n1 J\n1 j\n100 -30 m\n100 30 l\nS\n0 0 m\n100 0 l\nS\n");
 }
 
+TEST(LineAppearance, CaptionsSitOnOrAboveTheLine) {
+  const std::string line = "/Subtype /Line /L [0 0 100 0] /Cap true /DA (/Helv 10 Tf 0 g) ";
+  const std::string start = "0 G\n0 g\n1 w\n1 J\n1 j\nq\nBT\n0 g\n/Helv 10 Tf\n1 0 0 1 50 0 Tm\n";
+  struct Case {
+    const char* annot;
+    std::string content;
+  };
+  for (const Case& c : {
+           // Inline: the line leaves a gap for the text.
+           Case{"/Contents (AB)",
+                start + "-6.67 -3.5 Td\n(AB) Tj\nET\nQ\n0 0 m\n41.33 0 l\nS\n58.67 0 m\n100 0 l\nS\n"},
+           Case{"/Contents (AB) /CP /Top", start + "-6.67 2.5 Td\n(AB) Tj\nET\nQ\n0 0 m\n100 0 l\nS\n"},
+           Case{"/Contents (  )", "0 G\n0 g\n1 w\n1 J\n1 j\n0 0 m\n100 0 l\nS\n"},
+       }) {
+    const std::optional<GeneratedAppearance> ap = Fixture("<< " + line + c.annot + " >>").generate();
+    ASSERT_TRUE(ap) << c.annot;
+    EXPECT_EQ(ap->content, c.content) << c.annot;
+  }
+  const std::optional<GeneratedAppearance> ap = Fixture("<< " + line + "/Contents (AB) >>").generate();
+  ASSERT_TRUE(ap);
+  EXPECT_EQ(text_of(Object::from_dict(ap->resources)),
+            "<</Font<</Helv<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>>>>>");
+  // The box takes in the text: half its width and its size beyond the ends.
+  EXPECT_EQ(text_of(rect_to_array(ap->bbox)), "[-23.67 -23.67 123.67 23.67]");
+}
+
+TEST(PolygonAppearance, DimensionCaptionsOnAWhiteLabel) {
+  const std::string square = "/Vertices [0 0 100 0 100 100 0 100] /Contents (5) ";
+  struct Case {
+    const char* annot;
+    const char* caption;
+  };
+  for (const Case& c : {
+           Case{"/Subtype /Polygon /IT /PolygonDimension",
+                "q\n1 g\n45.22 41.5 9.56 16 re\nf\nBT\n0 g\n/Helv 10 Tf\n47.22 46.5 Td\n(5) Tj\nET\nQ\n"},
+           // Either name on either kind; a PolyLine labels its longest segment.
+           Case{"/Subtype /PolyLine /IT /PolygonDimension",
+                "q\n1 g\n45.22 -1.5 9.56 16 re\nf\nBT\n0 g\n/Helv 10 Tf\n47.22 3.5 Td\n(5) Tj\nET\nQ\n"},
+           Case{"/Subtype /Polygon", ""},
+       }) {
+    const std::string content = content_of("<< " + square + c.annot + " >>");
+    EXPECT_TRUE(content.ends_with(std::string(c.caption) + (c.caption[0] == 0 ? "h\nS\n" : ""))) << content;
+  }
+}
+
+TEST(LineEnding, ShapesAndSetBacks) {
+  struct Case {
+    const char* name;
+    float set_back;
+    size_t moves;
+    const char* paint;
+  };
+  // Width 1: size 6, radius 3.
+  for (const Case& c : {Case{"None", 0, 0, ""}, Case{"Unknown", 0, 0, ""}, Case{"Butt", 0, 1, "S\n"},
+                        Case{"Slash", 0, 1, "S\n"}, Case{"Square", 3, 1, "h\nB\n"}, Case{"Circle", 3, 1, "h\nB\n"},
+                        Case{"Diamond", 3, 1, "h\nB\n"}, Case{"OpenArrow", 0, 1, "S\n"},
+                        Case{"ROpenArrow", 0, 1, "S\n"}, Case{"ClosedArrow", 4.8f, 1, "h\nb\n"},
+                        Case{"RClosedArrow", 0, 1, "h\nb\n"}}) {
+    ContentWriter w;
+    EXPECT_FLOAT_EQ(draw_line_ending(w, c.name, {10, 10}, {1, 0}, 1, true), c.set_back) << c.name;
+    EXPECT_EQ(count_of(w.bytes(), " m\n"), c.moves) << c.name;
+    EXPECT_TRUE(w.bytes().ends_with(c.paint)) << c.name << ": " << w.bytes();
+  }
+  ContentWriter w;
+  draw_line_ending(w, "Slash", {0, 0}, {1, 0}, 1, false);
+  EXPECT_EQ(w.bytes(), "-1.5 -2.598 m\n1.5 2.598 l\nS\n");
+}
+
 TEST(PolygonAppearance, OutlinesEndingsAndBox) {
   EXPECT_EQ(content_of("<< /Subtype /Polygon /Vertices [0 0 10 0 10 10] /IC [1] >>"),
             "0 G\n1 g\n1 w\n1 j\n0 0 m\n10 0 l\n10 10 l\nh\nB\n");
