@@ -6,6 +6,8 @@
 #include "../annot/annot_fixture.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/pdf_values.h"
+#include "kx/render/display_list.h"
+#include "kx/render/display_list_render.h"
 
 namespace kx {
 namespace {
@@ -37,6 +39,45 @@ size_t count_of(const std::string& text, std::string_view piece) {
   size_t n = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
   return n;
+}
+
+TEST(AppearanceHook, RendererAsksTheDispatcher) {
+  install_appearance_hook();
+  const std::shared_ptr<const AppearanceSynthesiser> first = appearance_synthesiser();
+  ASSERT_TRUE(first);
+  install_appearance_hook();
+  EXPECT_EQ(appearance_synthesiser(), first);
+
+  struct Case {
+    const char* annot;
+    bool drawn;
+    bool resources;
+  };
+  for (const Case& c : {Case{"<< /Subtype /Square /Rect [0 0 100 50] /C [1 0 0] /BS << /W 4 >> >>", true, false},
+                        Case{"<< /Subtype /Square /Rect [0 0 100 50] /CA 0.5 >>", true, true},
+                        Case{"<< /Subtype /Link /Rect [0 0 100 50] >>", false, false}}) {
+    const Fixture f(c.annot);
+    const std::optional<SynthesisedAppearance> ap = (*first)(*f.doc, 0, f.dict(10));
+    ASSERT_EQ(ap.has_value(), c.drawn) << c.annot;
+    if (!ap) continue;
+    EXPECT_EQ(ap->resources.has_value(), c.resources) << c.annot;
+    EXPECT_EQ(ap->bbox, (std::array<float, 4>{0, 0, 100, 50}));
+    const std::string content(ap->content.begin(), ap->content.end());
+    EXPECT_EQ(content, f.generate()->content);
+  }
+
+  // A page drawn through a display list shows the generated square.
+  const Fixture page("<< /Type /Annot /Subtype /Square /Rect [0 0 100 50] /IC [1 0 0] >>");
+  Result<DisplayListPtr> list = DisplayList::build(page.doc, 0, false, false);
+  ASSERT_TRUE(list.ok());
+  Result<Pixmap> pm = render_display_list(*list, Matrix{}, std::nullopt, RenderFlags{});
+  ASSERT_TRUE(pm.ok());
+  // The page is 300 high: the square shows in its bottom 50 rows.
+  for (const auto& [y, red] : {std::pair{275u, true}, std::pair{150u, false}}) {
+    const uint8_t* px = pm->row(y).data() + 50 * pm->channels;
+    EXPECT_EQ(px[0], 255) << y;
+    EXPECT_EQ(px[1], red ? 0 : 255) << y;
+  }
 }
 
 TEST(GenerateAppearance, PicksTheGeneratorByExactSubtype) {

@@ -11,6 +11,7 @@
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/stored_appearance.h"
 #include "kx/geometry.h"
+#include "kx/render/page_snapshot.h"
 
 namespace kx {
 
@@ -54,5 +55,12 @@ inline constexpr size_t kMaxSquiggleSteps = 4096;
 void cloudy_path(ContentWriter& w, std::span<const Point> vertices, float radius);
 // A smooth curve through the points (a dot for one point).
 void smooth_path(ContentWriter& w, std::span<const Point> points);
+
+// The appearance the renderer draws for an annotation without one: the
+// dispatcher's, over the document itself; resources none when empty.
+std::optional<SynthesisedAppearance> appearance_for(const Document& doc, const Dict& annot);
+// Registers `appearance_for` with the renderer; only the first call in a
+// process does anything, later ones wait for it.
+void install_appearance_hook();
 
 }  // namespace kx
