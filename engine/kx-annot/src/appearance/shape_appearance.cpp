@@ -527,22 +527,38 @@ std::optional<GeneratedAppearance> markup_appearance(const DocProvider& provider
   } else if (!quads.empty()) {
     f.w.stroke_color(color);
     f.op(1, "w");
+    struct Base {
+      Point from, u, n;
+      float len, a;
+      size_t steps;
+    };
+    std::vector<Base> bases;
+    bases.reserve(quads.size());
+    double total = 0;
     for (const Quad& q : quads) {
       const float a = std::max(height(q) * 0.125f, 1.0f);
       const Point d = minus(q.p4, q.p3);
       const float len = std::max(length(d), 0.01f);
       const Point u{d.x / len, d.y / len};
-      const Point n{-u.y, u.x};
       // The steps are counted and spread evenly, so that a very long base
       // stays bounded and every step lands where it should.
       const double exact = std::ceil(static_cast<double>(len) / a);
       const size_t steps = !(exact >= 1) ? 1 : static_cast<size_t>(std::min(exact, double(kMaxSquiggleSteps)));
-      f.move(plus(q.p3, n, 0.5f * a));
-      for (size_t k = 1; k <= steps; ++k) {
-        const double along = static_cast<double>(k) * len / static_cast<double>(steps);
-        const float factor = k % 2 == 1 ? 1.5f : 0.5f;
-        f.line({static_cast<float>(q.p3.x + along * u.x + double(factor) * a * n.x),
-                static_cast<float>(q.p3.y + along * u.y + double(factor) * a * n.y)});
+      bases.push_back({q.p3, u, {-u.y, u.x}, len, a, steps});
+      total += static_cast<double>(steps);
+    }
+    // Many quads share one budget; each keeps at least one step.
+    if (total > static_cast<double>(kMaxSquiggleStepsPerAnnot)) {
+      const double share = static_cast<double>(kMaxSquiggleStepsPerAnnot) / total;
+      for (Base& b : bases) b.steps = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(b.steps) * share));
+    }
+    for (const Base& b : bases) {
+      f.move(plus(b.from, b.n, 0.5f * b.a));
+      for (size_t k = 1; k <= b.steps; ++k) {
+        const double along = static_cast<double>(k) * b.len / static_cast<double>(b.steps);
+        const double lift = (k % 2 == 1 ? 1.5 : 0.5) * b.a;
+        f.line({static_cast<float>(b.from.x + along * b.u.x + lift * b.n.x),
+                static_cast<float>(b.from.y + along * b.u.y + lift * b.n.y)});
       }
       f.w.raw_line("S");
     }

@@ -340,6 +340,15 @@ TEST(MarkupAppearance, VeryLongSquigglesStayBounded) {
   // Every step advances, and the last one lands on the base's end.
   EXPECT_TRUE(content.ends_with("\n1000000000 0.5 l\nS\n"));
   EXPECT_NE(content.find("\n244140.625 1.5 l\n"), std::string::npos);
+
+  // Many long quads share one budget.
+  std::string quads;
+  for (int i = 0; i < 1000; ++i) quads += "0 8 100000 8 0 0 100000 0 ";
+  const std::string many = content_of("<< /Subtype /Squiggly /QuadPoints [" + quads + "] >>");
+  EXPECT_LE(count_of(many, " l\n"), kMaxSquiggleStepsPerAnnot);
+  EXPECT_GE(count_of(many, " l\n"), kMaxSquiggleStepsPerAnnot - 1000);
+  // Each still ends at its base's end.
+  EXPECT_EQ(count_of(many, "\n100000 0.5 l\nS\n") + count_of(many, "\n100000 1.5 l\nS\n"), 1000u);
 }
 
 TEST(RedactAppearance, OutlinesQuadsOrTheRectangle) {

@@ -47,8 +47,10 @@ std::optional<GeneratedAppearance> redact_appearance(const DocProvider& provider
 // Most bumps one cloudy path draws; edges beyond the budget share what is
 // left, and an edge left with none is drawn straight.
 inline constexpr size_t kMaxCloudBumps = 20000;
-// Most zigzag steps of one Squiggly quad.
+// Most zigzag steps of one Squiggly quad, and of all quads of one
+// annotation (beyond it the quads share it, each keeping one step).
 inline constexpr size_t kMaxSquiggleSteps = 4096;
+inline constexpr size_t kMaxSquiggleStepsPerAnnot = 65536;
 
 // A closed path of half-circle bumps outward along the polygon's edges;
 // the caller paints it.
