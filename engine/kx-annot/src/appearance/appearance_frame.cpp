@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "kx/annot/annot_type.h"
@@ -75,9 +76,9 @@ float annot_opacity(const DocProvider& provider, const Dict& annot) {
   const Object ca = provider.get_resolved(annot, "CA");
   const std::optional<double> n = ca.as_number();
   if (!n) return 1;
-  const float f = static_cast<float>(std::clamp(*n, -1e30, 1e30));
-  if (!std::isfinite(*n) || !std::isfinite(f)) return 1;
-  return std::clamp(f, 0.0f, 1.0f);
+  // A real beyond the 32-bit range counts as no number.
+  if (!std::isfinite(*n) || std::fabs(*n) > std::numeric_limits<float>::max()) return 1;
+  return std::clamp(static_cast<float>(*n), 0.0f, 1.0f);
 }
 
 void add_opacity_gstate(Dict& resources, ContentWriter& w, float opacity, bool multiply) {

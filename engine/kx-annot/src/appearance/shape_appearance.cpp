@@ -37,6 +37,16 @@ struct Box {
     }
     r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
   }
+  // The first point makes a box `pad` about it, so that a single point
+  // still has an area; later points widen it as they are.
+  void add_padding_first(Point p, float pad) {
+    if (!any && !std::isnan(p.x) && !std::isnan(p.y)) {
+      r = {p.x - pad, p.y - pad, p.x + pad, p.y + pad};
+      any = true;
+      return;
+    }
+    add(p);
+  }
   void add(const Rect& o) {
     add(Point{o.x0, o.y0});
     add(Point{o.x1, o.y1});
@@ -470,11 +480,11 @@ std::optional<GeneratedAppearance> ink_appearance(const DocProvider& provider, c
   for (const std::vector<Point>& points : strokes) {
     smooth_path(f.w, points);
     if (!points.empty()) f.w.raw_line("S");
-    for (const Point& p : points) box.add(p);
+    for (const Point& p : points) box.add_padding_first(p, kMinSegment);
   }
   Rect bbox;
   if (box.any) {
-    bbox = grown(box.r, kMinSegment);
+    bbox = box.r;
   } else {
     const std::optional<Rect> rect = read_rect(provider, annot);
     if (!rect) return std::nullopt;

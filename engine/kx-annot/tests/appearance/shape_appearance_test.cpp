@@ -119,6 +119,8 @@ TEST(GenerateAppearance, OpacitySelectsOneGraphicsState) {
            Case{"/CA -3", "<</ExtGState<</GS0<</Type/ExtGState/CA 0/ca 0>>>>>>"},
            Case{"/CA 1", "<<>>"},
            Case{"/CA 7", "<<>>"},
+           // Beyond the 32-bit range is no number at all.
+           Case{"/CA -1000000000000000000000000000000000000000", "<<>>"},
            Case{"/CA /Half", "<<>>"},
        }) {
     const std::optional<GeneratedAppearance> ap = Fixture("<< " + square + c.annot + " >>").generate();
@@ -307,6 +309,8 @@ TEST(InkAppearance, StrokesAndBox) {
   EXPECT_EQ(content_of("<< /Subtype /Ink /InkList [[0 0 6 6 12 0]] /C [1 0 0] >>"),
             "1 0 0 RG\n1 w\n1 J\n1 j\n0 0 m\n1 1 4 6 6 6 c\n8 6 11 1 12 0 c\nS\n");
   EXPECT_EQ(bbox_of("<< /Subtype /Ink /InkList [[]] /Rect [0 0 10 10] >>"), "[-1.5 -1.5 11.5 11.5]");
+  // Only the first point is padded.
+  EXPECT_EQ(bbox_of("<< /Subtype /Ink /InkList [[0 0] [10 10]] /BS << /W 2 >> >>"), "[-2.001 -2.001 12 12]");
   EXPECT_EQ(content_of("<< /Subtype /Ink /InkList [[]] >>"), "(none)");
 }
 
