@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "kx/annot/annot_readers.h"
@@ -76,7 +77,7 @@ struct Frame {
 // An integer or a real finite as a 32-bit float.
 std::optional<float> number_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
   const std::optional<double> n = provider.get_resolved(dict, key).as_number();
-  if (!n || !std::isfinite(*n) || std::fabs(*n) > 3.4e38) return std::nullopt;
+  if (!n || !std::isfinite(*n) || std::fabs(*n) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(*n);
 }
 
