@@ -3,7 +3,6 @@
 #include <limits>
 #include <string_view>
 
-#include "kx/annot/annot_type.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/pdf_values.h"
 

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <mutex>
 
 #include "kx/annot/appearance_generators.h"
