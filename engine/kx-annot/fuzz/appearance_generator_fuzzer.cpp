@@ -1,0 +1,49 @@
+// Open a document and generate appearances for the annotations of its first
+// pages: through the dispatcher, and each dictionary through every built
+// generator, so that any kind's entries meet every generator. Nothing may
+// crash, and the content of one appearance must stay bounded.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "kx/annot/annot_page.h"
+#include "kx/annot/appearance_generators.h"
+#include "kx/core/document.h"
+#include "kx/core/source.h"
+
+namespace {
+
+constexpr uint64_t kPages = 4;
+constexpr size_t kMaxContent = 64u << 20;
+
+void check(const std::optional<kx::GeneratedAppearance>& ap) {
+  if (ap && ap->content.size() > kMaxContent) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 20)) return 0;
+  kx::Limits limits;
+  limits.byte_limit = 16u << 20;
+  limits.count_limit = 1u << 16;
+  auto src = kx::Source::open(kx::FileData::from_bytes({data, size}), "", limits, false);
+  if (!src.ok()) return 0;
+  kx::DocPtr doc = kx::Document::from_source(std::move(src).value());
+  const kx::DocumentProvider provider(*doc);
+  for (uint64_t p = 0; p < kPages && p < provider.page_count(); ++p) {
+    auto page = kx::AnnotPage::open(provider, p);
+    if (!page.ok()) continue;
+    for (const kx::AnnotId id : page->annot_ids()) {
+      auto dict = page->annot_dict(id);
+      if (!dict.ok()) continue;
+      check(kx::generate_appearance(provider, *dict));
+      for (const char* kind : {"Ink", "Line", "Square", "Circle", "Redact", "Polygon", "PolyLine", "Highlight",
+                               "Underline", "StrikeOut", "Squiggly"}) {
+        check(kx::appearance_generator(kind)(provider, *dict));
+      }
+    }
+  }
+  kx::evict_annot_caches(provider.identity());
+  return 0;
+}
