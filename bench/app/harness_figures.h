@@ -1,8 +1,10 @@
-// Small helpers the program's harnesses share: their command-line options
-// and the percentiles of their timings.
+// Small helpers the program's harnesses share: their command-line options,
+// the percentiles of their timings, and waiting with the event loop turning.
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,19 @@ inline double percentile(QList<double> values, double share) {
     return -1;
   std::sort(values.begin(), values.end());
   return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
+}
+
+// Keeps the event loop turning until done() or the time-out; false on time-out.
+template <typename Done>
+bool spin(Done done, int timeoutMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    if (waited.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
 }
 
 }  // namespace harness

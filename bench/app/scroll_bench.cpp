@@ -96,18 +96,7 @@ Run parseRun(const QString& text) {
   return run;
 }
 
-// Keeps the event loop turning until done() or the time-out; false on time-out.
-template <typename Done>
-bool spin(Done done, int timeoutMs) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+using harness::spin;
 
 int runOne(const QString& path, const Run& run, double seconds, double speed, double stillMs) {
   initEngineOnce();

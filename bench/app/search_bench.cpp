@@ -55,17 +55,7 @@ double maximum(const QList<double>& values) {
   return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
 }
 
-template <typename Done>
-bool spin(Done done, int timeoutMs) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+using harness::spin;
 
 // The unencrypted corpus files with the most pages.
 QStringList largestDocuments(int count) {

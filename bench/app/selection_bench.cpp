@@ -33,17 +33,7 @@ constexpr QSize kWindow(1280, 800);
 using harness::option;
 using harness::percentile;
 
-template <typename Done>
-bool spin(Done done, int timeoutMs) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+using harness::spin;
 
 void row(const QByteArray& name, double value, const char* goal) {
   std::printf("%s\t%.2f\t%s\n", name.constData(), value, goal);
