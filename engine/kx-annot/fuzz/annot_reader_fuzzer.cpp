@@ -5,15 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzzed_document.h"
 #include "kx/annot/annot_page.h"
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/stored_appearance.h"
-#include "kx/core/document.h"
-#include "kx/core/source.h"
 
 namespace {
-
-constexpr uint64_t kPages = 4;
 
 void read_all(kx::AnnotPage& page, kx::AnnotId id) {
   (void)page.annot_dict(id);
@@ -55,15 +52,10 @@ void read_all(kx::AnnotPage& page, kx::AnnotId id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 20)) return 0;
-  kx::Limits limits;
-  limits.byte_limit = 16u << 20;
-  limits.count_limit = 1u << 16;
-  auto src = kx::Source::open(kx::FileData::from_bytes({data, size}), "", limits, false);
-  if (!src.ok()) return 0;
-  kx::DocPtr doc = kx::Document::from_source(std::move(src).value());
+  const kx::DocPtr doc = kx::fuzz::open_fuzzed_document(data, size);
+  if (!doc) return 0;
   const kx::DocumentProvider provider(*doc);
-  for (uint64_t p = 0; p < kPages && p < provider.page_count(); ++p) {
+  for (uint64_t p = 0; p < kx::fuzz::kPages && p < provider.page_count(); ++p) {
     auto page = kx::AnnotPage::open(provider, p);
     if (!page.ok()) continue;
     (void)page->widget_ids();

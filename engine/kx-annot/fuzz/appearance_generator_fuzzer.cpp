@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzzed_document.h"
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
-#include "kx/core/document.h"
-#include "kx/core/source.h"
 
 namespace {
 
-constexpr uint64_t kPages = 4;
 constexpr size_t kMaxContent = 64u << 20;
 
 void check(const std::optional<kx::GeneratedAppearance>& ap) {
@@ -23,15 +21,10 @@ void check(const std::optional<kx::GeneratedAppearance>& ap) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 20)) return 0;
-  kx::Limits limits;
-  limits.byte_limit = 16u << 20;
-  limits.count_limit = 1u << 16;
-  auto src = kx::Source::open(kx::FileData::from_bytes({data, size}), "", limits, false);
-  if (!src.ok()) return 0;
-  kx::DocPtr doc = kx::Document::from_source(std::move(src).value());
+  const kx::DocPtr doc = kx::fuzz::open_fuzzed_document(data, size);
+  if (!doc) return 0;
   const kx::DocumentProvider provider(*doc);
-  for (uint64_t p = 0; p < kPages && p < provider.page_count(); ++p) {
+  for (uint64_t p = 0; p < kx::fuzz::kPages && p < provider.page_count(); ++p) {
     auto page = kx::AnnotPage::open(provider, p);
     if (!page.ok()) continue;
     for (const kx::AnnotId id : page->annot_ids()) {

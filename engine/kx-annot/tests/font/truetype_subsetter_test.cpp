@@ -81,14 +81,14 @@ from fontTools.ttLib import TTFont
 full, sub = TTFont(sys.argv[1]), TTFont(sys.argv[2])
 ids = [int(a) for a in sys.argv[3:]]
 fg, sg = full['glyf'], sub['glyf']
-closure, todo = set(), [0] + ids
-while todo:
-    g = todo.pop()
+closure, pending = set(), [0] + ids
+while pending:
+    g = pending.pop()
     if g in closure: continue
     closure.add(g)
     glyph = fg[full.getGlyphName(g)]
     if glyph.isComposite():
-        todo.extend(full.getGlyphID(c.glyphName) for c in glyph.components)
+        pending.extend(full.getGlyphID(c.glyphName) for c in glyph.components)
 for g in ids:
     a, b = fg[full.getGlyphName(g)], sg[sub.getGlyphName(g)]
     same = a.getCoordinates(fg)[0] == b.getCoordinates(sg)[0] and a.numberOfContours == b.numberOfContours
