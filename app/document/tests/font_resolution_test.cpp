@@ -18,7 +18,7 @@ QByteArray digestOf(KxFont* font) {
   return font && kx_font_digest(font, digest) == KX_OK ? QByteArray(reinterpret_cast<char*>(digest), 16) : QByteArray();
 }
 
-QByteArray fileDigest(const QString& path) {
+QByteArray fontFileDigest(const QString& path) {
   const KxFontPtr font(kx_font_load_file(path.toUtf8().constData(), 0));
   return digestOf(font.get());
 }
@@ -99,20 +99,20 @@ private slots:
     QTest::newRow("times bold") << "times" << hello << true << QStringList() << QStringList()
                                 << standardDigest("Times-Bold");
     QTest::newRow("malgun bold") << "malgun" << hangul << true << nanumGothic << QStringList()
-                                 << fileDigest(kNanum + QStringLiteral("NanumGothicBold.ttf"));
+                                 << fontFileDigest(kNanum + QStringLiteral("NanumGothicBold.ttf"));
     QTest::newRow("dotum bold is its regular face")
         << "dotum" << hangul << true << QStringList{kNanum + QStringLiteral("NanumBarunGothic.ttf"),
                                                     kNanum + QStringLiteral("NanumBarunGothicBold.ttf")}
-        << QStringList() << fileDigest(kNanum + QStringLiteral("NanumBarunGothic.ttf"));
+        << QStringList() << fontFileDigest(kNanum + QStringLiteral("NanumBarunGothic.ttf"));
     QTest::newRow("nanum only in the user folder")
         << "nanum" << hangul << false << QStringList() << nanumGothic
-        << fileDigest(kNanum + QStringLiteral("NanumGothic.ttf"));
+        << fontFileDigest(kNanum + QStringLiteral("NanumGothic.ttf"));
     QTest::newRow("missing key font, hangul") << "batang" << hangul << false << nanumGothic << QStringList()
-                                              << fileDigest(kNanum + QStringLiteral("NanumGothic.ttf"));
+                                              << fontFileDigest(kNanum + QStringLiteral("NanumGothic.ttf"));
     QTest::newRow("missing key font, latin") << "batang" << hello << false << nanumGothic << QStringList()
                                              << resourceDigest(QStringLiteral("Pretendard-Regular.ttf"));
     QTest::newRow("unknown key, hangul") << "arial" << hangul << false << nanumGothic << QStringList()
-                                         << fileDigest(kNanum + QStringLiteral("NanumGothic.ttf"));
+                                         << fontFileDigest(kNanum + QStringLiteral("NanumGothic.ttf"));
     QTest::newRow("nothing installed, hangul") << "gulim" << hangul << false << QStringList() << QStringList()
                                                << resourceDigest(QStringLiteral("Pretendard-Regular.ttf"));
   }
@@ -156,7 +156,7 @@ private slots:
     QTest::newRow("courier italic") << "courier" << false << true << standardDigest("Courier-Oblique") << false
                                     << false;
     QTest::newRow("regular-only family asked bold")
-        << "NanumMyeongjo" << true << false << fileDigest(kNanum + QStringLiteral("NanumMyeongjo.ttf")) << true
+        << "NanumMyeongjo" << true << false << fontFileDigest(kNanum + QStringLiteral("NanumMyeongjo.ttf")) << true
         << false;
     QTest::newRow("program key ignores italic")
         << "pretendard" << false << true << resourceDigest(QStringLiteral("Pretendard-Regular.ttf")) << false << true;

@@ -108,7 +108,7 @@ private slots:
     QCOMPARE(doc.undoPosition(), 1);
     const QString out = save(doc, QStringLiteral("numbered.pdf"));
     QVERIFY(!out.isEmpty());
-    QVERIFY(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}).isNull());
+    QVERIFY(qpdfChecks(out));
     for (int page = 0; page < texts.size(); ++page)
       QCOMPARE(pageText(out, page + 1), QStringLiteral("Page ") + texts[page]);
 
@@ -240,7 +240,7 @@ private slots:
     const KxObjPtr state(kx_dict_getp(pageDict.get(), "Resources/XObject/KestrelText1/Resources/ExtGState/GS1"));
     QVERIFY(qAbs(kx_dict_get_real(state.get(), "ca", 0) - 0.18) < 1e-4);
     const QString out = save(doc, QStringLiteral("watermarked.pdf"));
-    QVERIFY(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}).isNull());
+    QVERIFY(qpdfChecks(out));
   }
 
   // Refused or failed calls change nothing and leave no step.

@@ -2,7 +2,6 @@
 // the files the document would save are read back with pdfinfo, qpdf and
 // pdffonts, every edit is one undo step, and a failure changes nothing.
 
-#include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -64,12 +63,6 @@ QStringList pdfinfoPages(const QString& path) {
   for (const auto& page : std::as_const(pages))
     list.append(describe(page.value("MediaBox"), page.value("CropBox"), page.value("rot").toInt()));
   return list;
-}
-
-QByteArray sha1(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
-                                        : QByteArray();
 }
 
 // The document as a save would write it, checked by qpdf.
@@ -357,11 +350,11 @@ private slots:
     } else if (target == QLatin1String("other")) {
       out = otherFile;
     }
-    const QByteArray hash = sha1(out);
+    const QByteArray hash = fileDigest(out);
     QVERIFY(!doc.extractPages({1}, out));
     removeDocument(other.docId());
     QCOMPARE(doc.lastError(), QStringLiteral("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요."));
-    QCOMPARE(sha1(out), hash);
+    QCOMPARE(fileDigest(out), hash);
     QCOMPARE(doc.pageCount(), 3);
     QCOMPARE(other.pageCount(), 2);
   }

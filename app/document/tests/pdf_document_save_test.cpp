@@ -3,7 +3,6 @@
 // when it is refused, Save As with encryption, failures that leave the
 // target as it was, and the shrinking of fonts that text writing embedded.
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -44,14 +43,6 @@ QByteArray fileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-
-QByteArray sha256(const QString& path) {
-  return QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256);
-}
-
-bool qpdfChecks(const QString& path, const QString& password = {}) {
-  return !runTool("qpdf", {"--check", "--password=" + password, path}).isNull();
-}
 
 QString pdfinfoTitle(const QString& path, const QString& password = {}) {
   QStringList arguments{"-enc", "UTF-8"};
@@ -107,7 +98,7 @@ private slots:
                                               "R >>"}),
                               "big.pdf");
     QVERIFY(QFileInfo(path).size() > 30000);
-    const QByteArray before = sha256(path);
+    const QByteArray before = fileDigest(path);
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -130,7 +121,7 @@ private slots:
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(sha256(path), before);
+    QCOMPARE(fileDigest(path), before);
     QCOMPARE(folderNames(m_dir->path()), QStringList{"big.pdf"});
   }
 
@@ -244,13 +235,13 @@ private slots:
   // file and the document stay as they were.
   void signedFileIsNotRewritten() {
     const QString path = copy(signedCorpusFileWithBrokenXref(), "s.pdf");
-    const QByteArray before = sha256(path);
+    const QByteArray before = fileDigest(path);
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.setMetadata({{"title", "Never rewritten"}}));
     QVERIFY(!doc.save());
     QVERIFY2(doc.lastError().contains("'다른 이름으로 저장'"), qPrintable(doc.lastError()));
-    QCOMPARE(sha256(path), before);
+    QCOMPARE(fileDigest(path), before);
     QVERIFY(doc.modified());
     QCOMPARE(folderNames(m_dir->path()), QStringList{"s.pdf"});
     // Save As is the way: a new file, which the document then is.

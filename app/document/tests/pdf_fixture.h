@@ -4,6 +4,7 @@
 // reference tools the tests compare with.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -73,6 +74,20 @@ inline QByteArray runTool(const QString& program, const QStringList& arguments) 
     return {};
   QByteArray out = process.readAllStandardOutput();
   return out.isNull() ? QByteArray("") : out;
+}
+
+// Whether qpdf --check reads the file without errors (warnings allowed).
+inline bool qpdfChecks(const QString& path, const QString& password = {}) {
+  return !runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("--password=") + password, path})
+              .isNull();
+}
+
+// A digest of the file's bytes, empty when it cannot be read: for telling
+// whether a file was left as it was.
+inline QByteArray fileDigest(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                        : QByteArray();
 }
 
 // The page count qpdf reads, or -1 when it cannot read the file.

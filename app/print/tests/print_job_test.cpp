@@ -267,7 +267,7 @@ private slots:
     }
     const int printedPages = qpdfPageCount(printed);
     QVERIFY2(printedPages >= 1 && printedPages < pageCount, qPrintable(QString::number(printedPages)));
-    QVERIFY(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}).isNull());
+    QVERIFY(qpdfChecks(printed));
     if (closeTab)
       QTRY_VERIFY(doc.isNull());
   }

@@ -65,7 +65,7 @@ private slots:
     for (QThread* thread : std::as_const(log.threads))
       QCOMPARE(thread, QThread::currentThread());
     QCOMPARE(pdfinfoTitle(path), QStringLiteral("Saved by the app"));
-    QVERIFY(!runTool("qpdf", {"--check", path}).isNull());
+    QVERIFY(qpdfChecks(path));
   }
 
   void failedSaveCurrent_data() {
