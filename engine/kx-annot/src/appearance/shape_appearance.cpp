@@ -133,8 +133,10 @@ std::optional<Caption> read_caption(const DocProvider& provider, const Dict& ann
   DefaultAppearance da = parse_default_appearance(text_entry(provider, annot, "DA"));
   if (da.font.empty()) da.font = "Helv";
   const float size = da.size > 0 ? da.size : default_size;
-  AppearanceFont font = AppearanceFont::standard_or_helvetica(da.font);
-  resources.set("Font", dict_object_from_entries({{da.font, font.resource()}}));
+  AppearanceFont font = select_appearance_font(da.font, text);
+  Result<Object> resource = embed_appearance_font(font, text);
+  if (!resource.ok()) return std::nullopt;
+  resources.set("Font", dict_object_from_entries({{da.font, std::move(resource).value()}}));
   const float width = font.text_width(text, size);
   return Caption{std::move(text), std::move(da), std::move(font), size, width};
 }

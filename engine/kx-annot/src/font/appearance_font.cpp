@@ -103,6 +103,18 @@ Object AppearanceFont::resource() const {
   });
 }
 
+std::optional<AppearanceFont> resolve_standard_font(std::string_view font_name) {
+  return AppearanceFont::standard(font_name);
+}
+
+AppearanceFont select_appearance_font(std::string_view font_name, std::string_view /*utf8*/) {
+  return AppearanceFont::standard_or_helvetica(font_name);
+}
+
+Result<Object> embed_appearance_font(const AppearanceFont& font, std::string_view /*utf8*/) {
+  return font.resource();
+}
+
 std::string win_ansi_bytes(std::string_view utf8) {
   const WinAnsiMap& map = win_ansi_map();
   std::string out;

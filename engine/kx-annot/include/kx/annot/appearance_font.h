@@ -12,6 +12,7 @@
 #include "kx/core/object.h"
 #include "kx/font/font_program.h"
 #include "kx/font/standard14.h"
+#include "kx/result.h"
 
 namespace kx {
 
@@ -47,6 +48,16 @@ class AppearanceFont {
   const Std14Font* metrics_;
   FontProgramPtr substitute_;  // widths for characters the metrics lack
 };
+
+// The standard font a name denotes (subset tag, case and separators
+// ignored), or none.
+std::optional<AppearanceFont> resolve_standard_font(std::string_view font_name);
+// The font one piece of appearance text is drawn in: the standard font the
+// name denotes (else Helvetica) while it can draw every character of the text.
+AppearanceFont select_appearance_font(std::string_view font_name, std::string_view utf8);
+// The font resource for `font` showing `utf8`, which must be all the text the
+// appearance shows in it.
+Result<Object> embed_appearance_font(const AppearanceFont& font, std::string_view utf8);
 
 // One byte per character: its WinAnsi code, or '?' when it has none.
 std::string win_ansi_bytes(std::string_view utf8);
