@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/annot_type.h"
 #include "kx/annot/appearance_font.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/default_appearance.h"
+#include "kx/annot/form_support.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/core/text_string.h"
 
@@ -266,11 +266,7 @@ std::optional<GeneratedAppearance> shape_appearance(const DocProvider& provider,
       std::vector<Point> v;
       if (circle) {
         const Point centre{(cloud.x0 + cloud.x1) / 2, (cloud.y0 + cloud.y1) / 2};
-        for (int j = 0; j < kCloudyEllipseVertices; ++j) {
-          const double angle = 2 * std::numbers::pi * j / kCloudyEllipseVertices;
-          v.push_back({centre.x + static_cast<float>(cw / 2 * std::cos(angle)),
-                       centre.y + static_cast<float>(ch / 2 * std::sin(angle))});
-        }
+        v = ellipse_vertices(centre, cw / 2, ch / 2, 0, kCloudyEllipseVertices);
       } else {
         v = {{cloud.x0, cloud.y0}, {cloud.x1, cloud.y0}, {cloud.x1, cloud.y1}, {cloud.x0, cloud.y1}};
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kx/annot/form_support.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/writer/object_writer.h"
 
@@ -192,7 +193,7 @@ Result<ObjRef> appearance_resources(AnnotPage& page, AnnotId id) {
     KX_TRY_ASSIGN(const Dict dict, page.annot_dict(num));
     KX_TRY(store_normal_appearance(page, num, GeneratedAppearance{{}, Dict(), box_of(provider, dict), Matrix{}}));
     ref = normal_appearance_ref(page, num);
-    if (!ref) return Error::other("appearance stream not created");
+    if (!ref) return appearance_not_created_error();
   }
   KX_TRY_ASSIGN(Object stream, provider.object(ref->num, ref->gen));
   if (!stream.is_stream()) return Error::syntax("appearance is not a stream");
