@@ -7,6 +7,13 @@
 
 namespace kx {
 
+// The id of a directly written dictionary at the /Annots position, none
+// beyond the position limit.
+inline std::optional<AnnotId> synthetic_id(size_t position) {
+  if (position > kMaxSyntheticPosition) return std::nullopt;
+  return static_cast<AnnotId>(kSyntheticIdBase + position);
+}
+
 inline Matrix AnnotPage::display_matrix() const { return table_->page().device_matrix(1); }
 
 inline Matrix AnnotPage::from_display() const { return display_matrix().invert().value_or(Matrix{}); }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "annot_edit.h"
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
@@ -60,11 +61,6 @@ MarkTable& caller_marks() {
 }
 
 bool is_synthetic(AnnotId id) { return id >= kSyntheticIdBase; }
-
-std::optional<AnnotId> synthetic_id(size_t position) {
-  if (position > kMaxSyntheticPosition) return std::nullopt;
-  return static_cast<AnnotId>(kSyntheticIdBase + position);
-}
 
 bool is_popup(const Dict& dict) {
   const Object* subtype = dict.get("Subtype");

@@ -20,19 +20,6 @@ constexpr float kPopupWidth = 180;
 constexpr float kPopupHeight = 120;
 constexpr float kPopupGap = 10;
 
-// Kinds that show a pop-up note of their own when opened.
-bool takes_popup(AnnotType type) {
-  switch (type.code) {
-    case AnnotType::Text: case AnnotType::FreeText: case AnnotType::Line: case AnnotType::Square:
-    case AnnotType::Circle: case AnnotType::Polygon: case AnnotType::PolyLine: case AnnotType::Highlight:
-    case AnnotType::Underline: case AnnotType::Squiggly: case AnnotType::StrikeOut: case AnnotType::Redact:
-    case AnnotType::Stamp: case AnnotType::Caret: case AnnotType::Ink: case AnnotType::FileAttachment:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Kinds whose appearance shows their /Contents.
 bool shows_contents(AnnotType type) {
   return type == AnnotType::FreeText || type == AnnotType::Line || type == AnnotType::Redact ||
@@ -113,7 +100,7 @@ Status AnnotPage::set_open(AnnotId id, bool open) {
   const std::optional<ObjRef> popup = dict.get_ref("Popup");
   KX_TRY(store_dict(num, dict));
 
-  if (popup || !open || !takes_popup(type)) {
+  if (popup || !open || !is_markup(type)) {
     if (popup) {
       if (std::optional<Dict> note = provider_->object_dict(popup->num, popup->gen)) {
         note->set("Open", Object::from_bool(open));

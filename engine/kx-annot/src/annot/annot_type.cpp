@@ -33,6 +33,18 @@ AnnotType AnnotType::from_name(std::string_view name) {
 
 std::string_view AnnotType::name() const { return code < kNames.size() ? kNames[code] : std::string_view(); }
 
+bool is_markup(AnnotType type) {
+  switch (type.code) {
+    case AnnotType::Text: case AnnotType::FreeText: case AnnotType::Line: case AnnotType::Square:
+    case AnnotType::Circle: case AnnotType::Polygon: case AnnotType::PolyLine: case AnnotType::Highlight:
+    case AnnotType::Underline: case AnnotType::Squiggly: case AnnotType::StrikeOut: case AnnotType::Redact:
+    case AnnotType::Stamp: case AnnotType::Caret: case AnnotType::Ink: case AnnotType::FileAttachment:
+      return true;
+    default:
+      return false;
+  }
+}
+
 AnnotType annot_subtype(const DocProvider& provider, const Dict& dict) {
   const Object subtype = provider.get_resolved(dict, "Subtype");
   const auto name = subtype.as_name();

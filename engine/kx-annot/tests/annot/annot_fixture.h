@@ -61,16 +61,24 @@ struct AnnotPageFixture {
 };
 
 // Passes every operation to a document's provider, except that `fail_set_dict`
-// refuses dictionary stores and `after_page` runs after each page read.
+// refuses dictionary stores and `after_page` runs after each page read;
+// `reads` counts object reads and resolutions.
 class WrappedProvider final : public DocProvider {
  public:
   explicit WrappedProvider(const Document& doc) : inner_(doc) {}
 
   bool fail_set_dict = false;
   std::function<void()> after_page;
+  mutable size_t reads = 0;
 
-  Result<Object> resolve(const Object& v) const override { return inner_.resolve(v); }
-  Result<Object> object(uint32_t n, uint16_t g) const override { return inner_.object(n, g); }
+  Result<Object> resolve(const Object& v) const override {
+    ++reads;
+    return inner_.resolve(v);
+  }
+  Result<Object> object(uint32_t n, uint16_t g) const override {
+    ++reads;
+    return inner_.object(n, g);
+  }
   Status set_object(uint32_t n, uint16_t g, Object v) const override {
     if (fail_set_dict && v.is_dict() && v.as_dict()->get_name("Type") == "Page") {
       return Error::internal("refused for the test");

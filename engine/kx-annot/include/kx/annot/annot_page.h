@@ -100,6 +100,16 @@ class AnnotPage {
   // leaves nothing behind when it fails; its id (the object number).
   Result<AnnotId> add_annot(Dict dict);
 
+  // ---- Creation, deletion and hit test.
+  // A new annotation of the kind with its default entries, no appearance.
+  Result<AnnotId> create(AnnotType kind);
+  // Removes the annotation, its pop-up and its replies (with theirs) from
+  // /Annots and deletes their objects, as one compound edit.
+  Status delete_annot(AnnotId id);
+  // The topmost annotation at a display-space point; pop-ups and hidden
+  // annotations never, links and widgets not when `skip_links_and_widgets`.
+  std::optional<AnnotId> annot_at(float x, float y, bool skip_links_and_widgets) const;
+
   // ---- Common properties. Rectangles are in the page's display space
   // (origin at the crop box's top left, y down, rotation and user unit
   // applied). Getters fall back to defaults on malformed values; setters

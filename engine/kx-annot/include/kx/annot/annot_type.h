@@ -35,6 +35,10 @@ struct AnnotType {
   bool operator==(const AnnotType&) const = default;
 };
 
+// The markup kinds: those with an author, a creation date, opacity and a
+// pop-up note of their own.
+bool is_markup(AnnotType type);
+
 // The code of the dictionary's /Subtype (resolved).
 AnnotType annot_subtype(const DocProvider& provider, const Dict& dict);
 // The items of the key's array (resolved; the items themselves are not).
