@@ -40,25 +40,19 @@ void add_kind_defaults(Dict& d, AnnotType kind) {
       d.set("BS", solid_border());
       d.set("C", numbers({0, 0, 0}));
       break;
-    case AnnotType::Line:
+    case AnnotType::Line: case AnnotType::Square: case AnnotType::Circle: case AnnotType::Polygon:
+    case AnnotType::PolyLine: case AnnotType::Ink:
+      // Red shapes with a solid border one unit wide, then their geometry.
       d.set("C", numbers({1, 0, 0}));
       d.set("BS", solid_border());
-      d.set("L", numbers({0, 0, 0, 0}));
-      d.set("LE", Object::from_array({Object::new_name("None"), Object::new_name("None")}));
-      break;
-    case AnnotType::Square: case AnnotType::Circle:
-      d.set("C", numbers({1, 0, 0}));
-      d.set("BS", solid_border());
-      break;
-    case AnnotType::Polygon: case AnnotType::PolyLine:
-      d.set("C", numbers({1, 0, 0}));
-      d.set("BS", solid_border());
-      d.set("Vertices", Object::from_array({}));
-      break;
-    case AnnotType::Ink:
-      d.set("C", numbers({1, 0, 0}));
-      d.set("BS", solid_border());
-      d.set("InkList", Object::from_array({}));
+      if (kind == AnnotType::Line) {
+        d.set("L", numbers({0, 0, 0, 0}));
+        d.set("LE", Object::from_array({Object::new_name("None"), Object::new_name("None")}));
+      } else if (kind == AnnotType::Polygon || kind == AnnotType::PolyLine) {
+        d.set("Vertices", Object::from_array({}));
+      } else if (kind == AnnotType::Ink) {
+        d.set("InkList", Object::from_array({}));
+      }
       break;
     case AnnotType::Highlight:
       d.set("C", numbers({1, 1, 0}));

@@ -13,13 +13,7 @@ namespace {
 
 using testing::AnnotPageFixture;
 
-std::string written(const Object& value) {
-  std::string out;
-  EXPECT_TRUE(write_pdf_object(out, value).ok());
-  return out;
-}
-
-Bytes bytes_of(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+using testing::written;
 
 TEST(FormSupport, NewFieldDictionaries) {
   struct Case {
@@ -77,7 +71,7 @@ TEST(FormSupport, ArrayReaders) {
   EXPECT_EQ(pieces[1].kind, TextPiece::Number);  // any finite real
   EXPECT_EQ(pieces[2], (TextPiece{TextPiece::Text, {'a', 'b'}, 0}));
   EXPECT_EQ(pieces[3], (TextPiece{TextPiece::Number, {}, -0.5f}));
-  EXPECT_EQ(text_piece_list(bytes_of("(x)")), (std::vector<TextPiece>{{TextPiece::Text, {'(', 'x', ')'}, 0}}));
+  EXPECT_EQ(text_piece_list(as_bytes("(x)")), (std::vector<TextPiece>{{TextPiece::Text, {'(', 'x', ')'}, 0}}));
 
   EXPECT_EQ(stream_n_entry(f.provider, Object::from_ref(21, 0)), std::make_pair(true, int64_t{7}));
   EXPECT_EQ(stream_n_entry(f.provider, Object::from_ref(24, 0)), std::make_pair(true, INT64_MAX));
@@ -110,12 +104,12 @@ TEST(FormSupport, ByteReaders) {
       {"abc", 9, "", std::nullopt}, {"abc", 3, "", 3}, {"ab", 0, "abc", std::nullopt}, {"aab", 0, "ab", 1},
   };
   for (const Find& c : finds) {
-    EXPECT_EQ(find_bytes(bytes_of(c.haystack), c.start, bytes_of(c.needle)), c.at) << c.haystack << " " << c.start;
+    EXPECT_EQ(find_bytes(as_bytes(c.haystack), c.start, as_bytes(c.needle)), c.at) << c.haystack << " " << c.start;
   }
 
-  const std::vector<uint8_t> stripped = strip_ascii_space(bytes_of("\t<a b>\r\n\f\v"));
+  const std::vector<uint8_t> stripped = strip_ascii_space(as_bytes("\t<a b>\r\n\f\v"));
   EXPECT_EQ(std::string(stripped.begin(), stripped.end()), "<ab>\v");
-  EXPECT_EQ(complement_bytes(bytes_of(std::string_view("\x00\x0f\xff", 3))), (std::vector<uint8_t>{255, 240, 0}));
+  EXPECT_EQ(complement_bytes(as_bytes(std::string_view("\x00\x0f\xff", 3))), (std::vector<uint8_t>{255, 240, 0}));
 
   const Object name = Object::new_name("Off\xFF");
   EXPECT_TRUE(name_equals(*name.bytes_payload(), "Off\xEF\xBF\xBD"));
