@@ -1,7 +1,8 @@
 // Open a document and read every annotation of its first pages through the
 // page context: list, look up, every getter and reader, then one property
-// set (which promotes direct dictionaries), a reply and the reads again. Nothing may crash, and
-// hostile /Annots must stay within bounded memory.
+// set (which promotes direct dictionaries), a reply and the reads again, hit
+// tests, a new annotation and the deletion of the last one with its replies.
+// Nothing may crash, and hostile /Annots must stay within bounded memory.
 #include <cstddef>
 #include <cstdint>
 
@@ -67,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)page->create_reply(ids.back(), "fuzz", "Kim");
       for (const kx::AnnotId id : ids) read_all(*page, id);
     }
+    for (const float x : {0.0f, 50.0f, 300.0f}) (void)page->annot_at(x, x, x > 100);
+    (void)page->create(kx::AnnotType::Line);
+    if (!ids.empty()) (void)page->delete_annot(ids.back());
   }
   kx::evict_annot_caches(provider.identity());
   return 0;

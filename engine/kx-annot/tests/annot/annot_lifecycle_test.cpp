@@ -119,6 +119,19 @@ TEST(AnnotLifecycle, DeletingTakesThePopupAndTheRepliesAlong) {
   }
 }
 
+TEST(AnnotLifecycle, DeletingFollowsCyclesOnce) {
+  // 10 and 11 answer each other, 12 answers itself and names 10 as its
+  // pop-up; a repeated reference goes too.
+  AnnotPageFixture f("[10 0 R 11 0 R 12 0 R 10 0 R 13 0 R]",
+                     "{{object 10 0}} << /Subtype /Text /IRT 11 0 R >> endobj\n"
+                     "{{object 11 0}} << /Subtype /Text /IRT 10 0 R /Popup 11 0 R >> endobj\n"
+                     "{{object 12 0}} << /Subtype /Text /IRT 12 0 R /Popup 10 0 R >> endobj\n"
+                     "{{object 13 0}} << /Subtype /Square >> endobj\n");
+  ASSERT_TRUE(f.page.delete_annot(12).ok());
+  EXPECT_EQ(f.entry("Annots", 100), "[13 0 R]");
+  for (const uint32_t n : {10u, 11u, 12u}) EXPECT_TRUE(f.provider.object(n, 0).value().is_null()) << n;
+}
+
 TEST(AnnotLifecycle, DeletingFailsWithoutAChange) {
   {
     // A widget's field would keep a dangling kid.
