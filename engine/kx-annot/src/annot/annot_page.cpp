@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kx/annot/appearance_font.h"
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
@@ -322,6 +323,7 @@ bool has_caller_appearance(const DocProvider& provider, AnnotId id) {
 }
 
 void evict_annot_caches(uint64_t identity) {
+  evict_appearance_fonts(identity);
   engine_marks().evict(identity);
   caller_marks().evict(identity);
   PromotionMap& map = promotions();
