@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <unordered_map>
 
 #include "kx/annot/pdf_values.h"
@@ -145,7 +144,6 @@ struct EmbeddedParts {
   bool cff = false;
   Stream to_unicode;
   Dict descriptor;  // without its font file
-  Dict cid_font;    // without its descriptor and what follows it
   Object widths;
 };
 
@@ -232,13 +230,16 @@ Object assemble(const EmbeddedParts& parts, Object file, Object to_unicode) {
 }
 
 // Fonts already stored per document, known by what makes them the same
-// font: the document, the subset name, the ToUnicode text (the glyphs and
-// their characters) and the font file; each names the stored Type0 object,
+// font: the document, the subset name, the widths, the ToUnicode text (the
+// glyphs and their characters) and the font file, the last three by hash
+// so that the table stays small; each names the stored Type0 object,
 // which must still be there to be reused.
 struct StoredFontKey {
   uint64_t doc = 0;
   std::string base_font;
-  std::string to_unicode;
+  uint64_t widths_hash = 0;
+  uint64_t to_unicode_hash = 0;
+  size_t to_unicode_size = 0;
   uint64_t file_hash = 0;
   size_t file_size = 0;
   auto operator<=>(const StoredFontKey&) const = default;
@@ -298,6 +299,13 @@ std::optional<EmbeddedView> embedded_view(const Object& resource) {
     }
   }
   return std::nullopt;
+}
+
+// The /W array as written; empty when it cannot be written.
+std::string widths_text(const Dict& cid_font) {
+  std::string out;
+  if (const Object* w = cid_font.get("W"); w == nullptr || !write_pdf_object(out, *w).ok()) out.clear();
+  return out;
 }
 
 bool still_stored(const DocProvider& provider, ObjRef ref, std::string_view base_font) {
@@ -475,8 +483,12 @@ Result<Object> embed_appearance_font(const AppearanceFont& font, std::string_vie
 Result<Object> store_appearance_font(const DocProvider& provider, const Object& resource) {
   const std::optional<EmbeddedView> view = embedded_view(resource);
   if (!view) return resource;
-  StoredFontKey key{provider.identity(), std::string(*view->type0->get_name("BaseFont")),
-                    std::string(as_chars(view->to_unicode->data.span())), fnv1a64(view->file->data.span()),
+  StoredFontKey key{provider.identity(),
+                    std::string(*view->type0->get_name("BaseFont")),
+                    fnv1a64(as_bytes(widths_text(*view->cid_font))),
+                    fnv1a64(view->to_unicode->data.span()),
+                    view->to_unicode->data.size(),
+                    fnv1a64(view->file->data.span()),
                     view->file->data.size()};
   StoredFonts& stored = stored_fonts();
   std::optional<ObjRef> known;
@@ -516,7 +528,7 @@ Result<Object> embed_appearance_font(const DocProvider& provider, const Appearan
 void evict_appearance_fonts(uint64_t identity) {
   StoredFonts& stored = stored_fonts();
   const std::lock_guard lock(stored.mutex);
-  auto it = stored.fonts.lower_bound(StoredFontKey{identity, {}, {}, 0, 0});
+  auto it = stored.fonts.lower_bound(StoredFontKey{identity, {}, 0, 0, 0, 0, 0});
   while (it != stored.fonts.end() && it->first.doc == identity) it = stored.fonts.erase(it);
 }
 
