@@ -224,6 +224,10 @@ TEST(StoredAppearance, RefreshesShareTheirEmbeddedFont) {
   ASSERT_TRUE(fonts.get_ref("F1"));
   ASSERT_TRUE(fonts.get_ref("F2"));
   EXPECT_NE(*fonts.get_ref("F1"), *fonts.get_ref("F2"));
+  // A closing document's fonts are forgotten with its other caches.
+  evict_annot_caches(f.provider.identity());
+  ASSERT_EQ(new_form_xobject(f.provider, form, appearance()).value(), form);
+  EXPECT_GT(f.doc->object_count(), objects);
 }
 
 }  // namespace

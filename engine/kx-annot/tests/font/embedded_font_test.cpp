@@ -326,6 +326,8 @@ TEST(EmbeddedFont, CollectionFacesAreTheLoadedOnes) {
   EXPECT_EQ(*cut->glyph_path(ga), *nanum->glyph_path(ga));
 }
 
+void expect_ots_clean(const std::vector<uint8_t>& font);
+
 // An OpenType font with CFF outlines, here the Korean face of a collection:
 // that face alone, cut down with its glyph ids kept, as /FontFile3.
 void expect_small_cff_font(const FontParts& parts, const FontProgram& full) {
@@ -344,10 +346,15 @@ void expect_small_cff_font(const FontParts& parts, const FontProgram& full) {
   ASSERT_NE(cut->glyph_path(ga), nullptr);
   EXPECT_EQ(*cut->glyph_path(ga), *full.glyph_path(ga));
   EXPECT_EQ(cut->glyph_advance(ga), full.glyph_advance(ga));
+  expect_ots_clean(parts.file);
+}
+
+// The OpenType Sanitizer, as browsers run it, accepts the font.
+void expect_ots_clean(const std::vector<uint8_t>& font) {
   if (!testing::have_tool("ots-sanitize")) return;  // opentype-sanitizer not installed
   const fs::path in = temp_path("cff.otf");
   const fs::path out = temp_path("cff-clean.otf");
-  write_file(in, parts.file);
+  write_file(in, font);
   const std::optional<testing::ToolOutput> ots = testing::run_tool({"ots-sanitize", in.string(), out.string()});
   fs::remove(in);
   fs::remove(out);
@@ -407,6 +414,7 @@ TEST(EmbeddedFont, NotoAloneServesThroughTheFontFolders) {
   const std::optional<SfntDirectory> directory = read_table_directory(parts.file);
   ASSERT_TRUE(directory);
   EXPECT_TRUE(directory->has(sfnt_tag("CFF ")));
+  expect_ots_clean(parts.file);
 }
 
 // Refreshing an appearance twice stores its font once: the same document,
