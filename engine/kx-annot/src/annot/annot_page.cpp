@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "annot_edit.h"
+#include "kx/annot/appearance_font.h"
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
@@ -318,6 +319,7 @@ bool has_caller_appearance(const DocProvider& provider, AnnotId id) {
 }
 
 void evict_annot_caches(uint64_t identity) {
+  evict_appearance_fonts(identity);
   engine_marks().evict(identity);
   caller_marks().evict(identity);
   PromotionMap& map = promotions();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kx/annot/appearance_font.h"
 #include "kx/annot/form_support.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/writer/object_writer.h"
@@ -94,7 +95,9 @@ Result<ObjRef> new_form_xobject(const DocProvider& provider, std::optional<ObjRe
   });
   if (!appearance.matrix.is_identity()) dict.set("Matrix", matrix_to_array(appearance.matrix));
   if (!appearance.resources.empty()) {
-    KX_TRY_ASSIGN(Object resources, make_streams_indirect(provider, Object::from_dict(appearance.resources)));
+    // Embedded fonts first, so that a font this document already holds is reused.
+    KX_TRY_ASSIGN(const Dict with_fonts, store_appearance_fonts(provider, appearance.resources));
+    KX_TRY_ASSIGN(Object resources, make_streams_indirect(provider, Object::from_dict(with_fonts)));
     dict.set("Resources", std::move(resources));
   }
   if (!target) {

@@ -8,6 +8,7 @@
 
 #include "../annot/annot_fixture.h"
 #include "kx/annot/annot_readers.h"
+#include "kx/annot/appearance_font.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/options.h"
 #include "kx/testing/tools.h"
@@ -200,6 +201,33 @@ TEST(StoredAppearance, EditedFilesPassQpdfCheck) {
   std::filesystem::remove(path);
   ASSERT_TRUE(check);
   EXPECT_EQ(check->exit_code, 0) << check->out;
+}
+
+// Storing an appearance twice, as a refresh does, stores its embedded font once.
+TEST(StoredAppearance, RefreshesShareTheirEmbeddedFont) {
+  const FontProgramPtr fallback = appearance_fallback_program();
+  if (!fallback) GTEST_SKIP() << "no Korean fallback font installed";
+  Fixture f("[]", "");
+  const std::string text = "\xEA\xB0\x80\xEB\x82\x98";
+  const auto appearance = [&] {
+    GeneratedAppearance ap = square_content("BT /F1 9 Tf <0001> Tj ET");
+    const AppearanceFont font = select_appearance_font("Helv", text);
+    ap.resources.set("Font", dict_object_from_entries({{"F1", embed_appearance_font(font, text).value()},
+                                                       {"F2", embed_appearance_font(font, "").value()}}));
+    return ap;
+  };
+  const ObjRef form = new_form_xobject(f.provider, std::nullopt, appearance()).value();
+  const uint32_t objects = f.doc->object_count();
+  ASSERT_EQ(new_form_xobject(f.provider, form, appearance()).value(), form);
+  EXPECT_EQ(f.doc->object_count(), objects);
+  const Dict fonts = *f.provider.get_dict(*f.provider.get_dict(f.dict(form.num), "Resources"), "Font");
+  ASSERT_TRUE(fonts.get_ref("F1"));
+  ASSERT_TRUE(fonts.get_ref("F2"));
+  EXPECT_NE(*fonts.get_ref("F1"), *fonts.get_ref("F2"));
+  // A closing document's fonts are forgotten with its other caches.
+  evict_annot_caches(f.provider.identity());
+  ASSERT_EQ(new_form_xobject(f.provider, form, appearance()).value(), form);
+  EXPECT_GT(f.doc->object_count(), objects);
 }
 
 }  // namespace

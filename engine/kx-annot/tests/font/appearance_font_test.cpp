@@ -9,11 +9,13 @@
 namespace kx {
 namespace {
 
-std::string resource_text(const AppearanceFont& f) {
+std::string text_of(const Object& value) {
   std::string out;
-  EXPECT_TRUE(write_pdf_object(out, f.resource()).ok());
+  EXPECT_TRUE(write_pdf_object(out, value).ok());
   return out;
 }
+
+std::string resource_text(const AppearanceFont& f) { return text_of(f.resource()); }
 
 TEST(AppearanceFont, StandardFontsByTheirOwnNames) {
   struct Case {
@@ -27,6 +29,33 @@ TEST(AppearanceFont, StandardFontsByTheirOwnNames) {
   EXPECT_FALSE(AppearanceFont::standard("Helv"));
   EXPECT_EQ(resource_text(AppearanceFont::standard_or_helvetica("Arial,Bold")),
             "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>");
+}
+
+// The standard font while it can draw the text, line breaks aside; else the
+// fallback font, or the standard font with '?' when there is none.
+TEST(AppearanceFont, SelectionPrefersTheStandardFont) {
+  const AppearanceFont hello = select_appearance_font("Helv", "Hello");
+  ASSERT_FALSE(hello.is_embedded());
+  EXPECT_EQ(hello.base_font(), "Helvetica");
+  EXPECT_EQ(text_of(embed_appearance_font(hello, "Hello").value()),
+            "<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>");
+  ContentWriter w;
+  hello.write_text(w, "Hello");
+  EXPECT_EQ(w.bytes(), "(Hello) ");
+  EXPECT_EQ(select_appearance_font("Times-Bold", "a\n\r\xE2\x80\xA2").base_font(), "Times-Bold");
+
+  const AppearanceFont korean = select_appearance_font("Times-Bold", "A\xEA\xB0\x80");
+  if (appearance_fallback_program() == nullptr) {
+    EXPECT_EQ(korean.base_font(), "Times-Bold");
+    ContentWriter q;
+    korean.write_text(q, "A\xEA\xB0\x80");
+    EXPECT_EQ(q.bytes(), "(A?) ");
+  } else {
+    // One character beyond the standard font puts the whole text into the fallback.
+    EXPECT_TRUE(korean.is_embedded());
+    EXPECT_EQ(korean.program(), appearance_fallback_program());
+    EXPECT_GT(korean.char_width(U'A'), 0.0f);
+  }
 }
 
 TEST(AppearanceFont, WidthsAndTextOperands) {

@@ -197,9 +197,15 @@ std::optional<CjkLanguage> ordering_cjk_language(std::string_view ordering) {
 
 FontProgramPtr search_cjk_fallback(CjkLanguage language, const SystemFontDatabase& database) {
   const FallbackCandidates& candidates = fallback_candidates(language);
-  // Only the first file found is tried: a known file without the script
-  // means that font is not the one, not that the next file should be.
-  FontProgramPtr program = program_from_font_folders(candidates.files);
+  // The files in their order of preference, each looked for in every folder
+  // (NanumGothic before Noto Sans CJK, wherever each is installed). Only the
+  // first file found is tried: a known file without the script means that
+  // font is not the one, not that the next file should be.
+  FontProgramPtr program;
+  for (const FontFileCandidate& file : candidates.files) {
+    program = program_from_font_folders(std::span(&file, 1));
+    if (program) break;
+  }
   if (serves(program, language)) return program;
   for (std::string_view family : candidates.families) {
     program = database_font_by_name(database, family, false, false);

@@ -62,6 +62,16 @@ struct CjkSandbox : ::testing::Test {
   }
 };
 
+// The files' order decides, not the folders': a TrueType NanumGothic in a
+// sub-folder wins over the Noto CJK collection (CFF outlines) above it.
+TEST_F(CjkSandbox, KnownFilesInTheirOrderWhicheverFolderHoldsThem) {
+  box.add("NotoSansCJK-Regular.ttc",
+          testing::make_collection({testing::face_bytes(cjk_face("Noto Sans CJK JP", {0xD55C})),
+                                    testing::face_bytes(cjk_face("Noto Sans CJK KR", {0xD55C}))}));
+  add("truetype/nanum/NanumGothic.ttf", cjk_face("NanumGothic", {0xD55C}));
+  EXPECT_EQ(found(CjkLanguage::Korean), "NanumGothic");
+}
+
 TEST_F(CjkSandbox, UnparsableFirstFileGivesWayToTheNext) {
   testing::write_file(box.fonts() / "msyh.ttc", "ttcf broken");
   add("simsun.ttc", cjk_face("SimSunLike", {0x4E2D}));

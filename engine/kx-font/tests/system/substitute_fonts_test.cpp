@@ -224,8 +224,9 @@ TEST_F(InstalledSubstitutes, StandardAndWindowsNamesFindTheRightStyle) {
       {"NimbusRoman-Italic", plain, "NimbusRoman-Italic", false},
       {"Segoe UI Symbol", plain, "LiberationSans", false},
       {"Wingdings", plain, "LiberationSans", false},
-      {"Malgun Gothic", plain, "NotoSansCJKkr-Regular", false},
-      {"Batang", plain, "NotoSansCJKkr-Regular", false},
+      // The Korean fallback: TrueType NanumGothic before Noto Sans CJK's collection.
+      {"Malgun Gothic", plain, "NanumGothic", false},
+      {"Batang", plain, "NanumGothic", false},
       {"NanumMyeongjo", plain, "NanumMyeongjo", false},
       {"MS-Mincho", plain, "NotoSansCJKjp-Regular", false},
       {"SimSun", plain, "NotoSansCJKsc-Regular", false},

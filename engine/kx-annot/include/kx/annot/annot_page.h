@@ -234,7 +234,8 @@ void mark_caller_appearance(const DocProvider& provider, AnnotId id);
 void clear_caller_appearance(const DocProvider& provider, AnnotId id);
 bool has_caller_appearance(const DocProvider& provider, AnnotId id);
 
-// Forgets a closing document's promoted ids and appearance marks.
+// Forgets a closing document's promoted ids, appearance marks and the
+// appearance fonts embedded in it.
 void evict_annot_caches(uint64_t identity);
 
 // The dictionary of a new reply on the parent object `parent` (not stored).

@@ -1,6 +1,7 @@
-// The subsetter of the fallback font that appearance text embeds: the font
+// The subsetters of the fallback font that appearance text embeds: the font
 // subsystem's TrueType subsetter with nothing overridden, so that glyph ids,
-// component closure and hinting are kept as the font subsystem keeps them.
+// component closure and hinting are kept as the font subsystem keeps them;
+// and HarfBuzz's subsetter for OpenType fonts with CFF outlines, ids kept too.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,11 @@ std::optional<SfntDirectory> read_table_directory(Bytes font);
 // no glyf table (CFF outlines)", "missing head", "missing maxp", "missing hhea",
 // "font has no glyphs".
 Result<std::vector<uint8_t>> subset_truetype(Bytes font, std::span<const uint32_t> glyph_ids);
+
+// A self-contained OpenType font (one face, not a collection) holding
+// `glyph_ids` and glyph 0, every glyph under its own id (the others left
+// empty), whatever its outlines. Font error "not an OpenType font" when
+// HarfBuzz cannot read or subset it.
+Result<std::vector<uint8_t>> subset_opentype(Bytes font, std::span<const uint32_t> glyph_ids);
 
 }  // namespace kx
