@@ -36,6 +36,13 @@ inline DocPtr pages_document(const std::vector<std::string>& annots, std::string
   return document_of_bytes(PdfFixture::from_template(t).bytes, limits);
 }
 
+// The object as the writer writes it.
+inline std::string pdf_text(const Object& value) {
+  std::string out;
+  EXPECT_TRUE(write_pdf_object(out, value).ok());
+  return out;
+}
+
 // Page 1 of a pages_document whose /Annots is `annots`, with `objects`
 // beside it, open through a document provider.
 struct AnnotPageFixture {
@@ -49,10 +56,7 @@ struct AnnotPageFixture {
   std::string entry(std::string_view key, uint32_t num = 10) const {
     const std::optional<Dict> found = provider.object_dict(num, 0);
     const Object* value = found ? found->get(key) : nullptr;
-    if (value == nullptr) return "(absent)";
-    std::string out;
-    EXPECT_TRUE(write_pdf_object(out, *value).ok());
-    return out;
+    return value == nullptr ? "(absent)" : pdf_text(*value);
   }
 
   DocPtr doc;

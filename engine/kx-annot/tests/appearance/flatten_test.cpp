@@ -16,11 +16,7 @@
 namespace kx {
 namespace {
 
-std::string text_of(const Object& value) {
-  std::string out;
-  EXPECT_TRUE(write_pdf_object(out, value).ok());
-  return out;
-}
+using testing::pdf_text;
 
 std::string form(int num, std::string_view dict, std::string_view content) {
   return "{{object " + std::to_string(num) + " 0}} << " + std::string(dict) +
@@ -58,12 +54,13 @@ struct Fixture : testing::AnnotPageFixture {
   }
 };
 
-const std::string kSquare12 = object(12, "<< /Type /Annot /Subtype /Square /Rect [100 100 150 150] /AP << /N 13 0 R >> >>") +
-                              form(13, "/Type /XObject /Subtype /Form /BBox [0 0 50 50]", "1 0 0 rg 0 0 50 50 re f");
+const std::string kSquare12 =
+    object(12, "<< /Type /Annot /Subtype /Square /Rect [100 100 150 150] /AP << /N 13 0 R >> >>") +
+    form(13, "/Type /XObject /Subtype /Form /BBox [0 0 50 50]", "1 0 0 rg 0 0 50 50 re f");
 
 TEST(Flatten, DrawsTheAppearanceAtItsRectangleInOneUndoStep) {
   Fixture f("[12 0 R]", kSquare12);
-  const std::string before = text_of(Object::from_dict(f.page_dict()));
+  const std::string before = pdf_text(Object::from_dict(f.page_dict()));
   ASSERT_TRUE(flatten_annotations(f.provider, true, false).ok());
 
   EXPECT_EQ(f.page_entry("Annots"), "(absent)");
@@ -77,7 +74,7 @@ TEST(Flatten, DrawsTheAppearanceAtItsRectangleInOneUndoStep) {
   testing::expect_qpdf_accepts(*f.doc);
 
   ASSERT_TRUE(f.doc->undo());
-  EXPECT_EQ(text_of(Object::from_dict(f.page_dict())), before);
+  EXPECT_EQ(pdf_text(Object::from_dict(f.page_dict())), before);
 }
 
 TEST(Flatten, PlacementMapsTheTransformedBoxOntoTheRectangle) {
@@ -107,7 +104,7 @@ TEST(Flatten, PlacementMapsTheTransformedBoxOntoTheRectangle) {
   ASSERT_TRUE(flatten_annotations(f.provider, true, false).ok());
   Dict mended = f.dict(13);
   mended.remove("Length");
-  EXPECT_EQ(text_of(Object::from_dict(mended)), "<</Resources<<>>/Type/XObject/Subtype/Form/BBox[10 10 20 20]>>");
+  EXPECT_EQ(pdf_text(Object::from_dict(mended)), "<</Resources<<>>/Type/XObject/Subtype/Form/BBox[10 10 20 20]>>");
   EXPECT_EQ(f.data(Object::from_ref(13, 0)), "0 g 0 0 1 1 re f");
 }
 
@@ -159,7 +156,7 @@ TEST(Flatten, TakesAFreshNameWhereThePageAlreadyUsesOne) {
   EXPECT_EQ(f.appended(), "\nQ\nq\n1 0 0 1 100 100 cm\n/KxAnnot12_3 Do\nQ\n");
   const Array contents = *f.page_dict().get_array("Contents");
   ASSERT_EQ(contents.size(), 3u);
-  EXPECT_EQ(text_of(contents[1]), "21 0 R");
+  EXPECT_EQ(pdf_text(contents[1]), "21 0 R");
 }
 
 TEST(Flatten, FlattenedPagesLookAsTheyDidWithTheirAnnotations) {
@@ -169,7 +166,8 @@ TEST(Flatten, FlattenedPagesLookAsTheyDidWithTheirAnnotations) {
       kSquare12 +
       object(14, "<< /Subtype /Square /Rect [20 200 80 260] /IC [0 0 1] /C [0 0 0] /BS << /W 3 >> >>") +
       object(15, "<< /Subtype /Square /Rect [150 200 190 280] /AP << /N 16 0 R >> >>") +
-      form(16, "/Subtype /Form /BBox [0 0 100 50] /Matrix [0 1 -1 0 0 0]", "0 0.6 0 rg 0 0 100 50 re f 1 g 10 10 20 20 re f") +
+      form(16, "/Subtype /Form /BBox [0 0 100 50] /Matrix [0 1 -1 0 0 0]",
+           "0 0.6 0 rg 0 0 100 50 re f 1 g 10 10 20 20 re f") +
       form(17, "", "3 0 0 3 0 0 cm 0.5 g 0 0 10 10 re f");
   Fixture f("[12 0 R 14 0 R 15 0 R]", objects, "/Contents 17 0 R");
   const Pixmap before = f.render();
@@ -197,13 +195,13 @@ TEST(Flatten, FlattenedPagesLookAsTheyDidWithTheirAnnotations) {
 
 TEST(Flatten, WhatIsNotAskedForOrNotBuiltChangesNothing) {
   Fixture f("[12 0 R]", kSquare12);
-  const std::string before = text_of(Object::from_dict(f.page_dict()));
+  const std::string before = pdf_text(Object::from_dict(f.page_dict()));
   EXPECT_TRUE(flatten_annotations(f.provider, false, false).ok());
   EXPECT_EQ(flatten_annotations(f.provider, true, true).error(),
             Error::unsupported("flattening form fields is not available in this build"));
   EXPECT_EQ(flatten_annotations(f.provider, false, true).error().kind(), ErrorKind::Unsupported);
   EXPECT_EQ(f.doc->history_len(), 0u);
-  EXPECT_EQ(text_of(Object::from_dict(f.page_dict())), before);
+  EXPECT_EQ(pdf_text(Object::from_dict(f.page_dict())), before);
 
   // A page without selected annotations is not touched.
   Fixture kept("[13 0 R << /Subtype /Text >>]", object(13, "<< /Subtype /Redact >>"));
@@ -219,13 +217,13 @@ TEST(Flatten, AFailureTakesBackTheWholeRun) {
                                              kSquare12 + object(14, "<< /Subtype /Square /Rect [0 0 20 20] >>"));
   testing::WrappedProvider provider(*doc);
   provider.after_page = [&] { provider.fail_set_dict = provider.object_dict(100, 0)->get("Contents") != nullptr; };
-  const std::string page1 = text_of(Object::from_dict(*provider.object_dict(100, 0)));
+  const std::string page1 = pdf_text(Object::from_dict(*provider.object_dict(100, 0)));
   const Status run = flatten_annotations(provider, true, false);
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), Error::internal("refused for the test"));
   EXPECT_EQ(doc->op_depth(), 0u);
   EXPECT_EQ(doc->history_len(), 0u);
-  EXPECT_EQ(text_of(Object::from_dict(*provider.object_dict(100, 0))), page1);
+  EXPECT_EQ(pdf_text(Object::from_dict(*provider.object_dict(100, 0))), page1);
   EXPECT_EQ(provider.object_dict(14, 0)->get("AP"), nullptr);
 }
 
@@ -246,7 +244,7 @@ TEST(WrapPageContent, IsolatesThePageAndKeepsItsStreams) {
     const Array contents = *f.page_dict().get_array("Contents");
     ASSERT_GE(contents.size(), 2u);
     std::string middle;
-    for (size_t i = 1; i + 1 < contents.size(); ++i) middle += (i > 1 ? " " : "") + text_of(contents[i]);
+    for (size_t i = 1; i + 1 < contents.size(); ++i) middle += (i > 1 ? " " : "") + pdf_text(contents[i]);
     EXPECT_EQ(middle, c.kept) << c.page_entries;
     EXPECT_EQ(f.data(contents.front()), "q\n");
     EXPECT_EQ(f.data(contents.back()), "\nQ\n0 0 1 1 re f\n");
