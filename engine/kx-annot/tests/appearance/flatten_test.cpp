@@ -42,7 +42,8 @@ struct Fixture : testing::AnnotPageFixture {
   }
   // The drawing that flattening appended: the last content stream.
   std::string appended() const {
-    const Array* contents = page_dict().get_array("Contents");
+    const Dict page = page_dict();
+    const Array* contents = page.get_array("Contents");
     return contents != nullptr && !contents->empty() ? data(contents->back()) : "(none)";
   }
   Pixmap render() const {
