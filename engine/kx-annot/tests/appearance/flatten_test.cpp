@@ -148,12 +148,15 @@ TEST(Flatten, DrawsWhatHasOrGetsAnAppearanceAndKeepsNoViewAndRedactions) {
 }
 
 TEST(Flatten, TakesAFreshNameWhereThePageAlreadyUsesOne) {
-  // A page written by an earlier flattening, its objects renumbered since.
+  // A page written by an earlier flattening, its objects renumbered since;
+  // its resources are an object other pages may share.
+  const std::string shared = "<</XObject<</KxAnnot12 20 0 R/KxAnnot12_2 20 0 R>>>>";
   Fixture f("[12 0 R]", kSquare12 + form(20, "/Subtype /Form /BBox [0 0 5 5]", "0 g 0 0 5 5 re f") +
-                            form(21, "", "q /KxAnnot12 Do Q"),
-            "/Contents 21 0 R /Resources << /XObject << /KxAnnot12 20 0 R /KxAnnot12_2 20 0 R >> >>");
+                            form(21, "", "q /KxAnnot12 Do Q") + object(22, shared),
+            "/Contents 21 0 R /Resources 22 0 R");
   ASSERT_TRUE(flatten_annotations(f.provider, true, false).ok());
   EXPECT_EQ(f.page_entry("Resources"), "<</XObject<</KxAnnot12 20 0 R/KxAnnot12_2 20 0 R/KxAnnot12_3 13 0 R>>>>");
+  EXPECT_EQ(pdf_text(Object::from_dict(f.dict(22))), shared);
   EXPECT_EQ(f.appended(), "\nQ\nq\n1 0 0 1 100 100 cm\n/KxAnnot12_3 Do\nQ\n");
   const Array contents = *f.page_dict().get_array("Contents");
   ASSERT_EQ(contents.size(), 3u);
