@@ -56,22 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kx::DocPtr doc = kx::fuzz::open_fuzzed_document(data, size);
   if (!doc) return 0;
   const kx::DocumentProvider provider(*doc);
-  for (uint64_t p = 0; p < kx::fuzz::kPages && p < provider.page_count(); ++p) {
-    auto page = kx::AnnotPage::open(provider, p);
-    if (!page.ok()) continue;
-    (void)page->widget_ids();
-    (void)page->table().replies(provider);
-    const std::vector<kx::AnnotId> ids = page->annot_ids();
-    for (const kx::AnnotId id : ids) read_all(*page, id);
+  kx::fuzz::for_each_annot_page(provider, [&](kx::AnnotPage& page) {
+    (void)page.widget_ids();
+    (void)page.table().replies(provider);
+    const std::vector<kx::AnnotId> ids = page.annot_ids();
+    for (const kx::AnnotId id : ids) read_all(page, id);
     if (!ids.empty()) {
-      (void)page->set_opacity(ids.front(), 0.5f);
-      (void)page->create_reply(ids.back(), "fuzz", "Kim");
-      for (const kx::AnnotId id : ids) read_all(*page, id);
+      (void)page.set_opacity(ids.front(), 0.5f);
+      (void)page.create_reply(ids.back(), "fuzz", "Kim");
+      for (const kx::AnnotId id : ids) read_all(page, id);
     }
-    for (const float x : {0.0f, 50.0f, 300.0f}) (void)page->annot_at(x, x, x > 100);
-    (void)page->create(kx::AnnotType::Line);
-    if (!ids.empty()) (void)page->delete_annot(ids.back());
-  }
+    for (const float x : {0.0f, 50.0f, 300.0f}) (void)page.annot_at(x, x, x > 100);
+    (void)page.create(kx::AnnotType::Line);
+    if (!ids.empty()) (void)page.delete_annot(ids.back());
+  });
   kx::evict_annot_caches(provider.identity());
   return 0;
 }

@@ -24,11 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kx::DocPtr doc = kx::fuzz::open_fuzzed_document(data, size);
   if (!doc) return 0;
   const kx::DocumentProvider provider(*doc);
-  for (uint64_t p = 0; p < kx::fuzz::kPages && p < provider.page_count(); ++p) {
-    auto page = kx::AnnotPage::open(provider, p);
-    if (!page.ok()) continue;
-    for (const kx::AnnotId id : page->annot_ids()) {
-      auto dict = page->annot_dict(id);
+  kx::fuzz::for_each_annot_page(provider, [&](kx::AnnotPage& page) {
+    for (const kx::AnnotId id : page.annot_ids()) {
+      auto dict = page.annot_dict(id);
       if (!dict.ok()) continue;
       check(kx::generate_appearance(provider, *dict));
       for (const char* kind : {"Ink", "Line", "Square", "Circle", "Redact", "Polygon", "PolyLine", "Highlight",
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(kx::appearance_generator(kind)(provider, *dict));
       }
     }
-  }
+  });
   kx::evict_annot_caches(provider.identity());
   return 0;
 }

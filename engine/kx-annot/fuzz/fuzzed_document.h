@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "kx/annot/annot_page.h"
 #include "kx/core/document.h"
 #include "kx/core/source.h"
 
@@ -23,6 +24,16 @@ inline DocPtr open_fuzzed_document(const uint8_t* data, size_t size) {
   auto src = Source::open(FileData::from_bytes({data, size}), "", limits, false);
   if (!src.ok()) return nullptr;
   return Document::from_source(std::move(src).value());
+}
+
+// Runs `visit` on the context of each page a target reads (pages whose
+// table cannot be read are passed over).
+template <class Visit>
+void for_each_annot_page(const DocProvider& provider, Visit&& visit) {
+  for (uint64_t p = 0; p < kPages && p < provider.page_count(); ++p) {
+    auto page = AnnotPage::open(provider, p);
+    if (page.ok()) visit(*page);
+  }
 }
 
 }  // namespace kx::fuzz

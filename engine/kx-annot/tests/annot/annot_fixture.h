@@ -37,7 +37,7 @@ inline DocPtr pages_document(const std::vector<std::string>& annots, std::string
 }
 
 // The object as the writer writes it.
-inline std::string written(const Object& value) {
+inline std::string pdf_text(const Object& value) {
   std::string out;
   EXPECT_TRUE(write_pdf_object(out, value).ok());
   return out;
@@ -56,7 +56,7 @@ struct AnnotPageFixture {
   std::string entry(std::string_view key, uint32_t num = 10) const {
     const std::optional<Dict> found = provider.object_dict(num, 0);
     const Object* value = found ? found->get(key) : nullptr;
-    return value == nullptr ? "(absent)" : written(*value);
+    return value == nullptr ? "(absent)" : pdf_text(*value);
   }
 
   DocPtr doc;

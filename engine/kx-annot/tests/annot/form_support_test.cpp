@@ -13,7 +13,7 @@ namespace {
 
 using testing::AnnotPageFixture;
 
-using testing::written;
+using testing::pdf_text;
 
 TEST(FormSupport, NewFieldDictionaries) {
   struct Case {
@@ -32,7 +32,7 @@ TEST(FormSupport, NewFieldDictionaries) {
   for (const Case& c : cases) {
     Dict d;
     fill_new_field_dict(d, c.spec);
-    EXPECT_EQ(written(Object::from_dict(d)), c.dict) << c.spec.partial_name;
+    EXPECT_EQ(pdf_text(Object::from_dict(d)), c.dict) << c.spec.partial_name;
   }
 }
 

@@ -1,19 +1,12 @@
 #include "kx/annot/stored_appearance.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "../annot/annot_fixture.h"
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/appearance_font.h"
 #include "kx/annot/pdf_values.h"
-#include "kx/options.h"
-#include "kx/testing/tools.h"
-#include "kx/writer/full_rewrite.h"
-#include "kx/writer/save_options.h"
+#include "saved_file_check.h"
 
 namespace kx {
 namespace {
@@ -187,20 +180,7 @@ TEST(StoredAppearance, EditedFilesPassQpdfCheck) {
   ASSERT_TRUE(f.page.create_reply(10, "\xEC\x95\x88\xEB\x85\x95", "Kim").ok());
   ASSERT_TRUE(store_normal_appearance(f.page, 10, square_content(std::string(200, ' '))).ok());
   ASSERT_TRUE(set_default_appearance(f.page, 10, DefaultAppearance{"Malgun Gothic", 9, {0}}).ok());
-  auto list = OptionList::parse("");
-  auto options = SaveOptions::from_options(*list);
-  ASSERT_TRUE(options.ok());
-  Result<std::vector<uint8_t>> bytes = rewrite_to_memory(*f.doc, *options);
-  ASSERT_TRUE(bytes.ok()) << bytes.error().to_string();
-  if (!testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("kx-annot-" + std::to_string(getpid()) + ".pdf");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                              static_cast<std::streamsize>(bytes->size()));
-  const std::optional<testing::ToolOutput> check = testing::run_tool({"qpdf", "--check", path.string()});
-  std::filesystem::remove(path);
-  ASSERT_TRUE(check);
-  EXPECT_EQ(check->exit_code, 0) << check->out;
+  testing::expect_qpdf_accepts(*f.doc);
 }
 
 // Storing an appearance twice, as a refresh does, stores its embedded font once.

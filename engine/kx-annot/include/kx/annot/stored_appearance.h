@@ -50,4 +50,13 @@ Result<ObjRef> appearance_resources(AnnotPage& page, AnnotId id);
 Result<DefaultAppearance> default_appearance(const AnnotPage& page, AnnotId id);
 Status set_default_appearance(AnnotPage& page, AnnotId id, const DefaultAppearance& da);
 
+// Regenerates the annotation's appearance through the dispatcher when it has
+// none, when `force` is set, or when the engine changed it and the caller did
+// not supply its appearance; true when a new appearance was stored. A file's
+// or a caller's appearance is otherwise kept, as is every Widget's (its
+// appearances belong to the forms code, which this build does not have).
+// Lines, polygons, ink and text markups take the new appearance's box as
+// their /Rect.
+Result<bool> refresh_appearance(AnnotPage& page, AnnotId id, bool force);
+
 }  // namespace kx

@@ -1,0 +1,68 @@
+#include "kx/annot/annot_readers.h"
+#include "kx/annot/appearance_generators.h"
+#include "kx/annot/pdf_values.h"
+#include "kx/annot/stored_appearance.h"
+
+namespace kx {
+namespace {
+
+// The kinds whose /Rect follows their drawing: their geometry lives in other
+// entries (/L, /Vertices, /InkList, /QuadPoints), so the box is derived.
+bool rect_follows_drawing(AnnotType type) {
+  switch (type.code) {
+    case AnnotType::Line:
+    case AnnotType::Polygon:
+    case AnnotType::PolyLine:
+    case AnnotType::Highlight:
+    case AnnotType::Underline:
+    case AnnotType::Squiggly:
+    case AnnotType::StrikeOut:
+    case AnnotType::Ink:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Result<bool> refresh_appearance(AnnotPage& page, AnnotId id, bool force) {
+  const DocProvider& provider = page.provider();
+  id = page.current_id(id);
+  KX_TRY_ASSIGN(const Dict dict, page.annot_dict(id));
+  const AnnotType type = annot_subtype(provider, dict);
+  const bool has_appearance = normal_appearance_stream(provider, dict).has_value();
+  const bool stale = has_engine_appearance(provider, id) && !has_caller_appearance(provider, id);
+  if (!force && has_appearance && !stale) {
+    clear_engine_appearance(provider, id);
+    return false;
+  }
+  // Widget appearances are the forms code's; without it the stored one stays.
+  if (type == AnnotType::Widget) return false;
+  const bool never_drawn = type == AnnotType::Link || type == AnnotType::Popup;
+  const std::optional<GeneratedAppearance> appearance =
+      never_drawn || (type == AnnotType::Stamp && has_appearance && !force)
+          ? std::nullopt
+          : generate_appearance(provider, dict);
+  if (!appearance) {
+    clear_engine_appearance(provider, id);
+    return false;
+  }
+
+  // Promotion first: it is an undo step of its own.
+  KX_TRY_ASSIGN(const uint32_t num, page.object_number(id));
+  ProviderOp op(provider, kEditLabel);
+  KX_TRY(store_normal_appearance(page, num, *appearance));
+  const Rect& box = appearance->bbox;
+  if (rect_follows_drawing(type) && appearance->matrix.is_identity() && box.x1 > box.x0 && box.y1 > box.y0) {
+    KX_TRY_ASSIGN(Dict stored, page.annot_dict(num));
+    stored.set("Rect", rect_to_array(box));
+    KX_TRY(page.store_dict(num, std::move(stored)));
+  }
+  op.commit();
+  clear_caller_appearance(provider, num);
+  clear_engine_appearance(provider, num);
+  return true;
+}
+
+}  // namespace kx
