@@ -170,9 +170,13 @@ Status flatten_page(const DocProvider& provider, uint64_t index) {
     const AnnotType type = annot_subtype(provider, *dict);
     // Widgets are never selected here (asking for them fails earlier); a
     // Redact mark is still to be applied, and a NoView annotation is
-    // meant for print only: page content would show both on screen.
+    // meant for print only: page content would show both on screen. A
+    // link has nothing to draw, and taking it would lose the jump.
     const int64_t flags = annot_flags(provider, *dict);
-    if (type == AnnotType::Widget || type == AnnotType::Redact || (flags & kNoViewFlag) != 0) continue;
+    if (type == AnnotType::Widget || type == AnnotType::Redact || type == AnnotType::Link ||
+        (flags & kNoViewFlag) != 0) {
+      continue;
+    }
     if (type == AnnotType::Popup) {
       entries[i] = {Fate::PopupOf, dict->get_ref("Parent")};
       continue;

@@ -110,7 +110,7 @@ TEST(Flatten, PlacementMapsTheTransformedBoxOntoTheRectangle) {
 }
 
 // What each kind of entry becomes: drawn, removed undrawn, or kept.
-TEST(Flatten, DrawsWhatHasOrGetsAnAppearanceAndKeepsNoViewAndRedactions) {
+TEST(Flatten, DrawsWhatHasOrGetsAnAppearanceAndKeepsLinksNoViewAndRedactions) {
   const std::string ap = " /Rect [0 0 10 10] /AP << /N 30 0 R >>";
   const std::string objects =
       object(10, "<< /Subtype /Square" + ap + " >>") +
@@ -132,7 +132,7 @@ TEST(Flatten, DrawsWhatHasOrGetsAnAppearanceAndKeepsNoViewAndRedactions) {
             objects);
   ASSERT_TRUE(flatten_annotations(f.provider, true, false).ok());
 
-  EXPECT_EQ(f.page_entry("Annots"), "[13 0 R 14 0 R 17 0 R 18 0 R<</Subtype/Square/Rect[0 0 5 5]>>]");
+  EXPECT_EQ(f.page_entry("Annots"), "[12 0 R 13 0 R 14 0 R 17 0 R 18 0 R<</Subtype/Square/Rect[0 0 5 5]>>]");
   const std::string drawn = f.appended();
   EXPECT_EQ(drawn,
             "\nQ\nq\n1 0 0 1 0 0 cm\n/KxAnnot10 Do\nQ\n"
