@@ -492,9 +492,32 @@ std::optional<GeneratedAppearance> ink_appearance(const DocProvider& provider, c
   return f.finish(grown(bbox, w * 0.5f + 1));
 }
 
+namespace {
+
+// Whether segments ab and cd cross at a point inside both.
+bool segments_cross(Point a, Point b, Point c, Point d) {
+  const auto side = [](Point p, Point q, Point r) {
+    return (static_cast<double>(q.x) - p.x) * (static_cast<double>(r.y) - p.y) -
+           (static_cast<double>(q.y) - p.y) * (static_cast<double>(r.x) - p.x);
+  };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Quads written around their outline (as the PDF standard words it) rather
+// than as two edges: the markups draw 1-2 and 3-4 as opposite edges, so the
+// second pair is swapped back, or a highlight would come out as a bow tie.
+Quad as_two_edges(Quad q) {
+  if (segments_cross(q.p2, q.p4, q.p3, q.p1)) std::swap(q.p3, q.p4);
+  return q;
+}
+
+}  // namespace
+
 std::optional<GeneratedAppearance> markup_appearance(const DocProvider& provider, const Dict& annot,
                                                      MarkupKind kind) {
-  const std::vector<Quad> quads = quad_points(provider, annot);
+  std::vector<Quad> quads = quad_points(provider, annot);
+  for (Quad& q : quads) q = as_two_edges(q);
   const bool highlight = kind == MarkupKind::Highlight;
   const std::vector<float> color = color_or(provider, annot, highlight ? std::vector<float>{1, 1, 0} : std::vector<float>{1, 0, 0});
 

@@ -337,6 +337,15 @@ TEST(MarkupAppearance, EachKindDrawsAlongItsQuads) {
   EXPECT_EQ(content_of("<< /Subtype /Squiggly >>"), "(none)");
 }
 
+// Quads written around their outline are drawn as the two-edge quad they
+// stand for, not as a bow tie.
+TEST(MarkupAppearance, QuadsWrittenAroundTheirOutline) {
+  EXPECT_EQ(content_of("<< /Subtype /Highlight /QuadPoints [0 0 20 0 20 8 0 8] >>"),
+            content_of("<< /Subtype /Highlight /QuadPoints [0 0 20 0 0 8 20 8] >>"));
+  EXPECT_EQ(content_of("<< /Subtype /Underline /QuadPoints [0 0 20 0 20 14 0 14] >>"),
+            content_of("<< /Subtype /Underline /QuadPoints [0 0 20 0 0 14 20 14] >>"));
+}
+
 TEST(MarkupAppearance, VeryLongSquigglesStayBounded) {
   const std::string content = content_of("<< /Subtype /Squiggly /QuadPoints [0 8 1000000000 8 0 0 1000000000 0] >>");
   EXPECT_EQ(count_of(content, " l\n"), kMaxSquiggleSteps);
