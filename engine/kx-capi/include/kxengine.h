@@ -1379,6 +1379,239 @@ KX_API char* kx_doc_page_add_resource(KxDocument* doc, int page, const char* cat
  * Returns a handle on the form, NULL on failure. */
 KX_API KxObj* kx_doc_page_as_xobject(KxDocument* dst, KxDocument* src, int page, KxGraftMap* map);
 
+/* ---- Annotations ---- */
+
+/* The annotation families take and give display space, unlike the PDF user
+ * space of the rest of this header: the page as shown at scale 1, origin at
+ * the crop box's top-left corner, x to the right, y down, the page's
+ * rotation and user unit applied. Setters map values back to PDF space.
+ *
+ * Annotation ids name one annotation of a page: its object number, or
+ * 0x7F000000 plus its position in /Annots for a dictionary written directly
+ * there (such an id keeps naming it after the engine makes it an object of
+ * its own). Ids are listed unsigned but taken as int, so positions past
+ * 16,777,215 of /Annots cannot be reached.
+ *
+ * Checks run in a fixed order and stop at the first failure: the id ("bad
+ * annotation id {id}" for 0 and below), then the handle ("document handle
+ * must not be NULL"), the page ("page {p} out of range (document has {n}
+ * pages)"), the export's own arguments, and the annotation ("not found:
+ * annotation {id} is not on page {p+1}"). Text arguments are UTF-8 ("{name}
+ * must not be NULL", "{name} is not valid UTF-8"); texts handed out are new
+ * copies (release with kx_free_text), empty for an absent entry.
+ *
+ * Each export's change is one undo step labelled "edit", or joins the
+ * operation the caller opened; a failure leaves nothing of it. Setters that
+ * change the drawing refresh the appearance: an annotation without one gets
+ * one, a caller-supplied appearance is replaced only by a style or
+ * geometry change, a Stamp keeps its own (kx_annot_update with force
+ * replaces it). */
+
+/* Annotation types, the positions of their /Subtype names. */
+#define KX_ANNOT_TEXT 0
+#define KX_ANNOT_LINK 1
+#define KX_ANNOT_FREE_TEXT 2
+#define KX_ANNOT_LINE 3
+#define KX_ANNOT_SQUARE 4
+#define KX_ANNOT_CIRCLE 5
+#define KX_ANNOT_POLYGON 6
+#define KX_ANNOT_POLY_LINE 7
+#define KX_ANNOT_HIGHLIGHT 8
+#define KX_ANNOT_UNDERLINE 9
+#define KX_ANNOT_SQUIGGLY 10
+#define KX_ANNOT_STRIKE_OUT 11
+#define KX_ANNOT_REDACT 12
+#define KX_ANNOT_STAMP 13
+#define KX_ANNOT_CARET 14
+#define KX_ANNOT_INK 15
+#define KX_ANNOT_POPUP 16
+#define KX_ANNOT_FILE_ATTACHMENT 17
+#define KX_ANNOT_SOUND 18
+#define KX_ANNOT_MOVIE 19
+#define KX_ANNOT_RICH_MEDIA 20
+#define KX_ANNOT_WIDGET 21
+#define KX_ANNOT_SCREEN 22
+#define KX_ANNOT_PRINTER_MARK 23
+#define KX_ANNOT_TRAP_NET 24
+#define KX_ANNOT_WATERMARK 25
+#define KX_ANNOT_3D 26
+#define KX_ANNOT_PROJECTION 27
+
+/* The page's annotations in /Annots order (the drawing order) without
+ * pop-ups or repeated references: the count, or minus the code. */
+KX_API int kx_page_annot_count(KxDocument* doc, int page);
+/* The same list: copies min(cap, count) ids into out (NULL or cap 0 copy
+ * nothing) and returns the count, or minus the code. */
+KX_API int kx_page_annots(KxDocument* doc, int page, unsigned int* out, int cap);
+/* The type, or -1 for a missing or unknown /Subtype (the last error tells a
+ * failure apart). */
+KX_API int kx_annot_type(KxDocument* doc, int page, int id);
+/* The type of a /Subtype name, leading slashes skipped, case-sensitive; -1
+ * when unknown (last error empty) or for a NULL or non-UTF-8 argument. */
+KX_API int kx_annot_type_from_string(const char* subtype);
+/* The /Subtype name of a type: a static text, "" for other codes. */
+KX_API const char* kx_annot_type_string(int type);
+/* A new annotation of the type with its defaults (no appearance, /Rect
+ * [0 0 0 0]): its id, or minus the code ("use kx_widget_create for widgets"
+ * before the page check, "unknown annotation type" after it). */
+KX_API int kx_annot_create(KxDocument* doc, int page, int type);
+/* Deletes the annotation with its pop-up and its replies (and theirs). */
+KX_API int kx_annot_delete(KxDocument* doc, int page, int id);
+/* The id of the topmost annotation at the point, 0 for none, or minus the
+ * code. Pop-ups and hidden annotations never count; flags bit 0 skips links
+ * and widgets. */
+KX_API int kx_annot_at(KxDocument* doc, int page, KxPoint p, int flags);
+/* A handle on the annotation's dictionary (its object, or a copy of a
+ * dictionary written directly into /Annots); release with kx_obj_free. */
+KX_API KxObj* kx_annot_obj(KxDocument* doc, int page, int id);
+/* Regenerates the appearance; without force, an appearance that is still
+ * right (the file's, the caller's, a Stamp's) stays. Status. */
+KX_API int kx_annot_update(KxDocument* doc, int page, int id, int force);
+/* 1 when the key (leading slashes skipped) holds a value other than null,
+ * 0 when not, or minus the code. */
+KX_API int kx_annot_has(KxDocument* doc, int page, int id, const char* key);
+
+/* Author (/T), text (/Contents), icon name (/Name) as new text, NULL on
+ * failure. */
+KX_API char* kx_annot_author(KxDocument* doc, int page, int id);
+KX_API char* kx_annot_contents(KxDocument* doc, int page, int id);
+KX_API char* kx_annot_icon_name(KxDocument* doc, int page, int id);
+/* The author is checked before the handle; the text and name after the page. */
+KX_API int kx_annot_set_author(KxDocument* doc, int page, int id, const char* author);
+KX_API int kx_annot_set_contents(KxDocument* doc, int page, int id, const char* text);
+KX_API int kx_annot_set_icon_name(KxDocument* doc, int page, int id, const char* name);
+/* Dates in seconds since 1970 UTC; 0 when absent or unreadable (and on
+ * failure). Setting a negative time stores now. */
+KX_API int64_t kx_annot_creation_date(KxDocument* doc, int page, int id);
+KX_API int64_t kx_annot_modification_date(KxDocument* doc, int page, int id);
+KX_API int kx_annot_set_creation_date(KxDocument* doc, int page, int id, int64_t seconds);
+KX_API int kx_annot_set_modification_date(KxDocument* doc, int page, int id, int64_t seconds);
+/* The /F flag word (0..2147483647, negatives read as 0), or minus the code. */
+KX_API int kx_annot_flags(KxDocument* doc, int page, int id);
+KX_API int kx_annot_set_flags(KxDocument* doc, int page, int id, int flags);
+/* /Open: 1 or 0, or minus the code. Opening a markup annotation without a
+ * pop-up makes one beside it. */
+KX_API int kx_annot_is_open(KxDocument* doc, int page, int id);
+KX_API int kx_annot_set_open(KxDocument* doc, int page, int id, int open);
+
+/* Colours: out_n gets 0, 1, 3 or 4 and the four slots of out the components
+ * then zeros (either pointer may be NULL). Setting takes n = 0 (removes the
+ * colour; components not read), 1, 3 or 4 ("colour must have 0, 1, 3 or 4
+ * components", "color must not be NULL"). Components are clamped to 0..1. */
+KX_API int kx_annot_color(KxDocument* doc, int page, int id, int* out_n, float* out);
+KX_API int kx_annot_interior_color(KxDocument* doc, int page, int id, int* out_n, float* out);
+KX_API int kx_annot_set_color(KxDocument* doc, int page, int id, int n, const float* components);
+KX_API int kx_annot_set_interior_color(KxDocument* doc, int page, int id, int n, const float* components);
+/* /CA in 0..1; 1.0 on failure. */
+KX_API float kx_annot_opacity(KxDocument* doc, int page, int id);
+KX_API int kx_annot_set_opacity(KxDocument* doc, int page, int id, float opacity);
+/* The /DA font name (new text), size (0: automatic) and colour; each out
+ * pointer may be NULL. */
+KX_API int kx_annot_default_appearance(KxDocument* doc, int page, int id, char** out_font, float* out_size,
+                                       int* out_n, float* out_color);
+/* The font name without leading slashes, written as an escaped name. */
+KX_API int kx_annot_set_default_appearance(KxDocument* doc, int page, int id, const char* font, float size, int n,
+                                           const float* color);
+/* /Q clamped to 0..2 (left, centred, right). */
+KX_API int kx_annot_set_quadding(KxDocument* doc, int page, int id, int quadding);
+/* /Rect; bounds fall back to the appearance's box for an empty /Rect.
+ * "out must not be NULL" is checked after the annotation. */
+KX_API int kx_annot_rect(KxDocument* doc, int page, int id, KxRect* out);
+KX_API int kx_annot_set_rect(KxDocument* doc, int page, int id, const KxRect* rect);
+KX_API int kx_annot_bounds(KxDocument* doc, int page, int id, KxRect* out);
+/* Border width (0.0 on failure) and style: 0 solid, 1 dashed (dash values,
+ * "dash: negative count"), 2 beveled, 3 inset, 4 underline. */
+KX_API float kx_annot_border_width(KxDocument* doc, int page, int id);
+KX_API int kx_annot_set_border_width(KxDocument* doc, int page, int id, float width);
+KX_API int kx_annot_set_border_style(KxDocument* doc, int page, int id, int style, const float* dash, int n);
+/* Cloudy border intensity 0..2 (-1.0 on failure); only Square, Circle,
+ * Polygon and FreeText take one; 0 removes it. */
+KX_API float kx_annot_border_effect(KxDocument* doc, int page, int id);
+KX_API int kx_annot_set_border_effect(KxDocument* doc, int page, int id, float intensity);
+
+/* Geometry. Copying getters return the full count and copy min(cap, count)
+ * items when out is not NULL; counts are checked before pointers
+ * ("{name}: negative count"). No export checks the annotation's type. */
+KX_API int kx_annot_ink_stroke_count(KxDocument* doc, int page, int id);
+/* "stroke {i} out of range". */
+KX_API int kx_annot_ink_stroke(KxDocument* doc, int page, int id, int stroke, KxPoint* out, int cap);
+KX_API int kx_annot_ink_add_stroke(KxDocument* doc, int page, int id, const KxPoint* points, int n);
+KX_API int kx_annot_ink_clear(KxDocument* doc, int page, int id);
+KX_API int kx_annot_quad_count(KxDocument* doc, int page, int id);
+KX_API int kx_annot_quads(KxDocument* doc, int page, int id, KxQuad* out, int cap);
+KX_API int kx_annot_set_quads(KxDocument* doc, int page, int id, const KxQuad* quads, int n);
+KX_API int kx_annot_vertices(KxDocument* doc, int page, int id, KxPoint* out, int cap);
+KX_API int kx_annot_set_vertices(KxDocument* doc, int page, int id, const KxPoint* points, int n);
+
+/* Lines: end points ("not found: annotation has no /L"), endings (codes 0
+ * None, 1 Square, 2 Circle, 3 Diamond, 4 OpenArrow, 5 ClosedArrow, 6 Butt,
+ * 7 ROpenArrow, 8 RClosedArrow, 9 Slash; others store None), the caption
+ * and the leader lines. Out pointers may be NULL. */
+KX_API int kx_annot_line(KxDocument* doc, int page, int id, KxPoint* out_a, KxPoint* out_b);
+KX_API int kx_annot_line_endings(KxDocument* doc, int page, int id, int* out_start, int* out_end);
+KX_API int kx_annot_set_line(KxDocument* doc, int page, int id, KxPoint a, KxPoint b);
+KX_API int kx_annot_set_line_endings(KxDocument* doc, int page, int id, int start, int end);
+KX_API int kx_annot_set_line_caption(KxDocument* doc, int page, int id, int show, float dx, float dy);
+KX_API int kx_annot_set_line_leader(KxDocument* doc, int page, int id, float length, float extension,
+                                    float offset);
+/* Measurement settings of Line, Polygon and PolyLine annotations: 1 with
+ * the ratio text, unit and factor written to the non-NULL outputs, 0 when
+ * there are none, or minus the code. */
+KX_API int kx_annot_measure(KxDocument* doc, int page, int id, char** out_ratio, char** out_unit,
+                            float* out_factor);
+/* A NULL unit, or a factor that is not a positive finite number, removes
+ * the settings. */
+KX_API int kx_annot_set_measure(KxDocument* doc, int page, int id, const char* ratio, const char* unit,
+                                float factor);
+/* A Line's length, a Polygon's area or a PolyLine's length in the measure's
+ * units; with perimeter set the length of /Vertices (closed for a Polygon).
+ * -1.0 on failure. */
+KX_API double kx_annot_measure_value(KxDocument* doc, int page, int id, int perimeter);
+
+/* Replies and review states. A reply is a hidden Text annotation whose
+ * /IRT names its parent; review states 0 None, 1 Accepted, 2 Rejected,
+ * 3 Cancelled, 4 Completed ("bad review state {s}" for others). NULL texts
+ * are empty. */
+/* The parent's object number, 0 when the annotation is no reply. */
+KX_API int kx_annot_in_reply_to(KxDocument* doc, int page, int id);
+/* The plain replies oldest first: copies min(cap, count) ids, returns the count. */
+KX_API int kx_annot_replies(KxDocument* doc, int page, int id, uint32_t* out, int cap);
+/* The new reply's id ("only markup annotations take replies"). */
+KX_API int kx_annot_reply_create(KxDocument* doc, int page, int id, const char* contents, const char* author);
+/* 1 when the annotation is itself a state reply. */
+KX_API int kx_annot_is_state(KxDocument* doc, int page, int id);
+/* The latest state (by /M, then id) and its author (new text, may be NULL). */
+KX_API int kx_annot_state(KxDocument* doc, int page, int id, char** out_author);
+/* The author's state reply, updated or added: its id. */
+KX_API int kx_annot_set_state(KxDocument* doc, int page, int id, int state, const char* author);
+
+/* Appearances. A handle on the normal appearance stream ("not found: the
+ * annotation has no normal appearance stream"). */
+KX_API KxObj* kx_annot_appearance(KxDocument* doc, int page, int id);
+/* A handle on the /Resources of the normal appearance, made (with an empty
+ * appearance over /Rect) when missing, for fonts and images a caller adds
+ * before kx_annot_set_appearance. */
+KX_API KxObj* kx_annot_appearance_resources(KxDocument* doc, int page, int id);
+/* The content bytes (NULL or len 0: empty) as the normal appearance: bbox
+ * NULL is /Rect's size at the origin, matrix NULL the identity, resources a
+ * dictionary or NULL ("resources must be a dictionary"). The appearance is
+ * the caller's: refreshes keep it until a style or geometry change. */
+KX_API int kx_annot_set_appearance(KxDocument* doc, int page, int id, const char* content, size_t len,
+                                   const KxRect* bbox, const KxMatrix* matrix, KxObj* resources);
+/* An image XObject drawn over /Rect (keep_aspect: scaled uniformly and
+ * centred) as the caller's appearance; a stamp also gets /Name /Image. */
+KX_API int kx_annot_set_appearance_image(KxDocument* doc, int page, int id, KxObj* image, int keep_aspect);
+KX_API int kx_annot_set_stamp_image(KxDocument* doc, int page, int id, KxObj* image);
+/* A handle on /FS ("not found: the annotation has no /FS"); setting stores
+ * the handle's object (a bare indirect handle as its reference). */
+KX_API KxObj* kx_annot_filespec(KxDocument* doc, int page, int id);
+KX_API int kx_annot_set_filespec(KxDocument* doc, int page, int id, KxObj* filespec);
+/* Draws annotations (and with widgets set, form widgets) into their pages'
+ * content and removes them, as one step "Flatten annotations". Links,
+ * Redact marks and annotations never shown on screen stay. Widgets fail
+ * with 3 in this build. */
+KX_API int kx_doc_bake(KxDocument* doc, int annotations, int widgets);
+
 #ifdef __cplusplus
 }
 #endif

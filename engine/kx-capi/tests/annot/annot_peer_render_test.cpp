@@ -1,0 +1,104 @@
+// Appearances the engine writes, drawn by independent renderers: a page of
+// every kind made through the C interface, saved, and rendered by pdftoppm
+// and by MuPDF the way the engine renders it.
+#include <gtest/gtest.h>
+#include <kxengine.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "annot_doc.h"
+#include "kx/testing/reference_render.h"
+
+namespace kx::capi_test {
+namespace {
+
+using kx::testing::Raster8;
+
+Raster8 raster_of(const KxPixmap& p) {
+  Raster8 r{static_cast<uint32_t>(p.width), static_cast<uint32_t>(p.height), 3, {}};
+  r.px.resize(size_t(r.width) * r.height * 3);
+  for (uint32_t y = 0; y < r.height; ++y) {
+    for (uint32_t x = 0; x < r.width; ++x) {
+      for (int c = 0; c < 3; ++c) r.px[(size_t(y) * r.width + x) * 3 + c] = p.data[size_t(y) * p.stride + x * p.channels + c];
+    }
+  }
+  return r;
+}
+
+struct KindCase {
+  int type;
+  KxRect rect;  // display space
+  std::function<void(KxDocument*, int)> shape;
+};
+
+std::vector<KindCase> kinds() {
+  static const KxPoint triangle[3] = {{60, 420}, {160, 420}, {110, 340}};
+  static const KxPoint zigzag[4] = {{200, 340}, {240, 420}, {280, 340}, {320, 420}};
+  static const KxQuad words{{350, 350}, {500, 350}, {350, 370}, {500, 370}};
+  const auto quads = [](float dy) {
+    return [dy](KxDocument* d, int id) {
+      const KxQuad q{{350, 350 + dy}, {500, 350 + dy}, {350, 370 + dy}, {500, 370 + dy}};
+      kx_annot_set_quads(d, 0, id, &q, 1);
+    };
+  };
+  return {
+      {KX_ANNOT_SQUARE, {50, 50, 150, 120}, [](KxDocument* d, int id) { kx_annot_set_border_width(d, 0, id, 3); }},
+      {KX_ANNOT_CIRCLE, {200, 50, 300, 120}, [](KxDocument* d, int id) {
+         const float blue[3] = {0, 0, 1};
+         kx_annot_set_interior_color(d, 0, id, 3, blue);
+       }},
+      {KX_ANNOT_LINE, {0, 0, 0, 0}, [](KxDocument* d, int id) {
+         kx_annot_set_line(d, 0, id, KxPoint{350, 80}, KxPoint{550, 140});
+         kx_annot_set_line_endings(d, 0, id, 5, 4);
+       }},
+      {KX_ANNOT_POLYGON, {0, 0, 0, 0}, [](KxDocument* d, int id) { kx_annot_set_vertices(d, 0, id, triangle, 3); }},
+      {KX_ANNOT_POLY_LINE, {0, 0, 0, 0}, [](KxDocument* d, int id) { kx_annot_set_vertices(d, 0, id, zigzag, 4); }},
+      {KX_ANNOT_INK, {0, 0, 0, 0}, [](KxDocument* d, int id) { kx_annot_ink_add_stroke(d, 0, id, zigzag, 4); }},
+      {KX_ANNOT_HIGHLIGHT, {0, 0, 0, 0}, [](KxDocument* d, int id) { kx_annot_set_quads(d, 0, id, &words, 1); }},
+      {KX_ANNOT_UNDERLINE, {0, 0, 0, 0}, quads(40)},
+      {KX_ANNOT_STRIKE_OUT, {0, 0, 0, 0}, quads(80)},
+      {KX_ANNOT_SQUIGGLY, {0, 0, 0, 0}, quads(120)},
+      {KX_ANNOT_SQUARE, {50, 500, 200, 600}, [](KxDocument* d, int id) {
+         kx_annot_set_border_effect(d, 0, id, 1);
+         kx_annot_set_opacity(d, 0, id, 0.5f);
+       }},
+  };
+}
+
+TEST(AnnotPeerRender, WrittenAppearancesDrawAlikeInOtherRenderers) {
+  if (!kx::testing::have_tool("pdftoppm") || !kx::testing::have_tool("mutool")) GTEST_SKIP() << "no peers";
+  OwnedDoc doc = open_annot_pages({});
+  for (const KindCase& k : kinds()) {
+    const int id = kx_annot_create(doc.get(), 0, k.type);
+    ASSERT_GT(id, 0) << last_error();
+    if (k.rect.x1 > k.rect.x0) ASSERT_EQ(kx_annot_set_rect(doc.get(), 0, id, &k.rect), 0);
+    k.shape(doc.get(), id);
+    ASSERT_EQ(kx_annot_update(doc.get(), 0, id, 0), 0) << kx_annot_type_string(k.type) << ": " << last_error();
+    KxObj* ap = kx_annot_appearance(doc.get(), 0, id);
+    EXPECT_NE(ap, nullptr) << kx_annot_type_string(k.type) << " has an appearance";
+    kx_obj_free(ap);
+  }
+  TempPdf file("every-kind");
+  ASSERT_EQ(kx_doc_save(doc.get(), file.str().c_str(), "incremental=no"), 0) << last_error();
+  const auto check = kx::testing::run_tool({"qpdf", "--check", file.str()});
+  EXPECT_TRUE(check && check->exit_code == 0);
+
+  OwnedDoc saved = reopen_file(file.str());
+  KxPixmap ours{};
+  ASSERT_EQ(kx_render_page(saved.get(), 0, 1, 0, &ours), 0) << last_error();
+  const Raster8 mine = raster_of(ours);
+  kx_free_pixmap(&ours);
+  const auto dir = std::filesystem::temp_directory_path();
+  for (const char* tool : {"pdftoppm", "mutool"}) {
+    const auto ref = kx::testing::render_reference_page(tool, file.path(), 1, 72, false, dir, true);
+    ASSERT_TRUE(ref) << tool;
+    const kx::testing::PixelDiff diff = kx::testing::compare_rasters(mine, *ref);
+    EXPECT_LE(diff.off_share, 0.01) << tool;
+    EXPECT_LE(diff.max_flat, 2) << tool;
+  }
+}
+
+}  // namespace
+}  // namespace kx::capi_test
