@@ -268,6 +268,22 @@ Result<SharedBytes> FileData::copy_range(uint64_t start, uint64_t length) const 
   return SharedBytes::copy_of(bytes);
 }
 
+// A range of the file's bytes, holding what owns them.
+struct FileData::SharedRange : SharedBytes::Run {
+  SharedRange(Bytes bytes, SharedBytes whole_file, std::shared_ptr<const Lazy> lazy_file)
+      : whole(std::move(whole_file)), lazy(std::move(lazy_file)) {
+    data = bytes.data();
+    size = bytes.size();
+  }
+  SharedBytes whole;
+  std::shared_ptr<const Lazy> lazy;
+};
+
+Result<SharedBytes> FileData::share_range(uint64_t start, uint64_t length) const {
+  KX_TRY_ASSIGN(Bytes bytes, range(start, length));
+  return SharedBytes::over(std::make_shared<const SharedRange>(bytes, bytes_, lazy_));
+}
+
 uint64_t FileData::blocks_loaded() const {
   return lazy_ ? lazy_->blocks_loaded() : (bytes_.size() + kBlockSize - 1) / kBlockSize;
 }

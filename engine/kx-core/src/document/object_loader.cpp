@@ -162,7 +162,8 @@ Result<ParsedObject> Source::parse_object_at(const XrefTable& table, uint32_t nu
       if (raw_range_only && !security_) {
         out.raw_range = *range;
       } else {
-        KX_TRY_ASSIGN(stream.data, file_.copy_range(range->start, size));
+        // Loaded blocks never change, so the stream reads them in place.
+        KX_TRY_ASSIGN(stream.data, file_.share_range(range->start, size));
       }
       out.object = Object::from_stream(std::move(stream));
       if (!is_encrypt_object(num)) decrypt_loaded(num, gen, out.object);

@@ -214,6 +214,59 @@ TEST(LazyFile, DocumentKeepsWhatItReadWhenTheFileIsRewritten) {
   EXPECT_FALSE(doc->file_range(0, doc->source().file().size()).has_value());
 }
 
+// A stream's stored bytes are read in place, not copied out of the file, and
+// stay valid after the document that loaded them is gone.
+TEST(LazyFile, StreamBytesAreReadInPlaceAndOutliveTheDocument) {
+  TempDir dir;
+  struct Case {
+    const char* why;
+    size_t stream_size;
+    bool from_disk;
+    bool lazy;
+  } cases[] = {
+      {"large file loaded in blocks", 300000, true, true},
+      {"small file read whole", 60000, true, false},
+      {"document given as memory", 300000, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string body = pattern(c.stream_size, 3);
+    auto f = PdfFixture::from_template(
+        "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+        "{{object 3 0}} << /Length {{streamlen}} >>\nstream\n" + body + "\nendstream\nendobj\n"
+        "{{xref}}{{trailer}}{{startxref}}");
+    const auto path = dir.file("doc.pdf");
+    testing::write_file(path, f.bytes);
+    age(path);
+    FileData file = c.from_disk ? must_open_file(path) : FileData::from_bytes(as_bytes(f.bytes));
+    ASSERT_EQ(file.lazy(), c.lazy) << c.why;
+    auto src = Source::open(std::move(file), "", Limits{}, false);
+    ASSERT_TRUE(src.ok()) << c.why << ": " << src.error().to_string();
+    DocPtr doc = Document::from_source(std::move(src).value());
+
+    testing::reset_heap_peak();
+    const int64_t before = testing::heap_live_bytes();
+    Result<Object> loaded = doc->object(3);
+    const int64_t grew = testing::heap_peak_bytes() - before;
+    ASSERT_TRUE(loaded.ok() && loaded->is_stream()) << c.why;
+    SharedBytes data = loaded->as_stream()->data;
+    const uint64_t at = f.bytes.find("stream\n") + 7;
+    auto in_file = doc->source().file().range(at, body.size());
+    ASSERT_TRUE(in_file.ok()) << c.why;
+    EXPECT_EQ(data.data(), in_file->data()) << c.why;
+    EXPECT_LT(grew, static_cast<int64_t>(body.size() / 4)) << c.why;
+
+    loaded = Object::null();
+    doc.reset();
+    if (c.from_disk) {
+      std::filesystem::resize_file(path, 10);
+      testing::write_file(path, "%PDF-1.7 something else entirely");
+    }
+    // ASan reports a read of freed bytes here if the view outlived its file.
+    EXPECT_EQ(data.view(), body) << c.why;
+  }
+}
+
 TEST(LazyFile, GigabyteFileCountsItsPagesFromAFewBlocks) {
   TempDir dir;
   const auto path = dir.file("big.pdf");

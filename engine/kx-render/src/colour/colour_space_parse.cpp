@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "kx/core/document.h"
+#include "kx/core/source.h"
+#include "kx/core/stream_data.h"
 #include "kx/core/text_string.h"
 #include "kx/render/colour_space.h"
 #include "kx/render/content_values.h"
@@ -134,8 +136,21 @@ ColorSpace Parser::lab(const Dict* params) const {
   return ColorSpace(s);
 }
 
+// The profile's stream as far as the space needs it: only its dictionary is
+// read, so a profile's body (often hundreds of KB) is never loaded. An
+// encrypted stream is loaded whole either way, so it goes through the cache.
+Object icc_profile_head(const Document& doc, const Array& items) {
+  if (items.size() > 1 && !doc.source().security()) {
+    if (const std::optional<ObjRef> ref = items[1].as_ref()) {
+      Result<RawStream> raw = doc.raw_stream(ref->num);
+      if (raw.ok() && raw->object.is_stream()) return std::move(raw->object);
+    }
+  }
+  return color_space_item(doc, items, 1);
+}
+
 Result<ColorSpace> Parser::icc_based(const Array& items) const {
-  const Object stream = color_space_item(doc_, items, 1);
+  const Object stream = icc_profile_head(doc_, items);
   const Dict empty;
   const Dict& dict = stream.dict_like() ? *stream.dict_like() : empty;
   const Result<Object> alternate = doc_.get_resolved(dict, "Alternate");

@@ -26,6 +26,38 @@ constexpr uint64_t kMaxListEntries = 0x400000;
 
 bool pool_running_here() { return pool_started() || on_worker_thread(); }
 
+// The pixels of the last band canvas finished on this thread, for the next
+// band: a band sets only the columns its items reach to the background, as
+// only those are converted. A page's full-width band canvas would otherwise
+// fill every column of every band it draws in.
+thread_local std::vector<uint8_t> t_spare_band;
+constexpr size_t kSpareBandBytes = size_t{2} << 20;
+
+// A band canvas's pixels, `stride` bytes a row and `rows` rows, with columns
+// [x0, x1) of every row set to `fill`; the other columns hold whatever the
+// spare buffer held.
+std::vector<uint8_t> band_pixels(size_t stride, uint32_t rows, uint32_t x0, uint32_t x1, uint32_t fill) {
+  std::vector<uint8_t> pixels;
+  pixels.swap(t_spare_band);
+  pixels.resize(stride * rows);
+  const uint8_t px[4] = {static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill >> 16),
+                         static_cast<uint8_t>(fill >> 24)};
+  const bool uniform = px[0] == px[1] && px[0] == px[2] && px[0] == px[3];
+  for (uint32_t r = 0; r < rows; ++r) {
+    uint8_t* row = pixels.data() + r * stride + size_t{x0} * 4;
+    if (uniform) {
+      std::memset(row, px[0], size_t{x1 - x0} * 4);
+    } else {
+      for (uint32_t x = x0; x < x1; ++x, row += 4) std::memcpy(row, px, 4);
+    }
+  }
+  return pixels;
+}
+
+void keep_band_pixels(std::vector<uint8_t>&& pixels) {
+  if (pixels.capacity() <= kSpareBandBytes && pixels.capacity() > t_spare_band.capacity()) t_spare_band.swap(pixels);
+}
+
 uint32_t gray_of(const uint8_t* p) { return (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8; }
 
 // Which bands the drawing items reach, the rectangle of each band they
@@ -289,7 +321,9 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
       canvas.emplace(
           std::move(Canvas::for_band(0, touched.y0, width, th, params.antialias, std::move(pixels)).value()));
     } else {
-      canvas.emplace(Canvas::create(0, touched.y0, width, th, params.antialias, fill));
+      canvas.emplace(std::move(
+          Canvas::for_band(0, touched.y0, width, th, params.antialias, band_pixels(canvas_stride, th, tx, tx + tw, fill))
+              .value()));
     }
     canvas->set_clip_mask_limit(params.clip_mask_bytes);
     if (!replay_unless_stopped(*canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
@@ -309,6 +343,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
       }
     }
     if (!from_target) fill_rows(ty + th, y0 + n - ty - th);
+    keep_band_pixels(std::move(pixels));
   };
   // Bands are drawn here, in order, while the page proves light: handing
   // bands to the pool costs more than a light page's whole drawing. Once

@@ -5,7 +5,11 @@
 #include <string>
 
 #include "../function/function_test_support.h"
+#include "kx/core/file_data.h"
 #include "kx/core/parser.h"
+#include "kx/core/source.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/pdf_fixture.h"
 #include "kx/render/colour_space.h"
 
 namespace kx {
@@ -163,6 +167,29 @@ TEST(ColorSpaceParse, IccBasedBecomesItsAlternate) {
     ASSERT_TRUE(cs.ok()) << c.dict;
     EXPECT_EQ(cs->family(), c.family) << c.dict;
   }
+}
+
+// An ICC-based space needs only its stream's dictionary: a large profile's
+// body is never read from the file.
+TEST(ColorSpaceParse, IccProfileBodyIsNotRead) {
+  testing::TempDir dir;
+  const std::string profile(400000, 'p');
+  const std::string text = "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                           "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n" +
+                           plain_object(3, "[/ICCBased 4 0 R]") + stream_object(4, "/N 4", profile) +
+                           "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  const std::string bytes = testing::PdfFixture::from_template(text).bytes;
+  testing::write_file(dir.file("icc.pdf"), bytes);
+  DocPtr doc = testing::document_of_file(dir.file("icc.pdf"));
+  ASSERT_TRUE(doc);
+  const FileData& file = doc->source().file();
+  ASSERT_TRUE(file.lazy());
+  auto cs = ColorSpace::parse(*doc, Object::from_ref(3, 0), [](std::string_view) -> std::optional<Object> { return std::nullopt; });
+  ASSERT_TRUE(cs.ok());
+  EXPECT_EQ(cs->family(), ColorFamily::DeviceCMYK);
+  const uint64_t blocks = (bytes.size() + FileData::kBlockSize - 1) / FileData::kBlockSize;
+  // The head, the stream's end and the cross-reference table.
+  EXPECT_LE(file.blocks_loaded(), 4u) << "of " << blocks;
 }
 
 TEST(ColorSpaceParse, CieParameters) {

@@ -197,6 +197,33 @@ TEST(RasteriseInBands, ItemsReachingPartOfABandMatchAWholePageCanvas) {
   }
 }
 
+// A band reuses the pixels of the band drawn before it on the thread and
+// sets only the columns its items reach: what an earlier page left in the
+// other columns never shows, under shapes that are not opaque either.
+TEST(RasteriseInBands, BandsOverAnEarlierPagesPixelsMatchAFreshCanvas) {
+  constexpr uint32_t kW = 97, kH = 61;
+  for (bool alpha : {false, true}) {
+    for (uint32_t rows : {1u, 7u, 16u}) {
+      BandParams p;
+      p.alpha = alpha;
+      p.band_rows = rows;
+      p.background = alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+      DisplayItems earlier;
+      earlier.push_back(DisplayItem::fill(rect_fill(0, 0, kW, kH, {10, 200, 30})));
+      draw(earlier, kW, kH, p);
+      const DisplayItems items = scattered_items(rows + (alpha ? 50 : 0), kW, kH);
+      Canvas whole = Canvas::create(0, 0, kW, kH, true, alpha ? 0u : 0xFFFFFFFFu);
+      whole.replay(items);
+      std::vector<uint8_t> canvas = std::move(whole).into_pixels();
+      Pixmap expected = Pixmap::create(kW, kH, ColorKind::rgb(), alpha).value();
+      for (uint32_t r = 0; r < kH; ++r) {
+        convert_canvas_row({canvas.data() + r * kW * 4, kW * 4}, expected.row(r), false, alpha);
+      }
+      EXPECT_EQ(draw(items, kW, kH, p).data, expected.data) << alpha << " rows " << rows;
+    }
+  }
+}
+
 TEST(RasteriseInBands, BandsNoItemReachesKeepTheirPixels) {
   DisplayItems items;
   items.push_back(DisplayItem::fill(rect_fill(0, 0, 40, 20, {255, 0, 0})));

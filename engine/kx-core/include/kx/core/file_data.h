@@ -46,6 +46,10 @@ class FileData {
   // A new shared array holding [start, start + length) of the file, clamped
   // to the file.
   Result<SharedBytes> copy_range(uint64_t start, uint64_t length) const;
+  // The same bytes in place, loaded: the result keeps the file's bytes
+  // alive (and a large file's descriptor open) for as long as it lives,
+  // after this FileData and its document are gone.
+  Result<SharedBytes> share_range(uint64_t start, uint64_t length) const;
 
   // True when the file is loaded in blocks rather than held whole.
   bool lazy() const { return lazy_ != nullptr; }
@@ -61,6 +65,7 @@ class FileData {
 
  private:
   class Lazy;
+  struct SharedRange;
   explicit FileData(SharedBytes bytes) : bytes_(std::move(bytes)) {}
   explicit FileData(std::shared_ptr<const Lazy> lazy) : lazy_(std::move(lazy)) {}
 
