@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -19,9 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
-#include <numeric>
 #include <csignal>
+#include <numeric>
 #include <thread>
 
 #include "document/engine_handles.h"
@@ -112,8 +112,17 @@ private:
     alignas(fanotify_event_metadata) char buffer[4096];
     for (;;) {
       pollfd fds[2] = {{m_fanotify, POLLIN, 0}, {m_stop, POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
+      // A signal must not end this: an open left unanswered waits until the
+      // group is closed.
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR)
+          continue;
         return;
+      }
+      if (fds[1].revents & POLLIN)
+        return;
+      if (!(fds[0].revents & POLLIN))
+        continue;
       const ssize_t got = read(m_fanotify, buffer, sizeof buffer);
       if (got <= 0)
         continue;
