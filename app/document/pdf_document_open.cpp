@@ -168,8 +168,10 @@ bool PdfDocument::reload(const QString& path, QString* message) {
     // Saving over the file it came from has already re-read it in the engine.
     const bool same = m_isPdf && !m_needsFullRewrite && sameFile(newPath, m_filePath);
     if (!same) {
+      // Always the password this object knows, an empty one too: left out,
+      // the engine would try the one the old file was opened with.
       const QByteArray pw = enginePassword(m_password);
-      if (kx_doc_reload(m_handle.get(), enginePath(newPath).constData(), orNull(pw)) != KX_OK) {
+      if (kx_doc_reload(m_handle.get(), enginePath(newPath).constData(), pw.constData()) != KX_OK) {
         // The engine keeps the document as it was; the caller reports why.
         if (message)
           *message = engineErrorText();

@@ -109,7 +109,8 @@ void PrintJob::run() {
     if (picture.isNull())
       failed.append(page);
     else
-      painter.drawImage(target, picture);
+      for (const PictureStrip& strip : pictureStrips(picture.size(), target))
+        painter.drawImage(strip.target, picture, QRectF(strip.source));
   }
   QStringList problems;
   if (sheets > 0 && (!painter.end() || m_printer->printerState() == QPrinter::Error || pageRefused))

@@ -32,3 +32,19 @@ QSize printedPictureSize(const QSize& printed, int dpi) {
   return QSize(std::max(int(std::lround(printed.width() * shrink)), 1),
                std::max(int(std::lround(printed.height() * shrink)), 1));
 }
+
+QList<PictureStrip> pictureStrips(const QSize& pictureSize, const QRect& target, int rows) {
+  QList<PictureStrip> strips;
+  if (pictureSize.isEmpty() || target.isEmpty())
+    return strips;
+  rows = std::max(rows, 1);
+  const double scale = double(target.height()) / double(pictureSize.height());
+  for (int top = 0; top < pictureSize.height(); top += rows) {
+    const int first = std::max(top - 1, 0);
+    const int end = std::min(top + rows, pictureSize.height());
+    const QRect source(0, first, pictureSize.width(), end - first);
+    const QRectF placed(target.left(), target.top() + first * scale, target.width(), (end - first) * scale);
+    strips.append({source, placed});
+  }
+  return strips;
+}

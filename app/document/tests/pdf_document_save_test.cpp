@@ -9,11 +9,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <numeric>
+#include <thread>
 
 #include "document/engine_handles.h"
 #include "document/pdf_document.h"
@@ -61,6 +70,85 @@ QByteArray allObjects(const QString& path) {
 
 QStringList folderNames(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
+// While alive, the kernel refuses every open of one file in a folder
+// (fanotify permission events, which need CAP_SYS_ADMIN); other opens pass.
+// The file may not exist yet: each open is matched by the opened path.
+class OpenRefusal {
+public:
+  OpenRefusal(const QString& folder, const QString& name)
+      : m_path(QDir(QFileInfo(folder).canonicalFilePath()).filePath(name).toLocal8Bit()) {
+    m_fanotify = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
+    if (m_fanotify < 0)
+      return;
+    m_stop = eventfd(0, EFD_CLOEXEC);
+    if (m_stop < 0 || fanotify_mark(m_fanotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                                    QFile::encodeName(folder).constData()) != 0) {
+      close(m_fanotify);
+      m_fanotify = -1;
+      return;
+    }
+    m_listener = std::thread([this] { answer(); });
+  }
+  ~OpenRefusal() {
+    if (m_listener.joinable()) {
+      const uint64_t one = 1;
+      (void)!write(m_stop, &one, sizeof one);
+      m_listener.join();
+    }
+    // Closing the group lets any open still waiting through.
+    if (m_fanotify >= 0)
+      close(m_fanotify);
+    if (m_stop >= 0)
+      close(m_stop);
+  }
+  OpenRefusal(const OpenRefusal&) = delete;
+  OpenRefusal& operator=(const OpenRefusal&) = delete;
+
+  bool active() const { return m_fanotify >= 0; }
+  int refused() const { return m_refused; }
+
+private:
+  void answer() {
+    alignas(fanotify_event_metadata) char buffer[4096];
+    for (;;) {
+      pollfd fds[2] = {{m_fanotify, POLLIN, 0}, {m_stop, POLLIN, 0}};
+      // A signal must not end this: an open left unanswered waits until the
+      // group is closed.
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR)
+          continue;
+        return;
+      }
+      if (fds[1].revents & POLLIN)
+        return;
+      if (!(fds[0].revents & POLLIN))
+        continue;
+      const ssize_t got = read(m_fanotify, buffer, sizeof buffer);
+      if (got <= 0)
+        continue;
+      auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+      for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+        if (event->fd < 0)
+          continue;
+        char opened[PATH_MAX] = {};
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(event->fd);
+        const ssize_t length = readlink(link.constData(), opened, sizeof opened - 1);
+        const bool refuse = length > 0 && QByteArray(opened, int(length)) == m_path;
+        m_refused += refuse ? 1 : 0;
+        const fanotify_response response{event->fd, refuse ? uint32_t(FAN_DENY) : uint32_t(FAN_ALLOW)};
+        (void)!write(m_fanotify, &response, sizeof response);
+        close(event->fd);
+      }
+    }
+  }
+
+  QByteArray m_path;
+  int m_fanotify = -1;
+  int m_stop = -1;
+  std::atomic<int> m_refused{0};
+  std::thread m_listener;
+};
+
 }  // namespace
 
 class PdfDocumentSaveTest : public QObject {
@@ -84,7 +172,7 @@ private slots:
     // Random comment lines: no compression brings the page under the cap.
     QByteArray padded = "BT /F1 12 Tf 72 720 Td (Large page) Tj ET\n";
     QRandomGenerator random(7);
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       padded += '%';
       for (int c = 0; c < 60; ++c)
         padded += char('a' + random.bounded(26));
@@ -97,7 +185,9 @@ private slots:
                                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 "
                                               "R >>"}),
                               "big.pdf");
-    QVERIFY(QFileInfo(path).size() > 30000);
+    // Over 128 KiB, the engine reads it in blocks: the update's copy of it
+    // is the kernel's, and fails as the writes would.
+    QVERIFY(QFileInfo(path).size() > 128 * 1024);
     const QByteArray before = fileDigest(path);
     const pid_t child = fork();
     QVERIFY(child >= 0);
@@ -176,6 +266,7 @@ private slots:
     QTest::addColumn<QString>("file");
     QTest::newRow("plain") << "pdf20examples/Simple_PDF_2.0_file.pdf";
     QTest::newRow("signed twice") << "pyhanko/minimal-two-fields-signed-twice.pdf";
+    QTest::newRow("read in blocks, copied by the kernel") << "pdfjs/tracemonkey.pdf";
   }
   void plainSaveAppendsAnUpdate() {
     QFETCH(QString, file);
@@ -292,6 +383,71 @@ private slots:
       QVERIFY(runTool("pdftotext", {"-upw", password, target, "-"}).contains("Saved page"));
   }
 
+  // Saved under a new name, the written file cannot be read again (the
+  // kernel refuses its opening): the document keeps describing its own
+  // file, edits, password and all, and says why; the file is whole.
+  void failedReloadAfterSaveAsKeepsTheDocument_data() {
+    QTest::addColumn<QVariantMap>("options");
+    QTest::newRow("plain copy") << QVariantMap{};
+    QTest::newRow("encrypted rewrite") << QVariantMap{{"encrypt", true}, {"userPassword", "u"}, {"garbage", true}};
+  }
+  void failedReloadAfterSaveAsKeepsTheDocument() {
+    QFETCH(QVariantMap, options);
+    const QString path = copy(pageWithOrphan(false), "doc.pdf");
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.setMetadata({{"title", "Kept edit"}}));
+    const QString target = QDir(m_dir->path()).filePath("copy.pdf");
+    QString message;
+    bool saved = true;
+    {
+      OpenRefusal refusal(m_dir->path(), "copy.pdf");
+      if (!refusal.active())
+        QSKIP("fanotify permission events need CAP_SYS_ADMIN");
+      saved = doc.saveAs(target, PdfDocument::SaveSettings::fromOptions(options), &message);
+      QVERIFY(refusal.refused() >= 1);
+    }
+    QVERIFY(!saved);
+    const QString expected = QStringLiteral("'%1'에 저장했지만 그 파일을 다시 읽지 못했습니다.\n").arg(target);
+    QVERIFY2(message.startsWith(expected) && message.size() > expected.size(), qPrintable(message));
+    QCOMPARE(doc.filePath(), path);
+    QVERIFY(doc.modified());
+    QVERIFY(!doc.encrypted());
+    QCOMPARE(doc.metadata().value("title").toString(), QStringLiteral("Kept edit"));
+    const QString password = options.value("userPassword").toString();
+    QVERIFY(qpdfChecks(target, password));
+    QCOMPARE(pdfinfoTitle(target, password), QStringLiteral("Kept edit"));
+    // Still its own file's document: a plain save appends to it.
+    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    QCOMPARE(pdfinfoTitle(path), QStringLiteral("Kept edit"));
+  }
+
+  // A document opened with a password, saved as a copy whose user password
+  // is empty: the copy is read again without the old password.
+  void saveAsReadsTheCopyWithItsOwnPassword() {
+    const QString locked = QDir(m_dir->path()).filePath("locked.pdf");
+    {
+      PdfDocument maker;
+      QCOMPARE(maker.open(copy(pageWithOrphan(false), "doc.pdf"), {}), PdfDocument::Opened);
+      PdfDocument::SaveSettings settings;
+      settings.encrypt = true;
+      settings.userPassword = QStringLiteral("old");
+      QVERIFY(maker.saveAs(locked, settings));
+    }
+    PdfDocument doc;
+    QCOMPARE(doc.open(locked, QStringLiteral("old")), PdfDocument::Opened);
+    const QString target = QDir(m_dir->path()).filePath("owner-only.pdf");
+    PdfDocument::SaveSettings ownerOnly;
+    ownerOnly.encrypt = true;
+    ownerOnly.ownerPassword = QStringLiteral("owner");
+    QString message;
+    QVERIFY2(doc.saveAs(target, ownerOnly, &message), qPrintable(message));
+    QCOMPARE(doc.filePath(), target);
+    QVERIFY(doc.encrypted());
+    PdfDocument other;
+    QCOMPARE(other.open(target, {}), PdfDocument::Opened);
+  }
+
   // A long password is cut by the engine, on both sides alike.
   void longPasswordOpensWholeAndCut() {
     const QString password(200, QLatin1Char('p'));
@@ -339,26 +495,42 @@ private slots:
   }
 
   // Fonts text writing embedded: a large TrueType program is cut to its
-  // glyphs before the save, a small one stays whole; both leave the list.
+  // glyphs before the save, one under 120 KiB (made from the large one by
+  // the engine's subsetter) stays whole, byte for byte and without a subset
+  // tag; both leave the list.
   void largeEmbeddedFontsAreSubset() {
     const QString path = copy(pageWithOrphan(false), "doc.pdf");
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    const QByteArray large = fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    QVERIFY(large.size() > 300 * 1024);
+    QByteArray small;
+    {
+      QList<int> kept(400);
+      std::iota(kept.begin(), kept.end(), 0);
+      KxBuffer out{};
+      QCOMPARE(kx_font_subset_ttf(reinterpret_cast<const uint8_t*>(large.constData()), size_t(large.size()),
+                                  kept.constData(), int(kept.size()), &out),
+               KX_OK);
+      small = QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.len));
+      kx_free_buffer(&out);
+    }
+    QVERIFY2(small.size() > 64 * 1024 && small.size() < 120 * 1024, qPrintable(QString::number(small.size())));
     struct Embedded {
-      const char* file;
+      QByteArray program;
+      bool subset;
       int number = 0;
-      qint64 programBytes = 0;
     };
-    QList<Embedded> fonts{{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
+    QList<Embedded> fonts{{large, true}, {small, false}};
     {
       const PdfDocument::EditScope scope(&doc, "Embed");
       for (Embedded& font : fonts) {
-        KxFont* loaded = kx_font_load_file(font.file, 0);
+        KxFont* loaded = kx_font_load_memory(reinterpret_cast<const uint8_t*>(font.program.constData()),
+                                             size_t(font.program.size()), 0);
         QVERIFY(loaded);
         const KxObjPtr dict(kx_doc_embed_font(doc.handle(), loaded, 0));
         QVERIFY(dict);
         font.number = kx_obj_num(dict.get());
-        font.programBytes = QFileInfo(font.file).size();
         doc.embeddedFonts().insert(font.number, {loaded, {36, 37, 38}, false});
       }
     }
@@ -371,8 +543,19 @@ private slots:
       const KxObjPtr dict(kx_doc_object(back.handle(), font.number, 0));
       const KxObjPtr program(kx_dict_getp(dict.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
       QVERIFY(program);
-      const qint64 length1 = kx_dict_get_int(program.get(), "Length1", -1);
-      QVERIFY2(length1 > 0 && length1 < font.programBytes / 10, qPrintable(QString::number(length1)));
+      char* name = kx_dict_get_name(dict.get(), "BaseFont");
+      const bool tagged = name && QRegularExpression("^[A-Z]{6}\\+").match(QString::fromUtf8(name)).hasMatch();
+      kx_free_text(name);
+      QCOMPARE(tagged, font.subset);
+      KxBuffer data{};
+      QCOMPARE(kx_stream_data(program.get(), &data), KX_OK);
+      const QByteArray written(reinterpret_cast<const char*>(data.data), qsizetype(data.len));
+      kx_free_buffer(&data);
+      QCOMPARE(kx_dict_get_int(program.get(), "Length1", -1), qint64(written.size()));
+      if (font.subset)
+        QVERIFY2(written.size() < font.program.size() / 10, qPrintable(QString::number(written.size())));
+      else
+        QVERIFY(written == font.program);
     }
   }
 

@@ -1,9 +1,10 @@
 // Printing below the dialogs: jobs print to PDF files (the printer's PDF
 // format), read back with qpdf, pdfimages and pdftoppm: which pages, at
-// what resolution, how oversized pages fit the paper, and jobs that cannot
-// start, are stopped or lose their document.
+// what resolution, in which strips, how oversized pages fit the paper, and
+// jobs that cannot start, are stopped or lose their document.
 
 #include <QPageSize>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@ namespace {
 constexpr int kJobWaitMs = 300000;
 
 struct ListedImage {
+  int page = 0;
   int width = 0;
   int height = 0;
   int xPpi = 0;
@@ -36,9 +38,26 @@ QList<ListedImage> listImages(const QString& path) {
   for (const QByteArray& line : lines.mid(2)) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() >= 14)
-      images.append({fields[3].toInt(), fields[4].toInt(), fields[12].toInt(), fields[13].toInt()});
+      images.append({fields[0].toInt(), fields[3].toInt(), fields[4].toInt(), fields[12].toInt(), fields[13].toInt()});
   }
   return images;
+}
+
+// The size of the one picture a printed page shows, put together from the
+// strips pdfimages lists for it (each after the first repeats a row); an
+// empty size unless they share one width.
+QSize pictureOfPage(const QList<ListedImage>& images, int page) {
+  QSize size(0, 0);
+  int strips = 0;
+  for (const ListedImage& image : images) {
+    if (image.page != page)
+      continue;
+    if (strips > 0 && image.width != size.width())
+      return {};
+    size = QSize(image.width, size.height() + image.height);
+    ++strips;
+  }
+  return strips > 0 ? QSize(size.width(), size.height() - (strips - 1)) : QSize();
 }
 
 QImage pageImage(const QString& path, int page, int dpi) {
@@ -72,15 +91,36 @@ class PrintJobTest : public QObject {
 
   QString output(const QString& name) const { return m_dir.filePath(name); }
 
-  // The one picture of a printed page, as pdfimages extracts it.
+  // The one picture of a printed page, put together from the strips
+  // pdfimages extracts, each after the first without the row it repeats.
   QImage printedPicture(const QString& path, int page) const {
     const QString number = QString::number(page);
-    const QString prefix = output(QStringLiteral("picture"));
-    QFile::remove(prefix + QStringLiteral("-000.ppm"));
-    if (runTool(QStringLiteral("pdfimages"), {"-f", number, "-l", number, path, prefix}).isNull())
+    QDir folder(output(QStringLiteral("strips-") + number));
+    folder.removeRecursively();
+    if (!folder.mkpath(QStringLiteral(".")) ||
+        runTool(QStringLiteral("pdfimages"), {"-f", number, "-l", number, path, folder.filePath("s")}).isNull())
       return {};
-    QFile file(prefix + QStringLiteral("-000.ppm"));
-    return file.open(QIODevice::ReadOnly) ? readPpm(file.readAll()) : QImage();
+    QList<QImage> strips;
+    for (const QString& name : folder.entryList({QStringLiteral("s-*.ppm")}, QDir::Files, QDir::Name)) {
+      QFile file(folder.filePath(name));
+      strips.append(file.open(QIODevice::ReadOnly) ? readPpm(file.readAll()) : QImage());
+      if (strips.last().isNull() || strips.last().width() != strips.first().width())
+        return {};
+    }
+    if (strips.isEmpty())
+      return {};
+    int height = 0;
+    for (qsizetype i = 0; i < strips.size(); ++i)
+      height += strips[i].height() - (i > 0 ? 1 : 0);
+    QImage picture(strips.first().width(), height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    int top = 0;
+    for (qsizetype i = 0; i < strips.size(); ++i) {
+      const int skip = i > 0 ? 1 : 0;
+      painter.drawImage(QPoint(0, top), strips[i], QRect(0, skip, strips[i].width(), strips[i].height() - skip));
+      top += strips[i].height() - skip;
+    }
+    return picture;
   }
 
   // Runs a job to its end; its message.
@@ -149,11 +189,10 @@ private slots:
     QCOMPARE(runJob(job), QString());
     QCOMPARE(qpdfPageCount(printed), 3);
     const QList<ListedImage> images = listImages(printed);
-    QCOMPARE(images.size(), 3);
-    for (const ListedImage& image : images) {
-      QCOMPARE(QSize(image.width, image.height), QSize(2550, 3300));
+    for (int page = 1; page <= 3; ++page)
+      QCOMPARE(pictureOfPage(images, page), QSize(2550, 3300));
+    for (const ListedImage& image : images)
       QVERIFY2(image.xPpi <= 300 && image.yPpi <= 300, qPrintable(QStringLiteral("%1 ppi").arg(image.xPpi)));
-    }
     // The pictures on the paper are the pages as pdftoppm draws them.
     for (int page = 0; page < 3; ++page) {
       const QImage ours = printedPicture(printed, page + 1);
@@ -185,13 +224,54 @@ private slots:
     const QString printed = output(QStringLiteral("big-printed.pdf"));
     PrintJob job(pdfPrinter(printed, QPageSize(QPageSize::A4), 600), &doc, 0, 0);
     QCOMPARE(runJob(job), QString());
-    const QList<ListedImage> images = listImages(printed);
-    QCOMPARE(images.size(), 1);
-    QVERIFY2(std::abs(images[0].width - pixels.width()) <= 1 && std::abs(images[0].height - pixels.height()) <= 1,
-             qPrintable(QStringLiteral("%1 x %2").arg(images[0].width).arg(images[0].height)));
-    const QImage paper = pageImage(printed, 1, 20);
-    const QRgb centre = paper.pixel(paper.width() / 2, paper.height() / 2);
-    QVERIFY2(channelGap(centre, qRgb(0, 0, 255)) <= 2, qPrintable(QString::number(centre, 16)));
+    const QSize picture = pictureOfPage(listImages(printed), 1);
+    QVERIFY2(std::abs(picture.width() - pixels.width()) <= 1 && std::abs(picture.height() - pixels.height()) <= 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+    // Blue from edge to edge as pdftoppm draws the sheet at 300 dpi: no row
+    // between the strips shows the paper.
+    const QImage paper = pageImage(printed, 1, 300).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!paper.isNull());
+    const int top = (paper.height() - picture.height()) / 2;
+    for (int y = top + 1; y < top + picture.height() - 1; ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(paper.constScanLine(y));
+      for (int x = 1; x < paper.width() - 1; ++x)
+        if (channelGap(row[x], qRgb(0, 0, 255)) > 2)
+          QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(row[x], 0, 16)));
+    }
+  }
+
+  // Strips of at most the given rows, each after the first one row early,
+  // laid end to end over the whole target at its scale.
+  void picturesGoInOverlappingStrips_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("target");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<QRect>>("sources");
+    QTest::addColumn<QList<QRectF>>("targets");
+    QTest::newRow("twice the size, three strips")
+        << QSize(10, 600) << QRect(5, 7, 20, 1200) << 256
+        << QList<QRect>{QRect(0, 0, 10, 256), QRect(0, 255, 10, 257), QRect(0, 511, 10, 89)}
+        << QList<QRectF>{QRectF(5, 7, 20, 512), QRectF(5, 517, 20, 514), QRectF(5, 1029, 20, 178)};
+    QTest::newRow("fewer rows than a strip") << QSize(10, 100) << QRect(0, 0, 10, 100) << 256
+                                             << QList<QRect>{QRect(0, 0, 10, 100)}
+                                             << QList<QRectF>{QRectF(0, 0, 10, 100)};
+    QTest::newRow("rows to the last one") << QSize(4, 512) << QRect(0, 0, 4, 512) << 256
+                                          << QList<QRect>{QRect(0, 0, 4, 256), QRect(0, 255, 4, 257)}
+                                          << QList<QRectF>{QRectF(0, 0, 4, 256), QRectF(0, 255, 4, 257)};
+    QTest::newRow("no picture") << QSize() << QRect(0, 0, 4, 4) << 256 << QList<QRect>{} << QList<QRectF>{};
+  }
+  void picturesGoInOverlappingStrips() {
+    QFETCH(QSize, picture);
+    QFETCH(QRect, target);
+    QFETCH(int, rows);
+    QFETCH(QList<QRect>, sources);
+    QFETCH(QList<QRectF>, targets);
+    const QList<PictureStrip> strips = pictureStrips(picture, target, rows);
+    QCOMPARE(strips.size(), sources.size());
+    for (qsizetype i = 0; i < strips.size(); ++i) {
+      QCOMPARE(strips[i].source, sources[i]);
+      QCOMPARE(strips[i].target, targets[i]);
+    }
   }
 
   // Nothing is written, and the message says so: a target in a missing

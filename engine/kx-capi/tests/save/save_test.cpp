@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -263,6 +264,59 @@ TEST(SaveToFile, WritesThatFailPartWayLeaveTheTarget) {
     EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "target.pdf"})) << options;
   }
   EXPECT_EQ(kx_doc_is_modified(doc.get()), 1) << "the document keeps its edits";
+}
+
+// A file large enough to be read in blocks: its bytes go into the update's
+// file without being loaded. They arrive whole and unchanged, a cap part way
+// through them fails the save with the target as it was, and a source
+// changed on disk since it was opened is not copied.
+TEST(SaveToFile, AnUpdatesCopiedPrefixIsTheOpenedFile) {
+  if (!kx::testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf not installed";
+  kx::testing::TempDir dir;
+  std::string padding;
+  for (int i = 0; i < 30000; ++i) padding += "% padding line " + std::to_string(i) + "\n";
+  const fs::path source = dir.file("in.pdf");
+  kx::testing::write_file(source, content_pages_pdf({kTextPage, padding + kTextPage}));
+  const std::string original = kx::testing::read_file(source);
+  ASSERT_GT(original.size(), 600000u) << "held in blocks, not whole";
+  OwnedDoc doc = open_path(source);
+  ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "Copied prefix"), 0);
+  const fs::path target = dir.file("target.pdf");
+  kx::testing::write_file(target, "the target's old bytes");
+  {
+    FileSizeCap cap(300000);
+    EXPECT_EQ(kx_doc_save(doc.get(), target.c_str(), "incremental=yes"), 1);
+  }
+  EXPECT_EQ(last_error().rfind("I/O error: ", 0), 0u) << last_error();
+  EXPECT_EQ(kx::testing::read_file(target), "the target's old bytes");
+  EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "target.pdf"}));
+
+  int reports = 0;
+  const KxProgressFn count = [](void* user, int done, int total) {
+    ++*static_cast<int*>(user);
+    return int(done <= total);
+  };
+  ASSERT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), "incremental=yes", count, &reports), 0) << last_error();
+  EXPECT_GE(reports, 1);
+  const std::string written = kx::testing::read_file(target);
+  ASSERT_GT(written.size(), original.size());
+  EXPECT_EQ(written.compare(0, original.size(), original), 0) << "the opened file is an exact prefix";
+  EXPECT_TRUE(qpdf_check(target));
+  OwnedDoc back = open_path(target);
+  EXPECT_EQ(take_text(kx_doc_metadata(back.get(), "Title")), "Copied prefix");
+
+  // Grown in place since the open: the changed file is never copied.
+  kx::testing::write_file(target, "the target's old bytes");
+  {
+    std::FILE* grow = std::fopen(source.c_str(), "ab");
+    ASSERT_NE(grow, nullptr);
+    std::fputs("% appended by someone else\n", grow);
+    std::fclose(grow);
+  }
+  EXPECT_EQ(kx_doc_save(doc.get(), target.c_str(), "incremental=yes"), 3);
+  EXPECT_EQ(last_error(), "unsupported: cannot save incrementally: the file changed on disk");
+  EXPECT_EQ(kx::testing::read_file(target), "the target's old bytes");
+  EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "target.pdf"}));
 }
 
 // Progress climbs to its total by both roads; a stop asked for part way

@@ -34,6 +34,8 @@ constexpr size_t kGrowStep = size_t{1} << 20;
 constexpr uint64_t kLazyFloor = 2 * FileData::kBlockSize;
 // Neighbouring blocks claimed together are read with one call.
 constexpr uint64_t kMaxRunBlocks = 32;
+// Bytes one kernel copy moves between progress reports.
+constexpr uint64_t kCopyPiece = uint64_t{4} << 20;
 
 enum BlockState : uint8_t { kUnloaded = 0, kLoading = 1, kLoaded = 2 };
 
@@ -158,6 +160,31 @@ class FileData::Lazy {
       }
     }
     return {};
+  }
+
+  Result<uint64_t> copy_to(int out_fd, uint64_t from, const std::function<Status(uint64_t)>& copied) const {
+    // A changed file is copied from what was loaded, as loads allow.
+    if (from >= size_ || changed_on_disk()) return from;
+    loff_t in = static_cast<loff_t>(from);
+    while (static_cast<uint64_t>(in) < size_) {
+      const auto piece = static_cast<size_t>(std::min(size_ - static_cast<uint64_t>(in), kCopyPiece));
+      const ssize_t n = ::copy_file_range(fd_, &in, out_fd, nullptr, piece, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        // Files this kernel cannot copy between: nothing was written.
+        const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+        if (unsupported && static_cast<uint64_t>(in) == from) return from;
+        return Error::io(errno);
+      }
+      // Checked after every piece, as after every load: a change in
+      // between would mix old and new bytes.
+      if (n == 0 || changed_on_disk()) {
+        changed_.store(true, std::memory_order_release);
+        return changed_error();
+      }
+      if (copied) KX_TRY(copied(static_cast<uint64_t>(in)));
+    }
+    return size_;
   }
 
   Status failed_load() const {
@@ -308,6 +335,12 @@ Result<uint64_t> next_structure_keyword_end(const FileData& file, uint64_t from)
     from = end - kLongest;
   }
   return size;
+}
+
+Result<uint64_t> FileData::copy_to_descriptor(int out_fd, uint64_t from,
+                                              const std::function<Status(uint64_t)>& copied) const {
+  if (!lazy_) return from;
+  return lazy_->copy_to(out_fd, from, copied);
 }
 
 Status FileData::failed_load() const { return lazy_ ? lazy_->failed_load() : Status{}; }

@@ -33,4 +33,11 @@ Status FileSink::flush() {
   return written;
 }
 
+Result<uint64_t> FileSink::copy_unloaded(const FileData& file, uint64_t from,
+                                         const std::function<Status(uint64_t)>& copied) {
+  // The kernel writes at the descriptor's offset: what is buffered goes first.
+  KX_TRY(flush());
+  return file.copy_to_descriptor(fd_, from, copied);
+}
+
 }  // namespace kx

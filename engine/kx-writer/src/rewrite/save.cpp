@@ -71,12 +71,20 @@ Status save_document(const Document& doc, const std::string& path, const SaveOpt
     KX_TRY_ASSIGN(IncrementalUpdate update, save_incremental_guarded(doc));
     const FileData& file = doc.source().file();
     return replace_file(path, [&](OutputSink& sink) -> Status {
-      // The opened file a block at a time, then the update.
       const uint64_t total = file.size() + update.bytes.size();
-      for (uint64_t at = 0; at < file.size(); at += FileData::kBlockSize) {
+      const auto report = [&](uint64_t done) -> Status {
+        if (options.progress && !options.progress(done, total)) return save_stopped();
+        return {};
+      };
+      // The opened file, then the update. The file's bytes are copied by the
+      // kernel where it can, without reading them in here; the rest (a file
+      // held in memory, a kernel or file system that cannot) a block at a time.
+      KX_TRY_ASSIGN(uint64_t at, sink.copy_unloaded(file, 0, report));
+      while (at < file.size()) {
         KX_TRY_ASSIGN(Bytes block, file.range(at, FileData::kBlockSize));
         KX_TRY(sink.write(block));
-        if (options.progress && !options.progress(at + block.size(), total)) return save_stopped();
+        at += block.size();
+        KX_TRY(report(at));
       }
       // The update may rest on a reading that took unloadable bytes for damage.
       KX_TRY(file.failed_load());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,17 @@ class FileData {
   // alive (and a large file's descriptor open) for as long as it lives,
   // after this FileData and its document are gone.
   Result<SharedBytes> share_range(uint64_t start, uint64_t length) const;
+
+  // Copies the file's bytes from `from` to its end to `out_fd` (open for
+  // writing, at its current offset) inside the kernel, without loading them
+  // (copy_file_range: blocks shared where the file system can, no copy
+  // through this process). `copied(done)` runs after each piece of 4 MiB;
+  // an error it returns ends the copy. Returns the offset reached: `from`
+  // when nothing could be copied that way (a file held whole, one that
+  // changed on disk, a file system or kernel that cannot), for the caller
+  // to write the rest from loaded bytes; the end when all was copied.
+  Result<uint64_t> copy_to_descriptor(int out_fd, uint64_t from,
+                                      const std::function<Status(uint64_t done)>& copied) const;
 
   // True when the file is loaded in blocks rather than held whole.
   bool lazy() const { return lazy_ != nullptr; }

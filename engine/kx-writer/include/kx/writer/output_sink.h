@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kx/core/file_data.h"
 #include "kx/core/shared_bytes.h"
 #include "kx/result.h"
 
@@ -17,6 +19,13 @@ class OutputSink {
   virtual Status write(Bytes bytes) = 0;
   // Everything written reaches its destination.
   virtual Status flush() = 0;
+  // Writes `file` from `from` to its end without loading it where this sink
+  // can (see FileData::copy_to_descriptor); returns the offset it reached,
+  // from which the caller writes the rest. Memory never can.
+  virtual Result<uint64_t> copy_unloaded(const FileData& /*file*/, uint64_t from,
+                                         const std::function<Status(uint64_t)>& /*copied*/) {
+    return from;
+  }
 };
 
 class MemorySink final : public OutputSink {
@@ -40,6 +49,8 @@ class FileSink final : public OutputSink {
   explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
   Status write(Bytes bytes) override;
   Status flush() override;
+  Result<uint64_t> copy_unloaded(const FileData& file, uint64_t from,
+                                 const std::function<Status(uint64_t)>& copied) override;
 
  private:
   Status write_through(Bytes bytes);
