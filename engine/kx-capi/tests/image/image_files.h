@@ -37,23 +37,42 @@ inline void put_le(std::string& s, size_t at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) s[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-// A BMP with a 40-byte info header and no colour table: `rows` holds the
-// pixel rows as stored (each padded to 4 bytes), `height` negative for
-// top-down rows.
+// A BMP with a 40-byte info header and the colour table given (entries of
+// blue, green, red, 0): `rows` holds the pixel rows as stored (each padded
+// to 4 bytes), `height` negative for top-down rows.
 inline std::string bmp_file(int32_t width, int32_t height, uint16_t bits, const std::string& rows,
-                            uint32_t compression = 0) {
+                            uint32_t compression = 0, const std::string& table = "") {
   std::string s(54, '\0');
   s[0] = 'B';
   s[1] = 'M';
-  put_le(s, 2, static_cast<uint32_t>(54 + rows.size()), 4);
-  put_le(s, 10, 54, 4);
+  const auto offset = static_cast<uint32_t>(54 + table.size());
+  put_le(s, 2, static_cast<uint32_t>(offset + rows.size()), 4);
+  put_le(s, 10, offset, 4);
   put_le(s, 14, 40, 4);
   put_le(s, 18, static_cast<uint32_t>(width), 4);
   put_le(s, 22, static_cast<uint32_t>(height), 4);
   put_le(s, 26, 1, 2);
   put_le(s, 28, bits, 2);
   put_le(s, 30, compression, 4);
-  return s + rows;
+  return s + table + rows;
+}
+
+// An 8-bit palette PNG (PLTE, and tRNS when an entry is not opaque) of
+// one-byte indexes into RGBA `entries`.
+inline std::string palette_png_file(uint32_t width, uint32_t height, const std::vector<uint8_t>& indexes,
+                                    const std::vector<uint8_t>& entries) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGBA_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(entries.size() / 4);
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, indexes.data(), 0, entries.data())) return {};
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indexes.data(), 0, entries.data())) return {};
+  bytes.resize(size);
+  return bytes;
 }
 
 // SOI, an optional Adobe APP14 segment and a baseline frame header of the
