@@ -60,8 +60,10 @@ struct JpegFrame {
 
 bool is_frame_marker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
-// The first frame header and whether an Adobe APP14 segment precedes the
-// scan data, from the marker segments alone.
+// The first frame header and whether the file holds an Adobe APP14
+// segment, from the marker segments alone. Entropy-coded data is walked
+// like the rest: its 0xFF bytes are followed only by 0 or a restart or end
+// marker, so no frame header or Adobe segment is ever read out of it.
 Result<JpegFrame> walk_jpeg_markers(std::span<const uint8_t> d) {
   JpegFrame frame;
   bool found = false;
@@ -80,9 +82,6 @@ Result<JpegFrame> walk_jpeg_markers(std::span<const uint8_t> d) {
       ++pos;
       continue;
     }
-    // The entropy-coded data after the first scan header holds no segment
-    // this walk looks for.
-    if (marker == 0xDA) break;
     const size_t length = size_t{d[pos + 2]} << 8 | d[pos + 3];
     if (marker == 0xEE && d.size() - pos - 4 >= 5 && std::memcmp(d.data() + pos + 4, "Adobe", 5) == 0) {
       frame.adobe = true;
