@@ -61,6 +61,9 @@ std::string png_claiming(std::string png, uint32_t width, uint32_t height) {
 }
 
 TEST(AddImageFile, JpegKeptByteForByteWithItsFrameColours) {
+  // The Adobe segment (16 bytes after the start marker) moved before the end marker.
+  std::string adobe_after_frame = jpeg_markers(16, 8, 4, false);
+  adobe_after_frame.insert(adobe_after_frame.size() - 2, jpeg_markers(16, 8, 1, true).substr(2, 16));
   struct Case {
     const char* why;
     std::string file;
@@ -74,6 +77,8 @@ TEST(AddImageFile, JpegKeptByteForByteWithItsFrameColours) {
       {"CMYK without the Adobe segment", jpeg_markers(16, 8, 4, false), 4, "DeviceCMYK", false},
       {"an Adobe segment on RGB changes nothing", jpeg_markers(16, 8, 3, true), 3, "DeviceRGB", false},
       {"12-bit samples are stored as 8-bit", jpeg_markers(16, 8, 3, false, 12), 3, "DeviceRGB", false},
+      {"an Adobe segment after the frame header counts too",
+       adobe_after_frame, 4, "DeviceCMYK", true},
       {"fill bytes and standalone markers before the frame",
        std::string("\xFF\xD8\xFF\xFF\xD0", 5) + jpeg_markers(16, 8, 1, false).substr(2), 1, "DeviceGray", false},
   };
