@@ -245,6 +245,25 @@ TEST(AddImageFile, RefusalsAddNothing) {
   EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
 }
 
+// Every prefix of a good file either adds an image or fails with a message,
+// never reading past the bytes given (checked by the sanitizers).
+TEST(AddImageFile, EveryCutOfAFileFailsCleanly) {
+  const std::string files[] = {
+      png_file(3, 2, 4, std::vector<uint8_t>(24, 100)),
+      bmp_file(3, 1, 1, std::string("\xA0\x00\x00\x00", 4), 0, std::string("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8)),
+      jpeg_markers(16, 8, 4, true),
+  };
+  OwnedDoc doc = new_doc();
+  for (const std::string& file : files) {
+    for (size_t cut = 1; cut < file.size(); ++cut) {
+      OwnedObj image = add_file(doc.get(), file.substr(0, cut));
+      if (!image) {
+        EXPECT_NE(std::string(kx_last_error()), "") << cut;
+      }
+    }
+  }
+}
+
 // Two added images drawn on a new page, saved, checked by qpdf and listed
 // by pdfimages, then read back from the saved file.
 TEST(AddImageFile, SavedFileRoundTrips) {
