@@ -1025,7 +1025,8 @@ KX_API int kx_doc_image_info(KxDocument* doc, struct KxObj* image, int* out_widt
  * so on any failure. Status. */
 KX_API int kx_doc_image_pixmap(KxDocument* doc, struct KxObj* image, KxPixmap* out);
 /* Adds an image file (len bytes at data) as a new image XObject, one
- * undoable step "Add image", and returns a handle on it (release with
+ * undoable step "Add image" (or part of the caller's open operation), and
+ * returns a handle on it (release with
  * kx_obj_free); placing it on a page is the caller's. A JPEG (data starting
  * FF D8) is stored byte for byte under DCTDecode as DeviceGray, DeviceRGB
  * or DeviceCMYK (an Adobe-written CMYK file with /Decode [1 0 1 0 1 0 1 0]).
