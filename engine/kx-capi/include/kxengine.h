@@ -1026,10 +1026,10 @@ KX_API int kx_doc_image_info(KxDocument* doc, struct KxObj* image, int* out_widt
 KX_API int kx_doc_image_pixmap(KxDocument* doc, struct KxObj* image, KxPixmap* out);
 /* Adds an image file (len bytes at data) as a new image XObject, one
  * undoable step "Add image" (or part of the caller's open operation), and
- * returns a handle on it (release with
- * kx_obj_free); placing it on a page is the caller's. A JPEG (data starting
- * FF D8) is stored byte for byte under DCTDecode as DeviceGray, DeviceRGB
- * or DeviceCMYK (an Adobe-written CMYK file with /Decode [1 0 1 0 1 0 1 0]).
+ * returns a handle on it (release with kx_obj_free); placing it on a page
+ * is the caller's. A JPEG (data starting FF D8) is stored byte for byte
+ * under DCTDecode as DeviceGray, DeviceRGB or DeviceCMYK (an Adobe-written
+ * CMYK file with /Decode [1 0 1 0 1 0 1 0]).
  * A PNG or BMP is decoded and stored Flate-compressed as DeviceRGB, with a
  * gray soft mask when some pixel is not fully opaque. Failures: NULL data
  * or len 0, 10 "no image data"; 6 "JPEG without a frame header", "JPEG
