@@ -1000,6 +1000,46 @@ KX_API int kx_doc_page_append_contents(KxDocument* doc, int page, const uint8_t*
  * followed by a line feed. Status. */
 KX_API int kx_doc_page_prepend_contents(KxDocument* doc, int page, const uint8_t* data, size_t len);
 
+/* ---- Document images ---- */
+
+/* Image XObjects of a document. An image argument is an object handle: a
+ * handle made on an object number names that object of doc; any other
+ * handle gives the value at its end (a reference or a stream). Anything
+ * but a stream fails with 10, "not an image stream". Checks in order: doc,
+ * then "object handle must not be NULL". KxObj is described under "Object
+ * handles and values" below. */
+struct KxObj;
+
+/* The image's declared width, height, colour components (1 with no colour
+ * space or one of 1; 3 for RGB, CalRGB and Lab; 4 for CMYK; n for DeviceN)
+ * and bits per component (8 unless 1..16 is given); a stencil mask is 1
+ * component of 1 bit. Any out pointer may be NULL; nothing is written on
+ * failure. A width or height that is not an integer of 1..4294967295
+ * fails with 2, "bad image size {w}x{h}" (0 for a non-integer). Status. */
+KX_API int kx_doc_image_info(KxDocument* doc, struct KxObj* image, int* out_width, int* out_height, int* out_components,
+                             int* out_bits);
+/* The image decoded at full size with its masks into *out (release with
+ * kx_free_pixmap): 1 channel gray, 3 RGB, or 4 RGB with alpha
+ * (premultiplied); a stencil mask gives 1 channel, 0 where it paints.
+ * "out must not be NULL" is checked first, then *out is zeroed and stays
+ * so on any failure. Status. */
+KX_API int kx_doc_image_pixmap(KxDocument* doc, struct KxObj* image, KxPixmap* out);
+/* Adds an image file (len bytes at data) as a new image XObject, one
+ * undoable step "Add image" (or part of the caller's open operation), and
+ * returns a handle on it (release with kx_obj_free); placing it on a page
+ * is the caller's. A JPEG (data starting FF D8) is stored byte for byte
+ * under DCTDecode as DeviceGray, DeviceRGB or DeviceCMYK (an Adobe-written
+ * CMYK file with /Decode [1 0 1 0 1 0 1 0]).
+ * A PNG or BMP is decoded and stored Flate-compressed as DeviceRGB, with a
+ * gray soft mask when some pixel is not fully opaque. Failures: NULL data
+ * or len 0, 10 "no image data"; 6 "JPEG without a frame header", "JPEG
+ * without a size (DNL) is not supported", "JPEG with {n} components",
+ * "PNG: {decoder message}", "truncated BMP", ...; 3 "unknown image format",
+ * "GIF images are not supported", "TIFF images are not supported"; 5 "image
+ * of {w}x{h} pixels" (above 2^28 pixels). A failure adds nothing. Handle
+ * or NULL. */
+KX_API struct KxObj* kx_doc_add_image_file(KxDocument* doc, const void* data, size_t len);
+
 /* ---- Object handles and values ---- */
 
 /* One PDF value: an indirect object of a document, a value nested inside

@@ -1,0 +1,104 @@
+// Image files for the document-image tests, written with libpng or by hand:
+// PNGs of given pixels, BMPs with chosen header fields and JPEG marker
+// skeletons that stop where the engine's reading of them stops.
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../support/owned_doc.h"
+#include "../support/owned_obj.h"
+
+namespace kx::capi_test {
+
+// An 8-bit PNG of `channels` 1 (gray), 2 (gray+alpha), 3 (RGB) or 4 (RGBA,
+// straight alpha) packed samples.
+inline std::string png_file(uint32_t width, uint32_t height, uint32_t channels, const std::vector<uint8_t>& pixels) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = channels == 1   ? PNG_FORMAT_GRAY
+                 : channels == 2 ? PNG_FORMAT_GA
+                 : channels == 3 ? PNG_FORMAT_RGB
+                                 : PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr)) return {};
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+inline void put_le(std::string& s, size_t at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) s[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A BMP with a 40-byte info header and the colour table given (entries of
+// blue, green, red, 0): `rows` holds the pixel rows as stored (each padded
+// to 4 bytes), `height` negative for top-down rows.
+inline std::string bmp_file(int32_t width, int32_t height, uint16_t bits, const std::string& rows,
+                            uint32_t compression = 0, const std::string& table = "") {
+  std::string s(54, '\0');
+  s[0] = 'B';
+  s[1] = 'M';
+  const auto offset = static_cast<uint32_t>(54 + table.size());
+  put_le(s, 2, static_cast<uint32_t>(offset + rows.size()), 4);
+  put_le(s, 10, offset, 4);
+  put_le(s, 14, 40, 4);
+  put_le(s, 18, static_cast<uint32_t>(width), 4);
+  put_le(s, 22, static_cast<uint32_t>(height), 4);
+  put_le(s, 26, 1, 2);
+  put_le(s, 28, bits, 2);
+  put_le(s, 30, compression, 4);
+  return s + table + rows;
+}
+
+// An 8-bit palette PNG (PLTE, and tRNS when an entry is not opaque) of
+// one-byte indexes into RGBA `entries`.
+inline std::string palette_png_file(uint32_t width, uint32_t height, const std::vector<uint8_t>& indexes,
+                                    const std::vector<uint8_t>& entries) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGBA_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(entries.size() / 4);
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, indexes.data(), 0, entries.data())) return {};
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indexes.data(), 0, entries.data())) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+// SOI, an optional Adobe APP14 segment and a baseline frame header of the
+// given size and component count; nothing after it (the engine keeps JPEG
+// files as they are and reads only their markers).
+inline std::string jpeg_markers(uint16_t width, uint16_t height, uint8_t components, bool adobe,
+                                uint8_t precision = 8) {
+  std::string s = "\xFF\xD8";
+  if (adobe) s += std::string("\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00\x02", 16);
+  std::string frame = "\xFF\xC0";
+  const uint16_t length = static_cast<uint16_t>(8 + 3 * components);
+  frame += static_cast<char>(length >> 8);
+  frame += static_cast<char>(length & 0xFF);
+  frame += static_cast<char>(precision);
+  frame += static_cast<char>(height >> 8);
+  frame += static_cast<char>(height & 0xFF);
+  frame += static_cast<char>(width >> 8);
+  frame += static_cast<char>(width & 0xFF);
+  frame += static_cast<char>(components);
+  for (uint8_t c = 0; c < components; ++c) frame += std::string{static_cast<char>(c + 1), '\x11', '\x00'};
+  return s + frame + "\xFF\xD9";
+}
+
+// Adds the file to the document; a null handle on failure.
+inline OwnedObj add_file(KxDocument* doc, const std::string& bytes) {
+  return OwnedObj(kx_doc_add_image_file(doc, bytes.data(), bytes.size()));
+}
+
+}  // namespace kx::capi_test
