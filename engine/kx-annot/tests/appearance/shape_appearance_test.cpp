@@ -93,17 +93,19 @@ TEST(GenerateAppearance, PicksTheGeneratorByExactSubtype) {
            Case{"<< /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Link /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Popup /Rect [0 0 10 10] >>", false},
-           // Kinds whose generators this build does not have draw nothing.
-           Case{"<< /Subtype /Text /Rect [0 0 10 10] >>", false},
+           Case{"<< /Subtype /Text /Rect [0 0 10 10] >>", true},
+           // Widgets are the forms code's, not in this build.
+           Case{"<< /Subtype /Widget /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Square >>", false},
        }) {
     EXPECT_EQ(Fixture(c.annot).generate().has_value(), c.drawn) << c.annot;
   }
-  for (const char* built : {"Ink", "Line", "Square", "Circle", "Redact", "Polygon", "PolyLine", "Highlight",
-                            "Underline", "StrikeOut", "Squiggly"}) {
+  for (const char* built : {"Ink", "Text", "Line", "Caret", "Stamp", "Square", "Circle", "Redact", "Polygon",
+                            "PolyLine", "FreeText", "Highlight", "Underline", "StrikeOut", "Squiggly",
+                            "FileAttachment"}) {
     EXPECT_NE(appearance_generator(built), nullptr) << built;
   }
-  for (const char* missing : {"Text", "Caret", "Stamp", "Widget", "FreeText", "FileAttachment", "Link"}) {
+  for (const char* missing : {"Widget", "Link", "Popup", "Sound", "text"}) {
     EXPECT_EQ(appearance_generator(missing), nullptr) << missing;
   }
 }
