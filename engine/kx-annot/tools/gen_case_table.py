@@ -8,7 +8,6 @@ properties that stamp labels use, from Python's own Unicode database.
 exits with status 1 when it differs.
 """
 
-import argparse
 import os
 import sys
 import unicodedata
@@ -17,9 +16,9 @@ TOOLS_DIR = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(os.path.dirname(TOOLS_DIR), "src", "appearance", "case_data.cpp")
 
 # The runs of equally spaced code points with one offset, as the font
-# component's lower-case table packs them.
+# component's lower-case table packs them, and its command line.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(TOOLS_DIR)), "kx-font", "tools"))
-from gen_lowercase_table import runs_of  # noqa: E402
+from gen_lowercase_table import runs_of, write_or_check  # noqa: E402
 
 
 def code_points():
@@ -88,24 +87,7 @@ def render():
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--out", default=DEFAULT_OUT)
-    parser.add_argument("--check", action="store_true")
-    args = parser.parse_args()
-    text = render()
-    if args.check:
-        try:
-            with open(args.out, encoding="utf-8") as f:
-                current = f.read()
-        except OSError:
-            current = None
-        if current != text:
-            print("%s is not current; run %s" % (args.out, os.path.basename(__file__)))
-            return 1
-        return 0
-    with open(args.out, "w", encoding="utf-8") as f:
-        f.write(text)
-    return 0
+    return write_or_check(render, DEFAULT_OUT, __file__)
 
 
 if __name__ == "__main__":

@@ -2,12 +2,14 @@
 // resource dictionary with the annotation's opacity already selected.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/appearance_generators.h"
+#include "kx/annot/pdf_values.h"
 
 namespace kx {
 
@@ -33,6 +35,11 @@ struct GeneratorFrame {
 inline std::vector<float> color_or(const DocProvider& provider, const Dict& dict, std::vector<float> fallback) {
   std::vector<float> c = color_entry(provider, dict, "C");
   return c.empty() ? fallback : c;
+}
+
+// A string entry as decoded text, a name as its text, else empty.
+inline std::string text_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
+  return object_text(provider.get_resolved(dict, key));
 }
 
 }  // namespace kx

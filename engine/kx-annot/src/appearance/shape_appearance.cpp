@@ -9,7 +9,6 @@
 #include "kx/annot/default_appearance.h"
 #include "kx/annot/form_support.h"
 #include "kx/annot/pdf_values.h"
-#include "kx/core/text_string.h"
 #include "generator_frame.h"
 
 namespace kx {
@@ -85,14 +84,6 @@ bool blank(std::string_view utf8) {
     if (!is_unicode_space(next_utf8_scalar(utf8, i))) return false;
   }
   return true;
-}
-
-// A string entry as decoded text, a name as its text, else empty.
-std::string text_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
-  const Object value = provider.get_resolved(dict, key);
-  if (const auto bytes = value.as_string()) return decode_text_string(*bytes);
-  if (const auto name = value.as_name()) return utf8_lossy(*name);
-  return {};
 }
 
 // The text, font and size of a caption, with the font added to the resources.

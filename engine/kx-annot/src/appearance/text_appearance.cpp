@@ -19,10 +19,6 @@ constexpr float kMaxNoteIcon = 20;
 constexpr float kCalloutMargin = 6;
 constexpr float kMinCalloutSegment = 0.001f;
 
-std::string entry_text(const DocProvider& provider, const Dict& annot, std::string_view key) {
-  return object_text(provider.get_resolved(annot, key));
-}
-
 // /Name as text when it is a name, else empty.
 std::string name_entry(const DocProvider& provider, const Dict& annot) {
   const Object name = provider.get_resolved(annot, "Name");
@@ -153,7 +149,7 @@ std::optional<GeneratedAppearance> stamp_appearance(const DocProvider& provider,
   const std::optional<Rect> rect = read_rect(provider, annot);
   if (!rect) return std::nullopt;
   std::string source = name_entry(provider, annot);
-  if (source.empty() || source[0] == '#') source = entry_text(provider, annot, "Contents");
+  if (source.empty() || source[0] == '#') source = text_entry(provider, annot, "Contents");
   if (source.empty()) source = "DRAFT";
   const std::string label = stamp_label(capped(std::move(source)));
   const std::vector<float> color = color_or(provider, annot, {0.75f, 0, 0});
@@ -192,8 +188,8 @@ std::optional<GeneratedAppearance> stamp_appearance(const DocProvider& provider,
 std::optional<GeneratedAppearance> free_text_appearance(const DocProvider& provider, const Dict& annot) {
   const std::optional<Rect> rect = read_rect(provider, annot);
   if (!rect) return std::nullopt;
-  const DefaultAppearance da = parse_default_appearance(entry_text(provider, annot, "DA"));
-  const std::string text = capped(entry_text(provider, annot, "Contents"));
+  const DefaultAppearance da = parse_default_appearance(text_entry(provider, annot, "DA"));
+  const std::string text = capped(text_entry(provider, annot, "Contents"));
   const int alignment = quadding(provider, annot);
   const BorderStyle border = border_style(provider, annot);
   const float d = border.width;

@@ -3,43 +3,18 @@
 #include <cmath>
 #include <string>
 
-#include "../annot/annot_fixture.h"
-#include "kx/annot/appearance_generators.h"
-#include "kx/annot/pdf_values.h"
+#include "appearance_fixture.h"
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
 
 namespace kx {
 namespace {
 
-struct Fixture : testing::AnnotPageFixture {
-  explicit Fixture(std::string_view annot)
-      : AnnotPageFixture("[10 0 R]", "{{object 10 0}} " + std::string(annot) + " endobj\n") {}
-
-  std::optional<GeneratedAppearance> generate() const { return generate_appearance(provider, dict(10)); }
-};
-
-std::string text_of(const Object& value) {
-  std::string out;
-  EXPECT_TRUE(write_pdf_object(out, value).ok());
-  return out;
-}
-
-std::string content_of(std::string_view annot) {
-  const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
-  return ap ? ap->content : "(none)";
-}
-
-std::string bbox_of(std::string_view annot) {
-  const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
-  return ap ? text_of(rect_to_array(ap->bbox)) : "(none)";
-}
-
-size_t count_of(const std::string& text, std::string_view piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
-  return n;
-}
+using Fixture = testing::AppearanceFixture;
+using testing::bbox_of;
+using testing::content_of;
+using testing::count_of;
+using testing::text_of;
 
 TEST(AppearanceHook, RendererAsksTheDispatcher) {
   install_appearance_hook();

@@ -6,9 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "../annot/annot_fixture.h"
-#include "kx/annot/appearance_generators.h"
-#include "kx/annot/pdf_values.h"
+#include "appearance_fixture.h"
 #include "kx/annot/stored_appearance.h"
 #include "kx/options.h"
 #include "kx/testing/tools.h"
@@ -18,28 +16,11 @@
 namespace kx {
 namespace {
 
-struct Fixture : testing::AnnotPageFixture {
-  explicit Fixture(std::string_view annot)
-      : AnnotPageFixture("[10 0 R]", "{{object 10 0}} " + std::string(annot) + " endobj\n") {}
-
-  std::optional<GeneratedAppearance> generate() const { return generate_appearance(provider, dict(10)); }
-};
-
-std::string text_of(const Object& value) {
-  std::string out;
-  EXPECT_TRUE(write_pdf_object(out, value).ok());
-  return out;
-}
-
-std::string content_of(std::string_view annot) {
-  const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
-  return ap ? ap->content : "(none)";
-}
-
-std::string bbox_of(std::string_view annot) {
-  const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
-  return ap ? text_of(rect_to_array(ap->bbox)) : "(none)";
-}
+using Fixture = testing::AppearanceFixture;
+using testing::bbox_of;
+using testing::content_of;
+using testing::count_of;
+using testing::text_of;
 
 std::string resources_of(std::string_view annot) {
   const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
@@ -243,9 +224,7 @@ TEST(TextKindAppearances, HugeTextStaysBounded) {
   for (size_t i = 0; i < kMaxAppearanceTextBytes / 2; ++i) euros += "20AC";
   const std::string content =
       content_of("<< /Subtype /FreeText /Rect [0 0 600 800] /DA (/Helv 0 Tf) /Contents " + euros + "> >>");
-  size_t kept = 0;
-  for (size_t at = content.find("\\200"); at != std::string::npos; at = content.find("\\200", at + 4)) ++kept;
-  EXPECT_EQ(kept, (kMaxAppearanceTextBytes - 2) / 3);
+  EXPECT_EQ(count_of(content, "\\200"), (kMaxAppearanceTextBytes - 2) / 3);
 }
 
 // A page of a stamp and a text box, stored and saved, reads back through
