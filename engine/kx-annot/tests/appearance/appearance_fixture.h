@@ -19,12 +19,6 @@ struct AppearanceFixture : AnnotPageFixture {
   std::optional<GeneratedAppearance> generate() const { return generate_appearance(provider, dict(10)); }
 };
 
-inline std::string text_of(const Object& value) {
-  std::string out;
-  EXPECT_TRUE(write_pdf_object(out, value).ok());
-  return out;
-}
-
 // The generated content, or "(none)".
 inline std::string content_of(std::string_view annot) {
   const std::optional<GeneratedAppearance> ap = AppearanceFixture(annot).generate();
@@ -34,7 +28,7 @@ inline std::string content_of(std::string_view annot) {
 // The generated bounding box as an array, or "(none)".
 inline std::string bbox_of(std::string_view annot) {
   const std::optional<GeneratedAppearance> ap = AppearanceFixture(annot).generate();
-  return ap ? text_of(rect_to_array(ap->bbox)) : "(none)";
+  return ap ? pdf_text(rect_to_array(ap->bbox)) : "(none)";
 }
 
 // How often `piece` occurs in `text`, not overlapping.

@@ -14,7 +14,7 @@ using Fixture = testing::AppearanceFixture;
 using testing::bbox_of;
 using testing::content_of;
 using testing::count_of;
-using testing::text_of;
+using testing::pdf_text;
 
 TEST(AppearanceHook, RendererAsksTheDispatcher) {
   install_appearance_hook();
@@ -102,15 +102,15 @@ TEST(GenerateAppearance, OpacitySelectsOneGraphicsState) {
        }) {
     const std::optional<GeneratedAppearance> ap = Fixture("<< " + square + c.annot + " >>").generate();
     ASSERT_TRUE(ap) << c.annot;
-    EXPECT_EQ(text_of(Object::from_dict(ap->resources)), c.resources) << c.annot;
+    EXPECT_EQ(pdf_text(Object::from_dict(ap->resources)), c.resources) << c.annot;
     EXPECT_EQ(ap->content.starts_with("/GS0 gs\n"), ap->resources.get("ExtGState") != nullptr) << c.annot;
-    EXPECT_EQ(text_of(matrix_to_array(ap->matrix)), "[1 0 0 1 0 0]");
+    EXPECT_EQ(pdf_text(matrix_to_array(ap->matrix)), "[1 0 0 1 0 0]");
   }
   // An opaque Highlight still multiplies.
   const std::optional<GeneratedAppearance> highlight =
       Fixture("<< /Subtype /Highlight /CA 1 /QuadPoints [0 10 10 10 0 0 10 0] >>").generate();
   ASSERT_TRUE(highlight);
-  EXPECT_EQ(text_of(Object::from_dict(highlight->resources)),
+  EXPECT_EQ(pdf_text(Object::from_dict(highlight->resources)),
             "<</ExtGState<</GS0<</Type/ExtGState/CA 1/ca 1/BM/Multiply>>>>>>");
   EXPECT_TRUE(highlight->content.starts_with("/GS0 gs\n"));
 }
@@ -220,10 +220,10 @@ TEST(LineAppearance, CaptionsSitOnOrAboveTheLine) {
   }
   const std::optional<GeneratedAppearance> ap = Fixture("<< " + line + "/Contents (AB) >>").generate();
   ASSERT_TRUE(ap);
-  EXPECT_EQ(text_of(Object::from_dict(ap->resources)),
+  EXPECT_EQ(pdf_text(Object::from_dict(ap->resources)),
             "<</Font<</Helv<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>>>>>");
   // The box takes in the text: half its width and its size beyond the ends.
-  EXPECT_EQ(text_of(rect_to_array(ap->bbox)), "[-23.67 -23.67 123.67 23.67]");
+  EXPECT_EQ(pdf_text(rect_to_array(ap->bbox)), "[-23.67 -23.67 123.67 23.67]");
 }
 
 TEST(PolygonAppearance, DimensionCaptionsOnAWhiteLabel) {

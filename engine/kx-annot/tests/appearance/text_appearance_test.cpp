@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "appearance_fixture.h"
+#include "kx/annot/appearance_font.h"
 #include "kx/annot/stored_appearance.h"
-#include "kx/options.h"
-#include "kx/testing/tools.h"
-#include "kx/writer/full_rewrite.h"
-#include "kx/writer/save_options.h"
+#include "saved_file_check.h"
 
 namespace kx {
 namespace {
@@ -20,11 +15,11 @@ using Fixture = testing::AppearanceFixture;
 using testing::bbox_of;
 using testing::content_of;
 using testing::count_of;
-using testing::text_of;
+using testing::pdf_text;
 
 std::string resources_of(std::string_view annot) {
   const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
-  return ap ? text_of(Object::from_dict(ap->resources)) : "(none)";
+  return ap ? pdf_text(Object::from_dict(ap->resources)) : "(none)";
 }
 
 std::string icon(std::string_view name, const Rect& box, std::vector<float> fill, float stroke) {
@@ -198,6 +193,29 @@ TEST(FreeTextAppearance, CalloutLineWithItsEnding) {
   EXPECT_EQ(bbox_of(rect + "/CL [100 100 150] >>"), "[-6 -6 206 106]");
 }
 
+// Text beyond the standard fonts goes to the Korean fallback font: a Type0
+// font under the same resource name, the text as two-byte glyph ids.
+TEST(TextKindAppearances, HangulUsesTheFallbackFont) {
+  if (!appearance_fallback_program()) GTEST_SKIP() << "no Korean fallback font installed";
+  struct Case {
+    const char* annot;
+    const char* resource;
+  };
+  for (const Case& c : {Case{"<< /Subtype /Stamp /Rect [0 0 200 60] /Contents <FEFFAC00B098> >>", "F0"},
+                        Case{"<< /Subtype /FreeText /Rect [0 0 200 60] /DA (/Helv 10 Tf) /Contents <FEFFAC00B098> >>",
+                             "Helv"}}) {
+    const std::optional<GeneratedAppearance> ap = Fixture(c.annot).generate();
+    ASSERT_TRUE(ap) << c.annot;
+    const Dict* fonts = ap->resources.get_dict("Font");
+    ASSERT_NE(fonts, nullptr) << c.annot;
+    const Dict* font = fonts->get_dict(c.resource);
+    ASSERT_NE(font, nullptr) << c.annot;
+    EXPECT_EQ(font->get_name("Subtype"), "Type0") << c.annot;
+    EXPECT_NE(ap->content.find("> Tj\n"), std::string::npos) << ap->content;
+    EXPECT_EQ(ap->content.find("(?" "?)"), std::string::npos) << ap->content;
+  }
+}
+
 TEST(TextKindAppearances, UnusableRectanglesGiveNoAppearance) {
   for (const char* kind : {"Text", "FileAttachment", "Caret", "Stamp", "FreeText"}) {
     for (const char* rect : {"", "/Rect [0 0 10]", "/Rect [0 0 10 /X]", "/Rect 5", "/Rect [0 0 1000000000000000000000000000000000000000 10]"}) {
@@ -241,21 +259,13 @@ TEST(TextKindAppearances, SavedAppearancesReadBack) {
     ASSERT_TRUE(ap) << id;
     ASSERT_TRUE(store_normal_appearance(f.page, id, *ap).ok()) << id;
   }
-  auto list = OptionList::parse("");
-  auto options = SaveOptions::from_options(*list);
-  ASSERT_TRUE(options.ok());
-  Result<std::vector<uint8_t>> bytes = rewrite_to_memory(*f.doc, *options);
-  ASSERT_TRUE(bytes.ok()) << bytes.error().to_string();
+  const testing::SavedFile file(*f.doc);
+  ASSERT_FALSE(file.path.empty());
   if (!testing::have_tool("pdftotext") || !testing::have_tool("pdffonts")) {
     GTEST_SKIP() << "pdftotext or pdffonts is not installed";
   }
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("kx-annot-text-" + std::to_string(getpid()) + ".pdf");
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  const std::optional<testing::ToolOutput> text = testing::run_tool({"pdftotext", "-q", path.string(), "-"});
-  const std::optional<testing::ToolOutput> fonts = testing::run_tool({"pdffonts", path.string()});
-  std::filesystem::remove(path);
+  const std::optional<testing::ToolOutput> text = testing::run_tool({"pdftotext", "-q", file.path.string(), "-"});
+  const std::optional<testing::ToolOutput> fonts = testing::run_tool({"pdffonts", file.path.string()});
   ASSERT_TRUE(text && fonts);
   EXPECT_NE(text->out.find("NOT APPROVED"), std::string::npos) << text->out;
   EXPECT_NE(text->out.find("Hello ( ) \\ ET BT"), std::string::npos) << text->out;
