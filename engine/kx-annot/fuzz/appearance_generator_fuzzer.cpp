@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       auto dict = page.annot_dict(id);
       if (!dict.ok()) continue;
       check(kx::generate_appearance(provider, *dict));
-      for (const char* kind : {"Ink", "Line", "Square", "Circle", "Redact", "Polygon", "PolyLine", "Highlight",
-                               "Underline", "StrikeOut", "Squiggly"}) {
+      for (const char* kind : {"Ink", "Text", "Line", "Caret", "Stamp", "Square", "Circle", "Redact", "Polygon",
+                               "PolyLine", "FreeText", "Highlight", "Underline", "StrikeOut", "Squiggly",
+                               "FileAttachment"}) {
         check(kx::appearance_generator(kind)(provider, *dict));
       }
     }

@@ -80,9 +80,11 @@ def render():
     return "\n".join(lines)
 
 
-def main():
+def write_or_check(render, default_out, script):
+    """The command line of a table generator: write the table, or with
+    --check compare it with the checked-in file."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--out", default=DEFAULT_OUT)
+    parser.add_argument("--out", default=default_out)
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     text = render()
@@ -93,12 +95,16 @@ def main():
         except OSError:
             current = None
         if current != text:
-            print("%s is not current; run %s" % (args.out, os.path.basename(__file__)))
+            print("%s is not current; run %s" % (args.out, os.path.basename(script)))
             return 1
         return 0
     with open(args.out, "w", encoding="utf-8") as f:
         f.write(text)
     return 0
+
+
+def main():
+    return write_or_check(render, DEFAULT_OUT, __file__)
 
 
 if __name__ == "__main__":

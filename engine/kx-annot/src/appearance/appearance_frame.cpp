@@ -29,26 +29,26 @@ struct GeneratorRow {
   AppearanceGenerator generator;
 };
 
-// Null generators are the kinds drawn elsewhere whose generators this build
-// does not have yet; they give no appearance rather than a made-up one.
+// Widget's appearances come from the forms code, which this build does not
+// have: no appearance rather than a made-up one.
 constexpr GeneratorRow kGenerators[] = {
     {"Ink", &ink_appearance},
-    {"Text", nullptr},
+    {"Text", &text_appearance},
     {"Line", &line_appearance},
-    {"Caret", nullptr},
-    {"Stamp", nullptr},
+    {"Caret", &caret_appearance},
+    {"Stamp", &stamp_appearance},
     {"Square", &shape_row<false>},
     {"Circle", &shape_row<true>},
     {"Redact", &redact_appearance},
     {"Widget", nullptr},
     {"Polygon", &polygon_row<true>},
     {"PolyLine", &polygon_row<false>},
-    {"FreeText", nullptr},
+    {"FreeText", &free_text_appearance},
     {"Highlight", &markup_row<MarkupKind::Highlight>},
     {"Underline", &markup_row<MarkupKind::Underline>},
     {"StrikeOut", &markup_row<MarkupKind::StrikeOut>},
     {"Squiggly", &markup_row<MarkupKind::Squiggly>},
-    {"FileAttachment", nullptr},
+    {"FileAttachment", &file_attachment_appearance},
 };
 
 Point at(Point p, Point d, float k) { return {p.x + k * d.x, p.y + k * d.y}; }

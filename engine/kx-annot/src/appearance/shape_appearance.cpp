@@ -9,7 +9,7 @@
 #include "kx/annot/default_appearance.h"
 #include "kx/annot/form_support.h"
 #include "kx/annot/pdf_values.h"
-#include "kx/core/text_string.h"
+#include "generator_frame.h"
 
 namespace kx {
 namespace {
@@ -56,34 +56,11 @@ struct Box {
 
 Rect grown(const Rect& r, float m) { return {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}; }
 
-// The writer and resources of one appearance, with its opacity selected.
-struct Frame {
-  ContentWriter w;
-  Dict resources;
-
-  Frame(const DocProvider& provider, const Dict& annot, bool multiply) {
-    add_opacity_gstate(resources, w, annot_opacity(provider, annot), multiply);
-  }
-  GeneratedAppearance finish(const Rect& bbox) { return {w.take(), std::move(resources), bbox, Matrix{}}; }
-
-  void op(float value, std::string_view name) {
-    w.operand(value);
-    w.raw_line(name);
-  }
-  void move(Point p) { w.move_to(p.x, p.y); }
-  void line(Point p) { w.line_to(p.x, p.y); }
-};
-
 // An integer or a real finite as a 32-bit float.
 std::optional<float> number_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
   const std::optional<double> n = provider.get_resolved(dict, key).as_number();
   if (!n || !std::isfinite(*n) || std::fabs(*n) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(*n);
-}
-
-std::vector<float> color_or(const DocProvider& provider, const Dict& dict, std::vector<float> fallback) {
-  std::vector<float> c = color_entry(provider, dict, "C");
-  return c.empty() ? fallback : c;
 }
 
 const char* paint_operator(bool stroked, bool filled) {
@@ -107,14 +84,6 @@ bool blank(std::string_view utf8) {
     if (!is_unicode_space(next_utf8_scalar(utf8, i))) return false;
   }
   return true;
-}
-
-// A string entry as decoded text, a name as its text, else empty.
-std::string text_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
-  const Object value = provider.get_resolved(dict, key);
-  if (const auto bytes = value.as_string()) return decode_text_string(*bytes);
-  if (const auto name = value.as_name()) return utf8_lossy(*name);
-  return {};
 }
 
 // The text, font and size of a caption, with the font added to the resources.
@@ -248,7 +217,7 @@ std::optional<GeneratedAppearance> shape_appearance(const DocProvider& provider,
   const float m = stroke.empty() ? 0 : border.width;
   const float e = m / 2;
   const Rect inner{rect->x0 + e, rect->y0 + e, rect->x1 - e, rect->y1 - e};
-  Frame f(provider, annot, false);
+  GeneratorFrame f(provider, annot, false);
   if (inner.is_empty()) return f.finish(*rect);
 
   f.w.stroke_color(stroke);
@@ -298,7 +267,7 @@ std::optional<GeneratedAppearance> line_appearance(const DocProvider& provider, 
   const float lle = std::max(number_entry(provider, annot, "LLE").value_or(0), 0.0f);
   const float llo = std::max(number_entry(provider, annot, "LLO").value_or(0), 0.0f);
 
-  Frame f(provider, annot, false);
+  GeneratorFrame f(provider, annot, false);
   f.w.stroke_color(stroke);
   f.w.fill_color(fill.empty() ? stroke : fill);
   f.op(w > 0 ? w : 1, "w");
@@ -390,7 +359,7 @@ std::optional<GeneratedAppearance> polygon_appearance(const DocProvider& provide
   const BorderStyle border = border_style(provider, annot);
   const float w = border.width;
 
-  Frame f(provider, annot, false);
+  GeneratorFrame f(provider, annot, false);
   f.w.stroke_color(stroke);
   f.w.fill_color(fill);
   f.op(w > 0 ? w : 1, "w");
@@ -469,7 +438,7 @@ std::optional<GeneratedAppearance> ink_appearance(const DocProvider& provider, c
   const BorderStyle border = border_style(provider, annot);
   const float w = border.width > 0 ? border.width : 1;
 
-  Frame f(provider, annot, false);
+  GeneratorFrame f(provider, annot, false);
   f.w.stroke_color(stroke);
   f.op(w, "w");
   f.op(1, "J");
@@ -533,7 +502,7 @@ std::optional<GeneratedAppearance> markup_appearance(const DocProvider& provider
     }
     box = all.any ? all.r : quad_box(quads.back());
   }
-  Frame f(provider, annot, highlight);
+  GeneratorFrame f(provider, annot, highlight);
   const auto height = [](const Quad& q) { return std::max(std::fabs(q.p1.y - q.p3.y), 1.0f); };
 
   if (!quads.empty() && highlight) {

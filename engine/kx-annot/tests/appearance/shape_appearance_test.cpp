@@ -3,43 +3,18 @@
 #include <cmath>
 #include <string>
 
-#include "../annot/annot_fixture.h"
-#include "kx/annot/appearance_generators.h"
-#include "kx/annot/pdf_values.h"
+#include "appearance_fixture.h"
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
 
 namespace kx {
 namespace {
 
-struct Fixture : testing::AnnotPageFixture {
-  explicit Fixture(std::string_view annot)
-      : AnnotPageFixture("[10 0 R]", "{{object 10 0}} " + std::string(annot) + " endobj\n") {}
-
-  std::optional<GeneratedAppearance> generate() const { return generate_appearance(provider, dict(10)); }
-};
-
-std::string text_of(const Object& value) {
-  std::string out;
-  EXPECT_TRUE(write_pdf_object(out, value).ok());
-  return out;
-}
-
-std::string content_of(std::string_view annot) {
-  const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
-  return ap ? ap->content : "(none)";
-}
-
-std::string bbox_of(std::string_view annot) {
-  const std::optional<GeneratedAppearance> ap = Fixture(annot).generate();
-  return ap ? text_of(rect_to_array(ap->bbox)) : "(none)";
-}
-
-size_t count_of(const std::string& text, std::string_view piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
-  return n;
-}
+using Fixture = testing::AppearanceFixture;
+using testing::bbox_of;
+using testing::content_of;
+using testing::count_of;
+using testing::pdf_text;
 
 TEST(AppearanceHook, RendererAsksTheDispatcher) {
   install_appearance_hook();
@@ -93,17 +68,19 @@ TEST(GenerateAppearance, PicksTheGeneratorByExactSubtype) {
            Case{"<< /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Link /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Popup /Rect [0 0 10 10] >>", false},
-           // Kinds whose generators this build does not have draw nothing.
-           Case{"<< /Subtype /Text /Rect [0 0 10 10] >>", false},
+           Case{"<< /Subtype /Text /Rect [0 0 10 10] >>", true},
+           // Widgets are the forms code's, not in this build.
+           Case{"<< /Subtype /Widget /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Square >>", false},
        }) {
     EXPECT_EQ(Fixture(c.annot).generate().has_value(), c.drawn) << c.annot;
   }
-  for (const char* built : {"Ink", "Line", "Square", "Circle", "Redact", "Polygon", "PolyLine", "Highlight",
-                            "Underline", "StrikeOut", "Squiggly"}) {
+  for (const char* built : {"Ink", "Text", "Line", "Caret", "Stamp", "Square", "Circle", "Redact", "Polygon",
+                            "PolyLine", "FreeText", "Highlight", "Underline", "StrikeOut", "Squiggly",
+                            "FileAttachment"}) {
     EXPECT_NE(appearance_generator(built), nullptr) << built;
   }
-  for (const char* missing : {"Text", "Caret", "Stamp", "Widget", "FreeText", "FileAttachment", "Link"}) {
+  for (const char* missing : {"Widget", "Link", "Popup", "Sound", "text"}) {
     EXPECT_EQ(appearance_generator(missing), nullptr) << missing;
   }
 }
@@ -125,15 +102,15 @@ TEST(GenerateAppearance, OpacitySelectsOneGraphicsState) {
        }) {
     const std::optional<GeneratedAppearance> ap = Fixture("<< " + square + c.annot + " >>").generate();
     ASSERT_TRUE(ap) << c.annot;
-    EXPECT_EQ(text_of(Object::from_dict(ap->resources)), c.resources) << c.annot;
+    EXPECT_EQ(pdf_text(Object::from_dict(ap->resources)), c.resources) << c.annot;
     EXPECT_EQ(ap->content.starts_with("/GS0 gs\n"), ap->resources.get("ExtGState") != nullptr) << c.annot;
-    EXPECT_EQ(text_of(matrix_to_array(ap->matrix)), "[1 0 0 1 0 0]");
+    EXPECT_EQ(pdf_text(matrix_to_array(ap->matrix)), "[1 0 0 1 0 0]");
   }
   // An opaque Highlight still multiplies.
   const std::optional<GeneratedAppearance> highlight =
       Fixture("<< /Subtype /Highlight /CA 1 /QuadPoints [0 10 10 10 0 0 10 0] >>").generate();
   ASSERT_TRUE(highlight);
-  EXPECT_EQ(text_of(Object::from_dict(highlight->resources)),
+  EXPECT_EQ(pdf_text(Object::from_dict(highlight->resources)),
             "<</ExtGState<</GS0<</Type/ExtGState/CA 1/ca 1/BM/Multiply>>>>>>");
   EXPECT_TRUE(highlight->content.starts_with("/GS0 gs\n"));
 }
@@ -243,10 +220,10 @@ TEST(LineAppearance, CaptionsSitOnOrAboveTheLine) {
   }
   const std::optional<GeneratedAppearance> ap = Fixture("<< " + line + "/Contents (AB) >>").generate();
   ASSERT_TRUE(ap);
-  EXPECT_EQ(text_of(Object::from_dict(ap->resources)),
+  EXPECT_EQ(pdf_text(Object::from_dict(ap->resources)),
             "<</Font<</Helv<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>>>>>");
   // The box takes in the text: half its width and its size beyond the ends.
-  EXPECT_EQ(text_of(rect_to_array(ap->bbox)), "[-23.67 -23.67 123.67 23.67]");
+  EXPECT_EQ(pdf_text(rect_to_array(ap->bbox)), "[-23.67 -23.67 123.67 23.67]");
 }
 
 TEST(PolygonAppearance, DimensionCaptionsOnAWhiteLabel) {

@@ -1,6 +1,7 @@
 // The appearance generators: one dispatcher by /Subtype, the frame the
-// generators share (opacity, line endings) and the shape generators. Each
-// generator only reads the annotation and gives an appearance or none.
+// generators share (opacity, line endings), the shape generators and those
+// of the kinds that show an icon, a mark or text. Each generator only reads
+// the annotation and gives an appearance or none.
 #pragma once
 
 #include <optional>
@@ -19,8 +20,7 @@ using AppearanceGenerator = std::optional<GeneratedAppearance> (*)(const DocProv
 
 // The generator of a /Subtype name (compared byte for byte), or null when
 // this build has none for it: kinds that are never drawn, unknown names, and
-// the kinds whose generators are not built yet (Text, Caret, Stamp,
-// FreeText, FileAttachment, Widget).
+// Widget, whose appearances the forms code makes.
 AppearanceGenerator appearance_generator(std::string_view subtype);
 // The appearance of the annotation by its /Subtype; none when it has no
 // generator or the generator cannot draw it. Never writes the document.
@@ -44,6 +44,18 @@ enum class MarkupKind { Highlight, Underline, StrikeOut, Squiggly };
 std::optional<GeneratedAppearance> markup_appearance(const DocProvider& provider, const Dict& annot, MarkupKind kind);
 std::optional<GeneratedAppearance> redact_appearance(const DocProvider& provider, const Dict& annot);
 
+// A note's icon in a square of at most 20 at the top-left corner.
+std::optional<GeneratedAppearance> text_appearance(const DocProvider& provider, const Dict& annot);
+// The attachment's icon over the whole rectangle.
+std::optional<GeneratedAppearance> file_attachment_appearance(const DocProvider& provider, const Dict& annot);
+std::optional<GeneratedAppearance> caret_appearance(const DocProvider& provider, const Dict& annot);
+// A rounded frame around the stamp's name in capitals (NotApproved as
+// NOT APPROVED), else its /Contents, else DRAFT.
+std::optional<GeneratedAppearance> stamp_appearance(const DocProvider& provider, const Dict& annot);
+// Background, border, callout line and the /Contents wrapped in the /DA
+// font, clipped to the box; none when the font cannot be embedded.
+std::optional<GeneratedAppearance> free_text_appearance(const DocProvider& provider, const Dict& annot);
+
 // Most bumps one cloudy path draws; edges beyond the budget share what is
 // left, and an edge left with none is drawn straight.
 inline constexpr size_t kMaxCloudBumps = 20000;
@@ -51,6 +63,11 @@ inline constexpr size_t kMaxCloudBumps = 20000;
 // annotation (beyond it the quads share it, each keeping one step).
 inline constexpr size_t kMaxSquiggleSteps = 4096;
 inline constexpr size_t kMaxSquiggleStepsPerAnnot = 65536;
+// Most bytes of text a FreeText or Stamp lays out (whole characters; the
+// rest is dropped), so that a huge /Contents cannot make sizing and
+// wrapping unbounded: more than a page-sized box shows at the smallest
+// automatic size (about 52,000 characters of Helvetica at 4 on Letter).
+inline constexpr size_t kMaxAppearanceTextBytes = 64u << 10;
 
 // A closed path of half-circle bumps outward along the polygon's edges;
 // the caller paints it.
