@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kx/core/document.h"
+#include "kx/render/appearance_synthesiser.h"
 #include "kx/render/render_interpreter.h"
 
 namespace kx {
@@ -73,6 +74,9 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
                                          const Object& page_resources, int32_t rotation) {
   resources_.push_back(page_resources.dict_like() ? page_resources : Object::null());
   const bool rotated = reduced_rotation(rotation) != 0;
+  // Scans report what appearance streams hold; made-up ones hold nothing to report.
+  const std::shared_ptr<const AppearanceSynthesiser> synthesiser =
+      ask_synthesiser_ && sink_ == nullptr ? appearance_synthesiser() : nullptr;
   for (const Object& stored : annotations) {
     if (stopped_) break;
     Result<Object> resolved = doc_->resolve(stored);
@@ -91,6 +95,17 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
     Matrix matrix = render;
     if ((flags & kNoRotateFlag) != 0 && rotated) matrix = upright_matrix(render, *rect).value_or(render);
 
+    // Asked exactly when a display list's copy asks, so that both roads
+    // draw the same; what it declines is drawn as that copy draws it.
+    if (synthesiser && *synthesiser && !has_normal_appearance(*doc_, *annotation)) {
+      std::optional<SynthesisedAppearance> made = (*synthesiser)(*doc_, page_index_, stored.as_ref(), *annotation);
+      if (made) {
+        Dict form = synthesised_form_dict(*made);
+        draw_appearance(*rect, Object::from_stream(Stream{std::move(form), SharedBytes::adopt(std::move(made->content))}),
+                        matrix);
+        continue;
+      }
+    }
     Result<Object> ap = doc_->get_resolved(*annotation, "AP");
     if (ap && ap->is_dict()) {
       if (std::optional<Object> appearance = normal_appearance(*doc_, *annotation, *ap->as_dict())) {
@@ -98,7 +113,6 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
       }
       continue;
     }
-    // Scans report what appearance streams hold; written ones hold nothing to report.
     if (sink_ == nullptr) synthesise_appearance(*annotation, matrix, resources_.back());
   }
   resources_.pop_back();
