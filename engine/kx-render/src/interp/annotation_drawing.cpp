@@ -100,9 +100,8 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
     if (synthesiser && *synthesiser && !has_normal_appearance(*doc_, *annotation)) {
       std::optional<SynthesisedAppearance> made = (*synthesiser)(*doc_, page_index_, stored.as_ref(), *annotation);
       if (made) {
-        Dict form = synthesised_form_dict(*made);
-        draw_appearance(*rect, Object::from_stream(Stream{std::move(form), SharedBytes::adopt(std::move(made->content))}),
-                        matrix);
+        Stream form{synthesised_form_dict(*made), SharedBytes::adopt(std::move(made->content))};
+        draw_appearance(*rect, Object::from_stream(std::move(form)), matrix);
         continue;
       }
     }
