@@ -2,10 +2,13 @@
 // engine through kxengine.h (the scale road at 72 dpi), by `pdftoppm -r 72`
 // (annotations shown) and by `mutool draw -O 0 -r 72`. Each such annotation's
 // rectangle (3 pixels around it) is compared with the neighbourhood-tolerant
-// metric of the shared testing notes; an annotation differs from a peer when
-// more than 1% of its pixels are off by more than 16 levels or a flat area
-// differs by more than 2. Prints one line per such annotation (TSV) and, at
-// the end, the pages where some annotation differs from both peers.
+// metric of the shared testing notes. The peers differ from each other too,
+// most at the edges of small drawings, and nobody can be closer to one than
+// they are to each other: an annotation differs from a peer when more of its
+// pixels are off by more than 16 levels than 1% and than 1.25 times the
+// peers' own share, or a flat area differs by more than 2 and more than
+// between the peers. Prints one line per such annotation (TSV) and, at the
+// end, the pages where some annotation differs from both peers.
 // Not run by CI: annot_corpus_compare [max pages a file, default 20]
 #include <kxengine.h>
 
@@ -94,7 +97,10 @@ kx::testing::Raster8 crop(const kx::testing::Raster8& im, int x0, int y0, int x1
   return out;
 }
 
-bool differs(const kx::testing::PixelDiff& d) { return d.off_share > kMaxOffShare || d.max_flat > kMaxFlat; }
+bool differs(const kx::testing::PixelDiff& d, const kx::testing::PixelDiff& peers) {
+  return d.off_share > std::max(kMaxOffShare, 1.25 * peers.off_share) ||
+         d.max_flat > std::max(kMaxFlat, peers.max_flat);
+}
 
 }  // namespace
 
@@ -102,7 +108,8 @@ int main(int argc, char** argv) {
   const int max_pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   kx::testing::TempDir dir;
   std::vector<std::string> both;
-  std::printf("file\tpage\tobject\tsubtype\toff vs pdftoppm\tflat vs pdftoppm\toff vs mutool\tflat vs mutool\tverdict\n");
+  std::printf("file\tpage\tobject\tsubtype\toff vs pdftoppm\tflat vs pdftoppm\toff vs mutool\tflat vs mutool\t"
+              "off between them\tflat between them\tverdict\n");
   for (const kx::testing::CorpusFile& file : kx::testing::corpus_manifest()) {
     if (file.has_tag("damaged") || file.bytes > (32u << 20)) continue;
     const char* password = nullptr;
@@ -156,16 +163,22 @@ int main(int argc, char** argv) {
           vs[k] = kx::testing::compare_rasters(mine, crop(*ref, x0, y0, x1, y1));
           compared[k] = true;
         }
-        const bool from_both = compared[0] && compared[1] && differs(vs[0]) && differs(vs[1]);
+        kx::testing::PixelDiff peers;
+        if (compared[0] && compared[1]) {
+          peers = kx::testing::compare_rasters(crop(*poppler, x0, y0, x1, y1), crop(*mupdf, x0, y0, x1, y1));
+        }
+        const bool from_both = compared[0] && compared[1] && differs(vs[0], peers) && differs(vs[1], peers);
         page_differs |= from_both;
         if (from_both && kinds.find(a.subtype) == std::string::npos) kinds += (kinds.empty() ? "" : ",") + a.subtype;
-        std::printf("%s\t%d\t%d\t%s\t%.4f\t%d\t%.4f\t%d\t%s\n", file.path.c_str(), page + 1, a.object,
+        const bool both_compared = compared[0] && compared[1];
+        std::printf("%s\t%d\t%d\t%s\t%.4f\t%d\t%.4f\t%d\t%.4f\t%d\t%s\n", file.path.c_str(), page + 1, a.object,
                     a.subtype.c_str(), compared[0] ? vs[0].off_share : -1.0, compared[0] ? vs[0].max_flat : -1,
                     compared[1] ? vs[1].off_share : -1.0, compared[1] ? vs[1].max_flat : -1,
-                    from_both                                             ? "differs from both"
-                    : !compared[0] || !compared[1]                        ? "not compared"
-                    : differs(vs[0]) || differs(vs[1])                    ? "agrees with one"
-                                                                          : "agrees with both");
+                    both_compared ? peers.off_share : -1.0, both_compared ? peers.max_flat : -1,
+                    from_both                                              ? "differs from both"
+                    : !both_compared                                       ? "not compared"
+                    : differs(vs[0], peers) || differs(vs[1], peers)       ? "agrees with one"
+                                                                           : "agrees with both");
       }
       if (page_differs) both.push_back(file.path + " page " + std::to_string(page + 1) + ": " + kinds);
     }

@@ -11,9 +11,10 @@
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
 #include "kx/render/display_list.h"
 #include "kx/render/renderer.h"
-#include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace {
@@ -66,7 +67,9 @@ std::string page_without_appearances() {
 const kx::DocPtr& document() {
   static const kx::DocPtr doc = [] {
     kx::install_appearance_hook();
-    return kx::testing::document_of_bytes(page_without_appearances());
+    static const std::string bytes = page_without_appearances();
+    auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
+    return kx::Document::from_source(std::move(source).value());
   }();
   return doc;
 }

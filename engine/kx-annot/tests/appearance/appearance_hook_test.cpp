@@ -82,6 +82,27 @@ TEST(AppearanceHook, DirectRenderAndDisplayListDrawTheGeneratedAppearances) {
   EXPECT_EQ(inside[1], 255);
 }
 
+// A generator draws in page space and sizes its box to what it draws: the
+// appearance is drawn there, unscaled, whatever /Rect says (a line's /Rect
+// here is a corner of the page; a cloudy triangle's box is wider than it).
+TEST(AppearanceHook, GeneratedAppearancesAreDrawnWhereTheyLieNotFittedToRect) {
+  install_appearance_hook();
+  const testing::AnnotPageFixture f(
+      "[10 0 R 11 0 R]",
+      "{{object 10 0}} << /Type /Annot /Subtype /Line /Rect [0 0 10 10] /L [100 150 180 150] /C [1 0 0] "
+      "/BS << /W 4 >> >> endobj\n"
+      "{{object 11 0}} << /Type /Annot /Subtype /Polygon /Rect [30 30 110 110] /IC [0 1 0] /C [0 0 1] "
+      "/Vertices [30 30 110 110 110 30] /BE << /S /C /I 2 >> >> endobj\n");
+  const Pixmap direct = direct_render(f.doc, 1);
+  EXPECT_EQ(difference(direct, list_render(f.doc, 1)), "");
+  const auto at = [&](uint32_t x, uint32_t y) { return direct.row(300 - 1 - y).data() + x * direct.channels; };
+  EXPECT_EQ(at(140, 150)[1], 0) << "the line, red";
+  EXPECT_EQ(at(5, 5)[1], 255) << "nothing in /Rect";
+  // Inside the triangle near its right angle: green, not shrunk away.
+  EXPECT_EQ(at(100, 40)[0], 0);
+  EXPECT_EQ(at(100, 40)[1], 255);
+}
+
 TEST(AppearanceHook, AppearancesAreKeptByDocumentObjectAndPageRevision) {
   install_appearance_hook();
   const std::string annots = "[10 0 R 11 0 R << /Type /Annot /Subtype /Square /Rect [0 0 20 20] /C [0 0 1] >>]";

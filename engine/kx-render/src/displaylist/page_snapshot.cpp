@@ -185,6 +185,8 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
         record.appearance = (*synthesiser)(source, index, record.reference, dict);
         if (record.appearance) {
           record.annotation.remove("AS");
+          // Drawn where the appearance lies, unscaled, as the direct render draws it.
+          record.annotation.set("Rect", Object::from_rect(synthesised_rect(*record.appearance)));
           if (record.appearance->resources) {
             walk.visit_dict(*record.appearance->resources, 0, SnapshotWalk::Context::Resources);
           }

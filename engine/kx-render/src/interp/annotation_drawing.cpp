@@ -92,18 +92,20 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
     const std::optional<Rect> rect = resolved_rect(*doc_, *annotation, "Rect");
     if (!rect) continue;
 
-    Matrix matrix = render;
-    if ((flags & kNoRotateFlag) != 0 && rotated) matrix = upright_matrix(render, *rect).value_or(render);
-
     // Asked exactly when a display list's copy asks, so that both roads
     // draw the same; what it declines is drawn as that copy draws it.
+    std::optional<SynthesisedAppearance> made;
     if (synthesiser && *synthesiser && !has_normal_appearance(*doc_, *annotation)) {
-      std::optional<SynthesisedAppearance> made = (*synthesiser)(*doc_, page_index_, stored.as_ref(), *annotation);
-      if (made) {
-        Stream form{synthesised_form_dict(*made), SharedBytes::adopt(std::move(made->content))};
-        draw_appearance(*rect, Object::from_stream(std::move(form)), matrix);
-        continue;
-      }
+      made = (*synthesiser)(*doc_, page_index_, stored.as_ref(), *annotation);
+    }
+    // A made-up appearance takes the place of /Rect, as in that copy.
+    const Rect placed = made ? synthesised_rect(*made) : *rect;
+    Matrix matrix = render;
+    if ((flags & kNoRotateFlag) != 0 && rotated) matrix = upright_matrix(render, placed).value_or(render);
+    if (made) {
+      Stream form{synthesised_form_dict(*made), SharedBytes::adopt(std::move(made->content))};
+      draw_appearance(placed, Object::from_stream(std::move(form)), matrix);
+      continue;
     }
     Result<Object> ap = doc_->get_resolved(*annotation, "AP");
     if (ap && ap->is_dict()) {

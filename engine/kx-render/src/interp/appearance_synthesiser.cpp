@@ -1,5 +1,6 @@
 #include "kx/render/appearance_synthesiser.h"
 
+#include <algorithm>
 #include <shared_mutex>
 
 #include "kx/core/document.h"
@@ -54,6 +55,13 @@ Dict synthesised_form_dict(const SynthesisedAppearance& ap) {
   form.set("Matrix", real_array(ap.matrix));
   if (ap.resources) form.set("Resources", Object::from_dict(*ap.resources));
   return form;
+}
+
+Rect synthesised_rect(const SynthesisedAppearance& ap) {
+  const Rect bbox{std::min(ap.bbox[0], ap.bbox[2]), std::min(ap.bbox[1], ap.bbox[3]), std::max(ap.bbox[0], ap.bbox[2]),
+                  std::max(ap.bbox[1], ap.bbox[3])};
+  const Matrix m{ap.matrix[0], ap.matrix[1], ap.matrix[2], ap.matrix[3], ap.matrix[4], ap.matrix[5]};
+  return m.transform_rect(bbox);
 }
 
 }  // namespace kx

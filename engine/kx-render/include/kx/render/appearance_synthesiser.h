@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kx/core/object.h"
+#include "kx/geometry.h"
 
 namespace kx {
 
@@ -42,5 +43,10 @@ std::shared_ptr<const AppearanceSynthesiser> appearance_synthesiser();
 bool has_normal_appearance(const Document& doc, const Dict& annot);
 // The Form XObject dictionary of a made-up appearance (without /Length).
 Dict synthesised_form_dict(const SynthesisedAppearance& appearance);
+// Where a made-up appearance is drawn: its /BBox through its /Matrix. Its
+// content is drawn in page space and its box sized to what it draws, which
+// the annotation's /Rect need not hold (line endings, clouds, border
+// widths), so both roads draw it there, unscaled, in place of /Rect.
+Rect synthesised_rect(const SynthesisedAppearance& appearance);
 
 }  // namespace kx
