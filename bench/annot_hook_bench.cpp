@@ -2,8 +2,8 @@
 // appearance stream: the first build, which generates every appearance
 // through the renderer's appearance hook, against a rebuild, which finds
 // them kept by (document, object, page revision). Goal: a rebuild at most
-// 10% of the first build. A direct render beside them shows the same
-// saving on the other road.
+// 10% of the first build. Beside them, the page copied with no hook (the
+// floor of any build) and direct renders generating or finding them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -80,15 +80,27 @@ void build_list(benchmark::State& state, const kx::DocPtr& doc) {
   benchmark::DoNotOptimize(list);
 }
 
+// Appearances generated and taken from the cache per iteration.
+void count_asks(benchmark::State& state, const kx::HookAppearanceCacheStats& before) {
+  const kx::HookAppearanceCacheStats after = kx::hook_appearance_cache_stats();
+  const auto per_iteration = [&](uint64_t n) {
+    return static_cast<double>(n) / static_cast<double>(state.iterations());
+  };
+  state.counters["generated"] = per_iteration(after.misses - before.misses);
+  state.counters["kept"] = per_iteration(after.hits - before.hits);
+}
+
 // Every appearance generated: the document's kept ones are forgotten first.
 void BM_DisplayListFirstBuild(benchmark::State& state) {
   const kx::DocPtr& doc = document();
+  const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
   for (auto _ : state) {
     state.PauseTiming();
     kx::evict_annot_caches(doc->id());
     state.ResumeTiming();
     build_list(state, doc);
   }
+  count_asks(state, before);
 }
 BENCHMARK(BM_DisplayListFirstBuild)->Unit(benchmark::kMillisecond);
 
@@ -96,10 +108,21 @@ BENCHMARK(BM_DisplayListFirstBuild)->Unit(benchmark::kMillisecond);
 void BM_DisplayListRebuild(benchmark::State& state) {
   const kx::DocPtr& doc = document();
   build_list(state, doc);
+  const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
   for (auto _ : state) build_list(state, doc);
-  state.counters["kept"] = static_cast<double>(kx::hook_appearance_cache_stats().entries);
+  count_asks(state, before);
 }
 BENCHMARK(BM_DisplayListRebuild)->Unit(benchmark::kMillisecond);
+
+// The floor: the page copied with no hook asked (what the copy itself costs).
+void BM_DisplayListBuildWithoutHook(benchmark::State& state) {
+  const kx::DocPtr& doc = document();
+  const std::shared_ptr<const kx::AppearanceSynthesiser> hook = kx::appearance_synthesiser();
+  kx::register_appearance_synthesiser(nullptr);
+  for (auto _ : state) build_list(state, doc);
+  kx::register_appearance_synthesiser(hook);
+}
+BENCHMARK(BM_DisplayListBuildWithoutHook)->Unit(benchmark::kMillisecond);
 
 void render_direct(benchmark::State& state, const kx::DocPtr& doc) {
   kx::RenderOptions options;

@@ -107,16 +107,17 @@ HookAppearanceCache& hook_cache() {
 void evict_hook_appearances(uint64_t identity) { hook_cache().evict(identity); }
 
 // A dictionary written straight into /Annots has no object to be known by:
-// it is generated on every ask.
-std::optional<SynthesisedAppearance> cached_appearance_for(const Document& doc, uint64_t page,
-                                                           std::optional<ObjRef> ref, const Dict& annot) {
-  if (!ref) return appearance_for(doc, annot);
-  // Read before generating: an edit meanwhile moves the revision past it,
-  // so what is stored is never taken for the edited annotation.
-  const uint64_t revision = doc.page_revision(page);
-  if (HookAppearanceCache::Value kept = hook_cache().find(doc.id(), *ref, page, revision)) return *kept;
+// it is generated on every ask. The renderer reads the page's revision
+// before it asks, so an edit meanwhile moves the page past what is stored.
+std::optional<SynthesisedAppearance> cached_appearance_for(const Document& doc, const AppearanceAsk& ask,
+                                                           const Dict& annot) {
+  if (!ask.reference) return appearance_for(doc, annot);
+  const ObjRef ref = *ask.reference;
+  if (HookAppearanceCache::Value kept = hook_cache().find(doc.id(), ref, ask.page_index, ask.page_revision)) {
+    return *kept;
+  }
   auto made = std::make_shared<const std::optional<SynthesisedAppearance>>(appearance_for(doc, annot));
-  hook_cache().store(doc.id(), *ref, page, revision, made);
+  hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, made);
   return *made;
 }
 

@@ -182,7 +182,7 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
       }
       AnnotationRecord record{dict.clone(), std::nullopt, entry.as_ref()};
       if (synthesiser && *synthesiser && !has_normal_appearance(source, dict) && !is_hidden(source, dict)) {
-        record.appearance = (*synthesiser)(source, index, record.reference, dict);
+        record.appearance = (*synthesiser)(source, AppearanceAsk{index, snap.page_revision, record.reference}, dict);
         if (record.appearance) {
           record.annotation.remove("AS");
           // Drawn where the appearance lies, unscaled, as the direct render draws it.

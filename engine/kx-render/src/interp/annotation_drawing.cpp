@@ -77,6 +77,9 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
   // Scans report what appearance streams hold; made-up ones hold nothing to report.
   const std::shared_ptr<const AppearanceSynthesiser> synthesiser =
       ask_synthesiser_ && sink_ == nullptr ? appearance_synthesiser() : nullptr;
+  // Read once, before any is asked for: what the synthesiser keeps it keeps
+  // by it (an edit meanwhile moves the page past it).
+  const uint64_t revision = synthesiser ? doc_->page_revision(page_index_) : 0;
   for (const Object& stored : annotations) {
     if (stopped_) break;
     Result<Object> resolved = doc_->resolve(stored);
@@ -96,7 +99,7 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
     // draw the same; what it declines is drawn as that copy draws it.
     std::optional<SynthesisedAppearance> made;
     if (synthesiser && *synthesiser && !has_normal_appearance(*doc_, *annotation)) {
-      made = (*synthesiser)(*doc_, page_index_, stored.as_ref(), *annotation);
+      made = (*synthesiser)(*doc_, AppearanceAsk{page_index_, revision, stored.as_ref()}, *annotation);
     }
     // A made-up appearance takes the place of /Rect, as in that copy.
     const Rect placed = made ? synthesised_rect(*made) : *rect;

@@ -163,12 +163,13 @@ TEST(ListEqualsDirect, AnnotationsWithoutAppearanceDrawTheSynthesisersOnBothRoad
   std::vector<std::optional<ObjRef>> asked;
   // Squares and circles become half-transparent blue; lines are declined.
   register_appearance_synthesiser(std::make_shared<const AppearanceSynthesiser>(
-      [&](const Document& doc, uint64_t page, std::optional<ObjRef> ref,
-          const Dict& annot) -> std::optional<SynthesisedAppearance> {
-        EXPECT_EQ(page, 0u);
+      [&](const Document& doc, const AppearanceAsk& ask, const Dict& annot) -> std::optional<SynthesisedAppearance> {
+        EXPECT_EQ(ask.page_index, 0u);
+        // Both roads hand on the page's revision, read before asking.
+        EXPECT_EQ(ask.page_revision, doc.page_revision(0));
         {
           const std::lock_guard lock(asked_mutex);
-          asked.push_back(ref);
+          asked.push_back(ask.reference);
         }
         Result<Object> subtype = doc.get_resolved(annot, "Subtype");
         if (!subtype || subtype->is_name("Line")) return std::nullopt;

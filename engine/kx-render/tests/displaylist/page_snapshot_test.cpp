@@ -129,8 +129,8 @@ TEST(PageSnapshot, AnnotationsCopiedSkippedAndSynthesised) {
        {115, "<< /Type /Page >>"},
        {116, "<< /S /URI /URI (x) >>"}});
   std::vector<std::optional<ObjRef>> asked;
-  const AppearanceSynthesiser synthesiser = [&](const Document&, uint64_t, std::optional<ObjRef> ref, const Dict&) {
-    asked.push_back(ref);
+  const AppearanceSynthesiser synthesiser = [&](const Document&, const AppearanceAsk& ask, const Dict&) {
+    asked.push_back(ask.reference);
     SynthesisedAppearance ap;
     ap.bbox = {0, 0, 5, 5};
     ap.content = {'0', ' ', 'g'};

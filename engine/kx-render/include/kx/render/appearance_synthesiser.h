@@ -27,11 +27,19 @@ struct SynthesisedAppearance {
   std::vector<uint8_t> content;
 };
 
-// The service that makes such appearances: (source document, page index,
-// the annotation's reference in /Annots (none for a dictionary written
-// there directly), annotation dictionary) to an appearance, or none.
-using AppearanceSynthesiser = std::function<std::optional<SynthesisedAppearance>(
-    const Document&, uint64_t, std::optional<ObjRef>, const Dict&)>;
+// Which annotation is asked for: its page, the page's revision as the
+// renderer read it before drawing (or copying) the page, and its reference
+// in /Annots (none for a dictionary written there directly).
+struct AppearanceAsk {
+  uint64_t page_index = 0;
+  uint64_t page_revision = 0;
+  std::optional<ObjRef> reference;
+};
+
+// The service that makes such appearances: (source document, the ask,
+// annotation dictionary) to an appearance, or none.
+using AppearanceSynthesiser =
+    std::function<std::optional<SynthesisedAppearance>(const Document&, const AppearanceAsk&, const Dict&)>;
 
 // The process-wide synthesiser, registered once by the annotation code;
 // null until then. Read under a shared lock.
