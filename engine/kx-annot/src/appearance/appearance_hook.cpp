@@ -14,6 +14,26 @@ namespace {
 // resource dictionary, the map and list nodes).
 constexpr size_t kEntryOverhead = 256;
 
+// The bytes of the streams held directly in a value (appearance text keeps
+// its font programs in its resources until they are stored), 8 levels deep.
+size_t direct_stream_bytes(const Object& value, int depth) {
+  if (depth > 8) return 0;
+  size_t bytes = 0;
+  if (const Stream* stream = value.as_stream()) bytes += stream->data.size();
+  if (const Array* items = value.as_array()) {
+    for (const Object& item : *items) bytes += direct_stream_bytes(item, depth + 1);
+  } else if (const Dict* dict = value.dict_like()) {
+    for (const DictEntry& e : *dict) bytes += direct_stream_bytes(e.value, depth + 1);
+  }
+  return bytes;
+}
+
+size_t appearance_bytes(const std::optional<SynthesisedAppearance>& ap) {
+  if (!ap) return kEntryOverhead;
+  const size_t resources = ap->resources ? direct_stream_bytes(Object::from_dict(*ap->resources), 0) : 0;
+  return kEntryOverhead + ap->content.size() + resources;
+}
+
 // The renderer's appearances, one entry per (document, annotation object),
 // valid for the page revision it was made at: the annotation dictionary is
 // among what a page's revision depends on, so editing it, or anything else
@@ -39,7 +59,7 @@ class HookAppearanceCache {
   }
 
   void store(uint64_t doc, ObjRef ref, uint64_t page, uint64_t revision, Value value) {
-    const size_t bytes = kEntryOverhead + (*value ? (*value)->content.size() : 0);
+    const size_t bytes = appearance_bytes(*value);
     const std::lock_guard lock(mutex_);
     const Key key{doc, ref.num};
     auto it = entries_.find(key);
@@ -58,7 +78,8 @@ class HookAppearanceCache {
     e.value = std::move(value);
     e.bytes = bytes;
     bytes_ += bytes;
-    while ((bytes_ > kHookAppearanceCacheBytes || entries_.size() > kHookAppearanceCacheEntries) && lru_.size() > 1) {
+    while ((bytes_ > kHookAppearanceCacheBytes || entries_.size() > kHookAppearanceCacheEntries) &&
+           lru_.size() > 1) {
       erase(entries_.find(lru_.back()));
     }
   }
