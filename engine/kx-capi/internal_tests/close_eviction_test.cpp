@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "common/handle.h"
+#include "hooks/one_time_hooks.h"
+#include "kx/annot/annot_page.h"
+#include "kx/annot/appearance_generators.h"
 #include "kx/render/cache_budget.h"
 #include "kx/render/decoded_image.h"
 #include "kx/render/display_list_cache.h"
 #include "kx/render/image_cache.h"
+#include "kx/testing/pdf_fixture.h"
 #include "kxengine.h"
 
 namespace {
@@ -77,6 +81,38 @@ TEST(CloseEviction, ClosingAHandleDropsItsListsAndImagesOnly) {
   kx_close(kept);
   EXPECT_EQ(kx::cache_stats().lists, 0u);
   EXPECT_EQ(kx::cache_stats().images, 0u);
+}
+
+// Closing a handle makes the annotation component forget the document (its
+// appearance marks and the appearances the renderer was given), and only
+// that document; kx_close sees to it itself, besides the close hook.
+TEST(CloseEviction, ClosingAHandleDropsItsAnnotationCachesOnly) {
+  const std::string square = "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /C [1 0 0] >>";
+  const std::string file = kx::testing::PdfFixture::from_template(
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Annots [4 0 R] >> endobj\n"
+      "{{object 4 0}} " + square + " endobj\n{{xref}}\n{{trailer}}\n{{startxref}}\n").bytes;
+  KxDocument* closed = nullptr;
+  KxDocument* kept = nullptr;
+  ASSERT_EQ(kx_open_memory(file.data(), file.size(), nullptr, &closed), 0);
+  ASSERT_EQ(kx_open_memory(file.data(), file.size(), nullptr, &kept), 0);
+  const kx::DocPtr closed_doc = closed->document;
+  const kx::DocumentProvider closed_provider(*closed_doc);
+  const kx::DocumentProvider kept_provider(*kept->document);
+  kx::mark_engine_appearance(closed_provider, 4);
+  kx::mark_engine_appearance(kept_provider, 4);
+  kx::capi::init_annotation_services();
+  const size_t before = kx::hook_appearance_cache_stats().entries;
+  for (KxDocument* doc : {closed, kept}) ASSERT_TRUE(kx::page_display_list(doc->document, 0, false, false).ok());
+  ASSERT_EQ(kx::hook_appearance_cache_stats().entries, before + 2);
+
+  kx_close(closed);
+  EXPECT_FALSE(kx::has_engine_appearance(closed_provider, 4));
+  EXPECT_TRUE(kx::has_engine_appearance(kept_provider, 4));
+  EXPECT_EQ(kx::hook_appearance_cache_stats().entries, before + 1);
+  kx_close(kept);
+  EXPECT_EQ(kx::hook_appearance_cache_stats().entries, before);
 }
 
 }  // namespace

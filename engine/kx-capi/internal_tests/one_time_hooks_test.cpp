@@ -1,5 +1,6 @@
 // The one-time hook registrations: many first callers at once install each
-// group once, and the save slots hold the passes this build has.
+// group once (the annotation services: the renderer's appearance hook and
+// a close hook), and the save slots hold the passes this build has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "document/close_hooks.h"
 #include "hooks/one_time_hooks.h"
+#include "kx/render/appearance_synthesiser.h"
 #include "kx/writer/save_options.h"
 
 namespace {
@@ -24,7 +26,10 @@ TEST(OneTimeHooks, ConcurrentFirstCallersInstallEachGroupOnce) {
       kx::capi::install_render_close_hook();
       kx::capi::install_font_close_hook();
       kx::capi::install_save_hooks();
+      kx::capi::init_annotation_services();
       // Nobody proceeds before the hooks are in.
+      EXPECT_EQ(listed(kx::capi::annot_close_hook), 1u);
+      EXPECT_TRUE(kx::appearance_synthesiser());
       EXPECT_EQ(listed(kx::capi::render_close_hook), 1u);
       EXPECT_EQ(listed(kx::capi::font_close_hook), 1u);
       EXPECT_TRUE(static_cast<bool>(kx::save_hook(1)));
@@ -33,6 +38,10 @@ TEST(OneTimeHooks, ConcurrentFirstCallersInstallEachGroupOnce) {
   for (std::thread& t : threads) t.join();
   kx::capi::install_render_close_hook();
   EXPECT_EQ(listed(kx::capi::render_close_hook), 1u);
+  const auto hook = kx::appearance_synthesiser();
+  kx::capi::init_annotation_services();
+  EXPECT_EQ(listed(kx::capi::annot_close_hook), 1u);
+  EXPECT_EQ(kx::appearance_synthesiser(), hook);
   // Passes this build lacks leave their slots empty (asking for them fails).
   EXPECT_FALSE(static_cast<bool>(kx::save_hook(0)));
   EXPECT_FALSE(static_cast<bool>(kx::save_hook(2)));

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "annot_edit.h"
 #include "kx/annot/appearance_font.h"
@@ -318,8 +319,38 @@ bool has_caller_appearance(const DocProvider& provider, AnnotId id) {
   return caller_marks().has(provider.identity(), id);
 }
 
+namespace {
+
+struct EvictorList {
+  std::mutex mutex;
+  std::vector<void (*)(uint64_t)> evictors;
+};
+
+EvictorList& evictor_list() {
+  static EvictorList* list = new EvictorList;  // used until the process ends
+  return *list;
+}
+
+}  // namespace
+
+void add_annot_cache_evictor(void (*evict)(uint64_t identity)) {
+  EvictorList& list = evictor_list();
+  const std::lock_guard lock(list.mutex);
+  if (std::find(list.evictors.begin(), list.evictors.end(), evict) == list.evictors.end()) {
+    list.evictors.push_back(evict);
+  }
+}
+
 void evict_annot_caches(uint64_t identity) {
   evict_appearance_fonts(identity);
+  std::vector<void (*)(uint64_t)> evictors;
+  {
+    // Copied so that no evictor runs under this lock.
+    EvictorList& list = evictor_list();
+    const std::lock_guard lock(list.mutex);
+    evictors = list.evictors;
+  }
+  for (void (*evict)(uint64_t) : evictors) evict(identity);
   engine_marks().evict(identity);
   caller_marks().evict(identity);
   PromotionMap& map = promotions();

@@ -1,8 +1,148 @@
+#include <list>
+#include <map>
 #include <mutex>
 
+#include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
+#include "kx/core/document.h"
 
 namespace kx {
+
+namespace {
+
+// What an entry is counted as beside its content bytes (the record, the
+// resource dictionary, the map and list nodes).
+constexpr size_t kEntryOverhead = 256;
+
+// The bytes of the streams held directly in a value (appearance text keeps
+// its font programs in its resources until they are stored), 8 levels deep.
+size_t direct_stream_bytes(const Object& value, int depth) {
+  if (depth > 8) return 0;
+  size_t bytes = 0;
+  if (const Stream* stream = value.as_stream()) bytes += stream->data.size();
+  if (const Array* items = value.as_array()) {
+    for (const Object& item : *items) bytes += direct_stream_bytes(item, depth + 1);
+  } else if (const Dict* dict = value.dict_like()) {
+    for (const DictEntry& e : *dict) bytes += direct_stream_bytes(e.value, depth + 1);
+  }
+  return bytes;
+}
+
+size_t appearance_bytes(const std::optional<SynthesisedAppearance>& ap) {
+  if (!ap) return kEntryOverhead;
+  const size_t resources = ap->resources ? direct_stream_bytes(Object::from_dict(*ap->resources), 0) : 0;
+  return kEntryOverhead + ap->content.size() + resources;
+}
+
+// The renderer's appearances, one entry per (document, annotation object),
+// valid for the page revision it was made at: the annotation dictionary is
+// among what a page's revision depends on, so editing it, or anything else
+// the page draws, makes the next ask generate afresh. Both render roads ask
+// through it, so a rebuilt display list and a direct render after it take
+// the appearances already made. Least recently used entries go first past
+// the budget; a closing document's go through `evict_annot_caches`.
+class HookAppearanceCache {
+ public:
+  using Value = std::shared_ptr<const std::optional<SynthesisedAppearance>>;
+
+  Value find(uint64_t doc, ObjRef ref, uint64_t page, uint64_t revision) {
+    const std::lock_guard lock(mutex_);
+    const auto it = entries_.find({doc, ref.num});
+    if (it == entries_.end() || it->second.gen != ref.gen || it->second.page != page ||
+        it->second.revision != revision) {
+      ++misses_;
+      return nullptr;
+    }
+    ++hits_;
+    lru_.splice(lru_.begin(), lru_, it->second.used);
+    return it->second.value;
+  }
+
+  void store(uint64_t doc, ObjRef ref, uint64_t page, uint64_t revision, Value value) {
+    const size_t bytes = appearance_bytes(*value);
+    const std::lock_guard lock(mutex_);
+    const Key key{doc, ref.num};
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+      lru_.push_front(key);
+      it = entries_.emplace(key, Entry{}).first;
+      it->second.used = lru_.begin();
+    } else {
+      bytes_ -= it->second.bytes;
+      lru_.splice(lru_.begin(), lru_, it->second.used);
+    }
+    Entry& e = it->second;
+    e.gen = ref.gen;
+    e.page = page;
+    e.revision = revision;
+    e.value = std::move(value);
+    e.bytes = bytes;
+    bytes_ += bytes;
+    while ((bytes_ > kHookAppearanceCacheBytes || entries_.size() > kHookAppearanceCacheEntries) &&
+           lru_.size() > 1) {
+      erase(entries_.find(lru_.back()));
+    }
+  }
+
+  void evict(uint64_t doc) {
+    const std::lock_guard lock(mutex_);
+    auto it = entries_.lower_bound({doc, 0});
+    while (it != entries_.end() && it->first.first == doc) it = erase(it);
+  }
+
+  HookAppearanceCacheStats stats() const {
+    const std::lock_guard lock(mutex_);
+    return {entries_.size(), bytes_, hits_, misses_};
+  }
+
+ private:
+  using Key = std::pair<uint64_t, uint32_t>;
+  struct Entry {
+    uint16_t gen = 0;
+    uint64_t page = 0;
+    uint64_t revision = 0;
+    Value value;
+    size_t bytes = 0;
+    std::list<Key>::iterator used;
+  };
+
+  std::map<Key, Entry>::iterator erase(std::map<Key, Entry>::iterator it) {
+    bytes_ -= it->second.bytes;
+    lru_.erase(it->second.used);
+    return entries_.erase(it);
+  }
+
+  mutable std::mutex mutex_;
+  std::map<Key, Entry> entries_;
+  std::list<Key> lru_;  // most recently used first
+  size_t bytes_ = 0;
+  uint64_t hits_ = 0;
+  uint64_t misses_ = 0;
+};
+
+HookAppearanceCache& hook_cache() {
+  static HookAppearanceCache* cache = new HookAppearanceCache;  // used until the process ends
+  return *cache;
+}
+
+void evict_hook_appearances(uint64_t identity) { hook_cache().evict(identity); }
+
+// A dictionary written straight into /Annots has no object to be known by:
+// it is generated on every ask. The renderer reads the page's revision
+// before it asks, so an edit meanwhile moves the page past what is stored.
+std::optional<SynthesisedAppearance> cached_appearance_for(const Document& doc, const AppearanceAsk& ask,
+                                                           const Dict& annot) {
+  if (!ask.reference) return appearance_for(doc, annot);
+  const ObjRef ref = *ask.reference;
+  if (HookAppearanceCache::Value kept = hook_cache().find(doc.id(), ref, ask.page_index, ask.page_revision)) {
+    return *kept;
+  }
+  auto made = std::make_shared<const std::optional<SynthesisedAppearance>>(appearance_for(doc, annot));
+  hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, made);
+  return *made;
+}
+
+}  // namespace
 
 std::optional<SynthesisedAppearance> appearance_for(const Document& doc, const Dict& annot) {
   const DocumentProvider provider(doc);
@@ -19,9 +159,11 @@ std::optional<SynthesisedAppearance> appearance_for(const Document& doc, const D
 void install_appearance_hook() {
   static std::once_flag once;
   std::call_once(once, [] {
-    register_appearance_synthesiser(std::make_shared<const AppearanceSynthesiser>(
-        [](const Document& doc, uint64_t, const Dict& annot) { return appearance_for(doc, annot); }));
+    add_annot_cache_evictor(evict_hook_appearances);
+    register_appearance_synthesiser(std::make_shared<const AppearanceSynthesiser>(cached_appearance_for));
   });
 }
+
+HookAppearanceCacheStats hook_appearance_cache_stats() { return hook_cache().stats(); }
 
 }  // namespace kx

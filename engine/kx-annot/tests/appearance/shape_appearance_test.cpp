@@ -32,7 +32,7 @@ TEST(AppearanceHook, RendererAsksTheDispatcher) {
                         Case{"<< /Subtype /Square /Rect [0 0 100 50] /CA 0.5 >>", true, true},
                         Case{"<< /Subtype /Link /Rect [0 0 100 50] >>", false, false}}) {
     const Fixture f(c.annot);
-    const std::optional<SynthesisedAppearance> ap = (*first)(*f.doc, 0, f.dict(10));
+    const std::optional<SynthesisedAppearance> ap = (*first)(*f.doc, AppearanceAsk{0, 0, ObjRef{10, 0}}, f.dict(10));
     ASSERT_EQ(ap.has_value(), c.drawn) << c.annot;
     if (!ap) continue;
     EXPECT_EQ(ap->resources.has_value(), c.resources) << c.annot;

@@ -3,6 +3,7 @@
 #include "document/close_hooks.h"
 #include "document/doc_handles.h"
 #include "hooks/one_time_hooks.h"
+#include "kx/annot/annot_page.h"
 #include "kx/core/document.h"
 
 using kx::capi::Frame;
@@ -49,6 +50,12 @@ KX_API void kx_close(KxDocument* doc) {
       return kx::ok_status();
     });
   }
+  // The annotation caches forget the document even when nothing installed
+  // their close hook yet.
+  kx::capi::release_call([&](Frame&) -> kx::Status {
+    if (doc->document) kx::evict_annot_caches(doc->document->id());
+    return kx::ok_status();
+  });
   kx::capi::release_call([&](Frame&) -> kx::Status {
     delete doc;
     return kx::ok_status();

@@ -4,6 +4,8 @@
 
 #include "common/handle.h"
 #include "document/close_hooks.h"
+#include "kx/annot/annot_page.h"
+#include "kx/annot/appearance_generators.h"
 #include "kx/font/font_embedding.h"
 #include "kx/render/display_list_cache.h"
 #include "kx/writer/font_subset_hook.h"
@@ -18,6 +20,19 @@ void render_close_hook(KxDocument* handle) {
   // Display lists and decoded images are known by the document's id, which
   // no later document reuses.
   if (handle && handle->document) evict_document(handle->document->id());
+}
+
+void annot_close_hook(KxDocument* handle) {
+  // The annotation caches know a document by its id, as the provider names it.
+  if (handle && handle->document) evict_annot_caches(handle->document->id());
+}
+
+void init_annotation_services() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    install_appearance_hook();
+    register_close_hook(annot_close_hook);
+  });
 }
 
 void install_save_hooks() {

@@ -22,8 +22,15 @@ void install_save_hooks();
 void install_font_close_hook();
 void install_render_close_hook();
 
+// The annotation component's services, before the first page render or
+// display list (and before any call into that component): the renderer's
+// appearance hook for annotations without an appearance, and the close hook
+// that makes the component forget a closing document.
+void init_annotation_services();
+
 // The bodies, for the tests that check what is installed.
 void font_close_hook(KxDocument* handle);
 void render_close_hook(KxDocument* handle);
+void annot_close_hook(KxDocument* handle);
 
 }  // namespace kx::capi

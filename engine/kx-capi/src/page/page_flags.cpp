@@ -5,6 +5,7 @@
 
 #include "common/frame.h"
 #include "common/handle.h"
+#include "hooks/one_time_hooks.h"
 #include "kx/render/renderer.h"
 
 namespace {
@@ -16,6 +17,8 @@ using kx::capi::Frame;
 // Blank: every sample of the page's gray rendering at one pixel a unit,
 // without annotations, is 250 or lighter.
 Result<bool> page_is_blank(const DocPage& p) {
+  // Drawn without annotations, but a page render all the same.
+  kx::capi::init_annotation_services();
   kx::RenderOptions options;
   options.scale = 1;
   options.band_rows = 0;

@@ -35,6 +35,7 @@ KX_API int kx_doc_render(KxDocument* doc, int page, const KxMatrix* ctm, const K
                          int* cancel, KxPixmap* out) {
   return kx::capi::status_call([&](Frame& frame) -> Status {
     kx::capi::install_render_close_hook();
+    kx::capi::init_annotation_services();
     KX_TRY(kx::capi::check_out(out));
     kx::capi::zero_record(out);
     Result<DocPage> found = frame.doc_page(doc, page, kx::capi::CancelRecord(cancel).as_stop());
@@ -51,6 +52,7 @@ KX_API int kx_doc_render(KxDocument* doc, int page, const KxMatrix* ctm, const K
 KX_API KxDisplayList* kx_doc_display_list(KxDocument* doc, int page, unsigned flags) {
   return kx::capi::pointer_call([&](Frame& frame) -> Result<KxDisplayList*> {
     kx::capi::install_render_close_hook();
+    kx::capi::init_annotation_services();
     KX_TRY_ASSIGN(DocPage p, frame.doc_page(doc, page));
     KX_TRY_ASSIGN(kx::DisplayListPtr list, page_list(p, flags));
     return new KxDisplayList(std::move(list));

@@ -89,6 +89,7 @@ size_t png_encode_threads(int compression, const char* env_text) {
 Result<Pixmap> render_page_at_scale(KxDocument& handle, uint64_t page, float scale, bool alpha) {
   // The scale road fills the same process-wide image cache as the list road.
   install_render_close_hook();
+  init_annotation_services();
   RenderOptions options;
   options.scale = scale;
   options.band_rows = 0;

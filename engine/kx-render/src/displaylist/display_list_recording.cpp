@@ -59,6 +59,7 @@ Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const I
   if (monitor) interp.set_monitor(monitor);
   interp.set_flush_limit(kRecordingFlushLimit);
   interp.set_batch_glyph_masks(true);
+  interp.set_ask_appearance_synthesiser(false);
   auto reader = std::make_shared<DecodeReader>(std::move(content));
   const Object resources = Object::from_dict(page.resources);
   Recorded out;

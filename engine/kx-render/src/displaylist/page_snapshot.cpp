@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -17,23 +16,6 @@ constexpr size_t kMaxAnnotations = 65536;
 constexpr size_t kMaxFontGraph = 4096;
 
 Object name(std::string_view n) { return Object::from_name(Name::intern(n)); }
-
-Object real_array(std::span<const float> values) {
-  Array items;
-  items.reserve(values.size());
-  for (float v : values) items.push_back(Object::from_f32(v));
-  return Object::from_array(std::move(items));
-}
-
-struct SynthesiserRegistry {
-  std::shared_mutex mutex;
-  std::shared_ptr<const AppearanceSynthesiser> synthesiser;
-};
-
-SynthesiserRegistry& registry() {
-  static SynthesiserRegistry* r = new SynthesiserRegistry;  // used until the process ends
-  return *r;
-}
 
 bool has_nonzero_generation(const Object& value, uint32_t depth) {
   if (depth > SnapshotWalk::kMaxDepth) return false;
@@ -69,16 +51,6 @@ Object zero_generations(const Object& value, uint32_t depth) {
   if (const Dict* dict = value.as_dict()) return Object::from_dict(zero_dict(*dict));
   if (const Stream* stream = value.as_stream()) return Object::from_stream(Stream{zero_dict(stream->dict), stream->data});
   return value;
-}
-
-// Whether /AP resolves to a dictionary (or stream) holding /N.
-bool has_appearance(const Document& doc, const Dict& annot) {
-  const Object* ap = annot.get("AP");
-  if (!ap) return false;
-  Result<Object> resolved = doc.resolve(*ap);
-  if (!resolved) return false;
-  const Dict* dict = resolved->dict_like();
-  return dict && dict->get("N");
 }
 
 bool is_hidden(const Document& doc, const Dict& annot) {
@@ -173,16 +145,6 @@ Dict new_page_dict(const Page& page) {
 
 }  // namespace
 
-void register_appearance_synthesiser(std::shared_ptr<const AppearanceSynthesiser> synthesiser) {
-  std::unique_lock lock(registry().mutex);
-  registry().synthesiser = std::move(synthesiser);
-}
-
-std::shared_ptr<const AppearanceSynthesiser> appearance_synthesiser() {
-  std::shared_lock lock(registry().mutex);
-  return registry().synthesiser;
-}
-
 Object with_generations_zeroed(const Object& value) {
   return has_nonzero_generation(value, 0) ? zero_generations(value, 0) : value;
 }
@@ -219,10 +181,12 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
         if (s && s->is_name("Popup")) continue;
       }
       AnnotationRecord record{dict.clone(), std::nullopt, entry.as_ref()};
-      if (synthesiser && *synthesiser && !has_appearance(source, dict) && !is_hidden(source, dict)) {
-        record.appearance = (*synthesiser)(source, index, dict);
+      if (synthesiser && *synthesiser && !has_normal_appearance(source, dict) && !is_hidden(source, dict)) {
+        record.appearance = (*synthesiser)(source, AppearanceAsk{index, snap.page_revision, record.reference}, dict);
         if (record.appearance) {
           record.annotation.remove("AS");
+          // Drawn where the appearance lies, unscaled, as the direct render draws it.
+          record.annotation.set("Rect", Object::from_rect(synthesised_rect(*record.appearance)));
           if (record.appearance->resources) {
             walk.visit_dict(*record.appearance->resources, 0, SnapshotWalk::Context::Resources);
           }
@@ -270,11 +234,7 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   for (AnnotationRecord& record : annotations) {
     if (record.appearance) {
       const SynthesisedAppearance& ap = *record.appearance;
-      Dict form;
-      form.set("Type", name("XObject"));
-      form.set("Subtype", name("Form"));
-      form.set("BBox", real_array(ap.bbox));
-      form.set("Matrix", real_array(ap.matrix));
+      Dict form = synthesised_form_dict(ap);
       if (ap.resources) form.set("Resources", with_generations_zeroed(Object::from_dict(*ap.resources)));
       KX_TRY_ASSIGN(ObjRef stream, doc->add_stream(std::move(form), Bytes(ap.content.data(), ap.content.size()), false));
       Dict ap_dict;

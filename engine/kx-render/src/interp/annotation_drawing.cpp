@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kx/core/document.h"
+#include "kx/render/appearance_synthesiser.h"
 #include "kx/render/render_interpreter.h"
 
 namespace kx {
@@ -73,6 +74,12 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
                                          const Object& page_resources, int32_t rotation) {
   resources_.push_back(page_resources.dict_like() ? page_resources : Object::null());
   const bool rotated = reduced_rotation(rotation) != 0;
+  // Scans report what appearance streams hold; made-up ones hold nothing to report.
+  const std::shared_ptr<const AppearanceSynthesiser> synthesiser =
+      ask_synthesiser_ && sink_ == nullptr ? appearance_synthesiser() : nullptr;
+  // Read once, before any is asked for: what the synthesiser keeps it keeps
+  // by it (an edit meanwhile moves the page past it).
+  const uint64_t revision = synthesiser ? doc_->page_revision(page_index_) : 0;
   for (const Object& stored : annotations) {
     if (stopped_) break;
     Result<Object> resolved = doc_->resolve(stored);
@@ -88,9 +95,21 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
     const std::optional<Rect> rect = resolved_rect(*doc_, *annotation, "Rect");
     if (!rect) continue;
 
+    // Asked exactly when a display list's copy asks, so that both roads
+    // draw the same; what it declines is drawn as that copy draws it.
+    std::optional<SynthesisedAppearance> made;
+    if (synthesiser && *synthesiser && !has_normal_appearance(*doc_, *annotation)) {
+      made = (*synthesiser)(*doc_, AppearanceAsk{page_index_, revision, stored.as_ref()}, *annotation);
+    }
+    // A made-up appearance takes the place of /Rect, as in that copy.
+    const Rect placed = made ? synthesised_rect(*made) : *rect;
     Matrix matrix = render;
-    if ((flags & kNoRotateFlag) != 0 && rotated) matrix = upright_matrix(render, *rect).value_or(render);
-
+    if ((flags & kNoRotateFlag) != 0 && rotated) matrix = upright_matrix(render, placed).value_or(render);
+    if (made) {
+      Stream form{synthesised_form_dict(*made), SharedBytes::adopt(std::move(made->content))};
+      draw_appearance(placed, Object::from_stream(std::move(form)), matrix);
+      continue;
+    }
     Result<Object> ap = doc_->get_resolved(*annotation, "AP");
     if (ap && ap->is_dict()) {
       if (std::optional<Object> appearance = normal_appearance(*doc_, *annotation, *ap->as_dict())) {
@@ -98,7 +117,6 @@ void RenderInterpreter::draw_annotations(std::span<const Object> annotations, co
       }
       continue;
     }
-    // Scans report what appearance streams hold; written ones hold nothing to report.
     if (sink_ == nullptr) synthesise_appearance(*annotation, matrix, resources_.back());
   }
   resources_.pop_back();

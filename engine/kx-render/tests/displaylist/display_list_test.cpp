@@ -205,7 +205,7 @@ TEST(DisplayList, SnapshotRevisionIsTheOneReadBeforeTheCopyItKept) {
                               {{5, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>"}});
   int tries = 0;
   register_appearance_synthesiser(std::make_shared<const AppearanceSynthesiser>(
-      [&](const Document& d, uint64_t, const Dict&) -> std::optional<SynthesisedAppearance> {
+      [&](const Document& d, const AppearanceAsk&, const Dict&) -> std::optional<SynthesisedAppearance> {
         ++tries;
         Result<Object> content = d.object(4);
         EXPECT_TRUE(content.ok());

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
@@ -16,6 +18,7 @@
 #include "kx/core/shared_bytes.h"
 #include "kx/core/source.h"
 #include "kx/render/display_list.h"
+#include "kx/render/appearance_synthesiser.h"
 #include "kx/render/display_list_render.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/corpus.h"
@@ -83,12 +86,13 @@ TEST(ListEqualsDirect, CorpusPagesDrawnWholeGiveTheDirectRendersBytes) {
 
 // A one-page document of 200 x 100 points: `content` with `resources`,
 // and further objects from number 5 on.
-DocPtr page_of(const std::string& content, const std::string& resources, const std::string& objects = "") {
+DocPtr page_of(const std::string& content, const std::string& resources, const std::string& objects = "",
+               const std::string& page_entries = "") {
   return testing::document_of_bytes(testing::PdfFixture::from_template(
       "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
       "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
       "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + resources +
-      " /Contents 4 0 R >> endobj\n"
+      " /Contents 4 0 R " + page_entries + " >> endobj\n"
       "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n" + content + "\nendstream\nendobj\n" + objects +
       "{{xref}}\n{{trailer}}\n{{startxref}}\n").bytes);
 }
@@ -148,6 +152,82 @@ TEST(ListEqualsDirect, CompositingCasesGiveTheDirectRendersBytes) {
           << c.what << " draws something";
     }
   }
+}
+
+// Annotations without an appearance: the registered synthesiser's
+// appearance (with resources of its own) is drawn the same on both roads;
+// what it declines is drawn from the renderer's own synthesis on both, and a
+// stored appearance is never handed to it.
+TEST(ListEqualsDirect, AnnotationsWithoutAppearanceDrawTheSynthesisersOnBothRoads) {
+  std::mutex asked_mutex;
+  std::vector<std::optional<ObjRef>> asked;
+  // Squares and circles become half-transparent blue; lines are declined.
+  register_appearance_synthesiser(std::make_shared<const AppearanceSynthesiser>(
+      [&](const Document& doc, const AppearanceAsk& ask, const Dict& annot) -> std::optional<SynthesisedAppearance> {
+        EXPECT_EQ(ask.page_index, 0u);
+        // Both roads hand on the page's revision, read before asking.
+        EXPECT_EQ(ask.page_revision, doc.page_revision(0));
+        {
+          const std::lock_guard lock(asked_mutex);
+          asked.push_back(ask.reference);
+        }
+        Result<Object> subtype = doc.get_resolved(annot, "Subtype");
+        if (!subtype || subtype->is_name("Line")) return std::nullopt;
+        const std::optional<Rect> r = doc.get_resolved(annot, "Rect")->as_rect();
+        if (!r) return std::nullopt;
+        SynthesisedAppearance ap;
+        ap.bbox = {r->x0, r->y0, r->x1, r->y1};
+        Dict gs;
+        gs.set("ca", Object::from_f32(0.5f));
+        Dict states;
+        states.set("GS0", Object::from_dict(std::move(gs)));
+        Dict resources;
+        resources.set("ExtGState", Object::from_dict(std::move(states)));
+        ap.resources = std::move(resources);
+        const std::string content = "/GS0 gs 0 0 1 rg " + std::to_string(r->x0) + " " + std::to_string(r->y0) + " " +
+                                    std::to_string(r->x1 - r->x0) + " " + std::to_string(r->y1 - r->y0) + " re f\n";
+        ap.content.assign(content.begin(), content.end());
+        return ap;
+      }));
+  const std::string objects =
+      "{{object 5 0}} << /Type /Annot /Subtype /Square /Rect [10 10 60 60] /C [1 0 0] /F 16 >> endobj\n"
+      "{{object 6 0}} << /Type /Annot /Subtype /Line /Rect [100 20 190 80] /L [100 20 190 80] /C [0 0 0] >> endobj\n"
+      "{{object 7 0}} << /Type /Annot /Subtype /Square /Rect [70 60 95 90] /AP << /N 8 0 R >> >> endobj\n"
+      "{{object 8 0}} << /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length {{streamlen}} >>\nstream\n"
+      "0 1 0 rg 0 0 1 1 re f\nendstream\nendobj\n";
+  const std::string annots = "/Annots [5 0 R 6 0 R << /Type /Annot /Subtype /Circle /Rect [120 10 180 50] >> 7 0 R]";
+  for (const char* rotate : {"", "/Rotate 90"}) {
+    const DocPtr doc = page_of("0.9 g 0 0 200 100 re f", "<< >>", objects, annots + " " + rotate);
+    ASSERT_TRUE(doc) << rotate;
+    asked.clear();
+    Result<DisplayListPtr> list = DisplayList::build(doc, 0, false, false);
+    ASSERT_TRUE(list.ok()) << rotate << ": " << list.error().to_string();
+    RenderOptions options;
+    options.matrix = doc->page(0)->device_matrix(1);
+    Result<Pixmap> direct = render_page_once(doc, 0, options);
+    ASSERT_TRUE(direct.ok()) << rotate << ": " << direct.error().to_string();
+    Result<Pixmap> drawn = render_display_list(*list, Matrix{}, std::nullopt, RenderFlags{});
+    ASSERT_TRUE(drawn.ok()) << rotate << ": " << drawn.error().to_string();
+    EXPECT_EQ(difference(*direct, *drawn), "") << rotate;
+    // Each road asked once for each annotation without one, the direct
+    // dictionary without a reference; drawing the list asked nothing more.
+    const std::vector<std::optional<ObjRef>> each{ObjRef{5, 0}, ObjRef{6, 0}, std::nullopt};
+    std::vector<std::optional<ObjRef>> twice = each;
+    twice.insert(twice.end(), each.begin(), each.end());
+    EXPECT_EQ(asked, twice) << rotate;
+    if (*rotate == '\0') {
+      // The square shows the synthesiser's blue over the grey page, not
+      // the red border of the renderer's own synthesis; the declined line
+      // is still drawn (black) by it.
+      const uint8_t* square = direct->row(100 - 35).data() + 35 * direct->channels;
+      EXPECT_LT(square[0], 140);
+      EXPECT_GT(square[2], 200);
+      uint8_t darkest = 255;
+      for (uint32_t y = 45; y < 55; ++y) darkest = std::min(darkest, direct->row(y)[145 * direct->channels]);
+      EXPECT_LT(darkest, 100);
+    }
+  }
+  register_appearance_synthesiser(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kx/core/page.h"
 #include "list_fixture.h"
@@ -126,9 +128,9 @@ TEST(PageSnapshot, AnnotationsCopiedSkippedAndSynthesised) {
        {14, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /F 2 >>"},
        {115, "<< /Type /Page >>"},
        {116, "<< /S /URI /URI (x) >>"}});
-  int calls = 0;
-  const AppearanceSynthesiser synthesiser = [&](const Document&, uint64_t, const Dict&) {
-    ++calls;
+  std::vector<std::optional<ObjRef>> asked;
+  const AppearanceSynthesiser synthesiser = [&](const Document&, const AppearanceAsk& ask, const Dict&) {
+    asked.push_back(ask.reference);
     SynthesisedAppearance ap;
     ap.bbox = {0, 0, 5, 5};
     ap.content = {'0', ' ', 'g'};
@@ -136,8 +138,8 @@ TEST(PageSnapshot, AnnotationsCopiedSkippedAndSynthesised) {
   };
   const PageSnapshot snap = snapshot_of(doc, 0, true, &synthesiser);
   // The hidden square gets none, the link has its own appearance rule
-  // (none here, so it is synthesised too).
-  EXPECT_EQ(calls, 2);
+  // (none here, so it is synthesised too); the direct square has no reference.
+  EXPECT_EQ(asked, (std::vector<std::optional<ObjRef>>{ObjRef{12, 0}, std::nullopt}));
   const Dict page = snapshot_page_dict(snap);
   const Array* annots = page.get_array("Annots");
   ASSERT_NE(annots, nullptr);

@@ -235,8 +235,12 @@ void clear_caller_appearance(const DocProvider& provider, AnnotId id);
 bool has_caller_appearance(const DocProvider& provider, AnnotId id);
 
 // Forgets a closing document's promoted ids, appearance marks and the
-// appearance fonts embedded in it.
+// appearance fonts embedded in it, and runs every added evictor with the
+// identity.
 void evict_annot_caches(uint64_t identity);
+// Adds a per-document cache of a higher area of this component (listed
+// once, kept for the process) to what `evict_annot_caches` clears.
+void add_annot_cache_evictor(void (*evict)(uint64_t identity));
 
 // The dictionary of a new reply on the parent object `parent` (not stored).
 Dict build_reply_dict(const DocProvider& provider, uint32_t parent, std::string_view contents,

@@ -12,7 +12,7 @@
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/stored_appearance.h"
 #include "kx/geometry.h"
-#include "kx/render/page_snapshot.h"
+#include "kx/render/appearance_synthesiser.h"
 
 namespace kx {
 
@@ -78,8 +78,21 @@ void smooth_path(ContentWriter& w, std::span<const Point> points);
 // The appearance the renderer draws for an annotation without one: the
 // dispatcher's, over the document itself; resources none when empty.
 std::optional<SynthesisedAppearance> appearance_for(const Document& doc, const Dict& annot);
-// Registers `appearance_for` with the renderer; only the first call in a
-// process does anything, later ones wait for it.
+// Registers `appearance_for` with the renderer, through a cache of what it
+// gave by (document, annotation object, page revision) that
+// `evict_annot_caches` clears for a closing document; only the first call
+// in a process does anything, later ones wait for it.
 void install_appearance_hook();
+
+// The cache's budget: least recently used entries go first past either.
+inline constexpr size_t kHookAppearanceCacheBytes = size_t{64} << 20;
+inline constexpr size_t kHookAppearanceCacheEntries = 262144;
+struct HookAppearanceCacheStats {
+  size_t entries = 0;
+  size_t bytes = 0;
+  uint64_t hits = 0;    // asks answered from the cache, since the process began
+  uint64_t misses = 0;  // asks that generated
+};
+HookAppearanceCacheStats hook_appearance_cache_stats();
 
 }  // namespace kx

@@ -19,6 +19,7 @@
 #include "kx/core/document.h"
 #include "kx/core/object.h"
 #include "kx/core/page.h"
+#include "kx/render/appearance_synthesiser.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -69,24 +70,6 @@ class SnapshotWalk {
   std::unordered_set<ObjRef, ObjRefHash> seen_;
   std::unordered_map<ObjRef, uint64_t, ObjRefHash> images_;
 };
-
-// An appearance made up for an annotation that has none.
-struct SynthesisedAppearance {
-  std::array<float, 4> bbox{};
-  std::array<float, 6> matrix{1, 0, 0, 1, 0, 0};
-  std::optional<Dict> resources;
-  std::vector<uint8_t> content;
-};
-
-// The service that makes such appearances: (source document, page index,
-// annotation dictionary) to an appearance, or none.
-using AppearanceSynthesiser =
-    std::function<std::optional<SynthesisedAppearance>(const Document&, uint64_t, const Dict&)>;
-
-// The process-wide synthesiser, registered once by the annotation code;
-// null until then. Read under a shared lock.
-void register_appearance_synthesiser(std::shared_ptr<const AppearanceSynthesiser> synthesiser);
-std::shared_ptr<const AppearanceSynthesiser> appearance_synthesiser();
 
 struct PageSnapshot {
   DocPtr document;  // one page (index 0), its Pages node and Catalog

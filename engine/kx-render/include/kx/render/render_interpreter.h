@@ -237,10 +237,14 @@ class RenderInterpreter {
   // content, with the page resources on the resource stack: each visible
   // one from its normal appearance fitted to its /Rect under `render` (the
   // page's base matrix), upright at the page's scale when it is NoRotate on
-  // a rotated page; one without /AP from an appearance written from its
-  // own entries.
+  // a rotated page; one without a normal appearance from the registered
+  // synthesiser's appearance when it gives one (as a display list's copy of
+  // the page holds it), else from an appearance written from its own entries.
   void draw_annotations(std::span<const Object> annotations, const Matrix& render, const Object& page_resources,
                         int32_t rotation);
+  // Off for the copy a display list holds: the synthesiser was asked when
+  // the copy was made, and what still lacks an appearance was declined.
+  void set_ask_appearance_synthesiser(bool on) { ask_synthesiser_ = on; }
   // One appearance stream (`entry` as stored) drawn as a form whose /BBox,
   // mapped by its /Matrix, fills `rect`, under `annotation_matrix`.
   void draw_appearance(const Rect& rect, const Object& entry, const Matrix& annotation_matrix);
@@ -507,6 +511,7 @@ class RenderInterpreter {
     int64_t py;
   };
   bool batch_glyph_masks_ = false;
+  bool ask_synthesiser_ = true;
   std::vector<MissingGlyphMask> missing_masks_;
   std::unordered_map<GlyphKey, uint32_t, GlyphKeyHash> missing_mask_index_;
   std::vector<WaitingGlyphItem> waiting_glyph_items_;
