@@ -1,5 +1,6 @@
 #include "annot/annot_access.h"
 
+#include "hooks/one_time_hooks.h"
 #include "kx/annot/stored_appearance.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ Result<std::vector<float>> check_color(int n, const float* components) {
 }
 
 Result<AnnotCall> AnnotCall::open(Frame& frame, KxDocument* doc, int page) {
+  // Before the first annotation is read: the renderer's hook and the close hook.
+  init_annotation_services();
   KX_TRY_ASSIGN(const DocPage p, frame.doc_page(doc, page));
   AnnotCall call;
   call.handle_ = p.handle;

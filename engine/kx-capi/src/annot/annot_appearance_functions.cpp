@@ -5,6 +5,7 @@
 #include <string>
 
 #include "annot/annot_access.h"
+#include "hooks/one_time_hooks.h"
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/flatten.h"
 #include "kx/annot/stored_appearance.h"
@@ -136,6 +137,7 @@ KX_API int kx_annot_set_filespec(KxDocument* doc, int page, int id, KxObj* files
 
 KX_API int kx_doc_bake(KxDocument* doc, int annotations, int widgets) {
   return status_call([&](Frame& frame) -> kx::Status {
+    init_annotation_services();
     KX_TRY_ASSIGN(kx::Document * d, frame.document(doc));
     std::lock_guard lock(doc->dictionary_writes());
     const kx::DocumentProvider provider(*d);

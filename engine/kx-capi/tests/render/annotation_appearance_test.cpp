@@ -53,9 +53,8 @@ TEST(AnnotationAppearances, BothRoadsDrawTheGeneratedAppearances) {
 
 // The FreeText annotation of this file has no appearance stream; MuPDF and
 // pdftoppm draw its box and text inside /Rect [200 300 400 500] of a
-// 595 x 842 page. Disabled until the FreeText appearance generator is in
-// this build: without it the engine draws nothing there.
-TEST(AnnotationAppearances, DISABLED_FreeTextWithoutAppearanceDrawsInsideItsRect) {
+// 595 x 842 page, and so must the engine.
+TEST(AnnotationAppearances, FreeTextWithoutAppearanceDrawsInsideItsRect) {
   const std::string name = "pdfcpu/samples/annotations/FreeTextAnnotation.pdf";
   if (!std::filesystem::exists(kx::testing::corpus_dir() / name)) GTEST_SKIP() << name << " missing";
   OwnedDoc doc = open_corpus(name);
