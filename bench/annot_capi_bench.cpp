@@ -2,6 +2,8 @@
 // and qpdf's annotation helper, on the same bytes in one process:
 // - every getter of every annotation on the corpus's densest page and on a
 //   10,000-annotation page, in annotations per second;
+// - a forced new appearance for every annotation of a 1,000-annotation page
+//   of every kind, beside MuPDF's annotation update;
 // - 1,000 and 4,000 Squares created and placed on one page, which must stay
 //   linear.
 #include <benchmark/benchmark.h>
@@ -149,6 +151,46 @@ void BM_QpdfEveryGetter(benchmark::State& state) {
   state.SetItemsProcessed(count);
 }
 BENCHMARK(BM_QpdfEveryGetter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every annotation of a 1,000-annotation page of every kind given a new
+// appearance, through the C interface and through MuPDF's update.
+constexpr int kEveryKind = 1000;
+
+void BM_KxForcedRefresh(benchmark::State& state) {
+  const std::string bytes = kx::bench::page_of_every_kind(kEveryKind);
+  KxDocument* doc = nullptr;
+  kx_open_memory(bytes.data(), bytes.size(), nullptr, &doc);
+  std::vector<unsigned> ids(kEveryKind);
+  kx_page_annots(doc, 0, ids.data(), kEveryKind);
+  kx_doc_begin_op(doc, "refresh");
+  for (auto _ : state) {
+    for (unsigned id : ids) benchmark::DoNotOptimize(kx_annot_update(doc, 0, static_cast<int>(id), 1));
+  }
+  kx_doc_end_op(doc);
+  kx_close(doc);
+  state.SetItemsProcessed(state.iterations() * kEveryKind);
+}
+BENCHMARK(BM_KxForcedRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_MupdfForcedUpdate(benchmark::State& state) {
+  const std::string bytes = kx::bench::page_of_every_kind(kEveryKind);
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  pdf_document* doc = pdf_open_document_with_stream(ctx, stream);
+  pdf_page* page = pdf_load_page(ctx, doc, 0);
+  for (auto _ : state) {
+    for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) {
+      pdf_dirty_annot(ctx, a);
+      benchmark::DoNotOptimize(pdf_update_annot(ctx, a));
+    }
+  }
+  fz_drop_page(ctx, &page->super);
+  pdf_drop_document(ctx, doc);
+  fz_drop_stream(ctx, stream);
+  fz_drop_context(ctx);
+  state.SetItemsProcessed(state.iterations() * kEveryKind);
+}
+BENCHMARK(BM_MupdfForcedUpdate)->Unit(benchmark::kMillisecond);
 
 void BM_KxCreateSquares(benchmark::State& state) {
   const std::string bytes = kx::bench::page_with_annots(0);
