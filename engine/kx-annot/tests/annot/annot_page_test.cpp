@@ -186,7 +186,8 @@ TEST(AnnotPage, UndoAndRedoOfAddsRestoreTheExactAnnots) {
         EXPECT_EQ(page.annot_ids(), fresh.annot_ids());
       }
       for (const AnnotId id : added) {
-        const bool listed = std::any_of(now.begin(), now.end(), [&](const Object& o) { return o.as_ref() == ObjRef{id, 0}; });
+        const bool listed =
+            std::any_of(now.begin(), now.end(), [&](const Object& o) { return o.as_ref() == ObjRef{id, 0}; });
         const AnnotLookup::Kind expected = listed ? AnnotLookup::Indirect : AnnotLookup::NotOnPage;
         EXPECT_EQ(fresh.lookup(id).kind, expected) << id;
         if (own_edit) {

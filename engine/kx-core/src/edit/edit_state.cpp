@@ -16,7 +16,9 @@ Object with_array_cut(Object value, std::string_view key, size_t length) {
   Dict* dict = value.dict_mut();
   Object* slot = dict != nullptr ? dict->get_mut(key) : nullptr;
   Array* items = slot != nullptr ? slot->array_mut() : nullptr;
-  if (items != nullptr && items->size() > length) items->erase(items->begin() + static_cast<std::ptrdiff_t>(length), items->end());
+  if (items != nullptr && items->size() > length) {
+    items->erase(items->begin() + static_cast<std::ptrdiff_t>(length), items->end());
+  }
   return value;
 }
 
@@ -121,10 +123,12 @@ void EditState::commit_pending() {
       continue;
     }
     // Redo needs only what the step appended.
+    ArrayTail& tail = *change.appended;
     const Object* now = find(change.num);
-    const Array* items = now != nullptr && now->as_dict() != nullptr ? now->as_dict()->get_array(change.appended->key) : nullptr;
-    if (items != nullptr && items->size() > change.appended->length) {
-      change.appended->items.assign(items->begin() + static_cast<std::ptrdiff_t>(change.appended->length), items->end());
+    const Dict* dict = now != nullptr ? now->as_dict() : nullptr;
+    const Array* items = dict != nullptr ? dict->get_array(tail.key) : nullptr;
+    if (items != nullptr && items->size() > tail.length) {
+      tail.items.assign(items->begin() + static_cast<std::ptrdiff_t>(tail.length), items->end());
     }
   }
   if (entry.trailer_before.recorded) entry.trailer_after = TrailerRecord{true, edited_trailer};

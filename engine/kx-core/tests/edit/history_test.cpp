@@ -286,6 +286,16 @@ TEST_F(History, AppendsToAnArrayAreStepsThatGrowItInPlace) {
     EXPECT_EQ(value_of(*doc, 50).as_dict()->get("A")->payload_id(), payload) << i;
   }
   EXPECT_EQ(value_of(*doc, 50), value_with(10));
+  // Whoever shares the value keeps it as it was: the next append copies.
+  {
+    const DocPtr snapshot = doc->snapshot().value();
+    const Object held = value_of(*doc, 50);
+    ASSERT_TRUE(append_array_item(*doc, 50, "A", Object::from_int(10)).value());
+    EXPECT_EQ(value_of(*snapshot, 50), value_with(10));
+    EXPECT_EQ(held, value_with(10));
+    EXPECT_EQ(value_of(*doc, 50), value_with(11));
+    ASSERT_TRUE(doc->undo());
+  }
   for (size_t n = 9; n >= 1; --n) {
     ASSERT_TRUE(doc->undo());
     EXPECT_EQ(value_of(*doc, 50), value_with(n)) << "undo to " << n;
