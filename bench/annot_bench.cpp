@@ -93,18 +93,24 @@ void BM_KxAddAnnots(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    const kx::DocPtr doc = open_kx(bytes);
-    const kx::DocumentProvider provider(*doc);
-    kx::AnnotPage page = kx::AnnotPage::open(provider, 0).value();
-    state.ResumeTiming();
-    for (int i = 0; i < count; ++i) {
-      kx::Dict dict;
-      dict.set("Type", kx::Object::new_name("Annot"));
-      dict.set("Subtype", kx::Object::new_name("Square"));
-      dict.set("Rect", kx::Object::from_array({kx::Object::from_int(i % 500), kx::Object::from_int(0),
-                                               kx::Object::from_int(i % 500 + 20), kx::Object::from_int(20)}));
-      benchmark::DoNotOptimize(page.add_annot(std::move(dict)).value());
+    kx::DocPtr doc = open_kx(bytes);
+    {
+      const kx::DocumentProvider provider(*doc);
+      kx::AnnotPage page = kx::AnnotPage::open(provider, 0).value();
+      state.ResumeTiming();
+      for (int i = 0; i < count; ++i) {
+        kx::Dict dict;
+        dict.set("Type", kx::Object::new_name("Annot"));
+        dict.set("Subtype", kx::Object::new_name("Square"));
+        dict.set("Rect", kx::Object::from_array({kx::Object::from_int(i % 500), kx::Object::from_int(0),
+                                                 kx::Object::from_int(i % 500 + 20), kx::Object::from_int(20)}));
+        benchmark::DoNotOptimize(page.add_annot(std::move(dict)).value());
+      }
+      state.PauseTiming();
     }
+    // Closing the document is left out of the time, as it is of MuPDF's loop.
+    doc.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -263,23 +263,58 @@ Status AnnotPage::write_annots(std::vector<Object> items, std::optional<IdSet> i
   // The context's own table follows its own edit without reading the page again.
   fresh.annots = std::move(items);
   fresh.reference = page_ref;
-  table_ = ids ? std::make_shared<const PageAnnots>(std::move(fresh), std::move(*ids))
-              : std::make_shared<const PageAnnots>(std::move(fresh));
+  own_table_ = ids ? std::make_shared<PageAnnots>(std::move(fresh), std::move(*ids))
+                   : std::make_shared<PageAnnots>(std::move(fresh));
+  table_ = own_table_;
   own_key_ = provider_->cache_key();
   return ok_status();
 }
 
+void AnnotPage::take_appended(PageAnnotsPtr base, ObjRef ref) {
+  const bool own = own_table_ != nullptr && base.get() == own_table_.get();
+  if (own) {
+    base.reset();
+    // Held by `own_table_` and `table_` alone, and its reply index (which
+    // would miss the new annotation) not built yet: grow it in place.
+    if (own_table_.use_count() == 2 && !own_table_->replies_built()) {
+      own_table_->append_reference(ref);
+      own_key_ = provider_->cache_key();
+      return;
+    }
+    base = own_table_;
+  }
+  Page page = base->page();
+  IdSet ids = base->ids();
+  base.reset();
+  own_table_ = std::make_shared<PageAnnots>(std::move(page), std::move(ids));
+  own_table_->append_reference(ref);
+  table_ = own_table_;
+  own_key_ = provider_->cache_key();
+}
+
 Status AnnotPage::append_ref_unwrapped(ObjRef ref) {
-  // The current table extended by one: adding many annotations one by one
-  // stays linear instead of rebuilding the id set each time.
-  Result<PageAnnotsPtr> now = current_table();
-  const PageAnnots& base = now.ok() ? **now : *table_;
+  KX_TRY_ASSIGN(const ObjRef page_ref, provider_->page_object(page_index_));
+  KX_TRY_ASSIGN(PageAnnotsPtr base, current_table());
+  // A page holding its own /Annots array takes the reference in place, one
+  // item per undo step: adding many annotations one by one stays linear.
+  const Object* annots = base->page().dict.get("Annots");
+  if (annots != nullptr && annots->is_array() && base->page().reference == page_ref) {
+    KX_TRY_ASSIGN(const bool appended,
+                  provider_->append_array_item(page_ref.num, page_ref.gen, "Annots", Object::from_ref(ref)));
+    if (appended) {
+      provider_->touch_page(page_index_);
+      take_appended(std::move(base), ref);
+      return ok_status();
+    }
+  }
+  // Otherwise the whole list is written as the page's own direct array.
   std::vector<Object> items;
-  items.reserve(base.annots().size() + 1);
-  items.insert(items.end(), base.annots().begin(), base.annots().end());
+  items.reserve(base->annots().size() + 1);
+  items.insert(items.end(), base->annots().begin(), base->annots().end());
   items.push_back(Object::from_ref(ref));
-  IdSet ids = base.ids();
+  IdSet ids = base->ids();
   ids.insert(ref.num);
+  base.reset();
   return write_annots(std::move(items), std::move(ids));
 }
 

@@ -98,8 +98,18 @@ const PageAnnots::ReplyIndex& PageAnnots::replies(const DocProvider& provider) c
       if (!dict) continue;
       if (const auto parent = dict->get_ref("IRT")) replies_[parent->num].push_back(ref->num);
     }
+    replies_built_.store(true, std::memory_order_release);
   });
   return replies_;
+}
+
+void PageAnnots::append_reference(ObjRef ref) {
+  const Object item = Object::from_ref(ref);
+  if (Object* annots = page_.dict.get_mut("Annots"); annots != nullptr && annots->is_array()) {
+    annots->array_mut()->push_back(item);
+  }
+  page_.annots.push_back(item);
+  ids_.insert(ref.num);
 }
 
 std::optional<uint64_t> find_annot_page(const DocProvider& provider, ObjRef annot) {

@@ -2,6 +2,7 @@
 
 #include "kx/annot/pdf_values.h"
 #include "kx/core/document.h"
+#include "kx/core/object_update.h"
 
 namespace kx {
 namespace {
@@ -139,6 +140,10 @@ Result<ObjRef> DocumentProvider::page_object(uint64_t index) const { return doc_
 uint32_t DocumentProvider::op_depth() const { return doc_.op_depth(); }
 
 void DocumentProvider::abandon_ops_to(uint32_t depth) const { doc_.abandon_ops_to(depth); }
+
+Result<bool> DocumentProvider::append_array_item(uint32_t num, uint16_t, std::string_view key, Object item) const {
+  return kx::append_array_item(doc_, num, key, std::move(item));
+}
 
 ProviderOp::ProviderOp(const DocProvider& provider, std::string_view label)
     : provider_(provider), outer_depth_(provider.op_depth()) {

@@ -65,8 +65,8 @@ struct AnnotPageFixture {
 };
 
 // Passes every operation to a document's provider, except that `fail_set_dict`
-// refuses dictionary stores and `after_page` runs after each page read;
-// `reads` counts object reads and resolutions.
+// refuses page dictionary stores and appends to them, `after_page` runs
+// after each page read, and `reads` counts object reads and resolutions.
 class WrappedProvider final : public DocProvider {
  public:
   explicit WrappedProvider(const Document& doc) : inner_(doc) {}
@@ -110,6 +110,11 @@ class WrappedProvider final : public DocProvider {
   Result<ObjRef> page_object(uint64_t i) const override { return inner_.page_object(i); }
   uint32_t op_depth() const override { return inner_.op_depth(); }
   void abandon_ops_to(uint32_t d) const override { inner_.abandon_ops_to(d); }
+  Result<bool> append_array_item(uint32_t n, uint16_t g, std::string_view k, Object v) const override {
+    const std::optional<Dict> target = inner_.object_dict(n, g);
+    if (fail_set_dict && target && target->get_name("Type") == "Page") return Error::internal("refused for the test");
+    return inner_.append_array_item(n, g, k, std::move(v));
+  }
 
  private:
   DocumentProvider inner_;

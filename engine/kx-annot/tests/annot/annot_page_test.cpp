@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "annot_fixture.h"
 #include "kx/annot/pdf_values.h"
 
@@ -123,6 +128,111 @@ TEST(AnnotPage, AddingKeepsSharedAnnotsArraysPerPage) {
   EXPECT_EQ(AnnotPage::open(provider, 1).value().annot_ids(), (std::vector<AnnotId>{13}));
   EXPECT_TRUE(provider.object_dict(100, 0)->get("Annots")->is_array());
   EXPECT_EQ(provider.object(20, 0).value(), Object::from_array({Object::from_ref(13, 0)}));
+}
+
+// Adds are one undo step each, whatever the page's /Annots was; undo and
+// redo give back the exact list, the context and a fresh context agree
+// with the document, and ids leave and rejoin the page with their items.
+// Script: aN adds N, oN adds N in one caller operation, uN / rN undo / redo
+// N steps, d drops the first item and x appends a direct dictionary (both
+// through set_annots), U / R undo / redo everything.
+TEST(AnnotPage, UndoAndRedoOfAddsRestoreTheExactAnnots) {
+  struct Case {
+    const char* name;
+    const char* annots;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"adds only", "[]", "a6"},
+      {"adds then undo half", "[]", "a6 u3"},
+      {"undo, redo, add past redo", "[]", "a6 u3 r2 a2 U R"},
+      {"interleaved delete", "[10 0 R]", "a3 d a2 u3 r3 d a1 U R"},
+      {"a directly written item", "[<< /Subtype /Square >> 10 0 R]", "a2 x a2 u3 r3 U R"},
+      {"inside a caller's operation", "[]", "a2 o3 a1 u2 r2 U R"},
+      {"a shared array object", "20 0 R", "a3 u2 a1 U R"},
+      {"no /Annots", "", "a3 u1 a1 U R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocPtr doc = pages_document({c.annots, "20 0 R"},
+                                "{{object 10 0}} << /Subtype /Text >> endobj\n{{object 20 0}} [10 0 R] endobj\n");
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    AnnotPage page = AnnotPage::open(provider, 0).value();
+    auto annots_now = [&] { return provider.page(0).value().annots; };
+    std::vector<std::vector<Object>> states{annots_now()};  // by history position
+    std::vector<AnnotId> added;
+    auto committed = [&] {
+      states.resize(doc->history_position());
+      states.push_back(annots_now());
+    };
+    auto add = [&] {
+      Dict note;
+      note.set("Subtype", Object::new_name("Square"));
+      added.push_back(page.add_annot(std::move(note)).value());
+    };
+    // After its own edits the context's table must be the page's; after
+    // undo and redo it may be older (lookups then consult the cache).
+    auto check = [&](const std::string& step, bool own_edit) {
+      SCOPED_TRACE(step);
+      const std::vector<Object> now = annots_now();
+      ASSERT_LT(doc->history_position(), states.size());
+      EXPECT_EQ(now, states[doc->history_position()]);
+      EXPECT_EQ(page.annots_array(), now);
+      const AnnotPage fresh = AnnotPage::open(provider, 0).value();
+      EXPECT_EQ(fresh.table().annots(), now);
+      if (own_edit) {
+        EXPECT_EQ(page.table().annots(), now);
+        EXPECT_EQ(page.annot_ids(), fresh.annot_ids());
+      }
+      for (const AnnotId id : added) {
+        const bool listed =
+            std::any_of(now.begin(), now.end(), [&](const Object& o) { return o.as_ref() == ObjRef{id, 0}; });
+        const AnnotLookup::Kind expected = listed ? AnnotLookup::Indirect : AnnotLookup::NotOnPage;
+        EXPECT_EQ(fresh.lookup(id).kind, expected) << id;
+        if (own_edit) {
+          EXPECT_EQ(page.lookup(id).kind, expected) << id;
+        }
+      }
+      EXPECT_EQ(provider.page(1).value().annots, std::vector<Object>{Object::from_ref(10, 0)});
+    };
+    std::istringstream script(c.script);
+    for (std::string step; script >> step;) {
+      const char what = step[0];
+      const int n = step.size() > 1 ? std::stoi(step.substr(1)) : 0;
+      if (what == 'a') {
+        for (int i = 0; i < n; ++i) {
+          add();
+          committed();
+          check(step, true);
+        }
+      } else if (what == 'o') {
+        doc->begin_op("caller");
+        for (int i = 0; i < n; ++i) add();
+        doc->end_op();
+        committed();
+        check(step, true);
+      } else if (what == 'u' || what == 'r' || what == 'U' || what == 'R') {
+        const bool back = what == 'u' || what == 'U';
+        for (int i = 0; what == 'U' || what == 'R' || i < n; ++i) {
+          if (!(back ? doc->undo() : doc->redo())) break;
+          check(step, false);
+        }
+      } else {
+        std::vector<Object> items = page.annots_array();
+        if (what == 'd') {
+          items.erase(items.begin());
+        } else {
+          Dict direct;
+          direct.set("Subtype", Object::new_name("Circle"));
+          items.push_back(Object::from_dict(std::move(direct)));
+        }
+        ASSERT_TRUE(page.set_annots(std::move(items)).ok());
+        committed();
+        check(step, true);
+      }
+    }
+  }
 }
 
 TEST(AnnotPage, AFailedAddLeavesNoOrphanAndNoStep) {

@@ -12,6 +12,16 @@ namespace {
 
 constexpr uint32_t kMaxDepth = UINT32_MAX;
 
+// Caller holds the write side: the number back at the value the change
+// recorded from before it.
+void put_back(const Document& doc, const ObjectChange& change) {
+  if (change.appended) {
+    doc.change_array_tail(change.num, change.appended->key, change.appended->length, {}, nullptr);
+  } else {
+    doc.replay_change(change.num, change.before);
+  }
+}
+
 }  // namespace
 
 void Document::begin_op(std::string_view label) const {
@@ -50,7 +60,7 @@ void Document::restore_trailer(const TrailerRecord& record) const {
 }
 
 void Document::revert_entry(const HistoryEntry& entry) const {
-  for (auto it = entry.changes.rbegin(); it != entry.changes.rend(); ++it) replay_change(it->num, it->before);
+  for (auto it = entry.changes.rbegin(); it != entry.changes.rend(); ++it) put_back(*this, *it);
   if (entry.trailer_before.recorded) restore_trailer(entry.trailer_before);
 }
 
@@ -75,13 +85,13 @@ void roll_back_innermost_frame(const Document& doc, EditState& edit) {
   // Numbers first stored inside the frame go back to their value from
   // before the operation, which is also their value at the frame's begin.
   for (size_t i = pending.changes.size(); i > frame.changes_mark; --i) {
-    const ObjectChange change = pending.changes[i - 1];
+    const ObjectChange& change = pending.changes[i - 1];
     edit.pending_index.erase(change.num);
-    doc.replay_change(change.num, change.before);
+    put_back(doc, change);
   }
   pending.changes.erase(pending.changes.begin() + static_cast<std::ptrdiff_t>(frame.changes_mark),
                         pending.changes.end());
-  for (auto it = frame.earlier.rbegin(); it != frame.earlier.rend(); ++it) doc.replay_change(it->num, it->before);
+  for (auto it = frame.earlier.rbegin(); it != frame.earlier.rend(); ++it) put_back(doc, *it);
   if (!frame.trailer_recorded_at_begin && pending.trailer_before.recorded) {
     doc.restore_trailer(pending.trailer_before);
     pending.trailer_before = TrailerRecord{};
@@ -145,7 +155,13 @@ bool Document::redo() const {
   std::unique_lock lock(edit_lock_);
   if (edit_.op_depth > 0 || edit_.history_position >= edit_.history.size()) return false;
   const HistoryEntry& entry = edit_.history[edit_.history_position];
-  for (const ObjectChange& change : entry.changes) replay_change(change.num, change.after);
+  for (const ObjectChange& change : entry.changes) {
+    if (change.appended) {
+      change_array_tail(change.num, change.appended->key, change.appended->length, change.appended->items, nullptr);
+    } else {
+      replay_change(change.num, change.after);
+    }
+  }
   if (entry.trailer_before.recorded) restore_trailer(entry.trailer_after);
   ++edit_.history_position;
   return true;

@@ -91,6 +91,31 @@ void Document::apply_change(uint32_t num, std::optional<Object> value, PageTreeE
   if (effect != PageTreeEffect::None) invalidate_page_tree();
 }
 
+void Document::change_array_tail(uint32_t num, std::string_view key, size_t length, std::span<const Object> items,
+                                 const std::unordered_set<uint32_t>* untyped) const {
+  auto it = edit_.overlay.find(num);
+  if (it == edit_.overlay.end()) return;
+  const Dict* dict = it->second.value.as_dict();
+  const Array* array = dict != nullptr ? dict->get_array(key) : nullptr;
+  if (array == nullptr || array->size() < length) return;
+  const Source& src = source();
+  const Dict& current_trailer = edit_.edited_trailer ? *edit_.edited_trailer : src.trailer();
+  PageTreeEffect effect = PageTreeEffect::None;
+  {
+    const std::optional<Object> now = it->second.value;
+    effect = classify_store(src, num, *now, root_number(current_trailer), now, untyped);
+  }
+  // Only the array's items change: unless they are a node's kids, a page
+  // stays where it is and the page list stays right (adding annotations
+  // one by one must not rebuild it each time).
+  if (effect == PageTreeEffect::PageLevel && key != "Kids") effect = PageTreeEffect::None;
+  Object value = std::move(it->second.value);
+  Array& target = *value.dict_mut()->get_mut(key)->array_mut();
+  target.erase(target.begin() + static_cast<std::ptrdiff_t>(length), target.end());
+  target.insert(target.end(), items.begin(), items.end());
+  apply_change(num, std::move(value), effect, false);
+}
+
 Status Document::set_object(uint32_t num, uint16_t gen, Object value) const {
   if (num == 0) return Error::invalid_argument("object number 0 cannot be set");
   if (num >= limits().count_limit) return Error::limit("object number beyond the document limit");
@@ -207,6 +232,53 @@ Status update_object(const Document& doc, uint32_t num, uint16_t gen, const std:
   doc.apply_change(num, std::move(value), effect, true);
   if (implicit) edit.commit_pending();
   return {};
+}
+
+Result<bool> append_array_item(const Document& doc, uint32_t num, std::string_view key, Object item) {
+  if (num == 0) return Error::invalid_argument("object number 0 cannot be set");
+  if (num >= doc.limits().count_limit) return Error::limit("object number beyond the document limit");
+  std::shared_ptr<const std::unordered_set<uint32_t>> untyped;
+  {
+    std::shared_lock untyped_lock(doc.page_caches().untyped_lock);
+    untyped = doc.page_caches().untyped_page_numbers;
+  }
+  std::unique_lock lock(doc.edit_lock());
+  EditState& edit = doc.edit_state_locked();
+  const Source& source = doc.source();
+  const Object* edited = edit.find(num);
+  Object value;
+  if (edited != nullptr) {
+    value = *edited;
+  } else {
+    auto loaded = source.load_object(num);
+    if (loaded.ok()) {
+      value = std::move(loaded).value();
+    } else if (loaded.error().kind() != ErrorKind::NotFound) {
+      return std::move(loaded).error();
+    }
+  }
+  const Array* array = value.as_dict() != nullptr ? value.as_dict()->get_array(key) : nullptr;
+  if (array == nullptr) return false;
+  const size_t length = array->size();
+  const bool implicit = edit.op_depth == 0;
+  if (implicit) {
+    edit.open_pending("edit");
+    edit.op_depth = 1;
+  }
+  if (edited != nullptr && edit.record_tail(num, key, length)) {
+    // Dropped first, so that the overlay's value is the array's only holder.
+    value = Object();
+    const Object items[] = {std::move(item)};
+    doc.change_array_tail(num, key, length, items, untyped.get());
+  } else {
+    value.dict_mut()->get_mut(key)->array_mut()->push_back(std::move(item));
+    const std::optional<Object> old_edit = edited != nullptr ? std::optional<Object>(*edited) : std::nullopt;
+    const Dict& trailer = edit.edited_trailer ? *edit.edited_trailer : source.trailer();
+    const PageTreeEffect effect = classify_store(source, num, value, root_number(trailer), old_edit, untyped.get());
+    doc.apply_change(num, std::move(value), effect, true);
+  }
+  if (implicit) edit.commit_pending();
+  return true;
 }
 
 Status update_trailer(const Document& doc, std::string_view label, const std::function<Status(Dict&)>& change) {

@@ -1,5 +1,5 @@
-// Random sequences of stores, additions, trailer edits, operations, undo
-// and redo checked against a model that keeps whole snapshots: the edit
+// Random sequences of stores, additions, appends to arrays, trailer edits,
+// operations, undo and redo checked against a model that keeps whole snapshots: the edit
 // state after each action must equal the model's, and the history must
 // agree on its length, position and what can be undone or redone.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit_test_support.h"
+#include "kx/core/object_update.h"
 
 namespace kx {
 namespace {
@@ -58,7 +59,7 @@ void run_sequence(uint32_t seed, int actions) {
   const char* keys[] = {"A", "B", "Info"};
   for (int i = 0; i < actions; ++i) {
     std::string what;
-    switch (pick(11)) {
+    switch (pick(14)) {
       case 0:
       case 1: {
         // Numbers the file holds (plain objects only) and numbers it does not.
@@ -118,6 +119,37 @@ void run_sequence(uint32_t seed, int actions) {
         what = "abandon to " + std::to_string(depth);
         doc->abandon_ops_to(depth);
         while (m.frames.size() > depth) m.cancel_innermost();
+        break;
+      }
+      case 11: {
+        // Values with arrays to append to, parsed apart for the model so that
+        // the document's value has no other holder and grows in place.
+        const uint32_t nums[] = {8, 12, 42};
+        const uint32_t num = nums[pick(3)];
+        const char* text = pick(2) == 0 ? "<< /A [1] /B [2 3] >>" : "<< /A [] /B 4 >>";
+        what = "set arrays " + std::to_string(num);
+        ASSERT_TRUE(doc->set_object(num, 0, edit_test::parse(text)).ok());
+        m.current.overlay[num] = edit_test::parse(text);
+        m.stored();
+        break;
+      }
+      case 12:
+      case 13: {
+        const uint32_t nums[] = {7, 8, 12, 42};
+        const uint32_t num = nums[pick(4)];
+        const char* key = pick(2) == 0 ? "A" : "B";
+        const Object item = Object::from_int(pick(100));
+        what = std::string("append ") + std::to_string(num) + " " + key;
+        auto it = m.current.overlay.find(num);
+        const bool appendable =
+            it != m.current.overlay.end() && it->second.is_dict() && it->second.as_dict()->get_array(key) != nullptr;
+        auto appended = append_array_item(*doc, num, key, item);
+        ASSERT_TRUE(appended.ok()) << what;
+        ASSERT_EQ(*appended, appendable) << "seed " << seed << " action " << i << " " << what;
+        if (appendable) {
+          it->second.dict_mut()->get_mut(key)->array_mut()->push_back(item);
+          m.stored();
+        }
         break;
       }
       case 9:

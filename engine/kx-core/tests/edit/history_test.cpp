@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "edit_test_support.h"
+#include "kx/core/object_update.h"
 
 namespace kx {
 namespace {
@@ -257,6 +258,94 @@ TEST_F(History, UndoingANewObjectLetsTheFileShowThrough) {
   EXPECT_FALSE(doc->is_modified());
   EXPECT_TRUE(value_of(*doc, ref->num).is_null());
   EXPECT_EQ(doc->edit_stamp(ref->num, 0), 0u);
+}
+
+// Appending to an edited object's array: each append its own step, the
+// array grown in place (the same payload throughout, no copy per step),
+// undo and redo giving back each length exactly, and a whole store in the
+// middle of an operation that appended still undone to the exact value.
+TEST_F(History, AppendsToAnArrayAreStepsThatGrowItInPlace) {
+  // The expected arrays are built apart: a kept copy of the document's
+  // value would make every append copy it.
+  auto value_with = [](size_t n) {
+    Array items;
+    for (size_t i = 0; i < n; ++i) items.push_back(Object::from_int(static_cast<int64_t>(i)));
+    Dict dict;
+    dict.set("A", Object::from_array(std::move(items)));
+    dict.set("B", Object::from_int(1));
+    return Object::from_dict(std::move(dict));
+  };
+  store(50, "<< /A [0] /B 1 >>");
+  const size_t first_step = doc->history_len();
+  for (int i = 1; i <= 6; ++i) ASSERT_EQ(append_array_item(*doc, 50, "A", Object::from_int(i)).value(), true);
+  EXPECT_EQ(doc->history_len(), first_step + 6);
+  EXPECT_EQ(doc->history_label(first_step + 5), "edit");
+  const void* payload = value_of(*doc, 50).as_dict()->get("A")->payload_id();
+  for (int i = 7; i <= 9; ++i) {
+    ASSERT_EQ(append_array_item(*doc, 50, "A", Object::from_int(i)).value(), true);
+    EXPECT_EQ(value_of(*doc, 50).as_dict()->get("A")->payload_id(), payload) << i;
+  }
+  EXPECT_EQ(value_of(*doc, 50), value_with(10));
+  // Whoever shares the value keeps it as it was: the next append copies.
+  {
+    const DocPtr snapshot = doc->snapshot().value();
+    const Object held = value_of(*doc, 50);
+    ASSERT_TRUE(append_array_item(*doc, 50, "A", Object::from_int(10)).value());
+    EXPECT_EQ(value_of(*snapshot, 50), value_with(10));
+    EXPECT_EQ(held, value_with(10));
+    EXPECT_EQ(value_of(*doc, 50), value_with(11));
+    ASSERT_TRUE(doc->undo());
+  }
+  for (size_t n = 9; n >= 1; --n) {
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(value_of(*doc, 50), value_with(n)) << "undo to " << n;
+  }
+  ASSERT_TRUE(doc->undo());
+  EXPECT_FALSE(doc->is_modified());
+  ASSERT_TRUE(doc->redo());
+  for (size_t n = 2; n <= 10; ++n) {
+    ASSERT_TRUE(doc->redo());
+    EXPECT_EQ(value_of(*doc, 50), value_with(n)) << "redo to " << n;
+  }
+  // One operation: appends, a whole store of the same object, appends again.
+  const auto before = dump(*doc);
+  doc->begin_op("mixed");
+  ASSERT_TRUE(append_array_item(*doc, 50, "A", Object::from_int(7)).value());
+  store(50, "<< /A [9 9] /C 1 >>");
+  ASSERT_TRUE(append_array_item(*doc, 50, "A", Object::from_int(8)).value());
+  ASSERT_FALSE(append_array_item(*doc, 50, "C", Object::from_int(8)).value());
+  doc->end_op();
+  EXPECT_EQ(value_of(*doc, 50), parse("<< /A [9 9 8] /C 1 >>"));
+  ASSERT_TRUE(doc->undo());
+  EXPECT_EQ(dump(*doc), before);
+  ASSERT_TRUE(doc->redo());
+  EXPECT_EQ(value_of(*doc, 50), parse("<< /A [9 9 8] /C 1 >>"));
+}
+
+TEST_F(History, AppendingToAnArrayThatIsNotThereChangesNothing) {
+  struct Case {
+    const char* name;
+    uint32_t num;
+    const char* key;
+  };
+  store(50, "<< /A 12 0 R /B [1] >>");
+  const auto before = dump(*doc);
+  const size_t steps = doc->history_len();
+  for (const Case& c : {Case{"a file object without the key", 8, "A"}, Case{"a missing object", 60, "A"},
+                        Case{"a reference, not an array", 50, "A"}, Case{"a string object", 41, "A"}}) {
+    auto appended = append_array_item(*doc, c.num, c.key, Object::from_int(1));
+    ASSERT_TRUE(appended.ok()) << c.name;
+    EXPECT_FALSE(*appended) << c.name;
+    EXPECT_EQ(dump(*doc), before) << c.name;
+    EXPECT_EQ(doc->history_len(), steps) << c.name;
+  }
+  EXPECT_FALSE(append_array_item(*doc, 0, "A", Object::from_int(1)).ok());
+  // A file object's array: the first append stores the whole value; undo
+  // lets the file's object show through again.
+  ASSERT_TRUE(append_array_item(*doc, 2, "Kids", Object::from_ref(3, 0)).value());
+  EXPECT_EQ(value_of(*doc, 2).as_dict()->get_array("Kids")->size(), 4u);
+  ASSERT_TRUE(doc->undo());
+  EXPECT_EQ(dump(*doc), before);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // document, so that every change lands in the document's undo history.
 // Operations 0..16 and 22 are the implementation's; the provided operations
 // (17..21, 23..26) are written once on top of them and never overridden.
-// 27 and 28 let compound edits take back their own stores on failure.
+// 27 and 28 let compound edits take back their own stores on failure; 29
+// appends to an array without a copy of it per edit, so that adding
+// annotations one by one stays linear.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +93,10 @@ class DocProvider {
   virtual uint32_t op_depth() const = 0;
   // 28: closes the operations above `depth`, reverting their stores.
   virtual void abandon_ops_to(uint32_t depth) const = 0;
+  // 29: appends the item to the direct array under `key` of the dictionary
+  // stored under the number, as an undoable edit; false, changing nothing,
+  // when the object holds no such array.
+  virtual Result<bool> append_array_item(uint32_t num, uint16_t gen, std::string_view key, Object item) const = 0;
 };
 
 // The provider of an engine document; the document must outlive it.
@@ -118,6 +124,7 @@ class DocumentProvider final : public DocProvider {
   Result<ObjRef> page_object(uint64_t index) const override;
   uint32_t op_depth() const override;
   void abandon_ops_to(uint32_t depth) const override;
+  Result<bool> append_array_item(uint32_t num, uint16_t gen, std::string_view key, Object item) const override;
 
  private:
   const Document& doc_;

@@ -4,6 +4,7 @@
 // makes the older tables unreachable.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,10 +64,19 @@ class PageAnnots {
   const ReplyIndex& replies(const DocProvider& provider) const;
 
  private:
+  // The page context extends a table only it holds after its own append
+  // to /Annots, instead of copying it per annotation.
+  friend class AnnotPage;
+  bool replies_built() const { return replies_built_.load(std::memory_order_acquire); }
+  // The reference appended to the annotation list, the page dictionary's
+  // direct /Annots and the id set.
+  void append_reference(ObjRef ref);
+
   Page page_;
   IdSet ids_;
   mutable std::once_flag replies_once_;
   mutable ReplyIndex replies_;
+  mutable std::atomic<bool> replies_built_{false};
 };
 
 using PageAnnotsPtr = std::shared_ptr<const PageAnnots>;

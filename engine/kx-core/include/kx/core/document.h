@@ -343,6 +343,13 @@ class Document : public std::enable_shared_from_this<Document> {
   // Caller holds the write side: apply_change without recording, the effect
   // worked out under the held lock (undo, redo, cancelling).
   void replay_change(uint32_t num, const std::optional<Object>& value) const;
+  // Caller holds the write side: the direct array under `key` of the
+  // overlay's dictionary `num` cut back to `length` items with `items`
+  // appended, in place when nothing else holds it, stamped and applied
+  // like a store but not recorded (`untyped` as for a store, or null).
+  // Nothing happens when the overlay holds no such array that long.
+  void change_array_tail(uint32_t num, std::string_view key, size_t length, std::span<const Object> items,
+                         const std::unordered_set<uint32_t>* untyped) const;
 
   // ===== Edit operations and the undo history (src/edit) ======================
   // Operations nest; only the outermost is a step and names it.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,12 +25,27 @@ struct OverlayEntry {
   uint64_t stamp = 0;
 };
 
+// An object changed, since the point a record stands for, only by appends
+// to the direct array under `key` of its dictionary: its value then is its
+// value now with that array cut back to `length` items. Kept in place of
+// whole values so that appending to a long array (a page's /Annots) one
+// step at a time does not keep a copy of the array per step.
+struct ArrayTail {
+  std::string key;
+  size_t length = 0;
+  // In a committed step, the items the step appended.
+  std::vector<Object> items;
+};
+
 // One object changed by an undo step. An absent value means "no overlay
-// entry": applying it lets the file's object show through again.
+// entry": applying it lets the file's object show through again. With
+// `appended` set, the step only appended to one array of the object and
+// `before` and `after` are not kept.
 struct ObjectChange {
   std::optional<Object> before;
   std::optional<Object> after;
   uint32_t num = 0;
+  std::optional<ArrayTail> appended;
 };
 
 // The edited trailer as a step saw it: not recorded, recorded as "no edited
@@ -61,7 +77,8 @@ struct OpFrame {
   // Numbers the pending operation had recorded before the frame began and
   // that were stored again inside it: their value at the frame's begin.
   std::vector<ObjectChange> earlier;
-  std::unordered_set<uint32_t> earlier_numbers;
+  // Their place in `earlier`.
+  std::unordered_map<uint32_t, size_t> earlier_numbers;
   // Whether the pending operation had recorded the trailer before the
   // frame began; if so, the trailer at the frame's first trailer change.
   bool trailer_recorded_at_begin = false;
@@ -87,6 +104,8 @@ struct EditState {
   // One frame per open operation inside the outermost (depth - 1 of them,
   // fewer only once the depth has saturated).
   std::vector<OpFrame> frames;
+  // Whether the pending operation or a frame holds an array tail record.
+  bool tail_records = false;
 
   // What the modified flag must say: an edited trailer or any edited object.
   bool has_edits() const { return edited_trailer.has_value() || !overlay.empty(); }
@@ -104,8 +123,14 @@ struct EditState {
   // Drops any pending operation (not reverted) and starts a new one.
   void open_pending(std::string label);
   // Records the number's value from before a store, once per operation
-  // (and once per open inner operation).
+  // (and once per open inner operation). Tail records of the number become
+  // whole values first, since the store ends what they describe.
   void record_object(uint32_t num, const std::optional<Object>& before);
+  // Records that the direct array under `key` of the overlay's dictionary
+  // `num`, `length` items long, is about to grow. False, recording nothing,
+  // when a record of the number made since its whole value was kept is a
+  // tail of another key: the caller stores the whole value instead.
+  bool record_tail(uint32_t num, std::string_view key, size_t length);
   // Records the edited trailer from before a trailer change, likewise.
   void record_trailer();
   // Closes the operation: depth 0; appends it to the history unless it
