@@ -1,6 +1,6 @@
 // Appearances the engine writes, drawn by independent renderers: a page of
-// every kind made through the C interface, saved, and rendered by pdftoppm
-// and by MuPDF the way the engine renders it.
+// every kind the engine draws, made through the C interface, saved, and
+// rendered by pdftoppm and by MuPDF the way the engine renders it.
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
@@ -64,6 +64,13 @@ std::vector<KindCase> kinds() {
          kx_annot_set_border_effect(d, 0, id, 1);
          kx_annot_set_opacity(d, 0, id, 0.5f);
        }},
+      {KX_ANNOT_TEXT, {250, 500, 270, 520}, [](KxDocument* d, int id) { kx_annot_set_icon_name(d, 0, id, "Comment"); }},
+      {KX_ANNOT_FREE_TEXT, {300, 500, 500, 560}, [](KxDocument* d, int id) {
+         kx_annot_set_contents(d, 0, id, "A text box with a few words in it");
+       }},
+      {KX_ANNOT_STAMP, {50, 650, 250, 710}, [](KxDocument* d, int id) { kx_annot_set_icon_name(d, 0, id, "Approved"); }},
+      {KX_ANNOT_CARET, {300, 650, 320, 670}, [](KxDocument*, int) {}},
+      {KX_ANNOT_FILE_ATTACHMENT, {350, 650, 370, 680}, [](KxDocument*, int) {}},
   };
 }
 
