@@ -371,6 +371,50 @@ private slots:
     QCOMPARE(qpdfAnnots(saved(doc)), before);
   }
 
+  // Moving shapes made of points: every point of an ink stroke longer than
+  // the first read (300 points) and the strokes' order, a polygon's
+  // vertices, a line's end points; the page's own space has y up, so (10, 5)
+  // as shown is (10, -5) there.
+  void moveGeometry_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QList<double>>("moved");
+    QList<double> ink;
+    for (int i = 0; i < 300; ++i)
+      ink += {20.0 + i * 0.5, 195.0};
+    ink += {20, 45, 30, 55};
+    QTest::newRow("ink") << 5 << "/InkList" << ink;
+    QTest::newRow("polygon") << 6 << "/Vertices" << QList<double>({110, 95, 160, 95, 135, 135});
+    QTest::newRow("line") << 7 << "/L" << QList<double>({210, 295, 260, 345});
+  }
+
+  void moveGeometry() {
+    QFETCH(int, id);
+    QFETCH(QString, key);
+    QFETCH(QList<double>, moved);
+    QByteArray stroke;
+    for (int i = 0; i < 300; ++i)
+      stroke += QByteArray::number(10 + i * 0.5) + " 200 ";
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(annotatedPdf(
+                          {"<< /Type /Annot /Subtype /Ink /Rect [0 0 200 220] /InkList [[" + stroke +
+                               "] [10 50 20 60]] >>",
+                           "<< /Type /Annot /Subtype /Polygon /Rect [100 100 150 140] "
+                           "/Vertices [100 100 150 100 125 140] >>",
+                           "<< /Type /Annot /Subtype /Line /Rect [200 300 250 350] /L [200 300 250 350] >>"},
+                          "5 0 R 6 0 R 7 0 R")),
+                      {}),
+             PdfDocument::Opened);
+    QVERIFY2(doc.moveAnnot(0, id, QPointF(10, 5)), qPrintable(doc.lastError()));
+    QCOMPARE(doc.undoLabel(), QStringLiteral("주석 이동"));
+    const QJsonObject annot = qpdfAnnots(saved(doc)).value(id - 5);
+    QList<double> got;
+    for (const QJsonValue& part : annot.value(key).toArray())
+      got += part.isArray() ? numbers(part) : QList<double>({part.toDouble()});
+    QCOMPARE(got.size(), moved.size());
+    QVERIFY(near(got, moved));
+  }
+
   // A failed edit names the engine's reason or its own and leaves the
   // history, the stamps and the saved annotations as they were.
   void failedEdits_data() {
