@@ -136,6 +136,8 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
     # Page numbers and watermarks
     app/document/pdf_document_page_stamps.cpp
+    # Annotation queries and edits
+    app/document/annotations.h app/document/pdf_document_annots.cpp app/document/pdf_document_annot_edit.cpp
     # Printing; seal, text stamp and cleared-photo pictures
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
     app/print/print_document.cpp app/print/print_document.h

@@ -369,6 +369,41 @@ public:
   QList<int> embeddedTrueTypeFonts() const;
   void clearEmbeddedFonts();
 
+  // ---- Annotations (pdf_document_annots.cpp, pdf_document_annot_edit.cpp) ----
+  // Addressed by page and engine id; positions in page points. Queries
+  // (any thread) change nothing and leave lastError alone: the topmost
+  // annotation within 2 points of the point (links, pop-ups, widgets and
+  // hidden ones never), or -1; its bounds or a null rectangle; an image
+  // stamp's picture or a null image; the property map the interface shows,
+  // empty for a link, pop-up, widget or an id not on the page.
+  int annotAt(int page, const QPointF& point) const;
+  QRectF annotBounds(int page, int id) const;
+  QImage annotImage(int page, int id) const;
+  Q_INVOKABLE QVariantMap annotInfo(int page, int id) const;
+  // Whether the annotation is a Stamp showing an image (engineMutex held):
+  // a reference to the image, its width / height and the angle it was last
+  // drawn at (KestrelRot, 0 when never turned), for the outputs given.
+  bool imageStampInfo(int page, int id, KxObjPtr* image, double* aspect, double* rotation) const;
+  // An image stamp that carries its angle.
+  bool isRotatedImageStamp(int page, int id, KxObjPtr* image) const;
+  // Edits, each one undoable step; false with lastError (the engine's
+  // reason) and the document as before.
+  bool moveAnnot(int page, int id, QPointF delta);
+  bool resizeAnnot(int page, int id, QRectF rect);
+  // "color", "fill" (transparent removes it), "opacity", "width",
+  // "contents"; other names change nothing and succeed.
+  Q_INVOKABLE bool setAnnotProperty(int page, int id, const QString& name, const QVariant& value);
+  // Image stamps only: the picture drawn turned by the angle (degrees,
+  // clockwise as shown) about its centre, its size kept.
+  Q_INVOKABLE bool setAnnotRotation(int page, int id, double degrees);
+  Q_INVOKABLE bool deleteAnnot(int page, int id);
+  // Every annotation drawn into its page, except form widgets, links and
+  // Redact marks; the document is laid out anew whether it worked or not.
+  Q_INVOKABLE bool flattenAnnotations();
+  // Draws a Stamp as the image of the upright size turned about the centre
+  // and stores the angle (inside the caller's scope); false with lastError.
+  bool drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre, double degrees);
+
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
   KxDocument* handle() const { return m_handle.get(); }
@@ -400,6 +435,12 @@ private:
   // The file insertFile copies from, opened on its own; null with *error
   // saying why.
   static KxDocumentPtr openInsertSource(const QString& path, QString* error);
+
+  // One edit of an annotation that must be on the page, in its own scope;
+  // the edit fails by returning false, with its reason or the engine's.
+  bool annotEdit(int page, int id, const char* label, const std::function<bool(KxDocument*, QString& reason)>& edit);
+  bool updateAnnotAppearance(int page, int id);
+  bool drawTurnedStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre, double degrees, QString& reason);
 
   void publishChange(bool relayout, const QList<int>& pages);
   void publishFileDescribed();

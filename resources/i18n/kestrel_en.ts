@@ -288,6 +288,10 @@ This version can&apos;t open image files or archives.</translation>
         <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
         <translation>&apos;%1&apos; can&apos;t be inserted. This version can&apos;t insert image files or archives.</translation>
     </message>
+    <message>
+        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
+        <translation>Only pictures, signatures and seals can be rotated.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -324,6 +328,74 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
         <translation>The document was closed, so printing stopped.</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>다각형</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>꺾은선</source>
+        <translation>Polyline</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>Squiggly underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>Mark for redaction</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>Stamp</translation>
+    </message>
+    <message>
+        <source>삽입 표시</source>
+        <translation>Insert text mark</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>Attachments</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>Comment</translation>
     </message>
 </context>
 <context>
@@ -412,6 +484,30 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>워터마크</source>
         <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>주석 이동</source>
+        <translation>Move comment</translation>
+    </message>
+    <message>
+        <source>주석 크기 조정</source>
+        <translation>Resize comment</translation>
+    </message>
+    <message>
+        <source>주석 속성 변경</source>
+        <translation>Change comment properties</translation>
+    </message>
+    <message>
+        <source>회전</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>주석 삭제</source>
+        <translation>Delete comment</translation>
+    </message>
+    <message>
+        <source>주석 평면화</source>
+        <translation>Flatten comments</translation>
     </message>
 </context>
 <context>

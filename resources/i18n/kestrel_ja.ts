@@ -288,6 +288,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
         <translation>「%1」は挿入できません。このバージョンは画像ファイルと圧縮ファイルを挿入できません。</translation>
     </message>
+    <message>
+        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
+        <translation>回転できるのは写真・署名・印鑑だけです。</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -324,6 +328,74 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
         <translation>文書が閉じられたため、印刷を中止しました。</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>다각형</source>
+        <translation>多角形</translation>
+    </message>
+    <message>
+        <source>꺾은선</source>
+        <translation>折れ線</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波線</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>取り消し線</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>墨消しマーク</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>スタンプ</translation>
+    </message>
+    <message>
+        <source>삽입 표시</source>
+        <translation>挿入マーク</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>添付ファイル</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>注釈</translation>
     </message>
 </context>
 <context>
@@ -412,6 +484,30 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>워터마크</source>
         <translation>透かし</translation>
+    </message>
+    <message>
+        <source>주석 이동</source>
+        <translation>注釈の移動</translation>
+    </message>
+    <message>
+        <source>주석 크기 조정</source>
+        <translation>注釈のサイズ変更</translation>
+    </message>
+    <message>
+        <source>주석 속성 변경</source>
+        <translation>注釈のプロパティの変更</translation>
+    </message>
+    <message>
+        <source>회전</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>주석 삭제</source>
+        <translation>注釈の削除</translation>
+    </message>
+    <message>
+        <source>주석 평면화</source>
+        <translation>注釈の統合</translation>
     </message>
 </context>
 <context>

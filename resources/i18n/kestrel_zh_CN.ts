@@ -288,6 +288,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
         <translation>无法插入“%1”。此版本无法插入图片文件和压缩文件。</translation>
     </message>
+    <message>
+        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
+        <translation>只能旋转图片、签名和印章。</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -324,6 +328,74 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
         <translation>文档已关闭，打印已停止。</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>다각형</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <source>꺾은선</source>
+        <translation>折线</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波浪线</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>密文标记</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>图章</translation>
+    </message>
+    <message>
+        <source>삽입 표시</source>
+        <translation>插入标记</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>批注</translation>
     </message>
 </context>
 <context>
@@ -412,6 +484,30 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>워터마크</source>
         <translation>水印</translation>
+    </message>
+    <message>
+        <source>주석 이동</source>
+        <translation>移动批注</translation>
+    </message>
+    <message>
+        <source>주석 크기 조정</source>
+        <translation>调整批注大小</translation>
+    </message>
+    <message>
+        <source>주석 속성 변경</source>
+        <translation>更改批注属性</translation>
+    </message>
+    <message>
+        <source>회전</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>주석 삭제</source>
+        <translation>删除批注</translation>
+    </message>
+    <message>
+        <source>주석 평면화</source>
+        <translation>拼合批注</translation>
     </message>
 </context>
 <context>

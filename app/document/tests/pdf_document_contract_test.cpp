@@ -99,6 +99,11 @@ private slots:
     QTest::newRow("insertFile") << "insertFile(QString,int)" << "int";
     QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
     QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";
+    QTest::newRow("annotInfo") << "annotInfo(int,int)" << "QVariantMap";
+    QTest::newRow("setAnnotProperty") << "setAnnotProperty(int,int,QString,QVariant)" << "bool";
+    QTest::newRow("deleteAnnot") << "deleteAnnot(int,int)" << "bool";
+    QTest::newRow("setAnnotRotation") << "setAnnotRotation(int,int,double)" << "bool";
+    QTest::newRow("flattenAnnotations") << "flattenAnnotations()" << "bool";
   }
 
   void invokables() {

@@ -1,0 +1,44 @@
+#pragma once
+// Annotation helpers shared by the document's annotation members and their
+// users: engine lists read whole, the ids of a page, type names and labels,
+// and the fit of a turned picture.
+
+#include <kxengine.h>
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <algorithm>
+
+// Reads a list from an engine call that copies at most `capacity` elements
+// and answers how many there are; asks again when the first guess was too
+// small, and cuts the list to what was reported (empty on failure).
+template <class T, class Call>
+QList<T> fetchEngineList(int firstCapacity, Call call) {
+  QList<T> items(std::max(firstCapacity, 1), T{});
+  int total = call(items.data(), int(items.size()));
+  if (total > items.size()) {
+    items = QList<T>(total, T{});
+    total = call(items.data(), total);
+  }
+  items.resize(std::max<qsizetype>(std::min<qsizetype>(items.size(), total), 0));
+  return items;
+}
+
+// A page's annotation ids in drawing order (later ones on top); empty when
+// it has none or the engine fails.
+QList<unsigned> pageAnnotIds(KxDocument* document, int page);
+// The ids of the page's form widgets, in the same order.
+QList<unsigned> pageWidgetIds(KxDocument* document, int page);
+
+// "note", "highlight", ... for an engine type code; "other" for any code
+// without a name, failures included.
+QString annotTypeName(int type);
+// The translated label of a type name; "주석" for a name without one.
+QString annotTypeLabel(const QString& typeName);
+
+// The largest upright size of the aspect (width / height) whose bounding
+// box, turned by the angle, fits the box.
+QSizeF fitRotatedSize(const QSizeF& box, double aspect, double degrees);
+// The angle as stored: in (-180, 180], and 0 below 0.05 degrees.
+double normalizedStampAngle(double degrees);

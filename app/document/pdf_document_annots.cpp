@@ -1,0 +1,283 @@
+// Read-only annotation questions: a page's annotation and widget ids, the
+// annotation under a point, its bounds, an image stamp's picture and the
+// property map the interface shows. None of them changes the document or
+// its lastError.
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutexLocker>
+#include <iterator>
+
+#include "annotations.h"
+#include "content_operators.h"
+#include "engine_handles.h"
+#include "pdf_document.h"
+
+namespace {
+
+// Slack around an annotation's bounds for the hit test, in points, so thin
+// lines and markups can be picked.
+constexpr float kHitSlack = 2;
+// /F bits that keep an annotation off the screen.
+constexpr int kHiddenFlag = 2;
+constexpr int kNoViewFlag = 32;
+
+bool neverPicked(int type) { return type == KX_ANNOT_LINK || type == KX_ANNOT_POPUP || type == KX_ANNOT_WIDGET; }
+
+bool hasFill(int type) { return type >= KX_ANNOT_LINE && type <= KX_ANNOT_POLY_LINE; }
+
+bool hasWidth(int type) {
+  return (type >= KX_ANNOT_FREE_TEXT && type <= KX_ANNOT_POLY_LINE) || type == KX_ANNOT_INK;
+}
+
+bool resizable(int type) {
+  switch (type) {
+  case KX_ANNOT_FREE_TEXT:
+  case KX_ANNOT_SQUARE:
+  case KX_ANNOT_CIRCLE:
+  case KX_ANNOT_STAMP:
+  case KX_ANNOT_CARET:
+  case KX_ANNOT_3D:
+    return true;
+  default:
+    return type >= KX_ANNOT_POPUP && type <= KX_ANNOT_WIDGET;
+  }
+}
+
+bool isMarkup(int type) { return type >= KX_ANNOT_HIGHLIGHT && type <= KX_ANNOT_STRIKE_OUT; }
+
+QRectF toQt(const KxRect& r) { return QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0); }
+
+using ColorReader = int (*)(KxDocument*, int, int, int*, float*);
+
+QColor annotColor(ColorReader read, KxDocument* doc, int page, int id) {
+  int count = 0;
+  float c[4] = {0, 0, 0, 0};
+  if (read(doc, page, id, &count, c) != KX_OK)
+    return QColor(0, 0, 0, 0);
+  return colorFromComponents(count, c[0], c[1], c[2], c[3]);
+}
+
+bool onPage(KxDocument* doc, int page, int id) {
+  return id > 0 && pageAnnotIds(doc, page).contains(unsigned(id));
+}
+
+// The last name of a /Filter entry (a name or an array of them).
+QByteArray lastFilter(KxObj* dict) {
+  const KxObjPtr filter(kx_dict_get(dict, "Filter"));
+  KxObjPtr last;
+  if (kx_obj_is_array(filter.get())) {
+    const int n = kx_array_len(filter.get());
+    if (n > 0)
+      last.reset(kx_array_get(filter.get(), n - 1));
+  }
+  const QString name = takeEngineText(kx_obj_to_name(last ? last.get() : filter.get()));
+  return name.toLatin1();
+}
+
+// The picture of an image stream: JPEG data as it is, or 8-bit RGB and gray
+// samples; a null image for any other kind.
+QImage decodeImage(KxObj* image, int width, int height) {
+  KxBuffer data{};
+  if (kx_stream_data(image, &data) != KX_OK)
+    return {};
+  const QByteArray bytes(reinterpret_cast<const char*>(data.data), qsizetype(data.len));
+  kx_free_buffer(&data);
+  const KxObjPtr dict(kx_stream_dict(image));
+  if (lastFilter(dict.get()) == "DCTDecode")
+    return QImage::fromData(bytes, "JPEG");
+  if (kx_dict_get_int(dict.get(), "BitsPerComponent", 0) != 8)
+    return {};
+  const QString space = takeEngineText(kx_dict_get_name(dict.get(), "ColorSpace"));
+  const int channels = space == QLatin1String("DeviceRGB") ? 3 : space == QLatin1String("DeviceGray") ? 1 : 0;
+  if (channels == 0 || bytes.size() < qsizetype(width) * height * channels)
+    return {};
+  const QImage view(reinterpret_cast<const uchar*>(bytes.constData()), width, height, width * channels,
+                    channels == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+  return view.copy();
+}
+
+}  // namespace
+
+QList<unsigned> pageAnnotIds(KxDocument* document, int page) {
+  const int count = kx_page_annot_count(document, page);
+  if (count <= 0)
+    return {};
+  return fetchEngineList<unsigned>(
+      count, [&](unsigned* out, int capacity) { return kx_page_annots(document, page, out, capacity); });
+}
+
+QList<unsigned> pageWidgetIds(KxDocument* document, int page) {
+  QList<unsigned> widgets;
+  for (unsigned id : pageAnnotIds(document, page))
+    if (kx_annot_type(document, page, int(id)) == KX_ANNOT_WIDGET)
+      widgets.append(id);
+  return widgets;
+}
+
+QString annotTypeName(int type) {
+  static const char* const names[] = {"note",      "other",     "freetext",  "line",      "square",
+                                      "circle",    "polygon",   "polyline",  "highlight", "underline",
+                                      "squiggly",  "strikeout", "redact",    "stamp",     "caret",
+                                      "ink",       "other",     "attachment"};
+  if (type < 0 || type >= int(std::size(names)))
+    return QStringLiteral("other");
+  return QString::fromLatin1(names[type]);
+}
+
+QString annotTypeLabel(const QString& typeName) {
+  // Built from the translations of the first use, once per process.
+  static const QHash<QString, QString> labels = [] {
+    static const char* const table[][2] = {
+        {"note", QT_TRANSLATE_NOOP("QObject", "메모")},
+        {"freetext", QT_TRANSLATE_NOOP("QObject", "텍스트 상자")},
+        {"line", QT_TRANSLATE_NOOP("QObject", "선")},
+        {"square", QT_TRANSLATE_NOOP("QObject", "사각형")},
+        {"circle", QT_TRANSLATE_NOOP("QObject", "원")},
+        {"polygon", QT_TRANSLATE_NOOP("QObject", "다각형")},
+        {"polyline", QT_TRANSLATE_NOOP("QObject", "꺾은선")},
+        {"highlight", QT_TRANSLATE_NOOP("QObject", "형광펜")},
+        {"underline", QT_TRANSLATE_NOOP("QObject", "밑줄")},
+        {"squiggly", QT_TRANSLATE_NOOP("QObject", "물결 밑줄")},
+        {"strikeout", QT_TRANSLATE_NOOP("QObject", "취소선")},
+        {"redact", QT_TRANSLATE_NOOP("QObject", "가리기 표시")},
+        {"stamp", QT_TRANSLATE_NOOP("QObject", "스탬프")},
+        {"caret", QT_TRANSLATE_NOOP("QObject", "삽입 표시")},
+        {"ink", QT_TRANSLATE_NOOP("QObject", "펜")},
+        {"attachment", QT_TRANSLATE_NOOP("QObject", "첨부 파일")},
+    };
+    QHash<QString, QString> built;
+    for (const auto& row : table)
+      built.insert(QString::fromLatin1(row[0]), QCoreApplication::translate("QObject", row[1]));
+    return built;
+  }();
+  const auto found = labels.constFind(typeName);
+  return found != labels.constEnd() ? *found : QCoreApplication::translate("QObject", "주석");
+}
+
+int PdfDocument::annotAt(int page, const QPointF& point) const {
+  QMutexLocker lock(&m_engineMutex);
+  KxDocument* doc = m_handle.get();
+  if (!doc || page < 0 || page >= pageCount())
+    return -1;
+  int found = -1;
+  for (unsigned id : pageAnnotIds(doc, page)) {
+    const int annot = int(id);
+    if (neverPicked(kx_annot_type(doc, page, annot)))
+      continue;
+    const int flags = kx_annot_flags(doc, page, annot);
+    if (flags > 0 && (flags & (kHiddenFlag | kNoViewFlag)))
+      continue;
+    KxRect b{};
+    if (kx_annot_bounds(doc, page, annot, &b) != KX_OK)
+      continue;
+    // Later ids are drawn on top, so the last match wins.
+    if (point.x() >= b.x0 - kHitSlack && point.x() <= b.x1 + kHitSlack && point.y() >= b.y0 - kHitSlack &&
+        point.y() <= b.y1 + kHitSlack)
+      found = annot;
+  }
+  return found;
+}
+
+QRectF PdfDocument::annotBounds(int page, int id) const {
+  QMutexLocker lock(&m_engineMutex);
+  KxRect b{};
+  if (!m_handle || kx_annot_bounds(m_handle.get(), page, id, &b) != KX_OK)
+    return {};
+  return toQt(b);
+}
+
+bool PdfDocument::imageStampInfo(int page, int id, KxObjPtr* image, double* aspect, double* rotation) const {
+  KxDocument* doc = m_handle.get();
+  if (!doc || kx_annot_type(doc, page, id) != KX_ANNOT_STAMP)
+    return false;
+  const KxObjPtr appearance(kx_annot_appearance(doc, page, id));
+  if (!appearance || kx_obj_is_null(appearance.get()))
+    return false;
+  const KxObjPtr picture(kx_dict_getp(appearance.get(), "Resources/XObject/Im0"));
+  if (!picture || kx_obj_is_null(picture.get()) || !kx_obj_is_stream(picture.get()))
+    return false;
+  const KxObjPtr dict(kx_stream_dict(picture.get()));
+  const KxObjPtr subtype(kx_dict_get(dict.get(), "Subtype"));
+  const int64_t width = kx_dict_get_int(dict.get(), "Width", 0);
+  const int64_t height = kx_dict_get_int(dict.get(), "Height", 0);
+  if (!kx_obj_name_eq(subtype.get(), "Image") || width <= 0 || height <= 0)
+    return false;
+  if (image) {
+    KxObjPtr ref(kx_obj_new_ref(doc, kx_obj_num(picture.get()), kx_obj_gen(picture.get())));
+    if (!ref || kx_obj_is_null(ref.get()))
+      return false;
+    *image = std::move(ref);
+  }
+  if (aspect)
+    *aspect = double(width) / double(height);
+  if (rotation) {
+    const KxObjPtr annot(kx_annot_obj(doc, page, id));
+    *rotation = annot ? kx_dict_get_real(annot.get(), "KestrelRot", 0) : 0;
+  }
+  return true;
+}
+
+bool PdfDocument::isRotatedImageStamp(int page, int id, KxObjPtr* image) const {
+  KxDocument* doc = m_handle.get();
+  if (!doc || kx_annot_type(doc, page, id) != KX_ANNOT_STAMP)
+    return false;
+  const KxObjPtr annot(kx_annot_obj(doc, page, id));
+  const KxObjPtr angle(annot ? kx_dict_get(annot.get(), "KestrelRot") : nullptr);
+  return angle && !kx_obj_is_null(angle.get()) && imageStampInfo(page, id, image, nullptr, nullptr);
+}
+
+QImage PdfDocument::annotImage(int page, int id) const {
+  QMutexLocker lock(&m_engineMutex);
+  KxDocument* doc = m_handle.get();
+  if (!doc || page < 0 || page >= pageCount() || !onPage(doc, page, id))
+    return {};
+  KxObjPtr ref;
+  if (!imageStampInfo(page, id, &ref, nullptr, nullptr))
+    return {};
+  const KxObjPtr picture(kx_doc_object(doc, kx_obj_num(ref.get()), kx_obj_gen(ref.get())));
+  if (!picture)
+    return {};
+  const KxObjPtr dict(kx_stream_dict(picture.get()));
+  return decodeImage(picture.get(), int(kx_dict_get_int(dict.get(), "Width", 0)),
+                     int(kx_dict_get_int(dict.get(), "Height", 0)));
+}
+
+QVariantMap PdfDocument::annotInfo(int page, int id) const {
+  QMutexLocker lock(&m_engineMutex);
+  QVariantMap info;
+  KxDocument* doc = m_handle.get();
+  if (!doc || page < 0 || page >= pageCount() || !onPage(doc, page, id))
+    return info;
+  const int type = kx_annot_type(doc, page, id);
+  if (neverPicked(type))
+    return info;
+  const QString name = annotTypeName(type);
+  info.insert(QStringLiteral("id"), id);
+  info.insert(QStringLiteral("page"), page);
+  info.insert(QStringLiteral("type"), name);
+  info.insert(QStringLiteral("label"), annotTypeLabel(name));
+  KxRect b{};
+  info.insert(QStringLiteral("rect"), kx_annot_bounds(doc, page, id, &b) == KX_OK ? toQt(b) : QRectF(0, 0, 0, 0));
+  info.insert(QStringLiteral("color"), annotColor(kx_annot_color, doc, page, id));
+  info.insert(QStringLiteral("hasFill"), hasFill(type));
+  if (hasFill(type))
+    info.insert(QStringLiteral("fill"), annotColor(kx_annot_interior_color, doc, page, id));
+  info.insert(QStringLiteral("opacity"), kx_annot_opacity(doc, page, id));
+  info.insert(QStringLiteral("hasWidth"), hasWidth(type));
+  if (hasWidth(type))
+    info.insert(QStringLiteral("width"), kx_annot_border_width(doc, page, id));
+  info.insert(QStringLiteral("contents"), takeEngineText(kx_annot_contents(doc, page, id)));
+  info.insert(QStringLiteral("author"), takeEngineText(kx_annot_author(doc, page, id)));
+  info.insert(QStringLiteral("movable"), true);
+  info.insert(QStringLiteral("resizable"), resizable(type));
+  double aspect = 1;
+  double rotation = 0;
+  if (imageStampInfo(page, id, nullptr, &aspect, &rotation)) {
+    info.insert(QStringLiteral("rotatable"), true);
+    info.insert(QStringLiteral("rotation"), rotation);
+    info.insert(QStringLiteral("aspect"), aspect);
+  }
+  info.insert(QStringLiteral("isMarkup"), isMarkup(type));
+  return info;
+}

@@ -1,0 +1,560 @@
+// Annotation queries and edits on the real engine: fixtures whose
+// annotations are written as objects, a corpus file, and the files a save
+// would write read back by qpdf. Every edit is one labelled undo step, and a
+// failed one leaves the document as it was.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "document/annotations.h"
+#include "document/pdf_document.h"
+#include "pdf_fixture.h"
+
+namespace {
+
+// A 4 x 2 RGB picture: red, green, blue, white over four grays.
+const QByteArray kPixels = QByteArray::fromHex("ff000000ff000000ffffffff101010404040808080c0c0c0");
+
+QByteArray stream(const QByteArray& dict, const QByteArray& data) {
+  return "<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// One page 300 x 400 (rotated by `rotate`) whose annotations are objects 5
+// on; the page lists `annots` (object numbers) in that order.
+QByteArray annotatedPdf(const QList<QByteArray>& annotObjects, const QByteArray& annots, int rotate = 0,
+                        const QList<QByteArray>& extraObjects = {}) {
+  QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                            stream("", "0 0 1 rg 10 10 20 20 re f"),
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Rotate " +
+                                QByteArray::number(rotate) + " /Contents 3 0 R /Annots [" + annots + "] >>"};
+  objects += annotObjects;
+  objects += extraObjects;
+  return pdfFromObjects(objects);
+}
+
+QByteArray square(const QByteArray& rect, const QByteArray& extra = {}) {
+  return "<< /Type /Annot /Subtype /Square /Rect [" + rect + "] " + extra + " >>";
+}
+
+// Objects 5 to 11: the square (display 50,100 to 100,150), a hidden and a
+// NoView square, a link, a text field's widget, a highlight (display
+// 20,360 to 120,380) and a square over the first one's corner.
+QByteArray hitFixture() {
+  return annotatedPdf(
+      {square("50 250 100 300", "/C [1 0 0] /Contents (box) /T (Kim)"), square("150 250 200 300", "/F 2 /IC [0 1 0]"),
+       square("150 250 200 300", "/F 32"), "<< /Type /Annot /Subtype /Link /Rect [150 150 200 200] >>",
+       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [150 50 200 100] >>",
+       "<< /Type /Annot /Subtype /Highlight /Rect [20 20 120 40] /C [1 1 0] "
+       "/QuadPoints [20 40 120 40 20 20 120 20] >>",
+       square("80 280 130 330")},
+      "5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R");
+}
+
+// Object 5 an image stamp (display 200,80 to 240,100) whose appearance shows
+// the 4 x 2 picture (object 7) as Im0; object 8 a plain square.
+QByteArray stampFixture() {
+  return annotatedPdf({"<< /Type /Annot /Subtype /Stamp /Rect [200 300 240 320] /AP << /N 6 0 R >> >>",
+                       stream("/Type /XObject /Subtype /Form /BBox [0 0 40 20] /Resources << /XObject << /Im0 7 0 R "
+                              ">> >>",
+                              "q 40 0 0 20 0 0 cm /Im0 Do Q"),
+                       stream("/Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace /DeviceRGB "
+                              "/BitsPerComponent 8",
+                              kPixels),
+                       square("20 20 60 60", "/C [0 0 1]")},
+                      "5 0 R 8 0 R");
+}
+
+// The annotation dictionaries of the first page of a file, in /Annots
+// order, as qpdf reads them; empty when qpdf cannot.
+QList<QJsonObject> qpdfAnnots(const QString& path) {
+  const QJsonObject json = QJsonDocument::fromJson(runTool(
+                                                       QStringLiteral("qpdf"),
+                                                       {"--json=2", "--json-key=pages", "--json-key=qpdf", path}))
+                               .object();
+  const QJsonObject objects = json.value("qpdf").toArray().at(1).toObject();
+  const auto resolve = [&](const QJsonValue& value) {
+    if (!value.isString() || !value.toString().endsWith(" R"))
+      return value;
+    const QJsonObject entry = objects.value("obj:" + value.toString()).toObject();
+    return entry.contains("stream") ? entry.value("stream").toObject().value("dict") : entry.value("value");
+  };
+  const QJsonValue page = resolve(json.value("pages").toArray().at(0).toObject().value("object"));
+  QList<QJsonObject> annots;
+  for (const QJsonValue& annot : resolve(page.toObject().value("/Annots")).toArray())
+    annots.append(resolve(annot).toObject());
+  return annots;
+}
+
+QStringList subtypes(const QList<QJsonObject>& annots) {
+  QStringList names;
+  for (const QJsonObject& annot : annots)
+    names.append(annot.value("/Subtype").toString());
+  return names;
+}
+
+QList<double> numbers(const QJsonValue& array) {
+  QList<double> list;
+  for (const QJsonValue& n : array.toArray())
+    list.append(n.toDouble());
+  return list;
+}
+
+bool near(const QList<double>& a, const QList<double>& b) {
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (std::abs(a[i] - b[i]) > 0.01)
+      return false;
+  return true;
+}
+
+bool nearRect(const QRectF& a, const QRectF& b) {
+  return near({a.x(), a.y(), a.width(), a.height()}, {b.x(), b.y(), b.width(), b.height()});
+}
+
+using Edit = std::function<bool(PdfDocument&)>;
+// Whether the annotations qpdf reads of the saved page are as expected.
+using Check = std::function<bool(const QList<QJsonObject>&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Check)
+
+class PdfDocumentAnnotTest : public QObject {
+  Q_OBJECT
+
+  QString fixture(const QByteArray& bytes) {
+    static int n = 0;
+    return writeFile(QDir(m_dir->path()), QStringLiteral("f%1.pdf").arg(++n), bytes);
+  }
+
+  // The document as a save would write it, checked by qpdf.
+  QString saved(PdfDocument& doc) {
+    static int n = 0;
+    const QString path = m_dir->filePath(QStringLiteral("saved%1.pdf").arg(++n));
+    QMutexLocker lock(&doc.engineMutex());
+    if (kx_doc_save(doc.handle(), path.toUtf8().constData(), "") != KX_OK || !qpdfChecks(path))
+      return {};
+    return path;
+  }
+
+  static int historyCount(PdfDocument& doc) {
+    QMutexLocker lock(&doc.engineMutex());
+    return kx_doc_history_count(doc.handle());
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+  }
+
+  void hitTest_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("id");
+    QTest::newRow("inside") << 0 << QPointF(60, 140) << 5;
+    QTest::newRow("2 left of the left edge") << 0 << QPointF(48, 140) << 5;
+    QTest::newRow("2.01 left of it") << 0 << QPointF(47.99, 140) << -1;
+    QTest::newRow("2 below the bottom edge") << 0 << QPointF(60, 152) << 5;
+    QTest::newRow("2.01 below it") << 0 << QPointF(60, 152.01) << -1;
+    QTest::newRow("two overlap: the later one") << 0 << QPointF(90, 110) << 11;
+    QTest::newRow("hidden and NoView") << 0 << QPointF(175, 125) << -1;
+    QTest::newRow("link") << 0 << QPointF(175, 225) << -1;
+    QTest::newRow("widget") << 0 << QPointF(175, 325) << -1;
+    QTest::newRow("markup") << 0 << QPointF(70, 370) << 10;
+    QTest::newRow("page past the end") << 1 << QPointF(60, 140) << -1;
+    QTest::newRow("negative page") << -1 << QPointF(60, 140) << -1;
+  }
+
+  void hitTest() {
+    QFETCH(int, page);
+    QFETCH(QPointF, point);
+    QFETCH(int, id);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
+    QCOMPARE(doc.annotAt(page, point), id);
+  }
+
+  // Widgets are listed apart; every list keeps /Annots order.
+  void idLists() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
+    QMutexLocker lock(&doc.engineMutex());
+    QCOMPARE(pageAnnotIds(doc.handle(), 0), QList<unsigned>({5, 6, 7, 8, 9, 10, 11}));
+    QCOMPARE(pageWidgetIds(doc.handle(), 0), QList<unsigned>({9}));
+    QCOMPARE(pageAnnotIds(doc.handle(), 3), QList<unsigned>());
+  }
+
+  // The keys and values of the property map, for the kinds the interface
+  // shows and those it does not.
+  void annotInfo_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QVariantMap>("info");
+    const QColor none(0, 0, 0, 0);
+    QTest::newRow("square") << 5
+                            << QVariantMap{{"id", 5},          {"page", 0},
+                                           {"type", "square"}, {"label", "사각형"},
+                                           {"rect", QRectF(50, 100, 50, 50)},
+                                           {"color", QColor(255, 0, 0)},
+                                           {"hasFill", true},  {"fill", none},
+                                           {"opacity", 1.0f},  {"hasWidth", true},
+                                           {"width", 1.0f},    {"contents", "box"},
+                                           {"author", "Kim"},  {"movable", true},
+                                           {"resizable", true}, {"isMarkup", false}};
+    QTest::newRow("highlight") << 10
+                               << QVariantMap{{"id", 10},           {"page", 0},
+                                              {"type", "highlight"}, {"label", "형광펜"},
+                                              {"rect", QRectF(20, 360, 100, 20)},
+                                              {"color", QColor(255, 255, 0)},
+                                              {"hasFill", false},   {"opacity", 1.0f},
+                                              {"hasWidth", false},  {"contents", ""},
+                                              {"author", ""},       {"movable", true},
+                                              {"resizable", false}, {"isMarkup", true}};
+    QTest::newRow("link") << 8 << QVariantMap();
+    QTest::newRow("widget") << 9 << QVariantMap();
+    QTest::newRow("not on the page") << 4 << QVariantMap();
+  }
+
+  void annotInfo() {
+    QFETCH(int, id);
+    QFETCH(QVariantMap, info);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
+    const QVariantMap got = doc.annotInfo(0, id);
+    QCOMPARE(got.keys(), info.keys());
+    for (auto it = info.cbegin(); it != info.cend(); ++it) {
+      if (it.key() == QLatin1String("rect"))
+        QVERIFY2(nearRect(got.value("rect").toRectF(), it.value().toRectF()), qPrintable(it.key()));
+      else
+        QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+    QVERIFY(doc.lastError().isEmpty());
+  }
+
+  // A PDF 2.0 file whose highlight's text is UTF-8 with a byte order mark.
+  void corpusHighlight() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(corpusFile("pdf20examples/PDF_2.0_UTF-8_string_and_annotation.pdf"), {}),
+             PdfDocument::Opened);
+    QList<unsigned> ids;
+    {
+      QMutexLocker lock(&doc.engineMutex());
+      ids = pageAnnotIds(doc.handle(), 0);
+    }
+    QCOMPARE(ids.size(), 1);
+    const QVariantMap info = doc.annotInfo(0, int(ids[0]));
+    QCOMPARE(info.value("type").toString(), QStringLiteral("highlight"));
+    QCOMPARE(info.value("contents").toString(), QString::fromUtf8("ไฮไลต์ข้อความ"));
+    QVERIFY(info.value("isMarkup").toBool());
+    const QRectF bounds = doc.annotBounds(0, int(ids[0]));
+    QVERIFY(!bounds.isNull());
+    QVERIFY(doc.annotAt(0, bounds.center()) == int(ids[0]));
+  }
+
+  // On a page turned by 90 degrees the highlight's first quad point, which
+  // the file gives as the upper-left corner in the page's own space, comes
+  // back in display space where that corner lies; moving it by (10, 5) as
+  // shown moves the stored quads by the turned distance.
+  void highlightOnTurnedPage() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(annotatedPdf({"<< /Type /Annot /Subtype /Highlight /Rect [20 20 120 40] "
+                                            "/QuadPoints [20 40 120 40 20 20 120 20] >>"},
+                                           "5 0 R", 90)),
+                      {}),
+             PdfDocument::Opened);
+    const KxMatrix toPdf = doc.pageTransform(0);
+    const KxMatrix toDisplay = kx_matrix_invert(&toPdf);
+    const KxPoint upperLeft = kx_transform_point(&toDisplay, KxPoint{20, 40});
+    {
+      QMutexLocker lock(&doc.engineMutex());
+      KxQuad quad{};
+      QCOMPARE(kx_annot_quads(doc.handle(), 0, 5, &quad, 1), 1);
+      QVERIFY(near({quad.p1.x, quad.p1.y}, {upperLeft.x, upperLeft.y}));
+    }
+    const KxRect pdfRect{20, 20, 120, 40};
+    const KxRect shown = kx_transform_rect(&toDisplay, &pdfRect);
+    QVERIFY(nearRect(doc.annotBounds(0, 5), QRectF(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0)));
+    QVERIFY(doc.moveAnnot(0, 5, QPointF(10, 5)));
+    const KxPoint moved = kx_transform_point(&toPdf, KxPoint{upperLeft.x + 10, upperLeft.y + 5});
+    const QList<double> quads = numbers(qpdfAnnots(saved(doc)).value(0).value("/QuadPoints"));
+    QCOMPARE(quads.size(), 8);
+    QVERIFY2(near(quads.mid(0, 2), {moved.x, moved.y}), qPrintable(QString::number(quads[0])));
+  }
+
+  // Each edit as a save writes it, as one undo step under its label that
+  // undo takes back whole.
+  void edits_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<Check>("check");
+    QTest::addColumn<QString>("label");
+    // The annotation at a position of /Annots has the numbers under key.
+    const auto has = [](int at, const char* key, QList<double> values) {
+      return Check([=](const QList<QJsonObject>& a) { return near(numbers(a.value(at).value(key)), values); });
+    };
+    QTest::newRow("move a highlight moves its quads")
+        << Edit([](PdfDocument& d) { return d.moveAnnot(0, 10, QPointF(10, 5)); })
+        << has(5, "/QuadPoints", {30, 35, 130, 35, 30, 15, 130, 15}) << "주석 이동";
+    QTest::newRow("move a square moves its rectangle")
+        << Edit([](PdfDocument& d) { return d.moveAnnot(0, 5, QPointF(10, 5)); }) << has(0, "/Rect", {60, 245, 110, 295})
+        << "주석 이동";
+    QTest::newRow("move a link without quads moves its rectangle")
+        << Edit([](PdfDocument& d) { return d.moveAnnot(0, 8, QPointF(-10, 0)); })
+        << has(3, "/Rect", {140, 150, 190, 200}) << "주석 이동";
+    QTest::newRow("resize takes the rectangle normalised")
+        << Edit([](PdfDocument& d) { return d.resizeAnnot(0, 5, QRectF(110, 150, -60, -50)); })
+        << has(0, "/Rect", {50, 250, 110, 300}) << "주석 크기 조정";
+    QTest::newRow("color") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "color", QColor(Qt::blue)); })
+                           << has(0, "/C", {0, 0, 1}) << "주석 속성 변경";
+    QTest::newRow("fill") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "fill", QColor(Qt::green)); })
+                          << has(0, "/IC", {0, 1, 0}) << "주석 속성 변경";
+    QTest::newRow("transparent fill removes it")
+        << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 6, "fill", QColor(0, 0, 0, 0)); })
+        << Check([](const QList<QJsonObject>& a) { return !a.value(1).contains("/IC"); }) << "주석 속성 변경";
+    QTest::newRow("opacity") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "opacity", 0.5); })
+                             << Check([](const QList<QJsonObject>& a) {
+                                  return std::abs(a.value(0).value("/CA").toDouble() - 0.5) < 0.01;
+                                })
+                             << "주석 속성 변경";
+    QTest::newRow("width") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "width", 3); })
+                           << Check([](const QList<QJsonObject>& a) {
+                                return a.value(0).value("/BS").toObject().value("/W").toDouble() == 3;
+                              })
+                           << "주석 속성 변경";
+    QTest::newRow("contents") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "contents", "안녕 상자"); })
+                              << Check([](const QList<QJsonObject>& a) {
+                                   return a.value(0).value("/Contents").toString() == QString::fromUtf8("u:안녕 상자");
+                                 })
+                              << "주석 속성 변경";
+    QTest::newRow("delete") << Edit([](PdfDocument& d) { return d.deleteAnnot(0, 10); })
+                            << Check([](const QList<QJsonObject>& a) {
+                                 return subtypes(a) == QStringList({"/Square", "/Square", "/Square", "/Link", "/Widget",
+                                                                    "/Square"});
+                               })
+                            << "주석 삭제";
+  }
+
+  void edits() {
+    QFETCH(Edit, edit);
+    QFETCH(Check, check);
+    QFETCH(QString, label);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
+    const QList<QJsonObject> before = qpdfAnnots(saved(doc));
+    QCOMPARE(before.size(), 7);
+    const int steps = historyCount(doc);
+    QSignalSpy annotations(&doc, &PdfDocument::annotationsChanged);
+    QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
+    QVERIFY2(edit(doc), qPrintable(doc.lastError()));
+    const QList<QJsonObject> after = qpdfAnnots(saved(doc));
+    QVERIFY2(check(after), qPrintable(QJsonDocument(QJsonArray::fromVariantList(
+                                                        [&] {
+                                                          QVariantList l;
+                                                          for (const auto& a : after)
+                                                            l.append(a.toVariantMap());
+                                                          return l;
+                                                        }()))
+                                          .toJson(QJsonDocument::Compact)));
+    QCOMPARE(historyCount(doc), steps + 1);
+    QCOMPARE(doc.undoLabel(), label);
+    QCOMPARE(annotations.size(), 1);
+    QCOMPARE(pages.value(0).value(0).value<QList<int>>(), QList<int>({0}));
+    doc.undo();
+    QCOMPARE(qpdfAnnots(saved(doc)), before);
+  }
+
+  // Moving shapes made of points: every point of an ink stroke longer than
+  // the first read (300 points) and the strokes' order, a polygon's
+  // vertices, a line's end points; the page's own space has y up, so (10, 5)
+  // as shown is (10, -5) there.
+  void moveGeometry_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QList<double>>("moved");
+    QList<double> ink;
+    for (int i = 0; i < 300; ++i)
+      ink += {20.0 + i * 0.5, 195.0};
+    ink += {20, 45, 30, 55};
+    QTest::newRow("ink") << 5 << "/InkList" << ink;
+    QTest::newRow("polygon") << 6 << "/Vertices" << QList<double>({110, 95, 160, 95, 135, 135});
+    QTest::newRow("line") << 7 << "/L" << QList<double>({210, 295, 260, 345});
+  }
+
+  void moveGeometry() {
+    QFETCH(int, id);
+    QFETCH(QString, key);
+    QFETCH(QList<double>, moved);
+    QByteArray stroke;
+    for (int i = 0; i < 300; ++i)
+      stroke += QByteArray::number(10 + i * 0.5) + " 200 ";
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(annotatedPdf(
+                          {"<< /Type /Annot /Subtype /Ink /Rect [0 0 200 220] /InkList [[" + stroke +
+                               "] [10 50 20 60]] >>",
+                           "<< /Type /Annot /Subtype /Polygon /Rect [100 100 150 140] "
+                           "/Vertices [100 100 150 100 125 140] >>",
+                           "<< /Type /Annot /Subtype /Line /Rect [200 300 250 350] /L [200 300 250 350] >>"},
+                          "5 0 R 6 0 R 7 0 R")),
+                      {}),
+             PdfDocument::Opened);
+    QVERIFY2(doc.moveAnnot(0, id, QPointF(10, 5)), qPrintable(doc.lastError()));
+    QCOMPARE(doc.undoLabel(), QStringLiteral("주석 이동"));
+    const QJsonObject annot = qpdfAnnots(saved(doc)).value(id - 5);
+    QList<double> got;
+    for (const QJsonValue& part : annot.value(key).toArray())
+      got += part.isArray() ? numbers(part) : QList<double>({part.toDouble()});
+    QCOMPARE(got.size(), moved.size());
+    QVERIFY(near(got, moved));
+  }
+
+  // A failed edit names the engine's reason or its own and leaves the
+  // history, the stamps and the saved annotations as they were.
+  void failedEdits_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("turn a square") << Edit([](PdfDocument& d) { return d.setAnnotRotation(0, 8, 90); })
+                                   << "사진·서명·도장만 돌릴 수 있습니다.";
+    QTest::newRow("move an id of no page") << Edit([](PdfDocument& d) { return d.moveAnnot(0, 3, QPointF(5, 5)); })
+                                           << "not found: annotation 3 is not on page 1";
+    QTest::newRow("delete on a page past the end") << Edit([](PdfDocument& d) { return d.deleteAnnot(1, 5); })
+                                                   << "page 1 out of range (document has 1 pages)";
+  }
+
+  void failedEdits() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, error);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(stampFixture()), {}), PdfDocument::Opened);
+    const QList<QJsonObject> before = qpdfAnnots(saved(doc));
+    const int steps = historyCount(doc);
+    const qint64 stamp = doc.pageRevision(0);
+    QSignalSpy annotations(&doc, &PdfDocument::annotationsChanged);
+    QVERIFY(!edit(doc));
+    QVERIFY2(doc.lastError().contains(error), qPrintable(doc.lastError()));
+    QCOMPARE(historyCount(doc), steps);
+    QCOMPARE(doc.pageRevision(0), stamp);
+    QCOMPARE(annotations.size(), 0);
+    QVERIFY(!doc.modified());
+    QCOMPARE(qpdfAnnots(saved(doc)), before);
+  }
+
+  // A name outside the table changes nothing and succeeds.
+  void unknownPropertyIgnored() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
+    const QList<QJsonObject> before = qpdfAnnots(saved(doc));
+    const int steps = historyCount(doc);
+    QVERIFY(doc.setAnnotProperty(0, 5, "sparkle", 3));
+    QCOMPARE(qpdfAnnots(saved(doc)), before);
+    QCOMPARE(historyCount(doc), steps);
+  }
+
+  // An image stamp: its picture, aspect and angle, and turning it, which
+  // stores the angle it was drawn at.
+  void imageStamp() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(stampFixture()), {}), PdfDocument::Opened);
+    QVariantMap info = doc.annotInfo(0, 5);
+    QCOMPARE(info.value("rotatable"), QVariant(true));
+    QCOMPARE(info.value("rotation").toDouble(), 0.0);
+    QCOMPARE(info.value("aspect").toDouble(), 2.0);
+    QVERIFY(!doc.annotInfo(0, 8).contains("rotatable"));
+    const QImage picture = doc.annotImage(0, 5);
+    QCOMPARE(picture.size(), QSize(4, 2));
+    QCOMPARE(picture.pixelColor(0, 0), QColor(255, 0, 0));
+    QCOMPARE(picture.pixelColor(3, 1), QColor(192, 192, 192));
+    QVERIFY(doc.annotImage(0, 8).isNull());
+    QVERIFY(doc.annotImage(1, 5).isNull());
+    // At 90 degrees the 40 x 20 picture stands 20 wide and 40 high about
+    // the same centre (220, 90).
+    QVERIFY(doc.setAnnotRotation(0, 5, 90));
+    QCOMPARE(doc.undoLabel(), QStringLiteral("회전"));
+    QVERIFY(nearRect(doc.annotBounds(0, 5), QRectF(210, 70, 20, 40)));
+    QCOMPARE(doc.annotInfo(0, 5).value("rotation").toDouble(), 90.0);
+    QVERIFY(!doc.annotImage(0, 5).isNull());
+    // Back to 0 gives the rectangle back.
+    QVERIFY(doc.setAnnotRotation(0, 5, 0));
+    QVERIFY(nearRect(doc.annotBounds(0, 5), QRectF(200, 80, 40, 20)));
+    // Turned, moved: drawn again at its angle about the moved centre.
+    QVERIFY(doc.setAnnotRotation(0, 5, 30));
+    const QRectF turned = doc.annotBounds(0, 5);
+    QVERIFY(doc.moveAnnot(0, 5, QPointF(10, 5)));
+    QVERIFY(nearRect(doc.annotBounds(0, 5), turned.translated(10, 5)));
+    QCOMPARE(doc.annotInfo(0, 5).value("rotation").toDouble(), 30.0);
+    const QString path = saved(doc);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(qpdfAnnots(path).value(0).value("/KestrelRot").toDouble(), 30.0);
+  }
+
+  void storedAngles_data() {
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("360") << 360.0 << 0.0;
+    QTest::newRow("540") << 540.0 << 180.0;
+    QTest::newRow("-180") << -180.0 << 180.0;
+    QTest::newRow("0.04") << 0.04 << 0.0;
+    QTest::newRow("-90") << -90.0 << -90.0;
+  }
+
+  void storedAngles() {
+    QFETCH(double, degrees);
+    QFETCH(double, stored);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(stampFixture()), {}), PdfDocument::Opened);
+    QVERIFY2(doc.setAnnotRotation(0, 5, degrees), qPrintable(doc.lastError()));
+    QCOMPARE(qpdfAnnots(saved(doc)).value(0).value("/KestrelRot").toDouble(), stored);
+  }
+
+  void fit_data() {
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("upright") << 0.0 << QSizeF(100, 50);
+    QTest::newRow("quarter turn") << 90.0 << QSizeF(50, 25);
+  }
+
+  void fit() {
+    QFETCH(double, degrees);
+    QFETCH(QSizeF, size);
+    const QSizeF got = fitRotatedSize(QSizeF(100, 50), 2, degrees);
+    QVERIFY(near({got.width(), got.height()}, {size.width(), size.height()}));
+  }
+
+  // Flattening draws the comments into the page and keeps what drawing
+  // would lose: form widgets, links and Redact marks.
+  void flattenKeepsWidgetsLinksAndRedactMarks() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(annotatedPdf(
+                          {square("50 250 100 300", "/C [1 0 0]"),
+                           "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [150 50 200 100] >>",
+                           "<< /Type /Annot /Subtype /Link /Rect [150 150 200 200] >>",
+                           "<< /Type /Annot /Subtype /Redact /Rect [20 20 120 40] "
+                           "/QuadPoints [20 40 120 40 20 20 120 20] >>",
+                           "<< /Type /Annot /Subtype /Highlight /Rect [20 60 120 80] /C [1 1 0] "
+                           "/QuadPoints [20 80 120 80 20 60 120 60] >>"},
+                          "5 0 R 6 0 R 7 0 R 8 0 R 9 0 R")),
+                      {}),
+             PdfDocument::Opened);
+    QSignalSpy layout(&doc, &PdfDocument::layoutChanged);
+    QVERIFY2(doc.flattenAnnotations(), qPrintable(doc.lastError()));
+    QCOMPARE(layout.size(), 1);
+    QCOMPARE(doc.undoLabel(), QStringLiteral("주석 평면화"));
+    const QString path = saved(doc);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(subtypes(qpdfAnnots(path)), QStringList({"/Widget", "/Link", "/Redact"}));
+    QCOMPARE(doc.annotAt(0, QPointF(70, 130)), -1);
+    doc.undo();
+    QCOMPARE(subtypes(qpdfAnnots(saved(doc))),
+             QStringList({"/Square", "/Widget", "/Link", "/Redact", "/Highlight"}));
+  }
+};
+
+QTEST_GUILESS_MAIN(PdfDocumentAnnotTest)
+#include "pdf_document_annot_test.moc"
