@@ -3,6 +3,7 @@
 // the palette's lightness where the portal says nothing.
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
@@ -32,10 +33,19 @@ struct StandInPortal {
     return process.readLine().trimmed() == "ready";
   }
   void announce(uint value) { process.write(QByteArray::number(value) + '\n'); }
+  // Waits until the bus has given the name back, so that the next stand-in's
+  // signals never meet this one's stale owner on a loaded machine.
   ~StandInPortal() {
+    if (process.state() == QProcess::NotRunning)
+      return;
     process.closeWriteChannel();
-    if (!process.waitForFinished(3000))
+    if (!process.waitForFinished(10000)) {
       process.kill();
+      process.waitForFinished(3000);
+    }
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    for (int i = 0; bus && i < 100 && bus->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")); ++i)
+      QTest::qWait(50);
   }
 };
 
