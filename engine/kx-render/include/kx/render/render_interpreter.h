@@ -322,7 +322,7 @@ class RenderInterpreter {
   // batch's whole work, and a count of masks says little of their cost
   // (tiny glyphs of many segments, large ones of few), so the cost is
   // measured as it is spent.
-  static constexpr std::chrono::nanoseconds kSerialGlyphTime = std::chrono::microseconds(500);
+  static constexpr std::chrono::nanoseconds kSerialGlyphTime = std::chrono::microseconds(250);
   void set_glyph_serial_time(std::chrono::nanoseconds t) { glyph_serial_time_ = t; }
   // Masks rasterised on the pool so far (the rest were done here).
   uint64_t pooled_glyph_masks() const { return pooled_glyph_masks_; }
