@@ -6,13 +6,16 @@
 //
 // Input (stdin): one file a line, optionally followed by a tab and its
 // password ("-" for none), as scripts/engine-symbol-order.sh feeds its
-// renders. KX_THREADS sets kx_set_threads (default 1).
+// renders. KX_THREADS sets kx_set_threads (default 1); KX_RENDERS draws the
+// page that many times (default 1), each from a fresh open, to show what the
+// process keeps between renders.
 // Figures depend on the page cache: ext4 maps large cached folios whole, so
 // compare runs made after the same eviction or after reading the files once.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,17 +57,20 @@ std::map<std::string, Resident> resident_by_mapping() {
   return out;
 }
 
-[[noreturn]] void measure(const std::string& path, const char* password) {
+[[noreturn]] void measure(const std::string& path, const char* password, int renders) {
   std::ofstream("/proc/self/clear_refs") << "5";
   const auto before = resident_by_mapping();
   const long base = kx_bench::status_kib("VmRSS:");
-  KxDocument* doc = nullptr;
-  int status = kx_open(path.c_str(), password, &doc);
-  if (status == 0) {
-    KxPixmap pix{};
-    status = kx_render_page(doc, 0, 150.0f / 72.0f, 0, &pix);
-    kx_free_pixmap(&pix);
-    kx_close(doc);
+  int status = 0;
+  for (int i = 0; i < renders && status == 0; ++i) {
+    KxDocument* doc = nullptr;
+    status = kx_open(path.c_str(), password, &doc);
+    if (status == 0) {
+      KxPixmap pix{};
+      status = kx_render_page(doc, 0, 150.0f / 72.0f, 0, &pix);
+      kx_free_pixmap(&pix);
+      kx_close(doc);
+    }
   }
   const long peak = kx_bench::status_kib("VmHWM:") - base;
   long file_backed = 0, anonymous = 0;
@@ -89,6 +95,8 @@ std::map<std::string, Resident> resident_by_mapping() {
 int main() {
   const char* threads = std::getenv("KX_THREADS");
   kx_set_threads(threads != nullptr && *threads != '\0' ? std::atoi(threads) : 1);
+  const char* renders_text = std::getenv("KX_RENDERS");
+  const int renders = renders_text != nullptr && *renders_text != '\0' ? std::max(std::atoi(renders_text), 1) : 1;
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
@@ -98,7 +106,7 @@ int main() {
     std::cout.flush();
     const pid_t child = fork();
     if (child < 0) return 2;
-    if (child == 0) measure(path, password == "-" ? nullptr : password.c_str());
+    if (child == 0) measure(path, password == "-" ? nullptr : password.c_str(), renders);
     int ws = 0;
     waitpid(child, &ws, 0);
   }

@@ -1,5 +1,6 @@
 #include "kx/core/worker_pool.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -79,35 +80,61 @@ size_t default_thread_count() {
 class Pool {
  public:
   explicit Pool(size_t threads) : size_(threads) {
-    threads_.reserve(threads);
-    for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    workers_.reserve(threads);
+    idle_.reserve(threads);
+    for (size_t i = 0; i < threads; ++i) workers_.push_back(std::make_unique<Worker>());
+    for (size_t i = 0; i < threads; ++i) {
+      Worker* me = workers_[i].get();
+      me->thread = std::thread([this, me] { work(*me); });
+    }
   }
 
   size_t size() const { return size_; }
 
+  size_t idle() {
+    std::lock_guard lock(mutex_);
+    return idle_.size();
+  }
+
   void submit(const std::shared_ptr<Batch>& batch) {
+    // One wake-up per item a worker could take, to the workers that went
+    // idle last; busy workers look at the queue before they wait again.
+    std::vector<Worker*> woken;
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(batch);
+      const size_t n = std::min(batch->count - 1, idle_.size());
+      for (size_t i = 0; i < n; ++i) {
+        Worker* w = idle_.back();
+        idle_.pop_back();
+        w->woken = true;
+        woken.push_back(w);
+      }
     }
-    // One wake-up per item a worker could take, at most one per worker.
-    if (batch->count - 1 >= size_) {
-      wake_.notify_all();
-    } else {
-      for (size_t i = 1; i < batch->count; ++i) wake_.notify_one();
-    }
+    for (Worker* w : woken) w->wake.notify_one();
   }
 
  private:
+  struct Worker {
+    std::condition_variable wake;
+    bool woken = false;  // guarded by mutex_
+    std::thread thread;
+  };
+
   // Pool threads live for the process: the pool is never destroyed, so no
   // exit-time destructor can meet a batch still running.
-  void work() {
+  void work(Worker& me) {
     t_on_worker = true;
     for (;;) {
       std::shared_ptr<Batch> batch;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return take_front(batch); });
+        while (!take_front(batch)) {
+          // Idle workers form a stack: the last to go idle is woken first.
+          me.woken = false;
+          idle_.push_back(&me);
+          me.wake.wait(lock, [&] { return me.woken; });
+        }
       }
       batch->run_items();
     }
@@ -128,9 +155,9 @@ class Pool {
 
   size_t size_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<std::shared_ptr<Batch>> queue_;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<Worker*> idle_;  // guarded by mutex_; the last to go idle at the back
 };
 
 Pool& pool() {
@@ -177,6 +204,8 @@ size_t worker_thread_count() {
 bool worker_pool_started() { return g_started.load(std::memory_order_acquire); }
 
 bool on_worker_thread() { return t_on_worker; }
+
+size_t idle_worker_threads() { return worker_pool_started() ? pool().idle() : 0; }
 
 bool parallel_for(size_t count, const std::function<void(size_t)>& job, const std::atomic<bool>* stop) {
   if (count == 0) return true;

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <numeric>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -145,6 +147,48 @@ TEST(WorkerPoolTest, NestedBatchesFromPoolThreadsFinish) {
     // the sum over j < 8, k < 32 of i + j + k
     EXPECT_EQ(*outer[i], 256 * i + 32 * 28 + 8 * 496) << i;
   }
+}
+
+// Two-item batches, one after another, each waiting for its two items to
+// run on two threads: every batch wakes the pool thread that went idle
+// last, so one pool thread serves them all (before, the wake-ups went round
+// the whole pool and every thread kept its thread-local buffers and
+// allocator arena warm for nothing).
+TEST(WorkerPoolTest, LightBatchesKeepToTheLastIdleThread) {
+  const auto all_idle = [] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (idle_worker_threads() < kPoolThreads) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  };
+  ASSERT_TRUE(parallel_for(2, [](size_t) {}));  // the pool is built
+  std::set<std::thread::id> workers;
+  std::atomic<bool> timed_out{false};
+  for (int b = 0; b < 3 * static_cast<int>(kPoolThreads); ++b) {
+    ASSERT_TRUE(all_idle()) << b;
+    std::atomic<int> entered{0};
+    std::mutex m;
+    parallel_for(2, [&](size_t) {
+      if (on_worker_thread()) {
+        std::lock_guard lock(m);
+        workers.insert(std::this_thread::get_id());
+      }
+      entered.fetch_add(1);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (entered.load() < 2) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          timed_out = true;
+          return;
+        }
+        std::this_thread::yield();
+      }
+    });
+  }
+  EXPECT_FALSE(timed_out.load());
+  EXPECT_EQ(workers.size(), 1u);
+  EXPECT_TRUE(all_idle());
 }
 
 TEST(WorkerPoolTest, ManyOutsideThreadsAtOnce) {

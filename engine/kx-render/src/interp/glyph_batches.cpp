@@ -1,9 +1,10 @@
 // Glyph masks missing from the caches, rasterised in batches: the
 // recording places a Glyph item at once with its colour, opacity and the
 // outline's box as bounds, and the masks of a batch are rasterised
-// together (on the worker pool) when the items are handed over, which
-// takes that work off the recording thread.
+// together when the items are handed over (the costly part of a batch on
+// the worker pool too).
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "kx/core/document.h"
@@ -46,10 +47,22 @@ void RenderInterpreter::complete_glyph_items() {
   std::vector<GlyphMask> masks(missing_masks_.size());
   const Limits& limits = doc_->limits();
   const auto rasterise = [&](size_t i) { masks[i] = rasterise_glyph_mask(missing_masks_[i], limits); };
-  if (masks.size() >= kParallelGlyphMasks && worker_thread_count() > 1) {
-    parallel_for(masks.size(), rasterise);
-  } else {
-    for (size_t i = 0; i < masks.size(); ++i) rasterise(i);
+  const size_t count = masks.size();
+  const bool pool = worker_thread_count() > 1;
+  const auto start = std::chrono::steady_clock::now();
+  size_t done = 0;
+  for (; done < count; ++done) {
+    // The clock is read every few masks: a mask takes a microsecond or more.
+    if (pool && count - done >= 2 && done % 4 == 0) {
+      const auto spent = std::chrono::steady_clock::now() - start;
+      const size_t left = count - done;
+      if (spent >= glyph_serial_time_ && (done == 0 || spent / done * left >= glyph_serial_time_)) break;
+    }
+    rasterise(done);
+  }
+  if (done < count) {
+    parallel_for(count - done, [&](size_t i) { rasterise(done + i); });
+    pooled_glyph_masks_ += count - done;
   }
   for (size_t i = 0; i < masks.size(); ++i) keep_glyph_mask(glyph_memo_, missing_masks_[i], masks[i]);
 

@@ -1,5 +1,6 @@
 #include "kx/render/side_tasks.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "kx/core/worker_pool.h"
@@ -56,19 +57,22 @@ void run_beside(const std::function<void()>& main, std::span<SideTask* const> ta
     main();
   };
   parallel_for(
-      tasks.size() + 1,
+      std::min(tasks.size(), kSideTaskThreads) + 1,
       [&](size_t) {
         if (std::this_thread::get_id() == caller) {
           if (!main_ran) run_main();
           return;
         }
-        const size_t k = next_task.fetch_add(1, std::memory_order_relaxed);
-        if (k >= tasks.size()) return;
-        // A task's failure is its needer's business: it finds the task run
-        // and its result missing.
-        try {
-          tasks[k]->run_if_untouched();
-        } catch (...) {
+        for (;;) {
+          if (main_done.load(std::memory_order_relaxed)) return;
+          const size_t k = next_task.fetch_add(1, std::memory_order_relaxed);
+          if (k >= tasks.size()) return;
+          // A task's failure is its needer's business: it finds the task
+          // run and its result missing.
+          try {
+            tasks[k]->run_if_untouched();
+          } catch (...) {
+          }
         }
       },
       &main_done);

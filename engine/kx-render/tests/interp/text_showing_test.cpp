@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "interp_fixture.h"
+#include "kx/core/worker_pool.h"
 #include "kx/render/canvas.h"
 #include "kx/testing/corpus.h"
 
@@ -142,14 +143,49 @@ TEST(TextFonts, MissingFontFallsBackWithOneWarning) {
   EXPECT_EQ(r.caches->text.font_count(), 0u);  // the number never reached the font map
 }
 
+// The glyph items of `batched` equal those of `now`, flush by flush:
+// order, bounds, placement, colour, opacity, blend mode and coverage.
+void expect_same_glyph_items(const std::vector<DisplayItems>& now_flushes,
+                             const std::vector<DisplayItems>& batched_flushes, bool flushed, size_t min_glyphs,
+                             const char* why) {
+  ASSERT_EQ(now_flushes.size(), batched_flushes.size()) << why;
+  if (flushed) {
+    EXPECT_GT(now_flushes.size(), 1u) << why;
+  }
+  size_t glyphs = 0;
+  for (size_t b = 0; b < now_flushes.size(); ++b) {
+    const DisplayItems& now = now_flushes[b];
+    const DisplayItems& batched = batched_flushes[b];
+    ASSERT_EQ(item_kinds(batched), item_kinds(now)) << why;
+    for (size_t i = 0; i < now.size(); ++i) {
+      const auto* g = std::get_if<DisplayItem::Glyph>(&now[i].value);
+      if (!g) continue;
+      ++glyphs;
+      const auto& h = std::get<DisplayItem::Glyph>(batched[i].value);
+      ASSERT_TRUE(h.mask) << why;
+      EXPECT_EQ(h.bounds, g->bounds) << why << " item " << i;
+      EXPECT_EQ(h.x, g->x) << why;
+      EXPECT_EQ(h.y, g->y) << why;
+      EXPECT_EQ(h.rgb, g->rgb) << why;
+      EXPECT_EQ(h.opacity, g->opacity) << why;
+      EXPECT_EQ(h.blend_mode, g->blend_mode) << why;
+      EXPECT_EQ(h.mask->width, g->mask->width) << why;
+      EXPECT_EQ(h.mask->height, g->mask->height) << why;
+      EXPECT_EQ(h.mask->bytes, g->mask->bytes) << why;
+    }
+  }
+  EXPECT_GE(glyphs, min_glyphs) << why;
+}
+
 // Glyph masks rasterised in batches give the items of masks rasterised as
-// each glyph is shown: same order, bounds, placement, colour and coverage.
+// each glyph is shown: same order, bounds, placement, colour and coverage,
+// whether the batch stays on the calling thread or goes to the pool.
 // Each run is a fresh document, so no mask comes from an earlier run.
 TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
-  // One mask for each size, each glyph inside the area: more than a batch
-  // rasterises on the calling thread.
+  // One mask for each size, each glyph inside the area.
+  constexpr size_t kManySizes = 64;
   std::string many_sizes = "BT";
-  for (size_t i = 0; i < 2 * RenderInterpreter::kParallelGlyphMasks; ++i) {
+  for (size_t i = 0; i < kManySizes; ++i) {
     many_sizes += " /F1 " + std::to_string(4 + i / 2) + (i % 2 ? ".5" : "") + " Tf 1 0 0 1 " +
                   std::to_string(2 + (i % 8) * 11) + " " + std::to_string(4 + (i / 8) * 11) + " Tm (A) Tj";
   }
@@ -172,7 +208,7 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
       {"/Half gs BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj /Multiply gs (BA) Tj ET", 0, "opacity and blend mode"},
       {"BT /F1 10 Tf 1 0 0 1 2 90 Tm (ABABAB) Tj (BABA) ' (AAB) ' 1 0 0 1 2 40 Tm (ABBA) Tj ET", 300,
        "flushed in batches"},
-      {many_sizes.c_str(), 0, "a batch large enough for the pool", RenderInterpreter::kParallelGlyphMasks},
+      {many_sizes.c_str(), 0, "many masks in one batch", kManySizes / 2},
   };
   const std::string objects =
       font_objects(ttf_) +
@@ -183,45 +219,36 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
     o.replace(o.find(from), from.size(), "{{object 3 0}} << /ExtGState 9 0 R /Font");
     return o;
   }();
+  // Roads: each glyph's mask as it is shown; batches kept on the calling
+  // thread however long they take; batches handed to the pool at once.
+  enum Road { kImmediate, kBatchedHere, kBatchedPool, kRoads };
+  const bool have_pool = worker_thread_count() > 1;
   for (const Case& c : cases) {
-    std::vector<DisplayItems> got[2];
-    for (int batched = 0; batched < 2; ++batched) {
+    std::vector<DisplayItems> got[kRoads];
+    uint64_t pooled[kRoads] = {};
+    for (int road = kImmediate; road < kRoads; ++road) {
       InterpRun r(with_states);
-      r.interp->set_batch_glyph_masks(batched == 1);
+      r.interp->set_batch_glyph_masks(road != kImmediate);
+      r.interp->set_glyph_serial_time(road == kBatchedPool ? std::chrono::nanoseconds{0}
+                                                           : std::chrono::nanoseconds::max());
       if (c.flush_limit != 0) {
         r.interp->set_flush_limit(c.flush_limit);
-        r.interp->set_flush_sink([&got, batched](DisplayItems items) { got[batched].push_back(std::move(items)); });
+        r.interp->set_flush_sink([&got, road](DisplayItems items) { got[road].push_back(std::move(items)); });
       }
       r.run(c.content);
-      got[batched].push_back(r.interp->finish().items);
+      got[road].push_back(r.interp->finish().items);
+      pooled[road] = r.interp->pooled_glyph_masks();
     }
-    ASSERT_EQ(got[0].size(), got[1].size()) << c.why;
-    if (c.flush_limit != 0) {
-      EXPECT_GT(got[0].size(), 1u) << c.why;
+    EXPECT_EQ(pooled[kImmediate], 0u) << c.why;
+    EXPECT_EQ(pooled[kBatchedHere], 0u) << c.why;
+    // A batch of one mask has nothing to share.
+    if (have_pool && c.min_glyphs >= 2) {
+      EXPECT_GT(pooled[kBatchedPool], 0u) << c.why;
     }
-    size_t glyphs = 0;
-    for (size_t b = 0; b < got[0].size(); ++b) {
-      const DisplayItems& now = got[0][b];
-      const DisplayItems& batched = got[1][b];
-      ASSERT_EQ(item_kinds(batched), item_kinds(now)) << c.why;
-      for (size_t i = 0; i < now.size(); ++i) {
-        const auto* g = std::get_if<DisplayItem::Glyph>(&now[i].value);
-        if (!g) continue;
-        ++glyphs;
-        const auto& h = std::get<DisplayItem::Glyph>(batched[i].value);
-        ASSERT_TRUE(h.mask) << c.why;
-        EXPECT_EQ(h.bounds, g->bounds) << c.why << " item " << i;
-        EXPECT_EQ(h.x, g->x) << c.why;
-        EXPECT_EQ(h.y, g->y) << c.why;
-        EXPECT_EQ(h.rgb, g->rgb) << c.why;
-        EXPECT_EQ(h.opacity, g->opacity) << c.why;
-        EXPECT_EQ(h.blend_mode, g->blend_mode) << c.why;
-        EXPECT_EQ(h.mask->width, g->mask->width) << c.why;
-        EXPECT_EQ(h.mask->height, g->mask->height) << c.why;
-        EXPECT_EQ(h.mask->bytes, g->mask->bytes) << c.why;
-      }
+    for (int road = kBatchedHere; road < kRoads; ++road) {
+      SCOPED_TRACE(road == kBatchedHere ? "batched on the calling thread" : "batched on the pool");
+      expect_same_glyph_items(got[kImmediate], got[road], c.flush_limit != 0, c.min_glyphs, c.why);
     }
-    EXPECT_GE(glyphs, c.min_glyphs) << c.why;
   }
 }
 

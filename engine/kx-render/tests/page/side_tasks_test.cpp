@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -65,6 +66,38 @@ TEST(SideTasks, EachRunsOnceAndTheMainWorkWaitsOnlyForTheOneItNeeds) {
       EXPECT_TRUE(side[i]->taken());
     }
   }
+}
+
+// However many tasks a page has, at most kSideTaskThreads pool threads
+// take them, each task after task: every thread that ran one keeps the
+// allocator arena it grew, so repeated renders held more with each thread.
+TEST(SideTasks, AFewPoolThreadsTakeTheTasksInTurn) {
+  std::vector<std::thread::id> runners(12);
+  std::vector<std::unique_ptr<SideTask>> tasks;
+  std::atomic<size_t> finished{0};
+  for (size_t i = 0; i < runners.size(); ++i) {
+    tasks.push_back(std::make_unique<SideTask>([&runners, &finished, i] {
+      runners[i] = std::this_thread::get_id();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      finished.fetch_add(1);
+    }));
+  }
+  const std::vector<SideTask*> side = pointers(tasks);
+  bool timed_out = false;
+  run_beside(
+      [&] {
+        // The main work needs no task: it waits until the pool has run them all.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (finished.load() < side.size() && !timed_out) {
+          timed_out = std::chrono::steady_clock::now() > deadline;
+          std::this_thread::yield();
+        }
+      },
+      side);
+  ASSERT_FALSE(timed_out);
+  const std::set<std::thread::id> threads(runners.begin(), runners.end());
+  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+  EXPECT_LE(threads.size(), kSideTaskThreads);
 }
 
 TEST(SideTasks, ManyThreadsNeedingOneTaskRunItOnce) {

@@ -8,7 +8,10 @@
 // Any number of threads may submit batches at once. A thread that waits for
 // its batch runs the batch's unstarted items itself, so a batch started from
 // inside an item (on a pool thread or not) always finishes: every wait is for
-// items that some thread is already running.
+// items that some thread is already running. A batch wakes the threads that
+// went idle last, so that light batches keep coming to the same few threads
+// (their caches, thread-local buffers and allocator arenas stay warm and
+// bounded) instead of rotating through the whole pool.
 #pragma once
 
 #include <atomic>
@@ -34,6 +37,9 @@ bool worker_pool_started();
 
 // True on one of the pool's own threads.
 bool on_worker_thread();
+
+// Pool threads waiting for work now (0 before the pool is built).
+size_t idle_worker_threads();
 
 // The default size from the text of KXPDF_THREADS: one or more decimal
 // digits, optionally after "+", not 0 and within size_t; anything else is

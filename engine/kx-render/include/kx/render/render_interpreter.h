@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -319,10 +320,16 @@ class RenderInterpreter {
   // The same, dropping the items that draw nothing (only where no index
   // into the list is held: a flush, the finish).
   void complete_and_compact_glyph_items();
-  // Masks a batch rasterises on the pool from this many on: fewer cost
-  // less than waking the pool's threads (light pages drew slower with
-  // threads than without).
-  static constexpr size_t kParallelGlyphMasks = 32;
+  // A batch's masks are rasterised here, in order, until they have taken
+  // this long and what is left looks as long; only then is the rest shared
+  // among the pool. Waking the pool's threads costs more than a light
+  // batch's whole work, and a count of masks says little of their cost
+  // (tiny glyphs of many segments, large ones of few), so the cost is
+  // measured as it is spent.
+  static constexpr std::chrono::nanoseconds kSerialGlyphTime = std::chrono::microseconds(250);
+  void set_glyph_serial_time(std::chrono::nanoseconds t) { glyph_serial_time_ = t; }
+  // Masks rasterised on the pool so far (the rest were done here).
+  uint64_t pooled_glyph_masks() const { return pooled_glyph_masks_; }
 
   const GraphicsState& state() const { return state_; }
   GraphicsState& state() { return state_; }
@@ -512,6 +519,8 @@ class RenderInterpreter {
   };
   bool batch_glyph_masks_ = false;
   bool ask_synthesiser_ = true;
+  std::chrono::nanoseconds glyph_serial_time_ = kSerialGlyphTime;
+  uint64_t pooled_glyph_masks_ = 0;
   std::vector<MissingGlyphMask> missing_masks_;
   std::unordered_map<GlyphKey, uint32_t, GlyphKeyHash> missing_mask_index_;
   std::vector<WaitingGlyphItem> waiting_glyph_items_;

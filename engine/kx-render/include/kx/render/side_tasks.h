@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -43,7 +44,13 @@ class SideTask {
   std::condition_variable done_;
 };
 
-// Runs `main` on the calling thread while idle pool
+// Pool threads that take a page's side tasks, each task after task: every
+// thread that loads a font keeps what its allocator arena grew to, so more
+// of them made repeated renders hold several times the memory of one
+// thread, for fonts that the recording mostly waits for in order anyway.
+inline constexpr size_t kSideTaskThreads = 2;
+
+// Runs `main` on the calling thread while up to kSideTaskThreads idle pool
 // threads take `tasks` in order. Tasks nobody has taken when `main`
 // returns are left untouched; the call returns once `main` and every
 // task already taken have finished, so no work outlives it. An exception
