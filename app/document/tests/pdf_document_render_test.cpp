@@ -142,8 +142,10 @@ private slots:
       std::this_thread::yield();
     std::atomic_ref<int32_t>(cancel[0]).store(1);
     renderer.join();
+    // The engine may have drawn every band before the stop came (the
+    // document then drops the finished picture, since its caller stopped).
     if (std::atomic_ref<int32_t>(cancel[1]).load() >= std::atomic_ref<int32_t>(cancel[2]).load() &&
-        !image.isNull())
+        std::atomic_ref<int32_t>(cancel[4]).load() == 0)
       QSKIP("the render finished before it could be stopped");
     QVERIFY(image.isNull());
     QCOMPARE(cancel[4], 1);

@@ -22,6 +22,7 @@
 #include "kx/testing/tools.h"
 #include "kx/writer/full_rewrite.h"
 #include "kx/writer/save_options.h"
+#include "fonttools_python.h"
 
 namespace kx {
 namespace {
@@ -143,14 +144,6 @@ for ch in sys.argv[3]:
     same = a.numberOfContours == b.numberOfContours and a.getCoordinates(full['glyf'])[0] == b.getCoordinates(sub['glyf'])[0]
     print('%04X %s' % (gid, 'same' if same else 'differs'))
 )";
-
-std::optional<std::string> fonttools_python() {
-  for (const char* python : {"python3", "/usr/bin/python3"}) {
-    const std::optional<testing::ToolOutput> probe = testing::run_tool({python, "-c", "import fontTools"});
-    if (probe && probe->exit_code == 0) return python;
-  }
-  return std::nullopt;
-}
 
 TEST(EmbeddedFont, KoreanTextGetsNanumGothicAsCidTrueType) {
   const AppearanceFont font = select_appearance_font("Helv", kGaNa);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "kx/testing/tools.h"
+#include "fonttools_python.h"
 
 namespace kx {
 namespace {
@@ -103,14 +104,6 @@ print('glyph count', int(sub['maxp'].numGlyphs == len(sub.getGlyphOrder()) == ma
 for tag in ('fpgm', 'prep', 'cvt '):
     print('hinting', tag.strip(), int(tag in full and tag in sub and full.getTableData(tag) == sub.getTableData(tag)))
 )";
-
-std::optional<std::string> fonttools_python() {
-  for (const char* python : {"python3", "/usr/bin/python3"}) {
-    const std::optional<testing::ToolOutput> probe = testing::run_tool({python, "-c", "import fontTools"});
-    if (probe && probe->exit_code == 0) return python;
-  }
-  return std::nullopt;
-}
 
 TEST(TrueTypeSubsetter, ReadersSeeTheGlyphsUnderTheirIdsWithComponentsAndHinting) {
   const std::optional<std::string> python = fonttools_python();

@@ -10,7 +10,7 @@ namespace kx::capi {
 
 Result<AnnotId> check_annot_id(int id) {
   if (id <= 0) return Error::invalid_argument("bad annotation id " + std::to_string(id));
-  return static_cast<AnnotId>(id);
+  return aid(id);
 }
 
 Result<std::vector<float>> check_color(int n, const float* components) {
@@ -49,25 +49,25 @@ Status refresh_after_edit(AnnotCall& call, AnnotId id) {
 
 Result<char*> annot_text_get(Frame& frame, KxDocument* doc, int page, int id, std::string_view key) {
   KX_TRY_ASSIGN(AnnotCall call, open_annot(frame, doc, page, id));
-  KX_TRY_ASSIGN(const std::string text, call.page().text_entry(static_cast<AnnotId>(id), key));
+  KX_TRY_ASSIGN(const std::string text, call.page().text_entry(aid(id), key));
   return to_c_text(text);
 }
 
 Result<int64_t> annot_date_get(Frame& frame, KxDocument* doc, int page, int id, std::string_view key) {
   KX_TRY_ASSIGN(AnnotCall call, open_annot(frame, doc, page, id));
-  return call.page().date_entry(static_cast<AnnotId>(id), key);
+  return call.page().date_entry(aid(id), key);
 }
 
 Status annot_date_set(Frame& frame, KxDocument* doc, int page, int id, std::string_view key, int64_t seconds) {
   KX_TRY_ASSIGN(AnnotCall call, open_annot(frame, doc, page, id));
-  const AnnotId annot = static_cast<AnnotId>(id);
+  const AnnotId annot = aid(id);
   return call.edit(annot, false, [&](AnnotPage& p) { return p.set_date_entry(annot, key, seconds); });
 }
 
 Status annot_color_get(Frame& frame, KxDocument* doc, int page, int id, std::string_view key, int* out_n,
                        float* out) {
   KX_TRY_ASSIGN(AnnotCall call, open_annot(frame, doc, page, id));
-  KX_TRY_ASSIGN(const std::vector<float> color, call.page().color_entry(static_cast<AnnotId>(id), key));
+  KX_TRY_ASSIGN(const std::vector<float> color, call.page().color_entry(aid(id), key));
   if (out_n != nullptr) *out_n = static_cast<int>(color.size());
   if (out != nullptr) {
     std::fill(out, out + 4, 0.0f);

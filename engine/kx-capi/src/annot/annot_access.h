@@ -20,6 +20,9 @@
 
 namespace kx::capi {
 
+// An id as the C side passes it, for the engine (checked first by check_annot_id).
+inline AnnotId aid(int id) { return static_cast<AnnotId>(id); }
+
 // "bad annotation id {}" for 0 and below.
 Result<AnnotId> check_annot_id(int id);
 // 0, 1, 3 or 4 components copied unchanged; 0 reads no pointer.
@@ -94,7 +97,7 @@ Result<AnnotCall> open_annot(Frame& frame, KxDocument* doc, int page, int id);
 template <class Change>
 Status edit_and_refresh(Frame& frame, KxDocument* doc, int page, int id, Change&& change) {
   KX_TRY_ASSIGN(AnnotCall call, open_annot(frame, doc, page, id));
-  return call.edit(static_cast<AnnotId>(id), true, change);
+  return call.edit(aid(id), true, change);
 }
 
 // A text argument that may be NULL (the empty text) but must be UTF-8.

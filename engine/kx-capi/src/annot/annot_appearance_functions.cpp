@@ -18,7 +18,7 @@ using kx::Object;
 using kx::capi::AnnotCall;
 using kx::capi::Frame;
 
-AnnotId aid(int id) { return static_cast<AnnotId>(id); }
+using kx::capi::aid;
 
 // What a handle argument stands for: the object a bare indirect handle
 // names (as a reference, unresolved), else the handle's value.

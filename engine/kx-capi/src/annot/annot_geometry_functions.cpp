@@ -14,7 +14,7 @@ using kx::Point;
 using kx::capi::AnnotCall;
 using kx::capi::Frame;
 
-AnnotId aid(int id) { return static_cast<AnnotId>(id); }
+using kx::capi::aid;
 
 KxPoint to_c_point(const Point& p) { return KxPoint{p.x, p.y}; }
 

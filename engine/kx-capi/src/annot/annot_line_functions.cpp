@@ -13,7 +13,7 @@ using kx::Point;
 using kx::capi::AnnotCall;
 using kx::capi::Frame;
 
-AnnotId aid(int id) { return static_cast<AnnotId>(id); }
+using kx::capi::aid;
 
 LineEnding ending_of(int code) {
   return code >= 0 && code <= LineEnding::Slash ? LineEnding(static_cast<LineEnding::Code>(code)) : LineEnding();

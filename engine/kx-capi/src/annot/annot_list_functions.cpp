@@ -16,7 +16,7 @@ using kx::AnnotType;
 using kx::capi::AnnotCall;
 using kx::capi::Frame;
 
-AnnotId aid(int id) { return static_cast<AnnotId>(id); }
+using kx::capi::aid;
 
 constexpr int kTypeCount = AnnotType::Projection + 1;
 

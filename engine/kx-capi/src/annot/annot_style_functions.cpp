@@ -11,7 +11,7 @@ using kx::AnnotId;
 using kx::capi::AnnotCall;
 using kx::capi::Frame;
 
-AnnotId aid(int id) { return static_cast<AnnotId>(id); }
+using kx::capi::aid;
 
 kx::Status set_color_entry(Frame& frame, KxDocument* doc, int page, int id, std::string_view key, int n,
                            const float* components) {

@@ -8,7 +8,7 @@ using kx::AnnotPage;
 using kx::capi::AnnotCall;
 using kx::capi::Frame;
 
-AnnotId aid(int id) { return static_cast<AnnotId>(id); }
+using kx::capi::aid;
 }  // namespace
 
 extern "C" {

@@ -195,14 +195,22 @@ void Document::set_trailer_entry(std::string_view key, Object value) const {
   if (implicit) edit_.commit_pending();
 }
 
-Status update_object(const Document& doc, uint32_t num, uint16_t gen, const std::function<Status(Object&)>& change) {
+namespace {
+
+// The checks every store of object `num` starts with, and the page numbers
+// without /Type as they stand (read before the edit lock is taken).
+using UntypedPages = std::shared_ptr<const std::unordered_set<uint32_t>>;
+Result<UntypedPages> checked_store_target(const Document& doc, uint32_t num) {
   if (num == 0) return Error::invalid_argument("object number 0 cannot be set");
   if (num >= doc.limits().count_limit) return Error::limit("object number beyond the document limit");
-  std::shared_ptr<const std::unordered_set<uint32_t>> untyped;
-  {
-    std::shared_lock untyped_lock(doc.page_caches().untyped_lock);
-    untyped = doc.page_caches().untyped_page_numbers;
-  }
+  std::shared_lock untyped_lock(doc.page_caches().untyped_lock);
+  return doc.page_caches().untyped_page_numbers;
+}
+
+}  // namespace
+
+Status update_object(const Document& doc, uint32_t num, uint16_t gen, const std::function<Status(Object&)>& change) {
+  KX_TRY_ASSIGN(const UntypedPages untyped, checked_store_target(doc, num));
   std::unique_lock lock(doc.edit_lock());
   EditState& edit = doc.edit_state_locked();
   const Source& source = doc.source();
@@ -235,13 +243,7 @@ Status update_object(const Document& doc, uint32_t num, uint16_t gen, const std:
 }
 
 Result<bool> append_array_item(const Document& doc, uint32_t num, std::string_view key, Object item) {
-  if (num == 0) return Error::invalid_argument("object number 0 cannot be set");
-  if (num >= doc.limits().count_limit) return Error::limit("object number beyond the document limit");
-  std::shared_ptr<const std::unordered_set<uint32_t>> untyped;
-  {
-    std::shared_lock untyped_lock(doc.page_caches().untyped_lock);
-    untyped = doc.page_caches().untyped_page_numbers;
-  }
+  KX_TRY_ASSIGN(const UntypedPages untyped, checked_store_target(doc, num));
   std::unique_lock lock(doc.edit_lock());
   EditState& edit = doc.edit_state_locked();
   const Source& source = doc.source();
