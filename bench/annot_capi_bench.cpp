@@ -31,12 +31,12 @@ struct Input {
   int page;
 };
 
-// The densest corpus page (177 annotations) and the generated page.
+// The densest corpus page (page 422, 177 annotations) and the generated page.
 Input input(int which) {
   if (which == 0) {
     return {kx::testing::read_file(kx::testing::corpus_dir() /
                                    "openpreserve/govdocs1-error-pdfs/error_set_2/027613.pdf"),
-            176};
+            421};
   }
   return {kx::bench::page_with_annots(10000), 0};
 }
@@ -81,6 +81,19 @@ void BM_KxEveryGetter(benchmark::State& state) {
 }
 BENCHMARK(BM_KxEveryGetter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The page's first annotation, or its first widget when it has none else.
+pdf_annot* first_of(fz_context* ctx, pdf_page* page) {
+  pdf_annot* a = pdf_first_annot(ctx, page);
+  return a != nullptr ? a : pdf_first_widget(ctx, page);
+}
+
+// The next annotation, then the page's widgets after the last one.
+pdf_annot* next_of(fz_context* ctx, pdf_annot* a) {
+  if (pdf_annot_type(ctx, a) == PDF_ANNOT_WIDGET) return pdf_next_widget(ctx, a);
+  pdf_annot* next = pdf_next_annot(ctx, a);
+  return next != nullptr ? next : pdf_first_widget(ctx, pdf_annot_page(ctx, a));
+}
+
 void BM_MupdfEveryGetter(benchmark::State& state) {
   const Input in = input(static_cast<int>(state.range(0)));
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
@@ -90,7 +103,8 @@ void BM_MupdfEveryGetter(benchmark::State& state) {
   for (auto _ : state) {
     pdf_page* page = pdf_load_page(ctx, doc, in.page);
     double sum = 0;
-    for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) {
+    // MuPDF lists form widgets apart from the other annotations.
+    for (pdf_annot* a = first_of(ctx, page); a; a = next_of(ctx, a)) {
       int n = 0;
       float colour[4];
       sum += static_cast<int>(pdf_annot_type(ctx, a));
@@ -178,12 +192,14 @@ void BM_MupdfForcedUpdate(benchmark::State& state) {
   fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   pdf_document* doc = pdf_open_document_with_stream(ctx, stream);
   pdf_page* page = pdf_load_page(ctx, doc, 0);
+  int64_t updated = 0;
   for (auto _ : state) {
     for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) {
-      pdf_dirty_annot(ctx, a);
-      benchmark::DoNotOptimize(pdf_update_annot(ctx, a));
+      pdf_annot_request_resynthesis(ctx, a);
+      updated += pdf_update_annot(ctx, a);
     }
   }
+  state.counters["updated"] = benchmark::Counter(static_cast<double>(updated), benchmark::Counter::kAvgIterations);
   fz_drop_page(ctx, &page->super);
   pdf_drop_document(ctx, doc);
   fz_drop_stream(ctx, stream);
