@@ -167,7 +167,7 @@ void BM_QpdfEveryGetter(benchmark::State& state) {
 BENCHMARK(BM_QpdfEveryGetter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every annotation of a 1,000-annotation page of every kind given a new
-// appearance, through the C interface and through MuPDF's update.
+// appearance, through the C interface, and made by MuPDF's page update.
 constexpr int kEveryKind = 1000;
 
 void BM_KxForcedRefresh(benchmark::State& state) {
@@ -186,27 +186,33 @@ void BM_KxForcedRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_KxForcedRefresh)->Unit(benchmark::kMillisecond);
 
-void BM_MupdfForcedUpdate(benchmark::State& state) {
+// MuPDF makes the missing appearances of a page when it updates the page;
+// the time of its open and page load alone is measured beside it, to be
+// taken off.
+void mupdf_open_page(benchmark::State& state, bool update) {
   const std::string bytes = kx::bench::page_of_every_kind(kEveryKind);
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  pdf_document* doc = pdf_open_document_with_stream(ctx, stream);
-  pdf_page* page = pdf_load_page(ctx, doc, 0);
   int64_t updated = 0;
   for (auto _ : state) {
-    for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) {
-      pdf_annot_request_resynthesis(ctx, a);
-      updated += pdf_update_annot(ctx, a);
-    }
+    fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    pdf_document* doc = pdf_open_document_with_stream(ctx, stream);
+    pdf_page* page = pdf_load_page(ctx, doc, 0);
+    if (update) updated += pdf_update_page(ctx, page);
+    state.PauseTiming();
+    fz_drop_page(ctx, &page->super);
+    pdf_drop_document(ctx, doc);
+    fz_drop_stream(ctx, stream);
+    state.ResumeTiming();
   }
-  state.counters["updated"] = benchmark::Counter(static_cast<double>(updated), benchmark::Counter::kAvgIterations);
-  fz_drop_page(ctx, &page->super);
-  pdf_drop_document(ctx, doc);
-  fz_drop_stream(ctx, stream);
   fz_drop_context(ctx);
-  state.SetItemsProcessed(state.iterations() * kEveryKind);
+  state.counters["updated"] = benchmark::Counter(static_cast<double>(updated), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MupdfForcedUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_MupdfUpdatePage(benchmark::State& state) { mupdf_open_page(state, true); }
+BENCHMARK(BM_MupdfUpdatePage)->Unit(benchmark::kMillisecond);
+
+void BM_MupdfOpenPageOnly(benchmark::State& state) { mupdf_open_page(state, false); }
+BENCHMARK(BM_MupdfOpenPageOnly)->Unit(benchmark::kMillisecond);
 
 void BM_KxCreateSquares(benchmark::State& state) {
   const std::string bytes = kx::bench::page_with_annots(0);
