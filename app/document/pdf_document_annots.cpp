@@ -62,39 +62,21 @@ bool onPage(KxDocument* doc, int page, int id) {
   return id > 0 && pageAnnotIds(doc, page).contains(unsigned(id));
 }
 
-// The last name of a /Filter entry (a name or an array of them).
-QByteArray lastFilter(KxObj* dict) {
-  const KxObjPtr filter(kx_dict_get(dict, "Filter"));
-  KxObjPtr last;
-  if (kx_obj_is_array(filter.get())) {
-    const int n = kx_array_len(filter.get());
-    if (n > 0)
-      last.reset(kx_array_get(filter.get(), n - 1));
-  }
-  const QString name = takeEngineText(kx_obj_to_name(last ? last.get() : filter.get()));
-  return name.toLatin1();
-}
-
-// The picture of an image stream: JPEG data as it is, or 8-bit RGB and gray
-// samples; a null image for any other kind.
-QImage decodeImage(KxObj* image, int width, int height) {
-  KxBuffer data{};
-  if (kx_stream_data(image, &data) != KX_OK)
+// The picture of an image XObject as the engine decodes it (gray, RGB, or
+// RGB with premultiplied alpha); a null image when it cannot.
+QImage imagePixels(KxDocument* doc, KxObj* image) {
+  KxPixmap pixmap{};
+  if (kx_doc_image_pixmap(doc, image, &pixmap) != KX_OK)
     return {};
-  const QByteArray bytes(reinterpret_cast<const char*>(data.data), qsizetype(data.len));
-  kx_free_buffer(&data);
-  const KxObjPtr dict(kx_stream_dict(image));
-  if (lastFilter(dict.get()) == "DCTDecode")
-    return QImage::fromData(bytes, "JPEG");
-  if (kx_dict_get_int(dict.get(), "BitsPerComponent", 0) != 8)
-    return {};
-  const QString space = takeEngineText(kx_dict_get_name(dict.get(), "ColorSpace"));
-  const int channels = space == QLatin1String("DeviceRGB") ? 3 : space == QLatin1String("DeviceGray") ? 1 : 0;
-  if (channels == 0 || bytes.size() < qsizetype(width) * height * channels)
-    return {};
-  const QImage view(reinterpret_cast<const uchar*>(bytes.constData()), width, height, width * channels,
-                    channels == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
-  return view.copy();
+  const QImage::Format format = pixmap.channels == 1   ? QImage::Format_Grayscale8
+                                : pixmap.channels == 3 ? QImage::Format_RGB888
+                                : pixmap.channels == 4 ? QImage::Format_RGBA8888_Premultiplied
+                                                       : QImage::Format_Invalid;
+  QImage copy;
+  if (format != QImage::Format_Invalid && pixmap.data)
+    copy = QImage(pixmap.data, pixmap.width, pixmap.height, qsizetype(pixmap.stride), format).copy();
+  kx_free_pixmap(&pixmap);
+  return copy;
 }
 
 }  // namespace
@@ -235,12 +217,7 @@ QImage PdfDocument::annotImage(int page, int id) const {
   KxObjPtr ref;
   if (!imageStampInfo(page, id, &ref, nullptr, nullptr))
     return {};
-  const KxObjPtr picture(kx_doc_object(doc, kx_obj_num(ref.get()), kx_obj_gen(ref.get())));
-  if (!picture)
-    return {};
-  const KxObjPtr dict(kx_stream_dict(picture.get()));
-  return decodeImage(picture.get(), int(kx_dict_get_int(dict.get(), "Width", 0)),
-                     int(kx_dict_get_int(dict.get(), "Height", 0)));
+  return imagePixels(doc, ref.get());
 }
 
 QVariantMap PdfDocument::annotInfo(int page, int id) const {
