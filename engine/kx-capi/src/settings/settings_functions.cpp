@@ -17,7 +17,7 @@ KX_API void kx_set_threads(int threads) {
     // Sizes the pool and builds it now; once it exists nothing changes.
     if (!kx::worker_pool_started()) {
       kx::set_worker_threads(threads >= 1 ? static_cast<size_t>(threads) : 0);
-      kx::parallel_for(1, [](size_t) {});
+      kx::start_worker_pool();
     }
     return kx::ok_status();
   });

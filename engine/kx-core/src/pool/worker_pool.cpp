@@ -203,6 +203,8 @@ size_t worker_thread_count() {
 
 bool worker_pool_started() { return g_started.load(std::memory_order_acquire); }
 
+void start_worker_pool() { (void)pool(); }
+
 bool on_worker_thread() { return t_on_worker; }
 
 size_t idle_worker_threads() { return worker_pool_started() ? pool().idle() : 0; }

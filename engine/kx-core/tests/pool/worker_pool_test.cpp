@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <atomic>
 #include <chrono>
 #include <numeric>
@@ -46,6 +48,21 @@ TEST(WorkerPoolTest, SizedOnceByTheFirstBatch) {
   set_worker_threads(1);  // too late: ignored
   EXPECT_EQ(worker_thread_count(), kPoolThreads);
   EXPECT_FALSE(on_worker_thread());
+}
+
+// A pool asked for before any work is there at once, with the size given
+// (in a child that runs this test alone: this program's pool is built by an
+// earlier test).
+TEST(WorkerPoolTest, StartBuildsThePoolBeforeAnyBatch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        set_worker_threads(3);
+        const bool before = worker_pool_started();
+        start_worker_pool();
+        std::exit(!before && worker_pool_started() && worker_thread_count() == 3 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WorkerPoolTest, MapKeepsIndexOrder) {

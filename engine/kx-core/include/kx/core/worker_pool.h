@@ -32,8 +32,11 @@ void set_worker_threads(size_t count);
 // The thread count the pool has, or will have when built now.
 size_t worker_thread_count();
 
-// True once the first batch has built the pool.
+// True once the first batch (or start_worker_pool) has built the pool.
 bool worker_pool_started();
+
+// Builds the pool now, with the size set, unless it exists.
+void start_worker_pool();
 
 // True on one of the pool's own threads.
 bool on_worker_thread();
