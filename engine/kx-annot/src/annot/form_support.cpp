@@ -34,17 +34,17 @@ std::string_view field_kind_name(int32_t kind) {
   return "Text";
 }
 
-void fill_new_field_dict(Dict& dict, const NewFieldSpec& spec) {
-  dict.set("FT", Object::new_name(spec.type));
-  dict.set("T", encode_text_string(spec.partial_name));
-  if (spec.flags != 0) dict.set("Ff", Object::from_int(spec.flags));
-  if (!spec.options.empty()) {
+void fill_new_field_dict(Dict& dict, const NewField& field) {
+  dict.set("FT", Object::new_name(field.type));
+  dict.set("T", encode_text_string(field.partial_name));
+  if (field.flags != 0) dict.set("Ff", Object::from_int(field.flags));
+  if (!field.options.empty()) {
     Array options;
-    options.reserve(spec.options.size());
-    for (const std::string& option : spec.options) options.push_back(encode_text_string(option));
+    options.reserve(field.options.size());
+    for (const std::string& option : field.options) options.push_back(encode_text_string(option));
     dict.set("Opt", Object::from_array(std::move(options)));
   }
-  const auto kind = static_cast<FieldKind>(spec.kind);
+  const auto kind = static_cast<FieldKind>(field.kind);
   if (kind == FieldKind::CheckBox || kind == FieldKind::RadioGroup) dict.set("V", Object::new_name("Off"));
   if (kind == FieldKind::Text) dict.set("V", Object::new_string(""));
   if (kind == FieldKind::ComboBox || kind == FieldKind::ListBox || kind == FieldKind::Text) {

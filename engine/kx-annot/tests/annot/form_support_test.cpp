@@ -17,7 +17,7 @@ using testing::pdf_text;
 
 TEST(FormSupport, NewFieldDictionaries) {
   struct Case {
-    NewFieldSpec spec;
+    NewField field;
     const char* dict;
   };
   const Case cases[] = {
@@ -31,8 +31,8 @@ TEST(FormSupport, NewFieldDictionaries) {
   };
   for (const Case& c : cases) {
     Dict d;
-    fill_new_field_dict(d, c.spec);
-    EXPECT_EQ(pdf_text(Object::from_dict(d)), c.dict) << c.spec.partial_name;
+    fill_new_field_dict(d, c.field);
+    EXPECT_EQ(pdf_text(Object::from_dict(d)), c.dict) << c.field.partial_name;
   }
 }
 

@@ -19,7 +19,7 @@
 
 namespace kx::capi_test {
 
-struct AnnotPageSpec {
+struct AnnotPageLayout {
   std::string annots;       // the /Annots value of the first page, e.g. "[10 0 R]"
   std::string objects;      // "{{object 10 0}} << ... >> endobj\n" lines
   int rotate = 0;
@@ -27,25 +27,25 @@ struct AnnotPageSpec {
 };
 
 // Objects 1 catalog, 2 page tree, 3.. pages; annotations from 10 on.
-inline std::string annot_pages_pdf(const AnnotPageSpec& spec) {
+inline std::string annot_pages_pdf(const AnnotPageLayout& layout) {
   std::string kids, pages;
-  for (int i = 0; i < spec.pages; ++i) {
+  for (int i = 0; i < layout.pages; ++i) {
     const int num = 3 + i;
     kids += std::to_string(num) + " 0 R ";
     pages += "{{object " + std::to_string(num) + " 0}} << /Type /Page /Parent 2 0 R";
-    if (i == 0 && !spec.annots.empty()) pages += " /Annots " + spec.annots;
-    if (spec.rotate != 0) pages += " /Rotate " + std::to_string(spec.rotate);
+    if (i == 0 && !layout.annots.empty()) pages += " /Annots " + layout.annots;
+    if (layout.rotate != 0) pages += " /Rotate " + std::to_string(layout.rotate);
     pages += " >> endobj\n";
   }
   return kx::testing::PdfFixture::from_template(
              "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-             "{{object 2 0}} << /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(spec.pages) +
-             " /MediaBox [0 0 612 792] >> endobj\n" + pages + spec.objects +
+             "{{object 2 0}} << /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(layout.pages) +
+             " /MediaBox [0 0 612 792] >> endobj\n" + pages + layout.objects +
              "{{xref}}\n{{trailer}}\n{{startxref}}\n")
       .bytes;
 }
 
-inline OwnedDoc open_annot_pages(const AnnotPageSpec& spec) { return open_bytes(annot_pages_pdf(spec)); }
+inline OwnedDoc open_annot_pages(const AnnotPageLayout& layout) { return open_bytes(annot_pages_pdf(layout)); }
 
 // One annotation object 10 on the first page.
 inline OwnedDoc one_annot(const std::string& dict, int rotate = 0) {

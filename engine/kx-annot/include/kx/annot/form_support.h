@@ -28,7 +28,8 @@ enum class FieldKind : int32_t { Button = 1, CheckBox, ComboBox, ListBox, RadioG
 // The kind's name; "Text" for a code outside 1..7 (such a code is no kind).
 std::string_view field_kind_name(int32_t kind);
 
-struct NewFieldSpec {
+// What a form field is made with: its type, name, flags, choices and kind.
+struct NewField {
   std::string type;  // the /FT name: Btn, Tx, Ch or Sig
   std::string partial_name;
   uint32_t flags = 0;
@@ -38,7 +39,7 @@ struct NewFieldSpec {
 
 // Sets /FT, /T, /Ff (when not 0), /Opt (when there are options), /V and
 // /DA as the kind needs them, in that order.
-void fill_new_field_dict(Dict& dict, const NewFieldSpec& spec);
+void fill_new_field_dict(Dict& dict, const NewField& field);
 
 // The component's fixed errors.
 Error appearance_not_created_error();  // "appearance stream not created"
