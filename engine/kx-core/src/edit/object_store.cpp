@@ -207,6 +207,24 @@ Result<UntypedPages> checked_store_target(const Document& doc, uint32_t num) {
   return doc.page_caches().untyped_page_numbers;
 }
 
+// The object as the file holds it for a store to change: a missing object
+// reads as null, any other failure to load it is the store's error.
+Result<Object> file_object_to_change(const Source& source, uint32_t num) {
+  auto loaded = source.load_object(num);
+  if (loaded.ok()) return std::move(loaded).value();
+  if (loaded.error().kind() != ErrorKind::NotFound) return std::move(loaded).error();
+  return Object();
+}
+
+// What storing `value` under `num` does to the page tree, against the
+// trailer as it now stands (Document::store_effect for a caller holding the
+// edit lock).
+PageTreeEffect store_effect_locked(const EditState& edit, const Source& source, uint32_t num, const Object& value,
+                            const std::optional<Object>& old_edit, const std::unordered_set<uint32_t>* untyped) {
+  const Dict& trailer = edit.edited_trailer ? *edit.edited_trailer : source.trailer();
+  return classify_store(source, num, value, root_number(trailer), old_edit, untyped);
+}
+
 }  // namespace
 
 Status update_object(const Document& doc, uint32_t num, uint16_t gen, const std::function<Status(Object&)>& change) {
@@ -219,19 +237,13 @@ Status update_object(const Document& doc, uint32_t num, uint16_t gen, const std:
   if (old_edit) {
     value = *old_edit;
   } else {
-    auto loaded = source.load_object(num);
-    if (loaded.ok()) {
-      value = std::move(loaded).value();
-    } else if (loaded.error().kind() != ErrorKind::NotFound) {
-      return std::move(loaded).error();
-    }
+    KX_TRY_ASSIGN(value, file_object_to_change(source, num));
   }
   KX_TRY(change(value));
   if (value.as_ref() == std::optional<ObjRef>(ObjRef{num, gen})) {
     return Error::invalid_argument("an object cannot refer to itself");
   }
-  const Dict& trailer = edit.edited_trailer ? *edit.edited_trailer : source.trailer();
-  const PageTreeEffect effect = classify_store(source, num, value, root_number(trailer), old_edit, untyped.get());
+  const PageTreeEffect effect = store_effect_locked(edit, source, num, value, old_edit, untyped.get());
   const bool implicit = edit.op_depth == 0;
   if (implicit) {
     edit.open_pending("edit");
@@ -252,12 +264,7 @@ Result<bool> append_array_item(const Document& doc, uint32_t num, std::string_vi
   if (edited != nullptr) {
     value = *edited;
   } else {
-    auto loaded = source.load_object(num);
-    if (loaded.ok()) {
-      value = std::move(loaded).value();
-    } else if (loaded.error().kind() != ErrorKind::NotFound) {
-      return std::move(loaded).error();
-    }
+    KX_TRY_ASSIGN(value, file_object_to_change(source, num));
   }
   const Array* array = value.as_dict() != nullptr ? value.as_dict()->get_array(key) : nullptr;
   if (array == nullptr) return false;
@@ -275,8 +282,7 @@ Result<bool> append_array_item(const Document& doc, uint32_t num, std::string_vi
   } else {
     value.dict_mut()->get_mut(key)->array_mut()->push_back(std::move(item));
     const std::optional<Object> old_edit = edited != nullptr ? std::optional<Object>(*edited) : std::nullopt;
-    const Dict& trailer = edit.edited_trailer ? *edit.edited_trailer : source.trailer();
-    const PageTreeEffect effect = classify_store(source, num, value, root_number(trailer), old_edit, untyped.get());
+    const PageTreeEffect effect = store_effect_locked(edit, source, num, value, old_edit, untyped.get());
     doc.apply_change(num, std::move(value), effect, true);
   }
   if (implicit) edit.commit_pending();
