@@ -20,6 +20,7 @@
 #include "../median.h"
 #include "../pdf_writer.h"
 #include "book_of_500_pages.h"
+#include "harness_figures.h"
 #include "document/pdf_document.h"
 #include "shell/engine_setup.h"
 
@@ -48,9 +49,7 @@ double timedMs(const std::function<bool()>& step) {
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  const qsizetype at = args.indexOf(QStringLiteral("--runs"));
-  const int runs = std::max(1, at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : 5);
+  const int runs = std::max(1, harness::option("--runs", QStringLiteral("5")).toInt());
   initEngineOnce();
   QTemporaryDir folder;
   const QString book = makeBookOf500Pages(folder.path());
