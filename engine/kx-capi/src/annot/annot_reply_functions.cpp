@@ -4,15 +4,8 @@
 
 #include "annot/annot_access.h"
 
-namespace {
 using kx::AnnotId;
 using kx::AnnotPage;
-using kx::capi::AnnotCall;
-using kx::capi::Frame;
-
-using kx::capi::aid;
-
-}  // namespace
 
 extern "C" {
 

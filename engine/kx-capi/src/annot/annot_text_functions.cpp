@@ -2,14 +2,8 @@
 // annotation.
 #include "annot/annot_access.h"
 
-namespace {
 using kx::AnnotId;
 using kx::AnnotPage;
-using kx::capi::AnnotCall;
-using kx::capi::Frame;
-
-using kx::capi::aid;
-}  // namespace
 
 extern "C" {
 
