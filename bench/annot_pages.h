@@ -8,12 +8,18 @@
 
 namespace kx::bench {
 
-inline std::string page_with_annots(int count) {
+// The file's start: catalog, page tree and one page whose /Annots lists
+// objects 10 to 10 + count - 1.
+inline std::string page_listing_annots(int count) {
   std::string t = "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
                   "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
                   "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [";
   for (int i = 0; i < count; ++i) t += std::to_string(10 + i) + " 0 R ";
-  t += "] >> endobj\n";
+  return t + "] >> endobj\n";
+}
+
+inline std::string page_with_annots(int count) {
+  std::string t = page_listing_annots(count);
   for (int i = 0; i < count; ++i) {
     const int x = i % 500;
     const int y = i / 500 * 30;
@@ -46,11 +52,7 @@ inline std::string page_of_every_kind(int count) {
       "/Subtype /FileAttachment /Name /PushPin",
   };
   constexpr int kKinds = sizeof(kinds) / sizeof(kinds[0]);
-  std::string t = "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                  "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                  "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [";
-  for (int i = 0; i < count; ++i) t += std::to_string(10 + i) + " 0 R ";
-  t += "] >> endobj\n";
+  std::string t = page_listing_annots(count);
   for (int i = 0; i < count; ++i) {
     const int x0 = i % 25 * 24, y0 = i / 25 % 30 * 26, x1 = x0 + 20, y1 = y0 + 20;
     std::string kind = kinds[i % kKinds];
