@@ -3,7 +3,6 @@
 // the palette's lightness where the portal says nothing.
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
@@ -22,19 +21,23 @@ void usePalette(bool dark) {
   QGuiApplication::setPalette(palette);
 }
 
-// The stand-in portal, running until the object ends.
+// The stand-in portal. One runs for the whole test and is retuned between
+// cases: a new process per case would change the name's owner each time, and
+// on a loaded machine the bus's late word about an earlier owner can make the
+// connection drop the current owner's signals.
 struct StandInPortal {
   QProcess process;
 
   bool start(const QString& argument) {
     process.start(QStringLiteral(KESTREL_STAND_IN_PORTAL), {argument});
-    if (!process.waitForReadyRead(10000))
-      return false;
-    return process.readLine().trimmed() == "ready";
+    return awaitLine("ready");
+  }
+  // "quiet N" or "silent", held once the stand-in says so.
+  bool command(const QByteArray& line) {
+    process.write(line + '\n');
+    return awaitLine("ok");
   }
   void announce(uint value) { process.write(QByteArray::number(value) + '\n'); }
-  // Waits until the bus has given the name back, so that the next stand-in's
-  // signals never meet this one's stale owner on a loaded machine.
   ~StandInPortal() {
     if (process.state() == QProcess::NotRunning)
       return;
@@ -43,9 +46,14 @@ struct StandInPortal {
       process.kill();
       process.waitForFinished(3000);
     }
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    for (int i = 0; bus && i < 100 && bus->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")); ++i)
-      QTest::qWait(50);
+  }
+
+private:
+  bool awaitLine(const QByteArray& expected) {
+    while (!process.canReadLine())
+      if (!process.waitForReadyRead(10000))
+        return false;
+    return process.readLine().trimmed() == expected;
   }
 };
 
@@ -57,34 +65,40 @@ class ColorSchemeTest : public QObject {
 private slots:
   void initTestCase() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session"); }
 
+  // First, before the stand-in takes the portal's name for the rest.
+  void withoutAPortalThePaletteDecides() {
+    for (const bool darkPalette : {true, false}) {
+      usePalette(darkPalette);
+      DesktopColorScheme scheme(QDBusConnection::sessionBus());
+      QCOMPARE(scheme.dark(), darkPalette);
+    }
+    QVERIFY(m_portal.start(QStringLiteral("0")));
+  }
+
   void portalValue_data() {
-    QTest::addColumn<QString>("portal");  // the stand-in's argument, empty: none runs
+    QTest::addColumn<QByteArray>("portal");  // the stand-in's command
     QTest::addColumn<bool>("darkPalette");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("1 prefers dark over a light palette") << "1" << false << true;
-    QTest::newRow("2 prefers light over a dark palette") << "2" << true << false;
-    QTest::newRow("0: no preference, the dark palette decides") << "0" << true << true;
-    QTest::newRow("0: no preference, the light palette decides") << "0" << false << false;
-    QTest::newRow("unknown value 7: the palette decides") << "7" << true << true;
-    QTest::newRow("silent portal: the palette decides") << "silent" << true << true;
-    QTest::newRow("no portal on the bus: the palette decides") << "" << true << true;
+    QTest::newRow("1 prefers dark over a light palette") << QByteArray("quiet 1") << false << true;
+    QTest::newRow("2 prefers light over a dark palette") << QByteArray("quiet 2") << true << false;
+    QTest::newRow("0: no preference, the dark palette decides") << QByteArray("quiet 0") << true << true;
+    QTest::newRow("0: no preference, the light palette decides") << QByteArray("quiet 0") << false << false;
+    QTest::newRow("unknown value 7: the palette decides") << QByteArray("quiet 7") << true << true;
+    QTest::newRow("silent portal: the palette decides") << QByteArray("silent") << true << true;
   }
   void portalValue() {
-    QFETCH(QString, portal);
+    QFETCH(QByteArray, portal);
     QFETCH(bool, darkPalette);
     QFETCH(bool, dark);
     usePalette(darkPalette);
-    StandInPortal standIn;
-    if (!portal.isEmpty())
-      QVERIFY(standIn.start(portal));
+    QVERIFY(m_portal.command(portal));
     DesktopColorScheme scheme(QDBusConnection::sessionBus());
     QCOMPARE(scheme.dark(), dark);
   }
 
   void changesAreFollowed() {
     usePalette(false);
-    StandInPortal standIn;
-    QVERIFY(standIn.start(QStringLiteral("1")));
+    QVERIFY(m_portal.command("quiet 1"));
     AppController system, light;
     system.setThemeMode(QStringLiteral("system"));
     light.setThemeMode(QStringLiteral("light"));
@@ -93,11 +107,11 @@ private slots:
     QSignalSpy systemChanged(&system, &AppController::themeChanged);
     QSignalSpy lightChanged(&light, &AppController::themeChanged);
 
-    standIn.announce(2);
+    m_portal.announce(2);
     QVERIFY(systemChanged.wait(3000));
     QVERIFY(!system.dark());
-    standIn.announce(2);  // the same again: nothing changes
-    standIn.announce(1);
+    m_portal.announce(2);  // the same again: nothing changes
+    m_portal.announce(1);
     QTRY_COMPARE(systemChanged.size(), 2);
     QVERIFY(system.dark());
     QTest::qWait(200);
@@ -121,8 +135,7 @@ private slots:
   }
 
   void aDesktopPreferenceOutranksPaletteChanges() {
-    StandInPortal standIn;
-    QVERIFY(standIn.start(QStringLiteral("2")));
+    QVERIFY(m_portal.command("quiet 2"));
     usePalette(false);
     DesktopColorScheme scheme(QDBusConnection::sessionBus());
     QSignalSpy changed(&scheme, &DesktopColorScheme::changed);
@@ -130,6 +143,9 @@ private slots:
     QVERIFY(!scheme.dark());
     QCOMPARE(changed.size(), 0);
   }
+
+private:
+  StandInPortal m_portal;
 };
 
 QTEST_MAIN(ColorSchemeTest)

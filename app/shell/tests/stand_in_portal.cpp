@@ -1,8 +1,11 @@
 // A stand-in for the desktop portal's settings interface on a private bus:
 // answers Read("org.freedesktop.appearance", "color-scheme") with the value
 // given as argument (a variant in a variant, as the portal does), or never
-// answers when the argument is "silent". Each number read from standard
-// input becomes the new value and is announced with SettingChanged.
+// answers when the argument is "silent". Lines read from standard input:
+//   N         the new value, announced with SettingChanged;
+//   quiet N   the new value, not announced;
+//   silent    Read is no longer answered;
+// "quiet" and "silent" are acknowledged with "ok" once they hold.
 // Prints "ready" once it owns the portal's name.
 
 #include <QCoreApplication>
@@ -27,6 +30,12 @@ class Settings : public QObject, protected QDBusContext {
 
 public:
   Settings(uint value, bool silent) : m_value(value), m_silent(silent) {}
+
+  void setQuietly(uint value) {
+    m_value = value;
+    m_silent = false;
+  }
+  void silence() { m_silent = true; }
 
   void change(uint value) {
     m_value = value;
@@ -72,9 +81,21 @@ int main(int argc, char* argv[]) {
       QCoreApplication::quit();
       return;
     }
-    for (const QByteArray& value : QByteArray(line, int(got)).split('\n'))
-      if (!value.trimmed().isEmpty())
-        settings.change(value.trimmed().toUInt());
+    for (const QByteArray& raw : QByteArray(line, int(got)).split('\n')) {
+      const QByteArray command = raw.trimmed();
+      if (command.isEmpty())
+        continue;
+      if (command.startsWith("quiet "))
+        settings.setQuietly(command.mid(6).toUInt());
+      else if (command == "silent")
+        settings.silence();
+      else {
+        settings.change(command.toUInt());
+        continue;
+      }
+      std::puts("ok");
+      std::fflush(stdout);
+    }
   });
   std::puts("ready");
   std::fflush(stdout);
