@@ -14,6 +14,7 @@
 #include "document/annotations.h"
 #include "document/free_text_style.h"
 #include "document/pdf_document.h"
+#include "fonts/glyph_layout.h"
 #include "pdf_fixture.h"
 
 namespace {
@@ -335,6 +336,19 @@ private slots:
     const int id = doc.createFreeText(0, QRectF(20, 20, 150, height), text, 12, Qt::black);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
     QVERIFY(near(rectOf(doc.annotBounds(0, id)), {20, 20, 150, grown}));
+  }
+
+  // A box narrower than 12 points still lays its text out 8 points wide.
+  void narrowTextBoxWrapsAtEight() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
+    const QString text = QStringLiteral("한iiiiii");
+    const int id = doc.createFreeText(0, QRectF(20, 20, 6, 10), text, 12, Qt::black);
+    QVERIFY2(id > 0, qPrintable(doc.lastError()));
+    QMutexLocker lock(&doc.engineMutex());
+    const qsizetype lines = wrapText(doc.fontFor(QStringLiteral("pretendard"), text, false), text, 12, 8).size();
+    QVERIFY(lines < text.size());
+    QVERIFY(near(rectOf(doc.annotBounds(0, id)), {20, 20, 6, (lines - 1) * 12 * 1.35 + 15 + 4}));
   }
 
   void textBoxFamily() {
