@@ -242,6 +242,13 @@ private slots:
     if (subtype != QLatin1String("/Redact"))
       QCOMPARE(annot.value("/T").toString(), QStringLiteral("u:") + kUser);
     QVERIFY2(check(annot, path), qPrintable(QJsonDocument(annot).toJson(QJsonDocument::Compact)));
+    // Reopened, the saved annotation shows the same properties.
+    PdfDocument reopened;
+    QCOMPARE(reopened.open(path, {}), PdfDocument::Opened);
+    const QList<unsigned> savedIds = ids(reopened);
+    QCOMPARE(savedIds.size(), 1);
+    QVERIFY(!doc.annotInfo(0, id).isEmpty());
+    QCOMPARE(reopened.annotInfo(0, int(savedIds[0])), doc.annotInfo(0, id));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), label);
     QCOMPARE(annotations.size(), 1);
