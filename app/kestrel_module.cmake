@@ -65,6 +65,11 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/InputDialog.qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
+    qml/dialogs/QuestionDialog.qml
+    # The main window's file choosers, document commands and command table
+    qml/window/FileChoosers.qml
+    qml/window/DocumentCommands.qml
+    qml/window/CommandTable.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
