@@ -157,6 +157,41 @@ Item {
             dialog.reject()
         }
 
+        // Entries that act at once, by what they change.
+        function test_entriesRun_data() {
+            return [
+                {tag: "search panel", name: "검색", check: w => w.leftPanel === "search" && w.leftPanelOpen},
+                {tag: "favourites panel", name: "즐겨찾기 보기", check: w => w.leftPanel === "favorites" && w.leftPanelOpen},
+                {tag: "organize pages", name: "페이지 구성", check: w => w.mode === "pages" && w.tool === "select"},
+                {tag: "add text", name: "텍스트 추가", check: w => w.mode === "edit" && w.tool === "addtext"},
+                {tag: "cloud", name: "구름 테두리 사각형", check: w => w.mode === "comment" && w.tool === "cloud"},
+                {tag: "blank page after the viewed one", name: "빈 페이지 삽입",
+                 check: w => w.doc.pageCount === 9 && w.doc.pageText(1).trim() === ""},
+                {tag: "overprint preview", name: "인쇄 미리보기 (오버프린트) 켜기/끄기", check: w => w.doc.overprintPreview},
+                {tag: "fit page", name: "페이지에 맞추기", check: w => w.view.zoomMode === 2},
+                {tag: "two pages", name: "두 쪽 보기", check: w => w.view.layoutMode === 2},
+                {tag: "night mode", name: "야간 모드 (문서 어둡게)", check: w => w.darkPages},
+                {tag: "dark theme", name: "테마: 다크", check: w => App.themeMode === "dark"},
+                {tag: "path copied", name: "파일 경로 복사", check: w => toastOf(w).message === "경로를 복사했습니다"},
+                {tag: "split left and right", name: "페이지 좌우 반으로 나누기 (모아찍기 분리)",
+                 check: w => w.doc.pageCount === 9},
+                {tag: "insert chooser", name: "다른 파일 삽입", check: w => w.insertDialog.visible, close: "insertDialog"},
+                {tag: "new document chooser", name: "새 빈 문서 만들기", check: w => w.newDocDialog.visible,
+                 close: "newDocDialog"},
+            ]
+        }
+
+        function test_entriesRun(data) {
+            const theme = App.themeMode
+            const win = numberedWindow()
+            entry(win, data.name).run()
+            const met = data.check(win)
+            if (data.close)
+                win[data.close].reject()
+            App.themeMode = theme
+            verify(met)
+        }
+
         // ---- Choosers that write
 
         // A file open in a tab, the current one included, is never the
@@ -308,6 +343,32 @@ Item {
             verify(toastOf(win).message.startsWith("삽입하지 못했습니다: "))
             verify(toastOf(win).message.length > "삽입하지 못했습니다: ".length)
             compare(win.doc.pageCount, 8)
+        }
+
+        // The file reaches App as a path; a Hangul XML file is refused there
+        // at once, with its name.
+        function test_officeChooser() {
+            const win = makeWindow()
+            const errors = []
+            const note = message => errors.push(message)
+            App.errorMessage.connect(note)
+            win.officeDialog.selectedFile = url(harness.writeFile("plan.hwpx", "x"))
+            win.officeDialog.accepted()
+            App.errorMessage.disconnect(note)
+            compare(errors.length, 1)
+            verify(errors[0].indexOf("'plan.hwpx'") >= 0, errors[0])
+        }
+
+        // A PDF is saved in place.
+        function test_saveInPlace() {
+            const win = makeWindow()
+            const path = harness.copyFile(root.fileA, "saved.pdf")
+            verify(App.openPath(path))
+            verify(App.current.setMetadata({title: "Saved"}))
+            win.save()
+            tryCompare(saveFinished, "count", 1, 20000)
+            compare(saveFinished.signalArguments[0][1], true)
+            verify(/Title:\s+Saved\n/.test(harness.runTool("pdfinfo", [path])))
         }
 
         function test_openAndCompareChoosers() {
