@@ -194,6 +194,13 @@ Item {
 
         // ---- Choosers that write
 
+        function test_saveAsWithoutDocumentOpensNothing() {
+            const win = makeWindow()
+            win.saveAs()
+            verify(!win.saveAsDialog.visible)
+        }
+
+
         // A file open in a tab, the current one included, is never the
         // target; nothing is written.
         function test_guardRefusesOpenFiles_data() {

@@ -49,7 +49,10 @@ Item {
                          qsTr("바꾸기"), write, "circle-alert")
     }
 
+    // Without a document there is nothing to save: no chooser.
     function saveAs(options) {
+        if (!host.doc)
+            return
         saveAsDialog.pendingOptions = options ? options : ({})
         const suffix = options && options.suffix ? options.suffix : ""
         saveAsDialog.selectedFile = App.suggestedName(host.doc, suffix, "pdf")
