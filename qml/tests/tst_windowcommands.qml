@@ -534,6 +534,29 @@ Item {
             compare(win.mode, "view")
         }
 
+        // The code is placed where the user clicks; saved and drawn by
+        // pdftoppm, zbarimg reads it back.
+        function test_qrCodePlacedSavedAndRead() {
+            const win = numberedWindow("qr.pdf")
+            if (typeof win.view.setPlacementImage !== "function")
+                skip("the page view places no images in this build")
+            win.insertQr()
+            const field = findChild(win.contentItem.parent, "inputField")
+            field.text = "https://example.org/kestrel"
+            field.accepted()
+            compare(win.mode, "edit")
+            compare(win.tool, "place")
+            const spot = win.view.pageRectToView(0, Qt.rect(300, 300, 0, 0))
+            mouseClick(win.view, spot.x, spot.y)
+            tryCompare(win, "tool", "select")
+            const saved = harness.freshPath("qr-saved.pdf")
+            verify(App.saveCurrentAs(url(saved), {}))
+            tryCompare(saveFinished, "count", 1, 20000)
+            const prefix = harness.freshPath("qr-page")
+            harness.runTool("pdftoppm", ["-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", saved, prefix])
+            compare(harness.runTool("zbarimg", ["-q", "--raw", prefix + ".png"]).trim(), "https://example.org/kestrel")
+        }
+
         function test_closeCurrentAsksForUnsavedEdits() {
             const win = makeWindow()
             verify(App.openPath(root.fileA))
