@@ -378,6 +378,26 @@ Item {
             verify(/Title:\s+Saved\n/.test(harness.runTool("pdfinfo", [path])))
         }
 
+        // Files the open chooser lists but nothing opens are refused by App.
+        function test_openChooserRefusesTextAndSvg_data() {
+            return [
+                {tag: "text", name: "notes.txt", text: "plain words"},
+                {tag: "svg", name: "drawing.svg", text: "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+            ]
+        }
+
+        function test_openChooserRefusesTextAndSvg(data) {
+            const win = makeWindow()
+            const errors = []
+            const note = message => errors.push(message)
+            App.errorMessage.connect(note)
+            win.openDialog.selectedFile = url(harness.writeFile(data.name, data.text))
+            win.openDialog.accepted()
+            App.errorMessage.disconnect(note)
+            compare(App.count, 0)
+            compare(errors, ["'" + data.name + "'을(를) 열 수 없습니다.\nPDF 파일이 아닙니다. 파일 형식을 확인해 주세요."])
+        }
+
         function test_openAndCompareChoosers() {
             const win = makeWindow()
             win.openDialog.selectedFile = url(root.fileA)
