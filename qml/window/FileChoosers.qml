@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Dialogs
 import Kestrel
 
-// The main window's file choosers and the two functions that guard and
+// The main window's file choosers and the functions that guard and
 // prepare them. Every chooser that writes refuses a file open in a tab and
 // asks before it replaces an existing file: the toolkit's own dialog asks
 // nothing, so the platform's question is turned off and this one is asked
