@@ -577,6 +577,17 @@ Item {
             compare(harness.runTool("zbarimg", ["-q", "--raw", prefix + ".png"]).trim(), "https://example.org/kestrel")
         }
 
+        // Text on the clipboard is no picture to place.
+        function test_pasteWithoutAnImage() {
+            const win = numberedWindow()
+            if (typeof win.view.placeClipboardImage !== "function")
+                skip("the page view places no images in this build")
+            App.copyText("words, no picture")
+            win.pasteImage()
+            compare(toastOf(win).message, "붙여 넣을 이미지가 없습니다")
+            compare(win.tool, "select")
+        }
+
         function test_closeCurrentAsksForUnsavedEdits() {
             const win = makeWindow()
             verify(App.openPath(root.fileA))
