@@ -65,6 +65,11 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/InputDialog.qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
+    qml/dialogs/QuestionDialog.qml
+    # The main window's file choosers, document commands and command table
+    qml/window/FileChoosers.qml
+    qml/window/DocumentCommands.qml
+    qml/window/CommandTable.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
@@ -150,6 +155,7 @@ qt_add_qml_module(kestrel_qml
     app/desktop/default_pdf_app.cpp app/desktop/default_pdf_app.h
     app/desktop/show_in_folder.cpp app/desktop/show_in_folder.h
     app/desktop/qr_image.cpp app/desktop/qr_image.h
+    app/desktop/link_target.cpp app/desktop/link_target.h
     app/shell/app_controller_desktop.cpp
   RESOURCES
     resources/logo.png

@@ -80,6 +80,19 @@ ApplicationWindow {
     readonly property var sealAllDialog: sealAllDialogLoader.item
     readonly property var cleanup: cleanupLoader.item
 
+    // ---- The file choosers (qml/window/FileChoosers.qml)
+    property alias openDialog: fileChoosers.openDialog
+    property alias newDocDialog: fileChoosers.newDocDialog
+    property alias saveAsDialog: fileChoosers.saveAsDialog
+    property alias officeDialog: fileChoosers.officeDialog
+    property alias compareDialog: fileChoosers.compareDialog
+    property alias insertDialog: fileChoosers.insertDialog
+    property alias extractDialog: fileChoosers.extractDialog
+    property alias imageDialog: fileChoosers.imageDialog
+
+    // ---- What the command palette finds (qml/window/CommandTable.qml)
+    readonly property var commands: commandTable.entries
+
     signal refocusTextInput()
 
     // ---- Modes and tools
@@ -176,6 +189,29 @@ ApplicationWindow {
         if (dialog)
             dialog.edit(doc, page, result) // qmllint disable type
     }
+
+    // Asks a yes-or-no question; onYes runs only when the user agrees.
+    function askQuestion(title, subtitle, okText, onYes, icon) {
+        questionDialog.ask(title, subtitle, okText, onYes, icon)
+    }
+
+    // ---- File choosers and document commands (qml/window/)
+
+    function outputFree(url, except) { return fileChoosers.outputFree(url, except) }
+    function saveAs(options) { fileChoosers.saveAs(options) }
+    function pasteImage() { documentCommands.pasteImage() }
+    function openLink(uri) { documentCommands.openLink(uri) }
+    function undo() { documentCommands.undo() }
+    function redo() { documentCommands.redo() }
+    function save() { documentCommands.save() }
+    function closeCurrent() { documentCommands.closeCurrent() }
+    function printDoc() { documentCommands.printDoc() }
+    function toggleFavorite() { documentCommands.toggleFavorite() }
+    function rotateSelected(delta) { documentCommands.rotateSelected(delta) }
+    function deleteSelected() { documentCommands.deleteSelected() }
+    function splitSelectedInHalf(sideBySide, rightFirst) { documentCommands.splitSelectedInHalf(sideBySide, rightFirst) }
+    function duplicateSelected() { documentCommands.duplicateSelected() }
+    function insertQr() { documentCommands.insertQr() }
 
     // ---- Tool styles
 
@@ -454,6 +490,34 @@ ApplicationWindow {
 
     SaveProgressDialog {
         objectName: "saveProgressDialog"
+    }
+
+    QuestionDialog {
+        id: questionDialog
+
+        objectName: "questionDialog"
+    }
+
+    // ---- File choosers, document commands and the command table
+    FileChoosers {
+        id: fileChoosers
+
+        host: win
+        commands: documentCommands
+    }
+
+    DocumentCommands {
+        id: documentCommands
+
+        host: win
+    }
+
+    CommandTable {
+        id: commandTable
+
+        host: win
+        commandPalette: cmdPalette
+        searchPanel: sidePanel
     }
 
     // ---- Deferred dialogs: built in the background after the first frame,

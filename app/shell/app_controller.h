@@ -169,6 +169,9 @@ public:
   // private folder of its own, then opens the PDF; returns at once. One
   // conversion at a time: a request meanwhile only says so.
   Q_INVOKABLE void convertToPdf(const QString& path);
+  // Converts the files one after another, each started once the one before
+  // has ended; files of an earlier call still waiting go first.
+  Q_INVOKABLE void convertToPdfInTurn(const QStringList& paths);
   bool converting() const { return m_converting; }
   // How long a conversion may run before its processes are ended (tests).
   void setConversionTimeLimit(int ms) { m_conversionTimeLimitMs = ms; }
@@ -185,6 +188,10 @@ public:
   Q_INVOKABLE PdfDocument* documentAt(int index) const;
   Q_INVOKABLE QUrl fileUrl(const QString& path) const;
   Q_INVOKABLE QString localPath(const QUrl& url) const;
+  // The file URL, as text, of the document's file name without its last
+  // extension, then suffix, "." and ext, in the same folder; empty for a
+  // null document or one without a file.
+  Q_INVOKABLE QString suggestedName(PdfDocument* doc, const QString& suffix, const QString& ext) const;
 
   // ---- Printing, seals and stamps (app_controller_stamps.cpp) ----
   // The print dialog, then the pages printed off the GUI thread with a
@@ -217,6 +224,11 @@ public:
   // The file manager over D-Bus, else the folder opened; never reports.
   Q_INVOKABLE void showInFolder(const QString& path);
   Q_INVOKABLE void copyText(const QString& text);
+  // What a document's link may lead to: {"kind": "web" (http and https
+  // with a host: open at once), "ask" (mailto, tel, sms: open once the user
+  // agrees) or "refused", "url": the address with its scheme in lower
+  // case}.
+  Q_INVOKABLE QVariantMap linkTarget(const QString& text) const;
   // A "data:image/png;base64," picture, empty for blank or unencodable
   // text (app_controller_stamps.cpp).
   Q_INVOKABLE QString makeQr(const QString& text);
@@ -305,7 +317,9 @@ private:
   // Ends the conversion's whole process group (the converter's own
   // children too).
   static void endProcessGroup(QProcess* process);
+  void convertNextInTurn();
   QProcess* m_conversion = nullptr;
+  QStringList m_conversionTurns;
   bool m_converting = false;
   int m_conversionTimeLimitMs = 120000;
 

@@ -17,6 +17,7 @@
 
 #include "app_controller.h"
 #include "desktop/default_pdf_app.h"
+#include "desktop/link_target.h"
 #include "desktop/show_in_folder.h"
 #include "registration.h"
 
@@ -95,6 +96,14 @@ bool AppController::clipboardHasImage() const {
 void AppController::copyText(const QString& text) {
   if (QClipboard* clipboard = systemClipboard())
     clipboard->setText(text);
+}
+
+QVariantMap AppController::linkTarget(const QString& text) const {
+  const desktop::LinkTarget target = desktop::linkTarget(text);
+  const char* kind = target.kind == desktop::LinkKind::Web   ? "web"
+                     : target.kind == desktop::LinkKind::Ask ? "ask"
+                                                             : "refused";
+  return {{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("url"), target.url}};
 }
 
 QString AppController::userName() const {

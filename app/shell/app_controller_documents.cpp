@@ -72,6 +72,13 @@ QUrl AppController::fileUrl(const QString& path) const { return QUrl::fromLocalF
 
 QString AppController::localPath(const QUrl& url) const { return urlText(url); }
 
+QString AppController::suggestedName(PdfDocument* doc, const QString& suffix, const QString& ext) const {
+  if (!doc || doc->filePath().isEmpty())
+    return QString();
+  const QFileInfo file(doc->filePath());
+  return QUrl::fromLocalFile(file.dir().filePath(file.completeBaseName() + suffix + QLatin1Char('.') + ext)).toString();
+}
+
 void AppController::openUrls(const QList<QUrl>& urls) {
   for (const QUrl& url : urls)
     openPath(urlText(url));

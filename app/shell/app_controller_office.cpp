@@ -115,6 +115,18 @@ void AppController::convertToPdf(const QString& path) {
   process->start();
 }
 
+void AppController::convertToPdfInTurn(const QStringList& paths) {
+  m_conversionTurns += paths;
+  if (!m_converting)
+    convertNextInTurn();
+}
+
+void AppController::convertNextInTurn() {
+  // A file that is refused at once starts nothing: the next one goes.
+  while (!m_converting && !m_conversionTurns.isEmpty())
+    convertToPdf(m_conversionTurns.takeFirst());
+}
+
 void AppController::finishConversion(QProcess* process, const QString& input, const QString& output, bool timedOut) {
   if (process != m_conversion)
     return;
@@ -129,13 +141,13 @@ void AppController::finishConversion(QProcess* process, const QString& input, co
   if (!succeeded) {
     m_compareBase = nullptr;
     emit errorMessage(conversionFailure(input));
-    return;
-  }
-  // openPath says itself why a converted file does not open.
-  if (openPath(output))
+  } else if (openPath(output)) {
     emit toast(tr("PDF로 바꿔서 열었습니다. 저장하면 원하는 위치에 보관할 수 있습니다."));
-  else
+  } else {
+    // openPath said itself why the converted file does not open.
     m_compareBase = nullptr;
+  }
+  convertNextInTurn();
 }
 
 void AppController::endProcessGroup(QProcess* process) {

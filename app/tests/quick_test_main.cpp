@@ -1,14 +1,19 @@
 // The Qt Quick Test runner: the QML tests under qml/tests run against the real
 // module, a real AppController and WindowChrome, as the program makes them.
 
+#include <QCryptographicHash>
+#include <utility>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
+#include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 #include "shell/program_object.h"
@@ -21,6 +26,52 @@ class Harness : public QObject {
   Q_OBJECT
 
 public:
+  // Addresses the program hands to the desktop are caught here instead.
+  Harness() {
+    for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
+      QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
+  }
+  ~Harness() override {
+    for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
+      QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+
+  Q_INVOKABLE void catchUrl(const QUrl& url) { m_handedUrls.append(url.toString()); }
+  // The addresses handed over since the last call, in order.
+  Q_INVOKABLE QStringList takeHandedUrls() { return std::exchange(m_handedUrls, {}); }
+
+  // A PDF of count pages, each holding prefix and its own number (from 1)
+  // as text.
+  Q_INVOKABLE QString writeNumberedPdf(const QString& name, int count, const QString& prefix = QString()) {
+    QList<QByteArray> pages;
+    for (int i = 1; i <= count; ++i)
+      pages.append(prefix.toLatin1() + QByteArray::number(i));
+    QFile file(m_dir.filePath(name));
+    const QByteArray bytes = pdfWithPageTexts(pages);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // A path in that folder with nothing there yet.
+  Q_INVOKABLE QString freshPath(const QString& name) {
+    QFile::remove(m_dir.filePath(name));
+    return m_dir.filePath(name);
+  }
+
+  Q_INVOKABLE QString sha256(const QString& path) const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+               : QString();
+  }
+
+  // What a tool of the machine (pdfinfo, pdftotext, qpdf) prints.
+  Q_INVOKABLE QString runTool(const QString& program, const QStringList& arguments) const {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+
   // The absolute path of a file of the shared corpus.
   Q_INVOKABLE QString corpusFile(const QString& relative) const {
     return QDir(QStringLiteral(KESTREL_SHARED_DIR "/corpus")).absoluteFilePath(relative);
@@ -55,6 +106,7 @@ public:
 
 private:
   QTemporaryDir m_dir;
+  QStringList m_handedUrls;
 };
 
 class Setup : public QObject {
@@ -72,6 +124,8 @@ public slots:
       list = QString::fromUtf8(names.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     engine->rootContext()->setContextProperty(QStringLiteral("iconNames"), list);
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), &m_harness);
+    // Korean, as the program starts here; a test may switch languages.
+    m_app.initLanguage(engine, QStringLiteral("ko"));
   }
 
 private:

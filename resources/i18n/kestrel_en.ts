@@ -556,4 +556,404 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Shapes</translation>
     </message>
 </context>
+<context>
+    <name>QuestionDialog</name>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoosers</name>
+    <message>
+        <source>지금 열려 있는 파일에는 저장할 수 없습니다. 다른 이름을 고르세요.</source>
+        <translation>Can't save over a file that is open. Choose another name.</translation>
+    </message>
+    <message>
+        <source>이미 있는 파일을 바꿀까요?</source>
+        <translation>Replace the existing file?</translation>
+    </message>
+    <message>
+        <source>'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.</source>
+        <translation>'%1' already exists. Replacing it discards what it holds now.</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>새 PDF 문서</source>
+        <translation>New PDF document</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>새 문서를 만들지 못했습니다</source>
+        <translation>Couldn't create a new document</translation>
+    </message>
+    <message>
+        <source>PDF로 바꿀 문서</source>
+        <translation>Document to convert to PDF</translation>
+    </message>
+    <message>
+        <source>문서 (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)</source>
+        <translation>Documents (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)</translation>
+    </message>
+    <message>
+        <source>비교할 파일 (새 버전)</source>
+        <translation>File to compare (new version)</translation>
+    </message>
+    <message>
+        <source>모든 파일 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>지원하는 모든 파일 (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)</source>
+        <translation>All supported files (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp)</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>삽입할 파일 선택</source>
+        <translation>Select file to insert</translation>
+    </message>
+    <message>
+        <source>%1쪽을 삽입했습니다</source>
+        <translation>Inserted %1 pages</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>삽입하지 못했습니다: </source>
+        <translation>Couldn't insert: </translation>
+    </message>
+    <message>
+        <source>페이지 추출</source>
+        <translation>Extract pages</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 새 파일로 저장했습니다</source>
+        <translation>Saved %1 pages as a new file</translation>
+    </message>
+    <message>
+        <source>이미지 선택</source>
+        <translation>Select image</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentCommands</name>
+    <message>
+        <source>붙여 넣을 이미지가 없습니다</source>
+        <translation>No image to paste</translation>
+    </message>
+    <message>
+        <source>이 링크를 열까요?</source>
+        <translation>Open this link?</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>열 수 없는 링크입니다: </source>
+        <translation>Can't open link: </translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>즐겨찾기는 저장된 파일에만 추가할 수 있습니다. 먼저 저장하세요.</source>
+        <translation>Favourites can only be added to saved files. Save the file first.</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에서 뺐습니다</source>
+        <translation>Removed page %1 from favourites</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에 추가했습니다</source>
+        <translation>Added page %1 to favourites</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 보기</source>
+        <translation>Show favourites</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 삭제했습니다</source>
+        <translation>Deleted %1 pages</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 %2개로 나눴습니다</source>
+        <translation>Split %1 page(s) into %2</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 복제했습니다</source>
+        <translation>Duplicated %1 pages</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>Insert QR code</translation>
+    </message>
+    <message>
+        <source>웹 주소, 연락처, 계좌 안내 등 QR 코드로 만들 내용을 입력하세요. 넣을 위치를 클릭하거나 드래그합니다.</source>
+        <translation>Enter the content for the QR code, such as a web address, contact info, or bank account details. Click or drag where you want to place it.</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>QR 코드</source>
+        <translation>QR code</translation>
+    </message>
+    <message>
+        <source>QR 코드를 만들지 못했습니다</source>
+        <translation>Couldn't create the QR code</translation>
+    </message>
+</context>
+<context>
+    <name>CommandTable</name>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>검색</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>페이지로 이동</source>
+        <translation>Go to page</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>Add text</translation>
+    </message>
+    <message>
+        <source>이미지 추가</source>
+        <translation>Add image</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>펜으로 그리기</source>
+        <translation>Draw with pen</translation>
+    </message>
+    <message>
+        <source>메모 추가</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>페이지 구성</source>
+        <translation>Organize pages</translation>
+    </message>
+    <message>
+        <source>페이지 회전 (시계 방향)</source>
+        <translation>Rotate pages (clockwise)</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>빈 페이지 삽입</source>
+        <translation>Insert blank page</translation>
+    </message>
+    <message>
+        <source>페이지 복제</source>
+        <translation>Duplicate page</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
+        <translation>Add/remove this page in favourites (Ctrl+D)</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 보기</source>
+        <translation>Show favourites</translation>
+    </message>
+    <message>
+        <source>Kestrel를 기본 PDF 프로그램으로 설정</source>
+        <translation>Make Kestrel the default PDF app</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기 (오버프린트) 켜기/끄기</source>
+        <translation>Print preview (overprint) on/off</translation>
+    </message>
+    <message>
+        <source>페이지 좌우 반으로 나누기 (모아찍기 분리)</source>
+        <translation>Split pages left/right (2-up scans)</translation>
+    </message>
+    <message>
+        <source>페이지 위아래 반으로 나누기</source>
+        <translation>Split pages top/bottom</translation>
+    </message>
+    <message>
+        <source>파일 위치 열기</source>
+        <translation>Open file location</translation>
+    </message>
+    <message>
+        <source>파일 경로 복사</source>
+        <translation>Copy file path</translation>
+    </message>
+    <message>
+        <source>경로를 복사했습니다</source>
+        <translation>Path copied</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>Insert QR code</translation>
+    </message>
+    <message>
+        <source>두 문서 나란히 보기</source>
+        <translation>View two documents side by side</translation>
+    </message>
+    <message>
+        <source>새 빈 문서 만들기</source>
+        <translation>Create new blank document</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>Auto scroll</translation>
+    </message>
+    <message>
+        <source>다른 파일 삽입</source>
+        <translation>Insert from file</translation>
+    </message>
+    <message>
+        <source>페이지 추출</source>
+        <translation>Extract pages</translation>
+    </message>
+    <message>
+        <source>암호 해제</source>
+        <translation>Remove password</translation>
+    </message>
+    <message>
+        <source>주석 평면화</source>
+        <translation>Flatten comments</translation>
+    </message>
+    <message>
+        <source>주석을 페이지에 고정했습니다</source>
+        <translation>Comments flattened onto the page.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>Fit to width</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>Fit to page</translation>
+    </message>
+    <message>
+        <source>실제 크기 (100%)</source>
+        <translation>Actual size (100%)</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>Two-page view</translation>
+    </message>
+    <message>
+        <source>연속 스크롤</source>
+        <translation>Continuous scroll</translation>
+    </message>
+    <message>
+        <source>프레젠테이션</source>
+        <translation>Presentation</translation>
+    </message>
+    <message>
+        <source>야간 모드 (문서 어둡게)</source>
+        <translation>Night mode (darken document)</translation>
+    </message>
+    <message>
+        <source>테마: 라이트</source>
+        <translation>Theme: Light</translation>
+    </message>
+    <message>
+        <source>테마: 다크</source>
+        <translation>Theme: Dark</translation>
+    </message>
+    <message>
+        <source>테마: 시스템 설정</source>
+        <translation>Theme: System</translation>
+    </message>
+    <message>
+        <source>뒤로</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>구름 테두리 사각형</source>
+        <translation>Cloud rectangle</translation>
+    </message>
+    <message>
+        <source>문서 비교</source>
+        <translation>Compare documents</translation>
+    </message>
+    <message>
+        <source>Office·한글 파일을 PDF로</source>
+        <translation>Office/Hangul (HWP) files to PDF</translation>
+    </message>
+</context>
 </TS>

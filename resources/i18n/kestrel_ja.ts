@@ -556,4 +556,404 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>図形</translation>
     </message>
 </context>
+<context>
+    <name>QuestionDialog</name>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoosers</name>
+    <message>
+        <source>지금 열려 있는 파일에는 저장할 수 없습니다. 다른 이름을 고르세요.</source>
+        <translation>開いているファイルには保存できません。別の名前を選んでください。</translation>
+    </message>
+    <message>
+        <source>이미 있는 파일을 바꿀까요?</source>
+        <translation>既存のファイルを置き換えますか?</translation>
+    </message>
+    <message>
+        <source>'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.</source>
+        <translation>'%1' は既に存在します。置き換えると現在の内容は失われます。</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>置き換え</translation>
+    </message>
+    <message>
+        <source>새 PDF 문서</source>
+        <translation>新しい PDF 文書</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF 文書 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>새 문서를 만들지 못했습니다</source>
+        <translation>新しい文書を作成できませんでした</translation>
+    </message>
+    <message>
+        <source>PDF로 바꿀 문서</source>
+        <translation>PDF に変換する文書</translation>
+    </message>
+    <message>
+        <source>문서 (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)</source>
+        <translation>文書 (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)</translation>
+    </message>
+    <message>
+        <source>비교할 파일 (새 버전)</source>
+        <translation>比較するファイル (新しい版)</translation>
+    </message>
+    <message>
+        <source>모든 파일 (*)</source>
+        <translation>すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>지원하는 모든 파일 (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)</source>
+        <translation>サポートされているすべてのファイル (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp)</source>
+        <translation>画像 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp)</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>삽입할 파일 선택</source>
+        <translation>挿入するファイルを選択</translation>
+    </message>
+    <message>
+        <source>%1쪽을 삽입했습니다</source>
+        <translation>%1 ページを挿入しました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>삽입하지 못했습니다: </source>
+        <translation>挿入できませんでした: </translation>
+    </message>
+    <message>
+        <source>페이지 추출</source>
+        <translation>ページの抽出</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 새 파일로 저장했습니다</source>
+        <translation>%1 ページを新しいファイルに保存しました</translation>
+    </message>
+    <message>
+        <source>이미지 선택</source>
+        <translation>画像を選択</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
+        <translation>画像 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentCommands</name>
+    <message>
+        <source>붙여 넣을 이미지가 없습니다</source>
+        <translation>貼り付ける画像がありません</translation>
+    </message>
+    <message>
+        <source>이 링크를 열까요?</source>
+        <translation>このリンクを開きますか?</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>열 수 없는 링크입니다: </source>
+        <translation>開けないリンクです: </translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>즐겨찾기는 저장된 파일에만 추가할 수 있습니다. 먼저 저장하세요.</source>
+        <translation>お気に入りは保存されたファイルにのみ追加できます。先に保存してください。</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에서 뺐습니다</source>
+        <translation>%1 ページをお気に入りから外しました</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에 추가했습니다</source>
+        <translation>%1 ページをお気に入りに追加しました</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 보기</source>
+        <translation>お気に入りを表示</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 삭제했습니다</source>
+        <translation>%1 ページを削除しました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 %2개로 나눴습니다</source>
+        <translation>%1 ページを %2 ページに分割しました</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 복제했습니다</source>
+        <translation>%1 ページを複製しました</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>QR コードを挿入</translation>
+    </message>
+    <message>
+        <source>웹 주소, 연락처, 계좌 안내 등 QR 코드로 만들 내용을 입력하세요. 넣을 위치를 클릭하거나 드래그합니다.</source>
+        <translation>Web アドレス、連絡先、口座のご案内など、QR コードにする内容を入力してください。配置する位置をクリックまたはドラッグします。</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>作成</translation>
+    </message>
+    <message>
+        <source>QR 코드</source>
+        <translation>QR コード</translation>
+    </message>
+    <message>
+        <source>QR 코드를 만들지 못했습니다</source>
+        <translation>QR コードを作成できませんでした</translation>
+    </message>
+</context>
+<context>
+    <name>CommandTable</name>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>검색</source>
+        <translation>検索</translation>
+    </message>
+    <message>
+        <source>페이지로 이동</source>
+        <translation>ページへ移動</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>テキストを追加</translation>
+    </message>
+    <message>
+        <source>이미지 추가</source>
+        <translation>画像を追加</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>펜으로 그리기</source>
+        <translation>ペンで描く</translation>
+    </message>
+    <message>
+        <source>메모 추가</source>
+        <translation>メモを追加</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>矢印</translation>
+    </message>
+    <message>
+        <source>페이지 구성</source>
+        <translation>ページの整理</translation>
+    </message>
+    <message>
+        <source>페이지 회전 (시계 방향)</source>
+        <translation>ページを回転 (時計回り)</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>ページを削除</translation>
+    </message>
+    <message>
+        <source>빈 페이지 삽입</source>
+        <translation>空白ページを挿入</translation>
+    </message>
+    <message>
+        <source>페이지 복제</source>
+        <translation>ページを複製</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
+        <translation>このページをお気に入りに追加/解除 (Ctrl+D)</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 보기</source>
+        <translation>お気に入りを表示</translation>
+    </message>
+    <message>
+        <source>Kestrel를 기본 PDF 프로그램으로 설정</source>
+        <translation>Kestrel を既定の PDF アプリにする</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기 (오버프린트) 켜기/끄기</source>
+        <translation>印刷プレビュー (オーバープリント) のオン/オフ</translation>
+    </message>
+    <message>
+        <source>페이지 좌우 반으로 나누기 (모아찍기 분리)</source>
+        <translation>ページを左右に分割 (2 アップのスキャン)</translation>
+    </message>
+    <message>
+        <source>페이지 위아래 반으로 나누기</source>
+        <translation>ページを上下に分割</translation>
+    </message>
+    <message>
+        <source>파일 위치 열기</source>
+        <translation>ファイルの場所を開く</translation>
+    </message>
+    <message>
+        <source>파일 경로 복사</source>
+        <translation>ファイルのパスをコピー</translation>
+    </message>
+    <message>
+        <source>경로를 복사했습니다</source>
+        <translation>パスをコピーしました</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>QR コードを挿入</translation>
+    </message>
+    <message>
+        <source>두 문서 나란히 보기</source>
+        <translation>2 つの文書を並べて表示</translation>
+    </message>
+    <message>
+        <source>새 빈 문서 만들기</source>
+        <translation>新しい空の文書を作成</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自動スクロール</translation>
+    </message>
+    <message>
+        <source>다른 파일 삽입</source>
+        <translation>ファイルから挿入</translation>
+    </message>
+    <message>
+        <source>페이지 추출</source>
+        <translation>ページの抽出</translation>
+    </message>
+    <message>
+        <source>암호 해제</source>
+        <translation>パスワードを解除</translation>
+    </message>
+    <message>
+        <source>주석 평면화</source>
+        <translation>注釈を平坦化</translation>
+    </message>
+    <message>
+        <source>주석을 페이지에 고정했습니다</source>
+        <translation>注釈をページに固定しました。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>幅に合わせる</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>ページに合わせる</translation>
+    </message>
+    <message>
+        <source>실제 크기 (100%)</source>
+        <translation>実際のサイズ (100%)</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>見開き表示</translation>
+    </message>
+    <message>
+        <source>연속 스크롤</source>
+        <translation>連続スクロール</translation>
+    </message>
+    <message>
+        <source>프레젠테이션</source>
+        <translation>プレゼンテーション</translation>
+    </message>
+    <message>
+        <source>야간 모드 (문서 어둡게)</source>
+        <translation>夜間モード (文書を暗く)</translation>
+    </message>
+    <message>
+        <source>테마: 라이트</source>
+        <translation>テーマ: ライト</translation>
+    </message>
+    <message>
+        <source>테마: 다크</source>
+        <translation>テーマ: ダーク</translation>
+    </message>
+    <message>
+        <source>테마: 시스템 설정</source>
+        <translation>テーマ: システム設定</translation>
+    </message>
+    <message>
+        <source>뒤로</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>進む</translation>
+    </message>
+    <message>
+        <source>구름 테두리 사각형</source>
+        <translation>雲形の四角形</translation>
+    </message>
+    <message>
+        <source>문서 비교</source>
+        <translation>文書の比較</translation>
+    </message>
+    <message>
+        <source>Office·한글 파일을 PDF로</source>
+        <translation>Office・ハングル (HWP) ファイルを PDF に</translation>
+    </message>
+</context>
 </TS>

@@ -556,4 +556,404 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>形状</translation>
     </message>
 </context>
+<context>
+    <name>QuestionDialog</name>
+    <message>
+        <source>확인</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoosers</name>
+    <message>
+        <source>지금 열려 있는 파일에는 저장할 수 없습니다. 다른 이름을 고르세요.</source>
+        <translation>无法保存到已打开的文件。请选择其他名称。</translation>
+    </message>
+    <message>
+        <source>이미 있는 파일을 바꿀까요?</source>
+        <translation>要替换现有文件吗?</translation>
+    </message>
+    <message>
+        <source>'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.</source>
+        <translation>'%1' 已存在。替换后其现有内容将丢失。</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>새 PDF 문서</source>
+        <translation>新建 PDF 文档</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF 文档 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>새 문서를 만들지 못했습니다</source>
+        <translation>无法创建新文档</translation>
+    </message>
+    <message>
+        <source>PDF로 바꿀 문서</source>
+        <translation>要转换为 PDF 的文档</translation>
+    </message>
+    <message>
+        <source>문서 (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)</source>
+        <translation>文档 (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)</translation>
+    </message>
+    <message>
+        <source>비교할 파일 (새 버전)</source>
+        <translation>要比较的文件 (新版本)</translation>
+    </message>
+    <message>
+        <source>모든 파일 (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>지원하는 모든 파일 (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)</source>
+        <translation>所有支持的文件 (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp)</source>
+        <translation>图像 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp)</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>삽입할 파일 선택</source>
+        <translation>选择要插入的文件</translation>
+    </message>
+    <message>
+        <source>%1쪽을 삽입했습니다</source>
+        <translation>已插入 %1 页</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>삽입하지 못했습니다: </source>
+        <translation>无法插入: </translation>
+    </message>
+    <message>
+        <source>페이지 추출</source>
+        <translation>提取页面</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 새 파일로 저장했습니다</source>
+        <translation>已将 %1 页保存为新文件</translation>
+    </message>
+    <message>
+        <source>이미지 선택</source>
+        <translation>选择图像</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
+        <translation>图像 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentCommands</name>
+    <message>
+        <source>붙여 넣을 이미지가 없습니다</source>
+        <translation>没有可粘贴的图像</translation>
+    </message>
+    <message>
+        <source>이 링크를 열까요?</source>
+        <translation>要打开此链接吗?</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>열 수 없는 링크입니다: </source>
+        <translation>无法打开的链接: </translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>즐겨찾기는 저장된 파일에만 추가할 수 있습니다. 먼저 저장하세요.</source>
+        <translation>只能为已保存的文件添加收藏。请先保存。</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에서 뺐습니다</source>
+        <translation>已将第 %1 页从收藏中移除</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에 추가했습니다</source>
+        <translation>已将第 %1 页添加到收藏</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 보기</source>
+        <translation>查看收藏</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 삭제했습니다</source>
+        <translation>已删除 %1 页</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 %2개로 나눴습니다</source>
+        <translation>已将 %1 页拆分为 %2 页</translation>
+    </message>
+    <message>
+        <source>%1개 페이지를 복제했습니다</source>
+        <translation>已复制 %1 页</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>插入二维码</translation>
+    </message>
+    <message>
+        <source>웹 주소, 연락처, 계좌 안내 등 QR 코드로 만들 내용을 입력하세요. 넣을 위치를 클릭하거나 드래그합니다.</source>
+        <translation>请输入要制作成二维码的内容,例如网址、联系方式或账户信息。然后点击或拖动选择放置位置。</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <source>QR 코드</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>QR 코드를 만들지 못했습니다</source>
+        <translation>无法创建二维码</translation>
+    </message>
+</context>
+<context>
+    <name>CommandTable</name>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>검색</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>페이지로 이동</source>
+        <translation>转到页面</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>添加文本</translation>
+    </message>
+    <message>
+        <source>이미지 추가</source>
+        <translation>添加图像</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>펜으로 그리기</source>
+        <translation>用笔绘制</translation>
+    </message>
+    <message>
+        <source>메모 추가</source>
+        <translation>添加便笺</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>페이지 구성</source>
+        <translation>整理页面</translation>
+    </message>
+    <message>
+        <source>페이지 회전 (시계 방향)</source>
+        <translation>旋转页面 (顺时针)</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>删除页面</translation>
+    </message>
+    <message>
+        <source>빈 페이지 삽입</source>
+        <translation>插入空白页</translation>
+    </message>
+    <message>
+        <source>페이지 복제</source>
+        <translation>复制页面</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
+        <translation>将此页加入/移出收藏 (Ctrl+D)</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 보기</source>
+        <translation>查看收藏</translation>
+    </message>
+    <message>
+        <source>Kestrel를 기본 PDF 프로그램으로 설정</source>
+        <translation>将 Kestrel 设为默认 PDF 应用</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기 (오버프린트) 켜기/끄기</source>
+        <translation>打印预览 (叠印) 开/关</translation>
+    </message>
+    <message>
+        <source>페이지 좌우 반으로 나누기 (모아찍기 분리)</source>
+        <translation>将页面左右拆分 (双页扫描)</translation>
+    </message>
+    <message>
+        <source>페이지 위아래 반으로 나누기</source>
+        <translation>将页面上下拆分</translation>
+    </message>
+    <message>
+        <source>파일 위치 열기</source>
+        <translation>打开文件位置</translation>
+    </message>
+    <message>
+        <source>파일 경로 복사</source>
+        <translation>复制文件路径</translation>
+    </message>
+    <message>
+        <source>경로를 복사했습니다</source>
+        <translation>已复制路径</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>插入二维码</translation>
+    </message>
+    <message>
+        <source>두 문서 나란히 보기</source>
+        <translation>并排查看两个文档</translation>
+    </message>
+    <message>
+        <source>새 빈 문서 만들기</source>
+        <translation>新建空白文档</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自动滚动</translation>
+    </message>
+    <message>
+        <source>다른 파일 삽입</source>
+        <translation>从文件插入</translation>
+    </message>
+    <message>
+        <source>페이지 추출</source>
+        <translation>提取页面</translation>
+    </message>
+    <message>
+        <source>암호 해제</source>
+        <translation>移除密码</translation>
+    </message>
+    <message>
+        <source>주석 평면화</source>
+        <translation>拼合注释</translation>
+    </message>
+    <message>
+        <source>주석을 페이지에 고정했습니다</source>
+        <translation>已将注释固定到页面。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>适合页面</translation>
+    </message>
+    <message>
+        <source>실제 크기 (100%)</source>
+        <translation>实际大小 (100%)</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>双页视图</translation>
+    </message>
+    <message>
+        <source>연속 스크롤</source>
+        <translation>连续滚动</translation>
+    </message>
+    <message>
+        <source>프레젠테이션</source>
+        <translation>演示</translation>
+    </message>
+    <message>
+        <source>야간 모드 (문서 어둡게)</source>
+        <translation>夜间模式 (调暗文档)</translation>
+    </message>
+    <message>
+        <source>테마: 라이트</source>
+        <translation>主题: 浅色</translation>
+    </message>
+    <message>
+        <source>테마: 다크</source>
+        <translation>主题: 深色</translation>
+    </message>
+    <message>
+        <source>테마: 시스템 설정</source>
+        <translation>主题: 跟随系统</translation>
+    </message>
+    <message>
+        <source>뒤로</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>구름 테두리 사각형</source>
+        <translation>云形矩形</translation>
+    </message>
+    <message>
+        <source>문서 비교</source>
+        <translation>比较文档</translation>
+    </message>
+    <message>
+        <source>Office·한글 파일을 PDF로</source>
+        <translation>将 Office/韩文 (HWP) 文件转为 PDF</translation>
+    </message>
+</context>
 </TS>

@@ -2,11 +2,14 @@
 // with their types, access and change signals, then signals and methods, in
 // declaration order. Members of later features add their rows.
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtTest>
+#include <tuple>
 
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
@@ -128,12 +131,14 @@ private slots:
         {QMetaMethod::Method, "restoreLastSession()", "", "void", false},
         {QMetaMethod::Method, "isOfficeFile(QString)", "path", "bool", false},
         {QMetaMethod::Method, "convertToPdf(QString)", "path", "void", false},
+        {QMetaMethod::Method, "convertToPdfInTurn(QStringList)", "paths", "void", false},
         {QMetaMethod::Method, "compareWith(QUrl)", "other", "void", false},
         {QMetaMethod::Method, "clearCompare()", "", "void", false},
         {QMetaMethod::Method, "indexOfDocument(PdfDocument*)", "doc", "int", false},
         {QMetaMethod::Method, "documentAt(int)", "index", "PdfDocument*", false},
         {QMetaMethod::Method, "fileUrl(QString)", "path", "QUrl", false},
         {QMetaMethod::Method, "localPath(QUrl)", "url", "QString", false},
+        {QMetaMethod::Method, "suggestedName(PdfDocument*,QString,QString)", "doc,suffix,ext", "QString", false},
         {QMetaMethod::Method, "print(PdfDocument*,int)", "doc,currentPage", "void", false},
         {QMetaMethod::Method, "makeSeal(QString,int,QString)", "name,style,family", "QString", false},
         {QMetaMethod::Method, "makeSeal(QString,int)", "name,style", "QString", true},
@@ -142,6 +147,7 @@ private slots:
         {QMetaMethod::Method, "makeDefaultPdfApp()", "", "void", false},
         {QMetaMethod::Method, "showInFolder(QString)", "path", "void", false},
         {QMetaMethod::Method, "copyText(QString)", "text", "void", false},
+        {QMetaMethod::Method, "linkTarget(QString)", "text", "QVariantMap", false},
         {QMetaMethod::Method, "makeQr(QString)", "text", "QString", false},
         {QMetaMethod::Method, "hasFont(QString)", "family", "bool", false},
         {QMetaMethod::Method, "sealFontFamilies()", "", "QStringList", false},
@@ -178,6 +184,30 @@ private slots:
                                             << QVariant("https://example.org/a.pdf?x=1");
     QTest::newRow("localPath of a file URL") << "App.localPath(App.fileUrl(\"/tmp/a b.pdf\"))"
                                              << QVariant("/tmp/a b.pdf");
+    QTest::newRow("suggestedName without a document") << "App.suggestedName(null, \"_x\", \"pdf\")" << QVariant("");
+    // Links: web addresses by their parsed, lower-cased scheme; mail, call
+    // and message addresses asked about; files, drive paths, lookalike and
+    // unknown schemes and bare words refused.
+    for (const auto& [link, kind, url] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"https://a", "web", "https://a"},
+             {"HTTPS://A/Path?q=1", "web", "https://a/Path?q=1"},
+             {" http://example.org ", "web", "http://example.org"},
+             {"mailto:x@example.org", "ask", "mailto:x@example.org"},
+             {"TEL:+821012345678", "ask", "tel:+821012345678"},
+             {"mailto:", "refused", ""},
+             {"httpx:a", "refused", ""},
+             {"javascript:alert(1)", "refused", ""},
+             {"http:no-host", "refused", ""},
+             {"file:///etc/passwd", "refused", ""},
+             {"FILE:///etc/passwd", "refused", ""},
+             {"C:/Windows/system32/calc.exe", "refused", ""},
+             {"example.org", "refused", ""},
+             {"", "refused", ""}}) {
+      const QString call = QStringLiteral("App.linkTarget(%1)").arg(QString::fromUtf8(QJsonDocument(QJsonArray{link}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+      QTest::newRow(qPrintable(QStringLiteral("link kind of ") + link)) << call + QStringLiteral(".kind") << QVariant(kind);
+      QTest::newRow(qPrintable(QStringLiteral("link address of ") + link))
+          << QStringLiteral("String(%1.url)").arg(call) << QVariant(url);
+    }
     QTest::newRow("openPath with a path only") << "App.openPath(\"/nonexistent/x.pdf\")" << QVariant(false);
     QTest::newRow("createBlankPdf with a URL only, unwritable")
         << "App.createBlankPdf(\"file:///nonexistent/dir/x.pdf\")" << QVariant(false);

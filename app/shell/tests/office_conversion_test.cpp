@@ -254,6 +254,27 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(liveInGroup(standIn.pid()), 0, 10000);
   }
 
+  // Files handed over together are converted one after another, each tab
+  // in the order given; a file refused at once does not hold up the rest.
+  void filesInTurnAllOpenInOrder() {
+    StandIn standIn("copy");
+    const QString pdf = writeFile(QDir(m_dir.path()), QStringLiteral("made.pdf"), pdfWithPageTexts({"made"}));
+    qputenv("KESTREL_STAND_IN_PDF", pdf.toUtf8());
+    AppController app;
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    app.convertToPdfInTurn({fixture(QStringLiteral("first.docx")), fixture(QStringLiteral("refused.hwpx")),
+                            fixture(QStringLiteral("second.xlsx"))});
+    app.convertToPdfInTurn({fixture(QStringLiteral("third.pptx"))});
+    QVERIFY(app.converting());
+    QTRY_COMPARE_WITH_TIMEOUT(app.count(), 3, 20000);
+    QTRY_VERIFY(!app.converting());
+    QCOMPARE(app.documentAt(0)->fileName(), QStringLiteral("first.pdf"));
+    QCOMPARE(app.documentAt(1)->fileName(), QStringLiteral("second.pdf"));
+    QCOMPARE(app.documentAt(2)->fileName(), QStringLiteral("third.pdf"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().first().toString().contains(QStringLiteral("refused.hwpx")));
+  }
+
   // A converted file that does not open: openPath's message, no success
   // notice; the folders made are private.
   void aBrokenResultSaysSoInPrivateFolders() {

@@ -1,0 +1,21 @@
+#pragma once
+// Which links from a document the desktop may open: web addresses at once,
+// mail, call and message addresses once the user agrees, anything else
+// (local files, other schemes, text that is no address) never.
+
+#include <QString>
+#include <QUrl>
+
+namespace desktop {
+
+enum class LinkKind { Web, Ask, Refused };
+
+struct LinkTarget {
+  LinkKind kind = LinkKind::Refused;
+  // The parsed address with its scheme in lower case; empty when refused.
+  QUrl url;
+};
+
+LinkTarget linkTarget(const QString& text);
+
+}  // namespace desktop

@@ -1,0 +1,607 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The main window's file choosers, document commands and command table, on
+// the real App, engine and files written for the test or taken from the
+// corpus; what was written is read back with poppler's tools.
+Item {
+    id: root
+
+    width: 400
+    height: 300
+
+    readonly property string fileA: harness.corpusFile("pdf20examples/Simple_PDF_2.0_file.pdf")
+    readonly property string fileB: harness.corpusFile("pdf20examples/PDF_2.0_via_incremental_save.pdf")
+
+    Component {
+        id: mainWindow
+
+        Main {}
+    }
+
+    SignalSpy {
+        id: saveFinished
+
+        target: App
+        signalName: "saveFinished"
+    }
+
+    TestCase {
+        name: "WindowCommands"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
+
+        function cleanup() {
+            while (App.count > 0)
+                App.closeDocument(0, true)
+            App.language = "ko"
+            harness.takeHandedUrls()
+            saveFinished.clear()
+            for (let i = App.favorites.length - 1; i >= 0; --i)
+                App.removeFavorite(i)
+        }
+
+        function makeWindow() {
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            return win
+        }
+
+        // A shown window on an 8-page file whose pages read "1" to "8", its
+        // view laid out.
+        function numberedWindow(name) {
+            const win = makeWindow()
+            win.visible = true
+            verify(App.openPath(harness.writeNumberedPdf(name ? name : "numbered.pdf", 8)))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            return win
+        }
+
+        function toastOf(win) {
+            return findChild(win.contentItem.parent, "toast")
+        }
+
+        function questionOf(win) {
+            return findChild(win, "questionDialog")
+        }
+
+        function pageTexts(doc) {
+            const texts = []
+            for (let i = 0; i < doc.pageCount; ++i)
+                texts.push(doc.pageText(i).trim())
+            return texts
+        }
+
+        function url(path) {
+            return App.fileUrl(path)
+        }
+
+        function entry(win, name) {
+            const found = win.commands.find(e => e.name === name)
+            verify(found, name)
+            return found
+        }
+
+        // ---- The command table
+
+        // The rows the palette may list: what each entry needs is met.
+        function rows(win, hasDoc, isPdf) {
+            return win.commands.filter(e => (!e.needsDoc || hasDoc) && (!e.needsPdf || isPdf)).length
+        }
+
+        function test_tableNeeds() {
+            const win = makeWindow()
+            compare(win.commands.length, 50)
+            compare(rows(win, false, false), 7)
+            compare(rows(win, true, false), 28)
+            compare(rows(win, true, true), 50)
+            for (const e of win.commands) {
+                verify(e.name !== "")
+                verify(iconNames.indexOf(e.icon) >= 0, e.icon)
+                compare(typeof e.run, "function", e.name)
+                verify(!(e.needsDoc && e.needsPdf), e.name)
+            }
+            const keyed = win.commands.filter(e => e.key !== undefined).map(e => e.key)
+            compare(keyed, ["Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+F", "Ctrl+G", "U", "P", "N", "R",
+                            "Ctrl+R", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5", "Ctrl+Shift+D",
+                            "Alt+←", "Alt+→"])
+        }
+
+        // "Go to page" opens the palette again, as a page jump.
+        function test_goToPageReopensThePalette() {
+            const win = makeWindow()
+            win.visible = true
+            verify(App.openPath(root.fileA))
+            entry(win, "페이지로 이동").run()
+            const field = findChild(win.contentItem.parent, "paletteField")
+            verify(field)
+            compare(field.text, ":")
+            verify(findChild(win, "palette").opened || findChild(win, "palette").visible)
+        }
+
+        // The highlighter run twice sets comment mode and turns the tool off.
+        function test_highlighterTwice() {
+            const win = makeWindow()
+            verify(App.openPath(root.fileA))
+            const highlighter = entry(win, "형광펜")
+            highlighter.run()
+            compare(win.mode, "comment")
+            compare(win.tool, "highlight")
+            highlighter.run()
+            compare(win.mode, "comment")
+            compare(win.tool, "select")
+        }
+
+        // "Remove password" proposes the Korean suffix in every language,
+        // and the names follow the language.
+        function test_removePasswordSuffix_data() {
+            return [
+                {tag: "Korean", language: "ko", name: "암호 해제"},
+                {tag: "English", language: "en", name: "Remove password"},
+            ]
+        }
+
+        function test_removePasswordSuffix(data) {
+            const win = makeWindow()
+            verify(App.openPath(root.fileA))
+            App.language = data.language
+            compare(win.commands[0].name, data.language === "ko" ? "열기" : "Open")
+            entry(win, data.name).run()
+            const dialog = win.saveAsDialog
+            compare(dialog.selectedFile.toString(), App.fileUrl(root.fileA.replace(/\.pdf$/, "_암호해제.pdf")).toString())
+            compare(dialog.pendingOptions.removeEncryption, true)
+            dialog.reject()
+        }
+
+        // Entries that act at once, by what they change.
+        function test_entriesRun_data() {
+            return [
+                {tag: "search panel", name: "검색", check: w => w.leftPanel === "search" && w.leftPanelOpen},
+                {tag: "favourites panel", name: "즐겨찾기 보기", check: w => w.leftPanel === "favorites" && w.leftPanelOpen},
+                {tag: "organize pages", name: "페이지 구성", check: w => w.mode === "pages" && w.tool === "select"},
+                {tag: "add text", name: "텍스트 추가", check: w => w.mode === "edit" && w.tool === "addtext"},
+                {tag: "cloud", name: "구름 테두리 사각형", check: w => w.mode === "comment" && w.tool === "cloud"},
+                {tag: "blank page after the viewed one", name: "빈 페이지 삽입",
+                 check: w => w.doc.pageCount === 9 && w.doc.pageText(1).trim() === ""},
+                {tag: "overprint preview", name: "인쇄 미리보기 (오버프린트) 켜기/끄기", check: w => w.doc.overprintPreview},
+                {tag: "fit page", name: "페이지에 맞추기", check: w => w.view.zoomMode === 2},
+                {tag: "two pages", name: "두 쪽 보기", check: w => w.view.layoutMode === 2},
+                {tag: "night mode", name: "야간 모드 (문서 어둡게)", check: w => w.darkPages},
+                {tag: "dark theme", name: "테마: 다크", check: w => App.themeMode === "dark"},
+                {tag: "path copied", name: "파일 경로 복사", check: w => toastOf(w).message === "경로를 복사했습니다"},
+                {tag: "split left and right", name: "페이지 좌우 반으로 나누기 (모아찍기 분리)",
+                 check: w => w.doc.pageCount === 9},
+                {tag: "insert chooser", name: "다른 파일 삽입", check: w => w.insertDialog.visible, close: "insertDialog"},
+                {tag: "new document chooser", name: "새 빈 문서 만들기", check: w => w.newDocDialog.visible,
+                 close: "newDocDialog"},
+            ]
+        }
+
+        function test_entriesRun(data) {
+            const theme = App.themeMode
+            const win = numberedWindow()
+            entry(win, data.name).run()
+            const met = data.check(win)
+            if (data.close)
+                win[data.close].reject()
+            App.themeMode = theme
+            verify(met)
+        }
+
+        // ---- Choosers that write
+
+        function test_saveAsWithoutDocumentOpensNothing() {
+            const win = makeWindow()
+            win.saveAs()
+            verify(!win.saveAsDialog.visible)
+        }
+
+
+        // A file open in a tab, the current one included, is never the
+        // target; nothing is written.
+        function test_guardRefusesOpenFiles_data() {
+            return [
+                {tag: "new document over the other tab", chooser: "newDocDialog", target: "B"},
+                {tag: "new document over the current tab", chooser: "newDocDialog", target: "A"},
+                {tag: "extract over the other tab", chooser: "extractDialog", target: "B"},
+                {tag: "extract over the current tab", chooser: "extractDialog", target: "A"},
+                {tag: "save as over the other tab", chooser: "saveAsDialog", target: "B"},
+            ]
+        }
+
+        function test_guardRefusesOpenFiles(data) {
+            const win = makeWindow()
+            const a = harness.copyFile(root.fileA, "guardA.pdf")
+            const b = harness.copyFile(root.fileB, "guardB.pdf")
+            verify(App.openPath(b))
+            verify(App.openPath(a))
+            const target = data.target === "A" ? a : b
+            const before = harness.sha256(target)
+            const dialog = win[data.chooser]
+            dialog.selectedFile = url(target)
+            dialog.accepted()
+            compare(toastOf(win).message, "지금 열려 있는 파일에는 저장할 수 없습니다. 다른 이름을 고르세요.")
+            verify(!questionOf(win).visible)
+            compare(harness.sha256(target), before)
+            compare(App.count, 2)
+        }
+
+        // Save as may write over the current document's own file, once the
+        // user agrees to replace it.
+        function test_saveAsOverItsOwnFile() {
+            const win = makeWindow()
+            const a = harness.copyFile(root.fileA, "own.pdf")
+            verify(App.openPath(a))
+            verify(App.current.setMetadata({title: "Own"}))
+            win.saveAsDialog.selectedFile = url(a)
+            win.saveAsDialog.accepted()
+            const question = questionOf(win)
+            verify(question.visible)
+            compare(question.subtitle, "'" + a + "' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.")
+            compare(saveFinished.count, 0)
+            question.confirm()
+            tryCompare(saveFinished, "count", 1, 20000)
+            compare(saveFinished.signalArguments[0][1], true)
+            verify(/Title:\s+Own\n/.test(harness.runTool("pdfinfo", [a])))
+        }
+
+        // An existing file that no tab has: asked first; "no" leaves it, "yes"
+        // writes one blank A4 page and opens it.
+        function test_newDocumentOverAnExistingFile() {
+            const win = makeWindow()
+            const target = harness.writeFile("existing.pdf", "not a PDF yet")
+            const before = harness.sha256(target)
+            win.newDocDialog.selectedFile = url(target)
+            win.newDocDialog.accepted()
+            const question = questionOf(win)
+            verify(question.visible)
+            compare(question.title, "이미 있는 파일을 바꿀까요?")
+            question.close()
+            compare(harness.sha256(target), before)
+            compare(App.count, 0)
+
+            win.newDocDialog.accepted()
+            verify(question.visible)
+            question.confirm()
+            compare(App.count, 1)
+            const info = harness.runTool("pdfinfo", [target])
+            verify(/Pages:\s+1\n/.test(info), info)
+            verify(info.indexOf("595.28 x 841.89 pts (A4)") >= 0, info)
+        }
+
+        function test_newDocumentInAFreshFile() {
+            const win = makeWindow()
+            const target = harness.freshPath("fresh.pdf")
+            win.newDocDialog.selectedFile = url(target)
+            win.newDocDialog.accepted()
+            verify(!questionOf(win).visible)
+            compare(App.count, 1)
+            compare(App.current.filePath, target)
+            const info = harness.runTool("pdfinfo", [target])
+            verify(/Pages:\s+1\n/.test(info), info)
+            verify(info.indexOf("595.28 x 841.89 pts (A4)") >= 0, info)
+        }
+
+        function test_newDocumentThatFails() {
+            const win = makeWindow()
+            win.newDocDialog.selectedFile = url("/nonexistent/folder/new.pdf")
+            win.newDocDialog.accepted()
+            compare(toastOf(win).message, "새 문서를 만들지 못했습니다")
+            compare(App.count, 0)
+        }
+
+        // The selected pages in the selection's order; the selection stays.
+        function test_extractInSelectionOrder() {
+            const win = numberedWindow()
+            win.pageSelection = [6, 1]
+            const target = harness.freshPath("extracted.pdf")
+            win.extractDialog.selectedFile = url(target)
+            win.extractDialog.accepted()
+            const toast = toastOf(win)
+            compare(toast.message, "2개 페이지를 새 파일로 저장했습니다")
+            compare(toast.actionText, "열기")
+            compare(win.pageSelection, [6, 1])
+            const text = harness.runTool("pdftotext", [target, "-"]).split("\f").map(t => t.trim()).filter(t => t !== "")
+            compare(text, ["7", "2"])
+            toast.action()
+            compare(App.count, 2)
+            compare(App.current.filePath, target)
+        }
+
+        function test_extractTheViewedPage() {
+            const win = numberedWindow()
+            win.view.goToPage(3, -1, false)
+            tryCompare(win.view, "currentPage", 3)
+            const target = harness.freshPath("viewed.pdf")
+            win.extractDialog.selectedFile = url(target)
+            win.extractDialog.accepted()
+            compare(toastOf(win).message, "1개 페이지를 새 파일로 저장했습니다")
+            compare(harness.runTool("pdftotext", [target, "-"]).trim(), "4")
+        }
+
+        // ---- Choosers that read
+
+        // The pages follow the page being viewed, with undo; the selection,
+        // naming pages by index, is dropped.
+        function test_insertAfterTheViewedPage() {
+            const win = numberedWindow()
+            win.view.goToPage(4, -1, false)
+            tryCompare(win.view, "currentPage", 4)
+            win.pageSelection = [0, 7]
+            win.insertDialog.selectedFile = url(harness.writeNumberedPdf("inserted.pdf", 3, "ins"))
+            win.insertDialog.accepted()
+            const toast = toastOf(win)
+            compare(toast.message, "3쪽을 삽입했습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(pageTexts(win.doc), ["1", "2", "3", "4", "5", "ins1", "ins2", "ins3", "6", "7", "8"])
+            compare(win.pageSelection, [])
+            toast.action()
+            compare(win.doc.pageCount, 8)
+        }
+
+        function test_insertRefused() {
+            const win = numberedWindow()
+            win.insertDialog.selectedFile = url(harness.writeFile("broken.pdf", "no PDF here"))
+            win.insertDialog.accepted()
+            verify(toastOf(win).message.startsWith("삽입하지 못했습니다: "))
+            verify(toastOf(win).message.length > "삽입하지 못했습니다: ".length)
+            compare(win.doc.pageCount, 8)
+        }
+
+        // The file reaches App as a path; a Hangul XML file is refused there
+        // at once, with its name.
+        function test_officeChooser() {
+            const win = makeWindow()
+            const errors = []
+            const note = message => errors.push(message)
+            App.errorMessage.connect(note)
+            win.officeDialog.selectedFile = url(harness.writeFile("plan.hwpx", "x"))
+            win.officeDialog.accepted()
+            App.errorMessage.disconnect(note)
+            compare(errors.length, 1)
+            verify(errors[0].indexOf("'plan.hwpx'") >= 0, errors[0])
+        }
+
+        // A PDF is saved in place.
+        function test_saveInPlace() {
+            const win = makeWindow()
+            const path = harness.copyFile(root.fileA, "saved.pdf")
+            verify(App.openPath(path))
+            verify(App.current.setMetadata({title: "Saved"}))
+            win.save()
+            tryCompare(saveFinished, "count", 1, 20000)
+            compare(saveFinished.signalArguments[0][1], true)
+            verify(/Title:\s+Saved\n/.test(harness.runTool("pdfinfo", [path])))
+        }
+
+        // Files the open chooser lists but nothing opens are refused by App.
+        function test_openChooserRefusesTextAndSvg_data() {
+            return [
+                {tag: "text", name: "notes.txt", text: "plain words"},
+                {tag: "svg", name: "drawing.svg", text: "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+            ]
+        }
+
+        function test_openChooserRefusesTextAndSvg(data) {
+            const win = makeWindow()
+            const errors = []
+            const note = message => errors.push(message)
+            App.errorMessage.connect(note)
+            win.openDialog.selectedFile = url(harness.writeFile(data.name, data.text))
+            win.openDialog.accepted()
+            App.errorMessage.disconnect(note)
+            compare(App.count, 0)
+            compare(errors, ["'" + data.name + "'을(를) 열 수 없습니다.\nPDF 파일이 아닙니다. 파일 형식을 확인해 주세요."])
+        }
+
+        function test_openAndCompareChoosers() {
+            const win = makeWindow()
+            win.openDialog.selectedFile = url(root.fileA)
+            win.openDialog.accepted()
+            compare(App.count, 1)
+            win.leftPanelOpen = false
+            win.compareDialog.selectedFile = url(root.fileB)
+            win.compareDialog.accepted()
+            compare(App.count, 2)
+            compare(win.leftPanelOpen, true)
+            compare(win.leftPanel, "compare")
+            tryVerify(() => !App.comparing)
+        }
+
+        // ---- Links
+
+        function test_openLink_data() {
+            return [
+                {tag: "web", link: "https://a", handed: ["https://a"]},
+                {tag: "web in capitals", link: "HTTPS://A", handed: ["https://a"]},
+                {tag: "lookalike scheme", link: "httpx:a", refused: true},
+                {tag: "local file", link: "file:///etc/passwd", refused: true},
+                {tag: "bare name", link: "example.org", refused: true},
+            ]
+        }
+
+        function test_openLink(data) {
+            const win = makeWindow()
+            win.openLink(data.link)
+            compare(harness.takeHandedUrls(), data.handed ? data.handed : [])
+            verify(!questionOf(win).visible)
+            if (data.refused)
+                compare(toastOf(win).message, "열 수 없는 링크입니다: " + data.link)
+            else
+                compare(toastOf(win).shown, false)
+        }
+
+        // A mail address goes out only once the user has seen it and agreed.
+        function test_mailLinkAsksFirst() {
+            const win = makeWindow()
+            const question = questionOf(win)
+            win.openLink("mailto:x")
+            compare(harness.takeHandedUrls(), [])
+            verify(question.visible)
+            compare(question.title, "이 링크를 열까요?")
+            compare(question.subtitle, "mailto:x")
+            question.close()
+            compare(harness.takeHandedUrls(), [])
+            win.openLink("mailto:x")
+            question.confirm()
+            compare(harness.takeHandedUrls(), ["mailto:x"])
+        }
+
+        // ---- Page commands
+
+        function test_deletingEveryPageIsRefused() {
+            const win = numberedWindow()
+            win.pageSelection = [0, 1, 2, 3, 4, 5, 6, 7]
+            win.deleteSelected()
+            compare(toastOf(win).message, "모든 페이지를 삭제할 수는 없습니다.")
+            compare(win.pageSelection, [0, 1, 2, 3, 4, 5, 6, 7])
+            compare(win.doc.pageCount, 8)
+        }
+
+        // Deleting clears the selection; undo and redo say so; with nothing
+        // to undo nothing is said.
+        function test_deleteUndoRedo() {
+            const win = numberedWindow()
+            const toast = toastOf(win)
+            win.undo()
+            compare(toast.shown, false)
+            win.pageSelection = [1, 3]
+            win.deleteSelected()
+            compare(toast.message, "2개 페이지를 삭제했습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(pageTexts(win.doc), ["1", "3", "5", "6", "7", "8"])
+            compare(win.pageSelection, [])
+            win.pageSelection = [0]
+            win.undo()
+            compare(toast.message, "실행 취소")
+            compare(win.doc.pageCount, 8)
+            compare(win.pageSelection, [])
+            win.pageSelection = [0]
+            win.redo()
+            compare(toast.message, "다시 실행")
+            compare(win.doc.pageCount, 6)
+            compare(win.pageSelection, [])
+        }
+
+        // Rotating keeps the selection; duplicating and splitting change the
+        // page count, so the indexes would name other pages: dropped.
+        function test_selectionAfterPageCommands() {
+            const win = numberedWindow()
+            const toast = toastOf(win)
+            win.pageSelection = [1]
+            win.rotateSelected(90)
+            compare(win.pageSelection, [1])
+            verify(win.doc.canUndo)
+
+            win.pageSelection = [1, 2]
+            win.duplicateSelected()
+            compare(toast.message, "2개 페이지를 복제했습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(pageTexts(win.doc), ["1", "2", "2", "3", "3", "4", "5", "6", "7", "8"])
+            compare(win.pageSelection, [])
+
+            win.pageSelection = [0, 1, 2]
+            win.splitSelectedInHalf(true, false)
+            compare(toast.message, "3개 페이지를 6개로 나눴습니다")
+            compare(win.doc.pageCount, 13)
+            compare(win.pageSelection, [])
+        }
+
+        // Without a selection the viewed page is the one acted on.
+        function test_commandsActOnTheViewedPage() {
+            const win = numberedWindow()
+            win.view.goToPage(5, -1, false)
+            tryCompare(win.view, "currentPage", 5)
+            win.deleteSelected()
+            compare(toastOf(win).message, "1개 페이지를 삭제했습니다")
+            compare(pageTexts(win.doc), ["1", "2", "3", "4", "5", "7", "8"])
+        }
+
+        function test_favoriteToggles() {
+            const win = makeWindow()
+            win.visible = true
+            verify(App.openPath(harness.copyFile(root.fileA, "favourite.pdf")))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            const toast = toastOf(win)
+            win.leftPanelOpen = false
+            win.toggleFavorite()
+            compare(toast.message, "1쪽을 즐겨찾기에 추가했습니다")
+            compare(toast.actionText, "즐겨찾기 보기")
+            compare(App.favorites.length, 1)
+            toast.action()
+            compare(win.leftPanel, "favorites")
+            compare(win.leftPanelOpen, true)
+            win.toggleFavorite()
+            compare(toast.message, "1쪽을 즐겨찾기에서 뺐습니다")
+            compare(App.favorites.length, 0)
+        }
+
+        // The QR code's text is asked for first; text too long for any code
+        // is refused with the one message.
+        function test_qrCodeAsksAndRefusesTooLong() {
+            const win = numberedWindow()
+            win.insertQr()
+            const field = findChild(win.contentItem.parent, "inputField")
+            verify(field)
+            compare(field.text, "https://")
+            field.text = "x".repeat(8000)
+            field.accepted()
+            compare(toastOf(win).message, "QR 코드를 만들지 못했습니다")
+            compare(win.mode, "view")
+        }
+
+        // The code is placed where the user clicks; saved and drawn by
+        // pdftoppm, zbarimg reads it back.
+        function test_qrCodePlacedSavedAndRead() {
+            const win = numberedWindow("qr.pdf")
+            if (typeof win.view.setPlacementImage !== "function")
+                skip("the page view places no images in this build")
+            win.insertQr()
+            const field = findChild(win.contentItem.parent, "inputField")
+            field.text = "https://example.org/kestrel"
+            field.accepted()
+            compare(win.mode, "edit")
+            compare(win.tool, "place")
+            const spot = win.view.pageRectToView(0, Qt.rect(300, 300, 0, 0))
+            mouseClick(win.view, spot.x, spot.y)
+            tryCompare(win, "tool", "select")
+            const saved = harness.freshPath("qr-saved.pdf")
+            verify(App.saveCurrentAs(url(saved), {}))
+            tryCompare(saveFinished, "count", 1, 20000)
+            const prefix = harness.freshPath("qr-page")
+            harness.runTool("pdftoppm", ["-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", saved, prefix])
+            compare(harness.runTool("zbarimg", ["-q", "--raw", prefix + ".png"]).trim(), "https://example.org/kestrel")
+        }
+
+        // Text on the clipboard is no picture to place.
+        function test_pasteWithoutAnImage() {
+            const win = numberedWindow()
+            if (typeof win.view.placeClipboardImage !== "function")
+                skip("the page view places no images in this build")
+            App.copyText("words, no picture")
+            win.pasteImage()
+            compare(toastOf(win).message, "붙여 넣을 이미지가 없습니다")
+            compare(win.tool, "select")
+        }
+
+        function test_closeCurrentAsksForUnsavedEdits() {
+            const win = makeWindow()
+            verify(App.openPath(root.fileA))
+            verify(App.current.setMetadata({title: "Changed"}))
+            const asked = []
+            const ask = (index, name) => asked.push(index)
+            App.confirmClose.connect(ask)
+            win.closeCurrent()
+            App.confirmClose.disconnect(ask)
+            compare(asked, [0])
+            compare(App.count, 1)
+            App.closeDocument(0, true)
+            win.closeCurrent()
+            compare(App.count, 0)
+        }
+    }
+}

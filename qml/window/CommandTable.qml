@@ -1,0 +1,105 @@
+import QtQuick
+import Kestrel
+
+// Every feature the command palette finds by name, in the palette's order:
+// a name (its words in parentheses widen the search), an icon, a key hint
+// that binds nothing, what it needs (needsDoc: a document, needsPdf: a PDF)
+// and what it runs. The entries are a binding over translated texts, so a
+// change of language rebuilds them.
+QtObject {
+    id: table
+
+    // The main window, its palette and its side panel.
+    property var host: null
+    property var commandPalette: null
+    property var searchPanel: null
+
+    // Sets the mode directly, then the tool (a second run turns it off).
+    function modeTool(mode, tool) {
+        host.mode = mode
+        host.useTool(tool)
+    }
+
+    function panel(name) {
+        host.leftPanelOpen = true
+        host.leftPanel = name
+    }
+
+    readonly property var entries: [
+        {name: qsTr("열기"), icon: "folder-open", key: "Ctrl+O", run: () => host.openDialog.open()},
+        {name: qsTr("저장"), icon: "save", key: "Ctrl+S", needsDoc: true, run: () => host.save()},
+        {name: qsTr("다른 이름으로 저장"), icon: "file-down", key: "Ctrl+Shift+S", needsDoc: true,
+         run: () => host.saveAs()},
+        {name: qsTr("인쇄"), icon: "printer", key: "Ctrl+P", needsDoc: true, run: () => host.printDoc()},
+        {name: qsTr("검색"), icon: "search", key: "Ctrl+F", needsDoc: true, run: () => {
+            panel("search")
+            searchPanel.focusSearch()
+        }},
+        {name: qsTr("페이지로 이동"), icon: "hash", key: "Ctrl+G", needsDoc: true, run: () => commandPalette.openPalette(":")},
+        {name: qsTr("텍스트 추가"), icon: "type", needsPdf: true, run: () => modeTool("edit", "addtext")},
+        {name: qsTr("이미지 추가"), icon: "image", needsPdf: true, run: () => host.imageDialog.open()},
+        {name: qsTr("형광펜"), icon: "highlighter", key: "U", needsPdf: true, run: () => modeTool("comment", "highlight")},
+        {name: qsTr("펜으로 그리기"), icon: "pen-line", key: "P", needsPdf: true, run: () => modeTool("comment", "ink")},
+        {name: qsTr("메모 추가"), icon: "sticky-note", key: "N", needsPdf: true, run: () => modeTool("comment", "note")},
+        {name: qsTr("텍스트 상자"), icon: "message-square", needsPdf: true, run: () => modeTool("comment", "freetext")},
+        {name: qsTr("사각형"), icon: "square", key: "R", needsPdf: true, run: () => modeTool("comment", "square")},
+        {name: qsTr("화살표"), icon: "arrow-up-right", needsPdf: true, run: () => modeTool("comment", "arrow")},
+        {name: qsTr("페이지 구성"), icon: "layout-grid", needsPdf: true, run: () => host.setMode("pages")},
+        {name: qsTr("페이지 회전 (시계 방향)"), icon: "rotate-cw", key: "Ctrl+R", needsPdf: true,
+         run: () => host.rotateSelected(90)},
+        {name: qsTr("페이지 삭제"), icon: "trash", needsPdf: true, run: () => host.deleteSelected()},
+        {name: qsTr("빈 페이지 삽입"), icon: "file-plus", needsPdf: true,
+         run: () => host.doc.insertBlankPage(host.view.currentPage + 1)},
+        {name: qsTr("페이지 복제"), icon: "copy-plus", needsPdf: true, run: () => host.duplicateSelected()},
+        {name: qsTr("즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)"), icon: "star", needsDoc: true, run: () => host.toggleFavorite()},
+        {name: qsTr("즐겨찾기 보기"), icon: "star-filled", needsDoc: true, run: () => panel("favorites")},
+        {name: qsTr("Kestrel를 기본 PDF 프로그램으로 설정"), icon: "badge-check", run: () => App.makeDefaultPdfApp()},
+        {name: qsTr("인쇄 미리보기 (오버프린트) 켜기/끄기"), icon: "printer-check", needsPdf: true,
+         run: () => host.doc.overprintPreview = !host.doc.overprintPreview},
+        {name: qsTr("페이지 좌우 반으로 나누기 (모아찍기 분리)"), icon: "columns-2", needsPdf: true,
+         run: () => host.splitSelectedInHalf(true, false)},
+        {name: qsTr("페이지 위아래 반으로 나누기"), icon: "rows-2", needsPdf: true,
+         run: () => host.splitSelectedInHalf(false, false)},
+        {name: qsTr("파일 위치 열기"), icon: "folder-open", needsDoc: true, run: () => App.showInFolder(host.doc.filePath)},
+        {name: qsTr("파일 경로 복사"), icon: "clipboard", needsDoc: true, run: () => {
+            App.copyText(host.doc.filePath)
+            host.toast(qsTr("경로를 복사했습니다"))
+        }},
+        {name: qsTr("QR 코드 넣기"), icon: "qr-code", needsPdf: true, run: () => host.insertQr()},
+        {name: qsTr("두 문서 나란히 보기"), icon: "columns-2", needsDoc: true,
+         run: () => host.openSideBySide()},
+        {name: qsTr("새 빈 문서 만들기"), icon: "file-plus", key: "Ctrl+N", run: () => host.newDocDialog.open()},
+        {name: qsTr("자동 스크롤"), icon: "chevrons-down", key: "Ctrl+Shift+A", needsDoc: true,
+         run: () => host.toggleAutoScroll()},
+        {name: qsTr("다른 파일 삽입"), icon: "file-stack", needsPdf: true, run: () => host.insertDialog.open()},
+        {name: qsTr("페이지 추출"), icon: "file-output", needsPdf: true, run: () => host.extractDialog.open()},
+        // The suffix stays Korean in every language.
+        {name: qsTr("암호 해제"), icon: "lock-open", needsPdf: true,
+         run: () => host.saveAs({removeEncryption: true, suffix: "_암호해제"})},
+        {name: qsTr("주석 평면화"), icon: "layers", needsPdf: true, run: () => {
+            if (host.doc.flattenAnnotations())
+                host.toast(qsTr("주석을 페이지에 고정했습니다"), qsTr("되돌리기"), host.undoAction())
+            else
+                host.toast(host.doc.lastError())
+        }},
+        {name: qsTr("너비에 맞추기"), icon: "move-horizontal", key: "Ctrl+0", needsDoc: true,
+         run: () => host.view.zoomMode = 1},
+        {name: qsTr("페이지에 맞추기"), icon: "expand", key: "Ctrl+9", needsDoc: true, run: () => host.view.zoomMode = 2},
+        {name: qsTr("실제 크기 (100%)"), icon: "zoom-in", key: "Ctrl+1", needsDoc: true, run: () => host.view.zoomTo(1.0, true)},
+        {name: qsTr("두 쪽 보기"), icon: "book-open", needsDoc: true, run: () => host.view.layoutMode = 2},
+        {name: qsTr("연속 스크롤"), icon: "scroll-text", needsDoc: true, run: () => host.view.layoutMode = 0},
+        // The presentation belongs to the window.
+        {name: qsTr("프레젠테이션"), icon: "maximize-2", key: "F5", needsDoc: true,
+         run: () => presentationMode.start()}, // qmllint disable unqualified
+        {name: qsTr("야간 모드 (문서 어둡게)"), icon: "moon", key: "Ctrl+Shift+D", needsDoc: true,
+         run: () => host.darkPages = !host.darkPages},
+        {name: qsTr("테마: 라이트"), icon: "sun", run: () => App.themeMode = "light"},
+        {name: qsTr("테마: 다크"), icon: "moon", run: () => App.themeMode = "dark"},
+        {name: qsTr("테마: 시스템 설정"), icon: "monitor", run: () => App.themeMode = "system"},
+        {name: qsTr("뒤로"), icon: "arrow-left", key: "Alt+←", needsDoc: true, run: () => host.view.goBack()},
+        {name: qsTr("앞으로"), icon: "arrow-right", key: "Alt+→", needsDoc: true, run: () => host.view.goForward()},
+        {name: qsTr("구름 테두리 사각형"), icon: "cloud", needsPdf: true, run: () => modeTool("comment", "cloud")},
+        {name: qsTr("문서 비교"), icon: "git-compare", needsDoc: true, run: () => host.compareDialog.open()},
+        {name: qsTr("Office·한글 파일을 PDF로"), icon: "file-plus", run: () => host.officeDialog.open()},
+    ]
+}

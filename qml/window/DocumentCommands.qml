@@ -1,0 +1,165 @@
+import QtQuick
+import Kestrel
+
+// The document commands behind the window's functions of the same names, so
+// the shortcuts, the command table, the bars and the panels all run the
+// same code. Each acts on the window's current document and view, and says
+// how it went in a toast.
+QtObject {
+    id: commands
+
+    // The main window.
+    property var host: null
+
+    // A page selection names pages by index: once pages come or go (an
+    // insert, a delete, an undo) it would name others, so it is dropped; a
+    // move keeps the count and sets its own.
+    readonly property int pageCount: host && host.doc ? host.doc.pageCount : 0
+    onPageCountChanged: if (host) host.pageSelection = []
+
+    // The selection, else the page the view shows.
+    function pagesToActOn() {
+        if (host.pageSelection.length > 0)
+            return host.pageSelection
+        return [host.view ? host.view.currentPage : 0]
+    }
+
+    // Needs only a view; the view says itself where to click.
+    function pasteImage() {
+        const view = host.view
+        if (view && !view.placeClipboardImage())
+            host.toast(qsTr("붙여 넣을 이미지가 없습니다"))
+    }
+
+    // Web addresses go to the desktop at once; mail, call and message
+    // addresses only once the user has seen the whole address and agreed;
+    // files and whatever else never (App.linkTarget decides).
+    function openLink(uri) {
+        const target = App.linkTarget(uri)
+        if (target.kind === "web") {
+            Qt.openUrlExternally(target.url)
+        } else if (target.kind === "ask") {
+            host.askQuestion(qsTr("이 링크를 열까요?"), target.url.toString(), qsTr("열기"),
+                             () => Qt.openUrlExternally(target.url), "external-link")
+        } else {
+            host.toast(qsTr("열 수 없는 링크입니다: ") + uri)
+        }
+    }
+
+    function undo() {
+        if (!host.doc || !host.doc.canUndo)
+            return
+        host.doc.undo()
+        host.toast(qsTr("실행 취소"))
+    }
+
+    function redo() {
+        if (!host.doc || !host.doc.canRedo)
+            return
+        host.doc.redo()
+        host.toast(qsTr("다시 실행"))
+    }
+
+    // A picture document is written as a new PDF instead.
+    function save() {
+        if (!host.doc)
+            return
+        if (host.doc.isPdf)
+            App.saveCurrent()
+        else
+            host.saveAs()
+    }
+
+    function closeCurrent() {
+        if (App.currentIndex >= 0)
+            App.closeDocument(App.currentIndex)
+    }
+
+    function printDoc() {
+        if (host.doc && host.view)
+            App.print(host.doc, host.view.currentPage)
+    }
+
+    // Favourite pages live in the settings, so only a file can have them.
+    function toggleFavorite() {
+        const doc = host.doc
+        if (!doc || !host.view)
+            return
+        if (doc.filePath === "") {
+            host.toast(qsTr("즐겨찾기는 저장된 파일에만 추가할 수 있습니다. 먼저 저장하세요."))
+            return
+        }
+        const page = host.view.currentPage
+        const index = App.favoriteIndex(doc.filePath, page)
+        if (index >= 0) {
+            App.removeFavorite(index)
+            host.toast(qsTr("%1쪽을 즐겨찾기에서 뺐습니다").arg(page + 1))
+            return
+        }
+        App.addFavorite(doc.filePath, page, "")
+        host.toast(qsTr("%1쪽을 즐겨찾기에 추가했습니다").arg(page + 1), qsTr("즐겨찾기 보기"), () => {
+            commands.host.leftPanel = "favorites"
+            commands.host.leftPanelOpen = true
+        })
+    }
+
+    function rotateSelected(delta) {
+        if (host.doc)
+            host.doc.rotatePages(pagesToActOn(), delta)
+    }
+
+    function deleteSelected() {
+        if (!host.doc)
+            return
+        const pages = pagesToActOn()
+        if (host.doc.deletePages(pages)) {
+            host.pageSelection = []
+            host.toast(qsTr("%1개 페이지를 삭제했습니다").arg(pages.length), qsTr("되돌리기"), host.undoAction())
+        } else {
+            host.toast(host.doc.lastError())
+        }
+    }
+
+    function splitSelectedInHalf(sideBySide, rightFirst) {
+        if (!host.doc)
+            return
+        const pages = pagesToActOn()
+        if (host.doc.splitPagesInHalf(pages, sideBySide, rightFirst)) {
+            host.pageSelection = []
+            host.toast(qsTr("%1개 페이지를 %2개로 나눴습니다").arg(pages.length).arg(pages.length * 2), qsTr("되돌리기"),
+                       host.undoAction())
+        } else {
+            host.toast(host.doc.lastError())
+        }
+    }
+
+    function duplicateSelected() {
+        if (!host.doc)
+            return
+        const pages = pagesToActOn()
+        if (host.doc.duplicatePages(pages))
+            host.toast(qsTr("%1개 페이지를 복제했습니다").arg(pages.length), qsTr("되돌리기"), host.undoAction())
+        else
+            host.toast(host.doc.lastError())
+    }
+
+    function insertQr() {
+        if (!host.doc)
+            return
+        host.askInput(qsTr("QR 코드 넣기"),
+                      qsTr("웹 주소, 연락처, 계좌 안내 등 QR 코드로 만들 내용을 입력하세요. 넣을 위치를 클릭하거나 드래그합니다."),
+                      "https://", placeQr, "qr-code", qsTr("만들기"))
+    }
+
+    // The user then clicks or drags where the code goes.
+    function placeQr(text) {
+        const url = App.makeQr(text)
+        const view = host.view
+        if (url !== "" && view && view.setPlacementImage(url, qsTr("QR 코드"))) {
+            if (host.mode === "view")
+                host.mode = "edit"
+        } else {
+            host.toast(qsTr("QR 코드를 만들지 못했습니다"))
+        }
+    }
+}

@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Dialogs
+import Kestrel
+
+// The main window's file choosers and the functions that guard and
+// prepare them. Every chooser that writes refuses a file open in a tab and
+// asks before it replaces an existing file: the toolkit's own dialog asks
+// nothing, so the platform's question is turned off and this one is asked
+// on every platform alike.
+Item {
+    id: choosers
+
+    // The main window, and its document commands for the pages to act on.
+    property var host: null
+    property var commands: null
+
+    property alias openDialog: openDialog
+    property alias newDocDialog: newDocDialog
+    property alias saveAsDialog: saveAsDialog
+    property alias officeDialog: officeDialog
+    property alias compareDialog: compareDialog
+    property alias insertDialog: insertDialog
+    property alias extractDialog: extractDialog
+    property alias imageDialog: imageDialog
+
+    visible: false
+
+    // True when no open document but except has the file; otherwise says
+    // so, since writing under another tab would break it.
+    function outputFree(url, except) {
+        if (!App.isOpenPath(App.localPath(url), except ? except : null))
+            return true
+        host.toast(qsTr("지금 열려 있는 파일에는 저장할 수 없습니다. 다른 이름을 고르세요."))
+        return false
+    }
+
+    // Runs write for a chosen file that is free, after asking first when
+    // the file exists.
+    function writeTo(url, except, write) {
+        if (!outputFree(url, except))
+            return
+        const path = App.localPath(url)
+        if (!App.fileExists(path)) {
+            write()
+            return
+        }
+        host.askQuestion(qsTr("이미 있는 파일을 바꿀까요?"),
+                         qsTr("'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.").arg(path),
+                         qsTr("바꾸기"), write, "circle-alert")
+    }
+
+    // Without a document there is nothing to save: no chooser.
+    function saveAs(options) {
+        if (!host.doc)
+            return
+        saveAsDialog.pendingOptions = options ? options : ({})
+        const suffix = options && options.suffix ? options.suffix : ""
+        saveAsDialog.selectedFile = App.suggestedName(host.doc, suffix, "pdf")
+        saveAsDialog.open()
+    }
+
+    FileDialog {
+        id: newDocDialog
+
+        title: qsTr("새 PDF 문서")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        options: FileDialog.DontConfirmOverwrite // qmllint disable type
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: {
+            const url = selectedFile
+            choosers.writeTo(url, null, () => {
+                if (!App.createBlankPdf(url, 1, false))
+                    choosers.host.toast(qsTr("새 문서를 만들지 못했습니다"))
+            })
+        }
+    }
+
+    FileDialog {
+        id: officeDialog
+
+        title: qsTr("PDF로 바꿀 문서")
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [qsTr("문서 (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)")]
+        // One conversion runs at a time: the files follow each other.
+        onAccepted: App.convertToPdfInTurn(Array.from(selectedFiles, url => App.localPath(url)))
+    }
+
+    FileDialog {
+        id: compareDialog
+
+        title: qsTr("비교할 파일 (새 버전)")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("PDF 문서 (*.pdf)"), qsTr("모든 파일 (*)")]
+        onAccepted: {
+            App.compareWith(selectedFile)
+            choosers.host.leftPanelOpen = true
+            choosers.host.leftPanel = "compare"
+        }
+    }
+
+    FileDialog {
+        id: openDialog
+
+        title: qsTr("열기")
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [qsTr("지원하는 모든 파일 (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)"),
+                      qsTr("PDF 문서 (*.pdf)"),
+                      qsTr("이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp)"),
+                      qsTr("모든 파일 (*)")]
+        onAccepted: App.openUrls(selectedFiles)
+    }
+
+    FileDialog {
+        id: saveAsDialog
+
+        property var pendingOptions: ({})
+
+        title: qsTr("다른 이름으로 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        options: FileDialog.DontConfirmOverwrite // qmllint disable type
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        // The current document may be written over its own file.
+        onAccepted: {
+            const url = selectedFile
+            const options = pendingOptions
+            choosers.writeTo(url, choosers.host.doc, () => App.saveCurrentAs(url, options))
+        }
+    }
+
+    // Only PDF files can be inserted for now: pictures need the engine's
+    // image pages, which this build lacks.
+    FileDialog {
+        id: insertDialog
+
+        title: qsTr("삽입할 파일 선택")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("PDF 문서 (*.pdf)"), qsTr("모든 파일 (*)")]
+        onAccepted: {
+            const host = choosers.host
+            const at = host.view ? host.view.currentPage + 1 : 0
+            const n = host.doc.insertFile(App.localPath(selectedFile), at)
+            if (n > 0)
+                host.toast(qsTr("%1쪽을 삽입했습니다").arg(n), qsTr("되돌리기"), host.undoAction())
+            else
+                host.toast(qsTr("삽입하지 못했습니다: ") + host.doc.lastError())
+        }
+    }
+
+    FileDialog {
+        id: extractDialog
+
+        title: qsTr("페이지 추출")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        options: FileDialog.DontConfirmOverwrite // qmllint disable type
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        // The pages are taken when the file is chosen, in the selection's
+        // order; the selection stays.
+        onAccepted: {
+            const url = selectedFile
+            const doc = choosers.host.doc
+            const pages = choosers.commands.pagesToActOn()
+            choosers.writeTo(url, null, () => {
+                const host = choosers.host
+                // Closed while the question was open.
+                if (App.indexOfDocument(doc) < 0)
+                    return
+                if (doc.extractPages(pages, App.localPath(url)))
+                    host.toast(qsTr("%1개 페이지를 새 파일로 저장했습니다").arg(pages.length), qsTr("열기"),
+                               () => App.openUrls([url]))
+                else
+                    host.toast(doc.lastError())
+            })
+        }
+    }
+
+    FileDialog {
+        id: imageDialog
+
+        title: qsTr("이미지 선택")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)")]
+        // The view says itself where to click; a picture it cannot read
+        // changes nothing.
+        onAccepted: {
+            const view = choosers.host.view
+            if (view)
+                view.setPlacementImage(selectedFile.toString(), "")
+        }
+    }
+}
