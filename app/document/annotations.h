@@ -5,6 +5,7 @@
 
 #include <kxengine.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -42,3 +43,15 @@ QString annotTypeLabel(const QString& typeName);
 QSizeF fitRotatedSize(const QSizeF& box, double aspect, double degrees);
 // The angle as stored: in (-180, 180], and 0 below 0.05 degrees.
 double normalizedStampAngle(double degrees);
+
+// "accepted", "rejected", "cancelled", "completed" for review state codes 1
+// to 4; "none" for any other, failures included.
+QString reviewStateName(int code);
+// The first of two engine dates (seconds since 1970) above 0, in local
+// time; an invalid date-time when neither is.
+QDateTime annotDate(qint64 preferred, qint64 fallback);
+// The number of direct replies, 0 when the engine fails.
+int annotReplyCount(KxDocument* document, int page, int id);
+// The default author of new annotations and replies: the user's name from
+// the environment, else from the passwd entry, else "Kestrel".
+QString authorName();

@@ -256,5 +256,6 @@ QVariantMap PdfDocument::annotInfo(int page, int id) const {
     info.insert(QStringLiteral("aspect"), aspect);
   }
   info.insert(QStringLiteral("isMarkup"), isMarkup(type));
+  annotReviewInfo(page, id, type, info);
   return info;
 }
