@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <algorithm>
@@ -52,6 +53,12 @@ QString reviewStateName(int code);
 QDateTime annotDate(qint64 preferred, qint64 fallback);
 // The number of direct replies, 0 when the engine fails.
 int annotReplyCount(KxDocument* document, int page, int id);
-// The default author of new annotations and replies: the user's name from
-// the environment, else from the passwd entry, else "Kestrel".
+// The author written into new annotations: $USER, else the account's name,
+// else "Kestrel".
 QString authorName();
+// The points a polyline needs within the tolerance (Ramer-Douglas-Peucker):
+// the ends always, a point exactly at the tolerance dropped.
+QList<QPointF> simplifyPolyline(const QList<QPointF>& points, double tolerance);
+// A note's speech bubble as its appearance (engineMutex held); false when
+// the engine refused it.
+bool buildNoteAppearance(KxDocument* document, int page, int id);

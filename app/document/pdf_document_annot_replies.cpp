@@ -8,21 +8,6 @@
 #include "engine_handles.h"
 #include "pdf_document.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-QString authorName() {
-  const QString user = qEnvironmentVariable("USER");
-  if (!user.isEmpty())
-    return user;
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[1024];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name && *found->pw_name)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QStringLiteral("Kestrel");
-}
-
 QList<unsigned> PdfDocument::replyIds(int page, int parentId) const {
   KxDocument* doc = m_handle.get();
   return fetchEngineList<unsigned>(16, [&](unsigned* out, int capacity) {

@@ -13,6 +13,7 @@
 
 #include "document/annotations.h"
 #include "document/pdf_document.h"
+#include "annot_files.h"
 #include "pdf_fixture.h"
 
 namespace {
@@ -79,52 +80,18 @@ QByteArray reviewFixture() {
       "5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R");
 }
 
+// Object 5 a text box 100 x 20 (display 50,80 to 150,100) in 12-point black
+// Helvetica without a border, object 6 one in the page's bottom-right
+// corner (display 200,370 to 290,390).
+QByteArray freeTextFixture() {
+  return annotatedPdf({"<< /Type /Annot /Subtype /FreeText /Rect [50 300 150 320] /DA (/Helv 12 Tf 0 g) "
+                       "/Contents (box) >>",
+                       "<< /Type /Annot /Subtype /FreeText /Rect [200 10 290 30] /DA (/Helv 12 Tf 0 g) >>"},
+                      "5 0 R 6 0 R");
+}
+
 QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
-}
-
-// The annotation dictionaries of the first page of a file, in /Annots
-// order, as qpdf reads them; empty when qpdf cannot.
-QList<QJsonObject> qpdfAnnots(const QString& path) {
-  const QJsonObject json = QJsonDocument::fromJson(runTool(
-                                                       QStringLiteral("qpdf"),
-                                                       {"--json=2", "--json-key=pages", "--json-key=qpdf", path}))
-                               .object();
-  const QJsonObject objects = json.value("qpdf").toArray().at(1).toObject();
-  const auto resolve = [&](const QJsonValue& value) {
-    if (!value.isString() || !value.toString().endsWith(" R"))
-      return value;
-    const QJsonObject entry = objects.value("obj:" + value.toString()).toObject();
-    return entry.contains("stream") ? entry.value("stream").toObject().value("dict") : entry.value("value");
-  };
-  const QJsonValue page = resolve(json.value("pages").toArray().at(0).toObject().value("object"));
-  QList<QJsonObject> annots;
-  for (const QJsonValue& annot : resolve(page.toObject().value("/Annots")).toArray())
-    annots.append(resolve(annot).toObject());
-  return annots;
-}
-
-QStringList subtypes(const QList<QJsonObject>& annots) {
-  QStringList names;
-  for (const QJsonObject& annot : annots)
-    names.append(annot.value("/Subtype").toString());
-  return names;
-}
-
-QList<double> numbers(const QJsonValue& array) {
-  QList<double> list;
-  for (const QJsonValue& n : array.toArray())
-    list.append(n.toDouble());
-  return list;
-}
-
-bool near(const QList<double>& a, const QList<double>& b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (std::abs(a[i] - b[i]) > 0.01)
-      return false;
-  return true;
 }
 
 bool nearRect(const QRectF& a, const QRectF& b) {
@@ -143,33 +110,12 @@ Q_DECLARE_METATYPE(Check)
 class PdfDocumentAnnotTest : public QObject {
   Q_OBJECT
 
-  QString fixture(const QByteArray& bytes) {
-    static int n = 0;
-    return writeFile(QDir(m_dir->path()), QStringLiteral("f%1.pdf").arg(++n), bytes);
-  }
-
-  // The document as a save would write it, checked by qpdf.
-  QString saved(PdfDocument& doc) {
-    static int n = 0;
-    const QString path = m_dir->filePath(QStringLiteral("saved%1.pdf").arg(++n));
-    QMutexLocker lock(&doc.engineMutex());
-    if (kx_doc_save(doc.handle(), path.toUtf8().constData(), "") != KX_OK || !qpdfChecks(path))
-      return {};
-    return path;
-  }
-
-  static int historyCount(PdfDocument& doc) {
-    QMutexLocker lock(&doc.engineMutex());
-    return kx_doc_history_count(doc.handle());
-  }
-
-  std::unique_ptr<QTemporaryDir> m_dir;
+  AnnotFiles m_files;
+  QString fixture(const QByteArray& bytes) { return m_files.fixture(bytes); }
+  QString saved(PdfDocument& doc) { return m_files.saved(doc); }
 
 private slots:
-  void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-  }
+  void init() { QVERIFY(m_files.reset()); }
 
   void hitTest_data() {
     QTest::addColumn<int>("page");
@@ -662,6 +608,82 @@ private slots:
     }
     for (const QString& key : absent)
       QVERIFY2(!info.contains(key), qPrintable(key));
+  }
+
+  // A text box's style property by property, read back from its property
+  // map, each one undo step; the font size scales the box, kept on the page.
+  void freeTextStyle_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariantMap>("shown");
+    QTest::addColumn<QRectF>("bounds");
+    const QRectF box(50, 80, 100, 20);
+    QTest::newRow("fontSize 12 to 24 doubles the box")
+        << 5 << "fontSize" << QVariant(24) << QVariantMap{{"fontSize", 24.0f}} << QRectF(50, 80, 200, 40);
+    QTest::newRow("fontSize 12.005 leaves the box") << 5 << "fontSize" << QVariant(12.005) << QVariantMap{} << box;
+    QTest::newRow("fontSize 2 applies 4")
+        << 5 << "fontSize" << QVariant(2) << QVariantMap{{"fontSize", 4.0f}} << QRectF(50, 80, 100 / 3.0, 20 / 3.0);
+    QTest::newRow("fontSize in the corner stays on the page")
+        << 6 << "fontSize" << QVariant(24) << QVariantMap{{"fontSize", 24.0f}} << QRectF(200, 358, 98, 40);
+    QTest::newRow("borderWidth 50 applies 20 in the text colour")
+        << 5 << "borderWidth" << QVariant(50)
+        << QVariantMap{{"borderWidth", 20.0f}, {"borderColor", QColor(Qt::black)}} << box;
+    QTest::newRow("width is the border width") << 5 << "width" << QVariant(2)
+                                               << QVariantMap{{"borderWidth", 2.0f}} << box;
+    QTest::newRow("borderColor alone gives a 1-point border")
+        << 5 << "borderColor" << QVariant(QColor(Qt::red))
+        << QVariantMap{{"borderWidth", 1.0f}, {"borderColor", QColor(Qt::red)}} << box;
+    QTest::newRow("lineSpacing 0.1 applies 0.8") << 5 << "lineSpacing" << QVariant(0.1)
+                                                 << QVariantMap{{"lineSpacing", 0.8f}} << box;
+    QTest::newRow("align 7 applies 2") << 5 << "align" << QVariant(7) << QVariantMap{{"align", 2}} << box;
+    QTest::newRow("bold") << 5 << "bold" << QVariant(true) << QVariantMap{{"bold", true}, {"italic", false}} << box;
+    QTest::newRow("underline") << 5 << "underline" << QVariant(true) << QVariantMap{{"underline", true}} << box;
+    QTest::newRow("fontFamily") << 5 << "fontFamily" << QVariant("times") << QVariantMap{{"fontFamily", "times"}}
+                                << box;
+    QTest::newRow("empty fontFamily is auto") << 5 << "fontFamily" << QVariant("") << QVariantMap{{"fontFamily", "auto"}}
+                                              << box;
+    QTest::newRow("fill is the background") << 5 << "fill" << QVariant(QColor(Qt::yellow))
+                                            << QVariantMap{{"background", QColor(Qt::yellow)}} << box;
+    QTest::newRow("color") << 5 << "color" << QVariant(QColor(Qt::blue)) << QVariantMap{{"color", QColor(Qt::blue)}}
+                           << box;
+    QTest::newRow("contents") << 5 << "contents" << QVariant("안녕") << QVariantMap{{"contents", "안녕"}} << box;
+    QTest::newRow("opacity is no style property") << 5 << "opacity" << QVariant(0.5)
+                                                  << QVariantMap{{"opacity", 0.5f}} << box;
+  }
+
+  void freeTextStyle() {
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QVariantMap, shown);
+    QFETCH(QRectF, bounds);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(freeTextFixture()), {}), PdfDocument::Opened);
+    const int steps = historyCount(doc);
+    QVERIFY2(doc.setAnnotProperty(0, id, name, value), qPrintable(doc.lastError()));
+    QCOMPARE(historyCount(doc), steps + 1);
+    QCOMPARE(doc.undoLabel(), QStringLiteral("주석 속성 변경"));
+    const QVariantMap info = doc.annotInfo(0, id);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+      const QVariant got = info.value(it.key());
+      const bool same = it.value().typeId() == QMetaType::Float ? std::abs(got.toFloat() - it.value().toFloat()) < 0.01
+                                                                 : got == it.value();
+      QVERIFY2(same, qPrintable(it.key() + ": " + got.toString()));
+    }
+    KxRect rect{};
+    {
+      QMutexLocker lock(&doc.engineMutex());
+      QCOMPARE(kx_annot_rect(doc.handle(), 0, id, &rect), KX_OK);
+    }
+    QVERIFY2(nearRect(QRectF(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0), bounds),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(rect.x0).arg(rect.y0).arg(rect.x1).arg(rect.y1)));
+    // The style is stored as /DS and the text as /RC.
+    const QJsonObject saved = qpdfAnnots(this->saved(doc)).value(id - 5);
+    if (name != QLatin1String("opacity"))
+      QVERIFY(saved.value("/DS").toString().startsWith("u:font-size:"));
+    if (name == QLatin1String("contents"))
+      QVERIFY(saved.value("/RC").toString().contains(QString::fromUtf8("안녕")));
   }
 
   // Replies come as maps in the engine's order; a reply prefers its creation

@@ -3,6 +3,8 @@
 // page tree or catalog, with a correct cross-reference table, and the
 // reference tools the tests compare with.
 
+#include <kxengine.h>
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -85,6 +87,16 @@ inline QByteArray pdfWithReplies(int count, bool chained) {
     annots += ' ' + QByteArray::number(6 + i) + " 0 R";
   }
   return annotatedPdf(objects, annots);
+}
+
+// The decoded data of an engine stream; empty when it has none.
+inline QByteArray streamData(KxObj* stream) {
+  KxBuffer buffer{};
+  if (!stream || kx_stream_data(stream, &buffer) != KX_OK)
+    return {};
+  const QByteArray bytes(reinterpret_cast<const char*>(buffer.data), qsizetype(buffer.len));
+  kx_free_buffer(&buffer);
+  return bytes;
 }
 
 inline QString writeFile(const QDir& dir, const QString& name, const QByteArray& bytes) {
