@@ -19,6 +19,13 @@ namespace {
 // an unknown subtype and a failed read included.
 bool listed(int type) { return type != KX_ANNOT_LINK && type != KX_ANNOT_POPUP && type != KX_ANNOT_WIDGET; }
 
+// Telling a reply by its one value spares reading all the others: half the
+// annotations of a discussed page are replies.
+bool isReply(PdfDocument* document, int page, int id) {
+  QMutexLocker lock(&document->engineMutex());
+  return document->handle() && kx_annot_in_reply_to(document->handle(), page, id) >= 1;
+}
+
 }  // namespace
 
 AnnotationModel::AnnotationModel(PdfDocument* document) : QAbstractListModel(document), m_document(document) {
@@ -130,8 +137,11 @@ void AnnotationModel::collectEntries(AnnotationModel* model, int generation, int
           ids.append(id);
     }
     for (unsigned id : std::as_const(ids)) {
+      if (isReply(document, page, int(id)))
+        continue;
       const QVariantMap info = document->annotInfo(page, int(id));
-      // A reply is shown only inside its thread.
+      // A reply is shown only inside its thread (it may have become one
+      // since the question above).
       if (info.isEmpty() || info.value(QStringLiteral("inReplyTo")).toInt() >= 1)
         continue;
       Entry entry{page,

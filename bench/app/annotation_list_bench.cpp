@@ -43,14 +43,14 @@ using harness::option;
 using harness::percentile;
 using harness::spin;
 
-const char* const kListQml = R"(
+const char* const kListQml = R"qml(
 import QtQuick
 ListView {
   width: 320; height: 800; clip: true
   delegate: Text { width: ListView.view.width; height: 40; text: model.author + ": " + model.contents +
                    " (" + model.replies.length + ")" }
 }
-)";
+)qml";
 
 // Comments cycling through five kinds and five authors, laid out in a grid
 // on each page, each followed by its replies (Text annotations whose /IRT
@@ -104,6 +104,8 @@ std::string commentedDocument(int threads, int replies, int pages) {
 
 struct Run {
   double readyMs = 0;
+  double applyMs = 0;  // the GUI thread taking the rows: reset to the end of loading
+  double appliedAtMs = 0;  // when, on the window's clock
   int rows = 0;
   QList<double> frameMs;
   QList<double> lockWaitMs;
@@ -142,6 +144,14 @@ bool listOnce(FrameWindow& window, QQmlEngine& engine, const QString& path, Run&
     view->update();
   };
   AnnotationModel* model = doc.annotationModel();
+  QElapsedTimer apply;
+  QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, model, [&] { apply.start(); });
+  QObject::connect(model, &AnnotationModel::loadingChanged, model, [&] {
+    if (!model->loading() && apply.isValid()) {
+      run.applyMs = double(apply.nsecsElapsed()) / 1e6;
+      run.appliedAtMs = window.nowMs();
+    }
+  });
   const qsizetype firstFrame = window.frames.size();
   window.recording = true;
   view->update();
@@ -155,8 +165,15 @@ bool listOnce(FrameWindow& window, QQmlEngine& engine, const QString& path, Run&
   window.recording = false;
   window.afterFrame = nullptr;
   run.rows = model->count();
-  for (qsizetype i = firstFrame; i < window.frames.size(); ++i)
-    run.frameMs << window.frames[i].workMs;
+  for (qsizetype i = firstFrame; i < window.frames.size(); ++i) {
+    const FrameWindow::Frame& frame = window.frames[i];
+    run.frameMs << frame.workMs;
+    // The frame's start against the rows' arrival tells the list's own
+    // frames from those that only shared the processors.
+    if (frame.workMs > 16)
+      std::fprintf(stderr, "  frame of %.1f ms at %+.1f ms from the rows\n", frame.workMs,
+                   frame.startMs - run.appliedAtMs);
+  }
   list.reset();
   delete view;
   RenderQueue::instance()->forgetDocument(doc.docId());
@@ -196,7 +213,7 @@ int main(int argc, char** argv) {
   window.resize(kWindow);
   QQmlEngine engine;
   std::printf("measure\tvalue\tgoal\n");
-  QList<double> ready, frames, locks;
+  QList<double> ready, frames, locks, applies;
   int over16 = 0;
   for (int r = 0; r < runs; ++r) {
     Run run;
@@ -209,15 +226,20 @@ int main(int argc, char** argv) {
       return 1;
     }
     ready << run.readyMs;
+    applies << run.applyMs;
     frames << run.frameMs;
     locks << run.lockWaitMs;
     for (double ms : std::as_const(run.frameMs))
       over16 += ms > 16 ? 1 : 0;
-    std::fprintf(stderr, "run %d: rows ready after %.1f ms, %lld frames, longest %.2f ms, lock wait up to %.2f ms\n",
-                 r + 1, run.readyMs, qlonglong(run.frameMs.size()), maximum(run.frameMs), maximum(run.lockWaitMs));
+    std::fprintf(stderr,
+                 "run %d: rows ready after %.1f ms (taken in %.2f ms), %lld frames, longest %.2f ms, lock wait up to "
+                 "%.2f ms\n",
+                 r + 1, run.readyMs, run.applyMs, qlonglong(run.frameMs.size()), maximum(run.frameMs),
+                 maximum(run.lockWaitMs));
   }
   row("rows_ready_ms_median", percentile(ready, 0.5), "<= 1000");
   row("rows_ready_ms_max", maximum(ready), "<= 1000");
+  row("rows_taken_on_gui_thread_ms_max", maximum(applies), "<= 16");
   row("frames", double(frames.size()), "");
   row("frame_work_ms_p99", percentile(frames, 0.99), "");
   row("frame_work_ms_max", maximum(frames), "<= 16");

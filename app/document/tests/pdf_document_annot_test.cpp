@@ -208,6 +208,19 @@ private slots:
     QVERIFY(doc.lastError().isEmpty());
   }
 
+  // An annotation of a subtype the engine does not know is still one of the
+  // page's; an object that is none, or no object, is not.
+  void unknownSubtype() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(annotatedPdf({"<< /Type /Annot /Subtype /Sparkle /Rect [10 10 50 50] >>"}, "5 0 R")),
+                      {}),
+             PdfDocument::Opened);
+    QCOMPARE(doc.annotInfo(0, 5).value("type").toString(), QStringLiteral("other"));
+    QCOMPARE(doc.annotInfo(0, 4), QVariantMap());
+    QCOMPARE(doc.annotInfo(0, 99), QVariantMap());
+    QCOMPARE(doc.annotInfo(0, 0), QVariantMap());
+  }
+
   // A PDF 2.0 file whose highlight's text is UTF-8 with a byte order mark.
   void corpusHighlight() {
     PdfDocument doc;
