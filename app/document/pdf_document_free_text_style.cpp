@@ -18,8 +18,9 @@ namespace {
 
 bool ok(int status) { return status == KX_OK; }
 
-// The declaration's pattern, compiled once per property for the process.
-const QRegularExpression& declarationPattern(const QString& property) {
+// The declaration's pattern, compiled once per property for the process;
+// handed out as a shared copy, as the table may grow on another thread.
+QRegularExpression declarationPattern(const QString& property) {
   static QMutex mutex;
   static QHash<QString, QRegularExpression> patterns;
   QMutexLocker lock(&mutex);

@@ -14,7 +14,9 @@
 #include "document/annotations.h"
 #include "document/free_text_style.h"
 #include "document/pdf_document.h"
+#include "fonts/glyph_layout.h"
 #include "pdf_fixture.h"
+#include "tests/reference_pixels.h"
 
 namespace {
 
@@ -241,6 +243,13 @@ private slots:
     if (subtype != QLatin1String("/Redact"))
       QCOMPARE(annot.value("/T").toString(), QStringLiteral("u:") + kUser);
     QVERIFY2(check(annot, path), qPrintable(QJsonDocument(annot).toJson(QJsonDocument::Compact)));
+    // Reopened, the saved annotation shows the same properties.
+    PdfDocument reopened;
+    QCOMPARE(reopened.open(path, {}), PdfDocument::Opened);
+    const QList<unsigned> savedIds = ids(reopened);
+    QCOMPARE(savedIds.size(), 1);
+    QVERIFY(!doc.annotInfo(0, id).isEmpty());
+    QCOMPARE(reopened.annotInfo(0, int(savedIds[0])), doc.annotInfo(0, id));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), label);
     QCOMPARE(annotations.size(), 1);
@@ -337,6 +346,19 @@ private slots:
     QVERIFY(near(rectOf(doc.annotBounds(0, id)), {20, 20, 150, grown}));
   }
 
+  // A box narrower than 12 points still lays its text out 8 points wide.
+  void narrowTextBoxWrapsAtEight() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
+    const QString text = QStringLiteral("한iiiiii");
+    const int id = doc.createFreeText(0, QRectF(20, 20, 6, 10), text, 12, Qt::black);
+    QVERIFY2(id > 0, qPrintable(doc.lastError()));
+    QMutexLocker lock(&doc.engineMutex());
+    const qsizetype lines = wrapText(doc.fontFor(QStringLiteral("pretendard"), text, false), text, 12, 8).size();
+    QVERIFY(lines < text.size());
+    QVERIFY(near(rectOf(doc.annotBounds(0, id)), {20, 20, 6, (lines - 1) * 12 * 1.35 + 15 + 4}));
+  }
+
   void textBoxFamily() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
@@ -387,6 +409,36 @@ private slots:
     QVERIFY(doc.setAnnotProperty(0, box, "contents", QStringLiteral("새 글\n둘째 줄")));
     QVERIFY(!appearanceFonts(doc, box).contains(QStringLiteral("Helv")));
     QVERIFY(near(rectOf(doc.annotBounds(0, box)), {20, 100, 200, 12 * 1.35 + 15 + 4}));
+  }
+
+  // The program's appearances as another reader draws them from the saved
+  // file: a note's bubble, a Hangul text box and a picture turned by 30
+  // degrees, held against pdftoppm at 144 dpi.
+  void appearancesMatchPdftoppm() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    const int stamp = doc.createImage(0, QRectF(150, 200, 80, 40), picture, {});
+    QVERIFY(doc.createNote(0, QPointF(40, 60), "hi", QColor(40, 120, 220)) > 0);
+    QVERIFY(doc.createFreeText(0, QRectF(40, 120, 200, 30), QStringLiteral("한글 상자"), 14, Qt::black) > 0);
+    QVERIFY(stamp > 0 && doc.setAnnotRotation(0, stamp, 30));
+    const QString path = saved(doc);
+    QVERIFY(!path.isEmpty());
+    const QImage ours = doc.renderPage(0, 2.0, false).convertToFormat(QImage::Format_RGB32);
+    const QImage reference = readPpm(runTool(QStringLiteral("pdftoppm"), {"-r", "144", "-singlefile", path}));
+    QVERIFY(!reference.isNull());
+    QVERIFY(std::abs(ours.width() - reference.width()) <= 1 && std::abs(ours.height() - reference.height()) <= 1);
+    // Both draw them: inside the bubble its blue, at the stamp's centre the
+    // picture's red.
+    for (const QImage& image : {ours, reference}) {
+      const QColor bubble = image.pixelColor(87, 147), photo = image.pixelColor(380, 440);
+      QVERIFY2(bubble.blue() > bubble.red() + 100, qPrintable(bubble.name()));
+      QVERIFY2(photo.red() > photo.green() + 100, qPrintable(photo.name()));
+    }
+    const Difference difference = compareToReference(ours, reference);
+    QVERIFY2(difference.shareOver16 <= 0.01, qPrintable(QString::number(difference.shareOver16)));
+    QVERIFY2(difference.flatMax <= 8, qPrintable(QString::number(difference.flatMax)));
   }
 
   void css_data() {
