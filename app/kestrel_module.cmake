@@ -145,6 +145,9 @@ qt_add_qml_module(kestrel_qml
     app/document/annotations.h app/document/pdf_document_annots.cpp app/document/pdf_document_annot_edit.cpp
     app/document/pdf_document_annot_appearance.cpp app/document/pdf_document_annot_create.cpp
     app/document/free_text_style.h app/document/pdf_document_free_text_style.cpp
+    # Review information, replies and review states; the comment list
+    app/document/pdf_document_annot_review.cpp app/document/pdf_document_annot_replies.cpp
+    app/models/annotation_model.cpp app/models/annotation_model.h
     # Printing; seal, text stamp and cleared-photo pictures
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
     app/print/print_document.cpp app/print/print_document.h

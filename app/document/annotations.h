@@ -5,6 +5,7 @@
 
 #include <kxengine.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -44,6 +45,14 @@ QSizeF fitRotatedSize(const QSizeF& box, double aspect, double degrees);
 // The angle as stored: in (-180, 180], and 0 below 0.05 degrees.
 double normalizedStampAngle(double degrees);
 
+// "accepted", "rejected", "cancelled", "completed" for review state codes 1
+// to 4; "none" for any other, failures included.
+QString reviewStateName(int code);
+// The first of two engine dates (seconds since 1970) above 0, in local
+// time; an invalid date-time when neither is.
+QDateTime annotDate(qint64 preferred, qint64 fallback);
+// The number of direct replies, 0 when the engine fails.
+int annotReplyCount(KxDocument* document, int page, int id);
 // The author written into new annotations: $USER, else the account's name,
 // else "Kestrel".
 QString authorName();

@@ -3,6 +3,7 @@
 
 #include "pdf_document.h"
 
+#include "models/annotation_model.h"
 #include "models/search_model.h"
 
 #include <QFileInfo>
@@ -36,16 +37,20 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   // Page labels may follow any history change (an undo can restore them).
   connect(this, &PdfDocument::historyChanged, this, &PdfDocument::pageLabelsChanged);
   m_searchModel = new SearchModel(this);
+  m_annotationModel = new AnnotationModel(this);
 }
 
 PdfDocument::~PdfDocument() {
   // Its worker reads this document's pages: it ends before the engine
   // document does.
   m_searchModel->shutdown();
+  m_annotationModel->shutdown();
   close();
 }
 
 QObject* PdfDocument::searchObject() const { return m_searchModel; }
+
+QObject* PdfDocument::annotationsObject() const { return m_annotationModel; }
 
 QString PdfDocument::filePath() const { return m_filePath; }
 

@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class AnnotationModel;
 class QThreadPool;
 class SearchModel;
 
@@ -52,6 +53,7 @@ class PdfDocument : public QObject {
   Q_PROPERTY(bool encrypted READ encrypted NOTIFY fileChanged)
   Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
   Q_PROPERTY(QObject* search READ searchObject CONSTANT)
+  Q_PROPERTY(QObject* annotations READ annotationsObject CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
   Q_PROPERTY(int docId READ docId CONSTANT)
   Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
@@ -83,6 +85,9 @@ public:
   // The document's search, made with it and stopped before it closes.
   SearchModel* searchModel() const { return m_searchModel; }
   QObject* searchObject() const;
+  // The document's comment list, made with it and stopped before it closes.
+  AnnotationModel* annotationModel() const { return m_annotationModel; }
+  QObject* annotationsObject() const;
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -401,6 +406,34 @@ public:
   // Every annotation drawn into its page, except form widgets, links and
   // Redact marks; the document is laid out anew whether it worked or not.
   Q_INVOKABLE bool flattenAnnotations();
+  // The review, date, cloud, measurement and text-box style values of the
+  // property map (engineMutex held); `type` is the engine's type code.
+  void annotReviewInfo(int page, int id, int type, QVariantMap& info) const;
+  // For setAnnotProperty, inside its scope: the properties that need more
+  // than one engine call ("cloud", "state", and a text box's style: "color",
+  // "fontSize", "contents", "fontFamily", "bold", "italic", "underline",
+  // "align", "background" or "fill", "borderColor", "borderWidth" or
+  // "width", "lineSpacing"). 1 applied, 0 failed (lastError
+  // holds the engine's reason, empty for a cloud on a type without one), -1
+  // none of them.
+  int setAnnotStyleProperty(int page, int id, int type, const QString& name, const QVariant& value);
+  // A text box's style property changed through freeTextStyle and
+  // applyFreeTextStyle; "fontSize" scales the box with the text.
+  int setFreeTextStyleProperty(int page, int id, const QString& name, const QVariant& value);
+
+  // ---- Comment threads (pdf_document_annot_replies.cpp) ----
+  // The direct replies of an annotation, oldest first, as maps of "id",
+  // "page", "author", "contents", "date" and "replyCount" (any thread; takes
+  // engineMutex for the whole list); empty for a page outside the document
+  // or an id below 1.
+  Q_INVOKABLE QVariantList replies(int page, int parentId) const;
+  QList<unsigned> replyIds(int page, int parentId) const;
+  // Each one undoable step: a reply by the default author (its id, or -1;
+  // a text of white space only adds nothing and sets no error), and a
+  // review state 0 none, 1 accepted, 2 rejected, 3 cancelled, 4 completed.
+  Q_INVOKABLE int addReply(int page, int parentId, const QString& text);
+  Q_INVOKABLE bool setReviewState(int page, int id, int state);
+
   // Draws a Stamp as the image of the upright size turned about the centre
   // and stores the angle (inside the caller's scope); false with lastError.
   bool drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre, double degrees);
@@ -550,6 +583,7 @@ private:
   std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
   SearchModel* m_searchModel = nullptr;
+  AnnotationModel* m_annotationModel = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;

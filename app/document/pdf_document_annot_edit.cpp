@@ -178,6 +178,9 @@ bool PdfDocument::resizeAnnot(int page, int id, QRectF rect) {
 
 bool PdfDocument::setAnnotProperty(int page, int id, const QString& name, const QVariant& value) {
   return annotEdit(page, id, QT_TRANSLATE_NOOP("Undo", "주석 속성 변경"), [&](KxDocument* doc, QString&) {
+    const int styled = setAnnotStyleProperty(page, id, kx_annot_type(doc, page, id), name, value);
+    if (styled >= 0)
+      return styled == 1 && updateAnnotAppearance(page, id);
     bool done = false;
     if (name == QLatin1String("color")) {
       done = setRgb(kx_annot_set_color, doc, page, id, value.value<QColor>());

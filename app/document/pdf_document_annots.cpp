@@ -224,10 +224,13 @@ QVariantMap PdfDocument::annotInfo(int page, int id) const {
   QMutexLocker lock(&m_engineMutex);
   QVariantMap info;
   KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount() || !onPage(doc, page, id))
+  if (!doc || page < 0 || page >= pageCount() || id <= 0)
     return info;
+  // The type's question also tells an id that is not on the page (it fails
+  // with a reason, where an unknown subtype gives -1 without one) without
+  // listing the page, which the comment list would do for every annotation.
   const int type = kx_annot_type(doc, page, id);
-  if (neverPicked(type))
+  if ((type < 0 && *kx_last_error() != '\0') || neverPicked(type))
     return info;
   const QString name = annotTypeName(type);
   info.insert(QStringLiteral("id"), id);
@@ -256,5 +259,6 @@ QVariantMap PdfDocument::annotInfo(int page, int id) const {
     info.insert(QStringLiteral("aspect"), aspect);
   }
   info.insert(QStringLiteral("isMarkup"), isMarkup(type));
+  annotReviewInfo(page, id, type, info);
   return info;
 }

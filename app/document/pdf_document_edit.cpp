@@ -9,6 +9,7 @@
 
 #include "engine_handles.h"
 #include "pdf_document.h"
+#include "models/annotation_model.h"
 
 PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : document(doc) {
   document->m_engineMutex.lock();
@@ -100,6 +101,7 @@ void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
   emit modifiedChanged();
   emit historyChanged();
   emit annotationsChanged();
+  m_annotationModel->requestRebuild();
 }
 
 bool PdfDocument::canUndo() const {

@@ -11,6 +11,8 @@
 #include "file_identity.h"
 #include "pdf_document.h"
 
+#include "models/annotation_model.h"
+
 namespace {
 
 // Formats the program no longer reads: refused by name, the file never read.
@@ -204,6 +206,7 @@ void PdfDocument::publishFileDescribed() {
   emit modifiedChanged();
   emit historyChanged();
   emit pagesChanged({});
+  m_annotationModel->requestRebuild();
 }
 
 void PdfDocument::close() {

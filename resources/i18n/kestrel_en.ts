@@ -498,6 +498,14 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Change comment properties</translation>
     </message>
     <message>
+        <source>답글</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>검토 상태</source>
+        <translation>Review status</translation>
+    </message>
+    <message>
         <source>회전</source>
         <translation>Rotate</translation>
     </message>

@@ -498,6 +498,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>注釈のプロパティの変更</translation>
     </message>
     <message>
+        <source>답글</source>
+        <translation>返信</translation>
+    </message>
+    <message>
+        <source>검토 상태</source>
+        <translation>レビュー状態</translation>
+    </message>
+    <message>
         <source>회전</source>
         <translation>回転</translation>
     </message>

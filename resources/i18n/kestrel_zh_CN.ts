@@ -498,6 +498,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>更改批注属性</translation>
     </message>
     <message>
+        <source>답글</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>검토 상태</source>
+        <translation>审阅状态</translation>
+    </message>
+    <message>
         <source>회전</source>
         <translation>旋转</translation>
     </message>

@@ -25,19 +25,6 @@ QByteArray stream(const QByteArray& dict, const QByteArray& data) {
   return "<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-// One page 300 x 400 (rotated by `rotate`) whose annotations are objects 5
-// on; the page lists `annots` (object numbers) in that order.
-QByteArray annotatedPdf(const QList<QByteArray>& annotObjects, const QByteArray& annots, int rotate = 0,
-                        const QList<QByteArray>& extraObjects = {}) {
-  QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                            stream("", "0 0 1 rg 10 10 20 20 re f"),
-                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Rotate " +
-                                QByteArray::number(rotate) + " /Contents 3 0 R /Annots [" + annots + "] >>"};
-  objects += annotObjects;
-  objects += extraObjects;
-  return pdfFromObjects(objects);
-}
-
 QByteArray square(const QByteArray& rect, const QByteArray& extra = {}) {
   return "<< /Type /Annot /Subtype /Square /Rect [" + rect + "] " + extra + " >>";
 }
@@ -68,6 +55,43 @@ QByteArray stampFixture() {
                               kPixels),
                        square("20 20 60 60", "/C [0 0 1]")},
                       "5 0 R 8 0 R");
+}
+
+// Comment threads, measurements and cloudy borders: object 5 a highlight
+// with both dates, 6 a reply to it with both, 7 a reply to the reply with
+// only a modification date; 8 a line, 9 a polygon (a 100-point square) and
+// 10 a polyline (30 then 40 points) measured at 0.5 inch per point; 11 a
+// circle and 12 a link.
+QByteArray reviewFixture() {
+  const QByteArray measure = "/Measure << /Type /Measure /R (1 pt = 0.5 in) /X [<< /U (in) /C 0.5 >>] >>";
+  return annotatedPdf(
+      {"<< /Type /Annot /Subtype /Highlight /Rect [20 20 120 40] /QuadPoints [20 40 120 40 20 20 120 20] /T (Kim) "
+       "/M (D:20240102030405Z) /CreationDate (D:20230101000000Z) >>",
+       "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /IRT 5 0 R /T (Lee) /Contents (first) "
+       "/CreationDate (D:20240105000000Z) /M (D:20240107000000Z) >>",
+       "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /IRT 6 0 R /T (Park) /Contents (second) "
+       "/M (D:20240106000000Z) >>",
+       "<< /Type /Annot /Subtype /Line /Rect [10 100 110 120] /L [10 110 110 110] " + measure + " >>",
+       "<< /Type /Annot /Subtype /Polygon /Rect [0 0 100 100] /Vertices [0 0 100 0 100 100 0 100] " + measure +
+           " >>",
+       "<< /Type /Annot /Subtype /PolyLine /Rect [0 0 30 40] /Vertices [0 0 30 0 30 40] " + measure + " >>",
+       "<< /Type /Annot /Subtype /Circle /Rect [150 150 200 200] >>",
+       "<< /Type /Annot /Subtype /Link /Rect [150 50 200 100] >>"},
+      "5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R");
+}
+
+// Object 5 a text box 100 x 20 (display 50,80 to 150,100) in 12-point black
+// Helvetica without a border, object 6 one in the page's bottom-right
+// corner (display 200,370 to 290,390).
+QByteArray freeTextFixture() {
+  return annotatedPdf({"<< /Type /Annot /Subtype /FreeText /Rect [50 300 150 320] /DA (/Helv 12 Tf 0 g) "
+                       "/Contents (box) >>",
+                       "<< /Type /Annot /Subtype /FreeText /Rect [200 10 290 30] /DA (/Helv 12 Tf 0 g) >>"},
+                      "5 0 R 6 0 R");
+}
+
+QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
 }
 
 bool nearRect(const QRectF& a, const QRectF& b) {
@@ -136,25 +160,33 @@ private slots:
     QTest::addColumn<int>("id");
     QTest::addColumn<QVariantMap>("info");
     const QColor none(0, 0, 0, 0);
+    // What every annotation without replies, state or dates shows.
+    const QVariantMap review{{"inReplyTo", 0},   {"isState", false}, {"state", "none"},     {"stateAuthor", ""},
+                             {"replyCount", 0},  {"date", QDateTime()}, {"flags", 0}};
+    const auto with = [](QVariantMap base, const QVariantMap& more) {
+      base.insert(more);
+      return base;
+    };
     QTest::newRow("square") << 5
-                            << QVariantMap{{"id", 5},          {"page", 0},
-                                           {"type", "square"}, {"label", "사각형"},
-                                           {"rect", QRectF(50, 100, 50, 50)},
-                                           {"color", QColor(255, 0, 0)},
-                                           {"hasFill", true},  {"fill", none},
-                                           {"opacity", 1.0f},  {"hasWidth", true},
-                                           {"width", 1.0f},    {"contents", "box"},
-                                           {"author", "Kim"},  {"movable", true},
-                                           {"resizable", true}, {"isMarkup", false}};
+                            << with(review, {{"id", 5},          {"page", 0},
+                                             {"type", "square"}, {"label", "사각형"},
+                                             {"rect", QRectF(50, 100, 50, 50)},
+                                             {"color", QColor(255, 0, 0)},
+                                             {"hasFill", true},  {"fill", none},
+                                             {"opacity", 1.0f},  {"hasWidth", true},
+                                             {"width", 1.0f},    {"contents", "box"},
+                                             {"author", "Kim"},  {"movable", true},
+                                             {"resizable", true}, {"isMarkup", false},
+                                             {"hasCloud", true}, {"cloud", 0.0f}});
     QTest::newRow("highlight") << 10
-                               << QVariantMap{{"id", 10},           {"page", 0},
-                                              {"type", "highlight"}, {"label", "형광펜"},
-                                              {"rect", QRectF(20, 360, 100, 20)},
-                                              {"color", QColor(255, 255, 0)},
-                                              {"hasFill", false},   {"opacity", 1.0f},
-                                              {"hasWidth", false},  {"contents", ""},
-                                              {"author", ""},       {"movable", true},
-                                              {"resizable", false}, {"isMarkup", true}};
+                               << with(review, {{"id", 10},           {"page", 0},
+                                                {"type", "highlight"}, {"label", "형광펜"},
+                                                {"rect", QRectF(20, 360, 100, 20)},
+                                                {"color", QColor(255, 255, 0)},
+                                                {"hasFill", false},   {"opacity", 1.0f},
+                                                {"hasWidth", false},  {"contents", ""},
+                                                {"author", ""},       {"movable", true},
+                                                {"resizable", false}, {"isMarkup", true}});
     QTest::newRow("link") << 8 << QVariantMap();
     QTest::newRow("widget") << 9 << QVariantMap();
     QTest::newRow("not on the page") << 4 << QVariantMap();
@@ -174,6 +206,19 @@ private slots:
         QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key()));
     }
     QVERIFY(doc.lastError().isEmpty());
+  }
+
+  // An annotation of a subtype the engine does not know is still one of the
+  // page's; an object that is none, or no object, is not.
+  void unknownSubtype() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(annotatedPdf({"<< /Type /Annot /Subtype /Sparkle /Rect [10 10 50 50] >>"}, "5 0 R")),
+                      {}),
+             PdfDocument::Opened);
+    QCOMPARE(doc.annotInfo(0, 5).value("type").toString(), QStringLiteral("other"));
+    QCOMPARE(doc.annotInfo(0, 4), QVariantMap());
+    QCOMPARE(doc.annotInfo(0, 99), QVariantMap());
+    QCOMPARE(doc.annotInfo(0, 0), QVariantMap());
   }
 
   // A PDF 2.0 file whose highlight's text is UTF-8 with a byte order mark.
@@ -270,6 +315,24 @@ private slots:
                                    return a.value(0).value("/Contents").toString() == QString::fromUtf8("u:안녕 상자");
                                  })
                               << "주석 속성 변경";
+    // The new reply or state reply is the last annotation of the page.
+    const auto reply = [](const char* key, const char* value) {
+      return Check([=](const QList<QJsonObject>& a) {
+        return a.size() == 8 && a[7].value("/Subtype") == "/Text" && a[7].value("/IRT") == "10 0 R" &&
+               a[7].value("/T").toString() == "u:" + authorName() && a[7].value(key).toString() == value;
+      });
+    };
+    QTest::newRow("reply") << Edit([](PdfDocument& d) { return d.addReply(0, 10, "좋아요 ") > 0; })
+                           << reply("/Contents", "u:좋아요 ") << "답글";
+    QTest::newRow("review state") << Edit([](PdfDocument& d) { return d.setReviewState(0, 10, 1); })
+                                  << reply("/State", "/Accepted") << "검토 상태";
+    QTest::newRow("state property") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 10, "state", 2); })
+                                    << reply("/State", "/Rejected") << "주석 속성 변경";
+    QTest::newRow("cloud") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "cloud", 1.5); })
+                           << Check([](const QList<QJsonObject>& a) {
+                                return a.value(0).value("/BE").toObject().value("/I").toDouble() == 1.5;
+                              })
+                           << "주석 속성 변경";
     QTest::newRow("delete") << Edit([](PdfDocument& d) { return d.deleteAnnot(0, 10); })
                             << Check([](const QList<QJsonObject>& a) {
                                  return subtypes(a) == QStringList({"/Square", "/Square", "/Square", "/Link", "/Widget",
@@ -354,27 +417,48 @@ private slots:
   // A failed edit names the engine's reason or its own and leaves the
   // history, the stamps and the saved annotations as they were.
   void failedEdits_data() {
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<Edit>("edit");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("turn a square") << Edit([](PdfDocument& d) { return d.setAnnotRotation(0, 8, 90); })
+    QTest::addColumn<QString>("error");  // a part of lastError; empty: lastError empty
+    QTest::newRow("turn a square") << stampFixture()
+                                   << Edit([](PdfDocument& d) { return d.setAnnotRotation(0, 8, 90); })
                                    << "사진·서명·도장만 돌릴 수 있습니다.";
-    QTest::newRow("move an id of no page") << Edit([](PdfDocument& d) { return d.moveAnnot(0, 3, QPointF(5, 5)); })
+    QTest::newRow("move an id of no page") << stampFixture()
+                                           << Edit([](PdfDocument& d) { return d.moveAnnot(0, 3, QPointF(5, 5)); })
                                            << "not found: annotation 3 is not on page 1";
-    QTest::newRow("delete on a page past the end") << Edit([](PdfDocument& d) { return d.deleteAnnot(1, 5); })
+    QTest::newRow("delete on a page past the end") << stampFixture()
+                                                   << Edit([](PdfDocument& d) { return d.deleteAnnot(1, 5); })
                                                    << "page 1 out of range (document has 1 pages)";
+    QTest::newRow("cloud on a line") << reviewFixture()
+                                     << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 8, "cloud", 1.0); })
+                                     << "";
+    QTest::newRow("reply to a link")
+        << reviewFixture() << Edit([](PdfDocument& d) { return d.addReply(0, 12, QStringLiteral("hi")) > 0; })
+        << "only markup annotations take replies";
+    QTest::newRow("reply to an id of no page")
+        << reviewFixture() << Edit([](PdfDocument& d) { return d.addReply(0, 40, QStringLiteral("hi")) > 0; })
+        << "40";
+    QTest::newRow("review state 7") << reviewFixture()
+                                    << Edit([](PdfDocument& d) { return d.setReviewState(0, 5, 7); })
+                                    << "bad review state 7";
+    QTest::newRow("state property 7") << reviewFixture()
+                                      << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "state", 7); })
+                                      << "bad review state 7";
   }
 
   void failedEdits() {
+    QFETCH(QByteArray, file);
     QFETCH(Edit, edit);
     QFETCH(QString, error);
     PdfDocument doc;
-    QCOMPARE(doc.open(fixture(stampFixture()), {}), PdfDocument::Opened);
+    QCOMPARE(doc.open(fixture(file), {}), PdfDocument::Opened);
     const QList<QJsonObject> before = qpdfAnnots(saved(doc));
     const int steps = historyCount(doc);
     const qint64 stamp = doc.pageRevision(0);
     QSignalSpy annotations(&doc, &PdfDocument::annotationsChanged);
     QVERIFY(!edit(doc));
-    QVERIFY2(doc.lastError().contains(error), qPrintable(doc.lastError()));
+    QVERIFY2(error.isEmpty() ? doc.lastError().isEmpty() : doc.lastError().contains(error),
+             qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), steps);
     QCOMPARE(doc.pageRevision(0), stamp);
     QCOMPARE(annotations.size(), 0);
@@ -489,6 +573,200 @@ private slots:
     doc.undo();
     QCOMPARE(subtypes(qpdfAnnots(saved(doc))),
              QStringList({"/Square", "/Widget", "/Link", "/Redact", "/Highlight"}));
+  }
+
+  // The review, date, cloud and measurement values of the property map;
+  // keys that must not be there at all.
+  void reviewInfo_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("highlight with both dates shows the modification")
+        << 5
+        << QVariantMap{{"inReplyTo", 0}, {"replyCount", 1}, {"state", "none"}, {"date", utc(2024, 1, 2, 3, 4, 5)}}
+        << QStringList{"hasCloud", "isMeasure"};
+    QTest::newRow("reply") << 6 << QVariantMap{{"inReplyTo", 5}, {"replyCount", 1}, {"isState", false}}
+                           << QStringList{};
+    QTest::newRow("reply to a reply") << 7 << QVariantMap{{"inReplyTo", 6}, {"replyCount", 0}} << QStringList{};
+    QTest::newRow("measured line: its length")
+        << 8
+        << QVariantMap{{"isMeasure", true},
+                       {"measureRatio", "1 pt = 0.5 in"},
+                       {"measureUnit", "in"},
+                       {"measureValue", 50.0}}
+        << QStringList{"measurePerimeter", "hasCloud"};
+    QTest::newRow("measured polygon: area and perimeter")
+        << 9 << QVariantMap{{"measureValue", 2500.0}, {"measurePerimeter", 200.0}, {"hasCloud", true}}
+        << QStringList{};
+    QTest::newRow("measured polyline: its length only")
+        << 10 << QVariantMap{{"measureValue", 35.0}} << QStringList{"measurePerimeter", "hasCloud"};
+    QTest::newRow("circle: a cloud, no measurement")
+        << 11 << QVariantMap{{"hasCloud", true}, {"cloud", 0.0f}, {"date", QDateTime()}}
+        << QStringList{"isMeasure"};
+  }
+
+  void reviewInfo() {
+    QFETCH(int, id);
+    QFETCH(QVariantMap, values);
+    QFETCH(QStringList, absent);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
+    const QVariantMap info = doc.annotInfo(0, id);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+      const QVariant got = info.value(it.key());
+      const bool same = it.value().typeId() == QMetaType::Double
+                            ? std::abs(got.toDouble() - it.value().toDouble()) < 0.001
+                            : got == it.value();
+      QVERIFY2(same, qPrintable(it.key() + ": " + got.toString()));
+    }
+    for (const QString& key : absent)
+      QVERIFY2(!info.contains(key), qPrintable(key));
+  }
+
+  // A text box's style property by property, read back from its property
+  // map, each one undo step; the font size scales the box, kept on the page.
+  void freeTextStyle_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariantMap>("shown");
+    QTest::addColumn<QRectF>("bounds");
+    const QRectF box(50, 80, 100, 20);
+    QTest::newRow("fontSize 12 to 24 doubles the box")
+        << 5 << "fontSize" << QVariant(24) << QVariantMap{{"fontSize", 24.0f}} << QRectF(50, 80, 200, 40);
+    QTest::newRow("fontSize 12.005 leaves the box") << 5 << "fontSize" << QVariant(12.005) << QVariantMap{} << box;
+    QTest::newRow("fontSize 2 applies 4")
+        << 5 << "fontSize" << QVariant(2) << QVariantMap{{"fontSize", 4.0f}} << QRectF(50, 80, 100 / 3.0, 20 / 3.0);
+    QTest::newRow("fontSize in the corner stays on the page")
+        << 6 << "fontSize" << QVariant(24) << QVariantMap{{"fontSize", 24.0f}} << QRectF(200, 358, 98, 40);
+    QTest::newRow("borderWidth 50 applies 20 in the text colour")
+        << 5 << "borderWidth" << QVariant(50)
+        << QVariantMap{{"borderWidth", 20.0f}, {"borderColor", QColor(Qt::black)}} << box;
+    QTest::newRow("width is the border width") << 5 << "width" << QVariant(2)
+                                               << QVariantMap{{"borderWidth", 2.0f}} << box;
+    QTest::newRow("borderColor alone gives a 1-point border")
+        << 5 << "borderColor" << QVariant(QColor(Qt::red))
+        << QVariantMap{{"borderWidth", 1.0f}, {"borderColor", QColor(Qt::red)}} << box;
+    QTest::newRow("lineSpacing 0.1 applies 0.8") << 5 << "lineSpacing" << QVariant(0.1)
+                                                 << QVariantMap{{"lineSpacing", 0.8f}} << box;
+    QTest::newRow("align 7 applies 2") << 5 << "align" << QVariant(7) << QVariantMap{{"align", 2}} << box;
+    QTest::newRow("bold") << 5 << "bold" << QVariant(true) << QVariantMap{{"bold", true}, {"italic", false}} << box;
+    QTest::newRow("underline") << 5 << "underline" << QVariant(true) << QVariantMap{{"underline", true}} << box;
+    QTest::newRow("fontFamily") << 5 << "fontFamily" << QVariant("times") << QVariantMap{{"fontFamily", "times"}}
+                                << box;
+    QTest::newRow("empty fontFamily is auto") << 5 << "fontFamily" << QVariant("") << QVariantMap{{"fontFamily", "auto"}}
+                                              << box;
+    QTest::newRow("fill is the background") << 5 << "fill" << QVariant(QColor(Qt::yellow))
+                                            << QVariantMap{{"background", QColor(Qt::yellow)}} << box;
+    QTest::newRow("color") << 5 << "color" << QVariant(QColor(Qt::blue)) << QVariantMap{{"color", QColor(Qt::blue)}}
+                           << box;
+    QTest::newRow("contents") << 5 << "contents" << QVariant("안녕") << QVariantMap{{"contents", "안녕"}} << box;
+    QTest::newRow("opacity is no style property") << 5 << "opacity" << QVariant(0.5)
+                                                  << QVariantMap{{"opacity", 0.5f}} << box;
+  }
+
+  void freeTextStyle() {
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QVariantMap, shown);
+    QFETCH(QRectF, bounds);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(freeTextFixture()), {}), PdfDocument::Opened);
+    const int steps = historyCount(doc);
+    QVERIFY2(doc.setAnnotProperty(0, id, name, value), qPrintable(doc.lastError()));
+    QCOMPARE(historyCount(doc), steps + 1);
+    QCOMPARE(doc.undoLabel(), QStringLiteral("주석 속성 변경"));
+    const QVariantMap info = doc.annotInfo(0, id);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+      const QVariant got = info.value(it.key());
+      const bool same = it.value().typeId() == QMetaType::Float ? std::abs(got.toFloat() - it.value().toFloat()) < 0.01
+                                                                 : got == it.value();
+      QVERIFY2(same, qPrintable(it.key() + ": " + got.toString()));
+    }
+    KxRect rect{};
+    {
+      QMutexLocker lock(&doc.engineMutex());
+      QCOMPARE(kx_annot_rect(doc.handle(), 0, id, &rect), KX_OK);
+    }
+    QVERIFY2(nearRect(QRectF(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0), bounds),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(rect.x0).arg(rect.y0).arg(rect.x1).arg(rect.y1)));
+    // The style is stored as /DS and the text as /RC.
+    const QJsonObject saved = qpdfAnnots(this->saved(doc)).value(id - 5);
+    if (name != QLatin1String("opacity"))
+      QVERIFY(saved.value("/DS").toString().startsWith("u:font-size:"));
+    if (name == QLatin1String("contents"))
+      QVERIFY(saved.value("/RC").toString().contains(QString::fromUtf8("안녕")));
+  }
+
+  // Replies come as maps in the engine's order; a reply prefers its creation
+  // date, and takes the modification date without one.
+  void repliesListed() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
+    QCOMPARE(doc.replies(0, 5), QVariantList({QVariantMap{{"id", 6},
+                                                          {"page", 0},
+                                                          {"author", "Lee"},
+                                                          {"contents", "first"},
+                                                          {"date", utc(2024, 1, 5).toLocalTime()},
+                                                          {"replyCount", 1}}}));
+    const QVariantMap second = doc.replies(0, 6).value(0).toMap();
+    QCOMPARE(second.value("id").toInt(), 7);
+    QCOMPARE(second.value("date").toDateTime(), utc(2024, 1, 6));
+    QCOMPARE(doc.replies(0, 11), QVariantList());
+    QCOMPARE(doc.replies(0, 0), QVariantList());
+    QCOMPARE(doc.replies(1, 5), QVariantList());
+    QVERIFY(doc.lastError().isEmpty());
+  }
+
+  // More replies than the first guess of the list.
+  void fortyRepliesAllListed() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(pdfWithReplies(40, false)), {}), PdfDocument::Opened);
+    const QVariantList replies = doc.replies(0, 5);
+    QCOMPARE(replies.size(), 40);
+    for (int i = 0; i < 40; ++i)
+      QCOMPARE(replies[i].toMap().value("author").toString(), QStringLiteral("R%1").arg(i));
+    QCOMPARE(doc.annotInfo(0, 5).value("replyCount").toInt(), 40);
+  }
+
+  // The current state is the latest one given: accepted, then none.
+  void reviewStateReadsBack() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
+    const int steps = historyCount(doc);
+    QVERIFY2(doc.setReviewState(0, 5, 1), qPrintable(doc.lastError()));
+    QCOMPARE(doc.annotInfo(0, 5).value("state").toString(), QStringLiteral("accepted"));
+    QCOMPARE(doc.annotInfo(0, 5).value("stateAuthor").toString(), authorName());
+    QVERIFY2(doc.setReviewState(0, 5, 0), qPrintable(doc.lastError()));
+    QCOMPARE(doc.annotInfo(0, 5).value("state").toString(), QStringLiteral("none"));
+    QCOMPARE(historyCount(doc), steps + 2);
+    QCOMPARE(doc.undoLabel(), QStringLiteral("검토 상태"));
+    // State replies are no replies of the thread.
+    QCOMPARE(doc.replies(0, 5).size(), 1);
+    doc.undo();
+    QCOMPARE(doc.annotInfo(0, 5).value("state").toString(), QStringLiteral("accepted"));
+  }
+
+  // A reply of white space adds nothing, not even an empty undo step.
+  void blankReplyAddsNothing_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces") << "   ";
+    QTest::newRow("tabs and line feeds") << "\t\n ";
+  }
+
+  void blankReplyAddsNothing() {
+    QFETCH(QString, text);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
+    const int steps = historyCount(doc);
+    QSignalSpy annotations(&doc, &PdfDocument::annotationsChanged);
+    QCOMPARE(doc.addReply(0, 5, text), -1);
+    QCOMPARE(historyCount(doc), steps);
+    QCOMPARE(annotations.size(), 0);
+    QVERIFY(doc.lastError().isEmpty());
+    QCOMPARE(doc.replies(0, 5).size(), 1);
   }
 };
 

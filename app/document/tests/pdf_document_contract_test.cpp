@@ -47,6 +47,7 @@ private slots:
     QTest::newRow("encrypted") << "encrypted" << "bool" << false << "fileChanged";
     QTest::newRow("fileSize") << "fileSize" << "qlonglong" << false << "fileChanged";
     QTest::newRow("search") << "search" << "QObject*" << false << "";
+    QTest::newRow("annotations") << "annotations" << "QObject*" << false << "";
     QTest::newRow("revision") << "revision" << "int" << false << "pagesChanged";
     QTest::newRow("docId") << "docId" << "int" << false << "";
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";
@@ -104,6 +105,9 @@ private slots:
     QTest::newRow("deleteAnnot") << "deleteAnnot(int,int)" << "bool";
     QTest::newRow("setAnnotRotation") << "setAnnotRotation(int,int,double)" << "bool";
     QTest::newRow("flattenAnnotations") << "flattenAnnotations()" << "bool";
+    QTest::newRow("replies") << "replies(int,int)" << "QVariantList";
+    QTest::newRow("addReply") << "addReply(int,int,QString)" << "int";
+    QTest::newRow("setReviewState") << "setReviewState(int,int,int)" << "bool";
   }
 
   void invokables() {

@@ -57,6 +57,38 @@ inline QByteArray pdfWithPages(const QList<QByteArray>& mediaBoxes, const QByteA
   return pdfFromObjects(objects);
 }
 
+// One page 300 x 400 (rotated by `rotate`) whose annotations are objects 5
+// on; the page lists `annots` (object numbers) in that order.
+inline QByteArray annotatedPdf(const QList<QByteArray>& annotObjects, const QByteArray& annots, int rotate = 0,
+                               const QList<QByteArray>& extraObjects = {}) {
+  const QByteArray content = "0 0 1 rg 10 10 20 20 re f";
+  QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+                                "\nendstream",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Rotate " +
+                                QByteArray::number(rotate) + " /Contents 3 0 R /Annots [" + annots + "] >>"};
+  objects += annotObjects;
+  objects += extraObjects;
+  return pdfFromObjects(objects);
+}
+
+// A highlight (object 5) by Kim with `count` Text replies, objects 6 on, by
+// R0, R1, ..., dated in that order: each a reply to the highlight, or, when
+// chained, each to the one before.
+inline QByteArray pdfWithReplies(int count, bool chained) {
+  QList<QByteArray> objects{"<< /Type /Annot /Subtype /Highlight /Rect [20 20 120 40] "
+                            "/QuadPoints [20 40 120 40 20 20 120 20] /T (Kim) >>"};
+  QByteArray annots = "5 0 R";
+  for (int i = 0; i < count; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    objects.append("<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /IRT " +
+                   QByteArray::number(chained ? 5 + i : 5) + " 0 R /T (R" + n + ") /CreationDate (D:2024010100" +
+                   n.rightJustified(2, '0') + "00Z) >>");
+    annots += ' ' + QByteArray::number(6 + i) + " 0 R";
+  }
+  return annotatedPdf(objects, annots);
+}
+
 // The decoded data of an engine stream; empty when it has none.
 inline QByteArray streamData(KxObj* stream) {
   KxBuffer buffer{};

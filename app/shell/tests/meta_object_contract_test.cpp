@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "document/pdf_document.h"
+#include "models/annotation_model.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
 #include "shell/program_object.h"
@@ -216,6 +217,27 @@ private slots:
         "method void previous()",
     };
 
+    // A document's comment list, which lives and dies with its document.
+    auto* commented = new PdfDocument;
+    QTest::newRow("AnnotationModel") << std::shared_ptr<QObject>(commented->annotationModel(), [commented](QObject*) {
+      delete commented;
+    }) << QStringList{
+        "base QAbstractListModel",
+        "property int count read-only countChanged = 0",
+        "property bool active read/write activeChanged = false",
+        "property bool loading read-only loadingChanged = false",
+        "property QString filterAuthor read/write filterChanged = ",
+        "property QString filterType read/write filterChanged = ",
+        "property QString filterStatus read/write filterChanged = ",
+        "property QStringList authors read-only countChanged = ",
+        "property QStringList types read-only countChanged = ",
+        "property int totalCount read-only countChanged = 0",
+        "signal void countChanged()",
+        "signal void activeChanged()",
+        "signal void loadingChanged()",
+        "signal void filterChanged()",
+    };
+
     QTest::newRow("MultiSearchModel") << std::shared_ptr<QObject>(new MultiSearchModel)
                                       << QStringList{
                                              "base QAbstractListModel",
@@ -257,6 +279,7 @@ private slots:
   void notRegistered_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("RenderQueue") << "RenderQueue";
+    QTest::newRow("AnnotationModel") << "AnnotationModel";
   }
 
   void notRegistered() {

@@ -1,0 +1,284 @@
+// The comment list on the real engine: when it collects (once per burst of
+// changes, only while shown, never for a document that is no PDF), which
+// annotations become rows, the threads with their depths, the filters and
+// the author and type lists; fixtures written as objects and corpus files.
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "document/annotations.h"
+#include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "models/annotation_model.h"
+
+namespace {
+
+QByteArray text(const QByteArray& extra) {
+  return "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] " + extra + " >>";
+}
+
+// Object 5 a highlight by Kim with a reply by lee (6) and Park's reply to
+// that (7); 8 a link, 9 a text field's widget, 10 the highlight's pop-up;
+// 11 a note by Ahn that Ahn accepted (12); 13 a square by Kim.
+QByteArray threadFixture() {
+  return annotatedPdf(
+      {"<< /Type /Annot /Subtype /Highlight /Rect [20 20 120 40] /QuadPoints [20 40 120 40 20 20 120 20] "
+       "/T (Kim) /Contents (look) /C [1 1 0] /Popup 10 0 R >>",
+       text("/IRT 5 0 R /T (lee) /Contents (agreed) /CreationDate (D:20240101000000Z)"),
+       text("/IRT 6 0 R /T (Park) /Contents (thanks) /CreationDate (D:20240102000000Z)"),
+       "<< /Type /Annot /Subtype /Link /Rect [150 150 200 200] >>",
+       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [150 50 200 100] >>",
+       "<< /Type /Annot /Subtype /Popup /Rect [200 200 280 260] /Parent 5 0 R >>",
+       text("/T (Ahn) /Contents (note)"),
+       text("/IRT 11 0 R /T (Ahn) /State /Accepted /StateModel /Review /M (D:20240103000000Z)"),
+       "<< /Type /Annot /Subtype /Square /Rect [50 250 100 300] /T (Kim) >>"},
+      "5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 13 0 R");
+}
+
+QList<int> replyDepths(const QVariantList& replies) {
+  QList<int> depths;
+  for (const QVariant& reply : replies)
+    depths.append(reply.toMap().value("depth").toInt());
+  return depths;
+}
+
+QList<int> rowIds(const AnnotationModel& model) {
+  QList<int> ids;
+  for (int row = 0; row < model.rowCount(); ++row)
+    ids.append(model.data(model.index(row), AnnotationModel::AnnotIdRole).toInt());
+  return ids;
+}
+
+}  // namespace
+
+class AnnotationModelTest : public QObject {
+  Q_OBJECT
+
+  QString fixture(const QByteArray& bytes) {
+    static int n = 0;
+    return writeFile(QDir(m_dir->path()), QStringLiteral("f%1.pdf").arg(++n), bytes);
+  }
+
+  // Shows the model and waits for the collection that starts.
+  static bool collect(AnnotationModel* model) {
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    model->setActive(true);
+    return loading.wait(5000) && (model->loading() ? loading.wait(5000) : true) && !model->loading();
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+  }
+
+  // Top-level comments become rows, in page order; links, pop-ups and
+  // widgets never; replies only inside their thread, a reply's reply at
+  // depth 1; a state reply gives its annotation's state.
+  void rowsAndThreads() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(collect(model));
+    QCOMPARE(rowIds(*model), QList<int>({5, 11, 13}));
+    QCOMPARE(model->property("count").toInt(), 3);
+    QCOMPARE(model->property("totalCount").toInt(), 3);
+    const QModelIndex first = model->index(0);
+    QCOMPARE(model->data(first, AnnotationModel::PageRole).toInt(), 0);
+    QCOMPARE(model->data(first, AnnotationModel::TypeRole).toString(), QStringLiteral("highlight"));
+    QCOMPARE(model->data(first, AnnotationModel::LabelRole).toString(), QStringLiteral("형광펜"));
+    QCOMPARE(model->data(first, AnnotationModel::ContentsRole).toString(), QStringLiteral("look"));
+    QCOMPARE(model->data(first, AnnotationModel::AuthorRole).toString(), QStringLiteral("Kim"));
+    QCOMPARE(model->data(first, AnnotationModel::AnnotColorRole).value<QColor>(), QColor(255, 255, 0));
+    QCOMPARE(model->data(first, AnnotationModel::ReviewStateRole).toString(), QStringLiteral("none"));
+    const QVariantList replies = model->data(first, AnnotationModel::RepliesRole).toList();
+    QCOMPARE(replies.size(), 2);
+    QCOMPARE(replies[0].toMap().value("id").toInt(), 6);
+    QCOMPARE(replies[0].toMap().value("contents").toString(), QStringLiteral("agreed"));
+    QCOMPARE(replies[1].toMap().value("author").toString(), QStringLiteral("Park"));
+    QCOMPARE(replyDepths(replies), QList<int>({0, 1}));
+    QCOMPARE(model->data(model->index(1), AnnotationModel::ReviewStateRole).toString(), QStringLiteral("accepted"));
+    QCOMPARE(model->data(model->index(1), AnnotationModel::RepliesRole).toList(), QVariantList());
+    QVERIFY(!model->data(model->index(1), AnnotationModel::DateRole).toDateTime().isValid());
+    // Outside the rows and the roles nothing is answered.
+    QVERIFY(!model->data(model->index(3), AnnotationModel::PageRole).isValid());
+    QVERIFY(!model->data(first, AnnotationModel::DateRole + 1).isValid());
+    QVERIFY(!model->data(QModelIndex(), AnnotationModel::PageRole).isValid());
+    QCOMPARE(model->rowCount(first), 0);
+  }
+
+  void roleNames() {
+    PdfDocument doc;
+    QCOMPARE(doc.annotationModel()->roleNames(),
+             (QHash<int, QByteArray>{{257, "page"},
+                                     {258, "annotId"},
+                                     {259, "type"},
+                                     {260, "label"},
+                                     {261, "contents"},
+                                     {262, "author"},
+                                     {263, "annotColor"},
+                                     {264, "reviewState"},
+                                     {265, "replies"},
+                                     {266, "date"}}));
+    QCOMPARE(doc.property("annotations").value<QObject*>(), doc.annotationModel());
+  }
+
+  // A thread 20 replies deep keeps the replies of depths 0 to 16.
+  void deepThreadIsCut_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("17 deep: whole") << 17 << 17;
+    QTest::newRow("18 deep: cut") << 18 << 17;
+    QTest::newRow("20 deep: cut") << 20 << 17;
+  }
+
+  void deepThreadIsCut() {
+    QFETCH(int, depth);
+    QFETCH(int, listed);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(pdfWithReplies(depth, true)), {}), PdfDocument::Opened);
+    QVERIFY(collect(doc.annotationModel()));
+    QCOMPARE(doc.annotationModel()->rowCount(), 1);
+    const QVariantList replies = doc.annotationModel()->entries().value(0).replies;
+    QList<int> expected;
+    for (int d = 0; d < listed; ++d)
+      expected.append(d);
+    QCOMPARE(replyDepths(replies), expected);
+  }
+
+  void filters_data() {
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("none") << "" << "" << "" << QList<int>{5, 11, 13};
+    QTest::newRow("an author of two threads") << "Kim" << "" << "" << QList<int>{5, 13};
+    QTest::newRow("an author who only replied keeps those threads") << "Park" << "" << "" << QList<int>{5};
+    QTest::newRow("authors compare with case") << "kim" << "" << "" << QList<int>{};
+    QTest::newRow("type") << "" << "square" << "" << QList<int>{13};
+    QTest::newRow("accepted notes") << "" << "note" << "accepted" << QList<int>{11};
+    QTest::newRow("accepted highlights") << "" << "highlight" << "accepted" << QList<int>{};
+    QTest::newRow("all three") << "Ahn" << "note" << "accepted" << QList<int>{11};
+  }
+
+  void filters() {
+    QFETCH(QString, author);
+    QFETCH(QString, type);
+    QFETCH(QString, status);
+    QFETCH(QList<int>, ids);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QVERIFY(collect(model));
+    QSignalSpy filterChanged(model, &AnnotationModel::filterChanged);
+    QSignalSpy countChanged(model, &AnnotationModel::countChanged);
+    model->setProperty("filterAuthor", author);
+    model->setProperty("filterType", type);
+    model->setProperty("filterStatus", status);
+    QCOMPARE(rowIds(*model), ids);
+    const int changes = int(!author.isEmpty()) + int(!type.isEmpty()) + int(!status.isEmpty());
+    QCOMPARE(filterChanged.size(), changes);
+    QCOMPARE(countChanged.size(), changes);
+    // The lists and the total do not follow the filters.
+    QCOMPARE(model->totalCount(), 3);
+    QCOMPARE(model->authors(), QStringList({"Ahn", "Kim", "lee", "Park"}));
+    QCOMPARE(model->types(), QStringList({"highlight", "note", "square"}));
+  }
+
+  // Real files: the types in the order first seen, widgets and pop-ups left
+  // out.
+  void corpusFiles_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("form with shapes") << "pdf-lib/with_annots.pdf"
+                                      << QStringList{"freetext", "circle", "line", "ink"} << 6;
+    QTest::newRow("markups with a pop-up") << "pdfminer/contrib/issue-1082-annotations.pdf"
+                                           << QStringList{"strikeout", "stamp", "highlight", "note"} << 4;
+  }
+
+  void corpusFiles() {
+    QFETCH(QString, path);
+    QFETCH(QStringList, types);
+    QFETCH(int, rows);
+    PdfDocument doc;
+    QCOMPARE(doc.open(corpusFile(path), {}), PdfDocument::Opened);
+    QVERIFY(collect(doc.annotationModel()));
+    QCOMPARE(doc.annotationModel()->types(), types);
+    QCOMPARE(doc.annotationModel()->rowCount(), rows);
+  }
+
+  // A burst of changes while shown is collected once, after the last; while
+  // hidden nothing is collected, and showing it collects at once.
+  void oneCollectionPerBurst() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    for (int i = 0; i < 3; ++i)
+      QVERIFY(doc.setAnnotProperty(0, 13, "contents", QStringLiteral("hidden %1").arg(i)));
+    QTest::qWait(AnnotationModel::kRebuildDelay * 2);
+    QCOMPARE(loading.size(), 0);
+    QVERIFY(collect(model));
+    QCOMPARE(loading.size(), 2);
+    QCOMPARE(model->data(model->index(2), AnnotationModel::ContentsRole).toString(), QStringLiteral("hidden 2"));
+
+    loading.clear();
+    QVERIFY(doc.addReply(0, 13, QStringLiteral("one")) > 0);
+    QVERIFY(doc.addReply(0, 13, QStringLiteral("two")) > 0);
+    model->requestRebuild();
+    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(5000));
+    QTest::qWait(AnnotationModel::kRebuildDelay * 2);
+    QCOMPARE(loading.size(), 2);
+    const QVariantList replies = model->entries().value(2).replies;
+    QCOMPARE(replyDepths(replies), QList<int>({0, 0}));
+    QCOMPARE(replies.value(1).toMap().value("author").toString(), authorName());
+    QVERIFY(model->authors().contains(authorName()));
+  }
+
+  // No document, a document without comments, and one that is no PDF.
+  void nothingToCollect() {
+    PdfDocument closed;
+    QSignalSpy closedLoading(closed.annotationModel(), &AnnotationModel::loadingChanged);
+    closed.annotationModel()->setActive(true);
+    QTest::qWait(50);
+    QCOMPARE(closedLoading.size(), 0);
+
+    PdfDocument plain;
+    QCOMPARE(plain.open(fixture(pdfWithPages({"0 0 200 200"})), {}), PdfDocument::Opened);
+    QVERIFY(collect(plain.annotationModel()));
+    QCOMPARE(plain.annotationModel()->count(), 0);
+    QCOMPARE(plain.annotationModel()->totalCount(), 0);
+
+    // An engine document adopted as built from pictures.
+    KxDocument* engineDoc = nullptr;
+    QCOMPARE(kx_open(fixture(threadFixture()).toUtf8().constData(), nullptr, &engineDoc), KX_OK);
+    PdfDocument pictures;
+    pictures.adoptDocument(engineDoc, false, m_dir->filePath("pictures.pdf"), {});
+    QVERIFY(!pictures.isPdf());
+    QSignalSpy loading(pictures.annotationModel(), &AnnotationModel::loadingChanged);
+    pictures.annotationModel()->setActive(true);
+    pictures.annotationModel()->requestRebuild();
+    QTest::qWait(AnnotationModel::kRebuildDelay * 2);
+    QCOMPARE(loading.size(), 0);
+    QVERIFY(!pictures.annotationModel()->loading());
+  }
+
+  // Closing a document while it is collected waits for the collection.
+  void destroyedWhileCollecting() {
+    auto doc = std::make_unique<PdfDocument>();
+    QCOMPARE(doc->open(fixture(pdfWithReplies(16, true)), {}), PdfDocument::Opened);
+    doc->annotationModel()->setActive(true);
+    QTest::qWait(1);
+    doc.reset();
+  }
+};
+
+QTEST_MAIN(AnnotationModelTest)
+#include "annotation_model_test.moc"
