@@ -250,11 +250,13 @@ private slots:
     QCOMPARE(strokesOf(scene.view).at(1).last().x(), 0.0);
     QTest::keyClick(&scene.window, Qt::Key_Escape);
     QVERIFY(strokesOf(scene.view).isEmpty());
-    // Escape committed the strokes and left the tool.
+    // Escape wrote the strokes and kept the tool.
+    QCOMPARE(annotIds(scene.document, 0).size(), 1);
     QCOMPARE(scene.view.tool(), QStringLiteral("ink"));
     scene.drag(0, QPointF(100, 100), QPointF(150, 120));
     scene.view.setTool(QStringLiteral("select"));
     QVERIFY(strokesOf(scene.view).isEmpty());
+    QCOMPARE(annotIds(scene.document, 0).size(), 2);
   }
 
   // The text box opens at the drag, or 200 x 1.6 font sizes at a click;
@@ -525,6 +527,21 @@ private slots:
     QVERIFY2(near(rect, QRectF(c.x() - 80, c.y() - 40, 160, 80), 1.5), qPrintable(describe(rect)));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(scene.view.tool(), QStringLiteral("select"));
+  }
+
+  // A line or arrow of 3 units or less and a redaction mark of 2 or less
+  // across make nothing; the document stays unmodified.
+  void shortDragsMakeNothing() {
+    Scene scene;
+    QVERIFY(scene.open(twoPages));
+    for (const char* tool : {"line", "arrow", "redact"}) {
+      scene.view.setTool(QString::fromLatin1(tool));
+      scene.drag(0, QPointF(100, 100), QPointF(101.5, 101.5));
+    }
+    scene.view.setTool(QStringLiteral("redact"));
+    scene.drag(0, QPointF(100, 100), QPointF(200, 101.5));
+    QVERIFY(annotIds(scene.document, 0).isEmpty());
+    QVERIFY(!scene.document.modified());
   }
 
   // Strokes 1 s apart make one ink annotation; a stroke on page 2 writes
