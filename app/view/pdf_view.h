@@ -16,9 +16,9 @@
 
 #include <QBasicTimer>
 #include <QColor>
-#include <QImage>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPointF>
@@ -53,7 +53,7 @@ class PdfView : public QQuickItem {
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
   // The active tool; the interface chooses it. The view acts on "select"
-  // (text selection) and "hand" so far and only holds the others.
+  // (text selection), "hand" and the drawing tools (see README.md).
   Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
   // The style new annotations and new text are drawn with.
   Q_PROPERTY(QColor toolColor MEMBER m_toolColor NOTIFY toolStyleChanged)
