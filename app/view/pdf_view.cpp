@@ -3,6 +3,7 @@
 
 #include "pdf_view.h"
 
+#include "ink_overlay.h"
 #include "models/search_model.h"
 #include "render_queue.h"
 
@@ -22,6 +23,16 @@ PdfView::PdfView(QQuickItem* parent) : QQuickItem(parent) {
   connect(&trimTimer, &QTimer::timeout, this, &PdfView::trimIdle);
   connect(RenderQueue::instance(), &RenderQueue::tileReady, this, &PdfView::tileArrived);
   m_contentWidth = 48;
+
+  overlay = new InkOverlay(this);
+  inkTimer.setSingleShot(true);
+  inkTimer.setInterval(1400);
+  connect(&inkTimer, &QTimer::timeout, this, &PdfView::commitInk);
+  // Strokes in progress follow the pages when they scroll or zoom.
+  connect(this, &PdfView::overlayGeometryChanged, this, [this] {
+    if (!inkStrokes.isEmpty())
+      repaintOverlay();
+  });
 }
 
 PdfView::~PdfView() {
@@ -32,6 +43,8 @@ PdfView::~PdfView() {
 void PdfView::setDocument(PdfDocument* document) {
   if (document == m_document)
     return;
+  // Strokes drawn on the old document are written into it.
+  commitInk();
   if (m_document) {
     disconnect(m_document, nullptr, this, nullptr);
     disconnect(m_document->searchModel(), nullptr, this, nullptr);
@@ -40,6 +53,9 @@ void PdfView::setDocument(PdfDocument* document) {
   m_document = document;
   dragMode = DragMode::None;
   clearSelection();
+  textInput = TextInput{};
+  m_addedTexts.clear();
+  emit inputStyleChanged();
   m_currentPage = 0;
   m_contentX = 0;
   m_contentY = 0;
@@ -93,6 +109,7 @@ void PdfView::setDarkPages(bool dark) {
 void PdfView::setTool(const QString& tool) {
   if (tool == m_tool)
     return;
+  commitInk();
   m_tool = tool;
   dragMode = DragMode::None;
   // The select tool's hover sets its own cursor again.
@@ -102,6 +119,7 @@ void PdfView::setTool(const QString& tool) {
 
 void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
+  overlay->setSize(newGeometry.size());
   if ((qFuzzyCompare(newGeometry.width(), oldGeometry.width()) &&
        qFuzzyCompare(newGeometry.height(), oldGeometry.height())) ||
       !m_document)

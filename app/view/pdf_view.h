@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPointF>
@@ -32,6 +33,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <array>
 
+class InkOverlay;
 class QSGNode;
 class QSGTexture;
 
@@ -51,14 +53,32 @@ class PdfView : public QQuickItem {
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
   // The active tool; the interface chooses it. The view acts on "select"
-  // (text selection) and "hand" so far and only holds the others.
+  // (text selection), "hand" and the drawing tools (see README.md).
   Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
+  // The style new annotations and new text are drawn with.
+  Q_PROPERTY(QColor toolColor MEMBER m_toolColor NOTIFY toolStyleChanged)
+  Q_PROPERTY(QColor toolFill MEMBER m_toolFill NOTIFY toolStyleChanged)
+  Q_PROPERTY(double toolWidth MEMBER m_toolWidth NOTIFY toolStyleChanged)
+  Q_PROPERTY(double toolOpacity MEMBER m_toolOpacity NOTIFY toolStyleChanged)
+  Q_PROPERTY(double fontSize MEMBER m_fontSize NOTIFY toolStyleChanged)
+  Q_PROPERTY(QString fontKey MEMBER m_fontKey NOTIFY toolStyleChanged)
   Q_PROPERTY(bool darkPages READ darkPages WRITE setDarkPages NOTIFY darkPagesChanged)
   Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY toolStyleChanged)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
   Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
   Q_PROPERTY(QRectF selectionBounds READ selectionBounds NOTIFY overlayGeometryChanged)
+  // The open text input box (the interface shows its editor over inputRect).
+  Q_PROPERTY(QRectF inputRect READ inputRect NOTIFY overlayGeometryChanged)
+  Q_PROPERTY(QString inputKind READ inputKind NOTIFY inputStyleChanged)
+  Q_PROPERTY(double inputFontSize READ inputFontSize WRITE setInputFontSize NOTIFY inputStyleChanged)
+  Q_PROPERTY(QColor inputColor READ inputColor WRITE setInputColor NOTIFY inputStyleChanged)
+  Q_PROPERTY(QString inputFont READ inputFont WRITE setInputFont NOTIFY inputStyleChanged)
+  Q_PROPERTY(bool inputReplaces READ inputReplaces NOTIFY inputStyleChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+  // Measurement labels: one page millimetre is measureScale real ones.
+  Q_PROPERTY(double measureScale MEMBER m_measureScale NOTIFY toolStyleChanged)
+  Q_PROPERTY(QString measureUnit MEMBER m_measureUnit NOTIFY toolStyleChanged)
+  Q_PROPERTY(QString measureRatio MEMBER m_measureRatio NOTIFY toolStyleChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navHistoryChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navHistoryChanged)
 
@@ -72,7 +92,18 @@ public:
     int zoomMode = 1;
   };
   // What the current press started.
-  enum class DragMode { None = 0, Pan = 1, SelectText = 2 };
+  enum class DragMode {
+    None = 0,
+    Pan = 1,
+    SelectText = 2,
+    Ink = 3,
+    AreaDrag = 4,
+    MoveAnnot = 6,
+    ResizeAnnot = 7,
+    RotateAnnot = 8,
+    PlaceImage = 9,
+    MarkupDrag = 10
+  };
   // First and last page of a visible range; last < first when empty.
   struct PageRange {
     int first = 0;
@@ -115,6 +146,15 @@ public:
   bool hasSelection() const { return !selectedRects.isEmpty(); }
   QString selectedText() const;
   QRectF selectionBounds() const;
+  QRectF inputRect() const;
+  QString inputKind() const { return textInput.kind; }
+  double inputFontSize() const { return textInput.fontSize; }
+  void setInputFontSize(double size);
+  QColor inputColor() const { return textInput.color; }
+  void setInputColor(const QColor& color);
+  QString inputFont() const { return textInput.fontKey; }
+  void setInputFont(const QString& key);
+  bool inputReplaces() const { return textInput.replaceIndex >= 0; }
 
   Q_INVOKABLE QRectF pageRectToView(int page, const QRectF& rect) const;
   Q_INVOKABLE void goToPage(int page, double pageY = -1.0, bool smooth = true);
@@ -132,11 +172,26 @@ public:
   Q_INVOKABLE void copySelection();
   Q_INVOKABLE void clearSelection();
   Q_INVOKABLE void selectAllOnPage();
+  // The text input box: committing or dropping what the interface's editor
+  // holds, moving and sizing it (view pixels).
+  Q_INVOKABLE void commitTextInput(const QString& text);
+  Q_INVOKABLE void cancelTextInput();
+  Q_INVOKABLE void moveInputTo(double x, double y);
+  Q_INVOKABLE void setInputViewSize(double width, double height);
+  // The picture the "place" tool puts down, from a file, a file URL or a
+  // data URL; or fitted straight into a page area.
+  Q_INVOKABLE bool setPlacementImage(const QString& source, const QString& label = QString());
+  Q_INVOKABLE bool placeClipboardImage();
+  Q_INVOKABLE bool placeImageIn(const QString& source, const QString& label, int page, const QRectF& area);
+  // Opens an added-text input centred on the area with the text measured.
+  Q_INVOKABLE void beginTextAt(int page, const QRectF& area, const QString& text, double fontSize, const QColor& color);
   Q_INVOKABLE void showSearchResult();
   Q_INVOKABLE void setReadingMark(int page, const QVariantList& rects);
   Q_INVOKABLE void clearReadingMark();
   Q_INVOKABLE QPointF pagePointAt(double x, double y) const;
   Q_INVOKABLE int pageAtViewPoint(double x, double y) const;
+  // Writes the pen strokes in progress as one ink annotation.
+  Q_INVOKABLE void commitInk();
 
   // Mappings between a page's points and view pixels; (0, 0) without a
   // document or for a page outside the layout.
@@ -157,6 +212,46 @@ public:
   // The selection's rectangles (page points) by page; only pages with any.
   const QMap<int, QList<QRectF>>& selectionRects() const { return selectedRects; }
 
+  // ---- Drawing tools, text input box, image placement (pdf_view_ink.cpp,
+  // pdf_view_area_tools.cpp, pdf_view_text_input.cpp,
+  // pdf_view_place_image.cpp, pdf_view_measure.cpp, ink_overlay.*) ----
+  // The one open text input of the view; an empty kind means none.
+  struct TextInput {
+    QString kind;
+    int page = -1;
+    QRectF rect;  // page points
+    int annotId = -1;
+    double fontSize = 0;  // 0: unset
+    QColor color;         // invalid: unset
+    QString fontKey;
+    int replaceIndex = -1;
+  };
+  // A text written with the "addtext" tool, as it was written.
+  struct AddedText {
+    int page = -1;
+    QRectF box;
+    double x = 0;
+    double y = 0;
+    QString text;
+    double size = 0;
+    QColor color;
+    QString fontKey;
+  };
+  const TextInput& currentTextInput() const { return textInput; }
+  const QList<AddedText>& addedTexts() const { return m_addedTexts; }
+  // Opens the contents of a note or text box for editing (a double click).
+  void editAnnotContents(int page, int id);
+  // Measurement labels and units (millimetres per unit from a fixed table).
+  QString measureUnitFor(double millimetres) const;
+  double unitsPerPoint(const QString& unit) const;
+  QString measureLengthLabel(double points) const;
+  QString measureAreaLabel(double squarePoints) const;
+  // The area tools' rectangle from the press to a view point, clamped into
+  // the press page; a drag under 4 x 4 gives defaultSize at the press point.
+  QRectF dragRect(const QPointF& viewPoint, const QSizeF& defaultSize) const;
+  // The size a click of an area tool picks; (-1, -1) for a name without one.
+  static QSizeF areaToolDefaultSize(const QString& tool);
+
 signals:
   void documentChanged();
   void zoomChanged();
@@ -169,10 +264,17 @@ signals:
   void darkPagesChanged();
   void selectionChanged();
   void overlayGeometryChanged();
+  void inputStyleChanged();
   void animatingChanged();
   void navHistoryChanged();
+  // The interface opens its editor for the text input box.
+  void textInputRequested(const QString& kind, const QString& text, double fontPixelSize, const QColor& color,
+                          bool multiline, bool bold);
+  void notice(const QString& message);
   // A one-shot tool ended; the interface returns to "select".
   void toolFinished();
+  // An area tool whose work the interface does picked a rectangle (page points).
+  void areaPicked(const QString& tool, int page, const QRectF& rect);
 
 protected:
   void timerEvent(QTimerEvent* event) override;
@@ -193,6 +295,7 @@ private:
   friend class PdfViewTilesTest;
   friend class PdfViewPixelsTest;
   friend class PdfViewBench;  // the scroll benchmark reads the wanted tiles
+  friend class PdfViewDrawTest;  // reads the strokes and the placement picture
 
   // One page's share of the selection: its rectangles and text for the points
   // and granularity it was computed with at the page's stamp. A drag changes
@@ -263,6 +366,24 @@ private:
   void forgetSelectionRects();
   bool selectionKey(QKeyEvent* event);
 
+  // Drawing tools, text input and placement: one function per drag mode
+  // step, called by the press, move and release dispatch.
+  friend class InkOverlay;
+  void pressDrawingTool();
+  void pressInk();
+  void moveInk(const QPointF& position);
+  void releaseAreaTool(const QPointF& position);
+  void releaseShape(const QPointF& position);
+  void releaseTextTool(const QPointF& position);
+  void releasePlaceImage(const QPointF& position);
+  void openTextInput(const QString& kind, int page, const QRectF& rect);
+  void requestTextInput(const QString& text, bool multiline, bool bold);
+  bool setPlacement(QImage image, const QString& label, bool switchTool);
+  static QImage loadImageSource(const QString& source);
+  // Selects an annotation the view just made.
+  void selectCreatedAnnot(int page, int id, bool scrollTo);
+  void repaintOverlay();
+
   QPointer<PdfDocument> m_document;
   QList<QRectF> pageRects;
   double m_contentWidth = 0;
@@ -321,4 +442,26 @@ private:
   int selectionGranularity = 0;
   QMap<int, QList<QRectF>> selectedRects;
   QHash<int, SelectionPart> selectionParts;  // the pages setSelection walked last
+
+  // ---- Drawing tools, text input box, image placement ----
+  QColor m_toolColor{255, 214, 10, 255};
+  QColor m_toolFill{Qt::transparent};
+  double m_toolWidth = 2.0;
+  double m_toolOpacity = 1.0;
+  double m_fontSize = 14.0;
+  QString m_fontKey = QStringLiteral("auto");
+  double m_measureScale = 1.0;
+  QString m_measureUnit;
+  QString m_measureRatio;
+  InkOverlay* overlay = nullptr;
+  // Pen strokes not yet written; strokes on one page less than 1400 ms
+  // apart make one annotation.
+  int inkPage = -1;
+  QList<QList<QPointF>> inkStrokes;
+  QTimer inkTimer;
+  TextInput textInput;
+  QList<AddedText> m_addedTexts;
+  QImage placementImage;
+  QString placementLabel;
+  double placementWidth = 0;  // natural width (points) of a clipboard picture
 };

@@ -91,7 +91,10 @@ bool PdfView::selectionKey(QKeyEvent* event) {
     if (dragMode != DragMode::None) {
       dragMode = DragMode::None;
       unsetCursor();
+      repaintOverlay();
       update();
+    } else if (!inkStrokes.isEmpty()) {
+      commitInk();
     } else if (hasSelection()) {
       clearSelection();
     } else if (m_tool == QLatin1String("select")) {

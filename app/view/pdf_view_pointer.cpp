@@ -66,6 +66,9 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && select) {
     selectPress(event);
     event->accept();
+  } else if (event->button() == Qt::LeftButton) {
+    pressDrawingTool();
+    event->accept();
   }
 }
 
@@ -118,8 +121,17 @@ void PdfView::mouseMoveEvent(QMouseEvent* event) {
   case DragMode::SelectText:
     selectMove(position);
     break;
+  case DragMode::Ink:
+    moveInk(position);
+    break;
+  case DragMode::AreaDrag:
+  case DragMode::PlaceImage:
+    repaintOverlay();
+    break;
   case DragMode::None:
     event->ignore();
+    break;
+  default:
     break;
   }
 }
@@ -145,13 +157,21 @@ void PdfView::mouseReleaseEvent(QMouseEvent* event) {
 
 void PdfView::finishRelease(const QPointF& position) {
   if (debugTrace())
-    qWarning("release drag=%d moved=%d sel=%d ink=%d", int(dragMode), moved ? 1 : 0, int(selectedRects.size()), 0);
+    qWarning("release drag=%d moved=%d sel=%d ink=%d", int(dragMode), moved ? 1 : 0, int(selectedRects.size()),
+             int(inkStrokes.size()));
   const DragMode ended = std::exchange(dragMode, DragMode::None);
   // A click that selected characters selects nothing: it only clears.
   if (ended == DragMode::SelectText && !moved && selectionGranularity == 0)
     clearSelection();
+  else if (ended == DragMode::Ink)
+    inkTimer.start();
+  else if (ended == DragMode::AreaDrag)
+    releaseAreaTool(position);
+  else if (ended == DragMode::PlaceImage)
+    releasePlaceImage(position);
   unsetCursor();
   updateHover(position);
+  repaintOverlay();
   update();
 }
 
@@ -161,7 +181,12 @@ void PdfView::hoverMoveEvent(QHoverEvent* event) {
 }
 
 void PdfView::updateHover(const QPointF& viewPoint) {
-  if (!m_document || dragMode != DragMode::None || m_tool != QLatin1String("select"))
+  if (!m_document || dragMode != DragMode::None)
+    return;
+  // The placement preview follows the pointer.
+  if (m_tool == QLatin1String("place"))
+    repaintOverlay();
+  if (m_tool != QLatin1String("select"))
     return;
   const int page = pageAt(viewPoint, false);
   if (page >= 0 && m_document->hasTextAt(page, viewToPage(page, viewPoint)))

@@ -294,6 +294,21 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>PdfView</name>
+    <message>
+        <source>넣을 위치를 클릭하거나 드래그하세요.</source>
+        <translation>Click or drag where you want to place it.</translation>
+    </message>
+    <message>
+        <source>이미지</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>넣었습니다. 위쪽 동그라미를 끌면 돌릴 수 있습니다.</source>
+        <translation>Added. Drag the circle above it to turn it.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>인쇄</source>

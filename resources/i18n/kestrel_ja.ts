@@ -294,6 +294,21 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>PdfView</name>
+    <message>
+        <source>넣을 위치를 클릭하거나 드래그하세요.</source>
+        <translation>配置する位置をクリックまたはドラッグしてください。</translation>
+    </message>
+    <message>
+        <source>이미지</source>
+        <translation>画像</translation>
+    </message>
+    <message>
+        <source>넣었습니다. 위쪽 동그라미를 끌면 돌릴 수 있습니다.</source>
+        <translation>追加しました。上の丸をドラッグすると回転できます。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>인쇄</source>

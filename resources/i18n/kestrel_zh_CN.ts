@@ -294,6 +294,21 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>PdfView</name>
+    <message>
+        <source>넣을 위치를 클릭하거나 드래그하세요.</source>
+        <translation>单击或拖动要放置的位置。</translation>
+    </message>
+    <message>
+        <source>이미지</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>넣었습니다. 위쪽 동그라미를 끌면 돌릴 수 있습니다.</source>
+        <translation>已添加。拖动上方的圆圈即可旋转。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>인쇄</source>

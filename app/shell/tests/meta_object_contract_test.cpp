@@ -19,6 +19,7 @@
 #include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
+#include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 
@@ -135,12 +136,27 @@ private slots:
                                     "property double contentHeight read-only contentSizeChanged = 0",
                                     "property int readingPage read-only - = -1",
                                     "property QString tool read/write toolChanged = select",
+                                    "property QColor toolColor read/write toolStyleChanged = #ffd60a",
+                                    "property QColor toolFill read/write toolStyleChanged = #00000000",
+                                    "property double toolWidth read/write toolStyleChanged = 2",
+                                    "property double toolOpacity read/write toolStyleChanged = 1",
+                                    "property double fontSize read/write toolStyleChanged = 14",
+                                    "property QString fontKey read/write toolStyleChanged = auto",
                                     "property bool darkPages read/write darkPagesChanged = false",
                                     "property QColor accentColor read/write toolStyleChanged = #3d5afe",
                                     "property bool hasSelection read-only selectionChanged = false",
                                     "property QString selectedText read-only selectionChanged = ",
                                     "property QRectF selectionBounds read-only overlayGeometryChanged = ",
+                                    "property QRectF inputRect read-only overlayGeometryChanged = ",
+                                    "property QString inputKind read-only inputStyleChanged = ",
+                                    "property double inputFontSize read/write inputStyleChanged = 0",
+                                    "property QColor inputColor read/write inputStyleChanged = #000000",
+                                    "property QString inputFont read/write inputStyleChanged = ",
+                                    "property bool inputReplaces read-only inputStyleChanged = false",
                                     "property bool animating read-only animatingChanged = false",
+                                    "property double measureScale read/write toolStyleChanged = 1",
+                                    "property QString measureUnit read/write toolStyleChanged = ",
+                                    "property QString measureRatio read/write toolStyleChanged = ",
                                     "property bool canGoBack read-only navHistoryChanged = false",
                                     "property bool canGoForward read-only navHistoryChanged = false",
                                     "signal void documentChanged()",
@@ -154,9 +170,14 @@ private slots:
                                     "signal void darkPagesChanged()",
                                     "signal void selectionChanged()",
                                     "signal void overlayGeometryChanged()",
+                                    "signal void inputStyleChanged()",
                                     "signal void animatingChanged()",
                                     "signal void navHistoryChanged()",
+                                    "signal void textInputRequested(QString kind, QString text, double "
+                                    "fontPixelSize, QColor color, bool multiline, bool bold)",
+                                    "signal void notice(QString message)",
                                     "signal void toolFinished()",
+                                    "signal void areaPicked(QString tool, int page, QRectF rect)",
                                     "method QRectF pageRectToView(int page, QRectF rect)",
                                     "method void goToPage(int page, double pageY, bool smooth)",
                                     "method void goToPage(int page, double pageY) (defaults)",
@@ -179,12 +200,29 @@ private slots:
                                     "method void copySelection()",
                                     "method void clearSelection()",
                                     "method void selectAllOnPage()",
+                                    "method void commitTextInput(QString text)",
+                                    "method void cancelTextInput()",
+                                    "method void moveInputTo(double x, double y)",
+                                    "method void setInputViewSize(double width, double height)",
+                                    "method bool setPlacementImage(QString source, QString label)",
+                                    "method bool setPlacementImage(QString source) (defaults)",
+                                    "method bool placeClipboardImage()",
+                                    "method bool placeImageIn(QString source, QString label, int page, QRectF area)",
+                                    "method void beginTextAt(int page, QRectF area, QString text, double fontSize, "
+                                    "QColor color)",
                                     "method void showSearchResult()",
                                     "method void setReadingMark(int page, QVariantList rects)",
                                     "method void clearReadingMark()",
                                     "method QPointF pagePointAt(double x, double y)",
                                     "method int pageAtViewPoint(double x, double y)",
+                                    "method void commitInk()",
                                 };
+
+    // The view's own painted child, which lives and dies with its view.
+    auto* view = new PdfView;
+    QTest::newRow("InkOverlay") << std::shared_ptr<QObject>(view->findChild<InkOverlay*>(),
+                                                            [view](QObject*) { delete view; })
+                                << QStringList{"base QQuickPaintedItem"};
 
     // A document's search, which lives and dies with its document.
     auto* document = new PdfDocument;
@@ -280,6 +318,7 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::newRow("RenderQueue") << "RenderQueue";
     QTest::newRow("AnnotationModel") << "AnnotationModel";
+    QTest::newRow("InkOverlay") << "InkOverlay";
   }
 
   void notRegistered() {

@@ -1,0 +1,25 @@
+#pragma once
+// InkOverlay: the painted child of a PdfView that draws, over the pages,
+// what is in progress and not yet in the document: pen strokes, the shape
+// or area an area tool is dragging, and the picture about to be placed. It
+// reads the view's state and owns none; the view asks it to repaint.
+
+#include <QQuickPaintedItem>
+
+class PdfView;
+
+class InkOverlay : public QQuickPaintedItem {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(InkOverlay)
+
+public:
+  explicit InkOverlay(PdfView* view);
+  void paint(QPainter* painter) override;
+
+private:
+  void paintInk(QPainter* painter, double scale) const;
+  void paintAreaDrag(QPainter* painter, double scale) const;
+  void paintPlacement(QPainter* painter, double scale) const;
+
+  PdfView* view;
+};
