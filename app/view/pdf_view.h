@@ -72,7 +72,18 @@ public:
     int zoomMode = 1;
   };
   // What the current press started.
-  enum class DragMode { None = 0, Pan = 1, SelectText = 2 };
+  enum class DragMode {
+    None = 0,
+    Pan = 1,
+    SelectText = 2,
+    Ink = 3,
+    AreaDrag = 4,
+    MoveAnnot = 6,
+    ResizeAnnot = 7,
+    RotateAnnot = 8,
+    PlaceImage = 9,
+    MarkupDrag = 10
+  };
   // First and last page of a visible range; last < first when empty.
   struct PageRange {
     int first = 0;

@@ -121,6 +121,8 @@ void PdfView::mouseMoveEvent(QMouseEvent* event) {
   case DragMode::None:
     event->ignore();
     break;
+  default:
+    break;
   }
 }
 
