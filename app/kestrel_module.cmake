@@ -136,8 +136,10 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
     # Page numbers and watermarks
     app/document/pdf_document_page_stamps.cpp
-    # Annotation queries and edits
+    # Annotation queries, edits, creation, appearances and text-box styles
     app/document/annotations.h app/document/pdf_document_annots.cpp app/document/pdf_document_annot_edit.cpp
+    app/document/pdf_document_annot_appearance.cpp app/document/pdf_document_annot_create.cpp
+    app/document/free_text_style.h app/document/pdf_document_free_text_style.cpp
     # Printing; seal, text stamp and cleared-photo pictures
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
     app/print/print_document.cpp app/print/print_document.h

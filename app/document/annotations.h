@@ -6,6 +6,7 @@
 #include <kxengine.h>
 
 #include <QList>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <algorithm>
@@ -42,3 +43,13 @@ QString annotTypeLabel(const QString& typeName);
 QSizeF fitRotatedSize(const QSizeF& box, double aspect, double degrees);
 // The angle as stored: in (-180, 180], and 0 below 0.05 degrees.
 double normalizedStampAngle(double degrees);
+
+// The author written into new annotations: $USER, else the account's name,
+// else "Kestrel".
+QString authorName();
+// The points a polyline needs within the tolerance (Ramer-Douglas-Peucker):
+// the ends always, a point exactly at the tolerance dropped.
+QList<QPointF> simplifyPolyline(const QList<QPointF>& points, double tolerance);
+// A note's speech bubble as its appearance (engineMutex held); false when
+// the engine refused it.
+bool buildNoteAppearance(KxDocument* document, int page, int id);

@@ -369,7 +369,8 @@ public:
   QList<int> embeddedTrueTypeFonts() const;
   void clearEmbeddedFonts();
 
-  // ---- Annotations (pdf_document_annots.cpp, pdf_document_annot_edit.cpp) ----
+  // ---- Annotations (pdf_document_annots.cpp, pdf_document_annot_edit.cpp,
+  // pdf_document_annot_appearance.cpp) ----
   // Addressed by page and engine id; positions in page points. Queries
   // (any thread) change nothing and leave lastError alone: the topmost
   // annotation within 2 points of the point (links, pop-ups, widgets and
@@ -403,6 +404,49 @@ public:
   // Draws a Stamp as the image of the upright size turned about the centre
   // and stores the angle (inside the caller's scope); false with lastError.
   bool drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre, double degrees);
+  // The program's own appearance of a note (a speech bubble) or of a text
+  // box holding characters past U+00FF (an embedded font), drawn anew inside
+  // the caller's scope; other types, and any step that fails, keep the
+  // engine's appearance.
+  void refreshAppearance(int page, int id);
+
+  // ---- Annotation creation (pdf_document_annot_create.cpp) ----
+  // Each one undoable step: the new annotation's id, or -1 with lastError
+  // (the engine's reason) and the document as before. Colours go to the
+  // engine without their alpha. Kinds: "highlight", "underline", "strikeout",
+  // "squiggly" (any other a highlight); "line", "arrow", "square", "circle",
+  // "cloud" (any other a square).
+  int createFreeText(int page, QRectF rect, const QString& text, float fontSize, const QColor& color);
+  int createImage(int page, QRectF rect, const QImage& image, const QString& label);
+  int createInk(int page, const QList<QList<QPointF>>& strokes, const QColor& color, float width, float opacity);
+  int createMarkup(int page, const QString& kind, const QList<QRectF>& rects, const QColor& color, float opacity);
+  int createNote(int page, QPointF at, const QString& text, const QColor& color);
+  // One quad per rectangle of rects, or rect when there are none.
+  int createRedaction(int page, QRectF rect, const QList<QRectF>& rects);
+  int createShape(int page, const QString& kind, QPointF from, QPointF to, const QColor& stroke, const QColor& fill,
+                  float width, float opacity);
+
+  // ---- Free-text styles (pdf_document_free_text_style.cpp) ----
+  // The look of a text box as /DA, /Q, /IC, the border, /DS and /RC hold it.
+  struct FreeTextStyle {
+    QString family = QStringLiteral("auto");  // a key of the alias table, a family name or "auto"
+    float size = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color = Qt::black;
+    int align = 0;  // 0 left, 1 centre, 2 right
+    QColor background = Qt::transparent;
+    QColor borderColor = Qt::transparent;
+    float borderWidth = 0;
+    float lineSpacing = 1.35f;
+  };
+  // The text box's style; the defaults where nothing can be read.
+  FreeTextStyle freeTextStyle(int page, int id) const;
+  // Writes the style into the text box inside the caller's scope; false
+  // with lastError the engine's reason (left alone when the annotation has
+  // no dictionary), what was written before staying.
+  bool applyFreeTextStyle(int page, int id, const FreeTextStyle& style);
 
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
@@ -439,8 +483,17 @@ private:
   // One edit of an annotation that must be on the page, in its own scope;
   // the edit fails by returning false, with its reason or the engine's.
   bool annotEdit(int page, int id, const char* label, const std::function<bool(KxDocument*, QString& reason)>& edit);
+  // The engine's appearance redrawn (false when that fails), then the
+  // program's own.
   bool updateAnnotAppearance(int page, int id);
   bool drawTurnedStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre, double degrees, QString& reason);
+  // One creation in its own scope: the annotation of the type made on the
+  // page and filled by fill, then its appearance refreshed; the id or -1.
+  // before, when given, runs first in the scope.
+  int annotCreate(int page, int type, const char* label, const std::function<bool(KxDocument*, int id)>& fill,
+                  const std::function<bool(KxDocument*)>& before = {});
+  // The embedded-font appearance of a text box with text past U+00FF.
+  void drawFreeTextAppearance(int page, int id, const QString& text);
 
   void publishChange(bool relayout, const QList<int>& pages);
   void publishFileDescribed();

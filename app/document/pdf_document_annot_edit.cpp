@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "annotations.h"
-#include "content_operators.h"
 #include "engine_handles.h"
 #include "pdf_document.h"
 
@@ -93,24 +92,6 @@ bool setRgb(int (*set)(KxDocument*, int, int, int, const float*), KxDocument* do
 
 }  // namespace
 
-QSizeF fitRotatedSize(const QSizeF& box, double aspect, double degrees) {
-  const double radians = degrees * M_PI / 180;
-  const double c = std::abs(std::cos(radians));
-  const double s = std::abs(std::sin(radians));
-  const double h =
-      std::min(box.width() / std::max(aspect * c + s, 1e-6), box.height() / std::max(aspect * s + c, 1e-6));
-  return QSizeF(h * aspect, h);
-}
-
-double normalizedStampAngle(double degrees) {
-  double angle = std::fmod(degrees, 360.0);
-  if (angle > 180)
-    angle -= 360;
-  if (angle <= -180)
-    angle += 360;
-  return std::abs(angle) < 0.05 ? 0 : angle;
-}
-
 bool PdfDocument::annotEdit(int page, int id, const char* label,
                             const std::function<bool(KxDocument*, QString& reason)>& edit) {
   EditScope scope(this, label);
@@ -134,9 +115,10 @@ bool PdfDocument::annotEdit(int page, int id, const char* label,
 }
 
 bool PdfDocument::updateAnnotAppearance(int page, int id) {
-  // The program's own appearances are not drawn yet; the engine's refresh
-  // draws every type the program changes here.
-  return ok(kx_annot_update(m_handle.get(), page, id, 0));
+  if (!ok(kx_annot_update(m_handle.get(), page, id, 0)))
+    return false;
+  refreshAppearance(page, id);
+  return true;
 }
 
 bool PdfDocument::moveAnnot(int page, int id, QPointF delta) {
@@ -162,8 +144,12 @@ bool PdfDocument::moveAnnot(int page, int id, QPointF delta) {
       KxRect bounds{};
       if (!imageStampInfo(page, id, nullptr, &aspect, &angle) || !ok(kx_annot_bounds(doc, page, id, &bounds)))
         return false;
-      return drawTurnedStamp(page, id, image.get(), fitRotatedSize(sizeOf(bounds), aspect, angle),
-                             centreOf(bounds) + delta, angle, reason);
+      // The engine would draw it upright again: no update.
+      if (!drawTurnedStamp(page, id, image.get(), fitRotatedSize(sizeOf(bounds), aspect, angle),
+                           centreOf(bounds) + delta, angle, reason))
+        return false;
+      refreshAppearance(page, id);
+      return true;
     } else if (!moveRect(doc, page, id, delta)) {
       return false;
     }
@@ -179,8 +165,11 @@ bool PdfDocument::resizeAnnot(int page, int id, QRectF rect) {
       double aspect = 1, angle = 0;
       if (!imageStampInfo(page, id, nullptr, &aspect, &angle))
         return false;
-      return drawTurnedStamp(page, id, image.get(), fitRotatedSize(rect.size(), aspect, angle), rect.center(), angle,
-                             reason);
+      if (!drawTurnedStamp(page, id, image.get(), fitRotatedSize(rect.size(), aspect, angle), rect.center(), angle,
+                           reason))
+        return false;
+      refreshAppearance(page, id);
+      return true;
     }
     const KxRect r = toEngine(rect);
     return ok(kx_annot_set_rect(doc, page, id, &r)) && updateAnnotAppearance(page, id);
@@ -250,39 +239,5 @@ bool PdfDocument::drawTurnedStamp(int page, int id, KxObj* image, QSizeF size, Q
   const bool drawn = drawRotatedImageStamp(page, id, image, size, centre, degrees);
   if (!drawn)
     reason = m_lastError;
-  return drawn;
-}
-
-bool PdfDocument::drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre,
-                                        double degrees) {
-  KxDocument* doc = m_handle.get();
-  const double angle = normalizedStampAngle(degrees);
-  const double radians = angle * M_PI / 180;
-  const double c = std::cos(radians), s = std::sin(radians);
-  const double w = size.width(), h = size.height();
-  const double cx = centre.x(), cy = centre.y();
-  const double turnedW = std::abs(s) * h + std::abs(c) * w;
-  const double turnedH = std::abs(s) * w + std::abs(c) * h;
-  const KxRect rect{float(cx - turnedW / 2), float(cy - turnedH / 2), float(cx + turnedW / 2),
-                    float(cy + turnedH / 2)};
-  // The image's unit square onto the turned box, in page coordinates (y
-  // down), then into the page's own space.
-  const KxMatrix picture{float(c * w),  float(s * w),  float(s * h), float(-c * h), float(cx - (s * h + c * w) / 2),
-                         float(cy - (s * w - c * h) / 2)};
-  const KxMatrix toPage = pageTransform(page);
-  const KxMatrix m = kx_matrix_concat(&picture, &toPage);
-  const KxRect bbox = kx_transform_rect(&toPage, &rect);
-  const QByteArray content = "q " + pdfNumber(m.a) + ' ' + pdfNumber(m.b) + ' ' + pdfNumber(m.c) + ' ' +
-                             pdfNumber(m.d) + ' ' + pdfNumber(m.e) + ' ' + pdfNumber(m.f) + " cm /Im0 Do Q";
-  const KxObjPtr resources(kx_obj_new_dict());
-  const KxObjPtr xobjects(resources ? kx_dict_put_dict(resources.get(), "XObject") : nullptr);
-  const KxObjPtr annot(kx_annot_obj(doc, page, id));
-  const bool drawn = xobjects && annot && ok(kx_dict_put(xobjects.get(), "Im0", image)) &&
-                     ok(kx_annot_set_rect(doc, page, id, &rect)) &&
-                     ok(kx_annot_set_appearance(doc, page, id, content.constData(), size_t(content.size()), &bbox,
-                                                nullptr, resources.get())) &&
-                     ok(kx_dict_put_real(annot.get(), "KestrelRot", angle));
-  if (!drawn)
-    m_lastError = engineErrorText();
   return drawn;
 }

@@ -521,4 +521,39 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Couldn&apos;t connect to the update server.</translation>
     </message>
 </context>
+<context>
+    <name>Undo</name>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>이미지 삽입</source>
+        <translation>Insert image</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>텍스트 표시</source>
+        <translation>Mark text</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>Mark for redaction</translation>
+    </message>
+    <message>
+        <source>도형</source>
+        <translation>Shapes</translation>
+    </message>
+</context>
 </TS>

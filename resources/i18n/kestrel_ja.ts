@@ -521,4 +521,39 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>アップデートサーバーに接続できませんでした。</translation>
     </message>
 </context>
+<context>
+    <name>Undo</name>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>이미지 삽입</source>
+        <translation>画像の挿入</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>텍스트 표시</source>
+        <translation>テキストのマーク</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>墨消しマーク</translation>
+    </message>
+    <message>
+        <source>도형</source>
+        <translation>図形</translation>
+    </message>
+</context>
 </TS>

@@ -521,4 +521,39 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>无法连接到更新服务器。</translation>
     </message>
 </context>
+<context>
+    <name>Undo</name>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>이미지 삽입</source>
+        <translation>插入图像</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>텍스트 표시</source>
+        <translation>标记文本</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>密文标记</translation>
+    </message>
+    <message>
+        <source>도형</source>
+        <translation>形状</translation>
+    </message>
+</context>
 </TS>

@@ -13,6 +13,7 @@
 
 #include "document/annotations.h"
 #include "document/pdf_document.h"
+#include "annot_files.h"
 #include "pdf_fixture.h"
 
 namespace {
@@ -69,50 +70,6 @@ QByteArray stampFixture() {
                       "5 0 R 8 0 R");
 }
 
-// The annotation dictionaries of the first page of a file, in /Annots
-// order, as qpdf reads them; empty when qpdf cannot.
-QList<QJsonObject> qpdfAnnots(const QString& path) {
-  const QJsonObject json = QJsonDocument::fromJson(runTool(
-                                                       QStringLiteral("qpdf"),
-                                                       {"--json=2", "--json-key=pages", "--json-key=qpdf", path}))
-                               .object();
-  const QJsonObject objects = json.value("qpdf").toArray().at(1).toObject();
-  const auto resolve = [&](const QJsonValue& value) {
-    if (!value.isString() || !value.toString().endsWith(" R"))
-      return value;
-    const QJsonObject entry = objects.value("obj:" + value.toString()).toObject();
-    return entry.contains("stream") ? entry.value("stream").toObject().value("dict") : entry.value("value");
-  };
-  const QJsonValue page = resolve(json.value("pages").toArray().at(0).toObject().value("object"));
-  QList<QJsonObject> annots;
-  for (const QJsonValue& annot : resolve(page.toObject().value("/Annots")).toArray())
-    annots.append(resolve(annot).toObject());
-  return annots;
-}
-
-QStringList subtypes(const QList<QJsonObject>& annots) {
-  QStringList names;
-  for (const QJsonObject& annot : annots)
-    names.append(annot.value("/Subtype").toString());
-  return names;
-}
-
-QList<double> numbers(const QJsonValue& array) {
-  QList<double> list;
-  for (const QJsonValue& n : array.toArray())
-    list.append(n.toDouble());
-  return list;
-}
-
-bool near(const QList<double>& a, const QList<double>& b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (std::abs(a[i] - b[i]) > 0.01)
-      return false;
-  return true;
-}
-
 bool nearRect(const QRectF& a, const QRectF& b) {
   return near({a.x(), a.y(), a.width(), a.height()}, {b.x(), b.y(), b.width(), b.height()});
 }
@@ -129,33 +86,12 @@ Q_DECLARE_METATYPE(Check)
 class PdfDocumentAnnotTest : public QObject {
   Q_OBJECT
 
-  QString fixture(const QByteArray& bytes) {
-    static int n = 0;
-    return writeFile(QDir(m_dir->path()), QStringLiteral("f%1.pdf").arg(++n), bytes);
-  }
-
-  // The document as a save would write it, checked by qpdf.
-  QString saved(PdfDocument& doc) {
-    static int n = 0;
-    const QString path = m_dir->filePath(QStringLiteral("saved%1.pdf").arg(++n));
-    QMutexLocker lock(&doc.engineMutex());
-    if (kx_doc_save(doc.handle(), path.toUtf8().constData(), "") != KX_OK || !qpdfChecks(path))
-      return {};
-    return path;
-  }
-
-  static int historyCount(PdfDocument& doc) {
-    QMutexLocker lock(&doc.engineMutex());
-    return kx_doc_history_count(doc.handle());
-  }
-
-  std::unique_ptr<QTemporaryDir> m_dir;
+  AnnotFiles m_files;
+  QString fixture(const QByteArray& bytes) { return m_files.fixture(bytes); }
+  QString saved(PdfDocument& doc) { return m_files.saved(doc); }
 
 private slots:
-  void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-  }
+  void init() { QVERIFY(m_files.reset()); }
 
   void hitTest_data() {
     QTest::addColumn<int>("page");

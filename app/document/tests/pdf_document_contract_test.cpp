@@ -116,6 +116,22 @@ private slots:
     QCOMPARE(QString::fromLatin1(meta.method(index).typeName()), returnType);
   }
 
+  // Members the page view and scripted runs call, which QML never reaches.
+  void notInvokable_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
+                             "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
+                             "applyFreeTextStyle"})
+      QTest::newRow(name) << QString::fromLatin1(name);
+  }
+
+  void notInvokable() {
+    QFETCH(QString, name);
+    const QMetaObject& meta = PdfDocument::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+      QVERIFY2(QString::fromLatin1(meta.method(i).name()) != name, qPrintable(meta.method(i).methodSignature()));
+  }
+
   // Documents come from App; QML may hold them in typed properties.
   void qmlUsesButCannotCreate_data() {
     QTest::addColumn<QByteArray>("source");

@@ -3,6 +3,8 @@
 // page tree or catalog, with a correct cross-reference table, and the
 // reference tools the tests compare with.
 
+#include <kxengine.h>
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -53,6 +55,16 @@ inline QByteArray pdfWithPages(const QList<QByteArray>& mediaBoxes, const QByteA
                    "] /Contents 3 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
                    "/BaseFont /Helvetica >> >> >> >>");
   return pdfFromObjects(objects);
+}
+
+// The decoded data of an engine stream; empty when it has none.
+inline QByteArray streamData(KxObj* stream) {
+  KxBuffer buffer{};
+  if (!stream || kx_stream_data(stream, &buffer) != KX_OK)
+    return {};
+  const QByteArray bytes(reinterpret_cast<const char*>(buffer.data), qsizetype(buffer.len));
+  kx_free_buffer(&buffer);
+  return bytes;
 }
 
 inline QString writeFile(const QDir& dir, const QString& name, const QByteArray& bytes) {

@@ -11,15 +11,6 @@
 
 namespace {
 
-QByteArray streamText(KxObj* stream) {
-  KxBuffer buffer{};
-  if (!stream || kx_stream_data(stream, &buffer) != KX_OK)
-    return {};
-  const QByteArray bytes(reinterpret_cast<const char*>(buffer.data), qsizetype(buffer.len));
-  kx_free_buffer(&buffer);
-  return bytes;
-}
-
 // The form the page's resources name, as written.
 KxObjPtr pageForm(PdfDocument& doc, const QByteArray& name) {
   const KxObjPtr page(kx_doc_page_obj(doc.handle(), 0));
@@ -142,7 +133,7 @@ private slots:
 
     const KxObjPtr first(pageForm(doc, "KestrelText1"));
     QCOMPARE(dictKeys(KxObjPtr(kx_dict_getp(first.get(), "Resources")).get()), QStringList{QStringLiteral("Font")});
-    QVERIFY(!streamText(first.get()).contains("gs"));
+    QVERIFY(!streamData(first.get()).contains("gs"));
     const KxObjPtr mixed(pageForm(doc, "KestrelText2"));
     const KxObjPtr fonts(kx_dict_getp(mixed.get(), "Resources/Font"));
     QCOMPARE(dictKeys(fonts.get()), (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
@@ -153,7 +144,7 @@ private slots:
     const KxObjPtr state(kx_dict_getp(mixed.get(), "Resources/ExtGState/GS1"));
     QCOMPARE(kx_dict_get_real(state.get(), "ca", 0), 0.5);
     QCOMPARE(kx_dict_get_real(state.get(), "CA", 0), 0.5);
-    QVERIFY(streamText(mixed.get()).contains("/GS1 gs\n"));
+    QVERIFY(streamData(mixed.get()).contains("/GS1 gs\n"));
     // The same Pretendard program in the third write: one font record, its
     // glyph sets merged.
     QCOMPARE(doc.embeddedFonts().size(), 2);
@@ -229,7 +220,7 @@ private slots:
     extras.outlineWidth = outline;
     extras.outlineColor = Qt::red;
     QVERIFY(write(doc, text, QStringLiteral("helvetica"), 1, strokeWidth, italic, &extras));
-    const QStringList content = QString::fromLatin1(streamText(pageForm(doc, "KestrelText1").get())).split('\n');
+    const QStringList content = QString::fromLatin1(streamData(pageForm(doc, "KestrelText1").get())).split('\n');
     for (const QString& line : lines)
       QVERIFY2(content.contains(line), qPrintable(content.join('|')));
     QCOMPARE(content.count(QStringLiteral("BT")), outline > 0 ? 2 : 1);
