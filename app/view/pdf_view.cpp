@@ -40,6 +40,9 @@ void PdfView::setDocument(PdfDocument* document) {
   m_document = document;
   dragMode = DragMode::None;
   clearSelection();
+  m_selectedAnnotPage = m_selectedAnnotId = -1;
+  m_selectedAnnot.clear();
+  dragOffset = {};
   m_currentPage = 0;
   m_contentX = 0;
   m_contentY = 0;
@@ -55,6 +58,7 @@ void PdfView::setDocument(PdfDocument* document) {
     relayout(false);
   emit documentChanged();
   emit currentPageChanged();
+  emit annotSelectionChanged();
   emit viewportChanged();
 }
 
@@ -65,12 +69,14 @@ void PdfView::connectDocument() {
     shownRevision.clear();
     // The anchor stays; the rectangles were of the old page boxes.
     forgetSelectionRects();
+    refreshSelectedAnnot();
     if (m_zoomMode != 0)
       fitZoom();
     else
       relayout(true);
   });
   connect(m_document, &PdfDocument::pagesChanged, this, [this] {
+    refreshSelectedAnnot();
     if (hasSelection())
       clearSelection();
     polish();
@@ -88,16 +94,6 @@ void PdfView::setDarkPages(bool dark) {
   emit darkPagesChanged();
   polish();
   update();
-}
-
-void PdfView::setTool(const QString& tool) {
-  if (tool == m_tool)
-    return;
-  m_tool = tool;
-  dragMode = DragMode::None;
-  // The select tool's hover sets its own cursor again.
-  unsetCursor();
-  emit toolChanged();
 }
 
 void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

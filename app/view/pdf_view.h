@@ -17,6 +17,7 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -32,6 +33,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <array>
 
+class QPainter;
 class QSGNode;
 class QSGTexture;
 
@@ -51,13 +53,20 @@ class PdfView : public QQuickItem {
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
   // The active tool; the interface chooses it. The view acts on "select"
-  // (text selection) and "hand" so far and only holds the others.
+  // (annotations, text selection), "hand" and the four text markups.
   Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
+  // The colour and opacity of new text markups.
+  Q_PROPERTY(QColor toolColor MEMBER m_toolColor NOTIFY toolStyleChanged)
+  Q_PROPERTY(double toolOpacity MEMBER m_toolOpacity NOTIFY toolStyleChanged)
   Q_PROPERTY(bool darkPages READ darkPages WRITE setDarkPages NOTIFY darkPagesChanged)
   Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY toolStyleChanged)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
   Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
   Q_PROPERTY(QRectF selectionBounds READ selectionBounds NOTIFY overlayGeometryChanged)
+  // The selected annotation's properties (empty without one) and its live
+  // bounds in view pixels (null without one).
+  Q_PROPERTY(QVariantMap selectedAnnot READ selectedAnnot NOTIFY annotSelectionChanged)
+  Q_PROPERTY(QRectF selectedAnnotBounds READ selectedAnnotBounds NOTIFY overlayGeometryChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navHistoryChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navHistoryChanged)
@@ -126,6 +135,8 @@ public:
   bool hasSelection() const { return !selectedRects.isEmpty(); }
   QString selectedText() const;
   QRectF selectionBounds() const;
+  QVariantMap selectedAnnot() const { return m_selectedAnnot; }
+  QRectF selectedAnnotBounds() const;
 
   Q_INVOKABLE QRectF pageRectToView(int page, const QRectF& rect) const;
   Q_INVOKABLE void goToPage(int page, double pageY = -1.0, bool smooth = true);
@@ -143,6 +154,19 @@ public:
   Q_INVOKABLE void copySelection();
   Q_INVOKABLE void clearSelection();
   Q_INVOKABLE void selectAllOnPage();
+  // Turns the selected text into a markup of the type ("highlight",
+  // "underline", "strikeout", "squiggly"), or into redaction marks; one undo
+  // step per page.
+  Q_INVOKABLE void markSelection(const QString& type);
+  Q_INVOKABLE void redactSelection();
+  // The one selected annotation: chosen, dropped, deleted, restyled and
+  // turned (image stamps only).
+  Q_INVOKABLE void deselectAnnot();
+  Q_INVOKABLE void deleteSelectedAnnot();
+  Q_INVOKABLE void setSelectedAnnotProperty(const QString& name, const QVariant& value);
+  Q_INVOKABLE void selectAnnot(int page, int id, bool scrollTo = true);
+  Q_INVOKABLE void setSelectedAnnotRotation(double degrees);
+  Q_INVOKABLE void rotateSelectedAnnot(double delta);
   Q_INVOKABLE void showSearchResult();
   Q_INVOKABLE void setReadingMark(int page, const QVariantList& rects);
   Q_INVOKABLE void clearReadingMark();
@@ -180,8 +204,14 @@ signals:
   void darkPagesChanged();
   void selectionChanged();
   void overlayGeometryChanged();
+  void annotSelectionChanged();
   void animatingChanged();
   void navHistoryChanged();
+  // A right press: where, and whether it was on the text selection or on an
+  // annotation (which it then selected).
+  void contextMenuRequested(double x, double y, bool onSelection, bool onAnnot);
+  // A message for the user (a failed edit's reason, a hint).
+  void notice(const QString& message);
   // A one-shot tool ended; the interface returns to "select".
   void toolFinished();
 
@@ -311,6 +341,78 @@ private:
 
   QList<Location> backStack;
   QList<Location> forwardStack;
+
+  // ---- Annotation selection and its direct manipulation
+  // (pdf_view_annot_select.cpp, handles in pdf_view_annot_handles.cpp) ----
+public:
+  // A handle of the selected annotation: 0 top-left, 1 top, 2 top-right,
+  // 3 right, 4 bottom-right, 5 bottom, 6 bottom-left, 7 left; the rotate
+  // handle; none.
+  static constexpr int kRotateHandle = 8;
+  static constexpr int kNoHandle = -1;
+  // The rectangle a resize handle makes when dragged to p (page points),
+  // keeping the rectangle's proportions when asked; normalised.
+  static QRectF resizedRect(const QRectF& rect, int handle, const QPointF& p, bool keepAspect);
+  // A turn's angle from the raw one (degrees in [-180, 180)): Shift steps
+  // 15 degrees, otherwise within 3 degrees of a right angle snaps to it.
+  static double snappedRotation(double degrees, bool shift);
+  // The angle label shown while turning: whole degrees within 0.05 of one,
+  // else one decimal, then "°".
+  static QString rotationLabel(double degrees);
+  // The selected annotation's handle under a view point, or kNoHandle.
+  int handleAt(const QPointF& viewPoint) const;
+  // Where the rotate handle sits (view pixels).
+  QPointF rotateHandlePos() const;
+  bool selectedAnnotRotatable() const;
+  // The overlay's share of the selection (the rotate handle, the turned
+  // picture and its angle label), drawn by the ink overlay over the pages.
+  void paintAnnotOverlay(QPainter* painter) const;
+  int selectedAnnotPage() const { return m_selectedAnnotPage; }
+  int selectedAnnotId() const { return m_selectedAnnotId; }
+
+private:
+  void refreshSelectedAnnot();
+  // The select tool's press on a page that an annotation or its handles
+  // takes (true), else false with the selection dropped.
+  bool pressAnnot(QMouseEvent* event);
+  void moveAnnotDrag(const QPointF& position, Qt::KeyboardModifiers modifiers);
+  void releaseAnnotDrag(DragMode ended);
+  void cancelAnnotDrag();
+  void repaintOverlay();
+  // A right press on a page: the selection or an annotation under it.
+  void requestContextMenu(const QPointF& position);
+  // Backspace, Delete and the rotation keys; true when used.
+  bool annotKey(QKeyEvent* event);
+  // The selected annotation's view rectangle grown by 3 pixels.
+  QRectF handleFrame() const;
+  void paintAnnotSelection(QSGNode* root);
+  void setAnnotCursor(int handle);
+
+  int m_selectedAnnotPage = -1;
+  int m_selectedAnnotId = -1;
+  QVariantMap m_selectedAnnot;
+  QRectF annotRect;
+  QPointF dragOffset;
+  QRectF liveRect;
+  int activeHandle = kNoHandle;
+  double rotationAtPress = 0;
+  double pressAngle = 0;
+  double liveRotation = 0;
+  QImage rotationSnapshot;
+
+  // ---- Tools (pdf_view_tools.cpp) ----
+  // The tools that make something with a press (they show the cross), and
+  // the four text markups among them.
+  bool isDrawingTool() const;
+  bool isMarkupTool() const;
+  // The tool's own cursor: the open hand, the I-beam, the cross or the arrow.
+  void setToolCursor();
+
+  // ---- Text markups from the selection (pdf_view_markup.cpp) ----
+  QColor m_toolColor{255, 214, 10, 255};
+  double m_toolOpacity = 1.0;
+  void pressMarkup();
+  void releaseMarkup(const QPointF& position);
 
   // Pointer input: what the press started, click counting, the press.
   DragMode dragMode = DragMode::None;

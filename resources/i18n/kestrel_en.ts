@@ -294,6 +294,13 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>PdfView</name>
+    <message>
+        <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
+        <translation>Redaction mark added. Click &apos;Apply redactions&apos; to permanently remove the content.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>인쇄</source>

@@ -294,6 +294,13 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>PdfView</name>
+    <message>
+        <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
+        <translation>墨消しマークを追加しました。「墨消しを適用」を押すと完全に削除されます。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>인쇄</source>
