@@ -604,15 +604,20 @@ private slots:
 
   // A markup tool's drag over text marks it in the tool's colour; over bare
   // paper the highlighter marks the dragged area and the others nothing.
+  // The mark is one labelled undo step, and a saved copy reads it back.
   void markupDrags_data() {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QPointF>("from");
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<QString>("made");
-    QTest::newRow("underline over text") << "underline" << QPointF(42, 146) << QPointF(140, 146) << "underline";
-    QTest::newRow("highlight over text") << "highlight" << QPointF(42, 146) << QPointF(140, 146) << "highlight";
-    QTest::newRow("highlight over paper") << "highlight" << QPointF(200, 250) << QPointF(260, 290) << "highlight";
-    QTest::newRow("underline over paper") << "underline" << QPointF(200, 250) << QPointF(260, 290) << "";
+    QTest::addColumn<QString>("label");
+    QTest::newRow("underline over text") << "underline" << QPointF(42, 146) << QPointF(140, 146) << "underline"
+                                         << "텍스트 표시";
+    QTest::newRow("highlight over text") << "highlight" << QPointF(42, 146) << QPointF(140, 146) << "highlight"
+                                         << "형광펜";
+    QTest::newRow("highlight over paper") << "highlight" << QPointF(200, 250) << QPointF(260, 290) << "highlight"
+                                          << "형광펜";
+    QTest::newRow("underline over paper") << "underline" << QPointF(200, 250) << QPointF(260, 290) << "" << "";
   }
 
   void markupDrags() {
@@ -620,6 +625,7 @@ private slots:
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
     QFETCH(QString, made);
+    QFETCH(QString, label);
     Scene scene;
     QVERIFY(scene.open(path));
     scene.view.setProperty("toolColor", QColor(0, 128, 0));
@@ -636,6 +642,25 @@ private slots:
     QCOMPARE(info.value("type").toString(), made);
     QCOMPARE(info.value("color").value<QColor>().name(), QColor(0, 128, 0).name());
     QVERIFY(std::abs(info.value("opacity").toDouble() - 0.5) < 0.01);
+    QCOMPARE(scene.document.undoLabel(), label);
+
+    const QString saved = dir.filePath(QStringLiteral("marked-%1.pdf").arg(QTest::currentDataTag()));
+    {
+      QMutexLocker lock(&scene.document.engineMutex());
+      QVERIFY(kx_doc_save(scene.document.handle(), saved.toUtf8().constData(), "") == KX_OK);
+    }
+    PdfDocument reopened;
+    QCOMPARE(reopened.open(saved, {}), PdfDocument::Opened);
+    const QVariantMap back = reopened.annotInfo(0, reopened.annotAt(0, (from + to) / 2));
+    for (const char* key : {"type", "color", "opacity"})
+      QCOMPARE(back.value(key), info.value(key));
+    const QRectF rect = info.value("rect").toRectF();
+    const QRectF rectBack = back.value("rect").toRectF();
+    QVERIFY(std::abs(rect.left() - rectBack.left()) < 0.01 && std::abs(rect.bottom() - rectBack.bottom()) < 0.01);
+
+    scene.document.undo();
+    QVERIFY(scene.document.canRedo());
+    QCOMPARE(scene.document.annotAt(0, (from + to) / 2), -1);
   }
 };
 
