@@ -262,15 +262,15 @@ void PdfView::releaseAnnotDrag(DragMode ended) {
   case DragMode::MoveAnnot: {
     const QPointF offset = std::exchange(dragOffset, QPointF());
     asked = selected && (std::abs(offset.x()) > kMinMove || std::abs(offset.y()) > kMinMove);
-    if (asked)
-      m_document->moveAnnot(page, id, offset);
+    if (asked && !m_document->moveAnnot(page, id, offset))
+      emit notice(m_document->lastError());
     break;
   }
   case DragMode::ResizeAnnot:
     activeHandle = kNoHandle;
     asked = selected && liveRect.width() > kMinSize && liveRect.height() > kMinSize;
-    if (asked)
-      m_document->resizeAnnot(page, id, liveRect);
+    if (asked && !m_document->resizeAnnot(page, id, liveRect))
+      emit notice(m_document->lastError());
     break;
   case DragMode::RotateAnnot:
     rotationSnapshot = QImage();
