@@ -106,10 +106,13 @@ qt_add_qml_module(kestrel_qml
     app/view/pdf_view.h app/view/pdf_view.cpp app/view/pdf_view_layout.cpp
     app/view/pdf_view_zoom.cpp app/view/pdf_view_navigation.cpp app/view/pdf_view_keys.cpp
     app/view/pdf_view_tiles.cpp app/view/pdf_view_paint.cpp app/view/pdf_view_pointer.cpp
-    app/view/pdf_view_selection.cpp
+    # Tools, the selected annotation and its handles, text markups
+    app/view/pdf_view_tools.cpp app/view/pdf_view_annot_select.cpp
+    app/view/pdf_view_annot_handles.cpp app/view/pdf_view_markup.cpp
     # Drawing tools, the text input box, image placement and the ink overlay
     app/view/ink_overlay.cpp app/view/ink_overlay.h app/view/pdf_view_ink.cpp app/view/pdf_view_area_tools.cpp
     app/view/pdf_view_text_input.cpp app/view/pdf_view_place_image.cpp app/view/pdf_view_measure.cpp
+    app/view/pdf_view_selection.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
     # First-page thumbnails of the recent files

@@ -609,6 +609,16 @@ private:
   quint64 m_layoutGeneration = 0;
   bool m_layoutComplete = true;
   std::shared_ptr<PageBoxFill> m_pageBoxFill;  // engineMutex
+  // The annotations a press can pick on a page, in drawing order with their
+  // bounds, as read at the page's stamp (engineMutex): a page of thousands
+  // is read once, not at every press. Kept only outside edit scopes, whose
+  // changes the stamp does not show until they end.
+  struct PickableAnnot {
+    int id = 0;
+    KxRect bounds{};
+  };
+  QList<PickableAnnot> pickableAnnots(int page) const;
+  mutable QHash<int, std::pair<qint64, QList<PickableAnnot>>> m_pickableAnnots;
   std::atomic<int> m_revision{0};
   // Held for reading while a display list is built; close takes it for
   // writing while it releases the engine document.

@@ -137,12 +137,18 @@ QString annotTypeLabel(const QString& typeName) {
   return found != labels.constEnd() ? *found : QCoreApplication::translate("QObject", "주석");
 }
 
-int PdfDocument::annotAt(int page, const QPointF& point) const {
-  QMutexLocker lock(&m_engineMutex);
+QList<PdfDocument::PickableAnnot> PdfDocument::pickableAnnots(int page) const {
+  // Stamps are unique in the process and change with every edit of the
+  // page (undo and redo too), so an entry of the current stamp is current.
+  const qint64 stamp = pageRevision(page);
+  auto found = m_pickableAnnots.find(page);
+  if (found != m_pickableAnnots.end() && found->first == stamp)
+    return found->second;
+  constexpr qsizetype kPagesKept = 8;
+  if (found == m_pickableAnnots.end() && m_pickableAnnots.size() >= kPagesKept)
+    m_pickableAnnots.clear();
+  QList<PickableAnnot> annots;
   KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount())
-    return -1;
-  int found = -1;
   for (unsigned id : pageAnnotIds(doc, page)) {
     const int annot = int(id);
     if (neverPicked(kx_annot_type(doc, page, annot)))
@@ -151,14 +157,27 @@ int PdfDocument::annotAt(int page, const QPointF& point) const {
     if (flags > 0 && (flags & (kHiddenFlag | kNoViewFlag)))
       continue;
     KxRect b{};
-    if (kx_annot_bounds(doc, page, annot, &b) != KX_OK)
-      continue;
-    // Later ids are drawn on top, so the last match wins.
+    if (kx_annot_bounds(doc, page, annot, &b) == KX_OK)
+      annots.append({annot, b});
+  }
+  if (m_scopeDepth == 0)
+    m_pickableAnnots.insert(page, {stamp, annots});
+  return annots;
+}
+
+int PdfDocument::annotAt(int page, const QPointF& point) const {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || page < 0 || page >= pageCount())
+    return -1;
+  const QList<PickableAnnot> annots = pickableAnnots(page);
+  // Later ids are drawn on top: the last match wins.
+  for (auto annot = annots.crbegin(); annot != annots.crend(); ++annot) {
+    const KxRect& b = annot->bounds;
     if (point.x() >= b.x0 - kHitSlack && point.x() <= b.x1 + kHitSlack && point.y() >= b.y0 - kHitSlack &&
         point.y() <= b.y1 + kHitSlack)
-      found = annot;
+      return annot->id;
   }
-  return found;
+  return -1;
 }
 
 QRectF PdfDocument::annotBounds(int page, int id) const {

@@ -50,6 +50,7 @@ void InkOverlay::paint(QPainter* painter) {
   paintInk(painter, scale);
   paintAreaDrag(painter, scale);
   paintPlacement(painter, scale);
+  view->paintAnnotOverlay(painter);
 }
 
 void InkOverlay::paintInk(QPainter* painter, double scale) const {

@@ -56,6 +56,9 @@ void PdfView::setDocument(PdfDocument* document) {
   textInput = TextInput{};
   m_addedTexts.clear();
   emit inputStyleChanged();
+  m_selectedAnnotPage = m_selectedAnnotId = -1;
+  m_selectedAnnot.clear();
+  dragOffset = {};
   m_currentPage = 0;
   m_contentX = 0;
   m_contentY = 0;
@@ -71,6 +74,7 @@ void PdfView::setDocument(PdfDocument* document) {
     relayout(false);
   emit documentChanged();
   emit currentPageChanged();
+  emit annotSelectionChanged();
   emit viewportChanged();
 }
 
@@ -81,12 +85,14 @@ void PdfView::connectDocument() {
     shownRevision.clear();
     // The anchor stays; the rectangles were of the old page boxes.
     forgetSelectionRects();
+    refreshSelectedAnnot();
     if (m_zoomMode != 0)
       fitZoom();
     else
       relayout(true);
   });
   connect(m_document, &PdfDocument::pagesChanged, this, [this] {
+    refreshSelectedAnnot();
     if (hasSelection())
       clearSelection();
     polish();
@@ -104,17 +110,6 @@ void PdfView::setDarkPages(bool dark) {
   emit darkPagesChanged();
   polish();
   update();
-}
-
-void PdfView::setTool(const QString& tool) {
-  if (tool == m_tool)
-    return;
-  commitInk();
-  m_tool = tool;
-  dragMode = DragMode::None;
-  // The select tool's hover sets its own cursor again.
-  unsetCursor();
-  emit toolChanged();
 }
 
 void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

@@ -34,6 +34,7 @@
 #include <array>
 
 class InkOverlay;
+class QPainter;
 class QSGNode;
 class QSGTexture;
 
@@ -53,7 +54,8 @@ class PdfView : public QQuickItem {
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
   // The active tool; the interface chooses it. The view acts on "select"
-  // (text selection), "hand" and the drawing tools (see README.md).
+  // (annotations, text selection), "hand", the text markups and the drawing
+  // tools (see README.md).
   Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
   // The style new annotations and new text are drawn with.
   Q_PROPERTY(QColor toolColor MEMBER m_toolColor NOTIFY toolStyleChanged)
@@ -74,6 +76,10 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(QColor inputColor READ inputColor WRITE setInputColor NOTIFY inputStyleChanged)
   Q_PROPERTY(QString inputFont READ inputFont WRITE setInputFont NOTIFY inputStyleChanged)
   Q_PROPERTY(bool inputReplaces READ inputReplaces NOTIFY inputStyleChanged)
+  // The selected annotation's properties (empty without one) and its live
+  // bounds in view pixels (null without one).
+  Q_PROPERTY(QVariantMap selectedAnnot READ selectedAnnot NOTIFY annotSelectionChanged)
+  Q_PROPERTY(QRectF selectedAnnotBounds READ selectedAnnotBounds NOTIFY overlayGeometryChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
   // Measurement labels: one page millimetre is measureScale real ones.
   Q_PROPERTY(double measureScale MEMBER m_measureScale NOTIFY toolStyleChanged)
@@ -155,6 +161,8 @@ public:
   QString inputFont() const { return textInput.fontKey; }
   void setInputFont(const QString& key);
   bool inputReplaces() const { return textInput.replaceIndex >= 0; }
+  QVariantMap selectedAnnot() const { return m_selectedAnnot; }
+  QRectF selectedAnnotBounds() const;
 
   Q_INVOKABLE QRectF pageRectToView(int page, const QRectF& rect) const;
   Q_INVOKABLE void goToPage(int page, double pageY = -1.0, bool smooth = true);
@@ -185,6 +193,19 @@ public:
   Q_INVOKABLE bool placeImageIn(const QString& source, const QString& label, int page, const QRectF& area);
   // Opens an added-text input centred on the area with the text measured.
   Q_INVOKABLE void beginTextAt(int page, const QRectF& area, const QString& text, double fontSize, const QColor& color);
+  // Turns the selected text into a markup of the type ("highlight",
+  // "underline", "strikeout", "squiggly"), or into redaction marks; one undo
+  // step per page.
+  Q_INVOKABLE void markSelection(const QString& type);
+  Q_INVOKABLE void redactSelection();
+  // The one selected annotation: chosen, dropped, deleted, restyled and
+  // turned (image stamps only).
+  Q_INVOKABLE void deselectAnnot();
+  Q_INVOKABLE void deleteSelectedAnnot();
+  Q_INVOKABLE void setSelectedAnnotProperty(const QString& name, const QVariant& value);
+  Q_INVOKABLE void selectAnnot(int page, int id, bool scrollTo = true);
+  Q_INVOKABLE void setSelectedAnnotRotation(double degrees);
+  Q_INVOKABLE void rotateSelectedAnnot(double delta);
   Q_INVOKABLE void showSearchResult();
   Q_INVOKABLE void setReadingMark(int page, const QVariantList& rects);
   Q_INVOKABLE void clearReadingMark();
@@ -265,11 +286,16 @@ signals:
   void selectionChanged();
   void overlayGeometryChanged();
   void inputStyleChanged();
+  void annotSelectionChanged();
   void animatingChanged();
   void navHistoryChanged();
   // The interface opens its editor for the text input box.
   void textInputRequested(const QString& kind, const QString& text, double fontPixelSize, const QColor& color,
                           bool multiline, bool bold);
+  // A right press: where, and whether it was on the text selection or on an
+  // annotation (which it then selected).
+  void contextMenuRequested(double x, double y, bool onSelection, bool onAnnot);
+  // A message for the user (a failed edit's reason, a hint).
   void notice(const QString& message);
   // A one-shot tool ended; the interface returns to "select".
   void toolFinished();
@@ -380,8 +406,6 @@ private:
   void requestTextInput(const QString& text, bool multiline, bool bold);
   bool setPlacement(QImage image, const QString& label, bool switchTool);
   static QImage loadImageSource(const QString& source);
-  // Selects an annotation the view just made.
-  void selectCreatedAnnot(int page, int id, bool scrollTo);
   void repaintOverlay();
 
   QPointer<PdfDocument> m_document;
@@ -421,6 +445,76 @@ private:
 
   QList<Location> backStack;
   QList<Location> forwardStack;
+
+  // ---- Annotation selection and its direct manipulation
+  // (pdf_view_annot_select.cpp, handles in pdf_view_annot_handles.cpp) ----
+public:
+  // A handle of the selected annotation: 0 top-left, 1 top, 2 top-right,
+  // 3 right, 4 bottom-right, 5 bottom, 6 bottom-left, 7 left; the rotate
+  // handle; none.
+  static constexpr int kRotateHandle = 8;
+  static constexpr int kNoHandle = -1;
+  // The rectangle a resize handle makes when dragged to p (page points),
+  // keeping the rectangle's proportions when asked; normalised.
+  static QRectF resizedRect(const QRectF& rect, int handle, const QPointF& p, bool keepAspect);
+  // A turn's angle from the raw one (degrees in [-180, 180)): Shift steps
+  // 15 degrees, otherwise within 3 degrees of a right angle snaps to it.
+  static double snappedRotation(double degrees, bool shift);
+  // The angle label shown while turning: whole degrees within 0.05 of one,
+  // else one decimal, then "°".
+  static QString rotationLabel(double degrees);
+  // The selected annotation's handle under a view point, or kNoHandle.
+  int handleAt(const QPointF& viewPoint) const;
+  // Where the rotate handle sits (view pixels).
+  QPointF rotateHandlePos() const;
+  bool selectedAnnotRotatable() const;
+  // The overlay's share of the selection (the rotate handle, the turned
+  // picture and its angle label), drawn by the ink overlay over the pages.
+  void paintAnnotOverlay(QPainter* painter) const;
+  int selectedAnnotPage() const { return m_selectedAnnotPage; }
+  int selectedAnnotId() const { return m_selectedAnnotId; }
+
+private:
+  void refreshSelectedAnnot();
+  // The select tool's press on a page that an annotation or its handles
+  // takes (true), else false with the selection dropped.
+  bool pressAnnot(QMouseEvent* event);
+  void moveAnnotDrag(const QPointF& position, Qt::KeyboardModifiers modifiers);
+  void releaseAnnotDrag(DragMode ended);
+  void cancelAnnotDrag();
+  // A right press on a page: the selection or an annotation under it.
+  void requestContextMenu(const QPointF& position);
+  // Backspace, Delete and the rotation keys; true when used.
+  bool annotKey(QKeyEvent* event);
+  // The selected annotation's view rectangle grown by 3 pixels.
+  QRectF handleFrame() const;
+  void paintAnnotSelection(QSGNode* root);
+  void setAnnotCursor(int handle);
+
+  int m_selectedAnnotPage = -1;
+  int m_selectedAnnotId = -1;
+  QVariantMap m_selectedAnnot;
+  QRectF annotRect;
+  QPointF dragOffset;
+  QRectF liveRect;
+  int activeHandle = kNoHandle;
+  double rotationAtPress = 0;
+  double pressAngle = 0;
+  double liveRotation = 0;
+  QImage rotationSnapshot;
+
+  // ---- Tools (pdf_view_tools.cpp) ----
+  // The tools that make something with a press (they show the cross), and
+  // the four text markups among them.
+  bool isDrawingTool() const;
+  bool isMarkupTool() const;
+  // The tool's own cursor: the open hand, the I-beam, the cross or the arrow.
+  void setToolCursor();
+
+  // ---- Text markups from the selection (pdf_view_markup.cpp) ----
+  // (they take the drawing tools' m_toolColor and m_toolOpacity)
+  void pressMarkup();
+  void releaseMarkup(const QPointF& position);
 
   // Pointer input: what the press started, click counting, the press.
   DragMode dragMode = DragMode::None;

@@ -46,8 +46,6 @@ void PdfView::pressDrawingTool() {
 
 // The view's own annotation selection is not built here yet: a new
 // annotation stays unselected.
-void PdfView::selectCreatedAnnot(int, int, bool) {}
-
 QSizeF PdfView::areaToolDefaultSize(const QString& tool) {
   return defaultSizes().value(tool, QSizeF(-1, -1));
 }
@@ -101,5 +99,5 @@ void PdfView::releaseShape(const QPointF& position) {
                                  float(m_toolWidth), float(m_toolOpacity));
   }
   if (id >= 0)
-    selectCreatedAnnot(pressPage, id, true);
+    selectAnnot(pressPage, id, true);
 }

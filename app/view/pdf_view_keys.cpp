@@ -1,5 +1,5 @@
-// PdfView's keys: moving, history, and the text selection's (select all,
-// copy, Escape).
+// PdfView's keys: moving, history, the selected annotation's (delete, turn)
+// and the text selection's (select all, copy, Escape).
 
 #include "pdf_view.h"
 
@@ -23,7 +23,7 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (selectionKey(event)) {
+  if (annotKey(event) || selectionKey(event)) {
     event->accept();
     return;
   }
@@ -73,6 +73,28 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+// The selected annotation's keys: Backspace and Delete delete it; "[" and
+// "]" turn an image stamp by a degree, 15 with Shift. True when used.
+bool PdfView::annotKey(QKeyEvent* event) {
+  if (m_selectedAnnotId < 0)
+    return false;
+  const int key = event->key();
+  if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+    deleteSelectedAnnot();
+    return true;
+  }
+  if (!selectedAnnotRotatable() || (event->modifiers() & Qt::ControlModifier))
+    return false;
+  const double step = (event->modifiers() & Qt::ShiftModifier) ? 15 : 1;
+  if (key == Qt::Key_BracketLeft || key == Qt::Key_BraceLeft)
+    rotateSelectedAnnot(-step);
+  else if (key == Qt::Key_BracketRight || key == Qt::Key_BraceRight)
+    rotateSelectedAnnot(step);
+  else
+    return false;
+  return true;
+}
+
 // Ctrl+A, Ctrl+C and Escape; true when the key was used.
 bool PdfView::selectionKey(QKeyEvent* event) {
   const bool control = event->modifiers() & Qt::ControlModifier;
@@ -90,11 +112,14 @@ bool PdfView::selectionKey(QKeyEvent* event) {
   case Qt::Key_Escape:
     if (dragMode != DragMode::None) {
       dragMode = DragMode::None;
-      unsetCursor();
+      cancelAnnotDrag();
+      setToolCursor();
       repaintOverlay();
       update();
     } else if (!inkStrokes.isEmpty()) {
       commitInk();
+    } else if (m_selectedAnnotId >= 0) {
+      deselectAnnot();
     } else if (hasSelection()) {
       clearSelection();
     } else if (m_tool == QLatin1String("select")) {

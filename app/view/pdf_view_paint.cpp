@@ -1,7 +1,8 @@
 // The page view's frame (render thread, while the GUI thread waits): page
 // shadows and backgrounds, the low-resolution page image under the sharp
 // tiles of the previous and current render scale, the search hits, the
-// reading mark, the compared lines, the text selection, and the textures kept between frames.
+// reading mark, the compared lines, the text selection, the selected
+// annotation's outline and handles, and the textures kept between frames.
 #include "pdf_view.h"
 
 #include "models/search_model.h"
@@ -54,6 +55,7 @@ QSGNode* PdfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
       if (rect.intersects(viewport))
         paintPage(root, page, rect);
     }
+    paintAnnotSelection(root);
   }
   dropStaleTextures();
   return root;

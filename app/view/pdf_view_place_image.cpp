@@ -115,7 +115,7 @@ void PdfView::releasePlaceImage(const QPointF& position) {
   const int id = m_document->createImage(page, rect, placementImage, placementLabel);
   setTool(QStringLiteral("select"));
   if (id >= 0)
-    selectCreatedAnnot(page, id, true);
+    selectAnnot(page, id, true);
   emit toolFinished();
 }
 
@@ -135,7 +135,7 @@ bool PdfView::placeImageIn(const QString& source, const QString& label, int page
     emit notice(m_document->lastError());
     return false;
   }
-  selectCreatedAnnot(page, id, true);
+  selectAnnot(page, id, true);
   emit toolFinished();
   emit notice(tr("넣었습니다. 위쪽 동그라미를 끌면 돌릴 수 있습니다."));
   return true;

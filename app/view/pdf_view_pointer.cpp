@@ -1,6 +1,6 @@
 // PdfView's pointer input: click counting, the press dispatch, the select
-// tool's press (text selection or panning), moves with auto-scroll, the
-// release, and the cursor over text.
+// tool's press (annotations, text selection or panning), moves with
+// auto-scroll, the release, and the cursor over text and handles.
 
 #include "pdf_view.h"
 
@@ -54,27 +54,39 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
              position.y(), clickCount);
 
   const bool select = m_tool == QLatin1String("select");
+  if (event->button() == Qt::RightButton && m_tool != QLatin1String("hand")) {
+    requestContextMenu(position);
+    event->accept();
+    return;
+  }
   if (event->button() == Qt::MiddleButton || m_tool == QLatin1String("hand") ||
       (event->button() == Qt::LeftButton && pressPage < 0)) {
-    if (select && event->button() == Qt::LeftButton)
+    if (select && event->button() == Qt::LeftButton) {
       clearSelection();
+      deselectAnnot();
+    }
     dragMode = DragMode::Pan;
     setCursor(QCursor(Qt::ClosedHandCursor));
     event->accept();
     return;
   }
-  if (event->button() == Qt::LeftButton && select) {
+  if (event->button() != Qt::LeftButton)
+    return;
+  if (select)
     selectPress(event);
-    event->accept();
-  } else if (event->button() == Qt::LeftButton) {
+  else if (isMarkupTool())
+    pressMarkup();
+  else
     pressDrawingTool();
-    event->accept();
-  }
+  event->accept();
 }
 
-// The select tool's press on a page: panning where a single click finds no
-// text, else a selection of characters, words or lines by the click count.
+// The select tool's press on a page: the selected annotation's handles and
+// the annotations first; then panning where a single click finds no text,
+// else a selection of characters, words or lines by the click count.
 void PdfView::selectPress(QMouseEvent* event) {
+  if (pressAnnot(event))
+    return;
   if (clickCount == 1 && !m_document->hasTextAt(pressPage, pressPagePos)) {
     clearSelection();
     setCursor(QCursor(Qt::ClosedHandCursor));
@@ -119,6 +131,7 @@ void PdfView::mouseMoveEvent(QMouseEvent* event) {
     setContentY(m_contentY - delta.y());
     break;
   case DragMode::SelectText:
+  case DragMode::MarkupDrag:
     selectMove(position);
     break;
   case DragMode::Ink:
@@ -127,6 +140,11 @@ void PdfView::mouseMoveEvent(QMouseEvent* event) {
   case DragMode::AreaDrag:
   case DragMode::PlaceImage:
     repaintOverlay();
+    break;
+  case DragMode::MoveAnnot:
+  case DragMode::ResizeAnnot:
+  case DragMode::RotateAnnot:
+    moveAnnotDrag(position, event->modifiers());
     break;
   case DragMode::None:
     event->ignore();
@@ -169,7 +187,10 @@ void PdfView::finishRelease(const QPointF& position) {
     releaseAreaTool(position);
   else if (ended == DragMode::PlaceImage)
     releasePlaceImage(position);
-  unsetCursor();
+  if (ended == DragMode::MarkupDrag)
+    releaseMarkup(position);
+  releaseAnnotDrag(ended);
+  setToolCursor();
   updateHover(position);
   repaintOverlay();
   update();
@@ -188,8 +209,15 @@ void PdfView::updateHover(const QPointF& viewPoint) {
     repaintOverlay();
   if (m_tool != QLatin1String("select"))
     return;
+  const int handle = handleAt(viewPoint);
+  if (handle != kNoHandle) {
+    setAnnotCursor(handle);
+    return;
+  }
   const int page = pageAt(viewPoint, false);
-  if (page >= 0 && m_document->hasTextAt(page, viewToPage(page, viewPoint)))
+  if (page >= 0 && m_selectedAnnotId >= 0 && selectedAnnotBounds().contains(viewPoint))
+    setCursor(QCursor(Qt::SizeAllCursor));
+  else if (page >= 0 && m_document->hasTextAt(page, viewToPage(page, viewPoint)))
     setCursor(QCursor(Qt::IBeamCursor));
   else
     setCursor(QCursor(Qt::ArrowCursor));

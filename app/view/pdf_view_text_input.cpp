@@ -52,7 +52,7 @@ void PdfView::releaseTextTool(const QPointF& position) {
     const int id = m_document->createNote(pressPage, pressPagePos, QString(), m_toolColor);
     if (id < 0)
       return;
-    selectCreatedAnnot(pressPage, id, false);
+    selectAnnot(pressPage, id, false);
     openTextInput(tool, pressPage, QRectF(pressPagePos.x() + 24, pressPagePos.y(), 220, 90));
     textInput.annotId = id;
     emit inputStyleChanged();
@@ -86,6 +86,7 @@ void PdfView::editAnnotContents(int page, int id) {
 void PdfView::beginTextAt(int page, const QRectF& area, const QString& text, double fontSize, const QColor& color) {
   if (!m_document || page < 0 || page >= m_document->pageCount())
     return;
+  deselectAnnot();
   const QRectF r = area.normalized();
   const double size = fontSize > 0.5 ? fontSize : m_fontSize;
   // Measured with the font the key writes with, at the whole size nearest.
@@ -116,7 +117,7 @@ void PdfView::commitTextInput(const QString& typed) {
       rect.setHeight(std::max(rect.height(), double(typed.count(QLatin1Char('\n')) + 1) * f * kLinePitch + kBoxPadding));
       const int id = m_document->createFreeText(input.page, rect, typed, float(f), color);
       if (id >= 0)
-        selectCreatedAnnot(input.page, id, false);
+        selectAnnot(input.page, id, false);
       else
         message = m_document->lastError();
     }
@@ -136,6 +137,8 @@ void PdfView::commitTextInput(const QString& typed) {
   } else if (input.kind == QLatin1String("note") || input.kind == QLatin1String("annotcontents")) {
     if (!m_document->setAnnotProperty(input.page, input.annotId, QStringLiteral("contents"), typed))
       message = m_document->lastError();
+    else
+      refreshSelectedAnnot();
   }
   if (!message.isEmpty())
     emit notice(message);

@@ -307,6 +307,10 @@ This version can&apos;t open image files or archives.</translation>
         <source>넣었습니다. 위쪽 동그라미를 끌면 돌릴 수 있습니다.</source>
         <translation>Added. Drag the circle above it to turn it.</translation>
     </message>
+    <message>
+        <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
+        <translation>Redaction mark added. Click &apos;Apply redactions&apos; to permanently remove the content.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -307,6 +307,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>넣었습니다. 위쪽 동그라미를 끌면 돌릴 수 있습니다.</source>
         <translation>追加しました。上の丸をドラッグすると回転できます。</translation>
     </message>
+    <message>
+        <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
+        <translation>墨消しマークを追加しました。「墨消しを適用」を押すと完全に削除されます。</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

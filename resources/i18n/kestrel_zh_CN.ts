@@ -307,6 +307,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>넣었습니다. 위쪽 동그라미를 끌면 돌릴 수 있습니다.</source>
         <translation>已添加。拖动上方的圆圈即可旋转。</translation>
     </message>
+    <message>
+        <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
+        <translation>已添加密文标记。点击“应用密文”将永久删除内容。</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

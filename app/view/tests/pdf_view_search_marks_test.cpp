@@ -1,7 +1,8 @@
 // The page view's marks under Xvfb with the OpenGL scene graph: every search
 // hit tinted, the current one orange and framed, only the current one when
 // highlighting is off, the view following the current hit to its page, the
-// text selection in the accent colour and a comparison's lines in theirs.
+// text selection in the accent colour, a comparison's lines in theirs, and
+// the selected annotation's outline with its handles.
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "tests/scene_graph.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
+#include "view/tests/annot_fixture.h"
 
 namespace {
 
@@ -208,6 +210,44 @@ private slots:
       QCOMPARE(paperTint(plain, marked, line.translated(0, line.height() + 4), QColor(Qt::white)).other, 0);
     }
     scene.document.setCompareMarks({});
+    QCOMPARE(scene.frame(), plain);
+  }
+
+  // The selected annotation is framed in the accent colour outside its
+  // bounds grown by 3 pixels; a resizable one has eight handles, accent
+  // squares with white middles, and a text markup has none.
+  void theSelectedAnnotationIsFramedWithHandles() {
+    Scene scene(writeFile(QDir(dir.path()), QStringLiteral("annots.pdf"), annotfixture::pdf()));
+    QVERIFY(scene.view);
+    QVERIFY(settle(scene));
+    const QImage plain = scene.frame();
+    const QColor accent(61, 90, 254);
+    const auto pixel = [](const QImage& image, const QPointF& point) {
+      return image.pixelColor(int(std::floor(point.x())), int(std::floor(point.y())));
+    };
+
+    scene.view->selectAnnot(0, scene.document.annotAt(0, annotfixture::kSquare.center()));
+    QRectF frame = scene.view->selectedAnnotBounds().adjusted(-3, -3, 3, 3);
+    QImage marked = scene.frame();
+    QVERIFY(near(pixel(marked, QPointF(frame.left() - 0.75, frame.top() + frame.height() / 4)), accent));
+    QVERIFY(near(pixel(marked, QPointF(frame.left() + frame.width() / 4, frame.bottom() + 0.75)), accent));
+    const double cx = frame.center().x();
+    const double cy = frame.center().y();
+    for (const QPointF& handle : {frame.topLeft(), QPointF(cx, frame.top()), frame.topRight(),
+                                  QPointF(frame.right(), cy), frame.bottomRight(), QPointF(cx, frame.bottom()),
+                                  frame.bottomLeft(), QPointF(frame.left(), cy)}) {
+      QVERIFY2(pixel(marked, handle) == QColor(Qt::white), qPrintable(pixel(marked, handle).name()));
+      QVERIFY2(near(pixel(marked, handle + QPointF(4, 0)), accent), qPrintable(pixel(marked, handle).name()));
+    }
+
+    scene.view->selectAnnot(0, scene.document.annotAt(0, annotfixture::kHighlight.center()));
+    frame = scene.view->selectedAnnotBounds().adjusted(-3, -3, 3, 3);
+    marked = scene.frame();
+    QVERIFY(near(pixel(marked, QPointF(frame.left() - 0.75, frame.center().y())), accent));
+    const QPointF inside = frame.topLeft() + QPointF(4, 4);
+    QCOMPARE(pixel(marked, inside), pixel(plain, inside));
+
+    scene.view->deselectAnnot();
     QCOMPARE(scene.frame(), plain);
   }
 };
