@@ -566,6 +566,8 @@ Item {
             field.accepted()
             compare(win.mode, "edit")
             compare(win.tool, "place")
+            // The closing dialog's modal layer takes presses until it is gone.
+            tryVerify(() => !field.visible)
             const spot = win.view.pageRectToView(0, Qt.rect(300, 300, 0, 0))
             mouseClick(win.view, spot.x, spot.y)
             tryCompare(win, "tool", "select")
