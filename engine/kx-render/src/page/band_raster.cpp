@@ -35,12 +35,14 @@ constexpr size_t kSpareBandBytes = size_t{2} << 20;
 std::vector<uint8_t> band_pixels(size_t bytes, uint32_t fill) {
   std::vector<uint8_t> pixels;
   pixels.swap(t_spare_band);
-  pixels.resize(bytes);
   const uint8_t px[4] = {static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill >> 16),
                          static_cast<uint8_t>(fill >> 24)};
+  // Written once: bands differ in width, and a buffer grown by resize
+  // would be zeroed (and copied) before it is filled.
   if (px[0] == px[1] && px[0] == px[2] && px[0] == px[3]) {
-    std::memset(pixels.data(), px[0], bytes);
+    pixels.assign(bytes, px[0]);
   } else {
+    pixels.resize(bytes);
     for (size_t i = 0; i < bytes; i += 4) std::memcpy(pixels.data() + i, px, 4);
   }
   return pixels;
