@@ -4,7 +4,7 @@
 // median of N renders after a warm-up. Each file is drawn in a child
 // process of its own, as a fresh program draws its first page.
 //
-//   first_page_digests [--time N] DPI... < files
+//   first_page_digests [--time N [--reopen]] DPI... < files
 //
 // Input lines: a path, optionally a tab and the password ("-" for none).
 // KX_THREADS sizes the worker pool (default 1; 0 keeps the default size);
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,28 +43,35 @@ uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-void draw_file(const std::string& path, const std::string& password, const std::vector<float>& dpis, int runs) {
+std::optional<kx::Renderer> open_file(const std::string& path, const std::string& password) {
   auto file = kx::FileData::open(path);
-  if (!file) {
-    std::printf("%s\topen-failed\n", path.c_str());
-    return;
-  }
+  if (!file) return std::nullopt;
   auto source = kx::Source::open(std::move(file).value(), password, kx::Limits{}, false);
-  if (!source) {
+  if (!source) return std::nullopt;
+  return kx::Renderer(kx::Document::from_source(std::move(source).value()));
+}
+
+// With `reopen`, every timed render is of a document opened anew (the
+// opening not timed), as peerbench times them.
+void draw_file(const std::string& path, const std::string& password, const std::vector<float>& dpis, int runs,
+               bool reopen) {
+  std::optional<kx::Renderer> renderer = open_file(path, password);
+  if (!renderer) {
     std::printf("%s\topen-failed\n", path.c_str());
     return;
   }
-  const kx::Renderer renderer(kx::Document::from_source(std::move(source).value()));
   for (float dpi : dpis) {
     for (bool alpha : {false, true}) {
       kx::RenderOptions options;
       options.scale = dpi / 72.0f;
       options.alpha = alpha;
-      auto pixmap = renderer.render_page(0, options);
+      auto pixmap = renderer->render_page(0, options);
       std::vector<double> times;
       for (int i = 0; i < runs && pixmap; ++i) {
+        std::optional<kx::Renderer> fresh = reopen ? open_file(path, password) : std::nullopt;
+        const kx::Renderer& r = fresh ? *fresh : *renderer;
         const auto start = std::chrono::steady_clock::now();
-        auto again = renderer.render_page(0, options);
+        auto again = r.render_page(0, options);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       }
       std::sort(times.begin(), times.end());
@@ -83,9 +91,12 @@ void draw_file(const std::string& path, const std::string& password, const std::
 
 int main(int argc, char** argv) {
   int runs = 0;
+  bool reopen = false;
   std::vector<float> dpis;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--time" && i + 1 < argc) {
+    if (std::string(argv[i]) == "--reopen") {
+      reopen = true;
+    } else if (std::string(argv[i]) == "--time" && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
     } else {
       dpis.push_back(std::strtof(argv[i], nullptr));
@@ -116,7 +127,7 @@ int main(int argc, char** argv) {
           for (;;) pause();
         }).detach();
       }
-      draw_file(path, password, dpis, runs);
+      draw_file(path, password, dpis, runs, reopen);
       std::fflush(stdout);
       _exit(0);
     }
