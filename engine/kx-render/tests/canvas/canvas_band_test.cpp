@@ -80,12 +80,12 @@ DisplayItem clipped(FillRecord f, const IRect& clip) {
 }
 
 // The columns the drawing items reach, as a band canvas is cut to them.
-IRect drawn_columns(const DisplayItems& items, uint32_t width, uint32_t height) {
+IRect drawn_columns(const DisplayItems& items) {
   IRect cut;
   for (const DisplayItem& item : items) {
     if (auto b = item.drawing_bounds()) cut = IRect::unite(cut, *b);
   }
-  return IRect::intersect({cut.x0, 0, cut.x1, static_cast<int32_t>(height)}, {0, 0, static_cast<int32_t>(width), 1 << 20});
+  return IRect::intersect({cut.x0, 0, cut.x1, kH}, {0, 0, kW, kH});
 }
 
 // What the canvas over `cut`, cut from one over the whole width, draws
@@ -123,7 +123,19 @@ TEST(CanvasBands, ACanvasCutToItsItemsGivesTheWholeWidthsPixels) {
     items.push_back(DisplayItem::clip(cb, clip));
     items.push_back(clipped(rect_fill(30.3834248f, 2.3f, 51.0834248f, 120.1f, {200, 30, 60}), cb));
     items.push_back(DisplayItem::pop_clip());
-    EXPECT_EQ(cut_canvas_differences(items, drawn_columns(items, kW, kH)), 0u);
+    EXPECT_EQ(cut_canvas_differences(items, drawn_columns(items)), 0u);
+  }
+  // A group left of the cut keeps a fill reaching into the cut off the
+  // layer below, as on the whole width, where its layer holds none of it.
+  {
+    GroupRecord g;
+    g.bounds = {0, 0, 20, kH};
+    g.needs_layer = true;
+    DisplayItems items;
+    items.push_back(DisplayItem::begin_group(std::make_shared<GroupRecord>(g)));
+    items.push_back(DisplayItem::fill(std::make_shared<const FillRecord>(rect_fill(30, 10, 50, 60, {20, 90, 240}))));
+    items.push_back(DisplayItem::end_group());
+    EXPECT_EQ(cut_canvas_differences(items, drawn_columns(items)), 0u);
   }
   // Random clips crossing either side, nested, with path fills under them
   // and a group whose soft mask and bounds reach past the cut.
@@ -163,7 +175,7 @@ TEST(CanvasBands, ACanvasCutToItsItemsGivesTheWholeWidthsPixels) {
     if (seed % 4 == 0) items.push_back(DisplayItem::end_group());
     if (nested) items.push_back(DisplayItem::pop_clip());
     items.push_back(DisplayItem::pop_clip());
-    const IRect cut = drawn_columns(items, kW, kH);
+    const IRect cut = drawn_columns(items);
     if (cut.is_empty()) continue;
     const size_t d = cut_canvas_differences(items, cut);
     EXPECT_EQ(d, 0u) << "seed " << seed;
