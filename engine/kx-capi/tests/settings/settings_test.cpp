@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,28 @@ TEST(Settings, ThreadsOnceAndNeverReported) {
     kx_set_threads(threads);  // the pool exists: nothing changes, nothing is reported
     EXPECT_EQ(last_error(), "");
   }
+}
+
+size_t process_threads() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The pool's threads are running once the call returns, before any render
+// or other batch (in a child that runs this test alone: the earlier test
+// built this program's pool).
+TEST(Settings, ThreadsStartThePoolAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const size_t before = process_threads();
+        kx_set_threads(3);
+        const size_t started = process_threads() - before;
+        kx_set_threads(5);  // the pool exists: no more threads
+        std::exit(started == 3 && process_threads() - before == 3 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Settings, OcrDefaultsAcceptListsAndRefuseBadOnes) {

@@ -12,7 +12,13 @@ namespace kx {
 
 Canvas::Canvas(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias)
     : width_(width), x_(x), y_(y), height_(height), anti_alias_(anti_alias) {
-  clips_.push_back(ClipEntry{{}, false, rect()});
+  frame_ = rect();
+  clips_.push_back(ClipEntry{{}, false, frame_, frame_});
+}
+
+void Canvas::set_frame(const IRect& frame) {
+  frame_ = IRect::unite(frame, rect());
+  clips_.front().frame = frame_;
 }
 
 bool Canvas::stop_now() {

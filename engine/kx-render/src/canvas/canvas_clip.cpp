@@ -59,14 +59,15 @@ void fill_rect_mask(const RectShape& rs, const IRect& r, bool anti_alias, std::v
 
 void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
   const ClipEntry& parent = clips_.back();
-  const IRect r = IRect::intersect(IRect::intersect(parent.rect, bounds), device_shape_bounds(shape));
+  const IRect on_frame = IRect::intersect(IRect::intersect(parent.frame, bounds), device_shape_bounds(shape));
+  const IRect r = IRect::intersect(on_frame, rect());
   if (r.is_empty()) {
-    clips_.push_back(ClipEntry{{}, false, IRect::zero()});
+    clips_.push_back(ClipEntry{{}, false, IRect::zero(), IRect::zero()});
     return;
   }
   if (const auto* rs = std::get_if<RectShape>(&shape)) {
     if (!parent.has_mask && is_whole(rs->x0) && is_whole(rs->y0) && is_whole(rs->x1) && is_whole(rs->y1)) {
-      clips_.push_back(ClipEntry{{}, false, r});
+      clips_.push_back(ClipEntry{{}, false, r, on_frame});
       return;
     }
     // A rectangle that covers every pixel of the area fully needs no mask:
@@ -75,7 +76,7 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
     // (a mask the size of the page per clip would be built for nothing).
     const Rect rr = rect_for_coverage({rs->x0, rs->y0, rs->x1, rs->y1}, anti_alias_);
     if (!parent.has_mask && rect_covers_fully(rr, r)) {
-      clips_.push_back(ClipEntry{{}, false, r});
+      clips_.push_back(ClipEntry{{}, false, r, on_frame});
       return;
     }
   }
@@ -87,11 +88,11 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
   if (clip_mask_bytes_ + w * h > clip_mask_limit_) {
     fail(Error::limit("clip masks need more than " + std::to_string(clip_mask_limit_) + " bytes (" +
                       std::to_string(clips_.size()) + " clips nested)"));
-    clips_.push_back(ClipEntry{{}, false, IRect::zero()});
+    clips_.push_back(ClipEntry{{}, false, IRect::zero(), IRect::zero()});
     return;
   }
   clip_mask_bytes_ += w * h;
-  ClipEntry entry{{}, true, r};
+  ClipEntry entry{{}, true, r, on_frame};
   if (const auto* rs = std::get_if<RectShape>(&shape)) {
     fill_rect_mask(*rs, r, anti_alias_, rect_rows_, entry.mask);
   } else {
@@ -108,15 +109,23 @@ void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds) {
       std::memcpy(mask + static_cast<size_t>(row - r.y0) * w + (m.x0 - r.x0), src, n);
     }
   } else if (const auto* ps = std::get_if<PathShape>(&shape)) {
-    if (!add_edges_in_area(raster_, *ps->edges, r, [this] { return stop_now(); })) {
+    // Over the clip's columns on the frame: a path crossing the canvas's
+    // side is then summed from the same cells as on the frame's canvas.
+    const IRect area{on_frame.x0, r.y0, on_frame.x1, r.y1};
+    if (!add_edges_in_area(raster_, *ps->edges, area, [this] { return stop_now(); })) {
       clips_.push_back(std::move(entry));  // keeps the pushes and pops paired
       return;
     }
+    const size_t skip = static_cast<size_t>(r.x0 - area.x0);
     for (uint32_t row = 0; row < h; ++row) {
       std::optional<CoverageSpan> span = raster_.sweep_row(row, ps->rule);
       if (!span) continue;
-      if (!anti_alias_) to_two_level(span->bytes);
-      std::memcpy(mask + row * w + span->x, span->bytes.data(), span->bytes.size());
+      const size_t from = std::max<size_t>(span->x, skip);
+      const size_t to = std::min(span->x + span->bytes.size(), skip + w);
+      if (from >= to) continue;
+      uint8_t* bytes = span->bytes.data() + (from - span->x);
+      if (!anti_alias_) to_two_level({bytes, to - from});
+      std::memcpy(mask + row * w + (from - skip), bytes, to - from);
     }
   }
 

@@ -99,8 +99,10 @@ void note_knockout_alpha(Canvas::Layer& layer, int32_t y, int32_t x, const uint8
 }
 
 void Canvas::begin_group(const GroupRecord& g) {
+  // A group meeting the frame but not this canvas still opens its (empty)
+  // layer, which keeps what it holds off the layer below, as on the frame.
   const IRect r = IRect::intersect(g.bounds, rect());
-  const bool layer = g.needs_layer && !r.is_empty();
+  const bool layer = g.needs_layer && !IRect::intersect(g.bounds, frame_).is_empty();
   if (layer) {
     Layer l;
     l.rect = r;
@@ -196,7 +198,11 @@ std::optional<size_t> Canvas::soft_mask(const std::shared_ptr<const SoftMask>& m
   }
   if (soft_mask_depth_ > kMaxSoftMaskDepth) return std::nullopt;
 
-  Canvas mask_canvas = Canvas::create(x_, y_, width_, height_, anti_alias_, 0);
+  // The mask is drawn over the frame, the area its shapes have there, and
+  // only this canvas's part kept.
+  const IRect f = frame_;
+  Canvas mask_canvas =
+      Canvas::create(f.x0, f.y0, static_cast<uint32_t>(f.width()), static_cast<uint32_t>(f.height()), anti_alias_, 0);
   mask_canvas.soft_mask_depth_ = soft_mask_depth_ + 1;
   // A long mask (a large mesh in its group) looks at the render's stop too,
   // and a stop inside it stops this canvas.
@@ -206,6 +212,15 @@ std::optional<size_t> Canvas::soft_mask(const std::shared_ptr<const SoftMask>& m
   if (mask_canvas.failure()) fail(*mask_canvas.failure());
   if (mask_canvas.stopped()) stopped_ = true;
   std::vector<uint8_t> pixels = std::move(mask_canvas).into_pixels();
+  if (f.x0 != x_ || f.y0 != y_ || f.width() != width_ || f.height() != height_) {
+    const size_t fw = static_cast<size_t>(f.width());
+    const size_t row_bytes = size_t{width_} * 4;
+    for (uint32_t row = 0; row < height_; ++row) {
+      const size_t from = ((static_cast<size_t>(y_ - f.y0) + row) * fw + static_cast<size_t>(x_ - f.x0)) * 4;
+      std::memmove(pixels.data() + row * row_bytes, pixels.data() + from, row_bytes);
+    }
+    pixels.resize(row_bytes * height_);
+  }
 
   std::vector<uint8_t> bytes = mask_values(pixels, size_t{width_} * height_, *m);
   if (soft_masks_.size() >= kSoftMaskCacheSize) soft_masks_.erase(soft_masks_.begin());

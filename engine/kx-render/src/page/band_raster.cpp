@@ -27,29 +27,23 @@ constexpr uint64_t kMaxListEntries = 0x400000;
 bool pool_running_here() { return pool_started() || on_worker_thread(); }
 
 // The pixels of the last band canvas finished on this thread, for the next
-// band: a band sets only the columns its items reach to the background, as
-// only those are converted. A page's full-width band canvas would otherwise
-// fill every column of every band it draws in.
+// band, so that a band's canvas is not allocated anew every band.
 thread_local std::vector<uint8_t> t_spare_band;
 constexpr size_t kSpareBandBytes = size_t{2} << 20;
 
-// A band canvas's pixels, `stride` bytes a row and `rows` rows, with columns
-// [x0, x1) of every row set to `fill`; the other columns hold whatever the
-// spare buffer held.
-std::vector<uint8_t> band_pixels(size_t stride, uint32_t rows, uint32_t x0, uint32_t x1, uint32_t fill) {
+// A band canvas's pixels, `bytes` of them, all `fill`.
+std::vector<uint8_t> band_pixels(size_t bytes, uint32_t fill) {
   std::vector<uint8_t> pixels;
   pixels.swap(t_spare_band);
-  pixels.resize(stride * rows);
   const uint8_t px[4] = {static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill >> 16),
                          static_cast<uint8_t>(fill >> 24)};
-  const bool uniform = px[0] == px[1] && px[0] == px[2] && px[0] == px[3];
-  for (uint32_t r = 0; r < rows; ++r) {
-    uint8_t* row = pixels.data() + r * stride + size_t{x0} * 4;
-    if (uniform) {
-      std::memset(row, px[0], size_t{x1 - x0} * 4);
-    } else {
-      for (uint32_t x = x0; x < x1; ++x, row += 4) std::memcpy(row, px, 4);
-    }
+  // Written once: bands differ in width, and a buffer grown by resize
+  // would be zeroed (and copied) before it is filled.
+  if (px[0] == px[1] && px[0] == px[2] && px[0] == px[3]) {
+    pixels.assign(bytes, px[0]);
+  } else {
+    pixels.resize(bytes);
+    for (size_t i = 0; i < bytes; i += 4) std::memcpy(pixels.data() + i, px, 4);
   }
   return pixels;
 }
@@ -298,19 +292,19 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     const auto ty = static_cast<uint32_t>(touched.y0);
     const auto tw = static_cast<uint32_t>(touched.width());
     const auto th = static_cast<uint32_t>(touched.height());
-    // The canvas keeps the page's full width: a canvas starting at another
-    // column can round a pixel differently.
-    const size_t canvas_stride = size_t{width} * 4;
-    std::optional<Canvas> canvas;
+    // The canvas covers only that rectangle, standing for the band's
+    // full-width canvas (its frame), whose pixels it gives exactly.
+    const size_t canvas_stride = size_t{tw} * 4;
+    std::vector<uint8_t> pixels;
     if (from_target) {
-      std::vector<uint8_t> pixels(canvas_stride * th);
+      pixels.resize(canvas_stride * th);
       for (uint32_t r = 0; r < th; ++r) {
-        const uint8_t* src = target.row(ty + r).data();
+        const uint8_t* src = target.row(ty + r).data() + size_t{tx} * target.channels;
         uint8_t* dst = pixels.data() + r * canvas_stride;
         if (params.alpha) {
           std::copy_n(src, canvas_stride, dst);
         } else {
-          for (uint32_t x = 0; x < width; ++x, src += 3, dst += 4) {
+          for (uint32_t x = 0; x < tw; ++x, src += 3, dst += 4) {
             dst[0] = src[0];
             dst[1] = src[1];
             dst[2] = src[2];
@@ -318,24 +312,23 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
           }
         }
       }
-      canvas.emplace(
-          std::move(Canvas::for_band(0, touched.y0, width, th, params.antialias, std::move(pixels)).value()));
     } else {
-      canvas.emplace(std::move(
-          Canvas::for_band(0, touched.y0, width, th, params.antialias, band_pixels(canvas_stride, th, tx, tx + tw, fill))
-              .value()));
+      pixels = band_pixels(canvas_stride * th, fill);
     }
-    canvas->set_clip_mask_limit(params.clip_mask_bytes);
-    if (!replay_unless_stopped(*canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
-    // Rows are converted in place while the band is still in cache, only
-    // where the items reach, then copied out.
-    std::vector<uint8_t> pixels = std::move(*canvas).into_pixels();
+    Canvas canvas =
+        std::move(Canvas::for_band(touched.x0, touched.y0, tw, th, params.antialias, std::move(pixels)).value());
+    canvas.set_frame({0, touched.y0, static_cast<int32_t>(width), touched.y1});
+    canvas.set_clip_mask_limit(params.clip_mask_bytes);
+    if (!replay_unless_stopped(canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
+    // Rows are converted in place while the band is still in cache, then
+    // copied out.
+    pixels = std::move(canvas).into_pixels();
     const size_t span_bytes = size_t{tw} * target.channels;
     const size_t left = size_t{tx} * target.channels;
     if (!from_target) fill_rows(y0, ty - y0);
     for (uint32_t r = 0; r < th; ++r) {
-      uint8_t* span = pixels.data() + r * canvas_stride + size_t{tx} * 4;
-      convert_canvas_row({span, size_t{tw} * 4}, {span, span_bytes}, params.gray, params.alpha);
+      uint8_t* span = pixels.data() + r * canvas_stride;
+      convert_canvas_row({span, canvas_stride}, {span, span_bytes}, params.gray, params.alpha);
       if (from_target) {
         std::copy_n(span, span_bytes, target.row(ty + r).data() + left);
       } else {

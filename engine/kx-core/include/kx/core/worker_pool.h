@@ -12,6 +12,13 @@
 // went idle last, so that light batches keep coming to the same few threads
 // (their caches, thread-local buffers and allocator arenas stay warm and
 // bounded) instead of rotating through the whole pool.
+//
+// Once built, even idle, the pool makes the process multi-threaded, and
+// from then on libstdc++ counts shared_ptr references with locked
+// instructions and glibc's malloc takes its arena locks: a light text page
+// (poppler-90-0-fuzzed at 150 dpi) takes 4-7 % longer than in a process
+// that never started a second thread, with the same instructions, whatever
+// the pool's size (one thread included) and with no batch run on it.
 #pragma once
 
 #include <atomic>

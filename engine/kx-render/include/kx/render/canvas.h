@@ -59,6 +59,9 @@ class Canvas {
     std::vector<uint8_t> mask;  // width(rect) * height(rect), or empty
     bool has_mask = false;
     IRect rect;
+    // The clip's rectangle on the frame (see set_frame), which its mask is
+    // rasterised over; rect is its part within the canvas.
+    IRect frame;
   };
 
   struct GroupEntry {
@@ -87,6 +90,16 @@ class Canvas {
 
   Canvas(Canvas&&) = default;
   Canvas& operator=(Canvas&&) = default;
+
+  // Makes the canvas stand for the part over rect() of a canvas over
+  // `frame` (which holds rect()): a band drawing only the columns its items
+  // reach. Path clips are rasterised over the area they have on the frame,
+  // soft masks drawn over the frame, and groups open a layer when they meet
+  // the frame, so every pixel comes out exactly as the frame's canvas gives
+  // it: rasterising over another area rounds differently. Fills, glyphs and
+  // meshes must lie within rect() (their areas are then the same on both).
+  // Called before anything is drawn.
+  void set_frame(const IRect& frame);
 
   // Closes the groups left open, then gives up the base layer's pixels.
   std::vector<uint8_t> into_pixels() &&;
@@ -187,6 +200,7 @@ class Canvas {
   uint32_t soft_mask_depth_ = 0;
   std::optional<OverprintState> overprint_;
   uint64_t peak_layer_bytes_ = 0;
+  IRect frame_;
   uint32_t width_ = 0;
   int32_t x_ = 0;
   int32_t y_ = 0;
