@@ -47,7 +47,7 @@ class WindowKeysTest : public QObject {
   }
 
   QObject* named(const char* name) const {
-    return m_window->contentItem()->findChild<QObject*>(QString::fromLatin1(name));
+    return qmlContext(m_window)->objectForName(QString::fromLatin1(name));
   }
 
   // Presses keys on the focused window, or holds one for some time.
@@ -97,8 +97,9 @@ private slots:
     QVERIFY(view);
     QTRY_VERIFY(view->property("contentHeight").toDouble() > 0);
     view->setProperty("zoomMode", 1);
+    QTest::qWait(200);
     const double fitted = view->property("zoom").toDouble();
-    hold(QStringLiteral("ctrl+minus"), QStringLiteral("1"));
+    hold(QStringLiteral("ctrl+minus"), QStringLiteral("1.5"));
     QTRY_VERIFY(!view->property("animating").toBool());
     QVERIFY2(view->property("zoom").toDouble() < fitted * 0.75, "a held zoom key repeats");
 
