@@ -168,6 +168,8 @@ Item {
             win.toggleAutoScroll()
             compare(win.autoScrollSpeed, 2)
             tryCompare(pill, "opacity", 1)
+            const names = ["slowerButton", "fasterButton", "stopButton"].map(name => findChild(pill, name).Accessible.name)
+            compare(names, ["느리게", "빠르게", "멈춤 (Esc)"])
             win.autoScrollSpeed = 1
             mouseClick(findChild(pill, "slowerButton"))
             compare(win.autoScrollSpeed, 1)
@@ -222,9 +224,13 @@ Item {
 
         // ---- Presentation
 
+        // A second start changes nothing; the end gives the presented view
+        // the continuous layout at fit width, even from another tab, whose
+        // view keeps its own.
         function test_presentation() {
             const win = makeWindow()
-            open([root.threePages])
+            open([root.threePages, root.fileA])
+            App.currentIndex = 0
             viewReady(win)
             const present = findChild(win, "presentationMode")
             present.start()
@@ -232,10 +238,14 @@ Item {
             const presented = win.view
             present.start()
             verify(win.presentation)
+            App.currentIndex = 1
+            viewReady(win)
+            win.view.zoomTo(1.5, false)
             keyClick(Qt.Key_Escape)
             verify(!win.presentation)
             compare(presented.layoutMode, 0)
             compare(presented.zoomMode, 1)
+            compare(win.view.zoom, 1.5)
         }
 
         // ---- Keys
