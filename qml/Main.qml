@@ -534,7 +534,7 @@ ApplicationWindow {
 
     WindowShortcuts {
         win: win
-        palette: cmdPalette
+        commandPalette: cmdPalette
         sidePanel: sidePanel
         presenter: presentationMode
     }

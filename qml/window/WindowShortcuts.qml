@@ -14,7 +14,7 @@ Item {
     // The main window, its command palette, its side panel and its
     // presentation.
     required property var win
-    required property var palette
+    required property var commandPalette
     required property var sidePanel
     required property var presenter
 
@@ -95,13 +95,13 @@ Item {
     Shortcut {
         sequence: "Ctrl+K"
         autoRepeat: false
-        onActivated: keys.palette.openPalette("")
+        onActivated: keys.commandPalette.openPalette("")
     }
 
     Shortcut {
         sequence: "Ctrl+G"
         autoRepeat: false
-        onActivated: keys.palette.openPalette(":")
+        onActivated: keys.commandPalette.openPalette(":")
     }
 
     Shortcut {
