@@ -70,6 +70,13 @@ qt_add_qml_module(kestrel_qml
     qml/window/FileChoosers.qml
     qml/window/DocumentCommands.qml
     qml/window/CommandTable.qml
+    # Side-by-side reading, dropped files, auto-scroll, presentation, keys
+    qml/window/AutoScrollPill.qml
+    qml/window/DropHint.qml
+    qml/window/PresentationMode.qml
+    qml/window/SidePane.qml
+    qml/window/SplitHandle.qml
+    qml/window/WindowShortcuts.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
@@ -115,6 +122,9 @@ qt_add_qml_module(kestrel_qml
     app/view/pdf_view_selection.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
+    # The window's auto-scroll step and the key sequences of its shortcuts
+    app/window/auto_scroll.cpp app/window/auto_scroll.h
+    app/window/key_bindings.cpp app/window/key_bindings.h
     # First-page thumbnails of the recent files
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # The program's root objects in their shutdown order
@@ -175,7 +185,8 @@ target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE 
 target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
 target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
-target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view")
+target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
+  "${CMAKE_SOURCE_DIR}/app/window")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The installed fonts behind the font keys are looked up through fontconfig.
 find_package(Fontconfig REQUIRED)

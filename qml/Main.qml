@@ -30,6 +30,16 @@ ApplicationWindow {
     property bool aiBuilt: false
     readonly property var aiPanel: aiPanelLoader.item
 
+    // ---- Side-by-side reading: the document on the right (null: off), the
+    // left side's share of the width, and whether the right follows the left
+    readonly property var sideCandidates: Array.from(App.documents).filter(d => d !== null && d !== App.current)
+    property var sideDoc: null
+    property real splitRatio: 0.5
+    property bool syncScroll: true
+
+    // ---- Auto-scroll: 0 is off, 1 to 5 the speed
+    property int autoScrollSpeed: 0
+
     // ---- Styles of new annotations and text; every start begins with these
     property color highlightColor: "#FFD60A"
     property color underlineColor: "#3D5AFE"
@@ -174,6 +184,18 @@ ApplicationWindow {
         })
     }
 
+    function openSideBySide() {
+        if (sideCandidates.length === 0) {
+            toast(qsTr("나란히 볼 다른 문서를 먼저 여세요 (탭이 2개 이상 필요)"))
+            return
+        }
+        sideDoc = sideCandidates[0]
+    }
+
+    function toggleAutoScroll() {
+        autoScrollSpeed = autoScrollSpeed > 0 ? 0 : 2
+    }
+
     // ---- Dialogs
 
     // Asks for one line of text; onAccepted gets it as typed.
@@ -280,7 +302,15 @@ ApplicationWindow {
     // becomes current the window's tool whatever it had.
     onToolChanged: if (view && view.tool !== tool) view.tool = tool
     onViewChanged: if (view) view.tool = tool
-    onDocChanged: pageSelection = []
+    onDocChanged: {
+        pageSelection = []
+        autoScrollSpeed = 0
+    }
+    // The right-hand document closed or became the current one.
+    onSideCandidatesChanged: {
+        if (sideDoc && sideCandidates.indexOf(sideDoc) < 0)
+            sideDoc = sideCandidates.length > 0 ? sideCandidates[0] : null
+    }
 
     // The page grid shows every page, so the thumbnails close for "pages"
     // mode and come back after it.
@@ -413,7 +443,7 @@ ApplicationWindow {
                     anchors.left: parent.left
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
-                    width: parent.width
+                    width: win.sideDoc ? Math.round(parent.width * win.splitRatio) : parent.width
                     visible: App.count > 0
                     currentIndex: App.currentIndex
 
@@ -429,6 +459,33 @@ ApplicationWindow {
                             active: document === App.current
                         }
                     }
+                }
+
+                SplitHandle {
+                    id: splitHandle
+
+                    area: documentArea
+                    x: docStack.width
+                    height: parent.height
+                    visible: win.sideDoc !== null
+                    onDragged: (share) => win.splitRatio = Math.max(0.25, Math.min(0.75, share))
+                }
+
+                SidePane {
+                    id: sidePane
+
+                    anchors.left: splitHandle.right
+                    anchors.right: parent.right
+                    height: parent.height
+                    visible: win.sideDoc !== null
+                    candidates: win.sideCandidates
+                    document: win.sideDoc
+                    syncScroll: win.syncScroll
+                    darkPages: win.darkPages
+                    source: win.view
+                    onChosen: (chosen) => win.sideDoc = chosen
+                    onSyncToggled: win.syncScroll = !win.syncScroll
+                    onCloseRequested: win.sideDoc = null
                 }
             }
 
@@ -457,6 +514,65 @@ ApplicationWindow {
             Layout.fillWidth: true
             visible: win.doc !== null && !win.presentation
         }
+    }
+
+    // ---- Over the pages: dropped files, auto-scroll, presentation, keys
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: dropHint.visible = true
+        onExited: dropHint.visible = false
+        onDropped: (drop) => {
+            dropHint.visible = false
+            if (drop.hasUrls)
+                App.openUrls(drop.urls)
+        }
+    }
+
+    AutoScrollPill {
+        id: autoScrollPill
+
+        objectName: "autoScrollPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 56
+        z: 50
+        speed: win.autoScrollSpeed
+        onSpeedRequested: (speed) => win.autoScrollSpeed = speed
+    }
+
+    DropHint {
+        id: dropHint
+
+        objectName: "dropHint"
+        anchors.fill: parent
+        anchors.margins: 10
+        z: 100
+        visible: false
+    }
+
+    AutoScroller {
+        id: autoScroller
+    }
+
+    Timer {
+        interval: 16
+        repeat: true
+        running: win.autoScrollSpeed > 0 && win.view !== null
+        onTriggered: if (!autoScroller.step(win.view, win.autoScrollSpeed)) win.autoScrollSpeed = 0
+    }
+
+    PresentationMode {
+        id: presentationMode
+
+        window: win
+    }
+
+    WindowShortcuts {
+        win: win
+        commandPalette: cmdPalette
+        sidePanel: sidePanel
+        presenter: presentationMode
     }
 
     CommandPalette {

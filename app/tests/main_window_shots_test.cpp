@@ -2,11 +2,14 @@
 // the light and the dark theme, in Korean and in English (the translation
 // installed as the language setting installs it): with no document, showing
 // the first page of a corpus file at fit width, and with each dialog built
-// with the window open over it. Compared with reference PNGs in
+// with the window open over it; a file dragged over the window, the
+// auto-scroll pill, and a presentation of that page. Compared with reference PNGs in
 // qml/tests/gallery/reference as the gallery's shots are:
 // <shot>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
 
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -78,6 +81,26 @@ class MainWindowShotsTest : public QObject {
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->zoomMode(), 1);  // fit width
       QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+    } else if (shot == QLatin1String("DropHint")) {
+      QMimeData* files = dragged();
+      QDragEnterEvent enter(QPoint(500, 300), Qt::CopyAction, files, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(m_window, &enter);
+      QVERIFY(named("dropHint")->property("visible").toBool());
+    } else if (shot == QLatin1String("AutoScrollPill")) {
+      // Without a document the speed shows and nothing moves.
+      m_window->setProperty("autoScrollSpeed", 3);
+      QObject* pill = named("autoScrollPill");
+      QTRY_COMPARE(pill->property("opacity").toDouble(), 1.0);
+    } else if (shot == QLatin1String("Presentation")) {
+      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
+      QFile::remove(path);
+      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
+      QVERIFY(m_shell->controller.openPath(path));
+      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+      QMetaObject::invokeMethod(named("presentationMode"), "start");
+      auto* view = m_window->property("view").value<PdfView*>();
+      QCOMPARE(view->layoutMode(), 1);
+      QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
     }
     if (shot.endsWith(QLatin1String("Dialog"))) {
       QObject* dialog = named(shot.left(1).toLower().toLatin1() + shot.mid(1).toLatin1());
@@ -117,8 +140,21 @@ private slots:
     m_shell.reset();
   }
 
+  // A drag of one file, as a file manager offers it.
+  QMimeData* dragged() {
+    m_dragged.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("report.pdf")))});
+    return &m_dragged;
+  }
+
   // Each shot leaves the window empty, with no dialog open.
   void cleanup() {
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(m_window, &leave);
+    m_window->setProperty("autoScrollSpeed", 0);
+    if (m_window->property("presentation").toBool()) {
+      QMetaObject::invokeMethod(named("presentationMode"), "stop");
+      QTRY_COMPARE(m_window->size(), QSize(1024, 640));
+    }
     for (const char* id : kDialogs) {
       QObject* dialog = named(id);
       QMetaObject::invokeMethod(dialog, "close");
@@ -135,7 +171,7 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
-                             "MainWindowDocument"})
+                             "MainWindowDocument", "DropHint", "AutoScrollPill", "Presentation"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)
@@ -163,6 +199,7 @@ private:
   QTemporaryDir m_dir;
   std::unique_ptr<ProgramShell> m_shell;
   QQuickWindow* m_window = nullptr;
+  QMimeData m_dragged;
 };
 
 QTEST_MAIN(MainWindowShotsTest)

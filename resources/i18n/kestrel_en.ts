@@ -103,6 +103,25 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>AutoScrollPill</name>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>Auto scroll</translation>
+    </message>
+    <message>
+        <source>느리게</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>빠르게</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>멈춤 (Esc)</source>
+        <translation>Stop (Esc)</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>
@@ -147,6 +166,17 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DropHint</name>
+    <message>
+        <source>여기에 놓아 열기</source>
+        <translation>Drop here to open</translation>
+    </message>
+    <message>
+        <source>PDF, CBZ, 이미지 파일</source>
+        <translation>PDF, CBZ, and image files</translation>
+    </message>
+</context>
+<context>
     <name>ErrorDialog</name>
     <message>
         <source>문제가 생겼습니다</source>
@@ -185,6 +215,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>기록 열기</source>
         <translation>Open report</translation>
+    </message>
+    <message>
+        <source>나란히 볼 다른 문서를 먼저 여세요 (탭이 2개 이상 필요)</source>
+        <translation>Open another document to view side by side first (at least 2 tabs required)</translation>
     </message>
 </context>
 <context>
@@ -448,6 +482,21 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>정규식 오류: %1</source>
         <translation>Regular expression error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SidePane</name>
+    <message>
+        <source>나란히 볼 문서</source>
+        <translation>Document shown side by side</translation>
+    </message>
+    <message>
+        <source>함께 스크롤</source>
+        <translation>Sync scrolling</translation>
+    </message>
+    <message>
+        <source>나란히 보기 닫기</source>
+        <translation>Close side-by-side view</translation>
     </message>
 </context>
 <context>

@@ -103,6 +103,25 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>AutoScrollPill</name>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自動スクロール</translation>
+    </message>
+    <message>
+        <source>느리게</source>
+        <translation>遅く</translation>
+    </message>
+    <message>
+        <source>빠르게</source>
+        <translation>速く</translation>
+    </message>
+    <message>
+        <source>멈춤 (Esc)</source>
+        <translation>停止 (Esc)</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>
@@ -147,6 +166,17 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DropHint</name>
+    <message>
+        <source>여기에 놓아 열기</source>
+        <translation>ここにドロップして開く</translation>
+    </message>
+    <message>
+        <source>PDF, CBZ, 이미지 파일</source>
+        <translation>PDF、CBZ、画像ファイル</translation>
+    </message>
+</context>
+<context>
     <name>ErrorDialog</name>
     <message>
         <source>문제가 생겼습니다</source>
@@ -185,6 +215,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>기록 열기</source>
         <translation>記録を開く</translation>
+    </message>
+    <message>
+        <source>나란히 볼 다른 문서를 먼저 여세요 (탭이 2개 이상 필요)</source>
+        <translation>並べて表示する別の文書を先に開いてください (タブが2つ以上必要)</translation>
     </message>
 </context>
 <context>
@@ -448,6 +482,21 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>정규식 오류: %1</source>
         <translation>正規表現エラー: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SidePane</name>
+    <message>
+        <source>나란히 볼 문서</source>
+        <translation>並べて表示する文書</translation>
+    </message>
+    <message>
+        <source>함께 스크롤</source>
+        <translation>同期スクロール</translation>
+    </message>
+    <message>
+        <source>나란히 보기 닫기</source>
+        <translation>並べて表示を閉じる</translation>
     </message>
 </context>
 <context>

@@ -103,6 +103,25 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>AutoScrollPill</name>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自动滚动</translation>
+    </message>
+    <message>
+        <source>느리게</source>
+        <translation>减速</translation>
+    </message>
+    <message>
+        <source>빠르게</source>
+        <translation>加速</translation>
+    </message>
+    <message>
+        <source>멈춤 (Esc)</source>
+        <translation>停止 (Esc)</translation>
+    </message>
+</context>
+<context>
     <name>ColorPickerPopup</name>
     <message>
         <source>문서에서 색 가져오기 (스포이드)</source>
@@ -147,6 +166,17 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DropHint</name>
+    <message>
+        <source>여기에 놓아 열기</source>
+        <translation>拖放到此处以打开</translation>
+    </message>
+    <message>
+        <source>PDF, CBZ, 이미지 파일</source>
+        <translation>PDF、CBZ 和图像文件</translation>
+    </message>
+</context>
+<context>
     <name>ErrorDialog</name>
     <message>
         <source>문제가 생겼습니다</source>
@@ -185,6 +215,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>기록 열기</source>
         <translation>打开记录</translation>
+    </message>
+    <message>
+        <source>나란히 볼 다른 문서를 먼저 여세요 (탭이 2개 이상 필요)</source>
+        <translation>请先打开另一个文档以并排查看 (至少需要 2 个标签页)</translation>
     </message>
 </context>
 <context>
@@ -448,6 +482,21 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>정규식 오류: %1</source>
         <translation>正则表达式错误: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SidePane</name>
+    <message>
+        <source>나란히 볼 문서</source>
+        <translation>并排显示的文档</translation>
+    </message>
+    <message>
+        <source>함께 스크롤</source>
+        <translation>同步滚动</translation>
+    </message>
+    <message>
+        <source>나란히 보기 닫기</source>
+        <translation>关闭并排查看</translation>
     </message>
 </context>
 <context>

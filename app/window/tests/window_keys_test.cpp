@@ -1,0 +1,171 @@
+// The main window's keys and drops as the desktop delivers them, under Xvfb
+// and openbox: xdotool presses (held keys repeat as the X server repeats
+// them), the full-screen state as the window manager records it, and files
+// dropped as a file manager offers them.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQmlContext>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+#include <memory>
+
+#include "document/tests/pdf_fixture.h"
+#include "shell/program_shell.h"
+#include "tests/program_identity.h"
+#include "tests/scene_graph.h"
+#include "tests/x11_probe.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+const QStringList kFiles = {QStringLiteral("pdf20examples/Simple_PDF_2.0_file.pdf"),
+                            QStringLiteral("pdfminer/font-size-test.pdf"), QStringLiteral("qpdf/png-filters.pdf")};
+
+}  // namespace
+
+class WindowKeysTest : public QObject {
+  Q_OBJECT
+
+  void start(const QStringList& files) {
+    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
+    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
+    m_window = m_shell->window();
+    QVERIFY(m_window);
+    m_shell->chrome.attach(m_window);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    for (const QString& file : files)
+      QVERIFY(m_shell->controller.openPath(corpusFile(file)));
+    m_window->requestActivate();
+    QTRY_VERIFY(m_window->isActive());
+  }
+
+  QObject* named(const char* name) const {
+    return qmlContext(m_window)->objectForName(QString::fromLatin1(name));
+  }
+
+  // Presses keys on the focused window, or holds one for some time.
+  static void press(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
+  static void hold(const QString& keys, const QString& seconds) {
+    xdotool({QStringLiteral("keydown"), keys, QStringLiteral("sleep"), seconds, QStringLiteral("keyup"), keys});
+  }
+
+  bool fullScreenForWindowManager() const {
+    return xprop(m_window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN"));
+  }
+
+  // A drag offering data, entering the window and dropped at its centre.
+  bool dropOnto(QMimeData* data) {
+    const QPoint centre(m_window->width() / 2, m_window->height() / 2);
+    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    const bool hinted = named("dropHint")->property("visible").toBool();
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    return hinted;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
+    keepGlDriverLoaded();
+    takeProgramIdentity();
+  }
+
+  void cleanup() {
+    if (m_shell) {
+      for (int i = m_shell->controller.count() - 1; i >= 0; --i)
+        m_shell->controller.closeDocument(i, true);
+    }
+    m_shell.reset();
+    m_window = nullptr;
+  }
+
+  // The X server repeats a held key: zooming follows every repeat, while
+  // Ctrl+W closes one tab and F5 starts one presentation, whose Escape
+  // leaves full screen.
+  void heldKeys() {
+    start(kFiles);
+    QCOMPARE(m_shell->controller.count(), 3);
+    auto* view = m_window->property("view").value<QObject*>();
+    QVERIFY(view);
+    QTRY_VERIFY(view->property("contentHeight").toDouble() > 0);
+    view->setProperty("zoomMode", 1);
+    QTest::qWait(200);
+    const double fitted = view->property("zoom").toDouble();
+    hold(QStringLiteral("ctrl+minus"), QStringLiteral("1.5"));
+    QTRY_VERIFY(!view->property("animating").toBool());
+    QVERIFY2(view->property("zoom").toDouble() < fitted * 0.75, "a held zoom key repeats");
+
+    hold(QStringLiteral("ctrl+w"), QStringLiteral("1"));
+    QTest::qWait(200);
+    QCOMPARE(m_shell->controller.count(), 2);
+
+    hold(QStringLiteral("F5"), QStringLiteral("1"));
+    QTRY_VERIFY(m_window->property("presentation").toBool());
+    QTRY_VERIFY(fullScreenForWindowManager());
+    press(QStringLiteral("Escape"));
+    QVERIFY(!m_window->property("presentation").toBool());
+    QTRY_VERIFY(!fullScreenForWindowManager());
+  }
+
+  // A second F5 while presenting keeps the state to return to.
+  void f5TwiceThenEscape() {
+    start({kFiles.at(1)});
+    press(QStringLiteral("F5"));
+    QTRY_VERIFY(fullScreenForWindowManager());
+    press(QStringLiteral("F5"));
+    press(QStringLiteral("Escape"));
+    QVERIFY(!m_window->property("presentation").toBool());
+    QTRY_VERIFY(!fullScreenForWindowManager());
+    QVERIFY(!m_shell->chrome.fullScreen());
+  }
+
+  // Full screen before the presentation stays after it.
+  void fullScreenBeforeStays() {
+    start({kFiles.at(1)});
+    press(QStringLiteral("F11"));
+    QTRY_VERIFY(fullScreenForWindowManager());
+    press(QStringLiteral("F5"));
+    press(QStringLiteral("Escape"));
+    QVERIFY(!m_window->property("presentation").toBool());
+    QTest::qWait(300);
+    QVERIFY(fullScreenForWindowManager());
+    press(QStringLiteral("F11"));
+    QTRY_VERIFY(!fullScreenForWindowManager());
+  }
+
+  // Files dropped as a file manager offers them open in their order; a drag
+  // of plain text shows no hint and opens nothing.
+  void drops() {
+    start({});
+    QMimeData text;
+    text.setText(QStringLiteral("/tmp/a.pdf"));
+    QVERIFY(!dropOnto(&text));
+    QCOMPARE(m_shell->controller.count(), 0);
+
+    QMimeData files;
+    QList<QUrl> urls;
+    for (const QString& file : kFiles)
+      urls.append(QUrl::fromLocalFile(corpusFile(file)));
+    files.setUrls(urls);
+    QVERIFY(dropOnto(&files));
+    QVERIFY(!named("dropHint")->property("visible").toBool());
+    QTRY_COMPARE(m_shell->controller.count(), 3);
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(m_shell->controller.documentAt(i)->filePath(), QFileInfo(corpusFile(kFiles.at(i))).canonicalFilePath());
+  }
+
+private:
+  std::unique_ptr<ProgramShell> m_shell;
+  QQuickWindow* m_window = nullptr;
+};
+
+QTEST_MAIN(WindowKeysTest)
+#include "window_keys_test.moc"

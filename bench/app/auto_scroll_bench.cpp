@@ -1,0 +1,145 @@
+// Auto-scroll harness (not a test): the real main window at 1380 x 900 under
+// X with the largest corpus book current and a second document side by side
+// following it, auto-scrolling at speed 5 for a while. Each frame's interval
+// (between the window's swaps, the pace the user sees), the GUI thread's
+// part of it (frame start to the end of the scene graph's sync) and the
+// render (end of the sync to the swap) are recorded; the goal is no frame
+// over 16.7 ms. The pages move only on the window's 16 ms timer, so an
+// interval over the budget with little work in it is the timer's lateness.
+//
+// Prints one TSV row per run to standard output and a summary to standard
+// error. AUTO_SCROLL_BENCH_FRAMES=1 lists every frame over budget.
+//
+// Usage: auto_scroll_bench [--seconds S] [--runs N] [--doc F.pdf] [--side F.pdf]
+//   e.g. xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/auto_scroll_bench
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "frame_window.h"
+#include "harness_figures.h"
+#include "shell/program_shell.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+constexpr double kFrameBudgetMs = 16.7;
+
+struct Run {
+  QList<double> intervals;
+  QList<double> guiWork;
+  QList<double> render;
+  int pagesPassed = 0;
+};
+
+double maximum(const QList<double>& values) {
+  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+Run runOnce(const QString& doc, const QString& side, double seconds) {
+  Run run;
+  ProgramShell shell(QStringLiteral("ko"), nullptr);
+  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))))
+    return run;
+  QQuickWindow* window = shell.window();
+  shell.chrome.attach(window);
+  window->show();
+  if (!shell.controller.openPath(side) || !shell.controller.openPath(doc))
+    return run;
+  shell.controller.setCurrentIndex(1);
+  QMetaObject::invokeMethod(window, "openSideBySide");
+  auto* view = window->property("view").value<QObject*>();
+  harness::spin([&] { return view && view->property("contentHeight").toDouble() > 0; }, 10000);
+  // Let the first tiles of both views arrive before timing.
+  harness::spin([] { return false; }, 1500);
+
+  QElapsedTimer clock;
+  clock.start();
+  QMutex lock;
+  double lastSwap = -1;
+  double requestAt = -1;
+  double syncedAt = -1;
+  bool recording = false;
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    QMutexLocker locked(&lock);
+    const double now = double(clock.nsecsElapsed()) / 1e6;
+    if (recording && lastSwap >= 0)
+      run.intervals.append(now - lastSwap);
+    if (recording && syncedAt >= 0)
+      run.render.append(now - syncedAt);
+    lastSwap = now;
+  }, Qt::DirectConnection);
+  QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, [&] {
+    requestAt = double(clock.nsecsElapsed()) / 1e6;
+  }, Qt::DirectConnection);
+  QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
+    QMutexLocker locked(&lock);
+    syncedAt = double(clock.nsecsElapsed()) / 1e6;
+    if (recording && requestAt >= 0)
+      run.guiWork.append(syncedAt - requestAt);
+  }, Qt::DirectConnection);
+
+  const int firstPage = view->property("currentPage").toInt();
+  {
+    QMutexLocker locked(&lock);
+    recording = true;
+  }
+  window->setProperty("autoScrollSpeed", 5);
+  // The window keeps drawing while the pages move: each tick moves the view.
+  harness::spin([&] { return clock.elapsed() > seconds * 1000 ||
+                             window->property("autoScrollSpeed").toInt() == 0; },
+                int(seconds * 1000) + 1000);
+  {
+    QMutexLocker locked(&lock);
+    recording = false;
+  }
+  window->setProperty("autoScrollSpeed", 0);
+  run.pagesPassed = view->property("currentPage").toInt() - firstPage;
+  for (int i = shell.controller.count() - 1; i >= 0; --i)
+    shell.controller.closeDocument(i, true);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  likeTheProgramOnX();
+  QGuiApplication app(argc, argv);
+  const double seconds = harness::option("--seconds", QStringLiteral("20")).toDouble();
+  const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
+  const QString doc = harness::option("--doc", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/freeculture.pdf"));
+  const QString side = harness::option("--side", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/tracemonkey.pdf"));
+  const bool listFrames = qEnvironmentVariableIntValue("AUTO_SCROLL_BENCH_FRAMES") == 1;
+
+  std::printf("run\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_max_ms\trender_p50_ms\trender_max_ms\tpages\n");
+  for (int i = 0; i < runs; ++i) {
+    const Run run = runOnce(doc, side, seconds);
+    int over = 0;
+    for (double interval : run.intervals) {
+      if (interval > kFrameBudgetMs) {
+        ++over;
+        if (listFrames)
+          std::fprintf(stderr, "run %d: frame of %.2f ms\n", i + 1, interval);
+      }
+    }
+    std::printf("%d\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%d\n", i + 1,
+                static_cast<long long>(run.intervals.size()), harness::percentile(run.intervals, 0.5),
+                harness::percentile(run.intervals, 0.99), maximum(run.intervals), over,
+                harness::percentile(run.guiWork, 0.5), maximum(run.guiWork), harness::percentile(run.render, 0.5),
+                maximum(run.render), run.pagesPassed);
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "run %d: %lld frames, %d over %.1f ms, longest %.2f ms, GUI longest %.2f ms, render longest %.2f ms, "
+                 "%d pages\n",
+                 i + 1, static_cast<long long>(run.intervals.size()), over, kFrameBudgetMs, maximum(run.intervals),
+                 maximum(run.guiWork), maximum(run.render), run.pagesPassed);
+  }
+  return 0;
+}

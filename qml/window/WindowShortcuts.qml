@@ -1,0 +1,227 @@
+import QtQuick
+import Kestrel
+
+// The window's keyboard shortcuts. A sequence bound both as a literal and
+// through a standard key is listed once (KeyBindings.merged), or the toolkit
+// finds the press ambiguous and runs nothing. Held keys repeat only zooming
+// and moving through the document and the tabs; anything else runs once per
+// press, so a held Ctrl+W closes one tab. Escape is one shortcut doing the
+// first of its jobs that applies: stop auto-scroll, end the picture-text
+// tool, end the presentation.
+Item {
+    id: keys
+
+    // The main window, its command palette, its side panel and its
+    // presentation.
+    required property var win
+    required property var commandPalette
+    required property var sidePanel
+    required property var presenter
+
+    readonly property bool hasDoc: win.doc !== null
+    readonly property bool hasPdf: hasDoc && win.doc.isPdf
+    readonly property bool imageTextOpen: win.imageTextDialog !== null && win.imageTextDialog.visible
+    readonly property bool endsImageText: win.tool === "imgtext" && !imageTextOpen
+
+    function cycleTabs(step) {
+        if (App.count > 1)
+            App.currentIndex = (App.currentIndex + step + App.count) % App.count
+    }
+
+    function pickTool(mode, tool) {
+        win.mode = mode
+        win.useTool(tool)
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        autoRepeat: false
+        enabled: keys.win.autoScrollSpeed > 0 || keys.endsImageText || keys.win.presentation
+        onActivated: {
+            if (keys.win.autoScrollSpeed > 0)
+                keys.win.autoScrollSpeed = 0
+            else if (keys.endsImageText)
+                keys.win.tool = "select"
+            else
+                keys.presenter.stop()
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+A"
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.win.toggleAutoScroll()
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged([], "Save")
+        autoRepeat: false
+        onActivated: if (keys.hasDoc) App.saveCurrent()
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged([], "Print")
+        autoRepeat: false
+        onActivated: if (keys.hasDoc && keys.win.view) App.print(keys.win.doc, keys.win.view.currentPage)
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+W", "Ctrl+F4"]
+        autoRepeat: false
+        onActivated: if (App.currentIndex >= 0) App.closeDocument(App.currentIndex)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Tab"
+        onActivated: keys.cycleTabs(1)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+Tab"
+        onActivated: keys.cycleTabs(-1)
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged([], "Find")
+        autoRepeat: false
+        onActivated: {
+            keys.win.leftPanelOpen = true
+            keys.win.leftPanel = "search"
+            keys.sidePanel.focusSearch()
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+K"
+        autoRepeat: false
+        onActivated: keys.commandPalette.openPalette("")
+    }
+
+    Shortcut {
+        sequence: "Ctrl+G"
+        autoRepeat: false
+        onActivated: keys.commandPalette.openPalette(":")
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged(["Alt+Left"], "Back")
+        enabled: keys.win.view !== null
+        onActivated: keys.win.view.goBack()
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged(["Alt+Right"], "Forward")
+        enabled: keys.win.view !== null
+        onActivated: keys.win.view.goForward()
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged([], "Undo")
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.win.doc.undo()
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged(["Ctrl+Shift+Z"], "Redo")
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.win.doc.redo()
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged(["Ctrl+=", "Ctrl++"], "ZoomIn")
+        onActivated: if (keys.win.view) keys.win.view.zoomIn()
+    }
+
+    Shortcut {
+        sequences: KeyBindings.merged(["Ctrl+-"], "ZoomOut")
+        onActivated: if (keys.win.view) keys.win.view.zoomOut()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+0"
+        autoRepeat: false
+        onActivated: if (keys.win.view) keys.win.view.zoomMode = 1
+    }
+
+    Shortcut {
+        sequence: "Ctrl+9"
+        autoRepeat: false
+        onActivated: if (keys.win.view) keys.win.view.zoomMode = 2
+    }
+
+    Shortcut {
+        sequence: "Ctrl+1"
+        autoRepeat: false
+        onActivated: if (keys.win.view) keys.win.view.zoomTo(1.0, true)
+    }
+
+    Shortcut {
+        sequence: "F11"
+        autoRepeat: false
+        onActivated: Chrome.setFullScreen(!Chrome.fullScreen)
+    }
+
+    Shortcut {
+        sequence: "F5"
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.presenter.start()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+B"
+        autoRepeat: false
+        onActivated: keys.win.leftPanelOpen = !keys.win.leftPanelOpen
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+D"
+        autoRepeat: false
+        onActivated: keys.win.darkPages = !keys.win.darkPages
+    }
+
+    Shortcut {
+        sequence: "V"
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.win.useTool("select")
+    }
+
+    Shortcut {
+        sequence: "H"
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.win.useTool("hand")
+    }
+
+    Shortcut {
+        sequence: "U"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: keys.pickTool("comment", "highlight")
+    }
+
+    Shortcut {
+        sequence: "P"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: keys.pickTool("comment", "ink")
+    }
+
+    Shortcut {
+        sequence: "N"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: keys.pickTool("comment", "note")
+    }
+
+    Shortcut {
+        sequence: "R"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: keys.pickTool("comment", "square")
+    }
+}
