@@ -1,7 +1,10 @@
 // The Qt Quick Test runner: the QML tests under qml/tests run against the real
 // module, a real AppController and WindowChrome, as the program makes them.
 
+#include <QClipboard>
 #include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QImage>
 #include <utility>
 #include <QDesktopServices>
 #include <QDir>
@@ -49,6 +52,13 @@ public:
     QFile file(m_dir.filePath(name));
     const QByteArray bytes = pdfWithPageTexts(pages);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // A small opaque picture on the clipboard, as another program copies one.
+  Q_INVOKABLE void copyPicture() {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QGuiApplication::clipboard()->setImage(picture);
   }
 
   // A path in that folder with nothing there yet.

@@ -361,5 +361,63 @@ Item {
             compare(field.text, "v")
             compare(win.tool, "hand")
         }
+
+        // The keys that reach the window's commands and choosers.
+        function test_commandKeys_data() {
+            return [
+                {tag: "Ctrl+N: the new-document chooser", key: Qt.Key_N, modifiers: Qt.ControlModifier,
+                 dialog: "newDocDialog"},
+                {tag: "Ctrl+O: the open chooser", key: Qt.Key_O, modifiers: Qt.ControlModifier, dialog: "openDialog"},
+                {tag: "Ctrl+Shift+S: the save-as chooser", key: Qt.Key_S,
+                 modifiers: Qt.ControlModifier | Qt.ShiftModifier, dialog: "saveAsDialog"},
+                {tag: "Ctrl+D: a favourite page", key: Qt.Key_D, modifiers: Qt.ControlModifier, favorites: 1},
+                {tag: "Ctrl+R: the page turned, one step", key: Qt.Key_R, modifiers: Qt.ControlModifier, undo: true},
+                {tag: "Ctrl+Shift+R: the page turned back, one step", key: Qt.Key_R,
+                 modifiers: Qt.ControlModifier | Qt.ShiftModifier, undo: true},
+            ]
+        }
+
+        function test_commandKeys(data) {
+            const win = makeWindow()
+            open([root.fileA])
+            viewReady(win)
+            win.view.forceActiveFocus()
+            const favoritesBefore = App.favorites.length
+            keyClick(data.key, data.modifiers)
+            if (data.dialog) {
+                tryVerify(() => win[data.dialog].visible)
+                win[data.dialog].close()
+            }
+            if (data.favorites) {
+                compare(App.favorites.length, favoritesBefore + data.favorites)
+                keyClick(data.key, data.modifiers)
+                compare(App.favorites.length, favoritesBefore)
+            }
+            if (data.undo)
+                compare(App.current.undoPosition(), 1)
+        }
+
+        // Ctrl+V places a copied picture on the page; in a text field it is
+        // the field's own paste.
+        function test_pastePicture() {
+            const win = makeWindow()
+            open([root.fileA])
+            viewReady(win)
+            harness.copyPicture()
+            // The offscreen platform does not announce clipboard changes as
+            // a desktop's clipboard does.
+            App.clipboardChanged()
+            verify(App.clipboardHasImage)
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            const field = findChild(win.contentItem.parent, "paletteField")
+            tryVerify(() => field.activeFocus)
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(win.tool, "select")
+            keyClick(Qt.Key_Escape)
+            win.view.forceActiveFocus()
+            tryVerify(() => win.view.activeFocus)
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(win.tool, "place")
+        }
     }
 }

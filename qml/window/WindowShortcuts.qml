@@ -48,6 +48,12 @@ Item {
     }
 
     Shortcut {
+        sequence: "Ctrl+N"
+        autoRepeat: false
+        onActivated: keys.win.newDocDialog.open()
+    }
+
+    Shortcut {
         sequence: "Ctrl+Shift+A"
         autoRepeat: false
         enabled: keys.hasDoc
@@ -55,21 +61,34 @@ Item {
     }
 
     Shortcut {
+        sequences: KeyBindings.merged([], "Open")
+        autoRepeat: false
+        onActivated: keys.win.openDialog.open()
+    }
+
+    Shortcut {
         sequences: KeyBindings.merged([], "Save")
         autoRepeat: false
-        onActivated: if (keys.hasDoc) App.saveCurrent()
+        onActivated: keys.win.save()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+S"
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.win.saveAs()
     }
 
     Shortcut {
         sequences: KeyBindings.merged([], "Print")
         autoRepeat: false
-        onActivated: if (keys.hasDoc && keys.win.view) App.print(keys.win.doc, keys.win.view.currentPage)
+        onActivated: keys.win.printDoc()
     }
 
     Shortcut {
         sequences: ["Ctrl+W", "Ctrl+F4"]
         autoRepeat: false
-        onActivated: if (App.currentIndex >= 0) App.closeDocument(App.currentIndex)
+        onActivated: keys.win.closeCurrent()
     }
 
     Shortcut {
@@ -120,14 +139,14 @@ Item {
         sequences: KeyBindings.merged([], "Undo")
         autoRepeat: false
         enabled: keys.hasDoc
-        onActivated: keys.win.doc.undo()
+        onActivated: keys.win.undo()
     }
 
     Shortcut {
         sequences: KeyBindings.merged(["Ctrl+Shift+Z"], "Redo")
         autoRepeat: false
         enabled: keys.hasDoc
-        onActivated: keys.win.doc.redo()
+        onActivated: keys.win.redo()
     }
 
     Shortcut {
@@ -164,6 +183,16 @@ Item {
         onActivated: Chrome.setFullScreen(!Chrome.fullScreen)
     }
 
+    // Pastes a picture onto the page, unless a text field has the focus:
+    // there Ctrl+V pastes text.
+    Shortcut {
+        sequences: KeyBindings.merged([], "Paste")
+        autoRepeat: false
+        enabled: keys.hasPdf && App.clipboardHasImage
+                 && !(keys.win.activeFocusItem && keys.win.activeFocusItem.cursorPosition !== undefined)
+        onActivated: keys.win.pasteImage()
+    }
+
     Shortcut {
         sequence: "F5"
         autoRepeat: false
@@ -178,9 +207,30 @@ Item {
     }
 
     Shortcut {
+        sequence: "Ctrl+D"
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: keys.win.toggleFavorite()
+    }
+
+    Shortcut {
         sequence: "Ctrl+Shift+D"
         autoRepeat: false
         onActivated: keys.win.darkPages = !keys.win.darkPages
+    }
+
+    Shortcut {
+        sequence: "Ctrl+R"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: keys.win.rotateSelected(90)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+R"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: keys.win.rotateSelected(-90)
     }
 
     Shortcut {
