@@ -15,7 +15,7 @@ struct CacheEntry {
   // cache and the one caller growing it holds it.
   std::shared_ptr<PageAnnots> table;
   // What the table's page was read from, as of `key`.
-  std::optional<PageSources> sources;
+  std::shared_ptr<const PageSources> sources;
 };
 
 struct TableCache {
@@ -46,9 +46,10 @@ TableCache& table_cache() {
 }
 
 // The sources with their stamps of now, when there are sources.
-std::optional<PageSources> restamped(const DocProvider& provider, const std::optional<PageSources>& sources) {
-  if (!sources) return std::nullopt;
-  return provider.restamp(*sources);
+std::shared_ptr<const PageSources> restamped(const DocProvider& provider,
+                                             const std::shared_ptr<const PageSources>& sources) {
+  if (!sources) return nullptr;
+  return std::make_shared<const PageSources>(provider.restamp(*sources));
 }
 
 bool lists_reference(const std::vector<Object>& items, ObjRef ref) {
@@ -90,7 +91,7 @@ bool IdSet::contains(uint32_t num) const {
   return !slots_.empty() && slots_[slot_of(num)] == num;
 }
 
-PageAnnots::PageAnnots(Page page, std::optional<PageSources> sources)
+PageAnnots::PageAnnots(Page page, std::shared_ptr<const PageSources> sources)
     : page_(std::move(page)), sources_(std::move(sources)) {
   own_annots_array();
   for (const Object& item : page_.annots) {
@@ -98,7 +99,7 @@ PageAnnots::PageAnnots(Page page, std::optional<PageSources> sources)
   }
 }
 
-PageAnnots::PageAnnots(Page page, IdSet ids, std::optional<PageSources> sources)
+PageAnnots::PageAnnots(Page page, IdSet ids, std::shared_ptr<const PageSources> sources)
     : page_(std::move(page)), ids_(std::move(ids)), sources_(std::move(sources)) {
   own_annots_array();
 }
@@ -114,7 +115,7 @@ Result<PageAnnotsPtr> PageAnnots::cached(const DocProvider& provider, uint64_t p
   TableCache& cache = table_cache();
   if (key) {
     PageAnnotsPtr candidate;
-    std::optional<PageSources> sources;
+    std::shared_ptr<const PageSources> sources;
     {
       const std::lock_guard lock(cache.mutex);
       if (const CacheEntry* e = cache.find(key->doc_id, page_index)) {
@@ -125,7 +126,7 @@ Result<PageAnnotsPtr> PageAnnots::cached(const DocProvider& provider, uint64_t p
     }
     // Filed before later edits: still the page's table when none of them
     // touched what its page was read from (checked without the lock).
-    if (candidate && sources && provider.restamp(*sources) == *sources) {
+    if (candidate && sources && provider.sources_current(*sources)) {
       if (provider.cache_key() == key) {
         const std::lock_guard lock(cache.mutex);
         CacheEntry* e = cache.find(key->doc_id, page_index);
@@ -137,8 +138,10 @@ Result<PageAnnotsPtr> PageAnnots::cached(const DocProvider& provider, uint64_t p
       return candidate;
     }
   }
-  std::optional<PageSources> sources;
-  KX_TRY_ASSIGN(Page page, provider.page_with_sources(page_index, sources));
+  std::optional<PageSources> read_from;
+  KX_TRY_ASSIGN(Page page, provider.page_with_sources(page_index, read_from));
+  std::shared_ptr<const PageSources> sources;
+  if (read_from) sources = std::make_shared<const PageSources>(std::move(*read_from));
   auto table = std::make_shared<PageAnnots>(std::move(page), sources);
   if (!key) return PageAnnotsPtr(std::move(table));
   // An edit while the page was read would file the old page under the new
@@ -152,7 +155,7 @@ Result<PageAnnotsPtr> PageAnnots::cached(const DocProvider& provider, uint64_t p
 PageAnnotsPtr PageAnnots::appended(const DocProvider& provider, PageAnnotsPtr table, ObjRef ref) {
   const uint64_t page_index = table->page().index;
   const std::optional<CacheKey> key = provider.cache_key();
-  std::optional<PageSources> sources = restamped(provider, table->sources_);
+  std::shared_ptr<const PageSources> sources = restamped(provider, table->sources_);
   TableCache& cache = table_cache();
   if (key) {
     const std::lock_guard lock(cache.mutex);

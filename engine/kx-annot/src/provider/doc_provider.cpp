@@ -150,6 +150,10 @@ Result<Page> DocumentProvider::page_with_sources(uint64_t index, std::optional<P
   return kx::page_with_sources(doc_, index, sources);
 }
 
+bool DocumentProvider::sources_current(const PageSources& sources) const {
+  return kx::sources_current(doc_, sources);
+}
+
 PageSources DocumentProvider::restamp(PageSources sources) const { return kx::restamp(doc_, std::move(sources)); }
 
 ProviderOp::ProviderOp(const DocProvider& provider, std::string_view label)

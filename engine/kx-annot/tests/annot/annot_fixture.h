@@ -120,6 +120,7 @@ class WrappedProvider final : public DocProvider {
     if (after_page) after_page();
     return p;
   }
+  bool sources_current(const PageSources& s) const override { return inner_.sources_current(s); }
   PageSources restamp(PageSources s) const override { return inner_.restamp(std::move(s)); }
 
  private:

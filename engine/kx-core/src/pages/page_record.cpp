@@ -239,6 +239,18 @@ Result<Page> page_with_sources(const Document& doc, uint64_t index, std::optiona
   return page;
 }
 
+bool sources_current(const Document& doc, const PageSources& sources) {
+  std::shared_lock lock(doc.edit_lock());
+  const EditState& edit = doc.edit_state_locked();
+  if (sources.epoch != edit.global_epoch || sources.tree_generation != doc.page_tree_generation()) return false;
+  if (sources.stamps.size() != sources.objects.size()) return false;
+  for (size_t i = 0; i < sources.objects.size(); ++i) {
+    const auto it = edit.overlay.find(sources.objects[i]);
+    if ((it == edit.overlay.end() ? 0 : it->second.stamp) != sources.stamps[i]) return false;
+  }
+  return true;
+}
+
 PageSources restamp(const Document& doc, PageSources sources) {
   std::shared_lock lock(doc.edit_lock());
   stamp_sources(doc.edit_state_locked(), doc.page_tree_generation(), sources);

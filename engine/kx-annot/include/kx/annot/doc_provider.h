@@ -4,7 +4,7 @@
 // (17..21, 23..26) are written once on top of them and never overridden.
 // 27 and 28 let compound edits take back their own stores on failure; 29
 // appends to an array without a copy of it per edit, so that adding
-// annotations one by one stays linear; 30 and 31 tell whether a page read
+// annotations one by one stays linear; 30 to 32 tell whether a page read
 // earlier still stands, so that page tables outlive unrelated edits.
 #pragma once
 
@@ -103,8 +103,9 @@ class DocProvider {
   // stays empty when the provider cannot tell or the document changed
   // during the read.
   virtual Result<Page> page_with_sources(uint64_t index, std::optional<PageSources>& sources) const = 0;
-  // 31: the same sources with the stamps and page-tree state of now: equal
-  // to what was read while none of it changed.
+  // 31: whether none of what the sources name changed since.
+  virtual bool sources_current(const PageSources& sources) const = 0;
+  // 32: the same sources with the stamps and page-tree state of now.
   virtual PageSources restamp(PageSources sources) const = 0;
 };
 
@@ -135,6 +136,7 @@ class DocumentProvider final : public DocProvider {
   void abandon_ops_to(uint32_t depth) const override;
   Result<bool> append_array_item(uint32_t num, uint16_t gen, std::string_view key, Object item) const override;
   Result<Page> page_with_sources(uint64_t index, std::optional<PageSources>& sources) const override;
+  bool sources_current(const PageSources& sources) const override;
   PageSources restamp(PageSources sources) const override;
 
  private:

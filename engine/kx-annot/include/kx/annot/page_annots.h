@@ -48,9 +48,9 @@ class PageAnnots {
   using ReplyIndex = std::unordered_map<uint32_t, std::vector<uint32_t>>;
 
   // `sources`: what the page was read from, when the provider tells.
-  explicit PageAnnots(Page page, std::optional<PageSources> sources = std::nullopt);
+  explicit PageAnnots(Page page, std::shared_ptr<const PageSources> sources = nullptr);
   // A table whose id set is already known.
-  PageAnnots(Page page, IdSet ids, std::optional<PageSources> sources);
+  PageAnnots(Page page, IdSet ids, std::shared_ptr<const PageSources> sources);
 
   // The table of the page as the document stands now, or the page's error.
   static Result<std::shared_ptr<const PageAnnots>> cached(const DocProvider& provider, uint64_t page_index);
@@ -90,7 +90,7 @@ class PageAnnots {
   Page page_;
   IdSet ids_;
   // What the page was read from (the objects; their stamps as then).
-  std::optional<PageSources> sources_;
+  std::shared_ptr<const PageSources> sources_;
   mutable std::mutex replies_mutex_;
   mutable std::shared_ptr<const ReplyIndex> replies_;
   // The document's cache key when the index was built.

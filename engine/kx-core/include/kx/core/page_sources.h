@@ -36,6 +36,10 @@ struct PageSources {
 // empty when the document changed while the record was read.
 Result<Page> page_with_sources(const Document& doc, uint64_t index, std::optional<PageSources>& sources);
 
+// Whether nothing the sources name changed since they were taken (no copy:
+// holders ask on every use).
+bool sources_current(const Document& doc, const PageSources& sources);
+
 // The same objects with their stamps, and the page-tree state, as they are
 // now: equal to `sources` while none of it changed.
 PageSources restamp(const Document& doc, PageSources sources);
