@@ -189,9 +189,9 @@ Result<std::vector<AnnotId>> AnnotPage::replies_of_kind(AnnotId id, bool state_r
   KX_TRY(annot_dict(id));
   const AnnotId parent = current_id(id);
   KX_TRY_ASSIGN(const PageAnnotsPtr table, current_table());
-  const PageAnnots::ReplyIndex& index = table->replies(*provider_);
-  const auto listed = index.find(parent);
-  if (listed == index.end()) return std::vector<AnnotId>();
+  const std::shared_ptr<const PageAnnots::ReplyIndex> index = table->replies(*provider_);
+  const auto listed = index->find(parent);
+  if (listed == index->end()) return std::vector<AnnotId>();
   std::vector<std::pair<int64_t, AnnotId>> kept;
   for (const uint32_t num : listed->second) {
     const std::optional<Dict> dict = provider_->object_dict(num, 0);

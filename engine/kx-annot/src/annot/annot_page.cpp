@@ -76,10 +76,7 @@ Result<AnnotPage> AnnotPage::open(const DocProvider& provider, uint64_t page_ind
   return AnnotPage(provider, page_index, std::move(table));
 }
 
-Result<PageAnnotsPtr> AnnotPage::current_table() const {
-  if (own_key_ && provider_->cache_key() == own_key_) return table_;
-  return PageAnnots::cached(*provider_, page_index_);
-}
+Result<PageAnnotsPtr> AnnotPage::current_table() const { return PageAnnots::cached(*provider_, page_index_); }
 
 std::vector<AnnotId> AnnotPage::annot_ids() const {
   std::vector<AnnotId> ids;
@@ -260,36 +257,11 @@ Status AnnotPage::write_annots(std::vector<Object> items, std::optional<IdSet> i
   fresh.dict.set("Annots", Object::from_array(items));
   KX_TRY(provider_->set_dict(page_ref.num, page_ref.gen, fresh.dict));
   provider_->touch_page(page_index_);
-  // The context's own table follows its own edit without reading the page again.
+  // The table follows the context's own edit without reading the page again.
   fresh.annots = std::move(items);
   fresh.reference = page_ref;
-  own_table_ = ids ? std::make_shared<PageAnnots>(std::move(fresh), std::move(*ids))
-                   : std::make_shared<PageAnnots>(std::move(fresh));
-  table_ = own_table_;
-  own_key_ = provider_->cache_key();
+  table_ = PageAnnots::written(*provider_, *table, std::move(fresh), std::move(ids));
   return ok_status();
-}
-
-void AnnotPage::take_appended(PageAnnotsPtr base, ObjRef ref) {
-  const bool own = own_table_ != nullptr && base.get() == own_table_.get();
-  if (own) {
-    base.reset();
-    // Held by `own_table_` and `table_` alone, and its reply index (which
-    // would miss the new annotation) not built yet: grow it in place.
-    if (own_table_.use_count() == 2 && !own_table_->replies_built()) {
-      own_table_->append_reference(ref);
-      own_key_ = provider_->cache_key();
-      return;
-    }
-    base = own_table_;
-  }
-  Page page = base->page();
-  IdSet ids = base->ids();
-  base.reset();
-  own_table_ = std::make_shared<PageAnnots>(std::move(page), std::move(ids));
-  own_table_->append_reference(ref);
-  table_ = own_table_;
-  own_key_ = provider_->cache_key();
 }
 
 Status AnnotPage::append_ref_unwrapped(ObjRef ref) {
@@ -303,7 +275,9 @@ Status AnnotPage::append_ref_unwrapped(ObjRef ref) {
                   provider_->append_array_item(page_ref.num, page_ref.gen, "Annots", Object::from_ref(ref)));
     if (appended) {
       provider_->touch_page(page_index_);
-      take_appended(std::move(base), ref);
+      // Only the cache and `base` may hold it for it to grow in place.
+      if (table_ == base) table_.reset();
+      table_ = PageAnnots::appended(*provider_, std::move(base), ref);
       return ok_status();
     }
   }
@@ -328,11 +302,7 @@ Status AnnotPage::append_annot_ref(ObjRef ref) {
 Result<AnnotId> AnnotPage::add_annot(Dict dict) {
   ProviderOp op(*provider_, kEditLabel);
   if (const std::optional<ObjRef> page_ref = table_->page().reference) dict.set("P", Object::from_ref(*page_ref));
-  // The new object leaves the page as the context's own table shows it, so
-  // that table stays current (within one call only this call edits).
-  const bool own_current = own_key_ && provider_->cache_key() == own_key_;
   KX_TRY_ASSIGN(const ObjRef ref, provider_->add_object(Object::from_dict(std::move(dict))));
-  if (own_current) own_key_ = provider_->cache_key();
   KX_TRY(append_ref_unwrapped(ref));
   op.commit();
   mark_engine_appearance(*provider_, ref.num);

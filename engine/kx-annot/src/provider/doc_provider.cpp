@@ -3,6 +3,7 @@
 #include "kx/annot/pdf_values.h"
 #include "kx/core/document.h"
 #include "kx/core/object_update.h"
+#include "kx/core/page_sources.h"
 
 namespace kx {
 namespace {
@@ -144,6 +145,16 @@ void DocumentProvider::abandon_ops_to(uint32_t depth) const { doc_.abandon_ops_t
 Result<bool> DocumentProvider::append_array_item(uint32_t num, uint16_t, std::string_view key, Object item) const {
   return kx::append_array_item(doc_, num, key, std::move(item));
 }
+
+Result<Page> DocumentProvider::page_with_sources(uint64_t index, std::optional<PageSources>& sources) const {
+  return kx::page_with_sources(doc_, index, sources);
+}
+
+bool DocumentProvider::sources_current(const PageSources& sources) const {
+  return kx::sources_current(doc_, sources);
+}
+
+PageSources DocumentProvider::restamp(PageSources sources) const { return kx::restamp(doc_, std::move(sources)); }
 
 ProviderOp::ProviderOp(const DocProvider& provider, std::string_view label)
     : provider_(provider), outer_depth_(provider.op_depth()) {

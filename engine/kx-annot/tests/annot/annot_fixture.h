@@ -115,6 +115,13 @@ class WrappedProvider final : public DocProvider {
     if (fail_set_dict && target && target->get_name("Type") == "Page") return Error::internal("refused for the test");
     return inner_.append_array_item(n, g, k, std::move(v));
   }
+  Result<Page> page_with_sources(uint64_t i, std::optional<PageSources>& s) const override {
+    Result<Page> p = inner_.page_with_sources(i, s);
+    if (after_page) after_page();
+    return p;
+  }
+  bool sources_current(const PageSources& s) const override { return inner_.sources_current(s); }
+  PageSources restamp(PageSources s) const override { return inner_.restamp(std::move(s)); }
 
  private:
   DocumentProvider inner_;

@@ -3,6 +3,7 @@
 #include <kxengine.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,145 @@ TEST(AnnotDisplaySpace, QuadsOnATurnedPageStoreTheUpperPairFirst) {
   float v[8];
   for (float& x : v) numbers >> x;
   EXPECT_GE(v[1], v[5]) << object;
+}
+
+// Each page's annotations as contents and display rectangle.
+std::string pages_summary(KxDocument* doc) {
+  std::string out;
+  for (int page = 0; page < kx_doc_page_count(doc); ++page) {
+    out += "page " + std::to_string(page + 1) + ":";
+    std::vector<unsigned> ids(8, 0);
+    const int count = std::min(kx_page_annots(doc, page, ids.data(), 8), 8);
+    for (int i = 0; i < count; ++i) {
+      const int id = static_cast<int>(ids[static_cast<size_t>(i)]);
+      KxRect r{};
+      kx_annot_rect(doc, page, id, &r);
+      std::ostringstream text;
+      text << " " << take_text(kx_annot_contents(doc, page, id)) << " [" << r.x0 << " " << r.y0 << " " << r.x1 << " "
+           << r.y1 << "]";
+      out += text.str();
+    }
+    out += page + 1 < kx_doc_page_count(doc) ? "; " : "";
+  }
+  return out;
+}
+
+// Square 10 "A" on page 1 of 2, Square 11 "B" on no page.
+std::string two_squares_pdf(const std::string& first_annots) {
+  return annot_pages_pdf({first_annots,
+                          "{{object 10 0}} << /Type /Annot /Subtype /Square /Rect [10 20 110 70] /Contents (A) >> "
+                          "endobj\n{{object 11 0}} << /Type /Annot /Subtype /Square /Rect [200 20 300 70] /Contents "
+                          "(B) >> endobj\n",
+                          0, 2});
+}
+
+// A page-table cache that missed any of these would show the page as it
+// was before: each change is made after the annotations were listed and
+// edited, and the next calls must see it.
+TEST(AnnotList, EveryChangeOfWhatAPageListsIsSeenByTheNextCall) {
+  TempPdf other("annot-other");
+  write_file(other.path(), two_squares_pdf("[11 0 R]"));
+  TempPdf saved("annot-saved");
+  const auto with_page_object = [](KxDocument* doc, auto&& change) {
+    KxObj* page = kx_doc_page_obj(doc, 0);
+    ASSERT_NE(page, nullptr) << last_error();
+    change(doc, page);
+    kx_obj_free(page);
+  };
+  const auto created = [](KxDocument* doc) { ASSERT_GT(kx_annot_create(doc, 0, KX_ANNOT_SQUARE), 0) << last_error(); };
+  // Between the steps the pages are listed again, so that each step meets a
+  // table filed by the one before.
+  const auto steps = [](std::vector<std::function<void(KxDocument*)>> list) {
+    return [list](KxDocument* doc) {
+      for (const auto& step : list) {
+        (void)pages_summary(doc);
+        step(doc);
+      }
+    };
+  };
+  const auto undo = [](KxDocument* doc) { ASSERT_EQ(kx_doc_undo(doc), 0) << last_error(); };
+  const auto redo = [](KxDocument* doc) { ASSERT_EQ(kx_doc_redo(doc), 0) << last_error(); };
+  const auto deleted = [](KxDocument* doc) { ASSERT_EQ(kx_annot_delete(doc, 0, 10), 0) << last_error(); };
+  struct Case {
+    const char* why;
+    std::function<void(KxDocument*)> change;
+    std::string after;
+  };
+  const std::string a = " A [10 722 110 772]", b = " B [200 722 300 772]", made = "  [0 0 0 0]";
+  const Case cases[] = {
+      {"/Annots written through the object handles",
+       [&](KxDocument* doc) {
+         with_page_object(doc, [](KxDocument* d, KxObj* page) {
+           KxObj* annots = kx_dict_put_array(page, "Annots");
+           KxObj* square = kx_doc_object(d, 11, 0);
+           ASSERT_EQ(kx_array_push(annots, square), 0) << last_error();
+           kx_obj_free(square);
+           kx_obj_free(annots);
+         });
+       },
+       "page 1:" + b + "; page 2:"},
+      {"a reference pushed onto /Annots through the object handles",
+       [&](KxDocument* doc) {
+         with_page_object(doc, [](KxDocument* d, KxObj* page) {
+           KxObj* annots = kx_dict_get(page, "Annots");
+           KxObj* square = kx_doc_object(d, 11, 0);
+           ASSERT_EQ(kx_array_push(annots, square), 0) << last_error();
+           kx_obj_free(square);
+           kx_obj_free(annots);
+         });
+       },
+       "page 1:" + a + b + "; page 2:"},
+      {"a creation", created, "page 1:" + a + made + "; page 2:"},
+      {"a creation undone", steps({created, undo}), "page 1:" + a + "; page 2:"},
+      {"a creation undone and redone", steps({created, undo, redo}), "page 1:" + a + made + "; page 2:"},
+      {"a deletion undone", steps({deleted, undo}), "page 1:" + a + "; page 2:"},
+      {"a deletion undone and redone", steps({deleted, undo, redo}), "page 1:; page 2:"},
+      {"the pages swapped",
+       [](KxDocument* doc) {
+         const int order[] = {1, 0};
+         ASSERT_EQ(kx_doc_rearrange_pages(doc, order, 2), 0) << last_error();
+       },
+       "page 1:; page 2:" + a},
+      {"the page copied in front of itself with its annotations",
+       [](KxDocument* doc) { ASSERT_EQ(kx_doc_graft_page(doc, 0, doc, 0, 1, nullptr), 0) << last_error(); },
+       "page 1:" + a + "; page 2:" + a + "; page 3:"},
+      {"the page turned",
+       [](KxDocument* doc) { ASSERT_EQ(kx_doc_set_page_rotation(doc, 0, 90), 0) << last_error(); },
+       "page 1: A [20 10 70 110]; page 2:"},
+      {"the page's media box",
+       [](KxDocument* doc) {
+         const KxRect box{0, 0, 612, 500};
+         ASSERT_EQ(kx_doc_set_page_box(doc, 0, 0, &box), 0) << last_error();
+       },
+       "page 1: A [10 430 110 480]; page 2:"},
+      {"the annotations flattened", [](KxDocument* doc) { ASSERT_EQ(kx_doc_bake(doc, 1, 0), 0) << last_error(); },
+       "page 1:; page 2:"},
+      {"edits discarded by a reload",
+       steps({created, [](KxDocument* doc) { ASSERT_EQ(kx_doc_reload(doc, nullptr, nullptr), 0) << last_error(); }}),
+       "page 1:" + a + "; page 2:"},
+      {"another file loaded in place",
+       [&](KxDocument* doc) { ASSERT_EQ(kx_doc_reload(doc, other.str().c_str(), nullptr), 0) << last_error(); },
+       "page 1:" + b + "; page 2:"},
+      {"a creation saved and the saved file loaded in place",
+       steps({created,
+              [&](KxDocument* doc) { ASSERT_EQ(kx_doc_save(doc, saved.str().c_str(), ""), 0) << last_error(); },
+              undo,
+              [&](KxDocument* doc) {
+                ASSERT_EQ(kx_doc_reload(doc, saved.str().c_str(), nullptr), 0) << last_error();
+              }}),
+       "page 1:" + a + made + "; page 2:"},
+  };
+  for (const Case& c : cases) {
+    TempPdf file("annot-table");
+    write_file(file.path(), two_squares_pdf("[10 0 R]"));
+    OwnedDoc doc = reopen_file(file.str());
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(pages_summary(doc.get()), "page 1:" + a + "; page 2:");
+    // An edit of the annotation itself first: the table outlives it.
+    ASSERT_EQ(kx_annot_set_contents(doc.get(), 0, 10, "A"), 0) << last_error();
+    c.change(doc.get());
+    EXPECT_EQ(pages_summary(doc.get()), c.after) << c.why;
+  }
 }
 
 }  // namespace

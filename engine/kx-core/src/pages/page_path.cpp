@@ -18,6 +18,22 @@ constexpr size_t kProbedNode = 64;
 // which reads it once for every page instead of once per lookup.
 constexpr size_t kMaxSummedKids = 4096;
 
+// Arrays longer than this in a page's dictionary (its /Annots of thousands
+// of references) count against the lookup budget item by item:
+// such a page costs as much to parse as that many small ones, and the
+// lookup, which parses it afresh each time, soon leaves it to the list.
+constexpr size_t kLongArray = 64;
+
+uint64_t long_array_items(const Dict& dict) {
+  uint64_t items = 0;
+  for (const auto& entry : dict) {
+    if (const Array* array = entry.value.as_array(); array != nullptr && array->size() > kLongArray) {
+      items += array->size();
+    }
+  }
+  return items;
+}
+
 struct Choice {
   Object kid;
   KidCount count;
@@ -47,6 +63,7 @@ std::optional<Choice> choose_kid(const PageTreeAccess& access, const Array& kids
     ++reads;
     auto count = kid_count(access, kids[rest]);
     if (!count || count->pages != 1) return std::nullopt;
+    if (!count->is_node) reads += long_array_items(count->dict);
     return Choice{kids[rest], std::move(*count), 0};
   }
   if (kids.size() > kMaxSummedKids) return std::nullopt;
@@ -56,6 +73,7 @@ std::optional<Choice> choose_kid(const PageTreeAccess& access, const Array& kids
     ++reads;
     auto count = kid_count(access, kid);
     if (!count) return std::nullopt;
+    if (!count->is_node) reads += long_array_items(count->dict);
     const uint64_t pages = count->pages;
     if (!found && rest - sum < pages) found = Choice{kid, std::move(*count), rest - sum};
     if (__builtin_add_overflow(sum, pages, &sum)) return std::nullopt;

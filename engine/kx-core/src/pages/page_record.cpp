@@ -6,10 +6,15 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kx/core/document.h"
 #include "kx/core/page.h"
+#include "kx/core/page_sources.h"
 #include "kx/core/page_tree.h"
 
 namespace kx {
@@ -96,6 +101,97 @@ Dict page_dict_of(const Document& doc, PageSpot& spot) {
   return Dict();
 }
 
+// Notes the numbers of the reference chain starting at `value` and, when it
+// ends in an array, of each item's chain: the objects a record reading the
+// value (a box, a number, a dictionary, the /Annots list) depends on.
+void note_sources(const Document& doc, const Object& value, std::vector<uint32_t>& out, bool items) {
+  Object current = value;
+  for (uint32_t hops = 0; hops <= Source::kMaxReferenceChain; ++hops) {
+    const std::optional<ObjRef> ref = current.as_ref();
+    if (!ref) break;
+    out.push_back(ref->num);
+    Result<Object> next = doc.object(ref->num);
+    if (!next.ok()) return;
+    current = std::move(next).value();
+  }
+  if (!items) return;
+  if (const Array* array = current.as_array()) {
+    for (const Object& item : *array) note_sources(doc, item, out, false);
+  }
+}
+
+void note_attr_sources(const Document& doc, const std::optional<Object>& value, std::vector<uint32_t>& out,
+                       bool items) {
+  if (value) note_sources(doc, *value, out, items);
+}
+
+// The stamps of the sources' objects and the page-tree state, as `edit`
+// (read under the edit lock) has them.
+void stamp_sources(const EditState& edit, uint64_t tree_generation, PageSources& sources) {
+  sources.epoch = edit.global_epoch;
+  sources.tree_generation = tree_generation;
+  sources.stamps.resize(sources.objects.size());
+  for (size_t i = 0; i < sources.objects.size(); ++i) {
+    const auto it = edit.overlay.find(sources.objects[i]);
+    sources.stamps[i] = it == edit.overlay.end() ? 0 : it->second.stamp;
+  }
+}
+
+// A page record; with `sources`, the numbers of the objects it reads
+// besides the page-tree nodes are added there.
+Result<Page> read_page(const Document& doc, uint64_t index, const CallerStop& stop, std::vector<uint32_t>* sources) {
+  KX_TRY_ASSIGN(std::optional<PageSpot> spot, doc.page_spot(index, stop));
+  PageAttrs attrs;
+  Dict dict;
+  if (spot) {
+    attrs = std::move(spot->inherited);
+    dict = page_dict_of(doc, *spot);
+    attrs.inherit_from(dict);
+  } else {
+    const uint64_t count = doc.page_count();
+    if (index >= count) {
+      const uint64_t shown = index == std::numeric_limits<uint64_t>::max() ? index : index + 1;
+      return Error::invalid_argument("page " + std::to_string(shown) + " out of range (document has " +
+                                     std::to_string(count) + " pages)");
+    }
+    // The root's /Count was trusted and promises more pages than the tree holds.
+    attrs = root_attrs(doc);
+    if (!doc.source().page_shortfall_warned().exchange(true)) {
+      doc.warn("the page tree declares " + std::to_string(doc.page_count()) +
+               " page(s) but fewer could be found: empty pages stand in for the rest");
+    }
+  }
+
+  if (sources != nullptr) {
+    if (spot && spot->reference) sources->push_back(spot->reference->num);
+    note_attr_sources(doc, attrs.media_box, *sources, true);
+    note_attr_sources(doc, attrs.crop_box, *sources, true);
+    note_attr_sources(doc, attrs.rotate, *sources, false);
+    note_attr_sources(doc, attrs.resources, *sources, false);
+    for (const std::string_view key : {"UserUnit", "Annots"}) {
+      if (const Object* value = dict.get(key)) note_sources(doc, *value, *sources, false);
+    }
+  }
+
+  Page page;
+  page.media_box = doc.resolve_rect(attrs.media_box).value_or(kDefaultMediaBox);
+  page.crop_box = page.media_box;
+  if (auto crop = doc.resolve_rect(attrs.crop_box)) {
+    const Rect& m = page.media_box;
+    Rect clipped{std::max(crop->x0, m.x0), std::max(crop->y0, m.y0), std::min(crop->x1, m.x1),
+                 std::min(crop->y1, m.y1)};
+    if (clipped.x1 > clipped.x0 && clipped.y1 > clipped.y0) page.crop_box = clipped;
+  }
+  page.rotation = rotation_of(doc, attrs.rotate);
+  page.user_unit = user_unit_of(doc, dict);
+  page.resources = resources_of(doc, attrs.resources);
+  page.annots = annots_of(doc, dict);
+  page.dict = std::move(dict);
+  if (spot) page.reference = spot->reference;
+  page.index = index;
+  return page;
+}
+
 }  // namespace
 
 std::optional<Rect> Document::resolve_rect(const std::optional<Object>& value) const {
@@ -120,45 +216,45 @@ std::optional<Rect> Document::resolve_rect(const std::optional<Object>& value) c
 Result<Page> Document::page(uint64_t index) const { return page(index, CallerStop::never()); }
 
 Result<Page> Document::page(uint64_t index, const CallerStop& stop) const {
-  KX_TRY_ASSIGN(std::optional<PageSpot> spot, page_spot(index, stop));
-  PageAttrs attrs;
-  Dict dict;
-  if (spot) {
-    attrs = std::move(spot->inherited);
-    dict = page_dict_of(*this, *spot);
-    attrs.inherit_from(dict);
-  } else {
-    const uint64_t count = page_count();
-    if (index >= count) {
-      const uint64_t shown = index == std::numeric_limits<uint64_t>::max() ? index : index + 1;
-      return Error::invalid_argument("page " + std::to_string(shown) + " out of range (document has " +
-                                     std::to_string(count) + " pages)");
-    }
-    // The root's /Count was trusted and promises more pages than the tree holds.
-    attrs = root_attrs(*this);
-    if (!source().page_shortfall_warned().exchange(true)) {
-      warn("the page tree declares " + std::to_string(page_count()) +
-           " page(s) but fewer could be found: empty pages stand in for the rest");
-    }
-  }
+  return read_page(*this, index, stop, nullptr);
+}
 
-  Page page;
-  page.media_box = resolve_rect(attrs.media_box).value_or(kDefaultMediaBox);
-  page.crop_box = page.media_box;
-  if (auto crop = resolve_rect(attrs.crop_box)) {
-    const Rect& m = page.media_box;
-    Rect clipped{std::max(crop->x0, m.x0), std::max(crop->y0, m.y0), std::min(crop->x1, m.x1),
-                 std::min(crop->y1, m.y1)};
-    if (clipped.x1 > clipped.x0 && clipped.y1 > clipped.y0) page.crop_box = clipped;
+Result<Page> page_with_sources(const Document& doc, uint64_t index, std::optional<PageSources>& sources) {
+  sources.reset();
+  const uint64_t revision_before = doc.revision();
+  std::vector<uint32_t> objects;
+  KX_TRY_ASSIGN(Page page, read_page(doc, index, CallerStop::never(), &objects));
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  PageSources read;
+  read.objects = std::move(objects);
+  {
+    std::shared_lock lock(doc.edit_lock());
+    // Stores bump the revision under the write side: an unchanged revision
+    // means the stamps below are those of the values the record was read from.
+    if (doc.revision() != revision_before) return page;
+    stamp_sources(doc.edit_state_locked(), doc.page_tree_generation(), read);
   }
-  page.rotation = rotation_of(*this, attrs.rotate);
-  page.user_unit = user_unit_of(*this, dict);
-  page.resources = resources_of(*this, attrs.resources);
-  page.annots = annots_of(*this, dict);
-  page.dict = std::move(dict);
-  if (spot) page.reference = spot->reference;
-  page.index = index;
+  sources = std::move(read);
   return page;
+}
+
+bool sources_current(const Document& doc, const PageSources& sources) {
+  std::shared_lock lock(doc.edit_lock());
+  const EditState& edit = doc.edit_state_locked();
+  if (sources.epoch != edit.global_epoch || sources.tree_generation != doc.page_tree_generation()) return false;
+  if (sources.stamps.size() != sources.objects.size()) return false;
+  for (size_t i = 0; i < sources.objects.size(); ++i) {
+    const auto it = edit.overlay.find(sources.objects[i]);
+    if ((it == edit.overlay.end() ? 0 : it->second.stamp) != sources.stamps[i]) return false;
+  }
+  return true;
+}
+
+PageSources restamp(const Document& doc, PageSources sources) {
+  std::shared_lock lock(doc.edit_lock());
+  stamp_sources(doc.edit_state_locked(), doc.page_tree_generation(), sources);
+  return sources;
 }
 
 Matrix Page::device_matrix(float scale) const {

@@ -212,6 +212,27 @@ TEST(PageLookup, VisitingEveryPageOfAFlatTreeParsesEachOnce) {
   }
 }
 
+// A page that is costly to parse (here 3,000 annotation references) is read
+// afresh by every lookup by the counts: after a few such lookups the page
+// is taken from the list instead, which holds it without parsing it again.
+TEST(PageLookup, PagesCostlyToParseSoonComeFromTheList) {
+  std::string annots;
+  for (int i = 0; i < 3000; ++i) annots += "10 0 R ";
+  DocPtr doc = test::open_objects(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                                  obj(2, "<< /Type /Pages /Count 1 /Kids [3 0 R] >>") +
+                                  obj(3, "<< /Type /Page /Parent 2 0 R /Annots [" + annots + "] >>"));
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(doc->page_spot(0));
+  EXPECT_FALSE(list_built(*doc));
+  int lookups = 1;
+  for (; lookups < 100 && !list_built(*doc); ++lookups) ASSERT_TRUE(doc->page_spot(0));
+  EXPECT_TRUE(list_built(*doc));
+  EXPECT_LE(lookups, 30);
+  const uint64_t parsed = doc->source().objects_parsed();
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(doc->page_spot(0)->reference, (ObjRef{3, 0}));
+  EXPECT_EQ(doc->source().objects_parsed(), parsed);
+}
+
 // The list's untyped page numbers are known once a lookup needed the list,
 // so that an edit of such a page still moves its revision.
 TEST(PageLookup, UntypedPageLeavesTheLookupToTheList) {

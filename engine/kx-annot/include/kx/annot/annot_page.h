@@ -196,14 +196,9 @@ class AnnotPage {
   AnnotPage(const DocProvider& provider, uint64_t page_index, PageAnnotsPtr table)
       : provider_(&provider), page_index_(page_index), table_(std::move(table)) {}
 
-  // The page's table as the document stands now: the context's own when
-  // nothing changed since its own /Annots edit, else the cache's.
+  // The page's table as the document stands now (from the cache).
   Result<PageAnnotsPtr> current_table() const;
   Status append_ref_unwrapped(ObjRef ref);
-  // After the document's own append of `ref` to the page's /Annots: the
-  // context's table extended in place when only the context holds it,
-  // else `base` (the table the append went to) copied and extended.
-  void take_appended(PageAnnotsPtr base, ObjRef ref);
   // set_annots with the new items' id set when the caller knows it.
   Status write_annots(std::vector<Object> items, std::optional<IdSet> ids);
   // Stores the dictionary under the annotation's object number, returned.
@@ -223,11 +218,6 @@ class AnnotPage {
   const DocProvider* provider_;
   uint64_t page_index_;
   PageAnnotsPtr table_;
-  // The table when the context made it itself (then also `table_`): never
-  // in the cache, so it may grow in place while no one else holds it.
-  std::shared_ptr<PageAnnots> own_table_;
-  // The cache key at which the context's table was made by its own edit.
-  std::optional<CacheKey> own_key_;
 };
 
 // Appearance marks, kept per document identity: the engine mark says the

@@ -4,7 +4,8 @@
 // (17..21, 23..26) are written once on top of them and never overridden.
 // 27 and 28 let compound edits take back their own stores on failure; 29
 // appends to an array without a copy of it per edit, so that adding
-// annotations one by one stays linear.
+// annotations one by one stays linear; 30 to 32 tell whether a page read
+// earlier still stands, so that page tables outlive unrelated edits.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "kx/core/object.h"
 #include "kx/core/page.h"
+#include "kx/core/page_sources.h"
 #include "kx/core/shared_bytes.h"
 #include "kx/result.h"
 
@@ -97,6 +99,14 @@ class DocProvider {
   // stored under the number, as an undoable edit; false, changing nothing,
   // when the object holds no such array.
   virtual Result<bool> append_array_item(uint32_t num, uint16_t gen, std::string_view key, Object item) const = 0;
+  // 30: the page with what it was read from (see PageSources); `sources`
+  // stays empty when the provider cannot tell or the document changed
+  // during the read.
+  virtual Result<Page> page_with_sources(uint64_t index, std::optional<PageSources>& sources) const = 0;
+  // 31: whether none of what the sources name changed since.
+  virtual bool sources_current(const PageSources& sources) const = 0;
+  // 32: the same sources with the stamps and page-tree state of now.
+  virtual PageSources restamp(PageSources sources) const = 0;
 };
 
 // The provider of an engine document; the document must outlive it.
@@ -125,6 +135,9 @@ class DocumentProvider final : public DocProvider {
   uint32_t op_depth() const override;
   void abandon_ops_to(uint32_t depth) const override;
   Result<bool> append_array_item(uint32_t num, uint16_t gen, std::string_view key, Object item) const override;
+  Result<Page> page_with_sources(uint64_t index, std::optional<PageSources>& sources) const override;
+  bool sources_current(const PageSources& sources) const override;
+  PageSources restamp(PageSources sources) const override;
 
  private:
   const Document& doc_;

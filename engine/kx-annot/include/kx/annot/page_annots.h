@@ -1,10 +1,11 @@
 // A page's annotation table: the page record with its /Annots items and the
 // object numbers they refer to, shared read-only between its holders, and
-// a process-wide cache of 8 tables keyed so that any edit of the document
-// makes the older tables unreachable.
+// a process-wide cache of 8 tables. A cached table outlives edits of the
+// document that leave alone what its page was read from (the page, its
+// /Annots array, the page tree: see PageSources), so that editing one
+// annotation after another does not read the page again each time.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,12 +47,24 @@ class PageAnnots {
   // page whose /IRT refers to it, in /Annots order.
   using ReplyIndex = std::unordered_map<uint32_t, std::vector<uint32_t>>;
 
-  explicit PageAnnots(Page page);
-  // A table whose id set is already known (a table extended by its holder).
-  PageAnnots(Page page, IdSet ids) : page_(std::move(page)), ids_(std::move(ids)) {}
+  // `sources`: what the page was read from, when the provider tells.
+  explicit PageAnnots(Page page, std::shared_ptr<const PageSources> sources = nullptr);
+  // A table whose id set is already known.
+  PageAnnots(Page page, IdSet ids, std::shared_ptr<const PageSources> sources);
 
   // The table of the page as the document stands now, or the page's error.
   static Result<std::shared_ptr<const PageAnnots>> cached(const DocProvider& provider, uint64_t page_index);
+  // The caller's own edits of the page's /Annots, made with nothing else
+  // changed since `table` was the page's current table; each gives the
+  // table of the page as it now stands and files it in the cache.
+  // After the document appended `ref`: `table` grown in place when only the
+  // cache and the caller hold it, else a grown copy.
+  static std::shared_ptr<const PageAnnots> appended(const DocProvider& provider,
+                                                    std::shared_ptr<const PageAnnots> table, ObjRef ref);
+  // After the page dictionary `page.dict` was stored in place of `table`'s,
+  // with `page.annots` (and `ids`, when the caller knows them) as /Annots.
+  static std::shared_ptr<const PageAnnots> written(const DocProvider& provider, const PageAnnots& table, Page page,
+                                                   std::optional<IdSet> ids);
 
   const Page& page() const { return page_; }
   // The /Annots items as stored (references not followed).
@@ -60,23 +73,28 @@ class PageAnnots {
   size_t id_count() const { return ids_.size(); }
   const IdSet& ids() const { return ids_; }
 
-  // Built on the first call (concurrent first callers wait for one builder).
-  const ReplyIndex& replies(const DocProvider& provider) const;
+  // Built on the first call, and again once the document changed since:
+  // the table outlives edits of the annotations, whose /IRT the index reads
+  // (concurrent callers wait for one builder).
+  std::shared_ptr<const ReplyIndex> replies(const DocProvider& provider) const;
 
  private:
-  // The page context extends a table only it holds after its own append
-  // to /Annots, instead of copying it per annotation.
-  friend class AnnotPage;
-  bool replies_built() const { return replies_built_.load(std::memory_order_acquire); }
+  // The page dictionary's direct /Annots array made the table's own: shared
+  // with the document's value, it would make each of the document's
+  // in-place appends copy the whole array.
+  void own_annots_array();
   // The reference appended to the annotation list, the page dictionary's
   // direct /Annots and the id set.
   void append_reference(ObjRef ref);
 
   Page page_;
   IdSet ids_;
-  mutable std::once_flag replies_once_;
-  mutable ReplyIndex replies_;
-  mutable std::atomic<bool> replies_built_{false};
+  // What the page was read from (the objects; their stamps as then).
+  std::shared_ptr<const PageSources> sources_;
+  mutable std::mutex replies_mutex_;
+  mutable std::shared_ptr<const ReplyIndex> replies_;
+  // The document's cache key when the index was built.
+  mutable std::optional<CacheKey> replies_key_;
 };
 
 using PageAnnotsPtr = std::shared_ptr<const PageAnnots>;
