@@ -37,6 +37,7 @@ qt_add_qml_module(kestrel_qml
     qml/TitleBar.qml
     qml/Toast.qml
     qml/components/SoftShadow.qml
+    qml/components/PlainLabel.qml
     # Dialog frame, buttons, tool tip, divider, section label, menu
     qml/components/AppDialog.qml
     qml/components/DialogParts.qml
