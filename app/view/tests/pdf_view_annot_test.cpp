@@ -20,6 +20,7 @@
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tests/annot_fixture.h"
+#include "view/tests/view_scene.h"
 
 namespace {
 
@@ -28,24 +29,10 @@ using namespace annotfixture;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180;
 
 // A 900 x 1150 view at zoom 2 (8/3 pixels per point) in an active window.
-struct Scene {
-  QQuickWindow window;
-  PdfView view{window.contentItem()};
-  PdfDocument document;
-
+struct Scene : ViewScene {
   bool open(const QString& path) {
-    if (document.open(path, {}) != PdfDocument::Opened)
-      return false;
-    window.resize(900, 1150);
-    view.setSize(QSizeF(900, 1150));
-    view.setZoomMode(0);
-    view.setZoom(2.0);
-    view.setDocument(&document);
-    window.show();
-    window.requestActivate();
-    return QTest::qWaitForWindowActive(&window) && (view.forceActiveFocus(), view.hasActiveFocus());
+    return ViewScene::open(path, QSize(900, 1150), 2.0) && (view.forceActiveFocus(), view.hasActiveFocus());
   }
-  ~Scene() { RenderQueue::instance()->forgetDocument(document.docId()); }
 
   QPoint at(const QPointF& pagePoint) const { return view.pageToView(0, pagePoint).toPoint(); }
   int idAt(const QRectF& rect) const { return document.annotAt(0, rect.center()); }

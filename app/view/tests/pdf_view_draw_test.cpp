@@ -16,30 +16,15 @@
 #include "document/tests/pdf_fixture.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
+#include "view/tests/view_scene.h"
 
 namespace {
 
 constexpr double kPx = 96.0 / 72.0;  // view pixels per point at zoom 1
 
 // A view of 1000 x 800 at zoom 1 over a document, in an active window.
-struct Scene {
-  QQuickWindow window;
-  PdfView view{window.contentItem()};
-  PdfDocument document;
-
-  bool open(const QString& path) {
-    if (document.open(path, {}) != PdfDocument::Opened)
-      return false;
-    window.resize(1000, 800);
-    view.setSize(QSizeF(1000, 800));
-    view.setZoomMode(0);
-    view.setZoom(1.0);
-    view.setDocument(&document);
-    window.show();
-    window.requestActivate();
-    return QTest::qWaitForWindowActive(&window);
-  }
-  ~Scene() { RenderQueue::instance()->forgetDocument(document.docId()); }
+struct Scene : ViewScene {
+  bool open(const QString& path) { return ViewScene::open(path, QSize(1000, 800), 1.0); }
 
   QPoint at(int page, const QPointF& point) {
     if (view.pageAt(view.pageToView(page, point), false) != page)

@@ -1,0 +1,31 @@
+// An active window holding a page view over one open document, at a set
+// size and zoom: the scene the pointer and key tests drive.
+
+#pragma once
+
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "document/pdf_document.h"
+#include "view/pdf_view.h"
+#include "view/render_queue.h"
+
+struct ViewScene {
+  QQuickWindow window;
+  PdfView view{window.contentItem()};
+  PdfDocument document;
+
+  bool open(const QString& path, const QSize& size, double zoom) {
+    if (document.open(path, {}) != PdfDocument::Opened)
+      return false;
+    window.resize(size);
+    view.setSize(size);
+    view.setZoomMode(0);
+    view.setZoom(zoom);
+    view.setDocument(&document);
+    window.show();
+    window.requestActivate();
+    return QTest::qWaitForWindowActive(&window);
+  }
+  ~ViewScene() { RenderQueue::instance()->forgetDocument(document.docId()); }
+};
