@@ -159,7 +159,7 @@ private slots:
     QVERIFY(!named("dropHint")->property("visible").toBool());
     QTRY_COMPARE(m_shell->controller.count(), 3);
     for (int i = 0; i < 3; ++i)
-      QCOMPARE(m_shell->controller.documentAt(i)->filePath(), QFileInfo(corpusFile(kFiles.at(i))).canonicalFilePath());
+      QCOMPARE(m_shell->controller.documentAt(i)->filePath(), QFileInfo(corpusFile(kFiles.at(i))).absoluteFilePath());
   }
 
 private:
