@@ -30,12 +30,13 @@ qt_add_qml_module(kestrel_qml
     qml/CommandPalette.qml
     qml/ContextToolbar.qml
     qml/DocumentPage.qml
-    qml/ModeBar.qml
     qml/PropertiesPanel.qml
     qml/SidePanel.qml
     qml/StatusBar.qml
     qml/TitleBar.qml
-    qml/Toast.qml
+    qml/chrome/ModeBar.qml
+    qml/chrome/Toast.qml
+    qml/chrome/UpdateBanner.qml
     qml/components/SoftShadow.qml
     qml/components/PlainLabel.qml
     # Dialog frame, buttons, tool tip, divider, section label, menu

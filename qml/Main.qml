@@ -587,6 +587,17 @@ ApplicationWindow {
         objectName: "toast"
     }
 
+    UpdateBanner {
+        id: updateBanner
+
+        objectName: "updateBanner"
+        z: 900
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 18
+        anchors.bottomMargin: Theme.statusBarHeight + 18
+    }
+
     // ---- Dialogs built with the window
     PasswordDialog {
         id: passwordDialog

@@ -24,6 +24,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "shell/interface_font.h"
 #include "shell/program_shell.h"
+#include "shell/tests/test_http_server.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
@@ -72,7 +73,7 @@ class MainWindowShotsTest : public QObject {
       text.write("plain text, not a PDF file\n");
       text.close();
       m_shell->controller.openPath(path);
-    } else if (shot == QLatin1String("MainWindowDocument")) {
+    } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast")) {
       const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
       QFile::remove(path);
       QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
@@ -81,6 +82,31 @@ class MainWindowShotsTest : public QObject {
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->zoomMode(), 1);  // fit width
       QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+      if (shot == QLatin1String("ModeBarToast")) {
+        // Another mode active, and a notice with its action held on screen.
+        QMetaObject::invokeMethod(m_window, "setMode", Q_ARG(QVariant, QStringLiteral("comment")));
+        QMetaObject::invokeMethod(m_window, "toast",
+                                  Q_ARG(QVariant, ko ? QStringLiteral("페이지를 회전했습니다") : QStringLiteral("Page rotated")),
+                                  Q_ARG(QVariant, ko ? QStringLiteral("되돌리기") : QStringLiteral("Undo")),
+                                  Q_ARG(QVariant, QVariant()));
+        QObject* toast = named("toastItem");
+        QMetaObject::invokeMethod(toast->findChild<QObject*>(QStringLiteral("toastTimer")), "stop");
+        QTRY_COMPARE(toast->property("opacity").toDouble(), 1.0);
+      }
+    } else if (shot == QLatin1String("UpdateBanner")) {
+      TestHttpServer::Reply reply;
+      reply.body = ko ? R"({"latestVersion": "2.1.0", "updateAvailable": true,
+                                               "notes": "쪽 번호 체계를 바꿀 수 있습니다.\n검색이 빨라졌습니다."})"
+                                          : R"({"latestVersion": "2.1.0", "updateAvailable": true,
+                                               "notes": "Page label styles can be changed.\nSearch is faster."})";
+      m_updateServer.setReply(reply);
+      m_shell->updater.setEndpoint(QUrl(QString::fromLatin1(m_updateServer.base() + "/update")));
+      QSignalSpy finished(&m_shell->updater, &UpdateChecker::finished);
+      m_shell->updater.check(false);
+      QTRY_COMPARE(finished.count(), 1);
+      QObject* card = named("updateBanner");
+      QVERIFY(card->property("shown").toBool());
+      QTRY_COMPARE(card->property("opacity").toDouble(), 1.0);
     } else if (shot == QLatin1String("DropHint")) {
       QMimeData* files = dragged();
       QDragEnterEvent enter(QPoint(500, 300), Qt::CopyAction, files, Qt::LeftButton, Qt::NoModifier);
@@ -155,6 +181,12 @@ private slots:
       QMetaObject::invokeMethod(named("presentationMode"), "stop");
       QTRY_COMPARE(m_window->size(), QSize(1024, 640));
     }
+    for (const char* id : {"toastItem", "updateBanner"}) {
+      QObject* overlay = named(id);
+      overlay->setProperty("shown", false);
+      QTRY_VERIFY(!overlay->property("visible").toBool());
+    }
+    m_window->setProperty("mode", QStringLiteral("view"));
     for (const char* id : kDialogs) {
       QObject* dialog = named(id);
       QMetaObject::invokeMethod(dialog, "close");
@@ -171,7 +203,8 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
-                             "MainWindowDocument", "DropHint", "AutoScrollPill", "Presentation"})
+                             "MainWindowDocument", "ModeBarToast", "UpdateBanner", "DropHint", "AutoScrollPill",
+                             "Presentation"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)
@@ -198,6 +231,7 @@ private slots:
 private:
   QTemporaryDir m_dir;
   std::unique_ptr<ProgramShell> m_shell;
+  TestHttpServer m_updateServer;
   QQuickWindow* m_window = nullptr;
   QMimeData m_dragged;
 };

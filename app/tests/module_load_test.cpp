@@ -8,6 +8,7 @@
 
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -19,6 +20,7 @@ private slots:
   void initTestCase() {
     ProgramObject<AppController>::set(&m_app);
     ProgramObject<WindowChrome>::set(&m_chrome);
+    ProgramObject<UpdateChecker>::set(&m_updater);
   }
 
   void mainWindowLoads_data() {
@@ -55,6 +57,7 @@ private slots:
 private:
   AppController m_app;
   WindowChrome m_chrome;
+  UpdateChecker m_updater{QStringLiteral("1.0.0")};
 };
 
 QTEST_MAIN(ModuleLoadTest)

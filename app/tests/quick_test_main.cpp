@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
+#include <memory>
 #include <utility>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 #include "shell/program_object.h"
+#include "shell/tests/test_http_server.h"
+#include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -30,11 +33,15 @@ class Harness : public QObject {
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
-  Harness() {
+  explicit Harness(UpdateChecker* updater) : m_updater(updater) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
   }
   ~Harness() override {
+    if (m_web.state() != QProcess::NotRunning) {
+      m_web.kill();
+      m_web.waitForFinished();
+    }
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
   }
@@ -114,9 +121,46 @@ public:
     return log.open(QIODevice::WriteOnly) && log.write("Kestrel test · SIGSEGV\n") > 0;
   }
 
+  // Points the update checker at a loopback server answering json. (Made
+  // here: the harness is made before the application's event loop.)
+  Q_INVOKABLE void serveUpdate(const QString& json) {
+    if (!m_updateServer)
+      m_updateServer = std::make_unique<TestHttpServer>();
+    TestHttpServer::Reply reply;
+    reply.body = json.toUtf8();
+    m_updateServer->setReply(reply);
+    m_updater->setEndpoint(QUrl(QString::fromLatin1(m_updateServer->base() + "/update")));
+  }
+
+  // Starts python's own web server on a free loopback port serving this
+  // run's folder: its port, 0 when it did not start.
+  Q_INVOKABLE int startWebServer() {
+    m_web.setWorkingDirectory(m_dir.path());
+    m_web.setProcessChannelMode(QProcess::MergedChannels);
+    m_web.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                                            QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    while (m_web.waitForReadyRead(10000)) {
+      m_webLog += QString::fromUtf8(m_web.readAll());
+      const qsizetype at = m_webLog.indexOf(QLatin1String(" port "));
+      if (at >= 0)
+        return m_webLog.mid(at + 6).section(QLatin1Char(' '), 0, 0).toInt();
+    }
+    return 0;
+  }
+  // What the web server logged since it started (one line per request).
+  Q_INVOKABLE QString webServerLog() {
+    m_web.waitForReadyRead(200);
+    m_webLog += QString::fromUtf8(m_web.readAll());
+    return m_webLog;
+  }
+
 private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
+  UpdateChecker* m_updater;
+  std::unique_ptr<TestHttpServer> m_updateServer;
+  QProcess m_web;
+  QString m_webLog;
 };
 
 class Setup : public QObject {
@@ -126,6 +170,7 @@ public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     ProgramObject<AppController>::set(&m_app);
     ProgramObject<WindowChrome>::set(&m_chrome);
+    ProgramObject<UpdateChecker>::set(&m_updater);
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The committed list of icon names, so the tests load every one of them.
     QFile names(QStringLiteral(KESTREL_ICON_NAMES));
@@ -141,7 +186,8 @@ public slots:
 private:
   AppController m_app;
   WindowChrome m_chrome;
-  Harness m_harness;
+  UpdateChecker m_updater{QStringLiteral("1.0.0")};
+  Harness m_harness{&m_updater};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kestrel_qml, Setup)

@@ -1032,4 +1032,126 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Office/Hangul (HWP) files to PDF</translation>
     </message>
 </context>
+<context>
+    <name>ModeBar</name>
+    <message>
+        <source>보기</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>양식</source>
+        <translation>Forms</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>보호</source>
+        <translation>Protect</translation>
+    </message>
+    <message>
+        <source>변환</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>도구</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>실행 취소: </source>
+        <translation>Undo: </translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>더 보기</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>열기…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>경로 복사</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>경로를 복사했습니다</source>
+        <translation>Path copied</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBanner</name>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>New version v%1 is available</translation>
+    </message>
+    <message>
+        <source>나중에 (다음에 켤 때 다시 알림)</source>
+        <translation>Later (remind me next time)</translation>
+    </message>
+    <message>
+        <source>지금 쓰시는 버전은 v%1입니다.</source>
+        <translation>You're using v%1.</translation>
+    </message>
+    <message>
+        <source>이 버전 건너뛰기</source>
+        <translation>Skip this version</translation>
+    </message>
+    <message>
+        <source>알림 끄기</source>
+        <translation>Turn off notices</translation>
+    </message>
+    <message>
+        <source>새 버전 알림을 껐습니다. 설정 &gt; 업데이트에서 다시 켤 수 있습니다.</source>
+        <translation>New-version notices are off. Turn them back on in Settings &gt; Updates.</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>Get it</translation>
+    </message>
+</context>
 </TS>

@@ -1032,4 +1032,126 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>Office・ハングル (HWP) ファイルを PDF に</translation>
     </message>
 </context>
+<context>
+    <name>ModeBar</name>
+    <message>
+        <source>보기</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>注釈</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>양식</source>
+        <translation>フォーム</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>署名</translation>
+    </message>
+    <message>
+        <source>보호</source>
+        <translation>保護</translation>
+    </message>
+    <message>
+        <source>변환</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>도구</source>
+        <translation>ツール</translation>
+    </message>
+    <message>
+        <source>실행 취소: </source>
+        <translation>元に戻す: </translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>検索</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>더 보기</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>열기…</source>
+        <translation>開く…</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장…</source>
+        <translation>名前を付けて保存…</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>フォルダーで表示</translation>
+    </message>
+    <message>
+        <source>경로 복사</source>
+        <translation>パスをコピー</translation>
+    </message>
+    <message>
+        <source>경로를 복사했습니다</source>
+        <translation>パスをコピーしました</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBanner</name>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>新しいバージョン v%1 が公開されました</translation>
+    </message>
+    <message>
+        <source>나중에 (다음에 켤 때 다시 알림)</source>
+        <translation>後で (次回の起動時に再通知)</translation>
+    </message>
+    <message>
+        <source>지금 쓰시는 버전은 v%1입니다.</source>
+        <translation>現在お使いのバージョンは v%1 です。</translation>
+    </message>
+    <message>
+        <source>이 버전 건너뛰기</source>
+        <translation>このバージョンをスキップ</translation>
+    </message>
+    <message>
+        <source>알림 끄기</source>
+        <translation>通知をオフ</translation>
+    </message>
+    <message>
+        <source>새 버전 알림을 껐습니다. 설정 &gt; 업데이트에서 다시 켤 수 있습니다.</source>
+        <translation>新しいバージョンの通知をオフにしました。設定 &gt; アップデートで再びオンにできます。</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>入手</translation>
+    </message>
+</context>
 </TS>

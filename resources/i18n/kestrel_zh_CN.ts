@@ -1032,4 +1032,126 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>将 Office/韩文 (HWP) 文件转为 PDF</translation>
     </message>
 </context>
+<context>
+    <name>ModeBar</name>
+    <message>
+        <source>보기</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>页面</translation>
+    </message>
+    <message>
+        <source>양식</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>签名</translation>
+    </message>
+    <message>
+        <source>보호</source>
+        <translation>保护</translation>
+    </message>
+    <message>
+        <source>변환</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>도구</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>실행 취소: </source>
+        <translation>撤销: </translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>더 보기</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>열기…</source>
+        <translation>打开…</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장…</source>
+        <translation>另存为…</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>경로 복사</source>
+        <translation>复制路径</translation>
+    </message>
+    <message>
+        <source>경로를 복사했습니다</source>
+        <translation>已复制路径</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBanner</name>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>新版本 v%1 已发布</translation>
+    </message>
+    <message>
+        <source>나중에 (다음에 켤 때 다시 알림)</source>
+        <translation>稍后 (下次启动时再提醒)</translation>
+    </message>
+    <message>
+        <source>지금 쓰시는 버전은 v%1입니다.</source>
+        <translation>您当前使用的版本是 v%1。</translation>
+    </message>
+    <message>
+        <source>이 버전 건너뛰기</source>
+        <translation>跳过此版本</translation>
+    </message>
+    <message>
+        <source>알림 끄기</source>
+        <translation>关闭通知</translation>
+    </message>
+    <message>
+        <source>새 버전 알림을 껐습니다. 설정 &gt; 업데이트에서 다시 켤 수 있습니다.</source>
+        <translation>已关闭新版本通知。可在 设置 &gt; 更新 中重新开启。</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>获取</translation>
+    </message>
+</context>
 </TS>

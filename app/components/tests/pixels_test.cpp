@@ -15,6 +15,7 @@
 #include "components/soft_shadow_images.h"
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 #include "tests/scene_graph.h"
 
@@ -48,6 +49,7 @@ private slots:
     keepGlDriverLoaded();
     ProgramObject<AppController>::set(&m_app);
     ProgramObject<WindowChrome>::set(&m_chrome);
+    ProgramObject<UpdateChecker>::set(&m_updater);
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   }
 
@@ -182,6 +184,7 @@ private:
 
   AppController m_app;
   WindowChrome m_chrome;
+  UpdateChecker m_updater{QStringLiteral("1.0.0")};
   QQmlEngine m_engine;
   std::unique_ptr<QQmlComponent> m_component;
 };

@@ -47,6 +47,7 @@ Item {
     Timer {
         id: hideTimer
 
+        objectName: "toastTimer"
         onTriggered: toast.shown = false
     }
 
