@@ -62,6 +62,51 @@ bool isSubsequence(const QString& name, const QString& query) {
   return at == query.size();
 }
 
+// What a query brings to every name it is scored against, worked out once.
+struct Query {
+  explicit Query(const QString& q) : text(q), initials(withoutSpaces(q)) {
+    byInitials = allInitials(initials);
+    for (const auto& [typed, named] : synonymPairs()) {
+      if (q.contains(typed))
+        synonymValues.append(named);
+    }
+  }
+
+  // The pairs with their values in lower case, made once.
+  static const QList<std::pair<QString, QString>>& synonymPairs() {
+    static const QList<std::pair<QString, QString>> pairs = [] {
+      QList<std::pair<QString, QString>> out;
+      for (const Synonym& synonym : kSynonyms)
+        out.append({QString::fromUtf16(synonym.typed), QString::fromUtf16(synonym.named).toLower()});
+      return out;
+    }();
+    return pairs;
+  }
+
+  int score(const QString& name) const {
+    if (text.isEmpty())
+      return 1;
+    const QString lower = name.toLower();
+    if (lower.startsWith(text))
+      return 4;
+    if (lower.contains(text))
+      return 3;
+    if (byInitials && withoutSpaces(CommandSearch::chosung(lower)).contains(initials))
+      return 3;
+    for (const QString& value : synonymValues) {
+      if (lower.contains(value))
+        return 2;
+    }
+    return isSubsequence(lower, text) ? 1 : 0;
+  }
+
+  QString text;
+  QString initials;
+  bool byInitials = false;
+  // The lower-case values of the pairs whose key the query contains.
+  QStringList synonymValues;
+};
+
 }  // namespace
 
 QString CommandSearch::chosung(const QString& s) {
@@ -74,28 +119,11 @@ QString CommandSearch::chosung(const QString& s) {
   return out;
 }
 
-int CommandSearch::score(const QString& name, const QString& query) {
-  if (query.isEmpty())
-    return 1;
-  const QString lower = name.toLower();
-  if (lower.startsWith(query))
-    return 4;
-  if (lower.contains(query))
-    return 3;
-  const QString initials = withoutSpaces(query);
-  if (allInitials(initials) && withoutSpaces(chosung(lower)).contains(initials))
-    return 3;
-  for (const Synonym& synonym : kSynonyms) {
-    if (query.contains(QString::fromUtf16(synonym.typed)) &&
-        lower.contains(QString::fromUtf16(synonym.named).toLower()))
-      return 2;
-  }
-  return isSubsequence(lower, query) ? 1 : 0;
-}
+int CommandSearch::score(const QString& name, const QString& query) { return Query(query).score(name); }
 
 QList<int> CommandSearch::rank(const QStringList& names, const QList<int>& needs, const QString& query,
                                bool hasDocument, bool isPdf) {
-  const QString q = query.trimmed().toLower();
+  const Query q(query.trimmed().toLower());
   QList<std::pair<int, int>> kept;  // (score, index)
   kept.reserve(names.size());
   for (qsizetype i = 0; i < names.size(); ++i) {
@@ -104,7 +132,7 @@ QList<int> CommandSearch::rank(const QStringList& names, const QList<int>& needs
       continue;
     if ((need & NeedsPdf) && !(hasDocument && isPdf))
       continue;
-    if (const int s = score(names.at(i), q); s > 0)
+    if (const int s = q.score(names.at(i)); s > 0)
       kept.append({s, int(i)});
   }
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
