@@ -27,16 +27,17 @@ qt_add_qml_module(kestrel_qml
     qml/Main.qml
     qml/Theme.qml
     # What the main window places; these files carry only what it uses so far
-    qml/CommandPalette.qml
     qml/ContextToolbar.qml
     qml/DocumentPage.qml
     qml/PropertiesPanel.qml
     qml/SidePanel.qml
-    qml/StatusBar.qml
     qml/TitleBar.qml
+    # The window chrome: mode bar, toast, update card, status bar, command palette
     qml/chrome/ModeBar.qml
     qml/chrome/Toast.qml
     qml/chrome/UpdateBanner.qml
+    qml/chrome/CommandPalette.qml
+    qml/chrome/StatusBar.qml
     qml/components/SoftShadow.qml
     qml/components/PlainLabel.qml
     # Dialog frame, buttons, tool tip, divider, section label, menu
@@ -127,6 +128,8 @@ qt_add_qml_module(kestrel_qml
     # The window's auto-scroll step and the key sequences of its shortcuts
     app/window/auto_scroll.cpp app/window/auto_scroll.h
     app/window/key_bindings.cpp app/window/key_bindings.h
+    # The command palette's ranking
+    app/window/command_search.cpp app/window/command_search.h
     # First-page thumbnails of the recent files
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # The program's root objects in their shutdown order

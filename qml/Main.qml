@@ -511,7 +511,10 @@ ApplicationWindow {
         }
 
         StatusBar {
+            objectName: "statusBar"
             Layout.fillWidth: true
+            view: win.view
+            doc: win.doc
             visible: win.doc !== null && !win.presentation
         }
     }
@@ -579,6 +582,10 @@ ApplicationWindow {
         id: cmdPalette
 
         objectName: "palette"
+        commands: win.commands
+        doc: win.doc
+        view: win.view
+        host: win
     }
 
     Toast {

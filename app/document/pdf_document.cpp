@@ -69,7 +69,7 @@ qlonglong PdfDocument::fileSize() const { return m_fileSize; }
 
 bool PdfDocument::hasPageLabels() const {
   QMutexLocker lock(&m_engineMutex);
-  return m_handle && kx_doc_has_page_labels(m_handle.get()) > 0;
+  return m_handle && m_isPdf && kx_doc_has_page_labels(m_handle.get()) > 0;
 }
 
 QString PdfDocument::lastError() const {

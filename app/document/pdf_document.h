@@ -91,6 +91,9 @@ public:
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
+  // The page a typed label names: the first page whose label matches
+  // regardless of case, else a page number from 1; -1 when neither.
+  Q_INVOKABLE int pageForLabel(const QString& label) const;
   Q_INVOKABLE QVariantMap metadata() const;
   Q_INVOKABLE bool setMetadata(const QVariantMap& values);
   // History.

@@ -76,3 +76,21 @@ QString PdfDocument::pageLabel(int page) const {
   }
   return QString::number(page + 1);
 }
+
+int PdfDocument::pageForLabel(const QString& label) const {
+  const QString wanted = label.trimmed();
+  if (wanted.isEmpty())
+    return -1;
+  const int count = pageCount();
+  // Each page's label is asked on its own so that the engine mutex is never
+  // held across the whole walk of a long document.
+  if (hasPageLabels()) {
+    for (int page = 0; page < count; ++page) {
+      if (pageLabel(page).compare(wanted, Qt::CaseInsensitive) == 0)
+        return page;
+    }
+  }
+  bool isNumber = false;
+  const int number = wanted.toInt(&isNumber, 10);
+  return isNumber && number >= 1 && number <= count ? number - 1 : -1;
+}

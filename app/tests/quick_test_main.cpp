@@ -61,6 +61,14 @@ public:
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
   }
 
+  // A PDF of count empty pages with catalogExtra (page labels, say) in its
+  // catalog.
+  Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {
+    QFile file(m_dir.filePath(name));
+    const QByteArray bytes = pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
   // A small opaque picture on the clipboard, as another program copies one.
   Q_INVOKABLE void copyPicture() {
     QImage picture(40, 20, QImage::Format_RGB32);

@@ -138,6 +138,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
 <context>
     <name>CommandPalette</name>
     <message>
+        <source>&apos;%1&apos; 쪽으로 이동 (%2쪽)</source>
+        <translation>Go to page &apos;%1&apos; (page %2)</translation>
+    </message>
+    <message>
+        <source>%1쪽으로 이동</source>
+        <translation>Go to page %1</translation>
+    </message>
+    <message>
+        <source>이동할 쪽 번호를 입력하세요 (1–%1)</source>
+        <translation>Enter a page number to go to (1–%1)</translation>
+    </message>
+    <message>
+        <source>문서에서 &apos;%1&apos; 찾기</source>
+        <translation>Find &apos;%1&apos; in document</translation>
+    </message>
+    <message>
         <source>무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요</source>
         <translation>What would you like to do? Type a feature name or page number</translation>
     </message>
@@ -497,6 +513,61 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>나란히 보기 닫기</source>
         <translation>Close side-by-side view</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>뒤로</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>쪽 번호</source>
+        <translation>Page number</translation>
+    </message>
+    <message>
+        <source>암호 보호됨</source>
+        <translation>Password protected</translation>
+    </message>
+    <message>
+        <source>저장하지 않은 변경 사항</source>
+        <translation>Unsaved changes</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>확대/축소 배율</source>
+        <translation>Zoom level</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>Fit to width</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>Fit to page</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>Two-page view</translation>
     </message>
 </context>
 <context>

@@ -138,6 +138,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 <context>
     <name>CommandPalette</name>
     <message>
+        <source>&apos;%1&apos; 쪽으로 이동 (%2쪽)</source>
+        <translation>ページ「%1」へ移動（%2ページ）</translation>
+    </message>
+    <message>
+        <source>%1쪽으로 이동</source>
+        <translation>%1ページへ移動</translation>
+    </message>
+    <message>
+        <source>이동할 쪽 번호를 입력하세요 (1–%1)</source>
+        <translation>移動するページ番号を入力してください（1–%1）</translation>
+    </message>
+    <message>
+        <source>문서에서 &apos;%1&apos; 찾기</source>
+        <translation>文書内で「%1」を検索</translation>
+    </message>
+    <message>
         <source>무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요</source>
         <translation>何をしますか？機能名またはページ番号を入力してください</translation>
     </message>
@@ -497,6 +513,61 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>나란히 보기 닫기</source>
         <translation>並べて表示を閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>뒤로</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>進む</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>前のページ</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>次のページ</translation>
+    </message>
+    <message>
+        <source>쪽 번호</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>암호 보호됨</source>
+        <translation>パスワード保護</translation>
+    </message>
+    <message>
+        <source>저장하지 않은 변경 사항</source>
+        <translation>未保存の変更</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>확대/축소 배율</source>
+        <translation>表示倍率</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>幅に合わせる</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>ページに合わせる</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>見開き表示</translation>
     </message>
 </context>
 <context>

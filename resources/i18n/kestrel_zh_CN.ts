@@ -138,6 +138,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 <context>
     <name>CommandPalette</name>
     <message>
+        <source>&apos;%1&apos; 쪽으로 이동 (%2쪽)</source>
+        <translation>转到页面“%1”（第 %2 页）</translation>
+    </message>
+    <message>
+        <source>%1쪽으로 이동</source>
+        <translation>转到第 %1 页</translation>
+    </message>
+    <message>
+        <source>이동할 쪽 번호를 입력하세요 (1–%1)</source>
+        <translation>输入要转到的页码（1–%1）</translation>
+    </message>
+    <message>
+        <source>문서에서 &apos;%1&apos; 찾기</source>
+        <translation>在文档中查找“%1”</translation>
+    </message>
+    <message>
         <source>무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요</source>
         <translation>您想做什么？请输入功能名称或页码</translation>
     </message>
@@ -497,6 +513,61 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>나란히 보기 닫기</source>
         <translation>关闭并排查看</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>뒤로</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>쪽 번호</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>암호 보호됨</source>
+        <translation>受密码保护</translation>
+    </message>
+    <message>
+        <source>저장하지 않은 변경 사항</source>
+        <translation>未保存的更改</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>확대/축소 배율</source>
+        <translation>缩放比例</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>适合页面</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>双页视图</translation>
     </message>
 </context>
 <context>

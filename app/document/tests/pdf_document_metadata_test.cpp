@@ -146,6 +146,39 @@ private slots:
     QCOMPARE(shown, labels);
   }
 
+  // Labels win over numbers; case is ignored; numbers count only in range.
+  void pageForLabel_data() {
+    QTest::addColumn<bool>("labelled");  // i, ii, iii, iv, 1, 2 or no labels at all
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("page");
+    QTest::newRow("roman") << true << "iv" << 3;
+    QTest::newRow("upper case") << true << "IV" << 3;
+    QTest::newRow("label before number") << true << "2" << 5;
+    QTest::newRow("blanks around") << true << "  ii " << 1;
+    QTest::newRow("number past the labels") << true << "3" << 2;
+    QTest::newRow("number past the end") << true << "7" << -1;
+    QTest::newRow("empty") << true << "  " << -1;
+    QTest::newRow("plain number") << false << "3" << 2;
+    QTest::newRow("plain number with blanks") << false << " 6 " << 5;
+    QTest::newRow("zero") << false << "0" << -1;
+    QTest::newRow("negative") << false << "-1" << -1;
+    QTest::newRow("number and letters") << false << "3a" << -1;
+    QTest::newRow("no such label") << false << "iv" << -1;
+  }
+
+  void pageForLabel() {
+    QFETCH(bool, labelled);
+    QFETCH(QString, text);
+    QFETCH(int, page);
+    const QByteArray labels = labelled ? "/PageLabels << /Nums [0 << /S /r >> 4 << /S /D >>] >>" : "";
+    const QString path =
+        fixture(labelled ? "six-labelled.pdf" : "six.pdf", pdfWithPages(QList<QByteArray>(6, "0 0 595 842"), labels));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QCOMPARE(doc.hasPageLabels(), labelled);
+    QCOMPARE(doc.pageForLabel(text), page);
+  }
+
 private:
   QString fixture(const QString& name, const QByteArray& bytes) {
     return writeFile(QDir(m_dir->path()), name, bytes);

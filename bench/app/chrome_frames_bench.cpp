@@ -1,0 +1,158 @@
+// Window chrome harness (not a test): the real main window at 1380 x 900
+// under X in English with a long corpus book current. Phase "palette": the
+// command palette opened and a ten-key query typed, one key every 120 ms.
+// Phase "slider": the status bar's zoom slider dragged across its track, one
+// step a frame, for a second. Each frame's interval (between swaps) and the
+// GUI thread's part of it (frame start to the end of the scene graph's sync)
+// are recorded; the goal is no frame over 16.7 ms.
+//
+// Prints one TSV row per phase and run to standard output.
+//
+// Usage: chrome_frames_bench [--runs N] [--doc F.pdf]
+//   e.g. xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/chrome_frames_bench
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <cstdio>
+
+#include "frame_window.h"
+#include "harness_figures.h"
+#include "shell/program_shell.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+constexpr double kFrameBudgetMs = 16.7;
+
+struct Timings {
+  QList<double> intervals;
+  QList<double> guiWork;
+};
+
+double maximum(const QList<double>& values) {
+  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+void printRow(int run, const char* phase, const Timings& t) {
+  const auto over = std::count_if(t.intervals.begin(), t.intervals.end(), [](double v) { return v > kFrameBudgetMs; });
+  std::printf("%d\t%s\t%lld\t%.2f\t%.2f\t%.2f\t%lld\t%.2f\t%.2f\n", run, phase,
+              static_cast<long long>(t.intervals.size()), harness::percentile(t.intervals, 0.5),
+              harness::percentile(t.intervals, 0.99), maximum(t.intervals), static_cast<long long>(over),
+              harness::percentile(t.guiWork, 0.5), maximum(t.guiWork));
+  std::fflush(stdout);
+}
+
+void mouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, at, window->mapToGlobal(at), button, buttons, Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &event);
+}
+
+void runOnce(int index, const QString& doc) {
+  ProgramShell shell(QStringLiteral("en"), nullptr);
+  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))))
+    return;
+  QQuickWindow* window = shell.window();
+  shell.chrome.attach(window);
+  window->resize(1380, 900);
+  window->show();
+  if (!shell.controller.openPath(doc))
+    return;
+  auto* view = window->property("view").value<QObject*>();
+  harness::spin([&] { return view && view->property("contentHeight").toDouble() > 0; }, 10000);
+  harness::spin([] { return false; }, 1500);
+
+  QElapsedTimer clock;
+  clock.start();
+  QMutex lock;
+  Timings* recording = nullptr;
+  double lastSwap = -1;
+  double requestAt = -1;
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    QMutexLocker locked(&lock);
+    const double now = double(clock.nsecsElapsed()) / 1e6;
+    if (recording && lastSwap >= 0)
+      recording->intervals.append(now - lastSwap);
+    lastSwap = now;
+  }, Qt::DirectConnection);
+  QObject::connect(window, &QQuickWindow::beforeFrameBegin, window,
+                   [&] { requestAt = double(clock.nsecsElapsed()) / 1e6; }, Qt::DirectConnection);
+  QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
+    QMutexLocker locked(&lock);
+    if (recording && requestAt >= 0)
+      recording->guiWork.append(double(clock.nsecsElapsed()) / 1e6 - requestAt);
+  }, Qt::DirectConnection);
+  auto record = [&](Timings* into) {
+    QMutexLocker locked(&lock);
+    recording = into;
+    lastSwap = -1;
+  };
+
+  // Typing into the palette: each key rebuilds and lays out the list.
+  Timings palette;
+  QObject* paletteObject = window->findChild<QObject*>(QStringLiteral("palette"));
+  QMetaObject::invokeMethod(paletteObject, "openPalette", Q_ARG(QVariant, QVariant(QString())));
+  harness::spin([] { return false; }, 400);
+  record(&palette);
+  for (QChar c : QStringLiteral("rotate pag")) {
+    const int key = c.isSpace() ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.toLower().unicode() - 'a');
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QGuiApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QGuiApplication::sendEvent(window, &release);
+    // The window keeps drawing meanwhile, as a blinking cursor makes it.
+    const double until = double(clock.elapsed()) + 120;
+    harness::spin([&] { window->update(); return double(clock.elapsed()) > until; }, 1000);
+  }
+  record(nullptr);
+  std::fprintf(stderr, "run %d: %lld rows listed for the query\n", index,
+               static_cast<long long>(paletteObject->property("items").toList().size()));
+  QMetaObject::invokeMethod(paletteObject, "close");
+  harness::spin([] { return false; }, 300);
+  printRow(index, "palette", palette);
+
+  // Dragging the zoom slider: each step zooms the page view at once.
+  Timings slider;
+  // The window's own items are its QObject children, not its content item's.
+  auto* track = window->findChild<QQuickItem*>(QStringLiteral("zoomSlider"));
+  if (track) {
+    const QPointF left = track->mapToScene(QPointF(8, track->height() / 2));
+    const double width = track->width() - 16;
+    mouse(window, QEvent::MouseButtonPress, left, Qt::LeftButton);
+    record(&slider);
+    const double start = double(clock.elapsed());
+    // A move at most every 5 ms, faster than the frames come.
+    harness::spin([&] {
+      const double share = std::min(1.0, (double(clock.elapsed()) - start) / 1000.0);
+      mouse(window, QEvent::MouseMove, left + QPointF(share * width, 0), Qt::LeftButton);
+      window->update();
+      return double(clock.elapsed()) - start > 1100;
+    }, 3000);
+    record(nullptr);
+    mouse(window, QEvent::MouseButtonRelease, left + QPointF(width, 0), Qt::NoButton);
+    std::fprintf(stderr, "run %d: zoom %.2f after the drag\n", index, view->property("zoom").toDouble());
+  }
+  printRow(index, "slider", slider);
+  for (int i = shell.controller.count() - 1; i >= 0; --i)
+    shell.controller.closeDocument(i, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  likeTheProgramOnX();
+  QGuiApplication app(argc, argv);
+  const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
+  const QString doc = harness::option("--doc", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/freeculture.pdf"));
+  std::printf("run\tphase\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_max_ms\n");
+  for (int i = 0; i < runs; ++i)
+    runOnce(i + 1, doc);
+  return 0;
+}
