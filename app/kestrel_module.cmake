@@ -34,8 +34,9 @@ qt_add_qml_module(kestrel_qml
     qml/PropertiesPanel.qml
     qml/SidePanel.qml
     qml/StatusBar.qml
-    qml/TitleBar.qml
     qml/Toast.qml
+    # The window chrome: title bar with its tabs
+    qml/chrome/TitleBar.qml
     qml/components/SoftShadow.qml
     qml/components/PlainLabel.qml
     # Dialog frame, buttons, tool tip, divider, section label, menu
