@@ -238,6 +238,7 @@ Rectangle {
                         Layout.preferredHeight: 22
 
                         Rectangle {
+                            objectName: "tabDot"
                             anchors.centerIn: parent
                             width: 8
                             height: 8
@@ -249,6 +250,7 @@ Rectangle {
                         IconButton {
                             id: closeBtn
 
+                            objectName: "tabClose"
                             anchors.fill: parent
                             size: 22
                             iconName: "x"

@@ -158,6 +158,62 @@ Item {
             tryCompare(strip(bar).itemAtIndex(App.currentIndex), "dragX", 0)
         }
 
+        function test_closeButtonOrDot_data() {
+            return [
+                {tag: "hovered inactive", hover: true, active: false, modified: false, close: true, dot: false},
+                {tag: "hovered modified", hover: true, active: false, modified: true, close: true, dot: false},
+                {tag: "active", hover: false, active: true, modified: false, close: true, dot: false},
+                {tag: "active modified", hover: false, active: true, modified: true, close: false, dot: true},
+                {tag: "inactive modified", hover: false, active: false, modified: true, close: false, dot: true},
+                {tag: "inactive", hover: false, active: false, modified: false, close: false, dot: false},
+            ]
+        }
+
+        function test_closeButtonOrDot(data) {
+            openDocuments(2)
+            if (data.modified)
+                verify(App.documentAt(0).setMetadata({title: "Changed"}))
+            App.currentIndex = data.active ? 0 : 1
+            const bar = makeBar(1220)
+            const tab = strip(bar).itemAtIndex(0)
+            tryCompare(tab, "modified", data.modified)
+            const p = tabCentre(bar, 0)
+            mouseMove(bar, data.hover ? p.x : 5, data.hover ? p.y : 300)
+            tryCompare(tab, "hovered", data.hover)
+            compare(findChild(tab, "tabClose").visible, data.close)
+            compare(findChild(tab, "tabDot").visible, data.dot)
+        }
+
+        // The path shows as the tab's tip after 900 ms, not at the usual 450.
+        function test_pathTip() {
+            openDocuments(1)
+            const bar = makeBar(1220)
+            const tab = strip(bar).itemAtIndex(0)
+            const p = tabCentre(bar, 0)
+            mouseMove(bar, p.x - 40, p.y)
+            wait(600)
+            const loader = tab.children[tab.children.length - 1]
+            verify(loader.item)
+            verify(!loader.item.visible)
+            tryCompare(loader.item, "visible", true, 1000)
+            compare(loader.item.text, tab.path)
+            mouseMove(bar, 5, 300)
+        }
+
+        function test_narrowingKeepsTheCurrentTabInView() {
+            openDocuments(8)
+            const bar = makeBar(1700)
+            const tabs = strip(bar)
+            App.currentIndex = 5
+            wait(50)
+            bar.width = 1000
+            tryVerify(() => {
+                const tab = tabs.itemAtIndex(5)
+                return tab.x >= tabs.contentX - 0.01 && tab.x + tab.width <= tabs.contentX + tabs.width + 0.01
+            })
+            verify(tabs.width < tabs.contentWidth)
+        }
+
         function test_wheelScrollsByNotchesWithinTheEnds() {
             openDocuments(8)
             const bar = makeBar(1220)
