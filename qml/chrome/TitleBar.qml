@@ -74,11 +74,15 @@ Rectangle {
         // exists, so the tabs do not change width when it arrives.
         readonly property int settingsSlot: 32 + 8
         readonly property int dragGap: 64
+        // From the conditions, not the items' visible: a hidden bar keeps
+        // its budget.
+        readonly property bool hasBrand: App.count === 0
+        readonly property bool hasSearchBox: bar.width >= 1000
         readonly property real tabsAvail: Math.max(0, width - 34
-            - (brand.visible ? brand.implicitWidth + 16 : 0)
+            - (hasBrand ? brand.implicitWidth + 16 : 0)
             - (addBtn.implicitWidth + 4)
-            - (search.visible ? 258 : 0)
-            - (searchBtn.visible ? searchBtn.implicitWidth : 0)
+            - (hasSearchBox ? 258 : 0)
+            - (hasSearchBox ? 0 : searchBtn.implicitWidth)
             - themeBtn.implicitWidth
             - settingsSlot - 8 - dragGap)
 
@@ -114,7 +118,7 @@ Rectangle {
             objectName: "brand"
             Layout.leftMargin: 4
             Layout.rightMargin: 12
-            visible: App.count === 0
+            visible: row.hasBrand
             text: "Kestrel"
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontMd
@@ -348,7 +352,7 @@ Rectangle {
             Layout.preferredWidth: 250
             Layout.preferredHeight: 30
             Layout.rightMargin: 8
-            visible: bar.width >= 1000
+            visible: row.hasSearchBox
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
             padding: 0
@@ -413,7 +417,7 @@ Rectangle {
             id: searchBtn
 
             objectName: "searchButton"
-            visible: !search.visible
+            visible: !row.hasSearchBox
             iconName: "search"
             tip: qsTr("기능 검색, 페이지 이동…")
             shortcutText: "Ctrl+K"
