@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMutex>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -38,8 +38,10 @@ constexpr double kFrameBudgetMs = 16.7;
 
 struct Run {
   QList<double> intervals;
+  QList<double> swapAt;  // ms from the press, for each interval
   QList<double> guiWork;
   int moves = 0;
+  double releaseAt = -1;
   bool moved = false;  // the drop reordered the tabs
 };
 
@@ -93,8 +95,10 @@ Run runOnce(const QStringList& files, double seconds) {
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
     QMutexLocker locked(&lock);
     const double now = double(clock.nsecsElapsed()) / 1e6;
-    if (recording && lastSwap >= 0)
+    if (recording && lastSwap >= 0) {
       run.intervals.append(now - lastSwap);
+      run.swapAt.append(now);
+    }
     lastSwap = now;
   }, Qt::DirectConnection);
   QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, [&] {
@@ -129,6 +133,7 @@ Run runOnce(const QStringList& files, double seconds) {
   QTest::mouseMove(window, drop);
   harness::spin([] { return false; }, 50);
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, drop);
+  run.releaseAt = double(clock.nsecsElapsed()) / 1e6;
   // The drop's layout and the tab's glide back.
   harness::spin([] { return false; }, 400);
   {
@@ -145,7 +150,8 @@ Run runOnce(const QStringList& files, double seconds) {
 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
-  QGuiApplication app(argc, argv);
+  // QTest's mouse events expect the widgets application the program links.
+  QApplication app(argc, argv);
   const double seconds = harness::option("--seconds", QStringLiteral("5")).toDouble();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const int tabs = harness::option("--tabs", QStringLiteral("50")).toInt();
@@ -164,6 +170,7 @@ int main(int argc, char** argv) {
     files.append(name);
   }
 
+  const bool listFrames = qEnvironmentVariableIntValue("TAB_DRAG_BENCH_FRAMES") == 1;
   std::printf("run\tframes\tmoves\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\tdropped_in_place\n");
   for (int i = 0; i < runs; ++i) {
     const Run run = runOnce(files, seconds);
@@ -176,6 +183,11 @@ int main(int argc, char** argv) {
                 harness::percentile(run.guiWork, 0.5), harness::percentile(run.guiWork, 0.99), maximum(run.guiWork),
                 over(run.guiWork), run.moved ? "yes" : "no");
     std::fflush(stdout);
+    for (qsizetype f = 0; listFrames && f < run.intervals.size(); ++f) {
+      if (run.intervals[f] > kFrameBudgetMs)
+        std::fprintf(stderr, "run %d: frame of %.2f ms, %.0f ms %s the release\n", i + 1, run.intervals[f],
+                     std::abs(run.swapAt[f] - run.releaseAt), run.swapAt[f] < run.releaseAt ? "before" : "after");
+    }
     std::fprintf(stderr, "run %d: %lld frames, %d over %.1f ms, longest %.2f ms, GUI longest %.2f ms, drop %s\n",
                  i + 1, static_cast<long long>(run.intervals.size()), over(run.intervals), kFrameBudgetMs,
                  maximum(run.intervals), maximum(run.guiWork), run.moved ? "right" : "WRONG");

@@ -319,7 +319,8 @@ Rectangle {
                         parent: tab
                         text: tab.path
                         delay: 900
-                        visible: tab.hovered && !closeBtn.hovered && tab.path !== ""
+                        // A tab taken out of the strip has no window to show it in.
+                        visible: tab.hovered && !closeBtn.hovered && tab.path !== "" && tab.Window.window !== null
                     }
                 }
             }
