@@ -31,8 +31,9 @@ qt_add_qml_module(kestrel_qml
     qml/DocumentPage.qml
     qml/PropertiesPanel.qml
     qml/SidePanel.qml
-    qml/TitleBar.qml
-    # The window chrome: mode bar, toast, update card, status bar, command palette
+    # The window chrome: title bar with its tabs, mode bar, toast, update
+    # card, status bar, command palette
+    qml/chrome/TitleBar.qml
     qml/chrome/ModeBar.qml
     qml/chrome/Toast.qml
     qml/chrome/UpdateBanner.qml

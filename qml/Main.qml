@@ -396,6 +396,7 @@ ApplicationWindow {
 
             Layout.fillWidth: true
             visible: !win.presentation
+            onOpenRequested: win.openDialog.open()
             onPaletteRequested: cmdPalette.openPalette("")
         }
 

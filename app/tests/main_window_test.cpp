@@ -1,7 +1,8 @@
 // The main window as the program shows it, under Xvfb and openbox: its title
 // and smallest size as the window manager has them, which start-up builds the
-// start page, and closing with unsaved edits (the window stays, the panel
-// state and the placement are stored as the settings file holds them).
+// start page, closing with unsaved edits (the window stays, the panel
+// state and the placement are stored as the settings file holds them), and
+// the title bar as the window's caption.
 
 #include <QDir>
 #include <QFile>
@@ -199,6 +200,41 @@ private slots:
                  .match(storedSetting(QStringLiteral("windowPlacement")))
                  .hasMatch(),
              qPrintable(storedSetting(QStringLiteral("windowPlacement"))));
+  }
+
+  // The title bar is the window's caption: its logo drags the window, a
+  // double click on it maximises and restores, the right edge resizes, and
+  // the maximise button works without taking the keyboard focus.
+  void titleBarMovesAndSizesTheWindow() {
+    QSettings().setValue(QStringLiteral("windowPlacement"), QStringLiteral("100,100,1100,750,0"));
+    start({copyOf(kCorpusA)});
+    if (QTest::currentTestFailed())
+      return;
+    const QRect placed(100, 100, 1000, 650);
+    QTRY_COMPARE(xGeometry(m_window), placed);
+    const QPoint logo = centreOf(m_window, "logo");
+    QVERIFY(logo.x() > 0 && logo.y() < 42);
+    // A caption drag follows from its first step on: half the way here.
+    drag(onScreen(m_window, logo), QPoint(140, 100));
+    const QRect moved = placed.translated(70, 50);
+    QTRY_COMPARE(xGeometry(m_window), moved);
+
+    click(m_window, centreOf(m_window, "logo"), 2);
+    QTRY_VERIFY(xMaximized(m_window));
+    QTRY_VERIFY(m_shell->chrome.maximized());
+    click(m_window, centreOf(m_window, "logo"), 2);
+    QTRY_VERIFY(!xMaximized(m_window));
+    QTRY_COMPARE(xGeometry(m_window), moved);
+
+    drag(onScreen(m_window, QPoint(moved.width() - 3, 300)), QPoint(60, 0));
+    QTRY_COMPARE(xGeometry(m_window), moved.adjusted(0, 0, 60, 0));
+
+    QQuickItem* focused = m_window->activeFocusItem();
+    click(m_window, centreOf(m_window, "maxButton"));
+    QTRY_VERIFY(xMaximized(m_window));
+    click(m_window, centreOf(m_window, "maxButton"));
+    QTRY_VERIFY(!xMaximized(m_window));
+    QCOMPARE(m_window->activeFocusItem(), focused);
   }
 
   // In full screen the placement stored before stays.

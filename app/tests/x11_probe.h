@@ -2,7 +2,10 @@
 // What the X server and the window manager say about a window, and xdotool
 // steps, for the window tests that run under Xvfb and openbox.
 
+#include <QPoint>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
@@ -51,4 +54,56 @@ inline QString xTitle(const QWindow* window) {
   const qsizetype open = line.indexOf(QLatin1Char('"'));
   const qsizetype close = line.lastIndexOf(QLatin1Char('"'));
   return open >= 0 && close > open ? line.mid(open + 1, close - open - 1) : QString();
+}
+
+inline QString netState(const QWindow* window) { return xprop(window, QStringLiteral("_NET_WM_STATE")); }
+
+inline bool xMaximized(const QWindow* window) {
+  const QString state = netState(window);
+  return state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+         state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+inline bool xFullScreen(const QWindow* window) {
+  return netState(window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN"));
+}
+
+inline bool xIconic(const QWindow* window) {
+  return xprop(window, QStringLiteral("WM_STATE")).contains(QLatin1String("Iconic"));
+}
+
+inline QPoint onScreen(const QWindow* window, QPoint local) { return xGeometry(window).topLeft() + local; }
+
+inline QStringList at(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
+
+// Presses at the point and drags by the offset in two equal steps.
+inline void drag(QPoint from, QPoint by) {
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from));
+  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from + by / 2));
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from + by));
+  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// Clicks the point of the window, times in a row (2: a double click).
+inline void click(const QWindow* window, QPoint local, int times = 1) {
+  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(onScreen(window, local)));
+  xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
+           QStringLiteral("80"), QStringLiteral("1")});
+}
+
+// The item of that object name in the window's scene, and its centre.
+inline const QQuickItem* findItem(const QQuickItem* item, const QString& name) {
+  if (item->objectName() == name)
+    return item;
+  for (const QQuickItem* child : item->childItems()) {
+    if (const QQuickItem* found = findItem(child, name))
+      return found;
+  }
+  return nullptr;
+}
+
+inline QPoint centreOf(const QQuickWindow* window, const char* name) {
+  const QQuickItem* item = findItem(window->contentItem(), QLatin1String(name));
+  return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint(-1, -1);
 }

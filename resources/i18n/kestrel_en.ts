@@ -1225,4 +1225,71 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Get it</translation>
     </message>
 </context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>기능 검색, 페이지 이동…</source>
+        <translation>Search features, go to page…</translation>
+    </message>
+    <message>
+        <source>라이트 테마</source>
+        <translation>Light theme</translation>
+    </message>
+    <message>
+        <source>다크 테마</source>
+        <translation>Dark theme</translation>
+    </message>
+    <message>
+        <source>최소화</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>이전 크기로 복원</source>
+        <translation>Restore down</translation>
+    </message>
+    <message>
+        <source>최대화</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>창 닫기</source>
+        <translation>Close window</translation>
+    </message>
+    <message>
+        <source>다른 탭 모두 닫기</source>
+        <translation>Close other tabs</translation>
+    </message>
+    <message>
+        <source>오른쪽 탭 모두 닫기</source>
+        <translation>Close tabs to the right</translation>
+    </message>
+    <message>
+        <source>모든 탭 닫기</source>
+        <translation>Close all tabs</translation>
+    </message>
+    <message>
+        <source>맨 앞으로 이동</source>
+        <translation>Move to front</translation>
+    </message>
+    <message>
+        <source>맨 뒤로 이동</source>
+        <translation>Move to end</translation>
+    </message>
+    <message>
+        <source>파일 경로 복사</source>
+        <translation>Copy file path</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>Show in folder</translation>
+    </message>
+</context>
 </TS>

@@ -1225,4 +1225,71 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>入手</translation>
     </message>
 </context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>ファイルを開く</translation>
+    </message>
+    <message>
+        <source>기능 검색, 페이지 이동…</source>
+        <translation>機能を検索、ページへ移動…</translation>
+    </message>
+    <message>
+        <source>라이트 테마</source>
+        <translation>ライトテーマ</translation>
+    </message>
+    <message>
+        <source>다크 테마</source>
+        <translation>ダークテーマ</translation>
+    </message>
+    <message>
+        <source>최소화</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>이전 크기로 복원</source>
+        <translation>元のサイズに戻す</translation>
+    </message>
+    <message>
+        <source>최대화</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>창 닫기</source>
+        <translation>ウィンドウを閉じる</translation>
+    </message>
+    <message>
+        <source>다른 탭 모두 닫기</source>
+        <translation>他のタブをすべて閉じる</translation>
+    </message>
+    <message>
+        <source>오른쪽 탭 모두 닫기</source>
+        <translation>右側のタブをすべて閉じる</translation>
+    </message>
+    <message>
+        <source>모든 탭 닫기</source>
+        <translation>すべてのタブを閉じる</translation>
+    </message>
+    <message>
+        <source>맨 앞으로 이동</source>
+        <translation>先頭へ移動</translation>
+    </message>
+    <message>
+        <source>맨 뒤로 이동</source>
+        <translation>末尾へ移動</translation>
+    </message>
+    <message>
+        <source>파일 경로 복사</source>
+        <translation>ファイルパスをコピー</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>フォルダーに表示</translation>
+    </message>
+</context>
 </TS>

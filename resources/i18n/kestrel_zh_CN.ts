@@ -1225,4 +1225,71 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>获取</translation>
     </message>
 </context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>기능 검색, 페이지 이동…</source>
+        <translation>搜索功能、转到页面…</translation>
+    </message>
+    <message>
+        <source>라이트 테마</source>
+        <translation>浅色主题</translation>
+    </message>
+    <message>
+        <source>다크 테마</source>
+        <translation>深色主题</translation>
+    </message>
+    <message>
+        <source>최소화</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>이전 크기로 복원</source>
+        <translation>向下还原</translation>
+    </message>
+    <message>
+        <source>최대화</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>창 닫기</source>
+        <translation>关闭窗口</translation>
+    </message>
+    <message>
+        <source>다른 탭 모두 닫기</source>
+        <translation>关闭其他标签页</translation>
+    </message>
+    <message>
+        <source>오른쪽 탭 모두 닫기</source>
+        <translation>关闭右侧标签页</translation>
+    </message>
+    <message>
+        <source>모든 탭 닫기</source>
+        <translation>关闭所有标签页</translation>
+    </message>
+    <message>
+        <source>맨 앞으로 이동</source>
+        <translation>移到最前</translation>
+    </message>
+    <message>
+        <source>맨 뒤로 이동</source>
+        <translation>移到最后</translation>
+    </message>
+    <message>
+        <source>파일 경로 복사</source>
+        <translation>复制文件路径</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+</context>
 </TS>

@@ -20,56 +20,6 @@
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
-namespace {
-
-QString netState(const QWindow* window) { return xprop(window, QStringLiteral("_NET_WM_STATE")); }
-
-bool xMaximized(const QWindow* window) {
-  const QString state = netState(window);
-  return state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")) &&
-         state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ"));
-}
-
-bool xFullScreen(const QWindow* window) { return netState(window).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")); }
-
-bool xIconic(const QWindow* window) { return xprop(window, QStringLiteral("WM_STATE")).contains(QLatin1String("Iconic")); }
-
-QPoint onScreen(const QWindow* window, QPoint local) { return xGeometry(window).topLeft() + local; }
-
-QStringList at(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
-
-// Presses at the point and drags by the offset in two equal steps.
-void drag(QPoint from, QPoint by) {
-  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from));
-  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from + by / 2));
-  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(from + by));
-  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
-void click(const QWindow* window, QPoint local, int times = 1) {
-  xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(onScreen(window, local)));
-  xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
-           QStringLiteral("80"), QStringLiteral("1")});
-}
-
-const QQuickItem* findItem(const QQuickItem* item, const QString& name) {
-  if (item->objectName() == name)
-    return item;
-  for (const QQuickItem* child : item->childItems()) {
-    if (const QQuickItem* found = findItem(child, name))
-      return found;
-  }
-  return nullptr;
-}
-
-QPoint centreOf(const QQuickWindow* window, const char* name) {
-  const QQuickItem* item = findItem(window->contentItem(), QLatin1String(name));
-  return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint(-1, -1);
-}
-
-}  // namespace
-
 class WindowChromeTest : public QObject {
   Q_OBJECT
 

@@ -1,0 +1,560 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+import Kestrel
+
+// The frameless window's caption: logo, document tabs, open button, command
+// search and theme button, with the window buttons pinned to the right edge.
+// Every point no control claims is caption, so the window drags from there.
+Rectangle {
+    id: bar
+
+    signal openRequested()
+    signal paletteRequested()
+
+    implicitHeight: Theme.titleBarHeight
+    color: Theme.bg
+
+    // The button every window has in its caption's corner: never focused, its
+    // look alone driven by the pointer or, for the maximize button, the frame.
+    component WindowButton: AbstractButton {
+        id: wb
+
+        property string iconName
+        property int iconSize: 16
+        property bool closeButton: false
+        property bool forceHover: false
+        property bool forcePressed: false
+        readonly property bool hot: hovered || forceHover
+        // Held from the press to the release, also while the pointer is off
+        // the button, as the system's caption buttons look.
+        property bool held: false
+
+        implicitWidth: 46
+        implicitHeight: parent ? parent.height : 0
+        hoverEnabled: true
+        focusPolicy: Qt.NoFocus
+        padding: 0
+        down: held
+        Accessible.role: Accessible.Button
+        onPressed: held = true
+        onReleased: held = false
+        onCanceled: held = false
+
+        background: Rectangle {
+            color: wb.closeButton && wb.hot ? (wb.down ? "#C42B1C" : "#E81123")
+                 : wb.down || wb.forcePressed ? Theme.pressed
+                 : wb.hot ? Theme.hover
+                 : "transparent"
+        }
+
+        contentItem: Item {
+            IconImage {
+                anchors.centerIn: parent
+                source: wb.iconName !== "" ? Theme.icon(wb.iconName) : ""
+                sourceSize.width: wb.iconSize
+                sourceSize.height: wb.iconSize
+                color: wb.closeButton && wb.hot ? "white" : Theme.text
+            }
+        }
+    }
+
+    Rectangle {
+        property bool chromeCaption: true
+
+        anchors.fill: parent
+        color: "transparent"
+    }
+
+    RowLayout {
+        id: row
+
+        // The settings button's place is kept in the budget until its dialog
+        // exists, so the tabs do not change width when it arrives.
+        readonly property int settingsSlot: 32 + 8
+        readonly property int dragGap: 64
+        // From the conditions, not the items' visible: a hidden bar keeps
+        // its budget.
+        readonly property bool hasBrand: App.count === 0
+        readonly property bool hasSearchBox: bar.width >= 1000
+        readonly property real tabsAvail: Math.max(0, width - 34
+            - (hasBrand ? brand.implicitWidth + 16 : 0)
+            - (addBtn.implicitWidth + 4)
+            - (hasSearchBox ? 258 : 0)
+            - (hasSearchBox ? 0 : searchBtn.implicitWidth)
+            - themeBtn.implicitWidth
+            - settingsSlot - 8 - dragGap)
+
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: winButtons.left
+        spacing: 0
+
+        Item {
+            property bool chromeCaption: true
+
+            objectName: "logo"
+            Layout.preferredWidth: 34
+            Layout.fillHeight: true
+
+            Image {
+                anchors.centerIn: parent
+                width: 26
+                height: 26
+                source: "qrc:/qt/qml/Kestrel/resources/logo.png"
+                sourceSize.width: 52
+                sourceSize.height: 52
+                mipmap: true
+                smooth: true
+            }
+        }
+
+        Text {
+            id: brand
+
+            objectName: "brand"
+            Layout.leftMargin: 4
+            Layout.rightMargin: 12
+            visible: row.hasBrand
+            text: "Kestrel"
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontMd
+            font.family: Theme.fontFamily
+            font.bold: true
+            color: Theme.text
+        }
+
+        ListView {
+            id: tabs
+
+            objectName: "tabStrip"
+            // The width every tab shares, from the whole budget.
+            readonly property real tabWidth: Math.max(110, Math.min(220,
+                (row.tabsAvail - 2 * (count - 1)) / Math.max(1, count)))
+
+            function keepCurrentInView() {
+                if (currentIndex >= 0)
+                    positionViewAtIndex(currentIndex, ListView.Contain)
+            }
+
+            Layout.topMargin: 6
+            Layout.fillHeight: true
+            Layout.preferredWidth: Math.min(contentWidth, row.tabsAvail)
+            Layout.maximumWidth: row.tabsAvail
+            orientation: ListView.Horizontal
+            spacing: 2
+            interactive: false
+            clip: true
+            model: App.tabs
+            currentIndex: App.currentIndex
+            highlightFollowsCurrentItem: false
+            boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: 4000
+            onCurrentIndexChanged: Qt.callLater(keepCurrentInView)
+            onWidthChanged: Qt.callLater(keepCurrentInView)
+
+            WheelHandler {
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                onWheel: (event) => {
+                    const d = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                    const lo = tabs.originX
+                    const hi = lo + Math.max(0, tabs.contentWidth - tabs.width)
+                    tabs.contentX = Math.max(lo, Math.min(hi, tabs.contentX - d))
+                }
+            }
+
+            delegate: Item {
+                id: tab
+
+                objectName: "tab"
+                required property int index
+                required property string name
+                required property bool modified
+                required property string path
+                required property QtObject document
+                readonly property bool active: index === App.currentIndex
+                readonly property bool hovered: hover.hovered
+                property real dragX: 0
+
+                width: tabs.tabWidth
+                height: ListView.view ? ListView.view.height : 0
+                z: drag.active ? 10 : 0
+                opacity: drag.active ? 0.92 : 1
+                transform: Translate { x: tab.dragX }
+                Accessible.role: Accessible.PageTab
+                Accessible.name: name
+                Accessible.selected: active
+
+                Behavior on dragX {
+                    enabled: !drag.active
+                    NumberAnimation { duration: Theme.normal; easing.type: Easing.OutCubic }
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.bottomMargin: -6
+                    radius: 9
+                    color: tab.active ? Theme.surface : tab.hovered ? Theme.hover : "transparent"
+
+                    Behavior on color {
+                        ColorAnimation { duration: Theme.fast }
+                    }
+                }
+
+                Rectangle {
+                    x: tab.width + 1 - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 1
+                    height: 16
+                    color: Theme.border
+                    visible: !tab.active && !tab.hovered && tab.index + 1 !== App.currentIndex
+                             && tab.index < tabs.count - 1
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 10
+                    anchors.rightMargin: 6
+                    spacing: 8
+
+                    IconImage {
+                        Layout.preferredWidth: 15
+                        Layout.preferredHeight: 15
+                        source: Theme.icon("file-text")
+                        sourceSize.width: 15
+                        sourceSize.height: 15
+                        color: tab.active ? Theme.accent : Theme.textSecondary
+                    }
+
+                    PlainLabel {
+                        Layout.fillWidth: true
+                        text: tab.name
+                        elide: Text.ElideMiddle
+                        font.weight: tab.active ? Font.DemiBold : Font.Normal
+                        color: tab.active ? Theme.text : Theme.textSecondary
+                    }
+
+                    Item {
+                        Layout.preferredWidth: 22
+                        Layout.preferredHeight: 22
+
+                        Rectangle {
+                            objectName: "tabDot"
+                            anchors.centerIn: parent
+                            width: 8
+                            height: 8
+                            radius: 4
+                            color: Theme.accent
+                            visible: tab.modified && !closeBtn.visible
+                        }
+
+                        IconButton {
+                            id: closeBtn
+
+                            objectName: "tabClose"
+                            anchors.fill: parent
+                            size: 22
+                            iconName: "x"
+                            iconSize: 14
+                            tip: qsTr("닫기")
+                            shortcutText: "Ctrl+W"
+                            visible: tab.hovered || (tab.active && !tab.modified)
+                            onClicked: App.closeDocument(tab.index)
+                        }
+                    }
+                }
+
+                HoverHandler {
+                    id: hover
+                }
+
+                TapHandler {
+                    acceptedButtons: Qt.LeftButton
+                    onPressedChanged: if (pressed) App.currentIndex = tab.index
+                    onTapped: App.currentIndex = tab.index
+                }
+
+                TapHandler {
+                    acceptedButtons: Qt.MiddleButton
+                    onTapped: App.closeDocument(tab.index)
+                }
+
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (eventPoint) => {
+                        App.currentIndex = tab.index
+                        tabMenu.tabIndex = tab.index
+                        tabMenu.tabPath = tab.path
+                        tabMenu.tabDocument = tab.document
+                        tabMenu.popup(tab, eventPoint.position.x, eventPoint.position.y)
+                    }
+                }
+
+                DragHandler {
+                    id: drag
+
+                    target: null
+                    acceptedButtons: Qt.LeftButton
+                    yAxis.enabled: false
+                    dragThreshold: 6
+                    onTranslationChanged: if (active) tab.dragX = translation.x
+                    onActiveChanged: {
+                        if (active)
+                            return
+                        const slot = tab.width + 2
+                        const to = Math.max(0, Math.min(tabs.count - 1, tab.index + Math.round(tab.dragX / slot)))
+                        const from = tab.index
+                        tab.dragX = 0
+                        if (to !== from)
+                            App.moveTab(from, to)
+                    }
+                }
+
+                Loader {
+                    active: hover.hovered
+                    sourceComponent: AppToolTip {
+                        parent: tab
+                        text: tab.path
+                        delay: 900
+                        // A tab taken out of the strip has no window to show it in.
+                        visible: tab.hovered && !closeBtn.hovered && tab.path !== "" && tab.Window.window !== null
+                    }
+                }
+            }
+        }
+
+        IconButton {
+            id: addBtn
+
+            objectName: "openButton"
+            Layout.leftMargin: 4
+            iconName: "plus"
+            tip: qsTr("파일 열기")
+            shortcutText: "Ctrl+O"
+            onClicked: bar.openRequested()
+        }
+
+        Item {
+            property bool chromeCaption: true
+
+            objectName: "captionGap"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: row.dragGap
+        }
+
+        Button {
+            id: search
+
+            objectName: "searchBox"
+            Layout.preferredWidth: 250
+            Layout.preferredHeight: 30
+            Layout.rightMargin: 8
+            visible: row.hasSearchBox
+            hoverEnabled: true
+            focusPolicy: Qt.NoFocus
+            padding: 0
+            Accessible.name: qsTr("기능 검색, 페이지 이동…")
+            onClicked: bar.paletteRequested()
+
+            background: Rectangle {
+                radius: 8
+                border.width: 1
+                border.color: search.hovered ? Theme.borderStrong : Theme.border
+                color: search.hovered ? Theme.surface : Theme.alpha(Theme.surface, Theme.dark ? 0.6 : 0.75)
+            }
+
+            contentItem: RowLayout {
+                spacing: 8
+
+                IconImage {
+                    Layout.leftMargin: 10
+                    Layout.preferredWidth: 15
+                    Layout.preferredHeight: 15
+                    source: Theme.icon("search")
+                    sourceSize.width: 15
+                    sourceSize.height: 15
+                    color: Theme.textTertiary
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: qsTr("기능 검색, 페이지 이동…")
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.fontSm
+                    font.family: Theme.fontFamily
+                    color: Theme.textTertiary
+                }
+
+                Rectangle {
+                    Layout.rightMargin: 6
+                    Layout.preferredWidth: keyCap.implicitWidth + 10
+                    Layout.preferredHeight: 18
+                    radius: 5
+                    color: Theme.surfaceAlt
+                    border.width: 1
+                    border.color: Theme.border
+
+                    Text {
+                        id: keyCap
+
+                        anchors.centerIn: parent
+                        text: "Ctrl K"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10
+                        font.family: Theme.fontFamily
+                        font.weight: Font.DemiBold
+                        color: Theme.textTertiary
+                    }
+                }
+            }
+        }
+
+        IconButton {
+            id: searchBtn
+
+            objectName: "searchButton"
+            visible: !row.hasSearchBox
+            iconName: "search"
+            tip: qsTr("기능 검색, 페이지 이동…")
+            shortcutText: "Ctrl+K"
+            onClicked: bar.paletteRequested()
+        }
+
+        IconButton {
+            id: themeBtn
+
+            objectName: "themeButton"
+            // Names the theme a click switches to; a click never picks
+            // "system", so the look stops following the desktop.
+            Layout.rightMargin: row.settingsSlot - 32
+            iconName: Theme.dark ? "sun" : "moon"
+            tip: Theme.dark ? qsTr("라이트 테마") : qsTr("다크 테마")
+            onClicked: App.themeMode = Theme.dark ? "light" : "dark"
+        }
+    }
+
+    Row {
+        id: winButtons
+
+        objectName: "windowButtons"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        WindowButton {
+            objectName: "minimizeButton"
+            iconName: "minus"
+            Accessible.name: qsTr("최소화")
+            onClicked: Chrome.minimize()
+        }
+
+        WindowButton {
+            property bool chromeMaxButton: true
+
+            objectName: "maxButton"
+            iconName: Chrome.maximized ? "copy" : "square"
+            iconSize: Chrome.maximized ? 14 : 13
+            forceHover: Chrome.maxButtonHovered
+            forcePressed: Chrome.maxButtonPressed
+            Accessible.name: Chrome.maximized ? qsTr("이전 크기로 복원") : qsTr("최대화")
+            onClicked: Qt.callLater(Chrome.toggleMaximize)
+        }
+
+        WindowButton {
+            objectName: "closeButton"
+            closeButton: true
+            iconName: "x"
+            Accessible.name: qsTr("창 닫기")
+            onClicked: Chrome.close()
+        }
+    }
+
+    AppMenu {
+        id: tabMenu
+
+        objectName: "tabMenu"
+        property int tabIndex: -1
+        property string tabPath: ""
+        // The row the menu acts on follows its document while the menu is
+        // open: a tab opened or closed meanwhile must not redirect "닫기" to a
+        // neighbour.
+        property QtObject tabDocument: null
+
+        function follow() {
+            if (tabDocument)
+                tabIndex = App.indexOfDocument(tabDocument)
+        }
+
+        Connections {
+            target: App
+
+            function onDocumentsChanged() {
+                tabMenu.follow()
+            }
+        }
+
+        AppMenuItem {
+            text: qsTr("닫기")
+            iconName: "x"
+            shortcutText: "Ctrl+W"
+            onTriggered: { tabMenu.follow(); App.closeDocument(tabMenu.tabIndex) }
+        }
+        AppMenuItem {
+            text: qsTr("다른 탭 모두 닫기")
+            enabled: App.count > 1
+            onTriggered: { tabMenu.follow(); App.closeOthers(tabMenu.tabIndex) }
+        }
+        AppMenuItem {
+            text: qsTr("오른쪽 탭 모두 닫기")
+            enabled: tabMenu.tabIndex >= 0 && tabMenu.tabIndex < App.count - 1
+            onTriggered: { tabMenu.follow(); App.closeToRight(tabMenu.tabIndex) }
+        }
+        AppMenuItem {
+            text: qsTr("모든 탭 닫기")
+            onTriggered: App.closeAll()
+        }
+
+        MenuSeparator {
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: Theme.border
+            }
+        }
+
+        AppMenuItem {
+            text: qsTr("맨 앞으로 이동")
+            enabled: tabMenu.tabIndex > 0
+            onTriggered: { tabMenu.follow(); App.moveTab(tabMenu.tabIndex, 0) }
+        }
+        AppMenuItem {
+            text: qsTr("맨 뒤로 이동")
+            enabled: tabMenu.tabIndex >= 0 && tabMenu.tabIndex < App.count - 1
+            onTriggered: { tabMenu.follow(); App.moveTab(tabMenu.tabIndex, App.count - 1) }
+        }
+
+        MenuSeparator {
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: Theme.border
+            }
+        }
+
+        AppMenuItem {
+            text: qsTr("파일 경로 복사")
+            iconName: "copy"
+            enabled: tabMenu.tabPath !== ""
+            onTriggered: App.copyText(tabMenu.tabPath)
+        }
+        AppMenuItem {
+            text: qsTr("폴더에서 보기")
+            iconName: "external-link"
+            enabled: tabMenu.tabPath !== ""
+            onTriggered: App.showInFolder(tabMenu.tabPath)
+        }
+    }
+}

@@ -1,0 +1,403 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The title bar and its tabs on the real App and Chrome, with real documents.
+Item {
+    id: root
+
+    width: 1300
+    height: 300
+
+    readonly property string corpusPdf: harness.corpusFile("pdf20examples/Simple_PDF_2.0_file.pdf")
+
+    Component {
+        id: titleBar
+
+        TitleBar {}
+    }
+
+    TestCase {
+        name: "TitleBar"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
+
+        function cleanup() {
+            while (App.count > 0)
+                App.closeDocument(0, true)
+            App.themeMode = "system"
+        }
+
+        function makeBar(width) {
+            const bar = createTemporaryObject(titleBar, root, {width: width})
+            verify(bar)
+            // Every tab is made once the strip has laid itself out.
+            const tabs = strip(bar)
+            const content = () => App.count * tabs.tabWidth + 2 * (App.count - 1)
+            tryVerify(() => App.count === 0 || (tabs.itemAtIndex(App.count - 1) !== null
+                                                && Math.abs(tabs.contentWidth - content()) < 0.01
+                                                && tabs.width === Math.min(content(), rowOf(bar).tabsAvail)))
+            return bar
+        }
+
+        function rowOf(bar) {
+            return bar.children[1]
+        }
+
+        // n fresh one-page documents, the last current.
+        function openDocuments(n) {
+            for (let i = 0; i < n; ++i)
+                verify(App.openPath(harness.writeNumberedPdf("tab" + i + ".pdf", 1)))
+            compare(App.count, n)
+        }
+
+        function strip(bar) {
+            return findChild(bar, "tabStrip")
+        }
+
+        // The tab's centre in the bar's coordinates, which do not move while
+        // the tab is dragged.
+        function tabCentre(bar, index) {
+            const tab = strip(bar).itemAtIndex(index)
+            return tab.mapToItem(bar, tab.width / 2, tab.height / 2)
+        }
+
+        function dragTab(bar, index, dx) {
+            const p = tabCentre(bar, index)
+            mousePress(bar, p.x, p.y)
+            const steps = 8
+            for (let i = 1; i <= steps; ++i)
+                mouseMove(bar, p.x + dx * i / steps, p.y, 5, Qt.LeftButton)
+            mouseRelease(bar, p.x + dx, p.y)
+        }
+
+        function test_budget_data() {
+            return [
+                {tag: "999 px: the search button", width: 999, docs: 1, avail: 605, box: false},
+                {tag: "1000 px: the search box", width: 1000, docs: 1, avail: 380, box: true},
+                {tag: "the window's least width", width: 780, docs: 1, avail: 386, box: false},
+                {tag: "too narrow", width: 300, docs: 1, avail: 0, box: false},
+            ]
+        }
+
+        function test_budget(data) {
+            openDocuments(data.docs)
+            const bar = makeBar(data.width)
+            const row = rowOf(bar)
+            compare(row.tabsAvail, data.avail)
+            compare(findChild(bar, "searchBox").visible, data.box)
+            compare(findChild(bar, "searchButton").visible, !data.box)
+        }
+
+        function test_productNameTakesItsPlaceWithoutDocuments() {
+            const bar = makeBar(1000)
+            const row = rowOf(bar)
+            const brand = findChild(bar, "brand")
+            verify(brand.visible)
+            compare(row.tabsAvail, 380 - brand.implicitWidth - 16)
+            compare(strip(bar).width, 0)
+            openDocuments(1)
+            verify(!brand.visible)
+            compare(row.tabsAvail, 380)
+        }
+
+        function test_windowButtonsStayAtTheRightEdge() {
+            openDocuments(6)
+            const bar = makeBar(800)
+            const buttons = findChild(bar, "windowButtons")
+            compare(buttons.width, 138)
+            compare(buttons.x + buttons.width, bar.width)
+            verify(rowOf(bar).x + rowOf(bar).width <= buttons.x)
+        }
+
+        // A bar of 1220 px gives the tabs a budget of 600 px.
+        function test_tabWidths_data() {
+            return [
+                {tag: "two tabs at their widest", n: 2, tab: 220, content: 442, strip: 442},
+                {tag: "four tabs share the budget", n: 4, tab: 148.5, content: 600, strip: 600},
+                {tag: "six tabs at their narrowest scroll", n: 6, tab: 110, content: 670, strip: 600},
+            ]
+        }
+
+        function test_tabWidths(data) {
+            openDocuments(data.n)
+            const bar = makeBar(1220)
+            compare(rowOf(bar).tabsAvail, 600)
+            const tabs = strip(bar)
+            for (let i = 0; i < data.n; ++i)
+                compare(tabs.itemAtIndex(i).width, data.tab)
+            compare(tabs.contentWidth, data.content)
+            compare(tabs.width, data.strip)
+            // The last tab is current and wholly in view.
+            tryCompare(tabs, "contentX", tabs.originX + data.content - data.strip)
+        }
+
+        function test_drag_data() {
+            return [
+                {tag: "half a slot right moves one place", from: 0, slots: 0.5, order: [1, 0, 2]},
+                {tag: "half a slot left stays", from: 1, slots: -0.5, order: [0, 1, 2]},
+                {tag: "past the right end goes last", from: 0, slots: 5, order: [1, 2, 0]},
+                {tag: "past the left end goes first", from: 2, slots: -5, order: [2, 0, 1]},
+                {tag: "a short move is a click", from: 0, slots: 0.02, order: [0, 1, 2]},
+            ]
+        }
+
+        function test_drag(data) {
+            openDocuments(3)
+            const bar = makeBar(1220)
+            const docs = [App.documentAt(0), App.documentAt(1), App.documentAt(2)]
+            const slot = strip(bar).tabWidth + 2
+            dragTab(bar, data.from, data.slots * slot)
+            for (let i = 0; i < 3; ++i)
+                compare(App.documentAt(i), docs[data.order[i]], "place " + i)
+            // The dragged tab was made current by its press and stays so.
+            compare(App.current, docs[data.from])
+            tryCompare(strip(bar).itemAtIndex(App.currentIndex), "dragX", 0)
+        }
+
+        function test_closeButtonOrDot_data() {
+            return [
+                {tag: "hovered inactive", hover: true, active: false, modified: false, close: true, dot: false},
+                {tag: "hovered modified", hover: true, active: false, modified: true, close: true, dot: false},
+                {tag: "active", hover: false, active: true, modified: false, close: true, dot: false},
+                {tag: "active modified", hover: false, active: true, modified: true, close: false, dot: true},
+                {tag: "inactive modified", hover: false, active: false, modified: true, close: false, dot: true},
+                {tag: "inactive", hover: false, active: false, modified: false, close: false, dot: false},
+            ]
+        }
+
+        function test_closeButtonOrDot(data) {
+            openDocuments(2)
+            if (data.modified)
+                verify(App.documentAt(0).setMetadata({title: "Changed"}))
+            App.currentIndex = data.active ? 0 : 1
+            const bar = makeBar(1220)
+            const tab = strip(bar).itemAtIndex(0)
+            tryCompare(tab, "modified", data.modified)
+            const p = tabCentre(bar, 0)
+            mouseMove(bar, data.hover ? p.x : 5, data.hover ? p.y : 300)
+            tryCompare(tab, "hovered", data.hover)
+            compare(findChild(tab, "tabClose").visible, data.close)
+            compare(findChild(tab, "tabDot").visible, data.dot)
+        }
+
+        // The path shows as the tab's tip after 900 ms, not at the usual 450.
+        function test_pathTip() {
+            openDocuments(1)
+            const bar = makeBar(1220)
+            const tab = strip(bar).itemAtIndex(0)
+            const p = tabCentre(bar, 0)
+            mouseMove(bar, p.x - 40, p.y)
+            wait(600)
+            const loader = tab.children[tab.children.length - 1]
+            verify(loader.item)
+            verify(!loader.item.visible)
+            tryCompare(loader.item, "visible", true, 1000)
+            compare(loader.item.text, tab.path)
+            mouseMove(bar, 5, 300)
+        }
+
+        function test_narrowingKeepsTheCurrentTabInView() {
+            openDocuments(8)
+            const bar = makeBar(1700)
+            const tabs = strip(bar)
+            App.currentIndex = 5
+            wait(50)
+            bar.width = 1000
+            tryVerify(() => {
+                const tab = tabs.itemAtIndex(5)
+                return tab.x >= tabs.contentX - 0.01 && tab.x + tab.width <= tabs.contentX + tabs.width + 0.01
+            })
+            verify(tabs.width < tabs.contentWidth)
+        }
+
+        function test_wheelScrollsByNotchesWithinTheEnds() {
+            openDocuments(8)
+            const bar = makeBar(1220)
+            const tabs = strip(bar)
+            App.currentIndex = 0
+            tryCompare(tabs, "contentX", tabs.originX)
+            const p = tabCentre(bar, 0)
+            const range = tabs.contentWidth - tabs.width
+            verify(range > 240)
+            mouseWheel(bar, p.x, p.y, 0, -120)
+            compare(tabs.contentX, tabs.originX + 120)
+            mouseWheel(bar, p.x, p.y, 0, 120)
+            compare(tabs.contentX, tabs.originX)
+            mouseWheel(bar, p.x, p.y, 0, 120)
+            compare(tabs.contentX, tabs.originX)
+            for (let i = 0; i < 10; ++i)
+                mouseWheel(bar, p.x, p.y, 0, -120)
+            compare(tabs.contentX, tabs.originX + range)
+        }
+
+        function test_clicksOnATab() {
+            openDocuments(3)
+            const bar = makeBar(1220)
+            let p = tabCentre(bar, 0)
+            mouseClick(bar, p.x, p.y)
+            compare(App.currentIndex, 0)
+            // A right click makes the tab current and aims the menu at it.
+            p = tabCentre(bar, 1)
+            mouseClick(bar, p.x, p.y, Qt.RightButton)
+            compare(App.currentIndex, 1)
+            const menu = findChild(bar, "tabMenu")
+            tryCompare(menu, "opened", true)
+            compare(menu.tabIndex, 1)
+            compare(menu.tabPath, App.tabs.data(App.tabs.index(1, 0), Qt.UserRole + 4))
+            menu.close()
+            tryCompare(menu, "visible", false)
+            // A middle click closes an unmodified tab without making it current.
+            const third = App.documentAt(2)
+            p = tabCentre(bar, 2)
+            mouseClick(bar, p.x, p.y, Qt.MiddleButton)
+            compare(App.count, 2)
+            verify(App.indexOfDocument(third) < 0)
+        }
+
+        function test_middleClickOnAModifiedTabAsks() {
+            openDocuments(2)
+            verify(App.documentAt(0).setMetadata({title: "Changed"}))
+            const bar = makeBar(1220)
+            const asked = []
+            const ask = (index, name) => asked.push(index)
+            App.confirmClose.connect(ask)
+            const p = tabCentre(bar, 0)
+            mouseClick(bar, p.x, p.y, Qt.MiddleButton)
+            App.confirmClose.disconnect(ask)
+            compare(asked, [0])
+            compare(App.count, 2)
+        }
+
+        // The menu opened on the second tab; the first closes by key before
+        // "닫기" is chosen: the menu's own document closes, not its neighbour.
+        function test_menuFollowsItsDocument() {
+            openDocuments(3)
+            const bar = makeBar(1220)
+            const p = tabCentre(bar, 1)
+            mouseClick(bar, p.x, p.y, Qt.RightButton)
+            const menu = findChild(bar, "tabMenu")
+            tryCompare(menu, "opened", true)
+            const target = App.documentAt(1)
+            const neighbour = App.documentAt(2)
+            App.closeDocument(0)
+            compare(App.count, 2)
+            compare(menu.tabIndex, 0)
+            const close = menu.itemAt(0)
+            compare(close.text, "닫기")
+            mouseClick(close)
+            compare(App.count, 1)
+            compare(App.documentAt(0), neighbour)
+            verify(App.indexOfDocument(target) < 0)
+        }
+
+        function test_menuEnabling_data() {
+            return [
+                {tag: "first of three", n: 3, at: 0, enabled: [1, 1, 1, 1, 0, 1, 1, 1]},
+                {tag: "middle of three", n: 3, at: 1, enabled: [1, 1, 1, 1, 1, 1, 1, 1]},
+                {tag: "last of three", n: 3, at: 2, enabled: [1, 1, 0, 1, 1, 0, 1, 1]},
+                {tag: "a single tab", n: 1, at: 0, enabled: [1, 0, 0, 1, 0, 0, 1, 1]},
+            ]
+        }
+
+        function test_menuEnabling(data) {
+            openDocuments(data.n)
+            const bar = makeBar(1220)
+            const p = tabCentre(bar, data.at)
+            mouseClick(bar, p.x, p.y, Qt.RightButton)
+            const menu = findChild(bar, "tabMenu")
+            tryCompare(menu, "opened", true)
+            const entries = []
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                if (item.text !== undefined && item.text !== "")
+                    entries.push(item.enabled ? 1 : 0)
+            }
+            compare(entries, data.enabled)
+            menu.close()
+            tryCompare(menu, "visible", false)
+        }
+
+        function test_themeButtonNamesTheOtherTheme_data() {
+            return [
+                {tag: "dark", mode: "dark", icon: "sun", tip: "라이트 테마", after: "light"},
+                {tag: "light", mode: "light", icon: "moon", tip: "다크 테마", after: "dark"},
+            ]
+        }
+
+        function test_themeButtonNamesTheOtherTheme(data) {
+            const bar = makeBar(1000)
+            App.themeMode = data.mode
+            const button = findChild(bar, "themeButton")
+            compare(button.iconName, data.icon)
+            compare(button.tip, data.tip)
+            mouseClick(button)
+            compare(App.themeMode, data.after)
+        }
+
+        function test_closeButtonColours() {
+            const bar = makeBar(1000)
+            const close = findChild(bar, "closeButton")
+            compare(close.background.color, Qt.color("transparent"))
+            mouseMove(close, 23, 21)
+            tryCompare(close, "hovered", true)
+            compare(close.background.color, Qt.color("#E81123"))
+            mousePress(close, 23, 21)
+            compare(close.background.color, Qt.color("#C42B1C"))
+            // Pressed, then dragged off: the plain pressed look.
+            mouseMove(close, -30, 21, 0, Qt.LeftButton)
+            compare(close.background.color, Theme.pressed)
+            mouseRelease(close, -30, 21)
+            compare(close.background.color, Qt.color("transparent"))
+        }
+
+        function test_signalsAndNames() {
+            openDocuments(1)
+            const bar = makeBar(999)
+            const row = rowOf(bar)
+            const opened = []
+            bar.openRequested.connect(() => opened.push("open"))
+            bar.paletteRequested.connect(() => opened.push("palette"))
+            mouseClick(findChild(bar, "openButton"))
+            mouseClick(findChild(bar, "searchButton"))
+            bar.width = 1000
+            mouseClick(findChild(bar, "searchBox"))
+            compare(opened, ["open", "palette", "palette"])
+            const buttons = [findChild(bar, "minimizeButton"), findChild(bar, "maxButton"), findChild(bar, "closeButton")]
+            compare([buttons[0].Accessible.name, buttons[1].Accessible.name, buttons[2].Accessible.name],
+                    ["최소화", "최대화", "창 닫기"])
+            verify(buttons[1].chromeMaxButton)
+            compare(buttons[1].iconName, "square")
+            compare(buttons[1].iconSize, 13)
+            compare(strip(bar).itemAtIndex(0).Accessible.name, "tab0")
+            compare(findChild(bar, "searchBox").Accessible.name, "기능 검색, 페이지 이동…")
+            // No control of the bar takes the keyboard focus.
+            for (const item of [buttons[0], buttons[1], buttons[2], findChild(bar, "openButton"), findChild(bar, "searchBox"),
+                                findChild(bar, "searchButton"), findChild(bar, "themeButton")])
+                compare(item.focusPolicy, Qt.NoFocus)
+        }
+
+        // A file name is shown as written, never as markup.
+        function test_captionIsPlainText() {
+            const path = harness.copyFile(root.corpusPdf, "<b>x.pdf")
+            verify(App.openPath(path))
+            const bar = makeBar(1000)
+            const tab = strip(bar).itemAtIndex(0)
+            let found = null
+            const walk = (item) => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const c = item.children[i]
+                    if (c.text === "<b>x")
+                        found = c
+                    walk(c)
+                }
+            }
+            walk(tab)
+            verify(found)
+            compare(found.textFormat, Text.PlainText)
+        }
+    }
+}
