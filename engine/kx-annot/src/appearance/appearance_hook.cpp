@@ -5,6 +5,7 @@
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/core/document.h"
+#include "kx/render/page_snapshot.h"
 
 namespace kx {
 
@@ -31,7 +32,8 @@ size_t direct_stream_bytes(const Object& value, int depth) {
 size_t appearance_bytes(const std::optional<SynthesisedAppearance>& ap) {
   if (!ap) return kEntryOverhead;
   const size_t resources = ap->resources ? direct_stream_bytes(Object::from_dict(*ap->resources), 0) : 0;
-  return kEntryOverhead + ap->content.size() + resources;
+  // The content twice: as made and inside the finished form.
+  return kEntryOverhead + 2 * ap->content.size() + resources;
 }
 
 // The renderer's appearances, one entry per (document, annotation object),
@@ -137,7 +139,11 @@ std::optional<SynthesisedAppearance> cached_appearance_for(const Document& doc, 
   if (HookAppearanceCache::Value kept = hook_cache().find(doc.id(), ref, ask.page_index, ask.page_revision)) {
     return *kept;
   }
-  auto made = std::make_shared<const std::optional<SynthesisedAppearance>>(appearance_for(doc, annot));
+  std::optional<SynthesisedAppearance> fresh = appearance_for(doc, annot);
+  // Kept with its finished form, so that every later page copy stores the
+  // one stream instead of building its own.
+  if (fresh) fresh->form = synthesised_form_stream(*fresh);
+  auto made = std::make_shared<const std::optional<SynthesisedAppearance>>(std::move(fresh));
   hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, made);
   return *made;
 }

@@ -149,6 +149,12 @@ Object with_generations_zeroed(const Object& value) {
   return has_nonzero_generation(value, 0) ? zero_generations(value, 0) : value;
 }
 
+Object synthesised_form_stream(const SynthesisedAppearance& ap) {
+  Dict form = synthesised_form_dict(ap);
+  if (ap.resources) form.set("Resources", with_generations_zeroed(Object::from_dict(*ap.resources)));
+  return Object::new_stream(std::move(form), Bytes(ap.content.data(), ap.content.size()), false);
+}
+
 Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index, bool copy_annotations,
                                          const AppearanceSynthesiser* synthesiser) {
   KX_TRY_ASSIGN(Page page, source.page(index));
@@ -236,11 +242,8 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   for (AnnotationRecord& record : annotations) {
     if (record.appearance) {
       const SynthesisedAppearance& ap = *record.appearance;
-      Dict form = synthesised_form_dict(ap);
-      if (ap.resources) form.set("Resources", with_generations_zeroed(Object::from_dict(*ap.resources)));
       const ObjRef stream{doc->allocate_object_number(), 0};
-      const Bytes content(ap.content.data(), ap.content.size());
-      KX_TRY(doc->fill_object(stream.num, Object::new_stream(std::move(form), content, false)));
+      KX_TRY(doc->fill_object(stream.num, ap.form.is_stream() ? ap.form : synthesised_form_stream(ap)));
       Dict ap_dict;
       ap_dict.set("N", Object::from_ref(stream));
       record.annotation.set("AP", Object::from_dict(std::move(ap_dict)));
