@@ -52,13 +52,10 @@ Result<bool> refresh_appearance(AnnotPage& page, AnnotId id, bool force) {
   // Promotion first: it is an undo step of its own.
   KX_TRY_ASSIGN(const uint32_t num, page.object_number(id));
   ProviderOp op(provider, kEditLabel);
-  KX_TRY(store_normal_appearance(page, num, *appearance));
   const Rect& box = appearance->bbox;
-  if (rect_follows_drawing(type) && appearance->matrix.is_identity() && box.x1 > box.x0 && box.y1 > box.y0) {
-    KX_TRY_ASSIGN(Dict stored, page.annot_dict(num));
-    stored.set("Rect", rect_to_array(box));
-    KX_TRY(page.store_dict(num, std::move(stored)));
-  }
+  const bool rect_moves =
+      rect_follows_drawing(type) && appearance->matrix.is_identity() && box.x1 > box.x0 && box.y1 > box.y0;
+  KX_TRY(store_normal_appearance(page, num, *appearance, rect_moves ? std::optional<Rect>(box) : std::nullopt));
   op.commit();
   clear_caller_appearance(provider, num);
   clear_engine_appearance(provider, num);

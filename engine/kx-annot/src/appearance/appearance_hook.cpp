@@ -5,6 +5,7 @@
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/core/document.h"
+#include "kx/render/page_snapshot.h"
 
 namespace kx {
 
@@ -31,7 +32,9 @@ size_t direct_stream_bytes(const Object& value, int depth) {
 size_t appearance_bytes(const std::optional<SynthesisedAppearance>& ap) {
   if (!ap) return kEntryOverhead;
   const size_t resources = ap->resources ? direct_stream_bytes(Object::from_dict(*ap->resources), 0) : 0;
-  return kEntryOverhead + ap->content.size() + resources;
+  // The content twice once the finished form is kept beside it.
+  const size_t form = ap->form.is_stream() ? ap->content.size() : 0;
+  return kEntryOverhead + ap->content.size() + form + resources;
 }
 
 // The renderer's appearances, one entry per (document, annotation object),
@@ -135,7 +138,14 @@ std::optional<SynthesisedAppearance> cached_appearance_for(const Document& doc, 
   if (!ask.reference) return appearance_for(doc, annot);
   const ObjRef ref = *ask.reference;
   if (HookAppearanceCache::Value kept = hook_cache().find(doc.id(), ref, ask.page_index, ask.page_revision)) {
-    return *kept;
+    if (!*kept || (*kept)->form.is_stream()) return *kept;
+    // Asked again: kept from now on with its finished form, so that later
+    // page copies store the one stream instead of building their own (a
+    // first ask, often the only one, builds none).
+    auto with_form = std::make_shared<std::optional<SynthesisedAppearance>>(**kept);
+    (*with_form)->form = synthesised_form_stream(**with_form);
+    hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, with_form);
+    return *with_form;
   }
   auto made = std::make_shared<const std::optional<SynthesisedAppearance>>(appearance_for(doc, annot));
   hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, made);

@@ -100,12 +100,9 @@ Result<ObjRef> new_form_xobject(const DocProvider& provider, std::optional<ObjRe
     KX_TRY_ASSIGN(Object resources, make_streams_indirect(provider, Object::from_dict(with_fonts)));
     dict.set("Resources", std::move(resources));
   }
-  if (!target) {
-    // A number first, then the content through set_stream, which compresses
-    // what is worth compressing.
-    KX_TRY_ASSIGN(const ObjRef added, provider.add_stream(dict, {}, false));
-    target = added;
-  }
+  // Stored once, compressed when worth it (a placeholder first would be a
+  // second store and a second undo record).
+  if (!target) return provider.add_packed_stream(std::move(dict), as_bytes(appearance.content));
   KX_TRY(provider.set_stream(target->num, target->gen, std::move(dict), as_bytes(appearance.content)));
   return *target;
 }
@@ -132,7 +129,8 @@ std::optional<ObjRef> normal_appearance_ref(const AnnotPage& page, AnnotId id) {
   return std::nullopt;
 }
 
-Status store_normal_appearance(AnnotPage& page, AnnotId id, const GeneratedAppearance& appearance) {
+Status store_normal_appearance(AnnotPage& page, AnnotId id, const GeneratedAppearance& appearance,
+                               const std::optional<Rect>& rect) {
   const DocProvider& provider = page.provider();
   // The form and the annotation's store are one edit: a failed store
   // leaves no unused form behind.
@@ -142,6 +140,7 @@ Status store_normal_appearance(AnnotPage& page, AnnotId id, const GeneratedAppea
   dict.set("AP", dict_object_from_entries({{"N", Object::from_ref(form)}}));
   dict.remove("AS");
   dict.set("M", encode_text_string(pdf_date(now_seconds())));
+  if (rect) dict.set("Rect", rect_to_array(*rect));
   KX_TRY(page.store_dict(id, std::move(dict)));
   op.commit();
   return ok_status();

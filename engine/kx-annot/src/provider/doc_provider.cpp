@@ -12,6 +12,22 @@ namespace {
 // pay for its header and checksum.
 constexpr size_t kPlainStreamLimit = 64;
 
+Object packed_stream(Dict dict, Bytes data) {
+  dict.remove("Filter");
+  dict.remove("DecodeParms");
+  dict.remove("Length");
+  Stream stream;
+  if (data.size() > kPlainStreamLimit) {
+    dict.set("Filter", Object::new_name("FlateDecode"));
+    const std::vector<uint8_t> packed = flate_compress(data);
+    stream.data = SharedBytes::copy_of(Bytes(packed));
+  } else {
+    stream.data = SharedBytes::copy_of(data);
+  }
+  stream.dict = std::move(dict);
+  return Object::from_stream(std::move(stream));
+}
+
 }  // namespace
 
 Object DocProvider::get_resolved(const Dict& dict, std::string_view key) const {
@@ -71,19 +87,11 @@ Status DocProvider::set_dict(uint32_t num, uint16_t gen, Dict dict) const {
 }
 
 Status DocProvider::set_stream(uint32_t num, uint16_t gen, Dict dict, Bytes data) const {
-  dict.remove("Filter");
-  dict.remove("DecodeParms");
-  dict.remove("Length");
-  Stream stream;
-  if (data.size() > kPlainStreamLimit) {
-    dict.set("Filter", Object::new_name("FlateDecode"));
-    const std::vector<uint8_t> packed = flate_compress(data);
-    stream.data = SharedBytes::copy_of(Bytes(packed));
-  } else {
-    stream.data = SharedBytes::copy_of(data);
-  }
-  stream.dict = std::move(dict);
-  return set_object(num, gen, Object::from_stream(std::move(stream)));
+  return set_object(num, gen, packed_stream(std::move(dict), data));
+}
+
+Result<ObjRef> DocProvider::add_packed_stream(Dict dict, Bytes data) const {
+  return add_object(packed_stream(std::move(dict), data));
 }
 
 Result<Object> DocumentProvider::resolve(const Object& value) const { return doc_.resolve(value); }

@@ -9,6 +9,7 @@
 #include "kx/annot/appearance_generators.h"
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
+#include "kx/render/page_snapshot.h"
 #include "kx/render/renderer.h"
 
 namespace kx {
@@ -101,6 +102,56 @@ TEST(AppearanceHook, GeneratedAppearancesAreDrawnWhereTheyLieNotFittedToRect) {
   // Inside the triangle near its right angle: green, not shrunk away.
   EXPECT_EQ(at(100, 40)[0], 0);
   EXPECT_EQ(at(100, 40)[1], 255);
+}
+
+// The appearance streams of a page copy, in /Annots order.
+std::vector<Object> copied_forms(const Document& source, const AppearanceSynthesiser& synthesiser) {
+  Result<PageSnapshot> snap = build_page_snapshot(source, 0, true, &synthesiser);
+  EXPECT_TRUE(snap.ok()) << snap.error().to_string();
+  std::vector<Object> forms;
+  if (!snap) return forms;
+  const Result<Page> page = snap->document->page(0);
+  EXPECT_TRUE(page.ok());
+  if (!page) return forms;
+  for (const Object& entry : page->annots) {
+    const Result<Object> annot = snap->document->resolve(entry);
+    const Dict* ap = annot.ok() && annot->as_dict() ? annot->as_dict()->get_dict("AP") : nullptr;
+    const Result<Object> form = ap && ap->get("N") ? snap->document->resolve(*ap->get("N")) : Object::null();
+    forms.push_back(form.ok() ? *form : Object::null());
+  }
+  return forms;
+}
+
+// A page copied through the hook, made afresh and then kept, stores the
+// same streams as a copy making each form itself; after an edit of one
+// annotation, only its stream changes.
+TEST(AppearanceHook, KeptFormsAreTheStreamsACopyWouldMake) {
+  install_appearance_hook();
+  const testing::AnnotPageFixture f(kMixedAnnots, kMixedObjects);
+  const AppearanceSynthesiser hook = *appearance_synthesiser();
+  const AppearanceSynthesiser unkept = [](const Document& doc, const AppearanceAsk&, const Dict& annot) {
+    return appearance_for(doc, annot);
+  };
+  evict_annot_caches(f.provider.identity());
+  const std::vector<Object> made = copied_forms(*f.doc, hook);
+  const std::vector<Object> kept = copied_forms(*f.doc, hook);
+  const std::vector<Object> plain = copied_forms(*f.doc, unkept);
+  ASSERT_EQ(made.size(), 8u);
+  for (size_t i = 0; i < made.size(); ++i) {
+    ASSERT_TRUE(made[i].is_stream()) << i;
+    EXPECT_EQ(made[i], kept[i]) << i;
+    EXPECT_EQ(made[i], plain[i]) << i;
+  }
+
+  Dict square = f.dict(10);
+  square.set("C", Object::from_array(Array{Object::from_int(0), Object::from_int(0), Object::from_int(1)}));
+  ASSERT_TRUE(f.provider.set_object(10, 0, Object::from_dict(std::move(square))).ok());
+  const std::vector<Object> edited = copied_forms(*f.doc, hook);
+  const std::vector<Object> edited_plain = copied_forms(*f.doc, unkept);
+  ASSERT_EQ(edited.size(), made.size());
+  EXPECT_NE(edited[0], made[0]);
+  for (size_t i = 0; i < edited.size(); ++i) EXPECT_EQ(edited[i], edited_plain[i]) << i;
+  evict_annot_caches(f.provider.identity());
 }
 
 TEST(AppearanceHook, AppearancesAreKeptByDocumentObjectAndPageRevision) {

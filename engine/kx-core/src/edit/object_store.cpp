@@ -134,6 +134,17 @@ Status Document::set_object(uint32_t num, uint16_t gen, Object value) const {
   return {};
 }
 
+Status Document::fill_object(uint32_t num, Object value) const {
+  if (num == 0) return Error::invalid_argument("object number 0 cannot be set");
+  if (num >= limits().count_limit) return Error::limit("object number beyond the document limit");
+  if (value.as_ref() == std::optional<ObjRef>(ObjRef{num, 0})) {
+    return Error::invalid_argument("an object cannot refer to itself");
+  }
+  std::unique_lock lock(edit_lock_);
+  apply_change(num, std::move(value), PageTreeEffect::None, false);
+  return {};
+}
+
 namespace {
 
 // Caller holds the write side: computes the next number on first use.

@@ -67,6 +67,28 @@ TEST(ObjectStore, StoreOutsideAnOperationIsOneEditStep) {
   EXPECT_FALSE(doc->is_modified());
 }
 
+// The fill of a new document (a page copy): stored and read back, checked
+// as a store is, but no undo step, inside an operation or not.
+TEST(ObjectStore, FilledObjectsAreStoredWithoutUndoRecords) {
+  Result<DocPtr> made = Document::new_empty();
+  ASSERT_TRUE(made.ok());
+  const DocPtr doc = *made;
+  const uint64_t revision = doc->revision();
+  ASSERT_TRUE(doc->fill_object(4, parse("<< /Misc 5 >>")).ok());
+  EXPECT_EQ(doc->history_len(), 0u);
+  doc->begin_op("fill");
+  ASSERT_TRUE(doc->fill_object(5, parse("[4 0 R]")).ok());
+  doc->end_op();
+  EXPECT_FALSE(doc->can_undo());
+  EXPECT_EQ(edit_test::value_of(*doc, 4), parse("<< /Misc 5 >>"));
+  EXPECT_EQ(edit_test::value_of(*doc, 5), parse("[4 0 R]"));
+  EXPECT_GT(doc->revision(), revision);
+  EXPECT_EQ(doc->allocate_object_number(), 6u);
+  EXPECT_EQ(doc->fill_object(0, parse("1")).error().message(), "object number 0 cannot be set");
+  EXPECT_EQ(doc->fill_object(7, parse("7 0 R")).error().message(), "an object cannot refer to itself");
+  EXPECT_EQ(doc->fill_object(Limits{}.count_limit, parse("1")).error().kind(), ErrorKind::LimitExceeded);
+}
+
 TEST(ObjectStore, TwoStoresInOneOperationRecordTheFirstBeforeValue) {
   DocPtr doc = open_template(kThreePages);
   ASSERT_TRUE(doc->set_object(8, 0, parse("1")).ok());

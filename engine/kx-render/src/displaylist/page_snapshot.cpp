@@ -149,6 +149,12 @@ Object with_generations_zeroed(const Object& value) {
   return has_nonzero_generation(value, 0) ? zero_generations(value, 0) : value;
 }
 
+Object synthesised_form_stream(const SynthesisedAppearance& ap) {
+  Dict form = synthesised_form_dict(ap);
+  if (ap.resources) form.set("Resources", with_generations_zeroed(Object::from_dict(*ap.resources)));
+  return Object::new_stream(std::move(form), Bytes(ap.content.data(), ap.content.size()), false);
+}
+
 Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index, bool copy_annotations,
                                          const AppearanceSynthesiser* synthesiser) {
   KX_TRY_ASSIGN(Page page, source.page(index));
@@ -210,6 +216,8 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   snap.copied_objects = walk.copied().size();
 
   KX_TRY_ASSIGN(DocPtr doc, Document::new_empty(snapshot_limits(source.limits(), annotations.size())));
+  // The copy is filled unrecorded (nobody else sees it yet); the page tree
+  // and /Root go in last, through the ordinary stores.
   doc->begin_op("snapshot");
   // Closes the operation on every exit, so that a refused store leaves no
   // operation open on a document nobody else sees.
@@ -222,32 +230,32 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   } guard{*doc};
 
   for (const auto& [ref, object] : walk.copied()) {
-    KX_TRY(doc->set_object(ref.num, 0, with_generations_zeroed(object)));
+    KX_TRY(doc->fill_object(ref.num, with_generations_zeroed(object)));
   }
   // Annotations that keep their numbers are stored first, so that no new
   // number (a direct annotation, a made-up appearance) can take the number
   // of one stored later.
   for (const AnnotationRecord& record : annotations) {
-    if (record.reference) KX_TRY(doc->set_object(record.reference->num, 0, Object::null()));
+    if (record.reference) KX_TRY(doc->fill_object(record.reference->num, Object::null()));
   }
   Array annot_refs;
   for (AnnotationRecord& record : annotations) {
     if (record.appearance) {
       const SynthesisedAppearance& ap = *record.appearance;
-      Dict form = synthesised_form_dict(ap);
-      if (ap.resources) form.set("Resources", with_generations_zeroed(Object::from_dict(*ap.resources)));
-      KX_TRY_ASSIGN(ObjRef stream, doc->add_stream(std::move(form), Bytes(ap.content.data(), ap.content.size()), false));
+      const ObjRef stream{doc->allocate_object_number(), 0};
+      KX_TRY(doc->fill_object(stream.num, ap.form.is_stream() ? ap.form : synthesised_form_stream(ap)));
       Dict ap_dict;
       ap_dict.set("N", Object::from_ref(stream));
       record.annotation.set("AP", Object::from_dict(std::move(ap_dict)));
     }
     Object value = with_generations_zeroed(Object::from_dict(std::move(record.annotation)));
     if (record.reference) {
-      KX_TRY(doc->set_object(record.reference->num, 0, std::move(value)));
+      KX_TRY(doc->fill_object(record.reference->num, std::move(value)));
       annot_refs.push_back(Object::from_ref(record.reference->num, 0));
     } else {
-      KX_TRY_ASSIGN(ObjRef added, doc->add_object(std::move(value)));
-      annot_refs.push_back(Object::from_ref(added));
+      const uint32_t added = doc->allocate_object_number();
+      KX_TRY(doc->fill_object(added, std::move(value)));
+      annot_refs.push_back(Object::from_ref(added, 0));
     }
   }
 

@@ -90,6 +90,8 @@ class DocProvider {
   // 26: /Filter, /DecodeParms and /Length are dropped; data over 64 bytes
   // is stored Flate-compressed.
   Status set_stream(uint32_t num, uint16_t gen, Dict dict, Bytes data) const;
+  // The stream set_stream stores, added as a new object in one store.
+  Result<ObjRef> add_packed_stream(Dict dict, Bytes data) const;
 
   // 27: the number of open operations.
   virtual uint32_t op_depth() const = 0;

@@ -36,8 +36,10 @@ Result<ObjRef> new_form_xobject(const DocProvider& provider, std::optional<ObjRe
 // one /AS names); none for a direct stream or anything missing.
 std::optional<ObjRef> normal_appearance_ref(const AnnotPage& page, AnnotId id);
 // Makes the appearance the annotation's only one: /AP << /N new form >>,
-// /AS removed, /M now. Appearance marks are left alone.
-Status store_normal_appearance(AnnotPage& page, AnnotId id, const GeneratedAppearance& appearance);
+// /AS removed, /M now, and /Rect set to `rect` when one is given, in one
+// store of the annotation. Appearance marks are left alone.
+Status store_normal_appearance(AnnotPage& page, AnnotId id, const GeneratedAppearance& appearance,
+                               const std::optional<Rect>& rect = std::nullopt);
 // A caller-supplied appearance: stored, then kept by later refreshes.
 Status set_appearance_stream(AnnotPage& page, AnnotId id, std::string_view content, const Rect& bbox,
                              const Matrix& matrix, const std::optional<Dict>& resources);

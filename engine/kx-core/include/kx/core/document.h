@@ -308,6 +308,10 @@ class Document : public std::enable_shared_from_this<Document> {
   // number). Refused at number 0, at or beyond the count limit, and for a
   // reference to itself; a refused store changes nothing.
   Status set_object(uint32_t num, uint16_t gen, Object value) const;
+  // For a document nobody else sees yet, being filled (a page copy): a
+  // store with set_object's checks but no undo record and no page-tree
+  // check, so the caller stores the page tree and the trailer's /Root last.
+  Status fill_object(uint32_t num, Object value) const;
   // A new object (generation 0) holding the value. Fails, storing nothing
   // and handing out no number, when the numbers reach the count limit.
   Result<ObjRef> add_object(Object value) const;

@@ -25,6 +25,10 @@ struct SynthesisedAppearance {
   std::array<float, 6> matrix{1, 0, 0, 1, 0, 0};
   std::optional<Dict> resources;
   std::vector<uint8_t> content;
+  // The finished Form XObject a page copy stores (see
+  // synthesised_form_stream), when the maker keeps what it made: copies
+  // share it. Null when not made; the copy then makes its own.
+  Object form;
 };
 
 // Which annotation is asked for: its page, the page's revision as the

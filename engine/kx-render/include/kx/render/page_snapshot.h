@@ -92,4 +92,9 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
 // 64 levels; deeper parts are kept as they are).
 Object with_generations_zeroed(const Object& value);
 
+// The Form XObject stream of a made-up appearance as a page copy stores it:
+// its form dictionary, its resources with generations zeroed, its content
+// stored as is.
+Object synthesised_form_stream(const SynthesisedAppearance& appearance);
+
 }  // namespace kx
