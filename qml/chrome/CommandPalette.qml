@@ -24,8 +24,9 @@ Popup {
     property var items: []
     property bool hoverArmed: false
     property point last: Qt.point(-1, -1)
-    readonly property AppTextField field: contentLoader.item ? contentLoader.item.field : null
-    readonly property ListView list: contentLoader.item ? contentLoader.item.list : null
+    // (The linter of Qt 6.4 types the loader's item as QObject.)
+    readonly property AppTextField field: contentLoader.item ? contentLoader.item.field : null // qmllint disable type
+    readonly property ListView list: contentLoader.item ? contentLoader.item.list : null // qmllint disable type
 
     // Names and needs of the table, read again only when the table changes.
     readonly property var commandNames: commands.map(c => c.name)
@@ -71,7 +72,7 @@ Popup {
 
     function commandItems(text) {
         const order = CommandSearch.rank(commandNames, commandNeeds, text, doc !== null, doc !== null && doc.isPdf)
-        const found = order.map(i => commands[i])
+        const found = order.map(i => commands[i]) // qmllint disable type
         const query = text.trim()
         if (query.length > 1 && doc) {
             // The document and text of the moment it runs, as the tab may
@@ -152,6 +153,7 @@ Popup {
         }
     }
 
+    // qmllint disable deferred-property-id
     contentItem: Loader {
         id: contentLoader
 
@@ -193,8 +195,8 @@ Popup {
                     placeholderText: qsTr("무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요")
                     Accessible.name: placeholderText
                     background: null
-                    onTextChanged: cmdPalette.refresh()
-                    onAccepted: cmdPalette.runCurrent()
+                    onTextChanged: cmdPalette.refresh() // qmllint disable unqualified
+                    onAccepted: cmdPalette.runCurrent() // qmllint disable unqualified
                     Keys.onDownPressed: resultList.incrementCurrentIndex()
                     Keys.onUpPressed: resultList.decrementCurrentIndex()
                 }
@@ -223,11 +225,11 @@ Popup {
                 highlightMoveDuration: 0
                 highlightFollowsCurrentItem: false
                 keyNavigationWraps: false
-                model: cmdPalette.items
+                model: cmdPalette.items // qmllint disable unqualified
                 onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
 
                 HoverHandler {
-                    onPointChanged: cmdPalette.trackPointer(point.position)
+                    onPointChanged: cmdPalette.trackPointer(point.position) // qmllint disable unqualified
                 }
 
                 delegate: ItemDelegate {
@@ -243,9 +245,9 @@ Popup {
                     hoverEnabled: true
                     focusPolicy: Qt.NoFocus
                     Accessible.name: modelData.name
-                    onHoveredChanged: if (hovered && cmdPalette.hoverArmed) resultList.currentIndex = index
+                    onHoveredChanged: if (hovered && cmdPalette.hoverArmed) resultList.currentIndex = index // qmllint disable unqualified
                     onClicked: {
-                        resultList.currentIndex = index
+                        resultList.currentIndex = index // qmllint disable unqualified
                         cmdPalette.runCurrent()
                     }
 
@@ -254,6 +256,7 @@ Popup {
                         color: row.selected ? Theme.accentSoft : "transparent"
                     }
 
+                    // qmllint disable deferred-property-id
                     contentItem: Item {
                         Rectangle {
                             id: tile

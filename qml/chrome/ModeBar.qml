@@ -10,6 +10,10 @@ import Kestrel
 Rectangle {
     id: bar
 
+    // The bar reads the window it is placed in (`win`, `openDialog`) by
+    // name, as the window's other parts do.
+    // qmllint disable unqualified
+
     // Modes flagged pdf need a document read from a PDF file.
     readonly property var modes: [
         { key: "view", label: qsTr("보기"), icon: "book-open" },
@@ -92,7 +96,8 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 16
                         height: 16
-                        sourceSize: Qt.size(16, 16)
+                        sourceSize.width: 16
+                        sourceSize.height: 16
                         source: Theme.icon(modeButton.modelData.icon)
                         color: !modeButton.enabled ? Theme.textTertiary
                              : modeButton.active ? Theme.accent

@@ -153,8 +153,8 @@ Rectangle {
             highlightFollowsCurrentItem: false
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: 4000
-            onCurrentIndexChanged: Qt.callLater(keepCurrentInView)
-            onWidthChanged: Qt.callLater(keepCurrentInView)
+            onCurrentIndexChanged: Qt.callLater(keepCurrentInView) // qmllint disable type
+            onWidthChanged: Qt.callLater(keepCurrentInView) // qmllint disable type
 
             WheelHandler {
                 acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
@@ -179,7 +179,7 @@ Rectangle {
                 readonly property bool hovered: hover.hovered
                 property real dragX: 0
 
-                width: tabs.tabWidth
+                width: tabs.tabWidth // qmllint disable unqualified
                 height: ListView.view ? ListView.view.height : 0
                 z: drag.active ? 10 : 0
                 opacity: drag.active ? 0.92 : 1
@@ -211,7 +211,7 @@ Rectangle {
                     height: 16
                     color: Theme.border
                     visible: !tab.active && !tab.hovered && tab.index + 1 !== App.currentIndex
-                             && tab.index < tabs.count - 1
+                             && tab.index < tabs.count - 1 // qmllint disable unqualified
                 }
 
                 RowLayout {
@@ -316,11 +316,11 @@ Rectangle {
                 Loader {
                     active: hover.hovered
                     sourceComponent: AppToolTip {
-                        parent: tab
-                        text: tab.path
+                        parent: tab // qmllint disable unqualified
+                        text: tab.path // qmllint disable unqualified
                         delay: 900
                         // A tab taken out of the strip has no window to show it in.
-                        visible: tab.hovered && !closeBtn.hovered && tab.path !== "" && tab.Window.window !== null
+                        visible: tab.hovered && !closeBtn.hovered && tab.path !== "" && tab.Window.window !== null // qmllint disable unqualified
                     }
                 }
             }
@@ -367,6 +367,7 @@ Rectangle {
                 color: search.hovered ? Theme.surface : Theme.alpha(Theme.surface, Theme.dark ? 0.6 : 0.75)
             }
 
+            // qmllint disable deferred-property-id
             contentItem: RowLayout {
                 spacing: 8
 
@@ -462,7 +463,7 @@ Rectangle {
             forceHover: Chrome.maxButtonHovered
             forcePressed: Chrome.maxButtonPressed
             Accessible.name: Chrome.maximized ? qsTr("이전 크기로 복원") : qsTr("최대화")
-            onClicked: Qt.callLater(Chrome.toggleMaximize)
+            onClicked: Qt.callLater(Chrome.toggleMaximize) // qmllint disable type
         }
 
         WindowButton {

@@ -102,7 +102,8 @@ Item {
                         anchors.centerIn: parent
                         width: 16
                         height: 16
-                        sourceSize: Qt.size(16, 16)
+                        sourceSize.width: 16
+                        sourceSize.height: 16
                         source: Theme.icon("zap")
                         color: Theme.kestrel
                     }
@@ -169,7 +170,7 @@ Item {
                     onClicked: {
                         App.setSetting("checkUpdates", false)
                         card.shown = false
-                        win.toast(qsTr("새 버전 알림을 껐습니다. 설정 > 업데이트에서 다시 켤 수 있습니다."))
+                        win.toast(qsTr("새 버전 알림을 껐습니다. 설정 > 업데이트에서 다시 켤 수 있습니다.")) // qmllint disable unqualified
                     }
                 }
 

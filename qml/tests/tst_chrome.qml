@@ -49,6 +49,10 @@ Item {
             win.visible = true
             verify(App.openPath(harness.copyFile(root.fileA, "chrome.pdf")))
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            // The mode bar shown with the document is laid out below the
+            // title bar by the next polish; clicks wait for it.
+            const more = findChild(win, "moreButton")
+            tryVerify(() => more.mapToItem(null, 0, 0).y >= findChild(win, "tabStrip").parent.height)
             return win
         }
 
