@@ -48,6 +48,9 @@ void run_beside(const std::function<void()>& main, std::span<SideTask* const> ta
   std::atomic<bool> main_done{false};
   bool main_ran = false;
   std::atomic<size_t> next_task{0};
+  // The caller may be slow to take an item of its own: the pool then holds
+  // one item more than the task threads it may use, and that one does nothing.
+  std::atomic<size_t> pool_runners{0};
   const auto run_main = [&] {
     main_ran = true;
     struct Mark {
@@ -63,6 +66,7 @@ void run_beside(const std::function<void()>& main, std::span<SideTask* const> ta
           if (!main_ran) run_main();
           return;
         }
+        if (pool_runners.fetch_add(1, std::memory_order_relaxed) >= kSideTaskThreads) return;
         for (;;) {
           if (main_done.load(std::memory_order_relaxed)) return;
           const size_t k = next_task.fetch_add(1, std::memory_order_relaxed);
