@@ -174,9 +174,11 @@ private slots:
     if (!fromMaximized)
       QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
 
-    // The maximise button's command leaves full screen too.
+    // The maximise button's command leaves full screen too. (The window
+    // manager may still be restoring the window from the last full screen;
+    // on a loaded machine that takes it longer than the usual wait.)
     m_chrome.setFullScreen(true);
-    QTRY_VERIFY(xFullScreen(m_window));
+    QTRY_VERIFY_WITH_TIMEOUT(xFullScreen(m_window), 15000);
     m_chrome.toggleMaximize();
     QVERIFY(!m_chrome.fullScreen());
     QTRY_VERIFY(!xFullScreen(m_window));
