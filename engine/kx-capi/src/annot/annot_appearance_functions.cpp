@@ -1,6 +1,7 @@
 // What an annotation looks like: its normal appearance stream and the
-// resources of it, appearances from content bytes or an image, the file
-// specification of an attachment, and flattening annotations into pages.
+// resources of it, appearances from content bytes or an image, the /FS
+// dictionary that names an attachment's embedded file, and flattening
+// annotations into pages.
 #include <optional>
 #include <string>
 

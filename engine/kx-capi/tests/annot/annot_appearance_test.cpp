@@ -89,7 +89,7 @@ TEST(AnnotAppearance, ResourcesOfAFreshAppearance) {
   kx_obj_free(again);
 }
 
-TEST(AnnotAttachment, TheFileSpecificationLeadsToTheAttachedBytes) {
+TEST(AnnotAttachment, TheFileDictionaryLeadsToTheAttachedBytes) {
   const std::string name = "openpreserve/pdfCabinetOfHorrors/fileAttachment_fileAttachmentAnnotation.pdf";
   if (!kx::testing::have_tool("pdfdetach")) GTEST_SKIP() << "pdfdetach not installed";
   OwnedDoc doc = open_corpus(name);
