@@ -471,7 +471,6 @@ public:
   // The overlay's share of the selection (the rotate handle, the turned
   // picture and its angle label), drawn by the ink overlay over the pages.
   void paintAnnotOverlay(QPainter* painter) const;
-  int selectedAnnotPage() const { return m_selectedAnnotPage; }
   int selectedAnnotId() const { return m_selectedAnnotId; }
 
 private:

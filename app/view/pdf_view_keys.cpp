@@ -112,9 +112,8 @@ bool PdfView::selectionKey(QKeyEvent* event) {
   case Qt::Key_Escape:
     if (dragMode != DragMode::None) {
       dragMode = DragMode::None;
-      cancelAnnotDrag();
+      cancelAnnotDrag();  // repaints the overlay
       setToolCursor();
-      repaintOverlay();
       update();
     } else if (!inkStrokes.isEmpty()) {
       commitInk();
