@@ -28,9 +28,9 @@ qt_add_qml_module(kestrel_qml
     qml/Theme.qml
     # What the main window places; these files carry only what it uses so far
     qml/ContextToolbar.qml
-    qml/DocumentPage.qml
+    qml/page/DocumentPage.qml
     qml/PropertiesPanel.qml
-    qml/SidePanel.qml
+    qml/panels/SidePanel.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml
