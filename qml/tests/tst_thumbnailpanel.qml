@@ -329,6 +329,9 @@ Item {
         // and none while the user moves the list.
         function test_positioning() {
             const {win, panel} = a4("long.pdf", 30)
+            // Made with the document, before the window gave it a height:
+            // the first page, as far up as the list goes.
+            compare(panel.itemAtIndex(0).y - panel.contentY, 0)
             win.view.goToPage(20, -1, false)
             tryCompare(win.view, "currentPage", 20)
             const side = win.contentItem.children[0].children[3].children[0]
