@@ -325,6 +325,29 @@ Item {
             compare(labels(), ["i", "ii", "1", "2"])
         }
 
+        // Ten thousand pages: cells only near the visible part, and after a
+        // fling through them the cells it stops at get their pictures.
+        function test_longDocument() {
+            const {win, panel} = a4("tenthousand.pdf", 10000)
+            compare(panel.count, 10000)
+            const existing = () => {
+                let cells = 0
+                for (let page = 0; page < panel.count; ++page)
+                    cells += panel.itemAtIndex(page) !== null ? 1 : 0
+                return cells
+            }
+            const most = Math.ceil((panel.height + 2 * 800) / 272) + 2
+            verify(existing() <= most, existing())
+            for (let page = 0; page < 6000; page += 150) {
+                panel.positionViewAtIndex(page, ListView.Beginning)
+                wait(0)
+            }
+            panel.positionViewAtIndex(6000, ListView.Beginning)
+            verify(existing() <= most, existing())
+            for (let page = 6000; page < 6003; ++page)
+                tryCompare(cellParts(panel, page).image, "status", Image.Ready, 20000)
+        }
+
         // Created on the current page; then the least scroll that shows it,
         // and none while the user moves the list.
         function test_positioning() {
