@@ -18,6 +18,7 @@ ListView {
     property int anchorPage: -1
     readonly property bool editable: win.doc !== null && win.doc.isPdf
     readonly property alias contextMenu: menu
+    // The current page was centred once the list had its height.
     property bool centred: false
 
     function centreCurrent() {
