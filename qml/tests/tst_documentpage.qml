@@ -328,12 +328,17 @@ Item {
             compare(bubble.width, width)
         }
 
-        function test_noDocumentNoBubbleText() {
+        // Without a document: no text in the bubble, no content, no bars.
+        function test_withoutADocument() {
             const win = makeWindow()
-            open(win, harness.writePagesPdf("bubble-none.pdf", 3))
+            open(win, harness.writePagesPdf("bubble-none.pdf", 30))
             const text = part(win, "bubbleText")
+            verify(part(win, "vbar").visible)
             win.docPage.pdf = null
             compare(text.text, "")
+            compare(win.view.contentHeight, 0)
+            verify(!part(win, "vbar").visible)
+            verify(!part(win, "hbar").visible)
         }
     }
 }
