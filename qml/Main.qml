@@ -347,15 +347,6 @@ ApplicationWindow {
                                   qsTr("기록 열기"), () => Qt.openUrlExternally(report)))
     }
 
-    // The current page's view changed its tool by itself.
-    Connections {
-        target: win.docPage
-
-        function onToolChosen(chosen) {
-            win.tool = chosen
-        }
-    }
-
     Connections {
         target: App
 
@@ -456,7 +447,6 @@ ApplicationWindow {
                             required property PdfDocument document
 
                             pdf: document
-                            active: document === App.current
                         }
                     }
                 }

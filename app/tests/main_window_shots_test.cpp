@@ -3,8 +3,9 @@
 // installed as the language setting installs it): with no document, showing
 // the first page of a corpus file at fit width beside its thumbnails, its
 // favourites panel, and with each dialog built with the window open over it;
-// a file dragged over the window, the auto-scroll pill, and a presentation
-// of that page. Compared with reference PNGs in
+// a file dragged over the window, the auto-scroll pill, a presentation of
+// that page, and the document page with its scroll bars and page bubble on
+// normal and night pages. Compared with reference PNGs in
 // qml/tests/gallery/reference as the gallery's shots are:
 // <shot>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
 
@@ -60,6 +61,12 @@ class MainWindowShotsTest : public QObject {
 
   QObject* named(const char* id) const { return qmlContext(m_window)->objectForName(QString::fromLatin1(id)); }
 
+  // The current document page's bubble (nothing without a document).
+  QObject* pageBubble() const {
+    auto* view = m_window->property("view").value<PdfView*>();
+    return view ? view->parentItem()->findChild<QObject*>(QStringLiteral("pageBubble")) : nullptr;
+  }
+
   // Opens the shot's dialog or document; false (with a warning) when it did
   // not come.
   void prepare(const QString& shot, const QString& language) {
@@ -105,6 +112,8 @@ class MainWindowShotsTest : public QObject {
         m_shell->controller.addFavorite(path, 0);
         m_window->setProperty("leftPanel", QStringLiteral("favorites"));
       }
+      // The bubble of the opening has faded.
+      QTRY_VERIFY(!pageBubble()->property("visible").toBool());
       if (shot == QLatin1String("ModeBarToast")) {
         // Another mode active, and a notice with its action held on screen.
         QMetaObject::invokeMethod(m_window, "setMode", Q_ARG(QVariant, QStringLiteral("comment")));
@@ -149,6 +158,24 @@ class MainWindowShotsTest : public QObject {
       QMetaObject::invokeMethod(named("presentationMode"), "start");
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->layoutMode(), 1);
+      QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
+      QTRY_VERIFY(!pageBubble()->property("visible").toBool());
+    } else if (shot.startsWith(QLatin1String("DocumentPage"))) {
+      // Both scroll bars and the bubble of page 3, held; normal or night pages.
+      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
+      QFile::remove(path);
+      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
+      QVERIFY(m_shell->controller.openPath(path));
+      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+      auto* view = m_window->property("view").value<PdfView*>();
+      m_window->setProperty("darkPages", shot.endsWith(QLatin1String("Night")));
+      QTRY_VERIFY_WITH_TIMEOUT(view->width() > 0 && view->renderComplete(), 30000);
+      view->zoomTo(view->zoom() * 1.3, false);
+      view->goToPage(2, -1, false);
+      view->setContentX((view->contentWidth() - view->width()) / 2);
+      QObject* bubble = pageBubble();
+      QMetaObject::invokeMethod(bubble->findChild<QObject*>(QStringLiteral("bubbleHide")), "stop");
+      QTRY_COMPARE(bubble->property("opacity").toDouble(), 1.0);
       QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
     }
     if (shot.endsWith(QLatin1String("Dialog"))) {
@@ -213,6 +240,7 @@ private slots:
     m_window->setProperty("leftPanel", QStringLiteral("thumbs"));
     for (int i = int(m_shell->controller.favorites().size()) - 1; i >= 0; --i)
       m_shell->controller.removeFavorite(i);
+    m_window->setProperty("darkPages", false);
     for (const char* id : kDialogs) {
       QObject* dialog = named(id);
       QMetaObject::invokeMethod(dialog, "close");
@@ -230,7 +258,7 @@ private slots:
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
                              "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
-                             "AutoScrollPill", "Presentation"})
+                             "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)

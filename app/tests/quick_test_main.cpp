@@ -10,7 +10,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QPointingDevice>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -68,6 +71,24 @@ public:
     QFile file(m_dir.filePath(name));
     const QByteArray bytes = pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1());
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // A touchpad pinch as X11 (XInput 2.4) and Wayland deliver it: one native
+  // zoom gesture of value (the scale's change, 0.5 for half as large again)
+  // at the item's point, between its begin and end.
+  Q_INVOKABLE void touchpadZoom(QQuickItem* item, double x, double y, double value) {
+    if (!m_touchpad)
+      m_touchpad = new QPointingDevice(QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
+                                       QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 2, 0,
+                                       QString(), QPointingDeviceUniqueId(), this);
+    QQuickWindow* window = item->window();
+    const QPointF scene = item->mapToScene(QPointF(x, y));
+    const QPointF global = window->mapToGlobal(scene);
+    for (const auto& [type, v] : {std::pair{Qt::BeginNativeGesture, 0.0}, std::pair{Qt::ZoomNativeGesture, value},
+                                  std::pair{Qt::EndNativeGesture, 0.0}}) {
+      QNativeGestureEvent event(type, m_touchpad, 2, scene, scene, global, v, QPointF());
+      QCoreApplication::sendEvent(window, &event);
+    }
   }
 
   // A small opaque picture on the clipboard, as another program copies one.
@@ -166,6 +187,7 @@ public:
 private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
+  QPointingDevice* m_touchpad = nullptr;
   UpdateChecker* m_updater;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;

@@ -416,6 +416,9 @@ private:
   double m_contentY = 0;
   double m_zoom = 1.0;
   int m_zoomMode = 1;
+  // A zoom about a point lays the pages out before it moves the content back
+  // under the point: the current page waits for both.
+  bool m_holdCurrentPage = false;
   int m_layoutMode = 0;
   int m_currentPage = 0;
   bool m_darkPages = false;

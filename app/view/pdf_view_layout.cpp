@@ -149,7 +149,7 @@ void PdfView::clampContent() {
 
 void PdfView::updateCurrentPage() {
   const int count = pageCount();
-  if (count == 0)
+  if (count == 0 || m_holdCurrentPage)
     return;
   int page = m_currentPage;
   if (m_layoutMode == 1) {

@@ -82,7 +82,9 @@ void PdfView::zoomAround(double z, const QPointF& viewPoint) {
   const int page = pageAt(viewPoint, true);
   const QPointF pagePoint = viewToPage(page, viewPoint);
   m_zoom = z;
+  m_holdCurrentPage = true;
   relayout(false);
+  m_holdCurrentPage = false;
   const QPointF moved = pageToView(page, pagePoint);
   m_contentX += moved.x() - viewPoint.x();
   m_contentY += moved.y() - viewPoint.y();

@@ -1,26 +1,232 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Kestrel
 
-// The view of one open document. While it is the current page it reports
-// the tool its view chose by itself, and "select" when a one-shot tool ends,
-// so the window's tool follows.
+// The view of one open document: the grey canvas, the page view with the
+// window's tool styles and the reading position it returns to, the finishing
+// of the area tools, and the slim scroll bars with the page bubble.
 Item {
     id: page
 
-    property PdfDocument pdf
-    property bool active: false
-    readonly property PdfView view: pageView
+    // The page reads the window it is placed in (`win`) by name, as the
+    // window's other parts do.
+    // qmllint disable unqualified
 
-    signal toolChosen(string tool)
+    property PdfDocument pdf
+    readonly property bool active: pdf !== null && pdf === App.current
+    property alias view: pdfView
+    readonly property string freeTextFont: win.freeTextFont
+
+    // What finishes the box an area tool picked, one row per tool: `name` is
+    // a tool's name, or a prefix ending in "-" for a family of tools; the
+    // first row that matches wins, and a tool with no row does nothing.
+    readonly property var areaTools: []
+
+    function handleArea(tool, pageNo, rect) {
+        const d = page.pdf
+        if (!d)
+            return
+        const row = areaTools.find(r => r.name.endsWith("-") ? tool.startsWith(r.name) : tool === r.name)
+        if (row)
+            row.finish(d, pageNo, rect)
+    }
+
+    // Every page hands the font to its own document, shown or not, so a text
+    // box made anywhere uses the font chosen last.
+    function passFreeTextFont() {
+        if (pdf)
+            pdf.setFreeTextFont(freeTextFont)
+    }
+
+    onPdfChanged: passFreeTextFont()
+    onFreeTextFontChanged: passFreeTextFont()
+    Component.onCompleted: passFreeTextFont()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.canvas
+    }
 
     PdfView {
-        id: pageView
+        id: pdfView
 
         anchors.fill: parent
         document: page.pdf
+        focus: page.active
+        visible: win.mode !== "pages"
+        accentColor: Theme.accent
+        darkPages: win.darkPages
+        toolColor: win.colorFor(pdfView.tool)
+        toolWidth: win.widthFor(pdfView.tool)
+        toolOpacity: win.opacityFor(pdfView.tool)
+        toolFill: win.shapeFill
+        fontSize: win.textSize
+        fontKey: win.textFont
+        measureScale: win.measureScale
+        measureUnit: win.measureUnit
+        measureRatio: win.measureRatio
         Accessible.role: Accessible.Pane
         Accessible.name: page.pdf ? page.pdf.fileName : ""
-        onToolChanged: if (page.active) page.toolChosen(pageView.tool)
-        onToolFinished: if (page.active) page.toolChosen("select")
+
+        onCurrentPageChanged: saveTimer.restart()
+        // Only the current page follows its view's tool: the window pushes
+        // its own into that view, so the two never chase each other.
+        onToolChanged: if (page.active && win.tool !== pdfView.tool) win.tool = pdfView.tool
+        onToolFinished: if (page.active) win.tool = "select"
+        onNotice: (message) => win.toast(message)
+        onAreaPicked: (tool, pageNo, rect) => page.handleArea(tool, pageNo, rect)
+
+        // The last page read, once; the zoom is the setting's, not the one
+        // remembered. The jump waits until the view has its layout.
+        Component.onCompleted: {
+            const pos = page.pdf ? App.lastPosition(page.pdf.filePath) : null
+            zoomMode = App.defaultZoomMode
+            if (pos && pos.page > 0)
+                win.later(() => pdfView.goToPage(pos.page, -1, false))
+        }
+
+        // Two fingers on a touch screen, or a touchpad's zoom gesture (X11
+        // and Wayland deliver that as a native gesture, not as Ctrl+wheel).
+        PinchHandler {
+            property real startZoom: 1
+
+            objectName: "pinch"
+
+            target: null
+            acceptedDevices: PointerDevice.TouchScreen | PointerDevice.TouchPad
+            onActiveChanged: if (active) startZoom = pdfView.zoom
+            onActiveScaleChanged: {
+                if (active)
+                    pdfView.zoomTo(Math.max(0.1, Math.min(64, startZoom * activeScale)), false)
+            }
+        }
+    }
+
+    // Quick paging stores the position once, 800 ms after the last change.
+    Timer {
+        id: saveTimer
+
+        objectName: "saveTimer"
+        interval: 800
+        onTriggered: if (page.pdf) App.rememberPosition(page.pdf, pdfView.currentPage, pdfView.zoom)
+    }
+
+    // The view draws no scroll bars of its own. The bars follow the view and
+    // move it only while dragged.
+    ScrollBar {
+        id: vbar
+
+        objectName: "vbar"
+        visible: pdfView.visible && pdfView.contentHeight > pdfView.height
+        orientation: Qt.Vertical
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: hbar.visible ? 10 : 0
+        width: hovered || pressed ? 12 : 10
+        size: pdfView.height / Math.max(1, pdfView.contentHeight)
+        position: pdfView.contentY / Math.max(1, pdfView.contentHeight)
+        policy: ScrollBar.AlwaysOn
+        hoverEnabled: true
+        background: Item {}
+        contentItem: Rectangle {
+            implicitWidth: 6
+            radius: width / 2
+            color: Theme.alpha(Theme.text, vbar.pressed ? 0.5 : vbar.hovered ? 0.38 : 0.22)
+            opacity: vbar.active || vbar.hovered || pdfView.animating ? 1 : 0.55
+
+            Behavior on opacity {
+                NumberAnimation { duration: Theme.normal }
+            }
+        }
+        Accessible.name: qsTr("세로 스크롤 막대")
+        onPositionChanged: if (pressed) pdfView.contentY = position * pdfView.contentHeight
+    }
+
+    ScrollBar {
+        id: hbar
+
+        objectName: "hbar"
+        visible: pdfView.visible && pdfView.contentWidth > pdfView.width + 1
+        orientation: Qt.Horizontal
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 10
+        height: 10
+        size: pdfView.width / Math.max(1, pdfView.contentWidth)
+        position: pdfView.contentX / Math.max(1, pdfView.contentWidth)
+        policy: ScrollBar.AlwaysOn
+        background: Item {}
+        contentItem: Rectangle {
+            implicitHeight: 6
+            radius: 3
+            color: Theme.alpha(Theme.text, hbar.pressed ? 0.5 : 0.25)
+        }
+        Accessible.name: qsTr("가로 스크롤 막대")
+        onPositionChanged: if (pressed) pdfView.contentX = position * pdfView.contentWidth
+    }
+
+    // The current page's label and the page count, shown for a moment at
+    // every page change of the active document, beside the vertical handle.
+    Rectangle {
+        id: bubble
+
+        objectName: "pageBubble"
+        anchors.right: vbar.left
+        anchors.rightMargin: 8
+        y: Math.max(8, Math.min(page.height - 30 - 8, (vbar.position + vbar.size / 2) * page.height - 15))
+        width: Math.max(bubbleText.implicitWidth, fixedDigits.advanceWidth) + 22
+        height: 30
+        radius: 15
+        color: Theme.dark ? "#3A3D46" : "#23252B"
+        opacity: 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.normal }
+        }
+
+        Text {
+            id: bubbleText
+
+            objectName: "bubbleText"
+            anchors.centerIn: parent
+            color: "white"
+            font.pixelSize: Theme.fontSm
+            font.weight: Font.DemiBold
+            // The label comes from a call, which a binding does not watch:
+            // the revision makes relabelled pages show.
+            text: page.pdf ? (page.pdf.revision, page.pdf.pageLabel(pdfView.currentPage) + " / " + page.pdf.pageCount)
+                           : ""
+        }
+
+        // The typeface has no tabular figures: every digit measured as a
+        // zero keeps the pill one width while the numbers change.
+        TextMetrics {
+            id: fixedDigits
+
+            font: bubbleText.font
+            text: bubbleText.text.replace(/[0-9]/g, "0")
+        }
+
+        Timer {
+            id: bubbleHide
+
+            objectName: "bubbleHide"
+            interval: 900
+            onTriggered: bubble.opacity = 0
+        }
+
+        Connections {
+            target: pdfView
+
+            function onCurrentPageChanged() {
+                if (!page.active)
+                    return
+                bubble.opacity = 1
+                bubbleHide.restart()
+            }
+        }
     }
 }

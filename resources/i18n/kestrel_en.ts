@@ -182,6 +182,17 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentPage</name>
+    <message>
+        <source>세로 스크롤 막대</source>
+        <translation>Vertical scroll bar</translation>
+    </message>
+    <message>
+        <source>가로 스크롤 막대</source>
+        <translation>Horizontal scroll bar</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>

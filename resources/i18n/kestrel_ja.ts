@@ -182,6 +182,17 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentPage</name>
+    <message>
+        <source>세로 스크롤 막대</source>
+        <translation>垂直スクロールバー</translation>
+    </message>
+    <message>
+        <source>가로 스크롤 막대</source>
+        <translation>水平スクロールバー</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>

@@ -182,6 +182,17 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentPage</name>
+    <message>
+        <source>세로 스크롤 막대</source>
+        <translation>垂直滚动条</translation>
+    </message>
+    <message>
+        <source>가로 스크롤 막대</source>
+        <translation>水平滚动条</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>

@@ -269,6 +269,27 @@ private slots:
     QCOMPARE(view.contentWidth(), std::max(1000.0, 612 * expected * kPx + 48));
   }
 
+  // A zoom about a point keeps the page under it current throughout: the
+  // layout at the new zoom, before the content moves back, is never reported.
+  void zoomKeepsTheCurrentPage_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("in") << 2.0;
+    QTest::newRow("out") << 0.5;
+  }
+
+  void zoomKeepsTheCurrentPage() {
+    QFETCH(double, zoom);
+    PdfView view;
+    show(view, doc("letter8"), 1.0);
+    view.goToPage(5, -1.0, false);
+    QCOMPARE(view.currentPage(), 5);
+    QSignalSpy pages(&view, &PdfView::currentPageChanged);
+    view.zoomTo(zoom, false);
+    QCOMPARE(view.zoom(), zoom);
+    QCOMPARE(view.currentPage(), 5);
+    QCOMPARE(pages.count(), 0);
+  }
+
   // Steps from the zoom (or from the target while animating); none past the
   // ends, and none below a fit zoom under the first step.
   void zoomSteps_data() {

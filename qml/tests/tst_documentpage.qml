@@ -1,0 +1,344 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The document page of the real main window on the real App and engine: the
+// reading position it returns to and remembers, pinch zoom, Escape, the
+// scroll bars and the page bubble.
+Item {
+    id: root
+
+    width: 400
+    height: 300
+
+    readonly property string book: harness.corpusFile("pdfjs/tracemonkey.pdf")
+    // i, ii, iii, iv, then 1, 2, 3 and so on.
+    readonly property string labelled: "/PageLabels << /Nums [0 << /S /r >> 4 << /S /D >>] >>"
+
+    Component {
+        id: mainWindow
+
+        Main {
+            width: 1100
+            height: 760
+        }
+    }
+
+    TestCase {
+        name: "DocumentPage"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
+
+        function cleanup() {
+            while (App.count > 0)
+                App.closeDocument(0, true)
+            App.defaultZoomMode = 1
+        }
+
+        function makeWindow() {
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.visible = true
+            win.requestActivate()
+            tryVerify(() => win.active)
+            return win
+        }
+
+        // Open and laid out at its size.
+        function open(win, path) {
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.document === App.current && win.view.width > 0
+                      && win.view.contentHeight > 0)
+            wait(50)
+        }
+
+        function part(win, name) {
+            const found = findChild(win.docPage, name)
+            verify(found, name)
+            return found
+        }
+
+        // Pages the view itself chose stay there long enough to be stored.
+        function readTo(win, path, pageNo) {
+            win.view.goToPage(pageNo, -1, false)
+            tryCompare(win.view, "currentPage", pageNo)
+            tryVerify(() => App.lastPosition(path).page === pageNo, 3000)
+        }
+
+        // ---- Reading position
+
+        // The page last read comes back without animation, in the zoom mode
+        // of the setting whatever zoom was used; a first page needs no jump.
+        function test_returnsToThePageLastRead_data() {
+            return [{tag: "page 12", page: 11}, {tag: "first page", page: 0}]
+        }
+
+        function test_returnsToThePageLastRead(data) {
+            const path = harness.writeNumberedPdf("return-" + data.page + ".pdf", 20)
+            const win = makeWindow()
+            open(win, path)
+            win.view.zoomTo(1.7, false)
+            readTo(win, path, data.page === 0 ? 3 : 0)
+            readTo(win, path, data.page)
+            App.closeDocument(0, true)
+            App.defaultZoomMode = 2
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.document === App.current)
+            compare(win.view.zoomMode, 2)
+            tryCompare(win.view, "currentPage", data.page)
+            verify(!win.view.animating)
+            wait(100)
+            compare(win.view.currentPage, data.page)
+        }
+
+        // Five pages in under 800 ms store only the last, once, about 800 ms
+        // after it; zooming alone stores nothing.
+        function test_quickPagingStoresTheLastPageOnce() {
+            const path = harness.writeNumberedPdf("burst.pdf", 20)
+            const win = makeWindow()
+            open(win, path)
+            readTo(win, path, 1)
+            const seen = []
+            for (const p of [2, 3, 4, 5, 6]) {
+                win.view.goToPage(p, -1, false)
+                compare(win.view.currentPage, p)
+                wait(120)
+                seen.push(App.lastPosition(path).page)
+            }
+            compare(seen, [1, 1, 1, 1, 1])
+            wait(450)
+            compare(App.lastPosition(path).page, 1)
+            tryVerify(() => App.lastPosition(path).page === 6, 1000)
+
+            const stored = App.lastPosition(path).zoom
+            win.view.zoomTo(win.view.zoom * 1.2, false)
+            compare(win.view.currentPage, 6)
+            wait(1000)
+            compare(App.lastPosition(path).zoom, stored)
+        }
+
+        // Identity is the exact path: two names that differ only in case
+        // keep their own positions.
+        function test_namesDifferingInCaseKeepTheirPositions() {
+            const upper = harness.writeNumberedPdf("Report.pdf", 12)
+            const lower = harness.writeNumberedPdf("report.pdf", 12)
+            const win = makeWindow()
+            open(win, upper)
+            readTo(win, upper, 7)
+            open(win, lower)
+            readTo(win, lower, 3)
+            compare(App.lastPosition(upper).page, 7)
+            App.closeDocument(1, true)
+            App.closeDocument(0, true)
+            open(win, lower)
+            tryCompare(win.view, "currentPage", 3)
+            open(win, upper)
+            tryCompare(win.view, "currentPage", 7)
+        }
+
+        // ---- Pinch, touchpad zoom, Escape
+
+        // The handler measures its scale from where the fingers were when
+        // it took the gesture, so the zoom it would reach is read from it.
+        function test_pinchStopsAtItsLimits_data() {
+            return [{tag: "past 64", start: 48, from: 40, to: 720, zoom: 64, beyond: z => z > 64},
+                    {tag: "below 0.1", start: 0.5, from: 720, to: 8, zoom: 0.1, beyond: z => z < 0.1}]
+        }
+
+        function test_pinchStopsAtItsLimits(data) {
+            const win = makeWindow()
+            open(win, root.book)
+            const view = win.view
+            view.zoomTo(data.start, false)
+            const pinch = findChild(view, "pinch")
+            const cx = view.width / 2
+            const cy = view.height / 2
+            const touch = touchEvent(view)
+            touch.press(0, view, cx - data.from / 2, cy).press(1, view, cx + data.from / 2, cy).commit()
+            const steps = 12
+            for (let i = 1; i <= steps; ++i) {
+                const d = data.from + (data.to - data.from) * i / steps
+                touch.move(0, view, cx - d / 2, cy).move(1, view, cx + d / 2, cy).commit()
+            }
+            verify(pinch.active)
+            verify(data.beyond(pinch.startZoom * pinch.activeScale), pinch.startZoom * pinch.activeScale)
+            compare(view.zoom, data.zoom)
+            touch.release(0, view, cx - data.to / 2, cy).release(1, view, cx + data.to / 2, cy).commit()
+            compare(view.zoom, data.zoom)
+        }
+
+        // A touchpad pinch arrives as the platform's zoom gesture.
+        function test_touchpadZoomGesture() {
+            const win = makeWindow()
+            open(win, root.book)
+            win.view.zoomTo(1.2, false)
+            harness.touchpadZoom(win.view, win.view.width / 2, win.view.height / 2, 0.5)
+            fuzzyCompare(win.view.zoom, 1.8, 0.001)
+            verify(!win.view.animating)
+        }
+
+        // Escape in the current page's view ends the tool for the window.
+        function test_escapeEndsTheTool() {
+            const win = makeWindow()
+            open(win, root.book)
+            win.useTool("erase")
+            compare(win.view.tool, "erase")
+            verify(win.view.activeFocus)
+            keyClick(Qt.Key_Escape)
+            compare(win.view.tool, "select")
+            compare(win.tool, "select")
+        }
+
+        // ---- Scroll bars
+
+        // Sizes the window so the view is width x height; at a zoom of 0.375
+        // a page point is half a pixel, at 0.75 one pixel.
+        function sizeView(win, width, height) {
+            win.width += width - win.view.width
+            win.height += height - win.view.height
+            tryCompare(win.view, "width", width)
+            tryCompare(win.view, "height", height)
+        }
+
+        // One A4 page: 461 pixels of content high at 0.375, 643 wide at 0.75.
+        function test_barsShowOnlyPastTheView() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("bars.pdf", 1))
+            const view = win.view
+            const vbar = part(win, "vbar")
+            const hbar = part(win, "hbar")
+            view.zoomTo(0.375, false)
+            compare(view.contentHeight, 461)
+            sizeView(win, view.width, 461)
+            verify(!vbar.visible)
+            sizeView(win, view.width, 460)
+            verify(vbar.visible)
+            compare(vbar.height, 460)
+
+            view.zoomTo(0.75, false)
+            sizeView(win, 642, 460)
+            compare(view.contentWidth, 643)
+            verify(!hbar.visible)
+            sizeView(win, 641, 460)
+            verify(hbar.visible)
+            // With both bars the vertical one ends above the horizontal one,
+            // which always keeps 10 pixels from the right edge.
+            compare(vbar.height, view.height - 10)
+            compare(hbar.width, view.width - 10)
+            compare(hbar.height, 10)
+            compare(bubbleRight(win), vbar.x - 8)
+        }
+
+        function bubbleRight(win) {
+            const bubble = part(win, "pageBubble")
+            return bubble.x + bubble.width
+        }
+
+        function test_draggingTheHandleToTheEnd() {
+            const win = makeWindow()
+            open(win, root.book)
+            const view = win.view
+            const vbar = part(win, "vbar")
+            verify(vbar.visible)
+            compare(vbar.width, 10)
+            const handle = vbar.contentItem
+            const x = vbar.width / 2
+            const y = handle.y + handle.height / 2
+            mouseMove(vbar, x, y + 2)
+            mouseMove(vbar, x, y)
+            tryCompare(vbar, "width", 12)
+            tryCompare(handle, "opacity", 1)
+            mousePress(vbar, x, y)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(vbar, x, y + (vbar.height - y) * i / 10 + 20)
+            mouseRelease(vbar, x, vbar.height + 20)
+            compare(view.contentY, view.contentHeight - view.height)
+            verify(view.currentPage > 0)
+            mouseMove(win.contentItem, 5, 5)
+            tryCompare(vbar, "width", 10)
+            tryCompare(handle, "opacity", 0.55)
+        }
+
+        // ---- Page bubble
+
+        function test_bubbleShowsTheCurrentPage_data() {
+            return [
+                {tag: "numbers", catalog: "", text: "4 / 120"},
+                {tag: "labels", catalog: root.labelled, text: "iv / 120"},
+            ]
+        }
+
+        function test_bubbleShowsTheCurrentPage(data) {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("bubble-" + data.tag + ".pdf", 120, data.catalog))
+            const bubble = part(win, "pageBubble")
+            const text = part(win, "bubbleText")
+            win.view.goToPage(2, -1, false)
+            win.view.goToPage(3, -1, false)
+            compare(text.text, data.text)
+            tryCompare(bubble, "opacity", 1)
+            // Kept 8 pixels from the top and the bottom edge.
+            const h = win.docPage.height
+            win.view.goToPage(0, -1, false)
+            compare(bubble.y, 8)
+            win.view.goToPage(119, -1, false)
+            compare(bubble.y, h - 38)
+            win.view.goToPage(60, -1, false)
+            verify(bubble.y > 8 && bubble.y < h - 38, bubble.y)
+        }
+
+        // The bubble stays until 900 ms after the last change.
+        function test_bubbleStaysAfterTheLastChange() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("bubble-time.pdf", 120))
+            const bubble = part(win, "pageBubble")
+            tryCompare(bubble, "visible", false, 3000)
+            win.view.goToPage(10, -1, false)
+            wait(500)
+            win.view.goToPage(11, -1, false)
+            wait(700)
+            verify(bubble.visible)
+            compare(bubble.opacity, 1)
+            tryCompare(bubble, "visible", false, 1500)
+        }
+
+        // Only the active document's page shows it; its width keeps while
+        // the digits change.
+        function test_bubbleOfAnInactiveTabStaysHidden() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("bubble-a.pdf", 120))
+            const pageA = win.docPage
+            open(win, harness.writePagesPdf("bubble-b.pdf", 120))
+            verify(!pageA.active)
+            const bubbleA = findChild(pageA, "pageBubble")
+            tryCompare(bubbleA, "visible", false, 3000)
+            const before = pageA.view.currentPage
+            pageA.view.goToPage(40, -1, false)
+            verify(pageA.view.currentPage !== before)
+            wait(50)
+            compare(bubbleA.opacity, 0)
+
+            const bubble = part(win, "pageBubble")
+            win.view.goToPage(10, -1, false)
+            const width = bubble.width
+            win.view.goToPage(11, -1, false)
+            compare(bubble.width, width)
+        }
+
+        // Without a document: no text in the bubble, no content, no bars.
+        function test_withoutADocument() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("bubble-none.pdf", 30))
+            const text = part(win, "bubbleText")
+            verify(part(win, "vbar").visible)
+            win.docPage.pdf = null
+            compare(text.text, "")
+            compare(win.view.contentHeight, 0)
+            verify(!part(win, "vbar").visible)
+            verify(!part(win, "hbar").visible)
+        }
+    }
+}
