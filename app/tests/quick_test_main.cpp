@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
@@ -33,7 +34,9 @@ class Harness : public QObject {
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
-  explicit Harness(UpdateChecker* updater) : m_updater(updater) {
+  // Made, like the controller, before the application object, so the
+  // settings file named then is the controller's store.
+  explicit Harness(UpdateChecker* updater) : m_updater(updater), m_settingsFile(QSettings().fileName()) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
   }
@@ -102,6 +105,20 @@ public:
     return QDir(QStringLiteral(KESTREL_SHARED_DIR "/corpus")).absoluteFilePath(relative);
   }
 
+  // One value of the settings store as Python's configparser reads it, as
+  // another program would see it ("<none>" when it is not stored). The
+  // store writes its file from the event loop; that write is made first.
+  Q_INVOKABLE QString storedSetting(const QString& key) const {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QString script = QStringLiteral(
+        "import configparser,sys\n"
+        "c=configparser.ConfigParser(interpolation=None)\n"
+        "c.optionxform=str\n"
+        "c.read(sys.argv[1])\n"
+        "print(c.get('General',sys.argv[2],fallback='<none>'),end='')\n");
+    return runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, m_settingsFile, key});
+  }
+
   Q_INVOKABLE QString readText(const QString& path) const {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -166,6 +183,7 @@ private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
   UpdateChecker* m_updater;
+  QString m_settingsFile;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;
   QString m_webLog;
