@@ -455,6 +455,7 @@ ApplicationWindow {
                         commandPalette: cmdPalette
                         onOpenRequested: win.openDialog.open()
                     }
+                    // qmllint enable unqualified
                 }
 
                 StackLayout {

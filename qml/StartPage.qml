@@ -316,6 +316,8 @@ Rectangle {
                     }
                 }
 
+                // qmllint enable deferred-property-id
+
                 contentItem: RowLayout {
                     spacing: 22
 
@@ -390,6 +392,9 @@ Rectangle {
                 id: actionGrid
 
                 objectName: "actionGrid"
+                // The width of one card as a full row of them would have it.
+                readonly property real cellWidth: (column.width - (columns - 1) * columnSpacing) / columns
+
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 columnSpacing: 14
@@ -399,6 +404,7 @@ Rectangle {
                 QuickActionCard {
                     objectName: "actionPages"
                     Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
                     text: qsTr("페이지 정리")
                     description: qsTr("순서 바꾸기, 회전, 삭제")
                     iconName: "layout-grid"
@@ -409,6 +415,7 @@ Rectangle {
                 QuickActionCard {
                     objectName: "actionOffice"
                     Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
                     text: qsTr("Office·한글 → PDF")
                     description: qsTr("Word, Excel, HWP 변환")
                     iconName: "file-plus"
@@ -481,6 +488,8 @@ Rectangle {
                                 }
                             }
                         }
+
+                        // qmllint enable deferred-property-id
 
                         ButtonToolTip {
                             objectName: "chipTip"
@@ -724,6 +733,8 @@ Rectangle {
                         Item { Layout.fillHeight: true }
                     }
 
+                    // qmllint enable deferred-property-id
+
                     // The folder tip, made on the first hover only.
                     Loader {
                         objectName: "folderTip"
@@ -736,6 +747,7 @@ Rectangle {
                             delay: 900
                             text: card.folder
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }

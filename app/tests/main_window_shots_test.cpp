@@ -107,9 +107,16 @@ class MainWindowShotsTest : public QObject {
             return recent->count() == 3;
           }(),
           30000);
+      // The pages unloaded while the files were open are gone first.
+      QTRY_COMPARE(m_window->findChildren<QObject*>(QStringLiteral("startScroll")).size(), 1);
       QObject* scroll = m_window->findChild<QObject*>(QStringLiteral("startScroll"));
-      QVERIFY(scroll);
-      scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble());
+      // The page laid out with its cards and chips, then at its foot.
+      const auto foot = [scroll] {
+        return scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble();
+      };
+      QTRY_VERIFY(foot() > 300);
+      scroll->setProperty("contentY", foot());
+      QTRY_COMPARE(scroll->property("contentY").toDouble(), foot());
     } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast")) {
       const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
       QFile::remove(path);

@@ -158,8 +158,11 @@ public:
   }
 
   // Starts python's own web server on a free loopback port serving this
-  // run's folder: its port, 0 when it did not start.
+  // run's folder: its port, 0 when it did not start. Once started, it
+  // serves the rest of the run.
   Q_INVOKABLE int startWebServer() {
+    if (m_web.state() != QProcess::NotRunning)
+      return m_webPort;
     m_web.setWorkingDirectory(m_dir.path());
     m_web.setProcessChannelMode(QProcess::MergedChannels);
     m_web.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
@@ -168,7 +171,7 @@ public:
       m_webLog += QString::fromUtf8(m_web.readAll());
       const qsizetype at = m_webLog.indexOf(QLatin1String(" port "));
       if (at >= 0)
-        return m_webLog.mid(at + 6).section(QLatin1Char(' '), 0, 0).toInt();
+        return m_webPort = m_webLog.mid(at + 6).section(QLatin1Char(' '), 0, 0).toInt();
     }
     return 0;
   }
@@ -186,6 +189,7 @@ private:
   QString m_settingsFile;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;
+  int m_webPort = 0;
   QString m_webLog;
 };
 

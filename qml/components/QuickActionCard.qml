@@ -64,6 +64,8 @@ AbstractButton {
         }
     }
 
+    // qmllint enable deferred-property-id
+
     contentItem: Column {
         padding: 16
         spacing: 10
@@ -86,7 +88,9 @@ AbstractButton {
 
         Text {
             objectName: "title"
+            width: card.width - 32
             text: card.text
+            elide: Text.ElideRight
             font.pixelSize: Theme.fontLg
             font.weight: Font.Bold
             font.family: Theme.fontFamily

@@ -171,7 +171,10 @@ Item {
         function test_actionColumns(data) {
             const page = makePage(data.column + 64)
             compare(part(page, "startColumn").width, data.column)
-            compare(part(page, "actionGrid").columns, data.columns)
+            const grid = part(page, "actionGrid")
+            compare(grid.columns, data.columns)
+            // Each card takes one column's width, as in a full row.
+            fuzzyCompare(part(page, "actionPages").width, (data.column - (data.columns - 1) * 14) / data.columns, 1)
         }
 
         // Only the two actions that work today: pages waits for a file, the
@@ -423,6 +426,7 @@ Item {
         function test_markupNamesFetchNothing() {
             const port = harness.startWebServer()
             verify(port > 0)
+            const logged = harness.webServerLog().length
             const tag = "<img src=\"http://127.0.0.1:" + port + "/x.png\">"
             const file = harness.copyFile(root.fileA, "<img src=x.png>.pdf")
             verify(file !== "")
@@ -438,7 +442,8 @@ Item {
             mouseMove(chip)
             wait(300)
             mouseMove(root, 1, 1)
-            verify(harness.webServerLog().indexOf("GET") < 0, harness.webServerLog())
+            const requests = harness.webServerLog().slice(logged)
+            verify(requests.indexOf("GET") < 0, requests)
         }
 
         // The folder tip is made on the first hover only, and shows the folder.
