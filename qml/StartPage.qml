@@ -646,10 +646,12 @@ Rectangle {
                                 border.color: card.thumb !== "" ? "transparent" : Theme.border
                                 clip: true
 
+                                // Hidden icons load nothing: each one tints its
+                                // own copy of the picture.
                                 IconImage {
                                     anchors.centerIn: parent
                                     visible: card.thumb === ""
-                                    source: Theme.icon("file-text")
+                                    source: visible ? Theme.icon("file-text") : ""
                                     sourceSize.width: 36
                                     sourceSize.height: 36
                                     color: Theme.textTertiary
@@ -697,7 +699,7 @@ Rectangle {
 
                                 IconImage {
                                     anchors.centerIn: parent
-                                    source: Theme.icon("pin")
+                                    source: card.pinned ? Theme.icon("pin") : ""
                                     sourceSize.width: 12
                                     sourceSize.height: 12
                                     color: "white"
