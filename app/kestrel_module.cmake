@@ -84,6 +84,9 @@ qt_add_qml_module(kestrel_qml
     qml/window/SidePane.qml
     qml/window/SplitHandle.qml
     qml/window/WindowShortcuts.qml
+    # The start page and its quick-action card
+    qml/StartPage.qml
+    qml/components/QuickActionCard.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h

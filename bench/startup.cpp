@@ -7,9 +7,14 @@
 // the report gives each program's median and 90th percentile over all starts
 // and a TSV table of the settled times per file.
 //
-// Usage: startup [--runs N] [--grab-ms MS] [--file F.pdf]... KESTREL [PEER...]
+// With --recent (again for each file), every start of Kestrel finds those
+// files in its recent list, with the first-page previews an unmeasured first
+// start made, so the start page builds a card and loads a picture for each.
+//
+// Usage: startup [--runs N] [--grab-ms MS] [--file F.pdf]... [--recent F.pdf]... KESTREL [PEER...]
 //   e.g. build/release/bench/startup build/release/app/Kestrel qpdfview evince
-//   bench/app/cold_start.sh runs it over 20 corpus files beside evince and mupdf.
+//   bench/app/cold_start.sh runs it over 20 corpus files beside evince and mupdf;
+//   bench/app/start_page_recent.sh starts Kestrel empty and with 40 recent files.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -103,6 +109,68 @@ std::uint64_t grabHash(Display* display) {
   _exit(127);
 }
 
+// Copies the folders of a prepared home (settings, caches) into a run's.
+void seedHome(const std::string& home, const std::string& seed) {
+  if (seed.empty())
+    return;
+  for (const char* sub : {"config", "cache"})
+    std::filesystem::copy(seed + "/" + sub, home + "/" + sub,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+// A home whose settings list the files as Kestrel's recent files, newest
+// first, and whose cache holds their previews: Kestrel is started once on it
+// until one preview per file has been written (or 60 s have passed).
+std::string prepareRecentHome(const std::vector<std::string>& recents, const std::string& displayName,
+                              const std::string& program) {
+  char homeTemplate[] = "/tmp/kestrel-startup-seed.XXXXXX";
+  const std::string home = mkdtemp(homeTemplate);
+  for (const char* sub : {"config/Kestrel", "data", "cache", "state", "runtime"})
+    std::filesystem::create_directories(home + "/" + sub);
+  std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+  std::ofstream store(home + "/config/Kestrel/Kestrel.conf");
+  store << "[recent]\n";
+  for (size_t i = 0; i < recents.size(); ++i) {
+    const std::string key = std::to_string(i + 1) + "\\";
+    char opened[32];
+    std::snprintf(opened, sizeof opened, "2026-01-01T%02zu:%02zu:00", 23 - i / 60, 59 - i % 60);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(recents[i], error);
+    store << key << "opened=" << opened << "\n"
+          << key << "page=0\n" << key << "pages=0\n" << key << "path=" << std::filesystem::absolute(recents[i]).string()
+          << "\n" << key << "pinned=false\n" << key << "size=" << (error ? 0 : size) << "\n" << key << "zoom=0\n";
+  }
+  store << "size=" << recents.size() << "\n";
+  store.close();
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    execInRun(home, displayName, program, std::string());
+  }
+  const auto start = Clock::now();
+  const std::string thumbs = home + "/cache/Kestrel/Kestrel/thumbs";
+  size_t made = 0;
+  while (Clock::now() - start < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::error_code error;
+    made = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(thumbs, error))
+      made += entry.path().extension() == ".png";
+    if (made >= recents.size())
+      break;
+  }
+  kill(pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  std::filesystem::remove_all(home + "/runtime");
+  std::filesystem::create_directories(home + "/runtime");
+  std::fprintf(stderr, "recent files: %zu listed, %zu previews made\n", recents.size(), made);
+  return home;
+}
+
 // A second start of the program while the first one runs: the time until it
 // has handed its command line over and ended; -1 when it did not end in 5 s.
 double secondStartMs(const std::string& home, const std::string& displayName, const std::string& program,
@@ -134,12 +202,13 @@ struct Run {
 // One start of one program: fresh XDG folders, grabs until the screen has
 // been still for the quiet period, then the program is ended.
 Run runOnce(Display* display, const std::string& displayName, const std::string& program,
-            const std::string& file, std::uint64_t blankHash, bool timeSecondStart) {
+            const std::string& file, std::uint64_t blankHash, bool timeSecondStart, const std::string& seed) {
   char xdgTemplate[] = "/tmp/kestrel-startup.XXXXXX";
   const std::string home = mkdtemp(xdgTemplate);
   for (const char* sub : {"config", "data", "cache", "state", "runtime"})
     std::filesystem::create_directories(home + "/" + sub);
   std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+  seedHome(home, seed);
 
   int errPipe[2];
   if (pipe(errPipe) != 0)
@@ -215,6 +284,7 @@ double percentile(std::vector<double> values, double share) {
 int main(int argc, char** argv) {
   int runs = 10;
   std::vector<std::string> files;
+  std::vector<std::string> recents;
   std::vector<std::string> programs;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -222,13 +292,15 @@ int main(int argc, char** argv) {
       runs = std::atoi(argv[++i]);
     else if (arg == "--file" && i + 1 < argc)
       files.emplace_back(argv[++i]);
+    else if (arg == "--recent" && i + 1 < argc)
+      recents.emplace_back(argv[++i]);
     else if (arg == "--grab-ms" && i + 1 < argc)
       grabInterval = std::chrono::milliseconds(std::max(std::atoi(argv[++i]), 1));
     else
       programs.emplace_back(arg);
   }
   if (programs.empty()) {
-    std::fprintf(stderr, "usage: startup [--runs N] [--grab-ms MS] [--file F.pdf]... KESTREL [PEER...]\n");
+    std::fprintf(stderr, "usage: startup [--runs N] [--grab-ms MS] [--file F.pdf]... [--recent F.pdf]... KESTREL [PEER...]\n");
     return 2;
   }
 
@@ -240,6 +312,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::uint64_t blankHash = grabHash(display);
+  const std::string seed = recents.empty() ? std::string() : prepareRecentHome(recents, displayName, programs.front());
 
   if (files.empty())
     files.emplace_back();
@@ -248,7 +321,8 @@ int main(int argc, char** argv) {
   for (int round = 0; round < runs; ++round)
     for (const std::string& file : files)
       for (const std::string& program : programs) {  // alternating, so load drifts hit all alike
-        results[program].push_back(runOnce(display, displayName, program, file, blankHash, program == programs.front()));
+        results[program].push_back(runOnce(display, displayName, program, file, blankHash, program == programs.front(),
+                                           program == programs.front() ? seed : std::string()));
         byFile[{file, program}].push_back(results[program].back().settledMs);
         const auto wait = Clock::now();
         while (grabHash(display) != blankHash && Clock::now() - wait < std::chrono::seconds(5))
@@ -316,6 +390,8 @@ int main(int argc, char** argv) {
   std::printf("  %-28s %8.1f  (median of %zu handed off)\n", "second start ends", median(secondStarts),
               secondStarts.size());
 
+  if (!seed.empty())
+    std::filesystem::remove_all(seed);
   XCloseDisplay(display);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);

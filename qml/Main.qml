@@ -27,6 +27,10 @@ ApplicationWindow {
     property bool panelHiddenForPages: false
     property bool lazyReady: false
     property bool aiOpen: false
+    // A start-page quick action waiting for the next document to open. The
+    // window keeps it: the page is already unloading when that document
+    // arrives.
+    property string pendingAction: ""
     property bool aiBuilt: false
     readonly property var aiPanel: aiPanelLoader.item
 
@@ -370,6 +374,15 @@ ApplicationWindow {
             win.toast(message)
         }
 
+        // The armed action is taken at once, so it runs once, and runs a
+        // turn later on the document that is current then.
+        function onDocumentOpened() {
+            const action = win.pendingAction
+            win.pendingAction = ""
+            if (action === "pages")
+                win.later(() => win.setMode("pages"))
+        }
+
         function onJumpRequested(page) {
             win.later(() => {
                 if (win.view)
@@ -426,6 +439,13 @@ ApplicationWindow {
 
                     anchors.fill: parent
                     active: App.count === 0 && (win.lazyReady || !App.launchingFiles)
+                    // qmllint disable unqualified
+                    sourceComponent: StartPage {
+                        host: win
+                        commandPalette: cmdPalette
+                        onOpenRequested: win.openDialog.open()
+                    }
+                    // qmllint enable unqualified
                 }
 
                 StackLayout {

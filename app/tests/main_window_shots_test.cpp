@@ -1,6 +1,7 @@
 // Screenshots of the real main window, started as the program starts it, in
 // the light and the dark theme, in Korean and in English (the translation
-// installed as the language setting installs it): with no document, showing
+// installed as the language setting installs it): with no document (the
+// start page, also scrolled to its recent files and favourites), showing
 // the first page of a corpus file at fit width beside its thumbnails, its
 // favourites panel, and with each dialog built with the window open over it;
 // a file dragged over the window, the auto-scroll pill, a presentation of
@@ -26,6 +27,7 @@
 #include <memory>
 
 #include "document/tests/pdf_fixture.h"
+#include "models/recent_files_model.h"
 #include "shell/interface_font.h"
 #include "shell/program_shell.h"
 #include "shell/tests/test_http_server.h"
@@ -93,6 +95,48 @@ class MainWindowShotsTest : public QObject {
       text.write("plain text, not a PDF file\n");
       text.close();
       m_shell->controller.openPath(path);
+    } else if (shot == QLatin1String("StartPageFull")) {
+      // Three recent files with their previews, one pinned and one read to
+      // its middle, and two favourites; scrolled to the foot of the page.
+      const struct {
+        const char* corpus;
+        const char* name;
+        int lastPage;
+      } files[] = {{"pdf-lib/normal.pdf", "normal.pdf", 0},
+                   {"pdf20examples/pdf20-utf8-test.pdf", "utf8-test.pdf", 0},
+                   {kCorpusPage, "tracemonkey.pdf", 6}};
+      for (const auto& file : files) {
+        const QString path = m_dir.filePath(QString::fromLatin1(file.name));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(file.corpus)), path));
+        QVERIFY(m_shell->controller.openPath(path));
+        m_shell->controller.rememberPosition(m_shell->controller.current(), file.lastPage, 1);
+        m_shell->controller.closeDocument(0, true);
+      }
+      RecentFilesModel* recent = m_shell->controller.recentFiles();
+      recent->togglePin(m_dir.filePath(QStringLiteral("normal.pdf")));
+      m_shell->controller.addFavorite(m_dir.filePath(QStringLiteral("tracemonkey.pdf")), 2);
+      m_shell->controller.addFavorite(m_dir.filePath(QStringLiteral("utf8-test.pdf")), 0,
+                                      ko ? QStringLiteral("표지") : QStringLiteral("Cover"));
+      QTRY_VERIFY_WITH_TIMEOUT(
+          [recent] {
+            for (int row = 0; row < recent->count(); ++row) {
+              if (recent->data(recent->index(row), recent->roleNames().key("thumb")).toString().isEmpty())
+                return false;
+            }
+            return recent->count() == 3;
+          }(),
+          30000);
+      // The pages unloaded while the files were open are gone first.
+      QTRY_COMPARE(m_window->findChildren<QObject*>(QStringLiteral("startScroll")).size(), 1);
+      QObject* scroll = m_window->findChild<QObject*>(QStringLiteral("startScroll"));
+      // The page laid out with its cards and chips, then at its foot.
+      const auto foot = [scroll] {
+        return scroll->property("contentHeight").toDouble() - scroll->property("height").toDouble();
+      };
+      QTRY_VERIFY(foot() > 300);
+      scroll->setProperty("contentY", foot());
+      QTRY_COMPARE(scroll->property("contentY").toDouble(), foot());
     } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast") ||
                shot == QLatin1String("FavoritesPanel")) {
       const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
@@ -195,6 +239,8 @@ private slots:
     // A steady text cursor, and the pointer outside the window.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
     QCursor::setPos(QPoint(4000, 4000));
+    // The start page greets the user by name: the same name on every machine.
+    qputenv("USER", "kestrel");
 
     m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
     QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
@@ -248,6 +294,15 @@ private slots:
     }
     for (int i = m_shell->controller.count() - 1; i >= 0; --i)
       m_shell->controller.closeDocument(i, true);
+    // The start page of the next shot lists no file and no favourite, and
+    // shows its top.
+    RecentFilesModel* recent = m_shell->controller.recentFiles();
+    for (int row = recent->count() - 1; row >= 0; --row)
+      recent->remove(recent->data(recent->index(row), recent->roleNames().key("path")).toString());
+    while (!m_shell->controller.favorites().isEmpty())
+      m_shell->controller.removeFavorite(0);
+    if (QObject* scroll = m_window->findChild<QObject*>(QStringLiteral("startScroll")))
+      scroll->setProperty("contentY", 0);
   }
 
   void shots_data() {
@@ -257,8 +312,8 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
-                             "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
-                             "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight"})
+                             "StartPageFull", "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner",
+                             "DropHint", "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
@@ -37,7 +38,9 @@ class Harness : public QObject {
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
-  explicit Harness(UpdateChecker* updater) : m_updater(updater) {
+  // Made, like the controller, before the application object, so the
+  // settings file named then is the controller's store.
+  explicit Harness(UpdateChecker* updater) : m_updater(updater), m_settingsFile(QSettings().fileName()) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
   }
@@ -124,6 +127,20 @@ public:
     return QDir(QStringLiteral(KESTREL_SHARED_DIR "/corpus")).absoluteFilePath(relative);
   }
 
+  // One value of the settings store as Python's configparser reads it, as
+  // another program would see it ("<none>" when it is not stored). The
+  // store writes its file from the event loop; that write is made first.
+  Q_INVOKABLE QString storedSetting(const QString& key) const {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QString script = QStringLiteral(
+        "import configparser,sys\n"
+        "c=configparser.ConfigParser(interpolation=None)\n"
+        "c.optionxform=str\n"
+        "c.read(sys.argv[1])\n"
+        "print(c.get('General',sys.argv[2],fallback='<none>'),end='')\n");
+    return runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, m_settingsFile, key});
+  }
+
   Q_INVOKABLE QString readText(const QString& path) const {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -163,8 +180,11 @@ public:
   }
 
   // Starts python's own web server on a free loopback port serving this
-  // run's folder: its port, 0 when it did not start.
+  // run's folder: its port, 0 when it did not start. Once started, it
+  // serves the rest of the run.
   Q_INVOKABLE int startWebServer() {
+    if (m_web.state() != QProcess::NotRunning)
+      return m_webPort;
     m_web.setWorkingDirectory(m_dir.path());
     m_web.setProcessChannelMode(QProcess::MergedChannels);
     m_web.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
@@ -173,7 +193,7 @@ public:
       m_webLog += QString::fromUtf8(m_web.readAll());
       const qsizetype at = m_webLog.indexOf(QLatin1String(" port "));
       if (at >= 0)
-        return m_webLog.mid(at + 6).section(QLatin1Char(' '), 0, 0).toInt();
+        return m_webPort = m_webLog.mid(at + 6).section(QLatin1Char(' '), 0, 0).toInt();
     }
     return 0;
   }
@@ -189,8 +209,10 @@ private:
   QStringList m_handedUrls;
   QPointingDevice* m_touchpad = nullptr;
   UpdateChecker* m_updater;
+  QString m_settingsFile;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;
+  int m_webPort = 0;
   QString m_webLog;
 };
 

@@ -1454,4 +1454,127 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <translation>Remove from favourites</translation>
     </message>
 </context>
+<context>
+    <name>StartPage</name>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>고정 해제</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>맨 앞에 고정</source>
+        <translation>Pin to front</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>목록에서 제거</source>
+        <translation>Remove from list</translation>
+    </message>
+    <message>
+        <source>안녕하세요, %1님</source>
+        <translation>Hello, %1</translation>
+    </message>
+    <message>
+        <source>오늘은 어떤 문서를 다룰까요?</source>
+        <translation>What will you work on today?</translation>
+    </message>
+    <message>
+        <source>팁: &lt;b&gt;Ctrl+K&lt;/b&gt;를 누르고 하고 싶은 일을 쓰세요. &quot;회전&quot;, &quot;다크&quot;, &quot;ㅎㅈ&quot;처럼 초성만 써도 찾습니다.</source>
+        <translation>Tip: press &lt;b&gt;Ctrl+K&lt;/b&gt; and type what you want to do, e.g. &quot;rotate&quot;, &quot;dark&quot; or &quot;print&quot;.</translation>
+    </message>
+    <message>
+        <source>해 보기</source>
+        <translation>Try it</translation>
+    </message>
+    <message>
+        <source>다시 보지 않기</source>
+        <translation>Don&apos;t show again</translation>
+    </message>
+    <message>
+        <source>PDF 파일을 두 번 클릭하면 Kestrel로 열리게 할까요?</source>
+        <translation>Open PDF files in Kestrel when you double-click them?</translation>
+    </message>
+    <message>
+        <source>기본 프로그램으로 설정</source>
+        <translation>Make default</translation>
+    </message>
+    <message>
+        <source>다시 묻지 않기 (설정에서 언제든 바꿀 수 있습니다)</source>
+        <translation>Don&apos;t ask again (you can change it in Settings anytime)</translation>
+    </message>
+    <message>
+        <source>PDF를 여기로 끌어다 놓거나 클릭해서 여세요</source>
+        <translation>Drag a PDF here or click to open</translation>
+    </message>
+    <message>
+        <source>PDF · 1GB가 넘는 파일도 바로 열립니다</source>
+        <translation>PDF · Opens even files over 1 GB instantly</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>New document</translation>
+    </message>
+    <message>
+        <source>빠른 작업</source>
+        <translation>Quick actions</translation>
+    </message>
+    <message>
+        <source>페이지 정리</source>
+        <translation>Organize pages</translation>
+    </message>
+    <message>
+        <source>순서 바꾸기, 회전, 삭제</source>
+        <translation>Reorder, rotate, delete</translation>
+    </message>
+    <message>
+        <source>Office·한글 → PDF</source>
+        <translation>Office/Hangul (HWP) → PDF</translation>
+    </message>
+    <message>
+        <source>Word, Excel, HWP 변환</source>
+        <translation>Word, Excel, HWP conversion</translation>
+    </message>
+    <message>
+        <source>즐겨찾기</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>최근 파일</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>목록 지우기</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>최근에 연 파일이 여기에 표시됩니다</source>
+        <translation>Recently opened files will appear here</translation>
+    </message>
+    <message>
+        <source>Kestrel %1 · 무료 · 광고와 추적 없음</source>
+        <translation>Kestrel %1 · Free · No ads or tracking</translation>
+    </message>
+    <message>
+        <source>만든 사람</source>
+        <translation>Made by</translation>
+    </message>
+    <message>
+        <source>Kestrel 팀</source>
+        <translation>the Kestrel team</translation>
+    </message>
+</context>
 </TS>

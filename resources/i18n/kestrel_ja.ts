@@ -1454,4 +1454,127 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>お気に入りから外す</translation>
     </message>
 </context>
+<context>
+    <name>StartPage</name>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>고정 해제</source>
+        <translation>固定を解除</translation>
+    </message>
+    <message>
+        <source>맨 앞에 고정</source>
+        <translation>先頭に固定</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>フォルダーで表示</translation>
+    </message>
+    <message>
+        <source>목록에서 제거</source>
+        <translation>リストから削除</translation>
+    </message>
+    <message>
+        <source>안녕하세요, %1님</source>
+        <translation>こんにちは、%1 さん</translation>
+    </message>
+    <message>
+        <source>오늘은 어떤 문서를 다룰까요?</source>
+        <translation>今日はどの文書を扱いますか？</translation>
+    </message>
+    <message>
+        <source>팁: &lt;b&gt;Ctrl+K&lt;/b&gt;를 누르고 하고 싶은 일을 쓰세요. &quot;회전&quot;, &quot;다크&quot;, &quot;ㅎㅈ&quot;처럼 초성만 써도 찾습니다.</source>
+        <translation>ヒント: &lt;b&gt;Ctrl+K&lt;/b&gt; を押して、したいことを入力してください。例: &quot;回転&quot;、&quot;ダーク&quot;、&quot;印刷&quot;。</translation>
+    </message>
+    <message>
+        <source>해 보기</source>
+        <translation>試してみる</translation>
+    </message>
+    <message>
+        <source>다시 보지 않기</source>
+        <translation>今後表示しない</translation>
+    </message>
+    <message>
+        <source>PDF 파일을 두 번 클릭하면 Kestrel로 열리게 할까요?</source>
+        <translation>PDF ファイルをダブルクリックしたときに Kestrel で開きますか？</translation>
+    </message>
+    <message>
+        <source>기본 프로그램으로 설정</source>
+        <translation>既定のアプリにする</translation>
+    </message>
+    <message>
+        <source>다시 묻지 않기 (설정에서 언제든 바꿀 수 있습니다)</source>
+        <translation>今後確認しない (設定でいつでも変更できます)</translation>
+    </message>
+    <message>
+        <source>PDF를 여기로 끌어다 놓거나 클릭해서 여세요</source>
+        <translation>PDF をここにドラッグするか、クリックして開きます</translation>
+    </message>
+    <message>
+        <source>PDF · 1GB가 넘는 파일도 바로 열립니다</source>
+        <translation>PDF · 1GB を超えるファイルもすぐに開けます</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>ファイルを開く</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>新しい文書</translation>
+    </message>
+    <message>
+        <source>빠른 작업</source>
+        <translation>クイック操作</translation>
+    </message>
+    <message>
+        <source>페이지 정리</source>
+        <translation>ページの整理</translation>
+    </message>
+    <message>
+        <source>순서 바꾸기, 회전, 삭제</source>
+        <translation>並べ替え、回転、削除</translation>
+    </message>
+    <message>
+        <source>Office·한글 → PDF</source>
+        <translation>Office・ハングル (HWP) → PDF</translation>
+    </message>
+    <message>
+        <source>Word, Excel, HWP 변환</source>
+        <translation>Word、Excel、HWP を変換</translation>
+    </message>
+    <message>
+        <source>즐겨찾기</source>
+        <translation>お気に入り</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1 ページ</translation>
+    </message>
+    <message>
+        <source>최근 파일</source>
+        <translation>最近のファイル</translation>
+    </message>
+    <message>
+        <source>목록 지우기</source>
+        <translation>リストを消去</translation>
+    </message>
+    <message>
+        <source>최근에 연 파일이 여기에 표시됩니다</source>
+        <translation>最近開いたファイルがここに表示されます</translation>
+    </message>
+    <message>
+        <source>Kestrel %1 · 무료 · 광고와 추적 없음</source>
+        <translation>Kestrel %1 · 無料 · 広告・追跡なし</translation>
+    </message>
+    <message>
+        <source>만든 사람</source>
+        <translation>制作</translation>
+    </message>
+    <message>
+        <source>Kestrel 팀</source>
+        <translation>Kestrel チーム</translation>
+    </message>
+</context>
 </TS>

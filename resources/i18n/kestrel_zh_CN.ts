@@ -1454,4 +1454,127 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>从收藏中移除</translation>
     </message>
 </context>
+<context>
+    <name>StartPage</name>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>고정 해제</source>
+        <translation>取消固定</translation>
+    </message>
+    <message>
+        <source>맨 앞에 고정</source>
+        <translation>固定到最前</translation>
+    </message>
+    <message>
+        <source>폴더에서 보기</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>목록에서 제거</source>
+        <translation>从列表中移除</translation>
+    </message>
+    <message>
+        <source>안녕하세요, %1님</source>
+        <translation>你好，%1</translation>
+    </message>
+    <message>
+        <source>오늘은 어떤 문서를 다룰까요?</source>
+        <translation>今天要处理哪份文档？</translation>
+    </message>
+    <message>
+        <source>팁: &lt;b&gt;Ctrl+K&lt;/b&gt;를 누르고 하고 싶은 일을 쓰세요. &quot;회전&quot;, &quot;다크&quot;, &quot;ㅎㅈ&quot;처럼 초성만 써도 찾습니다.</source>
+        <translation>提示：按 &lt;b&gt;Ctrl+K&lt;/b&gt; 并输入想做的事，例如 &quot;旋转&quot;、&quot;深色&quot;、&quot;打印&quot;。</translation>
+    </message>
+    <message>
+        <source>해 보기</source>
+        <translation>试一试</translation>
+    </message>
+    <message>
+        <source>다시 보지 않기</source>
+        <translation>不再显示</translation>
+    </message>
+    <message>
+        <source>PDF 파일을 두 번 클릭하면 Kestrel로 열리게 할까요?</source>
+        <translation>双击 PDF 文件时用 Kestrel 打开吗？</translation>
+    </message>
+    <message>
+        <source>기본 프로그램으로 설정</source>
+        <translation>设为默认程序</translation>
+    </message>
+    <message>
+        <source>다시 묻지 않기 (설정에서 언제든 바꿀 수 있습니다)</source>
+        <translation>不再询问 (可随时在设置中更改)</translation>
+    </message>
+    <message>
+        <source>PDF를 여기로 끌어다 놓거나 클릭해서 여세요</source>
+        <translation>将 PDF 拖到此处或点击打开</translation>
+    </message>
+    <message>
+        <source>PDF · 1GB가 넘는 파일도 바로 열립니다</source>
+        <translation>PDF · 超过 1GB 的文件也能立即打开</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>新建文档</translation>
+    </message>
+    <message>
+        <source>빠른 작업</source>
+        <translation>快捷操作</translation>
+    </message>
+    <message>
+        <source>페이지 정리</source>
+        <translation>整理页面</translation>
+    </message>
+    <message>
+        <source>순서 바꾸기, 회전, 삭제</source>
+        <translation>重新排序、旋转、删除</translation>
+    </message>
+    <message>
+        <source>Office·한글 → PDF</source>
+        <translation>Office/韩文 (HWP) → PDF</translation>
+    </message>
+    <message>
+        <source>Word, Excel, HWP 변환</source>
+        <translation>转换 Word、Excel、HWP</translation>
+    </message>
+    <message>
+        <source>즐겨찾기</source>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>최근 파일</source>
+        <translation>最近的文件</translation>
+    </message>
+    <message>
+        <source>목록 지우기</source>
+        <translation>清除列表</translation>
+    </message>
+    <message>
+        <source>최근에 연 파일이 여기에 표시됩니다</source>
+        <translation>最近打开的文件将显示在这里</translation>
+    </message>
+    <message>
+        <source>Kestrel %1 · 무료 · 광고와 추적 없음</source>
+        <translation>Kestrel %1 · 免费 · 无广告、无跟踪</translation>
+    </message>
+    <message>
+        <source>만든 사람</source>
+        <translation>制作者</translation>
+    </message>
+    <message>
+        <source>Kestrel 팀</source>
+        <translation>Kestrel 团队</translation>
+    </message>
+</context>
 </TS>

@@ -13,14 +13,22 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
 #include "shell/app_controller.h"
+#include "shell/program_object.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
 
@@ -279,6 +287,35 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(catcher.opened.size(), 1, 10000);
     QCOMPARE(catcher.opened.first(), QUrl::fromLocalFile(opened.path()));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  }
+
+  // The start page's recent-file menu hands its file to the file manager.
+  void startPageMenuShowsTheFileInItsFolder() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recent.pdf"));
+    AppController app;
+    ProgramObject<AppController>::set(&app);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import Kestrel\nStartPage { width: 800; height: 600 }", QUrl());
+    std::unique_ptr<QObject> page(component.create());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    QObject* menu = page->findChild<QObject*>(QStringLiteral("recentMenu"));
+    QVERIFY(menu);
+    menu->setProperty("path", path);
+    QQuickItem* show = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, show), Q_ARG(int, 2)));
+    QVERIFY(show);
+    QCOMPARE(show->property("text").toString(), QStringLiteral("폴더에서 보기"));
+
+    StandInFileManager manager;
+    QVERIFY(manager.start());
+    QVERIFY(QMetaObject::invokeMethod(show, "triggered"));
+    QCOMPARE(manager.nextItems(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    manager.stop();
+    page.reset();
+    ProgramObject<AppController>::set(nullptr);
   }
 
   void qrPictureIsReadBack_data() {
