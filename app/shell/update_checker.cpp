@@ -45,6 +45,13 @@ UpdateChecker::UpdateChecker(const QString& currentVersion, QObject* parent)
   m_downloadUrl = defaultDownloadUrl();
 }
 
+void UpdateChecker::setEndpoint(const QUrl& endpoint) {
+  if (endpoint == m_endpoint)
+    return;
+  m_endpoint = endpoint;
+  emit changed();
+}
+
 // A reply still in flight is dropped with the network object.
 UpdateChecker::~UpdateChecker() = default;
 

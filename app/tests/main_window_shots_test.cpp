@@ -39,6 +39,8 @@ namespace {
 const char* const kPlacement = "0,0,1024,640,0";
 const char* const kCorpusPage = "pdfjs/tracemonkey.pdf";
 const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDialog", "errorDialog"};
+// Built after the first frame; the window holds them as properties.
+const char* const kDeferredDialogs[] = {"settingsDialog", "aboutDialog", "shortcutsDialog"};
 
 }  // namespace
 
@@ -73,6 +75,11 @@ class MainWindowShotsTest : public QObject {
       text.write("plain text, not a PDF file\n");
       text.close();
       m_shell->controller.openPath(path);
+    } else if (shot == QLatin1String("SettingsDialog") || shot == QLatin1String("AboutDialog") ||
+               shot == QLatin1String("ShortcutsDialog")) {
+      // The signature name would otherwise be the account's.
+      m_shell->controller.setSetting(QStringLiteral("signName"), ko ? QStringLiteral("홍길동") : QStringLiteral("Alex Kim"));
+      QMetaObject::invokeMethod(m_window, ("show" + shot.chopped(6)).toLatin1().constData());
     } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast")) {
       const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
       QFile::remove(path);
@@ -129,7 +136,10 @@ class MainWindowShotsTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
     }
     if (shot.endsWith(QLatin1String("Dialog"))) {
-      QObject* dialog = named(shot.left(1).toLower().toLatin1() + shot.mid(1).toLatin1());
+      const QByteArray name = shot.left(1).toLower().toLatin1() + shot.mid(1).toLatin1();
+      QObject* dialog = named(name);
+      if (!dialog)
+        dialog = m_window->property(name).value<QObject*>();
       QVERIFY(dialog);
       QTRY_VERIFY(dialog->property("opened").toBool());
     }
@@ -192,6 +202,12 @@ private slots:
       QMetaObject::invokeMethod(dialog, "close");
       QTRY_VERIFY(!dialog->property("visible").toBool());
     }
+    for (const char* name : kDeferredDialogs) {
+      if (QObject* dialog = m_window->property(name).value<QObject*>()) {
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+      }
+    }
     for (int i = m_shell->controller.count() - 1; i >= 0; --i)
       m_shell->controller.closeDocument(i, true);
   }
@@ -203,6 +219,7 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
+                             "SettingsDialog", "AboutDialog", "ShortcutsDialog",
                              "MainWindowDocument", "ModeBarToast", "UpdateBanner", "DropHint", "AutoScrollPill",
                              "Presentation"})
       for (const char* theme : {"light", "dark"})

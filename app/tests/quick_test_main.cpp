@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -17,6 +18,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
+#include "kestrel_version.h"
 #include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
@@ -33,7 +35,7 @@ class Harness : public QObject {
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
-  explicit Harness(UpdateChecker* updater) : m_updater(updater) {
+  Harness(AppController* app, UpdateChecker* updater) : m_app(app), m_updater(updater) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
   }
@@ -102,6 +104,11 @@ public:
     return QDir(QStringLiteral(KESTREL_SHARED_DIR "/corpus")).absoluteFilePath(relative);
   }
 
+  // The absolute path of a file of this source tree.
+  Q_INVOKABLE QString sourceFile(const QString& relative) const {
+    return QDir(QStringLiteral(KESTREL_SOURCE_DIR)).absoluteFilePath(relative);
+  }
+
   Q_INVOKABLE QString readText(const QString& path) const {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -131,14 +138,43 @@ public:
 
   // Points the update checker at a loopback server answering json. (Made
   // here: the harness is made before the application's event loop.)
-  Q_INVOKABLE void serveUpdate(const QString& json) {
+  // The answer may come delayMs late, so a test sees the check running.
+  Q_INVOKABLE void serveUpdate(const QString& json, int delayMs = 0) {
     if (!m_updateServer)
       m_updateServer = std::make_unique<TestHttpServer>();
     TestHttpServer::Reply reply;
     reply.body = json.toUtf8();
+    reply.delayMs = delayMs;
     m_updateServer->setReply(reply);
     m_updater->setEndpoint(QUrl(QString::fromLatin1(m_updateServer->base() + "/update")));
   }
+
+  // Closes that server: the checker keeps its address, where nothing answers now.
+  Q_INVOKABLE void closeUpdateServer() { m_updateServer.reset(); }
+  // No update server at all, as the program starts by default.
+  Q_INVOKABLE void forgetUpdateServer() {
+    m_updateServer.reset();
+    m_updater->setEndpoint(QUrl());
+  }
+
+  // A key taken out of the settings store, as a fresh start has it.
+  Q_INVOKABLE void removeSetting(const QString& key) const { m_app->removeSetting(key); }
+
+  // A file written or removed at a path of the test's choosing (the run's
+  // XDG folders); false when it could not be.
+  Q_INVOKABLE bool writeFileAt(const QString& path, const QString& text) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  }
+  Q_INVOKABLE bool removeFile(const QString& path) const { return QFile::remove(path); }
+
+  // This run's XDG_DATA_HOME (app/tests/run_isolated.sh makes it).
+  Q_INVOKABLE QString dataHome() const { return qEnvironmentVariable("XDG_DATA_HOME"); }
+
+  // The settings store's file, written out now.
+  Q_INVOKABLE QString settingsFile() const { return m_app->settingsFileName(); }
 
   // Starts python's own web server on a free loopback port serving this
   // run's folder: its port, 0 when it did not start.
@@ -165,6 +201,7 @@ public:
 private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
+  AppController* m_app;
   UpdateChecker* m_updater;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;
@@ -194,8 +231,8 @@ public slots:
 private:
   AppController m_app;
   WindowChrome m_chrome;
-  UpdateChecker m_updater{QStringLiteral("1.0.0")};
-  Harness m_harness{&m_updater};
+  UpdateChecker m_updater{QStringLiteral(KESTREL_VERSION)};
+  Harness m_harness{&m_app, &m_updater};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kestrel_qml, Setup)
