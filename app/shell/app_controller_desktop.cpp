@@ -91,11 +91,7 @@ bool AppController::explorerThumbnailsOffered() const {
   return program.isFile() && program.isExecutable();
 }
 
-bool AppController::explorerThumbnailsForAll() const {
-  namespace thumbnail = kestrel::thumbnail;
-  return thumbnail::status(thumbnail::Scope::User) == thumbnail::Registration::Off &&
-         thumbnail::status(thumbnail::Scope::System) == thumbnail::Registration::Ours;
-}
+bool AppController::explorerThumbnailsForAll() const { return kestrel::thumbnail::on_for_every_user(); }
 
 QString AppController::components() const {
   // Lines of name, licence and what stands for it in the build, split by

@@ -51,6 +51,9 @@ public:
   QUrl endpoint() const { return m_endpoint; }
   void setEndpoint(const QUrl& endpoint);
   QString serverHost() const { return m_endpoint.host(); }
+  // The product site (the setting "updateSite" at construction); one
+  // without a host counts as none.
+  void setSite(const QUrl& site);
   // The product site's host; empty when no site is configured.
   QString trustedHost() const { return m_trustedHost; }
   QUrl defaultDownloadUrl() const;

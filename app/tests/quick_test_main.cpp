@@ -155,7 +155,10 @@ public:
   Q_INVOKABLE void forgetUpdateServer() {
     m_updateServer.reset();
     m_updater->setEndpoint(QUrl());
+    m_updater->setSite(QUrl());
   }
+  // The product site the download page lies on.
+  Q_INVOKABLE void setUpdateSite(const QString& site) { m_updater->setSite(QUrl(site)); }
 
   // A key taken out of the settings store, as a fresh start has it.
   Q_INVOKABLE void removeSetting(const QString& key) const { m_app->removeSetting(key); }

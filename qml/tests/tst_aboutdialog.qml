@@ -117,6 +117,7 @@ Item {
         }
 
         function test_checkFindsNewVersion() {
+            harness.setUpdateSite("https://kestrel.test")
             answer({}, 400)
             show()
             const status = part("updateStatus")
@@ -133,6 +134,10 @@ Item {
             compare(status.color, Theme.text)
             verify(!button.visible)
             verify(part("aboutGetUpdate").visible)
+            harness.takeHandedUrls()
+            mouseClick(part("aboutGetUpdate"))
+            compare(harness.takeHandedUrls(),
+                    ["https://kestrel.test/programs/kestrel?from=app&v=" + Updater.currentVersion + "#download"])
             // Each opening starts from the version line again.
             reopen()
             compare(status.text, "현재 버전 v" + Updater.currentVersion)

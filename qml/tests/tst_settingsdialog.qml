@@ -249,6 +249,7 @@ Item {
         }
 
         function test_updateChecks() {
+            harness.setUpdateSite("https://kestrel.test")
             answer({ latestVersion: Updater.currentVersion, updateAvailable: false })
             show()
             const button = part("checkNowButton")
@@ -266,6 +267,11 @@ Item {
             tryCompare(Updater, "checking", false, 15000)
             compare(status.text, "새 버전 v99.0.0이 나왔습니다")
             verify(part("getUpdateButton").visible)
+            // "받기" opens the download page in the browser, nothing more.
+            harness.takeHandedUrls()
+            mouseClick(part("getUpdateButton"))
+            compare(harness.takeHandedUrls(),
+                    ["https://kestrel.test/programs/kestrel?from=app&v=" + Updater.currentVersion + "#download"])
 
             // Nothing answers: the error in the danger colour, the button
             // ready for another try, "받기" kept from the check before.
