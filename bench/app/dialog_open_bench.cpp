@@ -5,7 +5,8 @@
 // state "incubating": the first frame is out and the loaders are building
 // in the background. For each, the time the opening call takes (it builds
 // the dialog on the spot) and the time until the first frame that shows the
-// dialog; the goal is that frame within 100 ms.
+// dialog; the goal is that frame within 100 ms. The row "none" is the same
+// start asking for nothing: the time its first frame takes anyway.
 //
 // Prints one TSV row per dialog, state and run to standard output, then
 // the medians and maxima.
@@ -32,7 +33,8 @@ struct Figures {
   QList<double> frame;
 };
 
-// One start of the window, one dialog asked for: false when it never showed.
+// One start of the window, one dialog asked for (none when opener is null):
+// false when it never showed.
 bool runOnce(const char* opener, const char* dialogName, bool afterFirstFrame, Figures* figures) {
   ProgramShell shell(QStringLiteral("ko"), nullptr);
   if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))))
@@ -48,13 +50,14 @@ bool runOnce(const char* opener, const char* dialogName, bool afterFirstFrame, F
   double shownAt = -1;
   QObject* dialog = nullptr;
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-    if (shownAt < 0 && dialog && dialog->property("visible").toBool())
+    if (shownAt < 0 && (!opener || (dialog && dialog->property("visible").toBool())))
       shownAt = double(clock.nsecsElapsed()) / 1e6;
   }, Qt::DirectConnection);
   clock.start();
-  QMetaObject::invokeMethod(window, opener);
+  if (opener)
+    QMetaObject::invokeMethod(window, opener);
   const double callMs = double(clock.nsecsElapsed()) / 1e6;
-  dialog = window->property(dialogName).value<QObject*>();
+  dialog = opener ? window->property(dialogName).value<QObject*>() : window;
   if (!dialog || !harness::spin([&] { return shownAt >= 0; }, 5000))
     return false;
   figures->call.append(callMs);
@@ -72,7 +75,7 @@ int main(int argc, char* argv[]) {
   const struct {
     const char* opener;
     const char* dialog;
-  } dialogs[] = {{"showSettings", "settingsDialog"}, {"showAbout", "aboutDialog"},
+  } dialogs[] = {{nullptr, "none"}, {"showSettings", "settingsDialog"}, {"showAbout", "aboutDialog"},
                  {"showShortcuts", "shortcutsDialog"}};
   std::printf("dialog\tstate\trun\tcall_ms\tfirst_frame_ms\n");
   QMap<QString, Figures> all;
