@@ -438,8 +438,6 @@ Rectangle {
         }
 
         IconButton {
-            id: settingsBtn
-
             objectName: "settingsButton"
             Layout.rightMargin: row.settingsSlot - 32
             iconName: "settings"
