@@ -73,6 +73,10 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
     qml/dialogs/QuestionDialog.qml
+    # Settings, about and the key card, built after the first frame
+    qml/dialogs/SettingsDialog.qml
+    qml/dialogs/AboutDialog.qml
+    qml/dialogs/ShortcutsDialog.qml
     # The main window's file choosers, document commands and command table
     qml/window/FileChoosers.qml
     qml/window/DocumentCommands.qml
@@ -191,6 +195,7 @@ qt_add_qml_module(kestrel_qml
   RESOURCES
     resources/logo.png
     resources/logo.svg
+    resources/licenses/components.tsv
 )
 # The generated type registration includes each header by its bare name.
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell" "${CMAKE_SOURCE_DIR}/app/components")

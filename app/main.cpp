@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "kestrel_version.h"
 #include "shell/crash_log.h"
 #include "shell/engine_setup.h"
 #include "shell/interface_font.h"

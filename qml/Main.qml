@@ -19,7 +19,8 @@ ApplicationWindow {
     property string tool: "select"
     property bool leftPanelOpen: App.setting("leftPanelOpen", true)
     property string leftPanel: "thumbs"
-    property bool darkPages: false
+    // The settings' "start in night mode"; the keys flip it afterwards.
+    property bool darkPages: App.setting("startDarkPages", false)
     property bool presentation: false
     // Pages (from 0) chosen in the thumbnails or the page grid.
     property var pageSelection: []
@@ -158,6 +159,12 @@ ApplicationWindow {
         }
         return loader.item
     }
+
+    // The settings, about and key-card dialogs, built on the spot when
+    // their loaders have not finished.
+    function showSettings() { (need(settingsDialogLoader) as AppDialog).open() }
+    function showAbout() { (need(aboutDialogLoader) as AppDialog).open() }
+    function showShortcuts() { (need(shortcutsDialogLoader) as AppDialog).open() }
 
     // Runs fn once the current event and the bindings it set off are done.
     // (The linter of Qt 6.4 takes Qt.callLater for a property.)
@@ -402,6 +409,7 @@ ApplicationWindow {
             visible: !win.presentation
             onOpenRequested: win.openDialog.open()
             onPaletteRequested: cmdPalette.openPalette("")
+            onSettingsRequested: win.showSettings()
         }
 
         ModeBar {
@@ -751,6 +759,12 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            SettingsDialog {
+                // (The linter of Qt 6.4 does not see the window's ids in a component.)
+                onAboutRequested: win.showAbout() // qmllint disable unqualified
+            }
+        }
         onLoaded: item.objectName = "settingsDialog"
     }
 
@@ -759,6 +773,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            AboutDialog {}
+        }
         onLoaded: item.objectName = "aboutDialog"
     }
 
@@ -791,6 +808,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            ShortcutsDialog {}
+        }
         onLoaded: item.objectName = "shortcutsDialog"
     }
 

@@ -13,6 +13,7 @@
 #include "crash_log.h"
 #include "desktop_color_scheme.h"
 #include "documents_model.h"
+#include "kestrel_version.h"
 #include "recent_files_model.h"
 
 namespace {
@@ -76,9 +77,9 @@ void AppController::setLanguage(const QString& language) {
   emit languageChanged();
 }
 
-QString AppController::version() const {
-  return QCoreApplication::applicationVersion();
-}
+QString AppController::version() const { return QStringLiteral(KESTREL_VERSION); }
+QString AppController::makerName() const { return QStringLiteral(KESTREL_MAKER_NAME); }
+QString AppController::makerSite() const { return QStringLiteral(KESTREL_MAKER_SITE); }
 
 bool AppController::restoreSession() const {
   return setting(QStringLiteral("restoreSession"), true).toBool();

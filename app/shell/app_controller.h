@@ -47,10 +47,15 @@ class AppController : public QObject {
   Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
   Q_PROPERTY(QString userName READ userName CONSTANT)
+  Q_PROPERTY(QString makerName READ makerName CONSTANT)
+  Q_PROPERTY(QString makerSite READ makerSite CONSTANT)
   Q_PROPERTY(bool clipboardHasImage READ clipboardHasImage NOTIFY clipboardChanged)
   Q_PROPERTY(bool restoreSession READ restoreSession WRITE setRestoreSession NOTIFY settingsChanged)
   Q_PROPERTY(bool launchingFiles READ launchingFiles CONSTANT)
   Q_PROPERTY(bool explorerThumbnails READ explorerThumbnails WRITE setExplorerThumbnails NOTIFY settingsChanged)
+  Q_PROPERTY(bool explorerThumbnailsOffered READ explorerThumbnailsOffered CONSTANT)
+  Q_PROPERTY(bool explorerThumbnailsForAll READ explorerThumbnailsForAll NOTIFY settingsChanged)
+  Q_PROPERTY(QString components READ components CONSTANT)
   Q_PROPERTY(bool defaultPdfApp READ defaultPdfApp NOTIFY defaultAppChanged)
   Q_PROPERTY(QVariantList favorites READ favorites NOTIFY favoritesChanged)
   Q_PROPERTY(int defaultZoomMode READ defaultZoomMode WRITE setDefaultZoomMode NOTIFY settingsChanged)
@@ -73,6 +78,9 @@ public:
   void setLanguage(const QString& language);
 
   QString version() const;
+  // Who makes the program and their site (empty when there is none).
+  QString makerName() const;
+  QString makerSite() const;
 
   bool restoreSession() const;
   void setRestoreSession(bool on);
@@ -220,6 +228,15 @@ public:
   // (another program's file stays) and emits settingsChanged either way.
   bool explorerThumbnails() const;
   void setExplorerThumbnails(bool on);
+  // Whether KestrelThumb lies in the program's folder: the switch is
+  // offered only then.
+  bool explorerThumbnailsOffered() const;
+  // The machine's file is ours and the user has none: on for every user,
+  // which the user's switch cannot turn off.
+  bool explorerThumbnailsForAll() const;
+  // The outside components this build is made with, each with its licence,
+  // "Qt 6 (LGPL-3.0) · …", from the list kept beside the licence texts.
+  QString components() const;
   bool clipboardHasImage() const;
   // USER, else the account's name, else the translated "사용자".
   QString userName() const;
@@ -281,6 +298,14 @@ signals:
   void saveFinished(PdfDocument* doc, bool saved);
 
 public:
+  // The settings store's file, with every change written out (for tests
+  // that read the store as other programs would).
+  QString settingsFileName() {
+    m_settings.sync();
+    return m_settings.fileName();
+  }
+  // Takes a key out of the store, as a fresh start has it.
+  void removeSetting(const QString& key) { m_settings.remove(key); }
   // The stored value, or `def` when absent; a bool, int or double default
   // converts the stored value to its type.
   Q_INVOKABLE QVariant setting(const QString& key, const QVariant& def = QVariant()) const;

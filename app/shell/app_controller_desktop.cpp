@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -81,6 +83,30 @@ void AppController::setExplorerThumbnails(bool on) {
     qWarning("explorer thumbnails: %s failed (%s)", on ? "register" : "unregister", outcome.reason().c_str());
   // The property shows the file in effect, whatever was asked.
   emit settingsChanged();
+}
+
+bool AppController::explorerThumbnailsOffered() const {
+  const QFileInfo program(QDir(QCoreApplication::applicationDirPath())
+                              .filePath(QString::fromLatin1(kestrel::thumbnail::kProgramName)));
+  return program.isFile() && program.isExecutable();
+}
+
+bool AppController::explorerThumbnailsForAll() const { return kestrel::thumbnail::on_for_every_user(); }
+
+QString AppController::components() const {
+  // Lines of name, licence and what stands for it in the build, split by
+  // tabs; # starts a comment.
+  QFile list(QStringLiteral(":/qt/qml/Kestrel/resources/licenses/components.tsv"));
+  if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+    return {};
+  QStringList names;
+  for (const QString& line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() < 2 || line.startsWith(QLatin1Char('#')))
+      continue;
+    names.append(QStringLiteral("%1 (%2)").arg(fields.at(0), fields.at(1)));
+  }
+  return names.join(QStringLiteral(" · "));
 }
 
 void AppController::showInFolder(const QString& path) {

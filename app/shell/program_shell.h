@@ -12,9 +12,8 @@
 
 #include "app_controller.h"
 #include "frame_incubation.h"
+#include "kestrel_version.h"
 #include "single_instance.h"
-#include <QCoreApplication>
-
 #include "update_checker.h"
 #include "window_chrome.h"
 
@@ -43,7 +42,7 @@ public:
 
   AppController controller;
   WindowChrome chrome;
-  UpdateChecker updater{QCoreApplication::applicationVersion()};
+  UpdateChecker updater{QStringLiteral(KESTREL_VERSION)};
   // The deferred dialogs build one slice per frame of the main window.
   FrameIncubationController incubation;
   QQmlApplicationEngine engine;

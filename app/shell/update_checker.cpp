@@ -37,12 +37,21 @@ UpdateChecker::UpdateChecker(const QString& currentVersion, QObject* parent)
     : QObject(parent), m_currentVersion(currentVersion) {
   const QSettings settings;
   m_endpoint = endpointFrom(settings.value(QStringLiteral("updateServer")).toString());
-  const QUrl site(settings.value(QStringLiteral("updateSite")).toString().trimmed());
-  if (site.isValid() && !site.host().isEmpty()) {
-    m_site = site;
-    m_trustedHost = site.host();
-  }
+  setSite(QUrl(settings.value(QStringLiteral("updateSite")).toString().trimmed()));
+}
+
+void UpdateChecker::setSite(const QUrl& site) {
+  const bool usable = site.isValid() && !site.host().isEmpty();
+  m_site = usable ? site : QUrl();
+  m_trustedHost = usable ? site.host() : QString();
   m_downloadUrl = defaultDownloadUrl();
+}
+
+void UpdateChecker::setEndpoint(const QUrl& endpoint) {
+  if (endpoint == m_endpoint)
+    return;
+  m_endpoint = endpoint;
+  emit changed();
 }
 
 // A reply still in flight is dropped with the network object.

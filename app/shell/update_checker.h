@@ -26,6 +26,8 @@ class UpdateChecker : public QObject {
   Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY changed)
   Q_PROPERTY(QString notes READ notes NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
+  // The host of the update-information service; empty when none is set.
+  Q_PROPERTY(QString serverHost READ serverHost NOTIFY changed)
 
 public:
   // Replies larger than this are refused as unreadable.
@@ -47,7 +49,11 @@ public:
 
   // The address asked; empty when no update server is configured.
   QUrl endpoint() const { return m_endpoint; }
-  void setEndpoint(const QUrl& endpoint) { m_endpoint = endpoint; }
+  void setEndpoint(const QUrl& endpoint);
+  QString serverHost() const { return m_endpoint.host(); }
+  // The product site (the setting "updateSite" at construction); one
+  // without a host counts as none.
+  void setSite(const QUrl& site);
   // The product site's host; empty when no site is configured.
   QString trustedHost() const { return m_trustedHost; }
   QUrl defaultDownloadUrl() const;

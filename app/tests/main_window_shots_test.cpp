@@ -45,6 +45,8 @@ namespace {
 const char* const kPlacement = "0,0,1024,640,0";
 const char* const kCorpusPage = "pdfjs/tracemonkey.pdf";
 const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDialog", "errorDialog"};
+// Built after the first frame; the window holds them as properties.
+const char* const kDeferredDialogs[] = {"settingsDialog", "aboutDialog", "shortcutsDialog"};
 
 }  // namespace
 
@@ -137,6 +139,11 @@ class MainWindowShotsTest : public QObject {
       QTRY_VERIFY(foot() > 300);
       scroll->setProperty("contentY", foot());
       QTRY_COMPARE(scroll->property("contentY").toDouble(), foot());
+    } else if (shot == QLatin1String("SettingsDialog") || shot == QLatin1String("AboutDialog") ||
+               shot == QLatin1String("ShortcutsDialog")) {
+      // The signature name would otherwise be the account's.
+      m_shell->controller.setSetting(QStringLiteral("signName"), ko ? QStringLiteral("홍길동") : QStringLiteral("Alex Kim"));
+      QMetaObject::invokeMethod(m_window, ("show" + shot.chopped(6)).toLatin1().constData());
     } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast") ||
                shot == QLatin1String("FavoritesPanel")) {
       const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
@@ -223,7 +230,10 @@ class MainWindowShotsTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
     }
     if (shot.endsWith(QLatin1String("Dialog"))) {
-      QObject* dialog = named(shot.left(1).toLower().toLatin1() + shot.mid(1).toLatin1());
+      const QByteArray name = shot.left(1).toLower().toLatin1() + shot.mid(1).toLatin1();
+      QObject* dialog = named(name);
+      if (!dialog)
+        dialog = m_window->property(name).value<QObject*>();
       QVERIFY(dialog);
       QTRY_VERIFY(dialog->property("opened").toBool());
     }
@@ -292,6 +302,12 @@ private slots:
       QMetaObject::invokeMethod(dialog, "close");
       QTRY_VERIFY(!dialog->property("visible").toBool());
     }
+    for (const char* name : kDeferredDialogs) {
+      if (QObject* dialog = m_window->property(name).value<QObject*>()) {
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+      }
+    }
     for (int i = m_shell->controller.count() - 1; i >= 0; --i)
       m_shell->controller.closeDocument(i, true);
     // The start page of the next shot lists no file and no favourite, and
@@ -312,8 +328,9 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
-                             "StartPageFull", "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner",
-                             "DropHint", "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight"})
+                             "StartPageFull", "SettingsDialog", "AboutDialog", "ShortcutsDialog",
+                             "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
+                             "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)

@@ -10,17 +10,18 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointingDevice>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
+#include "kestrel_version.h"
 #include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
@@ -38,9 +39,7 @@ class Harness : public QObject {
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
-  // Made, like the controller, before the application object, so the
-  // settings file named then is the controller's store.
-  explicit Harness(UpdateChecker* updater) : m_updater(updater), m_settingsFile(QSettings().fileName()) {
+  Harness(AppController* app, UpdateChecker* updater) : m_app(app), m_updater(updater) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
   }
@@ -129,7 +128,7 @@ public:
 
   // One value of the settings store as Python's configparser reads it, as
   // another program would see it ("<none>" when it is not stored). The
-  // store writes its file from the event loop; that write is made first.
+  // store's pending changes are written out first.
   Q_INVOKABLE QString storedSetting(const QString& key) const {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const QString script = QStringLiteral(
@@ -138,7 +137,12 @@ public:
         "c.optionxform=str\n"
         "c.read(sys.argv[1])\n"
         "print(c.get('General',sys.argv[2],fallback='<none>'),end='')\n");
-    return runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, m_settingsFile, key});
+    return runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, m_app->settingsFileName(), key});
+  }
+
+  // The absolute path of a file of this source tree.
+  Q_INVOKABLE QString sourceFile(const QString& relative) const {
+    return QDir(QStringLiteral(KESTREL_SOURCE_DIR)).absoluteFilePath(relative);
   }
 
   Q_INVOKABLE QString readText(const QString& path) const {
@@ -170,14 +174,46 @@ public:
 
   // Points the update checker at a loopback server answering json. (Made
   // here: the harness is made before the application's event loop.)
-  Q_INVOKABLE void serveUpdate(const QString& json) {
+  // The answer may come delayMs late, so a test sees the check running.
+  Q_INVOKABLE void serveUpdate(const QString& json, int delayMs = 0) {
     if (!m_updateServer)
       m_updateServer = std::make_unique<TestHttpServer>();
     TestHttpServer::Reply reply;
     reply.body = json.toUtf8();
+    reply.delayMs = delayMs;
     m_updateServer->setReply(reply);
     m_updater->setEndpoint(QUrl(QString::fromLatin1(m_updateServer->base() + "/update")));
   }
+
+  // Closes that server: the checker keeps its address, where nothing answers now.
+  Q_INVOKABLE void closeUpdateServer() { m_updateServer.reset(); }
+  // No update server at all, as the program starts by default.
+  Q_INVOKABLE void forgetUpdateServer() {
+    m_updateServer.reset();
+    m_updater->setEndpoint(QUrl());
+    m_updater->setSite(QUrl());
+  }
+  // The product site the download page lies on.
+  Q_INVOKABLE void setUpdateSite(const QString& site) { m_updater->setSite(QUrl(site)); }
+
+  // A key taken out of the settings store, as a fresh start has it.
+  Q_INVOKABLE void removeSetting(const QString& key) const { m_app->removeSetting(key); }
+
+  // A file written or removed at a path of the test's choosing (the run's
+  // XDG folders); false when it could not be.
+  Q_INVOKABLE bool writeFileAt(const QString& path, const QString& text) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  }
+  Q_INVOKABLE bool removeFile(const QString& path) const { return QFile::remove(path); }
+
+  // This run's XDG_DATA_HOME (app/tests/run_isolated.sh makes it).
+  Q_INVOKABLE QString dataHome() const { return qEnvironmentVariable("XDG_DATA_HOME"); }
+
+  // The settings store's file, written out now.
+  Q_INVOKABLE QString settingsFile() const { return m_app->settingsFileName(); }
 
   // Starts python's own web server on a free loopback port serving this
   // run's folder: its port, 0 when it did not start. Once started, it
@@ -208,8 +244,8 @@ private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
   QPointingDevice* m_touchpad = nullptr;
+  AppController* m_app;
   UpdateChecker* m_updater;
-  QString m_settingsFile;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;
   int m_webPort = 0;
@@ -241,8 +277,8 @@ public slots:
 private:
   AppController m_app;
   WindowChrome m_chrome;
-  UpdateChecker m_updater{QStringLiteral("1.0.0")};
-  Harness m_harness{&m_updater};
+  UpdateChecker m_updater{QStringLiteral(KESTREL_VERSION)};
+  Harness m_harness{&m_app, &m_updater};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kestrel_qml, Setup)

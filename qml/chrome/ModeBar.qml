@@ -255,6 +255,20 @@ Rectangle {
                     shortcutText: "Ctrl+W"
                     onTriggered: win.closeCurrent()
                 }
+
+                MenuSeparator {
+                    contentItem: Rectangle {
+                        implicitHeight: 1
+                        color: Theme.border
+                    }
+                }
+
+                AppMenuItem {
+                    objectName: "aboutItem"
+                    text: qsTr("Kestrel 정보")
+                    iconName: "info"
+                    onTriggered: win.showAbout()
+                }
             }
         }
     }

@@ -12,6 +12,7 @@ Rectangle {
 
     signal openRequested()
     signal paletteRequested()
+    signal settingsRequested()
 
     implicitHeight: Theme.titleBarHeight
     color: Theme.bg
@@ -70,8 +71,7 @@ Rectangle {
     RowLayout {
         id: row
 
-        // The settings button's place is kept in the budget until its dialog
-        // exists, so the tabs do not change width when it arrives.
+        // The settings button with its right margin.
         readonly property int settingsSlot: 32 + 8
         readonly property int dragGap: 64
         // From the conditions, not the items' visible: a hidden bar keeps
@@ -432,10 +432,18 @@ Rectangle {
             objectName: "themeButton"
             // Names the theme a click switches to; a click never picks
             // "system", so the look stops following the desktop.
-            Layout.rightMargin: row.settingsSlot - 32
             iconName: Theme.dark ? "sun" : "moon"
             tip: Theme.dark ? qsTr("라이트 테마") : qsTr("다크 테마")
             onClicked: App.themeMode = Theme.dark ? "light" : "dark"
+        }
+
+        IconButton {
+            objectName: "settingsButton"
+            Layout.rightMargin: row.settingsSlot - 32
+            iconName: "settings"
+            tip: qsTr("설정")
+            shortcutText: "Ctrl+,"
+            onClicked: bar.settingsRequested()
         }
     }
 

@@ -95,10 +95,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 50)
-            compare(rows(win, false, false), 7)
-            compare(rows(win, true, false), 28)
-            compare(rows(win, true, true), 50)
+            compare(win.commands.length, 53)
+            compare(rows(win, false, false), 10)
+            compare(rows(win, true, false), 31)
+            compare(rows(win, true, true), 53)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -108,7 +108,7 @@ Item {
             const keyed = win.commands.filter(e => e.key !== undefined).map(e => e.key)
             compare(keyed, ["Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+F", "Ctrl+G", "U", "P", "N", "R",
                             "Ctrl+R", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5", "Ctrl+Shift+D",
-                            "Alt+←", "Alt+→"])
+                            "Ctrl+,", "Alt+←", "Alt+→", "F1"])
         }
 
         // "Go to page" opens the palette again, as a page jump.

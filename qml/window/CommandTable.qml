@@ -96,10 +96,13 @@ QtObject {
         {name: qsTr("테마: 라이트"), icon: "sun", run: () => App.themeMode = "light"},
         {name: qsTr("테마: 다크"), icon: "moon", run: () => App.themeMode = "dark"},
         {name: qsTr("테마: 시스템 설정"), icon: "monitor", run: () => App.themeMode = "system"},
+        {name: qsTr("설정"), icon: "settings", key: "Ctrl+,", run: () => host.showSettings()},
         {name: qsTr("뒤로"), icon: "arrow-left", key: "Alt+←", needsDoc: true, run: () => host.view.goBack()},
         {name: qsTr("앞으로"), icon: "arrow-right", key: "Alt+→", needsDoc: true, run: () => host.view.goForward()},
         {name: qsTr("구름 테두리 사각형"), icon: "cloud", needsPdf: true, run: () => modeTool("comment", "cloud")},
         {name: qsTr("문서 비교"), icon: "git-compare", needsDoc: true, run: () => host.compareDialog.open()},
         {name: qsTr("Office·한글 파일을 PDF로"), icon: "file-plus", run: () => host.officeDialog.open()},
+        {name: qsTr("단축키 보기"), icon: "keyboard", key: "F1", run: () => host.showShortcuts()},
+        {name: qsTr("Kestrel 정보"), icon: "info", run: () => host.showAbout()},
     ]
 }

@@ -48,6 +48,18 @@ Item {
     }
 
     Shortcut {
+        sequence: "Ctrl+,"
+        autoRepeat: false
+        onActivated: keys.win.showSettings()
+    }
+
+    Shortcut {
+        sequence: "F1"
+        autoRepeat: false
+        onActivated: keys.win.showShortcuts()
+    }
+
+    Shortcut {
         sequence: "Ctrl+N"
         autoRepeat: false
         onActivated: keys.win.newDocDialog.open()

@@ -1113,6 +1113,18 @@ This version can&apos;t open image files or archives.</translation>
         <source>Office·한글 파일을 PDF로</source>
         <translation>Office/Hangul (HWP) files to PDF</translation>
     </message>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>단축키 보기</source>
+        <translation>Show keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>About Kestrel</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1203,6 +1215,10 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>닫기</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>About Kestrel</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1317,10 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>폴더에서 보기</source>
         <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -1575,6 +1595,375 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>Kestrel 팀</source>
         <translation>the Kestrel team</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>테마</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>시스템</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>라이트</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>다크</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>언어 · Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>시스템 언어 따르기</source>
+        <translation>Follow the system language</translation>
+    </message>
+    <message>
+        <source>문서를 열 때 확대</source>
+        <translation>Zoom when opening documents</translation>
+    </message>
+    <message>
+        <source>직접 지정 (100%)</source>
+        <translation>Custom (100%)</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>Fit width</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>Fit page</translation>
+    </message>
+    <message>
+        <source>기본 PDF 프로그램</source>
+        <translation>Default PDF app</translation>
+    </message>
+    <message>
+        <source>PDF 파일을 두 번 클릭하면 Kestrel로 열립니다.</source>
+        <translation>Double-clicking a PDF file opens it in Kestrel.</translation>
+    </message>
+    <message>
+        <source>지금은 PDF 파일이 다른 프로그램으로 열립니다.</source>
+        <translation>PDF files currently open in another app.</translation>
+    </message>
+    <message>
+        <source>기본 프로그램으로 설정</source>
+        <translation>Make default</translation>
+    </message>
+    <message>
+        <source>동작</source>
+        <translation>Behavior</translation>
+    </message>
+    <message>
+        <source>다시 실행하면 지난번에 열었던 문서 열기</source>
+        <translation>Reopen the last documents when started again</translation>
+    </message>
+    <message>
+        <source>문서 여백을 어둡게 표시하는 야간 모드로 시작</source>
+        <translation>Start in night mode, with dark document margins</translation>
+    </message>
+    <message>
+        <source>파일 관리자에서 PDF 첫 쪽을 미리보기 그림(썸네일)으로 표시</source>
+        <translation>Show the first page of PDF files as thumbnails in the file manager</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터의 모든 사용자에게 켜져 있습니다.</source>
+        <translation>On for every user of this computer.</translation>
+    </message>
+    <message>
+        <source>업데이트</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>새 버전이 나오면 알려 주기</source>
+        <translation>Tell me when a new version is out</translation>
+    </message>
+    <message>
+        <source>확인 주기</source>
+        <translation>Check interval</translation>
+    </message>
+    <message>
+        <source>프로그램을 켤 때마다</source>
+        <translation>Every time the app starts</translation>
+    </message>
+    <message>
+        <source>하루에 한 번</source>
+        <translation>Once a day</translation>
+    </message>
+    <message>
+        <source>일주일에 한 번</source>
+        <translation>Once a week</translation>
+    </message>
+    <message>
+        <source>확인할 때 %1에 지금 쓰는 버전 번호만 보냅니다. 새 버전은 저절로 설치되지 않고, 알림에서 &apos;받기&apos;를 눌러야 내려받는 곳이 열립니다.</source>
+        <translation>A check sends %1 only the version number in use. New versions never install themselves; the download page opens only when you press &apos;Get it&apos; in the notice.</translation>
+    </message>
+    <message>
+        <source>%1에 접속하지 않습니다. 새 버전은 아래 &apos;지금 확인&apos;으로 언제든 직접 확인할 수 있습니다.</source>
+        <translation>Kestrel does not contact %1. You can look for a new version at any time with &apos;Check now&apos; below.</translation>
+    </message>
+    <message>
+        <source>확인 중…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>지금 확인</source>
+        <translation>Check now</translation>
+    </message>
+    <message>
+        <source>지금 버전 v%1 · 마지막 확인 %2</source>
+        <translation>Version v%1 · last checked %2</translation>
+    </message>
+    <message>
+        <source>지금 버전 v%1</source>
+        <translation>Version v%1</translation>
+    </message>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>Version v%1 is out</translation>
+    </message>
+    <message>
+        <source>최신 버전을 쓰고 있습니다 (v%1)</source>
+        <translation>You&apos;re using the latest version (v%1)</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>Get it</translation>
+    </message>
+    <message>
+        <source>v%1은 알리지 않도록 건너뛰었습니다.</source>
+        <translation>v%1 was skipped and won&apos;t be announced.</translation>
+    </message>
+    <message>
+        <source>다시 알리기</source>
+        <translation>Notify again</translation>
+    </message>
+    <message>
+        <source>서명 이름</source>
+        <translation>Signature name</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>About Kestrel</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>빠르고 가벼운 무료 PDF 편집기</source>
+        <translation>A fast, light, free PDF editor</translation>
+    </message>
+    <message>
+        <source>광고, 로그인, 추적이 없는 무료 프로그램입니다.&lt;br&gt;&lt;br&gt;&lt;b&gt;사용한 외부 구성 요소&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel의 저작권은 만든 사람에게 있으며, 누구나 무료로 쓰고 그대로 나눠 줄 수 있습니다. 외부 구성 요소는 각자의 라이선스를 따르며, 그 전문은 프로그램과 함께 제공되는 LICENSE 파일에 있습니다.</source>
+        <translation>A free program with no ads, no sign-in and no tracking.&lt;br&gt;&lt;br&gt;&lt;b&gt;Outside components used&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel&apos;s copyright belongs to its maker; anyone may use it free of charge and pass it on unchanged. Outside components follow their own licences, whose full texts are in the LICENSE files that come with the program.</translation>
+    </message>
+    <message>
+        <source>새 버전 확인 중…</source>
+        <translation>Checking for a new version…</translation>
+    </message>
+    <message>
+        <source>현재 버전 v%1</source>
+        <translation>Current version v%1</translation>
+    </message>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>Version v%1 is out</translation>
+    </message>
+    <message>
+        <source>최신 버전을 쓰고 있습니다 (v%1)</source>
+        <translation>You&apos;re using the latest version (v%1)</translation>
+    </message>
+    <message>
+        <source>업데이트 확인</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>Get it</translation>
+    </message>
+    <message>
+        <source>만든 사람</source>
+        <translation>Made by</translation>
+    </message>
+    <message>
+        <source>블로그 열기</source>
+        <translation>Open the blog</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsDialog</name>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>새 빈 문서</source>
+        <translation>New blank document</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>탭 닫기</source>
+        <translation>Close tab</translation>
+    </message>
+    <message>
+        <source>다음 탭</source>
+        <translation>Next tab</translation>
+    </message>
+    <message>
+        <source>보기</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>명령 팔레트</source>
+        <translation>Command palette</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>쪽으로 이동</source>
+        <translation>Go to page</translation>
+    </message>
+    <message>
+        <source>뒤로 · 앞으로 (이동 기록)</source>
+        <translation>Back · Forward (history)</translation>
+    </message>
+    <message>
+        <source>확대/축소</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>너비 · 쪽 맞춤 · 100%</source>
+        <translation>Fit width · Fit page · 100%</translation>
+    </message>
+    <message>
+        <source>발표 모드</source>
+        <translation>Presentation</translation>
+    </message>
+    <message>
+        <source>전체 화면</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>사이드 패널</source>
+        <translation>Side panel</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 추가·해제</source>
+        <translation>Add or remove favorite</translation>
+    </message>
+    <message>
+        <source>야간 모드</source>
+        <translation>Night mode</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>Auto-scroll</translation>
+    </message>
+    <message>
+        <source>도구</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>선택</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>이동(손)</source>
+        <translation>Pan (hand)</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>선택 해제 · 도구 끄기</source>
+        <translation>Deselect · Turn the tool off</translation>
+    </message>
+    <message>
+        <source>선택한 주석 삭제</source>
+        <translation>Delete the selected annotation</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>쪽 전체 선택</source>
+        <translation>Select the whole page</translation>
+    </message>
+    <message>
+        <source>쪽 회전</source>
+        <translation>Rotate page</translation>
+    </message>
+    <message>
+        <source>선택한 서명·도장 1° 돌리기 (Shift: 15°)</source>
+        <translation>Turn the selected signature or seal by 1° (Shift: 15°)</translation>
+    </message>
+    <message>
+        <source>단축키</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

@@ -1113,6 +1113,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>Office·한글 파일을 PDF로</source>
         <translation>Office・ハングル (HWP) ファイルを PDF に</translation>
     </message>
+    <message>
+        <source>설정</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>단축키 보기</source>
+        <translation>ショートカットを表示</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>Kestrel について</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1203,6 +1215,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>닫기</source>
         <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>Kestrel について</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1317,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>폴더에서 보기</source>
         <translation>フォルダーに表示</translation>
+    </message>
+    <message>
+        <source>설정</source>
+        <translation>設定</translation>
     </message>
 </context>
 <context>
@@ -1575,6 +1595,375 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>Kestrel 팀</source>
         <translation>Kestrel チーム</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>설정</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>테마</source>
+        <translation>テーマ</translation>
+    </message>
+    <message>
+        <source>시스템</source>
+        <translation>システム</translation>
+    </message>
+    <message>
+        <source>라이트</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>다크</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>언어 · Language</source>
+        <translation>言語 · Language</translation>
+    </message>
+    <message>
+        <source>시스템 언어 따르기</source>
+        <translation>システムの言語に従う</translation>
+    </message>
+    <message>
+        <source>문서를 열 때 확대</source>
+        <translation>文書を開くときの倍率</translation>
+    </message>
+    <message>
+        <source>직접 지정 (100%)</source>
+        <translation>指定 (100%)</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>幅に合わせる</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>ページに合わせる</translation>
+    </message>
+    <message>
+        <source>기본 PDF 프로그램</source>
+        <translation>既定の PDF アプリ</translation>
+    </message>
+    <message>
+        <source>PDF 파일을 두 번 클릭하면 Kestrel로 열립니다.</source>
+        <translation>PDF ファイルをダブルクリックすると Kestrel で開きます。</translation>
+    </message>
+    <message>
+        <source>지금은 PDF 파일이 다른 프로그램으로 열립니다.</source>
+        <translation>現在、PDF ファイルは別のアプリで開きます。</translation>
+    </message>
+    <message>
+        <source>기본 프로그램으로 설정</source>
+        <translation>既定に設定</translation>
+    </message>
+    <message>
+        <source>동작</source>
+        <translation>動作</translation>
+    </message>
+    <message>
+        <source>다시 실행하면 지난번에 열었던 문서 열기</source>
+        <translation>再起動時に前回開いていた文書を開く</translation>
+    </message>
+    <message>
+        <source>문서 여백을 어둡게 표시하는 야간 모드로 시작</source>
+        <translation>文書の余白を暗く表示する夜間モードで起動</translation>
+    </message>
+    <message>
+        <source>파일 관리자에서 PDF 첫 쪽을 미리보기 그림(썸네일)으로 표시</source>
+        <translation>ファイルマネージャーで PDF の最初のページをサムネイルとして表示</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터의 모든 사용자에게 켜져 있습니다.</source>
+        <translation>このコンピューターのすべてのユーザーに対してオンです。</translation>
+    </message>
+    <message>
+        <source>업데이트</source>
+        <translation>アップデート</translation>
+    </message>
+    <message>
+        <source>새 버전이 나오면 알려 주기</source>
+        <translation>新しいバージョンが出たら知らせる</translation>
+    </message>
+    <message>
+        <source>확인 주기</source>
+        <translation>確認の間隔</translation>
+    </message>
+    <message>
+        <source>프로그램을 켤 때마다</source>
+        <translation>アプリを起動するたび</translation>
+    </message>
+    <message>
+        <source>하루에 한 번</source>
+        <translation>1 日に 1 回</translation>
+    </message>
+    <message>
+        <source>일주일에 한 번</source>
+        <translation>1 週間に 1 回</translation>
+    </message>
+    <message>
+        <source>확인할 때 %1에 지금 쓰는 버전 번호만 보냅니다. 새 버전은 저절로 설치되지 않고, 알림에서 &apos;받기&apos;를 눌러야 내려받는 곳이 열립니다.</source>
+        <translation>確認するときは %1 に使用中のバージョン番号だけを送ります。新しいバージョンが自動でインストールされることはなく、通知で「入手」を押したときだけダウンロードページが開きます。</translation>
+    </message>
+    <message>
+        <source>%1에 접속하지 않습니다. 새 버전은 아래 &apos;지금 확인&apos;으로 언제든 직접 확인할 수 있습니다.</source>
+        <translation>%1 には接続しません。新しいバージョンは下の「今すぐ確認」でいつでも確認できます。</translation>
+    </message>
+    <message>
+        <source>확인 중…</source>
+        <translation>確認中…</translation>
+    </message>
+    <message>
+        <source>지금 확인</source>
+        <translation>今すぐ確認</translation>
+    </message>
+    <message>
+        <source>지금 버전 v%1 · 마지막 확인 %2</source>
+        <translation>現在のバージョン v%1 · 最終確認 %2</translation>
+    </message>
+    <message>
+        <source>지금 버전 v%1</source>
+        <translation>現在のバージョン v%1</translation>
+    </message>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>新しいバージョン v%1 が出ました</translation>
+    </message>
+    <message>
+        <source>최신 버전을 쓰고 있습니다 (v%1)</source>
+        <translation>最新バージョンを使用しています (v%1)</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>入手</translation>
+    </message>
+    <message>
+        <source>v%1은 알리지 않도록 건너뛰었습니다.</source>
+        <translation>v%1 は通知しないようにスキップしました。</translation>
+    </message>
+    <message>
+        <source>다시 알리기</source>
+        <translation>再び通知する</translation>
+    </message>
+    <message>
+        <source>서명 이름</source>
+        <translation>署名の名前</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>Kestrel について</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>빠르고 가벼운 무료 PDF 편집기</source>
+        <translation>高速で軽量な無料 PDF エディター</translation>
+    </message>
+    <message>
+        <source>광고, 로그인, 추적이 없는 무료 프로그램입니다.&lt;br&gt;&lt;br&gt;&lt;b&gt;사용한 외부 구성 요소&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel의 저작권은 만든 사람에게 있으며, 누구나 무료로 쓰고 그대로 나눠 줄 수 있습니다. 외부 구성 요소는 각자의 라이선스를 따르며, 그 전문은 프로그램과 함께 제공되는 LICENSE 파일에 있습니다.</source>
+        <translation>広告、ログイン、トラッキングのない無料のプログラムです。&lt;br&gt;&lt;br&gt;&lt;b&gt;使用している外部コンポーネント&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel の著作権は作成者にあり、誰でも無料で使用し、そのまま配布できます。外部コンポーネントはそれぞれのライセンスに従い、その全文はプログラムに付属する LICENSE ファイルにあります。</translation>
+    </message>
+    <message>
+        <source>새 버전 확인 중…</source>
+        <translation>新しいバージョンを確認中…</translation>
+    </message>
+    <message>
+        <source>현재 버전 v%1</source>
+        <translation>現在のバージョン v%1</translation>
+    </message>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>新しいバージョン v%1 が出ました</translation>
+    </message>
+    <message>
+        <source>최신 버전을 쓰고 있습니다 (v%1)</source>
+        <translation>最新バージョンを使用しています (v%1)</translation>
+    </message>
+    <message>
+        <source>업데이트 확인</source>
+        <translation>アップデートを確認</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>入手</translation>
+    </message>
+    <message>
+        <source>만든 사람</source>
+        <translation>作成者</translation>
+    </message>
+    <message>
+        <source>블로그 열기</source>
+        <translation>ブログを開く</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsDialog</name>
+    <message>
+        <source>파일</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>새 빈 문서</source>
+        <translation>新しい空の文書</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>탭 닫기</source>
+        <translation>タブを閉じる</translation>
+    </message>
+    <message>
+        <source>다음 탭</source>
+        <translation>次のタブ</translation>
+    </message>
+    <message>
+        <source>보기</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>명령 팔레트</source>
+        <translation>コマンドパレット</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>検索</translation>
+    </message>
+    <message>
+        <source>쪽으로 이동</source>
+        <translation>ページへ移動</translation>
+    </message>
+    <message>
+        <source>뒤로 · 앞으로 (이동 기록)</source>
+        <translation>戻る · 進む (移動履歴)</translation>
+    </message>
+    <message>
+        <source>확대/축소</source>
+        <translation>拡大/縮小</translation>
+    </message>
+    <message>
+        <source>너비 · 쪽 맞춤 · 100%</source>
+        <translation>幅 · ページに合わせる · 100%</translation>
+    </message>
+    <message>
+        <source>발표 모드</source>
+        <translation>プレゼンテーション</translation>
+    </message>
+    <message>
+        <source>전체 화면</source>
+        <translation>全画面</translation>
+    </message>
+    <message>
+        <source>사이드 패널</source>
+        <translation>サイドパネル</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 추가·해제</source>
+        <translation>お気に入りの追加・解除</translation>
+    </message>
+    <message>
+        <source>야간 모드</source>
+        <translation>夜間モード</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自動スクロール</translation>
+    </message>
+    <message>
+        <source>도구</source>
+        <translation>ツール</translation>
+    </message>
+    <message>
+        <source>선택</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>이동(손)</source>
+        <translation>移動 (手のひら)</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>선택 해제 · 도구 끄기</source>
+        <translation>選択解除 · ツールをオフ</translation>
+    </message>
+    <message>
+        <source>선택한 주석 삭제</source>
+        <translation>選択した注釈を削除</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>쪽 전체 선택</source>
+        <translation>ページ全体を選択</translation>
+    </message>
+    <message>
+        <source>쪽 회전</source>
+        <translation>ページを回転</translation>
+    </message>
+    <message>
+        <source>선택한 서명·도장 1° 돌리기 (Shift: 15°)</source>
+        <translation>選択した署名・印鑑を 1° 回転 (Shift: 15°)</translation>
+    </message>
+    <message>
+        <source>단축키</source>
+        <translation>キーボードショートカット</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 </TS>

@@ -1113,6 +1113,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>Office·한글 파일을 PDF로</source>
         <translation>将 Office/韩文 (HWP) 文件转为 PDF</translation>
     </message>
+    <message>
+        <source>설정</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>단축키 보기</source>
+        <translation>显示键盘快捷键</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>关于 Kestrel</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1203,6 +1215,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>닫기</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>关于 Kestrel</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1317,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>폴더에서 보기</source>
         <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>설정</source>
+        <translation>设置</translation>
     </message>
 </context>
 <context>
@@ -1575,6 +1595,375 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>Kestrel 팀</source>
         <translation>Kestrel 团队</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>설정</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>테마</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>시스템</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>라이트</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>다크</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>언어 · Language</source>
+        <translation>语言 · Language</translation>
+    </message>
+    <message>
+        <source>시스템 언어 따르기</source>
+        <translation>跟随系统语言</translation>
+    </message>
+    <message>
+        <source>문서를 열 때 확대</source>
+        <translation>打开文档时的缩放</translation>
+    </message>
+    <message>
+        <source>직접 지정 (100%)</source>
+        <translation>自定义 (100%)</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>适合页面</translation>
+    </message>
+    <message>
+        <source>기본 PDF 프로그램</source>
+        <translation>默认 PDF 程序</translation>
+    </message>
+    <message>
+        <source>PDF 파일을 두 번 클릭하면 Kestrel로 열립니다.</source>
+        <translation>双击 PDF 文件会用 Kestrel 打开。</translation>
+    </message>
+    <message>
+        <source>지금은 PDF 파일이 다른 프로그램으로 열립니다.</source>
+        <translation>目前 PDF 文件由其他程序打开。</translation>
+    </message>
+    <message>
+        <source>기본 프로그램으로 설정</source>
+        <translation>设为默认</translation>
+    </message>
+    <message>
+        <source>동작</source>
+        <translation>行为</translation>
+    </message>
+    <message>
+        <source>다시 실행하면 지난번에 열었던 문서 열기</source>
+        <translation>再次启动时打开上次的文档</translation>
+    </message>
+    <message>
+        <source>문서 여백을 어둡게 표시하는 야간 모드로 시작</source>
+        <translation>以深色文档边距的夜间模式启动</translation>
+    </message>
+    <message>
+        <source>파일 관리자에서 PDF 첫 쪽을 미리보기 그림(썸네일)으로 표시</source>
+        <translation>在文件管理器中以缩略图显示 PDF 首页</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터의 모든 사용자에게 켜져 있습니다.</source>
+        <translation>已为此计算机的所有用户打开。</translation>
+    </message>
+    <message>
+        <source>업데이트</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>새 버전이 나오면 알려 주기</source>
+        <translation>有新版本时通知我</translation>
+    </message>
+    <message>
+        <source>확인 주기</source>
+        <translation>检查间隔</translation>
+    </message>
+    <message>
+        <source>프로그램을 켤 때마다</source>
+        <translation>每次启动程序时</translation>
+    </message>
+    <message>
+        <source>하루에 한 번</source>
+        <translation>每天一次</translation>
+    </message>
+    <message>
+        <source>일주일에 한 번</source>
+        <translation>每周一次</translation>
+    </message>
+    <message>
+        <source>확인할 때 %1에 지금 쓰는 버전 번호만 보냅니다. 새 버전은 저절로 설치되지 않고, 알림에서 &apos;받기&apos;를 눌러야 내려받는 곳이 열립니다.</source>
+        <translation>检查时只向 %1 发送当前使用的版本号。新版本不会自动安装，只有在通知中按下“获取”才会打开下载页面。</translation>
+    </message>
+    <message>
+        <source>%1에 접속하지 않습니다. 새 버전은 아래 &apos;지금 확인&apos;으로 언제든 직접 확인할 수 있습니다.</source>
+        <translation>不会连接 %1。可以随时用下面的“立即检查”查找新版本。</translation>
+    </message>
+    <message>
+        <source>확인 중…</source>
+        <translation>正在检查…</translation>
+    </message>
+    <message>
+        <source>지금 확인</source>
+        <translation>立即检查</translation>
+    </message>
+    <message>
+        <source>지금 버전 v%1 · 마지막 확인 %2</source>
+        <translation>当前版本 v%1 · 上次检查 %2</translation>
+    </message>
+    <message>
+        <source>지금 버전 v%1</source>
+        <translation>当前版本 v%1</translation>
+    </message>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>新版本 v%1 已发布</translation>
+    </message>
+    <message>
+        <source>최신 버전을 쓰고 있습니다 (v%1)</source>
+        <translation>您使用的是最新版本 (v%1)</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>获取</translation>
+    </message>
+    <message>
+        <source>v%1은 알리지 않도록 건너뛰었습니다.</source>
+        <translation>已跳过 v%1，不再通知。</translation>
+    </message>
+    <message>
+        <source>다시 알리기</source>
+        <translation>重新通知</translation>
+    </message>
+    <message>
+        <source>서명 이름</source>
+        <translation>签名姓名</translation>
+    </message>
+    <message>
+        <source>Kestrel 정보</source>
+        <translation>关于 Kestrel</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>빠르고 가벼운 무료 PDF 편집기</source>
+        <translation>快速轻巧的免费 PDF 编辑器</translation>
+    </message>
+    <message>
+        <source>광고, 로그인, 추적이 없는 무료 프로그램입니다.&lt;br&gt;&lt;br&gt;&lt;b&gt;사용한 외부 구성 요소&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel의 저작권은 만든 사람에게 있으며, 누구나 무료로 쓰고 그대로 나눠 줄 수 있습니다. 외부 구성 요소는 각자의 라이선스를 따르며, 그 전문은 프로그램과 함께 제공되는 LICENSE 파일에 있습니다.</source>
+        <translation>这是一个没有广告、无需登录、不做跟踪的免费程序。&lt;br&gt;&lt;br&gt;&lt;b&gt;使用的外部组件&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel 的版权归其制作者所有，任何人都可以免费使用并原样分发。外部组件遵循各自的许可证，其全文见程序附带的 LICENSE 文件。</translation>
+    </message>
+    <message>
+        <source>새 버전 확인 중…</source>
+        <translation>正在检查新版本…</translation>
+    </message>
+    <message>
+        <source>현재 버전 v%1</source>
+        <translation>当前版本 v%1</translation>
+    </message>
+    <message>
+        <source>새 버전 v%1이 나왔습니다</source>
+        <translation>新版本 v%1 已发布</translation>
+    </message>
+    <message>
+        <source>최신 버전을 쓰고 있습니다 (v%1)</source>
+        <translation>您使用的是最新版本 (v%1)</translation>
+    </message>
+    <message>
+        <source>업데이트 확인</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>获取</translation>
+    </message>
+    <message>
+        <source>만든 사람</source>
+        <translation>制作者</translation>
+    </message>
+    <message>
+        <source>블로그 열기</source>
+        <translation>打开博客</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsDialog</name>
+    <message>
+        <source>파일</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>새 빈 문서</source>
+        <translation>新建空白文档</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>탭 닫기</source>
+        <translation>关闭标签页</translation>
+    </message>
+    <message>
+        <source>다음 탭</source>
+        <translation>下一个标签页</translation>
+    </message>
+    <message>
+        <source>보기</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>명령 팔레트</source>
+        <translation>命令面板</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>쪽으로 이동</source>
+        <translation>转到页面</translation>
+    </message>
+    <message>
+        <source>뒤로 · 앞으로 (이동 기록)</source>
+        <translation>后退 · 前进 (浏览记录)</translation>
+    </message>
+    <message>
+        <source>확대/축소</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>너비 · 쪽 맞춤 · 100%</source>
+        <translation>适合宽度 · 适合页面 · 100%</translation>
+    </message>
+    <message>
+        <source>발표 모드</source>
+        <translation>演示模式</translation>
+    </message>
+    <message>
+        <source>전체 화면</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>사이드 패널</source>
+        <translation>侧边栏</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 추가·해제</source>
+        <translation>添加或移除收藏</translation>
+    </message>
+    <message>
+        <source>야간 모드</source>
+        <translation>夜间模式</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自动滚动</translation>
+    </message>
+    <message>
+        <source>도구</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>선택</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>이동(손)</source>
+        <translation>平移 (抓手)</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>笔</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>便笺</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>선택 해제 · 도구 끄기</source>
+        <translation>取消选择 · 关闭工具</translation>
+    </message>
+    <message>
+        <source>선택한 주석 삭제</source>
+        <translation>删除所选注释</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>쪽 전체 선택</source>
+        <translation>全选页面</translation>
+    </message>
+    <message>
+        <source>쪽 회전</source>
+        <translation>旋转页面</translation>
+    </message>
+    <message>
+        <source>선택한 서명·도장 1° 돌리기 (Shift: 15°)</source>
+        <translation>将所选签名或印章旋转 1° (Shift: 15°)</translation>
+    </message>
+    <message>
+        <source>단축키</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

@@ -143,6 +143,16 @@ Registration effective_status() {
   return user ? effective_status_in(user.value(), kSystemThumbnailers) : status_in(kSystemThumbnailers);
 }
 
+bool on_for_every_user_in(const std::string& user_folder, const std::string& system_folder) {
+  return status_in(user_folder) == Registration::Off && status_in(system_folder) == Registration::Ours;
+}
+
+bool on_for_every_user() {
+  Valued<std::string> user = thumbnailers_folder(Scope::User);
+  return user ? on_for_every_user_in(user.value(), kSystemThumbnailers)
+              : status_in(kSystemThumbnailers) == Registration::Ours;
+}
+
 const char* registration_text(Registration registration) {
   switch (registration) {
     case Registration::Off: return "off";

@@ -49,12 +49,16 @@ Outcome uninstall_in(const std::string& folder);
 Registration status_in(const std::string& folder);
 // The user's file of this name hides the machine's.
 Registration effective_status_in(const std::string& user_folder, const std::string& system_folder);
+// The machine's file is ours and the user has none: thumbnails are on for
+// every user, and the user's switch cannot turn them off.
+bool on_for_every_user_in(const std::string& user_folder, const std::string& system_folder);
 
 Outcome install(Scope scope, const std::string& program_folder);
 Outcome uninstall(Scope scope);
 Registration status(Scope scope);
 // The switch as the file browser sees it, from both folders.
 Registration effective_status();
+bool on_for_every_user();
 
 // "on", "off" or "other".
 const char* registration_text(Registration registration);

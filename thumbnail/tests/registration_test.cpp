@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "glib_entry.h"
 #include "kx/testing/corpus.h"
@@ -136,6 +137,30 @@ TEST(Registration, TheUsersFileHidesTheMachines) {
   ASSERT_TRUE(install_in(user.path().string(), "/opt/kestrel").ok());
   ASSERT_TRUE(uninstall_in(machine.path().string()).ok());
   EXPECT_EQ(effective_status_in(user.path().string(), machine.path().string()), Registration::Ours);
+}
+
+// Only the machine's own file with none of the user's is on for everyone.
+TEST(Registration, OnForEveryUserOnlyByTheMachinesFileAlone) {
+  struct Case {
+    const char* user;     // the user's file: "", "ours" or "other"
+    const char* machine;  // the machine's file, likewise
+    bool for_everyone;
+  };
+  const Case cases[] = {
+      {"", "", false}, {"", "ours", true}, {"ours", "ours", false},
+      {"other", "ours", false}, {"", "other", false}, {"ours", "", false},
+  };
+  for (const Case& c : cases) {
+    TempDir user, machine;
+    for (const auto& [kind, folder] : {std::pair{c.user, &user}, std::pair{c.machine, &machine}}) {
+      if (std::string(kind) == "ours")
+        ASSERT_TRUE(install_in(folder->path().string(), "/usr/lib/kestrel").ok());
+      else if (std::string(kind) == "other")
+        write_file(folder->file("kestrel.thumbnailer"), "[Thumbnailer Entry]\nExec=other %i %o\n");
+    }
+    EXPECT_EQ(on_for_every_user_in(user.path().string(), machine.path().string()), c.for_everyone)
+        << "user '" << c.user << "', machine '" << c.machine << "'";
+  }
 }
 
 TEST(Registration, UserFolderFollowsTheBaseDirectoryRules) {

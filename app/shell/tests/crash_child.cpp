@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "kestrel_version.h"
 #include "shell/crash_log.h"
 
 // The sanitizer would stop at the null write before the signal does.
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
   if (std::strcmp(argv[1], "chained") == 0)
     std::signal(SIGSEGV, exitFromSignal);
   QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[3]));
-  QCoreApplication::setApplicationVersion(QStringLiteral("0.11.9"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
   if (!CrashLog::install(QString::fromLocal8Bit(argv[2])))
     return 3;
   for (int i = 1; i <= 50; ++i)

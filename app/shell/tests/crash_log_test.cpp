@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "kestrel_version.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 
@@ -116,7 +117,7 @@ private slots:
     lines.removeLast();
 
     QCOMPARE(lines.value(0),
-             QStringLiteral("Kestrel 0.11.9 · %1 (%2)").arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion()));
+             QStringLiteral("Kestrel " KESTREL_VERSION " · %1 (%2)").arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion()));
     const QDateTime written = QDateTime::fromString(lines.value(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY2(written >= before && written <= after, qPrintable(lines.value(1)));
     QCOMPARE(lines.value(2), reason);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "document/pdf_document.h"
+#include "kestrel_version.h"
 #include "models/annotation_model.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
@@ -83,15 +84,16 @@ private slots:
     QTest::addColumn<std::shared_ptr<QObject>>("object");
     QTest::addColumn<QStringList>("members");
 
-    QTest::newRow("UpdateChecker") << std::shared_ptr<QObject>(new UpdateChecker(QStringLiteral("0.11.9")))
+    QTest::newRow("UpdateChecker") << std::shared_ptr<QObject>(new UpdateChecker(QStringLiteral(KESTREL_VERSION)))
                                    << QStringList{
                                           "base QObject",
                                           "property bool checking read-only changed = false",
                                           "property bool available read-only changed = false",
-                                          "property QString currentVersion constant - = 0.11.9",
+                                          "property QString currentVersion constant - = " KESTREL_VERSION,
                                           "property QString latestVersion read-only changed = ",
                                           "property QString notes read-only changed = ",
                                           "property QString error read-only changed = ",
+                                          "property QString serverHost read-only changed = ",
                                           "signal void changed()",
                                           "signal void finished(bool manual)",
                                           "method void check(bool manual)",
@@ -359,7 +361,7 @@ private slots:
 
   // QML reaches the objects the program made through the module's singletons.
   void singletons() {
-    UpdateChecker updater(QStringLiteral("0.11.9"));
+    UpdateChecker updater(QStringLiteral(KESTREL_VERSION));
     WindowChrome chrome;
     ProgramObject<UpdateChecker>::set(&updater);
     ProgramObject<WindowChrome>::set(&chrome);
@@ -373,7 +375,7 @@ private slots:
         QUrl());
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
-    QCOMPARE(object->property("version").toString(), QStringLiteral("0.11.9"));
+    QCOMPARE(object->property("version").toString(), QStringLiteral(KESTREL_VERSION));
     chrome.setCaptionHeight(52);
     QCOMPARE(object->property("caption").toInt(), 52);
     QCOMPARE(engine.singletonInstance<UpdateChecker*>(qmlTypeId("Kestrel", 1, 0, "Updater")), &updater);

@@ -13,11 +13,11 @@
 
 namespace {
 
-const QString kVersion = QStringLiteral("0.11.9");
+const QString kVersion = QStringLiteral("4.5.6");
 const QString kSite = QStringLiteral("https://kestrel.test");
 const QString kReadFailed = QStringLiteral("업데이트 정보를 읽지 못했습니다.");
 const QString kConnectFailed = QStringLiteral("업데이트 서버에 연결하지 못했습니다.");
-const QString kDefaultPage = QStringLiteral("https://kestrel.test/programs/kestrel?from=app&v=0.11.9#download");
+const QString kDefaultPage = QStringLiteral("https://kestrel.test/programs/kestrel?from=app&v=4.5.6#download");
 
 void configure(const QString& server, const QString& site) {
   QSettings settings;
@@ -34,7 +34,7 @@ bool runCheck(UpdateChecker& checker, bool manual = false) {
 }
 
 QByteArray paddedReply(qsizetype size) {
-  QByteArray body = R"({"latestVersion":"0.12.0","notes":"")";
+  QByteArray body = R"({"latestVersion":"4.12.0","notes":"")";
   body.insert(body.size() - 1, QByteArray(size - body.size() - 1, 'n'));
   return body + "}";
 }
@@ -55,15 +55,15 @@ private slots:
   void requestLineAndAgent_data() {
     QTest::addColumn<QString>("endpointQuery");
     QTest::addColumn<QByteArray>("requestLine");
-    QTest::newRow("plain endpoint") << QString() << QByteArray("GET /api/update/kestrel?version=0.11.9 HTTP/1.1");
+    QTest::newRow("plain endpoint") << QString() << QByteArray("GET /api/update/kestrel?version=4.5.6 HTTP/1.1");
     QTest::newRow("endpoint with a query of its own")
-        << QStringLiteral("channel=beta") << QByteArray("GET /api/update/kestrel?channel=beta&version=0.11.9 HTTP/1.1");
+        << QStringLiteral("channel=beta") << QByteArray("GET /api/update/kestrel?channel=beta&version=4.5.6 HTTP/1.1");
   }
 
   void requestLineAndAgent() {
     QFETCH(QString, endpointQuery);
     QFETCH(QByteArray, requestLine);
-    m_server.setReply({"200 OK", {}, R"({"latestVersion":"0.11.9"})"});
+    m_server.setReply({"200 OK", {}, R"({"latestVersion":"4.5.6"})"});
     UpdateChecker checker(kVersion);
     QUrl endpoint = checker.endpoint();
     QCOMPARE(endpoint.toString(), QString::fromLatin1(m_server.base() + "/api/update/kestrel"));
@@ -76,7 +76,7 @@ private slots:
     QCOMPARE(m_server.requests().size(), before + 1);
     const QList<QByteArray> lines = m_server.requests().constLast().split('\n');
     QCOMPARE(lines.constFirst().trimmed(), requestLine);
-    QVERIFY(lines.contains("User-Agent: Kestrel/0.11.9\r"));
+    QVERIFY(lines.contains("User-Agent: Kestrel/4.5.6\r"));
   }
 
   void replies_data() {
@@ -88,40 +88,40 @@ private slots:
     QTest::addColumn<QString>("latest");
     QTest::addColumn<QString>("notes");
     const QByteArray ok = "200 OK";
-    QTest::newRow("newer version") << ok << QByteArray(R"({"latestVersion":"0.12.0","notes":"<b>Faster</b>"})") << 0
-                                   << "" << true << "0.12.0"
+    QTest::newRow("newer version") << ok << QByteArray(R"({"latestVersion":"4.12.0","notes":"<b>Faster</b>"})") << 0
+                                   << "" << true << "4.12.0"
                                    << "<b>Faster</b>";
-    QTest::newRow("the service says no") << ok << QByteArray(R"({"latestVersion":"0.12.0","updateAvailable":false})")
-                                         << 0 << "" << false << "0.12.0"
+    QTest::newRow("the service says no") << ok << QByteArray(R"({"latestVersion":"4.12.0","updateAvailable":false})")
+                                         << 0 << "" << false << "4.12.0"
                                          << "";
     QTest::newRow("a longer version is newer")
-        << ok << QByteArray(R"({"latestVersion":"0.11.9.1"})") << 0 << "" << true << "0.11.9.1"
+        << ok << QByteArray(R"({"latestVersion":"4.5.6.1"})") << 0 << "" << true << "4.5.6.1"
         << "";
-    QTest::newRow("the same version") << ok << QByteArray(R"({"latestVersion":"0.11.9"})") << 0 << "" << false
-                                      << "0.11.9"
+    QTest::newRow("the same version") << ok << QByteArray(R"({"latestVersion":"4.5.6"})") << 0 << "" << false
+                                      << "4.5.6"
                                       << "";
     QTest::newRow("not a version number") << ok << QByteArray(R"({"latestVersion":"x"})") << 0 << "" << false << "x"
                                           << "";
     QTest::newRow("announcement that is no boolean: versions decide")
-        << ok << QByteArray(R"({"latestVersion":"0.11.0","updateAvailable":"yes"})") << 0 << "" << false << "0.11.0"
+        << ok << QByteArray(R"({"latestVersion":"4.5.0","updateAvailable":"yes"})") << 0 << "" << false << "4.5.0"
         << "";
     QTest::newRow("not JSON") << ok << QByteArray("<html>maintenance</html>") << 0 << kReadFailed << false << ""
                               << "";
-    QTest::newRow("an array") << ok << QByteArray(R"([{"latestVersion":"0.12.0"}])") << 0 << kReadFailed << false << ""
+    QTest::newRow("an array") << ok << QByteArray(R"([{"latestVersion":"4.12.0"}])") << 0 << kReadFailed << false << ""
                               << "";
     QTest::newRow("no latest version") << ok << QByteArray(R"({"notes":"n"})") << 0 << kReadFailed << false << ""
                                        << "";
     QTest::newRow("server error") << QByteArray("500 Internal Server Error")
-                                  << QByteArray(R"({"latestVersion":"0.12.0"})") << 0 << kConnectFailed << false << ""
+                                  << QByteArray(R"({"latestVersion":"4.12.0"})") << 0 << kConnectFailed << false << ""
                                   << "";
-    QTest::newRow("past the time-out") << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << 1500 << kConnectFailed
+    QTest::newRow("past the time-out") << ok << QByteArray(R"({"latestVersion":"4.12.0"})") << 1500 << kConnectFailed
                                        << false << ""
                                        << "";
     QTest::newRow("trickling past the time-out")
-        << ok << QByteArray(R"({"latestVersion":"0.12.0"})") << -50 << kConnectFailed << false << ""
+        << ok << QByteArray(R"({"latestVersion":"4.12.0"})") << -50 << kConnectFailed << false << ""
         << "";
     QTest::newRow("64 KiB reply is read")
-        << ok << paddedReply(64 * 1024) << 0 << "" << true << "0.12.0" << QString(64 * 1024 - 37, QLatin1Char('n'));
+        << ok << paddedReply(64 * 1024) << 0 << "" << true << "4.12.0" << QString(64 * 1024 - 37, QLatin1Char('n'));
     QTest::newRow("65 KiB reply is refused") << ok << paddedReply(65 * 1024) << 0 << kReadFailed << false << ""
                                              << "";
   }
@@ -160,7 +160,7 @@ private slots:
   // Failures leave the earlier answer and its link as they were.
   void transportFailures() {
     QFETCH(QString, endpoint);
-    m_server.setReply({"200 OK", {}, "{\"latestVersion\":\"0.12.0\",\"openUrl\":\"https://kestrel.test/new\"}"});
+    m_server.setReply({"200 OK", {}, "{\"latestVersion\":\"4.12.0\",\"openUrl\":\"https://kestrel.test/new\"}"});
     UpdateChecker checker(kVersion);
     QVERIFY(runCheck(checker));
     QCOMPARE(checker.error(), QString());
@@ -179,13 +179,13 @@ private slots:
     QVERIFY(runCheck(checker));
     QCOMPARE(checker.error(), kConnectFailed);
     QCOMPARE(elsewhere.requests().size(), 0);
-    QCOMPARE(checker.latestVersion(), QStringLiteral("0.12.0"));
+    QCOMPARE(checker.latestVersion(), QStringLiteral("4.12.0"));
     QVERIFY(checker.available());
     QCOMPARE(checker.downloadUrl(), QUrl(QStringLiteral("https://kestrel.test/new")));
   }
 
   void twoQuickChecksSendOneRequest() {
-    m_server.setReply({"200 OK", {}, R"({"latestVersion":"0.12.0"})", 200});
+    m_server.setReply({"200 OK", {}, R"({"latestVersion":"4.12.0"})", 200});
     UpdateChecker checker(kVersion);
     QSignalSpy finished(&checker, &UpdateChecker::finished);
     const qsizetype before = m_server.requests().size();
@@ -216,7 +216,7 @@ private slots:
   void links() {
     QFETCH(QString, openUrl);
     QFETCH(QString, opened);
-    QJsonObject reply{{QStringLiteral("latestVersion"), QStringLiteral("0.12.0")}};
+    QJsonObject reply{{QStringLiteral("latestVersion"), QStringLiteral("4.12.0")}};
     if (!openUrl.isEmpty())
       reply.insert(QStringLiteral("openUrl"), openUrl);
     m_server.setReply({"200 OK", {}, QJsonDocument(reply).toJson()});
@@ -282,7 +282,7 @@ private slots:
                         QDateTime::currentDateTime().addSecs(-3600LL * hours).toString(Qt::ISODate));
     else if (!lastCheck.isEmpty())
       settings.setValue(QStringLiteral("lastUpdateCheck"), lastCheck);
-    m_server.setReply({"200 OK", {}, R"({"latestVersion":"0.12.0"})", 100});
+    m_server.setReply({"200 OK", {}, R"({"latestVersion":"4.12.0"})", 100});
     UpdateChecker checker(kVersion);
     QSignalSpy finished(&checker, &UpdateChecker::finished);
     const qsizetype before = m_server.requests().size();
@@ -303,7 +303,7 @@ private slots:
     QVERIFY(!checker.error().isEmpty());
     QVERIFY(!settings.contains(QStringLiteral("lastUpdateCheck")));
 
-    m_server.setReply({"200 OK", {}, R"({"latestVersion":"0.12.0"})"});
+    m_server.setReply({"200 OK", {}, R"({"latestVersion":"4.12.0"})"});
     QVERIFY(runCheck(checker));
     const QDateTime recorded =
         QDateTime::fromString(settings.value(QStringLiteral("lastUpdateCheck")).toString(), Qt::ISODate);

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
@@ -160,6 +161,35 @@ private slots:
     QTRY_COMPARE(m_shell->controller.count(), 3);
     for (int i = 0; i < 3; ++i)
       QCOMPARE(m_shell->controller.documentAt(i)->filePath(), QFileInfo(corpusFile(kFiles.at(i))).absoluteFilePath());
+  }
+
+  // The key card names redo Ctrl+Shift+Z, and that key redoes here; its
+  // own keys open the settings and the card.
+  void cardKeys() {
+    start({kFiles.at(1)});
+    PdfDocument* doc = m_shell->controller.current();
+    QVERIFY(doc);
+    press(QStringLiteral("ctrl+r"));
+    QTRY_VERIFY(doc->canUndo());
+    press(QStringLiteral("ctrl+z"));
+    QTRY_VERIFY(doc->canRedo());
+    QVERIFY(!doc->canUndo());
+    press(QStringLiteral("ctrl+shift+z"));
+    QTRY_VERIFY(doc->canUndo());
+    QVERIFY(!doc->canRedo());
+
+    press(QStringLiteral("ctrl+comma"));
+    QTRY_VERIFY(m_window->property("settingsDialog").value<QObject*>());
+    QObject* settings = m_window->property("settingsDialog").value<QObject*>();
+    QTRY_VERIFY(settings->property("opened").toBool());
+    press(QStringLiteral("Escape"));
+    QTRY_VERIFY(!settings->property("visible").toBool());
+    press(QStringLiteral("F1"));
+    QTRY_VERIFY(m_window->property("shortcutsDialog").value<QObject*>());
+    QObject* card = m_window->property("shortcutsDialog").value<QObject*>();
+    QTRY_VERIFY(card->property("opened").toBool());
+    press(QStringLiteral("Escape"));
+    QTRY_VERIFY(!card->property("visible").toBool());
   }
 
 private:

@@ -1,0 +1,356 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The settings dialog on the real App and Updater: each row written and
+// read back (the store read by python's configparser), the update rows
+// against a loopback server.
+Item {
+    id: root
+
+    property SettingsDialog dialog: null
+
+    width: 900
+    height: 1400
+
+    Component {
+        id: dialogComponent
+
+        SettingsDialog {}
+    }
+
+    SignalSpy {
+        id: updateFinished
+
+        target: Updater
+        signalName: "finished"
+    }
+
+    SignalSpy {
+        id: defaultAppChanged
+
+        target: App
+        signalName: "defaultAppChanged"
+    }
+
+    TestCase {
+        name: "SettingsDialog"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+            harness.forgetUpdateServer()
+            for (const key of ["updateDismissed", "lastUpdateCheck", "checkUpdates", "updateIntervalDays",
+                               "startDarkPages", "signName"])
+                harness.removeSetting(key)
+            root.dialog = createTemporaryObject(dialogComponent, root)
+        }
+
+        function cleanup() {
+            App.language = "ko"
+            App.themeMode = "system"
+            harness.forgetUpdateServer()
+        }
+
+        function part(name) {
+            const found = findChild(root.dialog.contentItem, name)
+            verify(found, name)
+            return found
+        }
+
+        function show() {
+            root.dialog.open()
+            tryCompare(root.dialog, "opened", true)
+        }
+
+        function reopen() {
+            root.dialog.close()
+            tryCompare(root.dialog, "visible", false)
+            show()
+        }
+
+        // Picks a row of a box as the user does, through its list.
+        function pick(box, index) {
+            box.popup.open()
+            tryCompare(box.popup, "opened", true)
+            const list = box.popup.contentItem
+            tryVerify(() => list.itemAtIndex(index) !== null)
+            mouseClick(list.itemAtIndex(index))
+            tryCompare(box.popup, "visible", false)
+        }
+
+        // The store's General section as configparser reads it.
+        function stored() {
+            const script = "import configparser, json, sys\n"
+                         + "c = configparser.ConfigParser(interpolation=None)\n"
+                         + "c.optionxform = str\n"
+                         + "c.read(sys.argv[1], encoding='utf-8')\n"
+                         + "print(json.dumps(dict(c['General']) if 'General' in c else {}))\n"
+            return JSON.parse(harness.runTool("python3", ["-c", script, harness.settingsFile()]))
+        }
+
+        function answer(fields, delayMs) {
+            harness.serveUpdate(JSON.stringify(Object.assign({ latestVersion: "99.0.0", notes: "" }, fields)),
+                                delayMs || 0)
+        }
+
+        function check(button) {
+            const count = updateFinished.count
+            mouseClick(button)
+            tryCompare(updateFinished, "count", count + 1, 15000)
+        }
+
+        function test_frame() {
+            show()
+            compare(root.dialog.title, "설정")
+            compare(root.dialog.iconName, "settings")
+            compare(root.dialog.dialogWidth, 480)
+            compare(part("closeButton").Accessible.name, "닫기")
+            compare(part("aboutButton").Accessible.name, "Kestrel 정보")
+            compare(part("languageBox").Accessible.name, "언어 · Language")
+            compare(part("signNameField").Accessible.name, "서명 이름")
+            // No maker site: no link button.
+            verify(!part("makerButton").visible)
+            mouseClick(part("closeButton"))
+            tryCompare(root.dialog, "visible", false)
+        }
+
+        function test_theme_data() {
+            return [{ tag: "light", mode: "light" }, { tag: "dark", mode: "dark" }, { tag: "system", mode: "system" }]
+        }
+
+        function test_theme(data) {
+            App.themeMode = data.mode === "system" ? "dark" : "system"
+            show()
+            mouseClick(part("theme_" + data.mode))
+            compare(App.themeMode, data.mode)
+            for (const mode of ["system", "light", "dark"])
+                compare(part("theme_" + mode).checked, mode === data.mode, mode)
+            compare(stored().theme, data.mode)
+        }
+
+        // English retranslates the open dialog; the box keeps showing it.
+        function test_languageRetranslatesWhileOpen() {
+            show()
+            const box = part("languageBox")
+            compare(box.currentIndex, 1)
+            pick(box, 2)
+            compare(App.language, "en")
+            compare(root.dialog.title, "Settings")
+            compare(box.currentIndex, 2)
+            compare(box.displayText, "English")
+            compare(part("theme_light").text, "Light")
+            compare(stored().language, "en")
+            pick(box, 0)
+            compare(App.language, "auto")
+            compare(box.currentIndex, 0)
+        }
+
+        function test_zoomMode() {
+            App.defaultZoomMode = 1
+            show()
+            const box = part("zoomModeBox")
+            compare(box.currentIndex, 1)
+            pick(box, 2)
+            compare(App.defaultZoomMode, 2)
+            compare(stored().zoomMode, "2")
+            App.defaultZoomMode = 0
+            compare(box.currentIndex, 0)
+            App.defaultZoomMode = 1
+        }
+
+        // The default is set through xdg-mime, without a question.
+        function test_defaultProgram() {
+            show()
+            if (App.defaultPdfApp)
+                skip("the run's XDG folders already name the program")
+            compare(part("defaultAppText").text, "지금은 PDF 파일이 다른 프로그램으로 열립니다.")
+            const count = defaultAppChanged.count
+            mouseClick(part("defaultAppButton"))
+            tryCompare(defaultAppChanged, "count", count + 1, 10000)
+            verify(App.defaultPdfApp)
+            compare(harness.runTool("xdg-mime", ["query", "default", "application/pdf"]).trim(), "kestrel.desktop")
+            compare(part("defaultAppText").text, "PDF 파일을 두 번 클릭하면 Kestrel로 열립니다.")
+            verify(!part("defaultAppButton").visible)
+        }
+
+        function test_behaviourSwitches() {
+            App.restoreSession = true
+            App.setSetting("startDarkPages", true)
+            show()
+            const restore = part("restoreSessionSwitch")
+            const dark = part("startDarkPagesSwitch")
+            verify(restore.checked)
+            verify(dark.checked)
+            mouseClick(restore)
+            mouseClick(dark)
+            verify(!App.restoreSession)
+            const values = stored()
+            compare(values.restoreSession, "false")
+            compare(values.startDarkPages, "false")
+            // Read again at the next opening, whoever wrote it.
+            App.setSetting("startDarkPages", true)
+            reopen()
+            verify(dark.checked)
+            App.restoreSession = true
+        }
+
+        // The switch writes and removes the user's thumbnailer file; another
+        // program's file stays, and the switch shows the file in effect.
+        function test_thumbnails() {
+            show()
+            const toggle = part("thumbnailsSwitch")
+            verify(App.explorerThumbnailsOffered, "KestrelThumb lies beside the tests")
+            verify(toggle.visible)
+            compare(toggle.text, "파일 관리자에서 PDF 첫 쪽을 미리보기 그림(썸네일)으로 표시")
+            const file = harness.dataHome() + "/thumbnailers/kestrel.thumbnailer"
+            verify(!toggle.checked)
+            mouseClick(toggle)
+            verify(App.explorerThumbnails)
+            verify(toggle.checked)
+            verify(harness.readText(file).includes("KestrelThumb"), harness.readText(file))
+            mouseClick(toggle)
+            verify(!toggle.checked)
+            compare(harness.readText(file), "")
+            verify(!App.fileExists(file))
+
+            const other = "[Thumbnailer Entry]\nTryExec=other\nExec=other %i %o %s\nMimeType=application/pdf;\n"
+            verify(harness.writeFileAt(file, other))
+            App.explorerThumbnails = false
+            compare(harness.readText(file), other)
+            verify(!toggle.checked)
+            verify(!part("thumbnailsForAllNote").visible)
+            harness.removeFile(file)
+        }
+
+        function test_withoutServerOnlyTheVersionShows() {
+            App.setSetting("lastUpdateCheck", "2025-03-04T09:05:33")
+            show()
+            for (const name of ["checkUpdatesSwitch", "updateIntervalRow", "updateNote", "checkNowButton",
+                                "getUpdateButton"])
+                verify(!part(name).visible, name)
+            compare(part("updateStatus").text, "지금 버전 v" + App.version)
+        }
+
+        function test_lastCheckLine_data() {
+            return [
+                { tag: "read", stored: "2025-03-04T09:05:33", line: " · 마지막 확인 2025-03-04 09:05" },
+                { tag: "empty", stored: "", line: "" },
+                { tag: "unreadable", stored: "yesterday", line: "" },
+            ]
+        }
+
+        function test_lastCheckLine(data) {
+            answer({})
+            App.setSetting("lastUpdateCheck", data.stored)
+            show()
+            compare(part("updateStatus").text, "지금 버전 v" + Updater.currentVersion + data.line)
+            compare(part("updateStatus").color, Theme.textSecondary)
+        }
+
+        function test_updateChecks() {
+            harness.setUpdateSite("https://kestrel.test")
+            answer({ latestVersion: Updater.currentVersion, updateAvailable: false })
+            show()
+            const button = part("checkNowButton")
+            const status = part("updateStatus")
+            verify(button.visible)
+            compare(button.text, "지금 확인")
+            check(button)
+            compare(status.text, "최신 버전을 쓰고 있습니다 (v" + Updater.currentVersion + ")")
+            verify(!part("getUpdateButton").visible)
+
+            answer({}, 400)
+            mouseClick(button)
+            compare(button.text, "확인 중…")
+            verify(!button.enabled)
+            tryCompare(Updater, "checking", false, 15000)
+            compare(status.text, "새 버전 v99.0.0이 나왔습니다")
+            verify(part("getUpdateButton").visible)
+            // "받기" opens the download page in the browser, nothing more.
+            harness.takeHandedUrls()
+            mouseClick(part("getUpdateButton"))
+            compare(harness.takeHandedUrls(),
+                    ["https://kestrel.test/programs/kestrel?from=app&v=" + Updater.currentVersion + "#download"])
+
+            // Nothing answers: the error in the danger colour, the button
+            // ready for another try, "받기" kept from the check before.
+            harness.closeUpdateServer()
+            check(button)
+            compare(status.text, "업데이트 서버에 연결하지 못했습니다.")
+            compare(status.color, Theme.danger)
+            verify(button.enabled)
+            verify(part("getUpdateButton").visible)
+            // Never reset: the next opening still shows the result.
+            reopen()
+            compare(status.text, "업데이트 서버에 연결하지 못했습니다.")
+        }
+
+        // The switch greys the interval row and changes the note at once;
+        // the note names the server's host.
+        function test_noticeSwitchAndInterval() {
+            answer({})
+            App.setSetting("updateIntervalDays", 3)
+            show()
+            const toggle = part("checkUpdatesSwitch")
+            const row = part("updateIntervalRow")
+            const box = part("updateIntervalBox")
+            verify(toggle.checked)
+            verify(row.enabled)
+            compare(row.opacity, 1)
+            compare(box.currentIndex, 0)
+            compare(box.displayText, "프로그램을 켤 때마다")
+            verify(part("updateNote").text.startsWith("확인할 때 127.0.0.1에 지금 쓰는 버전 번호만 보냅니다."))
+            compare(App.setting("updateIntervalDays", 1), 3)
+            pick(box, 2)
+            compare(stored().updateIntervalDays, "7")
+
+            mouseClick(toggle)
+            verify(!row.enabled)
+            compare(row.opacity, 0.5)
+            verify(part("updateNote").text.startsWith("127.0.0.1에 접속하지 않습니다."))
+            compare(stored().checkUpdates, "false")
+
+            // The update card may turn notices off: the next opening shows it.
+            App.setSetting("checkUpdates", true)
+            reopen()
+            verify(toggle.checked)
+        }
+
+        function test_skippedVersion() {
+            answer({})
+            App.setSetting("updateDismissed", "<b>2.0.0</b>")
+            show()
+            const row = part("skippedUpdateRow")
+            verify(row.visible)
+            // Shown as written, markup and all.
+            compare(part("skippedText").text, "v<b>2.0.0</b>은 알리지 않도록 건너뛰었습니다.")
+            compare(part("skippedText").textFormat, Text.PlainText)
+            mouseClick(part("notifyAgainButton"))
+            verify(!row.visible)
+            compare(App.setting("updateDismissed", "x"), "")
+            reopen()
+            verify(!row.visible)
+        }
+
+        function test_signName() {
+            show()
+            const field = part("signNameField")
+            compare(field.text, App.userName)
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Return)
+            compare(App.setting("signName"), "a")
+            compare(stored().signName, "a")
+            // The signature dialog may write it: read again at each opening.
+            root.dialog.close()
+            tryCompare(root.dialog, "visible", false)
+            compare(App.setting("signName"), "a")
+            App.setSetting("signName", "홍길동")
+            show()
+            compare(field.text, "홍길동")
+        }
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The key card: its rows, their caps in every language, and its grid.
+Item {
+    id: root
+
+    property ShortcutsDialog dialog: null
+
+    width: 900
+    height: 900
+
+    Component {
+        id: dialogComponent
+
+        ShortcutsDialog {}
+    }
+
+    TestCase {
+        name: "ShortcutsDialog"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+            root.dialog = createTemporaryObject(dialogComponent, root)
+        }
+
+        function cleanup() {
+            App.language = "ko"
+        }
+
+        function show() {
+            root.dialog.open()
+            tryCompare(root.dialog, "opened", true)
+        }
+
+        // The items named name under item, in the order they were made.
+        function named(item, name) {
+            let found = []
+            if (!item || !item.children)
+                return found
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === name)
+                    found.push(child)
+                found = found.concat(named(child, name))
+            }
+            return found
+        }
+
+        function keyTexts() {
+            return named(root.dialog.contentItem, "keyText").map(cap => cap.text)
+        }
+
+        function test_rows() {
+            show()
+            compare(root.dialog.title, "단축키")
+            compare(root.dialog.iconName, "keyboard")
+            compare(root.dialog.dialogWidth, 640)
+            const groups = named(root.dialog.contentItem, "keyGroup")
+            compare(groups.map(group => named(group, "keyRow").length), [7, 12, 8, 6])
+            const keys = keyTexts()
+            compare(keys.length, 33)
+            // Redo by the key the window binds everywhere; unbound keys are absent.
+            verify(keys.includes("Ctrl+Shift+Z"))
+            for (const unbound of ["Ctrl+Y", "Ctrl+H", "T", "Ctrl+Enter"])
+                verify(!keys.includes(unbound), unbound)
+            const actions = named(root.dialog.contentItem, "keyAction").map(action => action.text)
+            compare(actions[keys.indexOf("Ctrl+Shift+Z")], "다시 실행")
+        }
+
+        // Actions follow the language; caps stay as written.
+        function test_capsUnchangedInEnglish() {
+            show()
+            const korean = keyTexts()
+            App.language = "en"
+            compare(keyTexts(), korean)
+            for (const cap of ["Alt+← / →", "Ctrl + 휠", "[ / ]"])
+                verify(korean.includes(cap), cap)
+            compare(root.dialog.title, "Keyboard shortcuts")
+            const actions = named(root.dialog.contentItem, "keyAction").map(action => action.text)
+            compare(actions[korean.indexOf("Ctrl+Shift+Z")], "Redo")
+            compare(named(root.dialog.contentItem, "keyGroup")[1].children[0].text, "View")
+        }
+
+        // File top left, View top right and as tall as its row, File at its top.
+        function test_grid() {
+            show()
+            const [file, view, tools, edit] = named(root.dialog.contentItem, "keyGroup")
+            compare(file.y, view.y)
+            verify(view.x >= file.x + file.width + 28 - 0.5)
+            compare(tools.x, file.x)
+            compare(edit.x, view.x)
+            verify(view.height > file.height)
+            compare(tools.y, view.y + view.height + 16)
+            compare(edit.y, tools.y)
+            const cap = named(file, "keyCap")[0]
+            compare(cap.height, 22)
+            compare(cap.width, named(cap, "keyText")[0].implicitWidth + 12)
+        }
+
+        function test_escapeCloses() {
+            show()
+            keyClick(Qt.Key_Escape)
+            tryCompare(root.dialog, "visible", false)
+        }
+    }
+}
