@@ -181,6 +181,7 @@ void AnnotationModel::receive(int generation, QList<Entry> entries) {
   if (generation != m_generation.load())
     return;
   m_allEntries = std::move(entries);
+  dropOrphanDrafts();
   applyFilter();
   m_loading = false;
   emit loadingChanged();
@@ -245,4 +246,31 @@ QStringList AnnotationModel::types() const {
     if (!list.contains(entry.type))
       list.append(entry.type);
   return list;
+}
+
+bool AnnotationModel::hasDraft(int page, int annotId, int replyId) const {
+  return m_drafts.contains({page, annotId, replyId});
+}
+
+QString AnnotationModel::draft(int page, int annotId, int replyId) const {
+  return m_drafts.value({page, annotId, replyId});
+}
+
+void AnnotationModel::setDraft(int page, int annotId, int replyId, const QString& text) {
+  m_drafts.insert({page, annotId, replyId}, text);
+}
+
+void AnnotationModel::dropDraft(int page, int annotId, int replyId) { m_drafts.remove({page, annotId, replyId}); }
+
+void AnnotationModel::dropOrphanDrafts() {
+  if (m_drafts.isEmpty())
+    return;
+  // Ids are per page, so a thread is its page and id.
+  QSet<DraftKey> alive;
+  for (const Entry& entry : std::as_const(m_allEntries)) {
+    alive.insert({entry.page, entry.annotId, 0});
+    for (const QVariant& reply : entry.replies)
+      alive.insert({entry.page, entry.annotId, reply.toMap().value(QStringLiteral("id")).toInt()});
+  }
+  m_drafts.removeIf([&](const auto& draft) { return !alive.contains(draft.key()); });
 }

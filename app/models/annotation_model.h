@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,16 @@ public:
   // The document changed: collect again after the debounce when the panel
   // shows the model, else when it is next shown.
   void requestRebuild();
+
+  // Texts being written in the panel's fields, kept here because every
+  // rebuild re-creates the cards: the reply field of a thread (replyId 0)
+  // and the edit field of one of its replies. A draft exists while its field
+  // is open, empty text included; one whose thread or reply is gone after a
+  // rebuild is dropped.
+  Q_INVOKABLE bool hasDraft(int page, int annotId, int replyId) const;
+  Q_INVOKABLE QString draft(int page, int annotId, int replyId) const;
+  Q_INVOKABLE void setDraft(int page, int annotId, int replyId, const QString& text);
+  Q_INVOKABLE void dropDraft(int page, int annotId, int replyId);
   // Stops the running collection and waits for it; the document calls it
   // before it closes its engine document.
   void shutdown();
@@ -110,6 +121,7 @@ private:
   void receive(int generation, QList<Entry> entries);
   void applyFilter();
   void setFilter(QString& field, const QString& value);
+  void dropOrphanDrafts();
 
   PdfDocument* const m_document;
   QList<Entry> m_allEntries;
@@ -117,6 +129,14 @@ private:
   QString m_filterAuthor;
   QString m_filterType;
   QString m_filterStatus;
+  struct DraftKey {
+    int page;
+    int annotId;
+    int replyId;
+    friend bool operator==(const DraftKey&, const DraftKey&) = default;
+    friend size_t qHash(const DraftKey& key, size_t seed = 0) { return qHashMulti(seed, key.page, key.annotId, key.replyId); }
+  };
+  QHash<DraftKey, QString> m_drafts;
   bool m_active = false;
   bool m_dirty = true;
   bool m_loading = false;

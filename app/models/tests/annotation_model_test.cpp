@@ -270,6 +270,37 @@ private slots:
     QVERIFY(!pictures.annotationModel()->loading());
   }
 
+  // Drafts outlast rebuilds and are told apart by page, thread and reply
+  // (ids repeat across pages); a draft whose reply or thread is deleted
+  // goes with the next rebuild, an empty draft is still an open field.
+  void draftsOutlastRebuilds() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QVERIFY(collect(model));
+    model->setDraft(0, 5, 0, QStringLiteral("  hi  "));
+    model->setDraft(0, 5, 6, QStringLiteral("agreed, mostly"));
+    model->setDraft(0, 11, 0, QString());
+    model->setDraft(1, 5, 0, QStringLiteral("other page"));
+    QCOMPARE(model->draft(0, 5, 0), QStringLiteral("  hi  "));
+    QCOMPARE(model->draft(1, 5, 0), QStringLiteral("other page"));
+    QVERIFY(model->hasDraft(0, 11, 0));
+    QVERIFY(!model->hasDraft(0, 13, 0));
+
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    QVERIFY(doc.deleteAnnot(0, 6));
+    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(5000));
+    QCOMPARE(model->draft(0, 5, 0), QStringLiteral("  hi  "));
+    QVERIFY(model->hasDraft(0, 11, 0));
+    // Reply 6 is gone, and the fixture has no page 1.
+    QVERIFY(!model->hasDraft(0, 5, 6));
+    QVERIFY(!model->hasDraft(1, 5, 0));
+    model->dropDraft(0, 5, 0);
+    QVERIFY(!model->hasDraft(0, 5, 0));
+    QCOMPARE(model->draft(0, 5, 0), QString());
+  }
+
   // Closing a document while it is collected waits for the collection.
   void destroyedWhileCollecting() {
     auto doc = std::make_unique<PdfDocument>();
