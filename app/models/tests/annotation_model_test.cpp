@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include "document/annotations.h"
@@ -299,6 +300,26 @@ private slots:
     model->dropDraft(0, 5, 0);
     QVERIFY(!model->hasDraft(0, 5, 0));
     QCOMPARE(model->draft(0, 5, 0), QString());
+  }
+
+  // A language chosen while the program runs names the types in the next
+  // collection.
+  void labelsFollowTheLanguage() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QVERIFY(collect(model));
+    QCOMPARE(model->entries().value(0).label, QStringLiteral("형광펜"));
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/i18n/kestrel_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    model->requestRebuild();
+    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(5000));
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(model->entries().value(0).label, QStringLiteral("Highlighter"));
+    QCOMPARE(model->entries().value(2).label, QStringLiteral("Rectangle"));
   }
 
   // Closing a document while it is collected waits for the collection.
