@@ -352,7 +352,8 @@ Item {
             const button = laidOut(findChild(square, "reviewStateButton"))
             mouseClick(button)
             const menu = square.menu
-            verify(menu)
+            verify(menu, "no menu from the button at " + button.x + "," + button.y + " of a card at " + square.y
+                   + (square.hovered ? ", hovered" : "") + ", mode " + win.mode)
             compare(menu.objectName, "reviewStateMenu")
             tryVerify(() => menu.opened)
             verify(button.visible)
@@ -493,6 +494,23 @@ Item {
             compare(panelLoader.item.fmtDate(row.modelData.date), "2024-01-01 09:30")
             compare(panelLoader.item.fmtDate(new Date(NaN)), "")
             compare(panelLoader.item.fmtDate(undefined), "")
+        }
+
+        // The panel follows the current document and switches each model it
+        // shows on; a model it leaves stays on, one it ends with goes off.
+        function test_followsTheCurrentDocument() {
+            const first = openPanel(root.commentsPdf)
+            verify(App.openPath(harness.writeFile("chain.pdf", root.chainPdf)))
+            const second = win.doc.annotations
+            verify(second !== first)
+            tryVerify(() => second.active && !second.loading && second.count === 1, 5000)
+            verify(first.active)
+            compare(card(0).replies.length, 6)
+            App.currentIndex = 0
+            tryCompare(list(), "count", 5)
+            panelLoader.active = false
+            verify(!first.active)
+            verify(second.active)
         }
 
         function test_documentWithoutComments() {
