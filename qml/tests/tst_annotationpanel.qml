@@ -376,6 +376,30 @@ Item {
             verify(String(replies[0]["/T"]).endsWith(App.userName), replies[0]["/T"])
         }
 
+        // The chip opens the menu under itself, a right-click at the pointer.
+        function test_menuPlaces_data() {
+            return [
+                { tag: "chip", row: 2, from: "reviewStateChip" },
+                { tag: "right-click", row: 1, at: [120, 30] }
+            ]
+        }
+
+        function test_menuPlaces(data) {
+            openPanel(root.commentsPdf)
+            const target = data.from ? findChild(card(data.row), data.from) : card(data.row)
+            if (data.at)
+                mouseClick(target, data.at[0], data.at[1], Qt.RightButton)
+            else
+                mouseClick(target)
+            const menu = card(data.row).menu
+            verify(menu)
+            tryVerify(() => menu.opened)
+            compare(menu.parent, target)
+            compare([menu.x, menu.y], data.at || [0, target.height + 2])
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+
         // Replies indent 12 a level from 26, down to depth 4.
         function test_threadIndents() {
             openPanel(root.chainPdf, "chain.pdf")
@@ -395,6 +419,10 @@ Item {
             const field = findChild(square, "replyField")
             verify(field.visible)
             verify(field.activeFocus)
+            // An open field stays when the pointer leaves the card.
+            mouseMove(pdfView, 200, 500)
+            tryVerify(() => !square.hovered)
+            verify(field.visible)
             type("   ")
             const steps = win.doc.undoPosition()
             keyClick(Qt.Key_Return)
@@ -402,6 +430,7 @@ Item {
             compare(win.doc.undoPosition(), steps)
             compare(win.toasts, [])
 
+            hover(square)
             mouseClick(findChild(square, "replyButton"))
             type("  hi  ")
             rebuilt(model, () => mouseClick(findChild(square, "sendButton")))
