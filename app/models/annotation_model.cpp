@@ -81,9 +81,13 @@ void AnnotationModel::setActive(bool on) {
   m_active = on;
   emit activeChanged();
   // The panel opens on a list collected at once, then later changes wait
-  // for the debounce again (rebuild puts the delay back).
-  if (m_active && m_dirty)
+  // for the debounce again (rebuild puts the delay back). It is loading from
+  // now on, so a panel never shows "no comments" before the first list.
+  if (m_active && m_dirty) {
     m_rebuildTimer.start(0);
+    if (m_document->handle() && m_document->isPdf())
+      setLoading(true);
+  }
 }
 
 void AnnotationModel::requestRebuild() {
@@ -98,14 +102,22 @@ void AnnotationModel::shutdown() {
   m_future.waitForFinished();
 }
 
+void AnnotationModel::setLoading(bool on) {
+  if (on == m_loading)
+    return;
+  m_loading = on;
+  emit loadingChanged();
+}
+
 void AnnotationModel::rebuild() {
   m_rebuildTimer.setInterval(kRebuildDelay);
-  if (!m_document->handle() || !m_document->isPdf())
+  if (!m_document->handle() || !m_document->isPdf()) {
+    setLoading(false);
     return;
+  }
   m_dirty = false;
   const int generation = ++m_generation;
-  m_loading = true;
-  emit loadingChanged();
+  setLoading(true);
   // The future finishes also when the pool drops the task unrun: the
   // promise's destructor finishes it.
   auto promise = std::make_shared<QPromise<void>>();
@@ -183,8 +195,7 @@ void AnnotationModel::receive(int generation, QList<Entry> entries) {
   m_allEntries = std::move(entries);
   dropOrphanDrafts();
   applyFilter();
-  m_loading = false;
-  emit loadingChanged();
+  setLoading(false);
 }
 
 void AnnotationModel::applyFilter() {

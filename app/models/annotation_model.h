@@ -116,6 +116,7 @@ signals:
 
 private:
   void rebuild();
+  void setLoading(bool on);
   static void collectEntries(AnnotationModel* model, int generation, int pageCount, QFuture<void> previous);
   static void collectReplies(PdfDocument* document, int page, Entry& entry, int id, int depth);
   void receive(int generation, QList<Entry> entries);

@@ -546,12 +546,15 @@ Item {
             verify(App.openPath(harness.writePagesPdf("plain.pdf", 2)))
             panelLoader.active = true
             const model = win.doc.annotations
-            tryVerify(() => model.active && !model.loading)
             const panel = panelLoader.item
+            const empty = findChild(panel, "commentEmpty")
+            // Nothing is said before the list has been read once.
+            verify(model.loading)
+            verify(!empty.visible)
+            tryVerify(() => model.active && !model.loading)
             verify(!findChild(panel, "commentFilters").visible)
             verify(!findChild(panel, "commentCount").visible)
-            const empty = findChild(panel, "commentEmpty")
-            tryVerify(() => empty.visible)
+            verify(empty.visible)
             compare(empty.children[1].text, "아직 주석이 없습니다.\n'주석' 탭에서 형광펜, 메모, 펜을 써 보세요.")
             // Without a document the panel shows nothing.
             App.closeDocument(0, true)

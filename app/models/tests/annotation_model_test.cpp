@@ -243,6 +243,22 @@ private slots:
     QVERIFY(model->authors().contains(authorName()));
   }
 
+  // Shown while out of date, the model is loading at once, before the
+  // collection starts: no panel says "no comments" before the first list.
+  void loadingFromActivation() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    model->setActive(true);
+    QVERIFY(model->loading());
+    QCOMPARE(model->count(), 0);
+    QVERIFY(loading.wait(5000));
+    QVERIFY(!model->loading());
+    QCOMPARE(loading.size(), 2);
+    QCOMPARE(model->count(), 3);
+  }
+
   // No document, a document without comments, and one that is no PDF.
   void nothingToCollect() {
     PdfDocument closed;
