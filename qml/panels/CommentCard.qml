@@ -9,7 +9,7 @@ import Kestrel
 // Every rebuild of the list makes the cards anew, so the fields' texts are
 // kept as drafts in the list's model and taken back here.
 AbstractButton {
-    id: item
+    id: comment
 
     // The card reads the window it is placed in (`win`) by name, as the
     // window's other parts do.
@@ -32,6 +32,8 @@ AbstractButton {
     readonly property bool current: !!win.view && win.view.selectedAnnot.id === annotId
                                     && win.view.selectedAnnot.page === page
     property bool replying: false
+    // The reply field, while replying.
+    readonly property AppTextField replyField: replyFieldLoader.item as AppTextField
     readonly property var st: host.stateInfo(reviewState)
     // The review-state menu, made at its first opening: most cards are
     // never asked for one.
@@ -73,13 +75,12 @@ AbstractButton {
 
     function startReply() {
         replying = true
-        keepDraft(0, replyField.text)
+        keepDraft(0, "")
         replyField.forceActiveFocus()
     }
 
     function closeReply() {
         replying = false
-        replyField.text = ""
         dropDraft(0)
     }
 
@@ -101,7 +102,7 @@ AbstractButton {
 
     function openMenu(target, x, y) {
         if (!menu)
-            menu = menuComponent.createObject(item) as AppMenu
+            menu = menuComponent.createObject(comment) as AppMenu
         menu.popup(target, x, y)
     }
 
@@ -129,26 +130,26 @@ AbstractButton {
 
     background: Rectangle {
         x: 10
-        width: item.width - 20
-        height: item.height
+        width: comment.width - 20
+        height: comment.height
         radius: 10
-        color: item.current ? Theme.accentSofter : item.hovered ? Theme.hover : Theme.surfaceAlt
-        border.width: item.current ? 1.5 : 1
-        border.color: item.current ? Theme.accent : Theme.border
+        color: comment.current ? Theme.accentSofter : comment.hovered ? Theme.hover : Theme.surfaceAlt
+        border.width: comment.current ? 1.5 : 1
+        border.color: comment.current ? Theme.accent : Theme.border
     }
 
     contentItem: Item {}
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: eventPoint => item.openMenu(item, eventPoint.position.x, eventPoint.position.y)
+        onTapped: eventPoint => comment.openMenu(comment, eventPoint.position.x, eventPoint.position.y)
     }
 
     ColumnLayout {
         id: col
 
         y: 9
-        width: item.width
+        width: comment.width
         spacing: 4
 
         RowLayout {
@@ -162,19 +163,19 @@ AbstractButton {
                 implicitWidth: 22
                 implicitHeight: 22
                 radius: 6
-                color: Theme.alpha(item.annotColor, 0.22)
+                color: Theme.alpha(comment.annotColor, 0.22)
 
                 IconImage {
                     anchors.centerIn: parent
-                    source: Theme.icon(item.host.icons[item.type] || "message-square")
+                    source: Theme.icon(comment.host.icons[comment.type] || "message-square")
                     sourceSize.width: 13
                     sourceSize.height: 13
-                    color: Qt.darker(item.annotColor, Theme.dark ? 0.8 : 1.4)
+                    color: Qt.darker(comment.annotColor, Theme.dark ? 0.8 : 1.4)
                 }
             }
 
             PlainLabel {
-                text: item.label
+                text: comment.label
                 font.pixelSize: Theme.fontSm
                 font.weight: Font.DemiBold
                 elide: Text.ElideNone
@@ -184,33 +185,33 @@ AbstractButton {
                 id: chip
 
                 objectName: "reviewStateChip"
-                visible: item.reviewState !== "none" && item.reviewState !== ""
+                visible: comment.reviewState !== "none" && comment.reviewState !== ""
                 implicitWidth: chipText.implicitWidth + 16
                 implicitHeight: 20
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
-                Accessible.name: item.st.label
-                onClicked: item.openMenu(chip, 0, chip.height + 2)
+                Accessible.name: comment.st.label
+                onClicked: comment.openMenu(chip, 0, chip.height + 2)
 
                 background: Rectangle {
                     radius: 10
-                    color: Theme.alpha(item.st.color, chip.hovered ? 0.22 : 0.14)
+                    color: Theme.alpha(comment.st.color, chip.hovered ? 0.22 : 0.14)
                     border.width: 1
-                    border.color: Theme.alpha(item.st.color, 0.5)
+                    border.color: Theme.alpha(comment.st.color, 0.5)
                 }
 
                 // qmllint disable deferred-property-id
                 contentItem: Text {
                     id: chipText
 
-                    text: item.st.label
+                    text: comment.st.label
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: Theme.fontXs
                     font.family: Theme.fontFamily
                     font.weight: Font.DemiBold
-                    color: item.st.color
+                    color: comment.st.color
                 }
             }
 
@@ -218,21 +219,27 @@ AbstractButton {
                 Layout.fillWidth: true
             }
 
-            IconButton {
-                id: stateBtn
+            // Made while shown: most cards are never hovered between two
+            // rebuilds.
+            Loader {
+                id: stateBtnLoader
 
-                objectName: "reviewStateButton"
-                size: 22
-                iconSize: 13
-                iconName: "badge-check"
-                tip: qsTr("상태 설정")
-                visible: item.hovered || item.current || item.menuOpen
-                onClicked: item.openMenu(stateBtn, 0, stateBtn.height + 2)
+                active: comment.hovered || comment.current || comment.menuOpen
+                visible: active
+
+                sourceComponent: IconButton {
+                    objectName: "reviewStateButton"
+                    size: 22
+                    iconSize: 13
+                    iconName: "badge-check"
+                    tip: qsTr("상태 설정")
+                    onClicked: comment.openMenu(stateBtnLoader.item, 0, height + 2)
+                }
             }
 
             PlainLabel {
                 Layout.maximumWidth: 80
-                text: item.author
+                text: comment.author
                 font.pixelSize: Theme.fontXs
                 color: Theme.textTertiary
             }
@@ -242,8 +249,8 @@ AbstractButton {
             Layout.fillWidth: true
             Layout.leftMargin: 22
             Layout.rightMargin: 20
-            visible: item.contents !== ""
-            text: item.contents
+            visible: comment.contents !== ""
+            text: comment.contents
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 4
@@ -254,10 +261,10 @@ AbstractButton {
         }
 
         Repeater {
-            model: item.replies
+            model: comment.replies
 
             ReplyRow {
-                card: item
+                card: comment
             }
         }
 
@@ -267,19 +274,19 @@ AbstractButton {
             Layout.leftMargin: 22
             Layout.rightMargin: 16
             spacing: 6
-            visible: item.replying || item.hovered || item.current
+            visible: comment.replying || comment.hovered || comment.current
 
             AbstractButton {
                 id: replyButton
 
                 objectName: "replyButton"
-                visible: !item.replying
+                visible: !comment.replying
                 implicitHeight: 22
                 implicitWidth: replyContent.implicitWidth + 8
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
                 Accessible.name: replyText.text
-                onClicked: item.startReply()
+                onClicked: comment.startReply()
 
                 background: Rectangle {
                     radius: 6
@@ -305,7 +312,7 @@ AbstractButton {
                         id: replyText
 
                         anchors.verticalCenter: parent.verticalCenter
-                        text: item.replies.length > 0 ? qsTr("답글 %1개 · 답글 달기").arg(item.replies.length)
+                        text: comment.replies.length > 0 ? qsTr("답글 %1개 · 답글 달기").arg(comment.replies.length)
                                                       : qsTr("답글 달기")
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.fontXs
@@ -316,21 +323,27 @@ AbstractButton {
                 }
             }
 
-            AppTextField {
-                id: replyField
+            // Made only while replying: a list rebuild makes every visible
+            // card anew, and fields are the costliest part of one.
+            Loader {
+                id: replyFieldLoader
 
-                // Read when the list is made anew, to give the keyboard back.
-                readonly property string draftName: item.draftKey(0)
-
-                objectName: "replyField"
                 Layout.fillWidth: true
-                implicitHeight: 30
-                visible: item.replying
-                placeholderText: qsTr("답글을 입력하고 Enter")
-                Accessible.name: qsTr("답글")
-                onTextChanged: if (item.replying) item.keepDraft(0, text)
-                onAccepted: item.sendReply()
-                Keys.onEscapePressed: item.closeReply()
+                active: comment.replying
+                visible: active
+
+                sourceComponent: AppTextField {
+                    // Read when the list is made anew, to give the keyboard back.
+                    readonly property string draftName: comment.draftKey(0)
+
+                    objectName: "replyField"
+                    implicitHeight: 30
+                    placeholderText: qsTr("답글을 입력하고 Enter")
+                    Accessible.name: qsTr("답글")
+                    onTextChanged: if (comment.replying) comment.keepDraft(0, text)
+                    onAccepted: comment.sendReply()
+                    Keys.onEscapePressed: comment.closeReply()
+                }
             }
 
             IconButton {
@@ -339,8 +352,8 @@ AbstractButton {
                 iconSize: 14
                 iconName: "send"
                 tip: qsTr("보내기")
-                visible: item.replying
-                onClicked: replyField.accepted()
+                visible: comment.replying
+                onClicked: comment.replyField.accepted()
             }
         }
     }
@@ -354,15 +367,15 @@ AbstractButton {
             objectName: "reviewStateMenu"
 
             Instantiator {
-                model: item.host.states
+                model: comment.host.states
 
                 delegate: AppMenuItem {
                     required property var modelData
                     required property int index
 
                     text: modelData.label
-                    checked: item.reviewState === modelData.key
-                    onTriggered: item.setState(index)
+                    checked: comment.reviewState === modelData.key
+                    onTriggered: comment.setState(index)
                 }
 
                 onObjectAdded: (index, object) => stateMenu.insertItem(index, object)

@@ -18,11 +18,13 @@ Item {
     readonly property int replyId: modelData.id
     readonly property int depth: modelData.depth || 0
     property bool editing: false
+    // The edit field, while editing.
+    readonly property AppTextField editField: editFieldLoader.item as AppTextField
 
     function startEdit() {
         editing = true
         editField.text = modelData.contents
-        card.keepDraft(replyId, editField.text)
+        card.keepDraft(replyId, modelData.contents)
         editField.forceActiveFocus()
     }
 
@@ -104,25 +106,33 @@ Item {
                 Layout.fillWidth: true
             }
 
-            IconButton {
-                objectName: "editReplyButton"
-                size: 22
-                iconSize: 13
-                iconName: "pencil"
-                tip: qsTr("답글 고치기")
-                visible: hover.hovered && !row.editing
-                onClicked: row.startEdit()
-            }
+            // Made while shown, as the card's state button.
+            Loader {
+                active: hover.hovered && !row.editing
+                visible: active
 
-            IconButton {
-                objectName: "deleteReplyButton"
-                size: 22
-                iconSize: 13
-                iconName: "trash"
-                danger: true
-                tip: qsTr("답글 삭제")
-                visible: hover.hovered && !row.editing
-                onClicked: row.remove()
+                sourceComponent: Row {
+                    spacing: 6
+
+                    IconButton {
+                        objectName: "editReplyButton"
+                        size: 22
+                        iconSize: 13
+                        iconName: "pencil"
+                        tip: qsTr("답글 고치기")
+                        onClicked: row.startEdit()
+                    }
+
+                    IconButton {
+                        objectName: "deleteReplyButton"
+                        size: 22
+                        iconSize: 13
+                        iconName: "trash"
+                        danger: true
+                        tip: qsTr("답글 삭제")
+                        onClicked: row.remove()
+                    }
+                }
             }
         }
 
@@ -137,20 +147,25 @@ Item {
             color: Theme.textSecondary
         }
 
-        AppTextField {
-            id: editField
+        // Made only while editing, as the card's reply field.
+        Loader {
+            id: editFieldLoader
 
-            // Read when the list is made anew, to give the keyboard back.
-            readonly property string draftName: row.card.draftKey(row.replyId)
-
-            objectName: "replyEditField"
             Layout.fillWidth: true
-            implicitHeight: 30
-            visible: row.editing
-            Accessible.name: qsTr("답글 고치기")
-            onTextChanged: if (row.editing) row.card.keepDraft(row.replyId, text)
-            onAccepted: row.acceptEdit()
-            Keys.onEscapePressed: row.endEdit()
+            active: row.editing
+            visible: active
+
+            sourceComponent: AppTextField {
+                // Read when the list is made anew, to give the keyboard back.
+                readonly property string draftName: row.card.draftKey(row.replyId)
+
+                objectName: "replyEditField"
+                implicitHeight: 30
+                Accessible.name: qsTr("답글 고치기")
+                onTextChanged: if (row.editing) row.card.keepDraft(row.replyId, text)
+                onAccepted: row.acceptEdit()
+                Keys.onEscapePressed: row.endEdit()
+            }
         }
     }
 }

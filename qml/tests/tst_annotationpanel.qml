@@ -190,9 +190,11 @@ Item {
             tryVerify(() => item.hovered)
         }
 
-        // A button that hovering showed, once its row has placed it.
+        // A button that hovering made, once its row has placed it (at the
+        // right of its card).
         function laidOut(button) {
-            tryVerify(() => button.visible && button.x > 0)
+            verify(button)
+            tryVerify(() => button.visible && button.mapToItem(null, 0, 0).x > 100)
             waitForRendering(button)
             return button
         }
@@ -426,7 +428,7 @@ Item {
             type("   ")
             const steps = win.doc.undoPosition()
             keyClick(Qt.Key_Return)
-            verify(!field.visible)
+            compare(square.replyField, null)
             compare(win.doc.undoPosition(), steps)
             compare(win.toasts, [])
 
@@ -438,7 +440,7 @@ Item {
             compare(replies.length, 1)
             compare(replies[0].contents, "  hi  ")
             compare(replies[0].author, App.userName)
-            verify(!findChild(card(1), "replyField").visible)
+            compare(card(1).replyField, null)
         }
 
         // A reply that cannot be made keeps its field open with the text.
