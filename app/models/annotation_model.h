@@ -135,7 +135,9 @@ private:
     int annotId;
     int replyId;
     friend bool operator==(const DraftKey&, const DraftKey&) = default;
-    friend size_t qHash(const DraftKey& key, size_t seed = 0) { return qHashMulti(seed, key.page, key.annotId, key.replyId); }
+    friend size_t qHash(const DraftKey& key, size_t seed = 0) {
+      return qHashMulti(seed, key.page, key.annotId, key.replyId);
+    }
   };
   QHash<DraftKey, QString> m_drafts;
   bool m_active = false;
