@@ -193,6 +193,9 @@ void AnnotationModel::receive(int generation, QList<Entry> entries) {
   if (generation != m_generation.load())
     return;
   m_allEntries = std::move(entries);
+  // Read by the panel after every reset: worked out once per list.
+  m_authors = collectAuthors();
+  m_types = collectTypes();
   dropOrphanDrafts();
   applyFilter();
   setLoading(false);
@@ -232,7 +235,7 @@ void AnnotationModel::setFilterType(const QString& type) { setFilter(m_filterTyp
 
 void AnnotationModel::setFilterStatus(const QString& status) { setFilter(m_filterStatus, status); }
 
-QStringList AnnotationModel::authors() const {
+QStringList AnnotationModel::collectAuthors() const {
   QStringList list;
   QSet<QString> seen;
   const auto add = [&](const QString& author) {
@@ -251,7 +254,7 @@ QStringList AnnotationModel::authors() const {
   return list;
 }
 
-QStringList AnnotationModel::types() const {
+QStringList AnnotationModel::collectTypes() const {
   QStringList list;
   for (const Entry& entry : m_allEntries)
     if (!list.contains(entry.type))

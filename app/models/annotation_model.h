@@ -86,8 +86,8 @@ public:
   void setFilterStatus(const QString& status);
   // Every non-empty author of the threads and their replies, once each,
   // sorted without regard to case; every type in the order first seen.
-  QStringList authors() const;
-  QStringList types() const;
+  QStringList authors() const { return m_authors; }
+  QStringList types() const { return m_types; }
   int totalCount() const { return int(m_allEntries.size()); }
   const QList<Entry>& entries() const { return m_entries; }
 
@@ -123,6 +123,8 @@ private:
   void applyFilter();
   void setFilter(QString& field, const QString& value);
   void dropOrphanDrafts();
+  QStringList collectAuthors() const;
+  QStringList collectTypes() const;
 
   PdfDocument* const m_document;
   QList<Entry> m_allEntries;
@@ -140,6 +142,8 @@ private:
     }
   };
   QHash<DraftKey, QString> m_drafts;
+  QStringList m_authors;
+  QStringList m_types;
   bool m_active = false;
   bool m_dirty = true;
   bool m_loading = false;

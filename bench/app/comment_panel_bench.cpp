@@ -7,7 +7,8 @@
 // scene graph's sync; and the GUI thread's longest stall meanwhile (the
 // largest gap between the ticks of a 1 ms timer: the list's reset and the
 // new cards are made there, and no frame can start while it is busy). The
-// goal is no frame over 33 ms.
+// goal is no frame over 33 ms. Last, the same reset without a collection:
+// an author filter set and cleared, timed on the GUI thread.
 //
 // With STALLS set, each stall of the GUI thread over 16 ms, the edit, the
 // rows' arrival and the time the GUI thread took to take them in are
@@ -173,10 +174,21 @@ int main(int argc, char** argv) {
     guiWork << run.guiWork;
     rowsAfter << rowsAfterMs;
   }
+  // The same reset without a collection: a filter set and cleared, each
+  // re-filtering the rows and making the panel's cards anew at once.
+  QList<double> filterMs;
+  for (int r = 0; r < runs; ++r) {
+    const double before = timer.nowMs();
+    model->setFilterAuthor(r % 2 == 0 ? QStringLiteral("Kim") : QString());
+    filterMs << timer.nowMs() - before;
+    harness::spin([] { return false; }, 100);
+  }
   const auto over = std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > kFrameBudgetMs; });
   row("rows_rebuilt_ms_median", harness::percentile(rowsAfter, 0.5), "");
   row("rows_taken_on_gui_thread_ms_median", harness::percentile(takenAll, 0.5), "");
   row("rows_taken_on_gui_thread_ms_max", maximum(takenAll), "<= 33.3");
+  row("filter_reset_ms_median", harness::percentile(filterMs, 0.5), "");
+  row("filter_reset_ms_max", maximum(filterMs), "<= 33.3");
   row("frames", double(intervals.size()), "");
   row("frame_interval_ms_p99", harness::percentile(intervals, 0.99), "");
   row("frame_interval_ms_max", maximum(intervals), "<= 33.3");
