@@ -34,6 +34,10 @@ qt_add_qml_module(kestrel_qml
     # The side panels the rail opens
     qml/panels/ThumbnailPanel.qml
     qml/panels/FavoritesPanel.qml
+    # The comment panel, its cards and their reply threads
+    qml/panels/AnnotationPanel.qml
+    qml/panels/CommentCard.qml
+    qml/panels/ReplyRow.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml

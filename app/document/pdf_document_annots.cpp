@@ -108,8 +108,8 @@ QString annotTypeName(int type) {
 }
 
 QString annotTypeLabel(const QString& typeName) {
-  // Built from the translations of the first use, once per process.
-  static const QHash<QString, QString> labels = [] {
+  // Translated at each call: the language may change while the program runs.
+  static const QHash<QString, const char*> sources = [] {
     static const char* const table[][2] = {
         {"note", QT_TRANSLATE_NOOP("QObject", "메모")},
         {"freetext", QT_TRANSLATE_NOOP("QObject", "텍스트 상자")},
@@ -128,13 +128,12 @@ QString annotTypeLabel(const QString& typeName) {
         {"ink", QT_TRANSLATE_NOOP("QObject", "펜")},
         {"attachment", QT_TRANSLATE_NOOP("QObject", "첨부 파일")},
     };
-    QHash<QString, QString> built;
+    QHash<QString, const char*> built;
     for (const auto& row : table)
-      built.insert(QString::fromLatin1(row[0]), QCoreApplication::translate("QObject", row[1]));
+      built.insert(QString::fromLatin1(row[0]), row[1]);
     return built;
   }();
-  const auto found = labels.constFind(typeName);
-  return found != labels.constEnd() ? *found : QCoreApplication::translate("QObject", "주석");
+  return QCoreApplication::translate("QObject", sources.value(typeName, QT_TRANSLATE_NOOP("QObject", "주석")));
 }
 
 QList<PdfDocument::PickableAnnot> PdfDocument::pickableAnnots(int page) const {

@@ -81,9 +81,13 @@ void AnnotationModel::setActive(bool on) {
   m_active = on;
   emit activeChanged();
   // The panel opens on a list collected at once, then later changes wait
-  // for the debounce again (rebuild puts the delay back).
-  if (m_active && m_dirty)
+  // for the debounce again (rebuild puts the delay back). It is loading from
+  // now on, so a panel never shows "no comments" before the first list.
+  if (m_active && m_dirty) {
     m_rebuildTimer.start(0);
+    if (m_document->handle() && m_document->isPdf())
+      setLoading(true);
+  }
 }
 
 void AnnotationModel::requestRebuild() {
@@ -98,14 +102,22 @@ void AnnotationModel::shutdown() {
   m_future.waitForFinished();
 }
 
+void AnnotationModel::setLoading(bool on) {
+  if (on == m_loading)
+    return;
+  m_loading = on;
+  emit loadingChanged();
+}
+
 void AnnotationModel::rebuild() {
   m_rebuildTimer.setInterval(kRebuildDelay);
-  if (!m_document->handle() || !m_document->isPdf())
+  if (!m_document->handle() || !m_document->isPdf()) {
+    setLoading(false);
     return;
+  }
   m_dirty = false;
   const int generation = ++m_generation;
-  m_loading = true;
-  emit loadingChanged();
+  setLoading(true);
   // The future finishes also when the pool drops the task unrun: the
   // promise's destructor finishes it.
   auto promise = std::make_shared<QPromise<void>>();
@@ -181,9 +193,12 @@ void AnnotationModel::receive(int generation, QList<Entry> entries) {
   if (generation != m_generation.load())
     return;
   m_allEntries = std::move(entries);
+  // Read by the panel after every reset: worked out once per list.
+  m_authors = collectAuthors();
+  m_types = collectTypes();
+  dropOrphanDrafts();
   applyFilter();
-  m_loading = false;
-  emit loadingChanged();
+  setLoading(false);
 }
 
 void AnnotationModel::applyFilter() {
@@ -220,7 +235,7 @@ void AnnotationModel::setFilterType(const QString& type) { setFilter(m_filterTyp
 
 void AnnotationModel::setFilterStatus(const QString& status) { setFilter(m_filterStatus, status); }
 
-QStringList AnnotationModel::authors() const {
+QStringList AnnotationModel::collectAuthors() const {
   QStringList list;
   QSet<QString> seen;
   const auto add = [&](const QString& author) {
@@ -239,10 +254,37 @@ QStringList AnnotationModel::authors() const {
   return list;
 }
 
-QStringList AnnotationModel::types() const {
+QStringList AnnotationModel::collectTypes() const {
   QStringList list;
   for (const Entry& entry : m_allEntries)
     if (!list.contains(entry.type))
       list.append(entry.type);
   return list;
+}
+
+bool AnnotationModel::hasDraft(int page, int annotId, int replyId) const {
+  return m_drafts.contains({page, annotId, replyId});
+}
+
+QString AnnotationModel::draft(int page, int annotId, int replyId) const {
+  return m_drafts.value({page, annotId, replyId});
+}
+
+void AnnotationModel::setDraft(int page, int annotId, int replyId, const QString& text) {
+  m_drafts.insert({page, annotId, replyId}, text);
+}
+
+void AnnotationModel::dropDraft(int page, int annotId, int replyId) { m_drafts.remove({page, annotId, replyId}); }
+
+void AnnotationModel::dropOrphanDrafts() {
+  if (m_drafts.isEmpty())
+    return;
+  // Ids are per page, so a thread is its page and id.
+  QSet<DraftKey> alive;
+  for (const Entry& entry : std::as_const(m_allEntries)) {
+    alive.insert({entry.page, entry.annotId, 0});
+    for (const QVariant& reply : entry.replies)
+      alive.insert({entry.page, entry.annotId, reply.toMap().value(QStringLiteral("id")).toInt()});
+  }
+  m_drafts.removeIf([&](const auto& draft) { return !alive.contains(draft.key()); });
 }

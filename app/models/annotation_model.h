@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -85,14 +86,24 @@ public:
   void setFilterStatus(const QString& status);
   // Every non-empty author of the threads and their replies, once each,
   // sorted without regard to case; every type in the order first seen.
-  QStringList authors() const;
-  QStringList types() const;
+  QStringList authors() const { return m_authors; }
+  QStringList types() const { return m_types; }
   int totalCount() const { return int(m_allEntries.size()); }
   const QList<Entry>& entries() const { return m_entries; }
 
   // The document changed: collect again after the debounce when the panel
   // shows the model, else when it is next shown.
   void requestRebuild();
+
+  // Texts being written in the panel's fields, kept here because every
+  // rebuild re-creates the cards: the reply field of a thread (replyId 0)
+  // and the edit field of one of its replies. A draft exists while its field
+  // is open, empty text included; one whose thread or reply is gone after a
+  // rebuild is dropped.
+  Q_INVOKABLE bool hasDraft(int page, int annotId, int replyId) const;
+  Q_INVOKABLE QString draft(int page, int annotId, int replyId) const;
+  Q_INVOKABLE void setDraft(int page, int annotId, int replyId, const QString& text);
+  Q_INVOKABLE void dropDraft(int page, int annotId, int replyId);
   // Stops the running collection and waits for it; the document calls it
   // before it closes its engine document.
   void shutdown();
@@ -105,11 +116,15 @@ signals:
 
 private:
   void rebuild();
+  void setLoading(bool on);
   static void collectEntries(AnnotationModel* model, int generation, int pageCount, QFuture<void> previous);
   static void collectReplies(PdfDocument* document, int page, Entry& entry, int id, int depth);
   void receive(int generation, QList<Entry> entries);
   void applyFilter();
   void setFilter(QString& field, const QString& value);
+  void dropOrphanDrafts();
+  QStringList collectAuthors() const;
+  QStringList collectTypes() const;
 
   PdfDocument* const m_document;
   QList<Entry> m_allEntries;
@@ -117,6 +132,18 @@ private:
   QString m_filterAuthor;
   QString m_filterType;
   QString m_filterStatus;
+  struct DraftKey {
+    int page;
+    int annotId;
+    int replyId;
+    friend bool operator==(const DraftKey&, const DraftKey&) = default;
+    friend size_t qHash(const DraftKey& key, size_t seed = 0) {
+      return qHashMulti(seed, key.page, key.annotId, key.replyId);
+    }
+  };
+  QHash<DraftKey, QString> m_drafts;
+  QStringList m_authors;
+  QStringList m_types;
   bool m_active = false;
   bool m_dirty = true;
   bool m_loading = false;

@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMutex>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,6 +22,7 @@
 
 #include "frame_window.h"
 #include "harness_figures.h"
+#include "swap_timer.h"
 #include "shell/program_shell.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -31,16 +31,11 @@ namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
 
-struct Timings {
-  QList<double> intervals;
-  QList<double> guiWork;
-};
-
 double maximum(const QList<double>& values) {
   return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
 }
 
-void printRow(int run, const char* phase, const Timings& t) {
+void printRow(int run, const char* phase, const SwapTimings& t) {
   const auto over = std::count_if(t.intervals.begin(), t.intervals.end(), [](double v) { return v > kFrameBudgetMs; });
   std::printf("%d\t%s\t%lld\t%.2f\t%.2f\t%.2f\t%lld\t%.2f\t%.2f\n", run, phase,
               static_cast<long long>(t.intervals.size()), harness::percentile(t.intervals, 0.5),
@@ -71,32 +66,11 @@ void runOnce(int index, const QString& doc) {
 
   QElapsedTimer clock;
   clock.start();
-  QMutex lock;
-  Timings* recording = nullptr;
-  double lastSwap = -1;
-  double requestAt = -1;
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-    QMutexLocker locked(&lock);
-    const double now = double(clock.nsecsElapsed()) / 1e6;
-    if (recording && lastSwap >= 0)
-      recording->intervals.append(now - lastSwap);
-    lastSwap = now;
-  }, Qt::DirectConnection);
-  QObject::connect(window, &QQuickWindow::beforeFrameBegin, window,
-                   [&] { requestAt = double(clock.nsecsElapsed()) / 1e6; }, Qt::DirectConnection);
-  QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
-    QMutexLocker locked(&lock);
-    if (recording && requestAt >= 0)
-      recording->guiWork.append(double(clock.nsecsElapsed()) / 1e6 - requestAt);
-  }, Qt::DirectConnection);
-  auto record = [&](Timings* into) {
-    QMutexLocker locked(&lock);
-    recording = into;
-    lastSwap = -1;
-  };
+  SwapTimer timer(window);
+  auto record = [&](SwapTimings* into) { timer.record(into); };
 
   // Typing into the palette: each key rebuilds and lays out the list.
-  Timings palette;
+  SwapTimings palette;
   QObject* paletteObject = window->findChild<QObject*>(QStringLiteral("palette"));
   QMetaObject::invokeMethod(paletteObject, "openPalette", Q_ARG(QVariant, QVariant(QString())));
   harness::spin([] { return false; }, 400);
@@ -119,7 +93,7 @@ void runOnce(int index, const QString& doc) {
   printRow(index, "palette", palette);
 
   // Dragging the zoom slider: each step zooms the page view at once.
-  Timings slider;
+  SwapTimings slider;
   // The window's own items are its QObject children, not its content item's.
   auto* track = window->findChild<QQuickItem*>(QStringLiteral("zoomSlider"));
   if (track) {

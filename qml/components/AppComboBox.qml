@@ -26,8 +26,10 @@ ComboBox {
         border.color: control.activeFocus ? Theme.accent : control.hovered ? Theme.borderStrong : Theme.border
     }
 
+    // Entries may be document text (authors, say): shown as written.
     contentItem: Text {
         text: control.displayText
+        textFormat: Text.PlainText
         font: control.font
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
@@ -61,6 +63,7 @@ ComboBox {
         contentItem: Text {
             leftPadding: 4
             text: control.textRole === "" ? row.modelData : row.modelData[control.textRole]
+            textFormat: Text.PlainText
             font.pixelSize: control.font.pixelSize
             font.family: control.itemFonts && control.itemFonts[row.index] ? control.itemFonts[row.index] : control.font.family
             color: row.index === control.currentIndex ? Theme.accent : Theme.text

@@ -22,7 +22,7 @@ Rectangle {
         {key: "outline", icon: "list-tree", label: qsTr("목차"), file: ""},
         {key: "favorites", icon: "star", label: qsTr("즐겨찾기"), file: "FavoritesPanel.qml"},
         {key: "search", icon: "search", label: qsTr("찾기"), file: ""},
-        {key: "comments", icon: "message-square", label: qsTr("주석"), file: ""},
+        {key: "comments", icon: "message-square", label: qsTr("주석"), file: "AnnotationPanel.qml"},
         {key: "attachments", icon: "paperclip", label: qsTr("첨부"), file: ""},
         {key: "signatures", icon: "shield-check", label: qsTr("서명"), file: ""},
         {key: "compare", icon: "git-compare", label: qsTr("비교"), file: ""},

@@ -18,6 +18,14 @@ Item {
         }
     }
 
+    Component {
+        id: plainText
+
+        Text {
+            textFormat: Text.PlainText
+        }
+    }
+
     TestCase {
         name: "AppComboBox"
         when: windowShown
@@ -128,6 +136,18 @@ Item {
                 compare(text.text, data.role ? data.model[i][data.role] : data.model[i])
                 sameColour(text.color, i === data.index ? Theme.accent : Theme.text, "row " + i)
             }
+        }
+
+        // An entry that looks like markup (an author's name from a file) is
+        // laid out as written, in the field and in its row.
+        function test_markup_shown_as_written() {
+            const entry = "<b>Kim</b> <img src=\"x.png\">"
+            const combo = createTemporaryObject(comboComponent, root, { model: [entry], currentIndex: 0 })
+            const plain = createTemporaryObject(plainText, root, { text: entry, font: combo.font })
+            compare(combo.contentItem.text, entry)
+            fuzzyCompare(combo.contentItem.implicitWidth, plain.implicitWidth, 1)
+            const row = opened(combo).itemAtIndex(0).contentItem
+            fuzzyCompare(row.implicitWidth - row.leftPadding, plain.implicitWidth, 1)
         }
 
         function test_keyboard_choice() {

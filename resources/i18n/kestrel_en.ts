@@ -1966,4 +1966,183 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>AnnotationPanel</name>
+    <message>
+        <source>%1개 중 %2개 표시</source>
+        <translation>Showing %2 of %1</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>Redaction mark</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>Rejected</translation>
+    </message>
+    <message>
+        <source>꺾은선</source>
+        <translation>Polyline</translation>
+    </message>
+    <message>
+        <source>다각형</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>모든 상태</source>
+        <translation>All statuses</translation>
+    </message>
+    <message>
+        <source>모든 작성자</source>
+        <translation>All authors</translation>
+    </message>
+    <message>
+        <source>모든 종류</source>
+        <translation>All types</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>Squiggly underline</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>삽입 표시</source>
+        <translation>Caret</translation>
+    </message>
+    <message>
+        <source>상태 없음</source>
+        <translation>No status</translation>
+    </message>
+    <message>
+        <source>상태</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>Stamp</translation>
+    </message>
+    <message>
+        <source>아직 주석이 없습니다.
+&apos;주석&apos; 탭에서 형광펜, 메모, 펜을 써 보세요.</source>
+        <translation>No comments yet.
+Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>Completed</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>작성자</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>조건에 맞는 주석이 없습니다.</source>
+        <translation>No comments match the filters.</translation>
+    </message>
+    <message>
+        <source>종류</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>주석 목록</source>
+        <translation>Comment list</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>Attachment</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlight</translation>
+    </message>
+</context>
+<context>
+    <name>CommentCard</name>
+    <message>
+        <source>답글 %1개 · 답글 달기</source>
+        <translation>%1 replies · Reply</translation>
+    </message>
+    <message>
+        <source>답글 달기</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>답글을 입력하고 Enter</source>
+        <translation>Type a reply and press Enter</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>상태 설정</source>
+        <translation>Set status</translation>
+    </message>
+</context>
+<context>
+    <name>ReplyRow</name>
+    <message>
+        <source>(이름 없음)</source>
+        <translation>(no name)</translation>
+    </message>
+    <message>
+        <source>답글 고치기</source>
+        <translation>Edit reply</translation>
+    </message>
+    <message>
+        <source>답글 삭제</source>
+        <translation>Delete reply</translation>
+    </message>
+</context>
 </TS>

@@ -1966,4 +1966,183 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>閉じる</translation>
     </message>
 </context>
+<context>
+    <name>AnnotationPanel</name>
+    <message>
+        <source>%1개 중 %2개 표시</source>
+        <translation>%1件中%2件を表示</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>墨消しマーク</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>却下</translation>
+    </message>
+    <message>
+        <source>꺾은선</source>
+        <translation>折れ線</translation>
+    </message>
+    <message>
+        <source>다각형</source>
+        <translation>多角形</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>모든 상태</source>
+        <translation>すべての状態</translation>
+    </message>
+    <message>
+        <source>모든 작성자</source>
+        <translation>すべての作成者</translation>
+    </message>
+    <message>
+        <source>모든 종류</source>
+        <translation>すべての種類</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波線</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>삽입 표시</source>
+        <translation>挿入記号</translation>
+    </message>
+    <message>
+        <source>상태 없음</source>
+        <translation>状態なし</translation>
+    </message>
+    <message>
+        <source>상태</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>承認</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>スタンプ</translation>
+    </message>
+    <message>
+        <source>아직 주석이 없습니다.
+&apos;주석&apos; 탭에서 형광펜, 메모, 펜을 써 보세요.</source>
+        <translation>注釈はまだありません。
+「注釈」タブでハイライト、メモ、ペンを使ってみましょう。</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>작성자</source>
+        <translation>作成者</translation>
+    </message>
+    <message>
+        <source>조건에 맞는 주석이 없습니다.</source>
+        <translation>条件に一致する注釈はありません。</translation>
+    </message>
+    <message>
+        <source>종류</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>주석 목록</source>
+        <translation>注釈の一覧</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>注釈</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>添付ファイル</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>キャンセル済み</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>取り消し線</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>ハイライト</translation>
+    </message>
+</context>
+<context>
+    <name>CommentCard</name>
+    <message>
+        <source>답글 %1개 · 답글 달기</source>
+        <translation>返信 %1件 · 返信する</translation>
+    </message>
+    <message>
+        <source>답글 달기</source>
+        <translation>返信する</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>返信</translation>
+    </message>
+    <message>
+        <source>답글을 입력하고 Enter</source>
+        <translation>返信を入力して Enter</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <source>상태 설정</source>
+        <translation>状態を設定</translation>
+    </message>
+</context>
+<context>
+    <name>ReplyRow</name>
+    <message>
+        <source>(이름 없음)</source>
+        <translation>(名前なし)</translation>
+    </message>
+    <message>
+        <source>답글 고치기</source>
+        <translation>返信を編集</translation>
+    </message>
+    <message>
+        <source>답글 삭제</source>
+        <translation>返信を削除</translation>
+    </message>
+</context>
 </TS>

@@ -1966,4 +1966,183 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>AnnotationPanel</name>
+    <message>
+        <source>%1개 중 %2개 표시</source>
+        <translation>显示 %2 / %1 条</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>涂黑标记</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>꺾은선</source>
+        <translation>折线</translation>
+    </message>
+    <message>
+        <source>다각형</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>便笺</translation>
+    </message>
+    <message>
+        <source>모든 상태</source>
+        <translation>所有状态</translation>
+    </message>
+    <message>
+        <source>모든 작성자</source>
+        <translation>所有作者</translation>
+    </message>
+    <message>
+        <source>모든 종류</source>
+        <translation>所有类型</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波浪下划线</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>삽입 표시</source>
+        <translation>插入标记</translation>
+    </message>
+    <message>
+        <source>상태 없음</source>
+        <translation>无状态</translation>
+    </message>
+    <message>
+        <source>상태</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>已接受</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>图章</translation>
+    </message>
+    <message>
+        <source>아직 주석이 없습니다.
+&apos;주석&apos; 탭에서 형광펜, 메모, 펜을 써 보세요.</source>
+        <translation>还没有注释。
+试试“注释”选项卡中的高亮、便笺和画笔。</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>작성자</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>조건에 맞는 주석이 없습니다.</source>
+        <translation>没有符合条件的注释。</translation>
+    </message>
+    <message>
+        <source>종류</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>주석 목록</source>
+        <translation>注释列表</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>高亮</translation>
+    </message>
+</context>
+<context>
+    <name>CommentCard</name>
+    <message>
+        <source>답글 %1개 · 답글 달기</source>
+        <translation>%1 条回复 · 回复</translation>
+    </message>
+    <message>
+        <source>답글 달기</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>답글을 입력하고 Enter</source>
+        <translation>输入回复后按 Enter</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>상태 설정</source>
+        <translation>设置状态</translation>
+    </message>
+</context>
+<context>
+    <name>ReplyRow</name>
+    <message>
+        <source>(이름 없음)</source>
+        <translation>(无名称)</translation>
+    </message>
+    <message>
+        <source>답글 고치기</source>
+        <translation>编辑回复</translation>
+    </message>
+    <message>
+        <source>답글 삭제</source>
+        <translation>删除回复</translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include "document/annotations.h"
@@ -242,6 +243,22 @@ private slots:
     QVERIFY(model->authors().contains(authorName()));
   }
 
+  // Shown while out of date, the model is loading at once, before the
+  // collection starts: no panel says "no comments" before the first list.
+  void loadingFromActivation() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    model->setActive(true);
+    QVERIFY(model->loading());
+    QCOMPARE(model->count(), 0);
+    QVERIFY(loading.wait(5000));
+    QVERIFY(!model->loading());
+    QCOMPARE(loading.size(), 2);
+    QCOMPARE(model->count(), 3);
+  }
+
   // No document, a document without comments, and one that is no PDF.
   void nothingToCollect() {
     PdfDocument closed;
@@ -268,6 +285,57 @@ private slots:
     QTest::qWait(AnnotationModel::kRebuildDelay * 2);
     QCOMPARE(loading.size(), 0);
     QVERIFY(!pictures.annotationModel()->loading());
+  }
+
+  // Drafts outlast rebuilds and are told apart by page, thread and reply
+  // (ids repeat across pages); a draft whose reply or thread is deleted
+  // goes with the next rebuild, an empty draft is still an open field.
+  void draftsOutlastRebuilds() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QVERIFY(collect(model));
+    model->setDraft(0, 5, 0, QStringLiteral("  hi  "));
+    model->setDraft(0, 5, 6, QStringLiteral("agreed, mostly"));
+    model->setDraft(0, 11, 0, QString());
+    model->setDraft(1, 5, 0, QStringLiteral("other page"));
+    QCOMPARE(model->draft(0, 5, 0), QStringLiteral("  hi  "));
+    QCOMPARE(model->draft(1, 5, 0), QStringLiteral("other page"));
+    QVERIFY(model->hasDraft(0, 11, 0));
+    QVERIFY(!model->hasDraft(0, 13, 0));
+
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    QVERIFY(doc.deleteAnnot(0, 6));
+    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(5000));
+    QCOMPARE(model->draft(0, 5, 0), QStringLiteral("  hi  "));
+    QVERIFY(model->hasDraft(0, 11, 0));
+    // Reply 6 is gone, and the fixture has no page 1.
+    QVERIFY(!model->hasDraft(0, 5, 6));
+    QVERIFY(!model->hasDraft(1, 5, 0));
+    model->dropDraft(0, 5, 0);
+    QVERIFY(!model->hasDraft(0, 5, 0));
+    QCOMPARE(model->draft(0, 5, 0), QString());
+  }
+
+  // A language chosen while the program runs names the types in the next
+  // collection.
+  void labelsFollowTheLanguage() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QVERIFY(collect(model));
+    QCOMPARE(model->entries().value(0).label, QStringLiteral("형광펜"));
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/i18n/kestrel_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    model->requestRebuild();
+    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(5000));
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(model->entries().value(0).label, QStringLiteral("Highlighter"));
+    QCOMPARE(model->entries().value(2).label, QStringLiteral("Rectangle"));
   }
 
   // Closing a document while it is collected waits for the collection.
