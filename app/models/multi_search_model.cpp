@@ -104,6 +104,8 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
     emitCountAndCurrent();
   });
   m_connections << connect(search, &SearchModel::searchingChanged, this, &MultiSearchModel::searchingChanged);
+  // A search that ends at its limit says so with its count.
+  m_connections << connect(search, &SearchModel::countChanged, this, &MultiSearchModel::countChanged);
   m_connections << connect(document, &QObject::destroyed, this, &MultiSearchModel::dropDestroyed);
 }
 
@@ -122,6 +124,18 @@ int MultiSearchModel::documentCount() const {
     if (document && document->searchModel()->count() > 0)
       ++withHits;
   return withHits;
+}
+
+bool MultiSearchModel::capped() const {
+  for (const QPointer<PdfDocument>& document : m_documents)
+    if (document && document->searchModel()->capped())
+      return true;
+  return false;
+}
+
+QString MultiSearchModel::snippet(const QString& context, int start, int length, const QString& query,
+                                  const QColor& color) const {
+  return SearchModel::snippet(context, start, length, query, color);
 }
 
 bool MultiSearchModel::searching() const {
