@@ -31,6 +31,9 @@ qt_add_qml_module(kestrel_qml
     qml/page/DocumentPage.qml
     qml/PropertiesPanel.qml
     qml/panels/SidePanel.qml
+    # The search and compare panels of the side panel
+    qml/panels/SearchPanel.qml
+    qml/panels/ComparePanel.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml
