@@ -103,9 +103,12 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
     endResetModel();
     emitCountAndCurrent();
   });
-  m_connections << connect(search, &SearchModel::searchingChanged, this, &MultiSearchModel::searchingChanged);
-  // A search that ends at its limit says so with its count.
-  m_connections << connect(search, &SearchModel::countChanged, this, &MultiSearchModel::countChanged);
+  m_connections << connect(search, &SearchModel::searchingChanged, this, [this, search] {
+    emit searchingChanged();
+    // A search that ended at its limit says so with the count.
+    if (search->capped())
+      emit countChanged();
+  });
   m_connections << connect(document, &QObject::destroyed, this, &MultiSearchModel::dropDestroyed);
 }
 
