@@ -52,12 +52,9 @@ Rectangle {
 
         readonly property var doc: App.current
         readonly property var view: null
-    }
-
-    QtObject {
-        id: compareDialog
-
-        function open() {}
+        readonly property QtObject compareDialog: QtObject {
+            function open() {}
+        }
     }
 
     Component {

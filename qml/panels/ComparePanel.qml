@@ -7,7 +7,7 @@ import Kestrel
 // green. A card opens its passage in the document that holds it, the
 // original (`App.compareA`) or the other file (`App.compareB`), whichever
 // tab is current. It keeps no state: everything is bound to `App`, and it
-// reads the window it is placed in (`win`, `compareDialog`) by name.
+// reads the window it is placed in (`win`) by name.
 Item {
     id: panel
 
@@ -64,7 +64,7 @@ Item {
             text: qsTr("다른 파일과 비교…")
             iconName: "git-compare"
             enabled: win.doc !== null // qmllint disable unqualified
-            onClicked: compareDialog.open() // qmllint disable unqualified
+            onClicked: win.compareDialog.open() // qmllint disable unqualified
         }
 
         Row {

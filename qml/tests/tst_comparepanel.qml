@@ -18,6 +18,7 @@ Item {
 
         readonly property var doc: App.current
         readonly property var view: stubView
+        readonly property var compareDialog: chooser
     }
 
     QtObject {
@@ -30,7 +31,7 @@ Item {
     }
 
     QtObject {
-        id: compareDialog
+        id: chooser
 
         property int opened: 0
 
@@ -55,7 +56,7 @@ Item {
         function init() {
             failOnWarning(/.?/)
             stubView.pages = []
-            compareDialog.opened = 0
+            chooser.opened = 0
         }
 
         function cleanup() {
@@ -106,7 +107,7 @@ Item {
             verify(!item("compareCount").visible)
             compare(item("compareResults").count, 0)
             mouseClick(item("compareButton"))
-            compare(compareDialog.opened, 1)
+            compare(chooser.opened, 1)
         }
 
         function test_cardsOpenTheirPassageInItsDocument() {
