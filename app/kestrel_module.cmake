@@ -38,6 +38,9 @@ qt_add_qml_module(kestrel_qml
     qml/panels/AnnotationPanel.qml
     qml/panels/CommentCard.qml
     qml/panels/ReplyRow.qml
+    # The search and compare panels of the side panel
+    qml/panels/SearchPanel.qml
+    qml/panels/ComparePanel.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml

@@ -103,7 +103,12 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
     endResetModel();
     emitCountAndCurrent();
   });
-  m_connections << connect(search, &SearchModel::searchingChanged, this, &MultiSearchModel::searchingChanged);
+  m_connections << connect(search, &SearchModel::searchingChanged, this, [this, search] {
+    emit searchingChanged();
+    // A search that ended at its limit says so with the count.
+    if (search->capped())
+      emit countChanged();
+  });
   m_connections << connect(document, &QObject::destroyed, this, &MultiSearchModel::dropDestroyed);
 }
 
@@ -122,6 +127,18 @@ int MultiSearchModel::documentCount() const {
     if (document && document->searchModel()->count() > 0)
       ++withHits;
   return withHits;
+}
+
+bool MultiSearchModel::capped() const {
+  for (const QPointer<PdfDocument>& document : m_documents)
+    if (document && document->searchModel()->capped())
+      return true;
+  return false;
+}
+
+QString MultiSearchModel::snippet(const QString& context, int start, int length, const QString& query,
+                                  const QColor& color) const {
+  return SearchModel::snippet(context, start, length, query, color);
 }
 
 bool MultiSearchModel::searching() const {

@@ -6,6 +6,7 @@
 // bring forward.
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -26,6 +27,7 @@ class MultiSearchModel : public QAbstractListModel {
   Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
   Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
   Q_PROPERTY(QString query READ query NOTIFY countChanged)
+  Q_PROPERTY(bool capped READ capped NOTIFY countChanged)
 
 public:
   enum Role {
@@ -54,12 +56,17 @@ public:
   int currentIndex() const { return m_currentIndex; }
   void setCurrentIndex(int index);
   QString query() const { return m_query; }
+  // Some document's search stopped at its limit of hits.
+  bool capped() const;
 
   Q_INVOKABLE void start(const QString& query, bool matchCase, bool wholeWord, bool regex, bool highlightAll);
   Q_INVOKABLE void clear();
   Q_INVOKABLE void next();
   Q_INVOKABLE void previous();
   Q_INVOKABLE QObject* documentAt(int row) const;
+  // A row's line as styled text with its match marked (SearchModel::snippet).
+  Q_INVOKABLE QString snippet(const QString& context, int start, int length, const QString& query,
+                              const QColor& color) const;
 
 signals:
   void documentsChanged();

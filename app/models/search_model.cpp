@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QPromise>
 #include <QThreadPool>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -197,6 +198,31 @@ QList<QRectF> SearchModel::highlightRects(int page) const {
   return rects;
 }
 
+QString SearchModel::snippet(const QString& context, int start, int length, const QString& query,
+                             const QColor& color) {
+  const auto escaped = [](const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+  };
+  const QString ellipsis(QChar(0x2026));
+  const QString line = context.isEmpty() ? ellipsis : context;
+  int at = start;
+  int n = length;
+  if (at < 0 || n <= 0) {
+    at = query.isEmpty() ? -1 : int(line.indexOf(query, 0, Qt::CaseInsensitive));
+    n = int(query.size());
+  }
+  if (at < 0 || n <= 0 || at >= line.size())
+    return escaped(line);
+  const int from = std::max(0, at - 30);
+  return (from > 0 ? ellipsis : QString()) + escaped(line.mid(from, at - from)) +
+         QStringLiteral("<b><font color=\"%1\">").arg(color.name()) + escaped(line.mid(at, n)) +
+         QLatin1String("</font></b>") + escaped(line.mid(at + n, 60));
+}
+
 QString SearchModel::normalizeForSearch(const QString& text) {
   QString normalized;
   normalized.reserve(text.size());
@@ -214,10 +240,14 @@ void SearchModel::receiveBatch(int generation, QList<Hit> batch, double progress
   appendBatch(std::move(batch));
 }
 
-void SearchModel::receiveEnd(int generation) {
+void SearchModel::receiveEnd(int generation, bool capped) {
   if (generation != m_generation.load())
     return;
   m_searching = false;
+  if (capped) {
+    m_capped = true;
+    emit countChanged();
+  }
   m_progress = 1.0;
   emit searchingChanged();
   emit progressChanged();
@@ -271,6 +301,7 @@ void SearchModel::resetRows() {
   m_hits.clear();
   m_pageHits.clear();
   m_currentIndex = -1;
+  m_capped = false;
   endResetModel();
 }
 

@@ -10,6 +10,7 @@
 #include "document/text_page.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -34,6 +35,7 @@ class SearchModel : public QAbstractListModel {
   Q_PROPERTY(bool regex READ regex WRITE setRegex NOTIFY optionsChanged)
   Q_PROPERTY(bool highlightAll READ highlightAll WRITE setHighlightAll NOTIFY optionsChanged)
   Q_PROPERTY(QString error READ error NOTIFY queryChanged)
+  Q_PROPERTY(bool capped READ capped NOTIFY countChanged)
 
 public:
   enum Role { PageRole = Qt::UserRole + 1, ContextRole, HitIndexRole, MatchStartRole, MatchLengthRole };
@@ -54,6 +56,9 @@ public:
   static constexpr int kPlainHitsPerPage = 256;
   static constexpr int kQuads = 1024;
   static constexpr int kRegexHitsPerPage = 1000;
+  // A search ends once it holds this many hits (a single letter would
+  // otherwise list millions in a long book); `capped` then says so.
+  static constexpr int kHitsPerDocument = 10000;
 
   explicit SearchModel(PdfDocument* document);
   ~SearchModel() override;
@@ -77,6 +82,7 @@ public:
   bool highlightAll() const { return m_highlightAll; }
   void setHighlightAll(bool on);
   QString error() const { return m_error; }
+  bool capped() const { return m_capped; }
 
   // fromPage: the page the reader is on; the first hit at or after it
   // becomes current (the first hit of all when none lies there).
@@ -94,6 +100,12 @@ public:
   // Stops the worker and waits for it; the document calls it before it
   // closes its engine document.
   void shutdown();
+
+  // A hit's line as styled text: the line escaped, and the match (at start
+  // for length, else the query's first place regardless of case) in bold in
+  // color, after at most 30 characters (a leading "…" when more were cut)
+  // and before at most 60.
+  static QString snippet(const QString& context, int start, int length, const QString& query, const QColor& color);
 
   // The page's text as the cache keeps it: no white space, lower case.
   static QString normalizeForSearch(const QString& text);
@@ -129,7 +141,7 @@ private:
   // search is no longer current.
   static void post(SearchModel* model, int generation, QList<Hit>& batch, double progress);
   void receiveBatch(int generation, QList<Hit> batch, double progress);
-  void receiveEnd(int generation);
+  void receiveEnd(int generation, bool capped);
   void appendBatch(QList<Hit> batch);
   void pickCurrent(int index);
   void stopWorker();
@@ -151,6 +163,7 @@ private:
   bool m_regex = false;
   bool m_highlightAll = true;
   QString m_error;
+  bool m_capped = false;
   QFuture<void> m_future;
   // The layout the hits belong to: its page count and first page's stamp.
   int m_layoutPages = 0;

@@ -59,10 +59,22 @@ void SearchModel::runSearch(SearchModel* model, const Job& job) {
   QElapsedTimer clock;
   clock.start();
   QList<Hit> batch;
+  int found = 0;
+  bool capped = false;
   for (int page = 0; page < job.pageCount; ++page) {
     if (model->m_generation.load() != job.generation)
       return;
-    batch += pageHits(model, job, page);
+    QList<Hit> hits = pageHits(model, job, page);
+    if (found + hits.size() >= kHitsPerDocument) {
+      // Capped when a hit was dropped or pages are left unread.
+      capped = found + hits.size() > kHitsPerDocument || page < job.pageCount - 1;
+      hits.resize(kHitsPerDocument - found);
+      batch += hits;
+      post(model, job.generation, batch, 1.0);
+      break;
+    }
+    found += int(hits.size());
+    batch += hits;
     const bool due = !batch.isEmpty() && (clock.elapsed() > kPostIntervalMs || batch.size() > kHitsPerPost);
     if (due || page == job.pageCount - 1 || page % kPagesPerPost == 0) {
       post(model, job.generation, batch, double(page + 1) / std::max(job.pageCount, 1));
@@ -70,7 +82,8 @@ void SearchModel::runSearch(SearchModel* model, const Job& job) {
     }
   }
   const int generation = job.generation;
-  QMetaObject::invokeMethod(model, [model, generation] { model->receiveEnd(generation); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      model, [model, generation, capped] { model->receiveEnd(generation, capped); }, Qt::QueuedConnection);
 }
 
 QList<SearchModel::Hit> SearchModel::pageHits(SearchModel* model, const Job& job, int page) {

@@ -41,6 +41,8 @@ class AppController : public QObject {
   Q_PROPERTY(QObject* recent READ recent CONSTANT)
   Q_PROPERTY(QVariantList compareResults READ compareResults NOTIFY compareChanged)
   Q_PROPERTY(bool comparing READ comparing NOTIFY compareChanged)
+  Q_PROPERTY(PdfDocument* compareA READ compareA NOTIFY compareChanged)
+  Q_PROPERTY(PdfDocument* compareB READ compareB NOTIFY compareChanged)
   Q_PROPERTY(bool converting READ converting NOTIFY convertingChanged)
   Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY themeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
@@ -198,6 +200,12 @@ public:
   Q_INVOKABLE void clearCompare();
   QVariantList compareResults() const { return m_compareResults; }
   bool comparing() const { return m_comparing; }
+  // The two documents of the listed differences, the original (A) and the
+  // other file (B), while each is open; null before a comparison, after a
+  // clear and once that one is closed (closing emits nothing: read them
+  // when needed).
+  PdfDocument* compareA() const { return comparedDocument(0); }
+  PdfDocument* compareB() const { return comparedDocument(1); }
   Q_INVOKABLE int indexOfDocument(PdfDocument* doc) const;
   Q_INVOKABLE PdfDocument* documentAt(int index) const;
   Q_INVOKABLE QUrl fileUrl(const QString& path) const;
@@ -356,6 +364,7 @@ private:
 
   // Document comparison.
   void startCompare(PdfDocument* a, PdfDocument* b);
+  PdfDocument* comparedDocument(int side) const;
   void applyDiff(const DiffResult& result, PdfDocument* a, PdfDocument* b);
   QVariantList m_compareResults;
   QList<QPointer<PdfDocument>> m_compareDocuments;

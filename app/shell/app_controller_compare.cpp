@@ -53,6 +53,11 @@ void AppController::clearCompare() {
   emit compareChanged();
 }
 
+PdfDocument* AppController::comparedDocument(int side) const {
+  PdfDocument* doc = m_compareDocuments.value(side);
+  return indexOfDocument(doc) >= 0 ? doc : nullptr;
+}
+
 void AppController::startCompare(PdfDocument* a, PdfDocument* b) {
   if (!a || !b || a == b)
     return;

@@ -67,6 +67,16 @@ public:
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
   }
 
+  // A PDF of one page per entry, its lines (split at '\n') as text.
+  Q_INVOKABLE QString writeTextPdf(const QString& name, const QStringList& pages) {
+    QList<QByteArray> texts;
+    for (const QString& page : pages)
+      texts.append(page.toLatin1());
+    QFile file(m_dir.filePath(name));
+    const QByteArray bytes = pdfWithPageTexts(texts);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
   // A PDF of count empty pages with catalogExtra (page labels, say) in its
   // catalog.
   Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {

@@ -35,6 +35,7 @@
 
 #include "harness_figures.h"
 #include "book_of_500_pages.h"
+#include "corpus_files.h"
 #include "document/pdf_document.h"
 #include "frame_window.h"
 #include "models/multi_search_model.h"
@@ -48,6 +49,7 @@ namespace {
 constexpr QSize kWindow(1280, 800);
 constexpr double kListWidth = 280;
 
+using harness::largestDocuments;
 using harness::option;
 using harness::percentile;
 
@@ -56,24 +58,6 @@ double maximum(const QList<double>& values) {
 }
 
 using harness::spin;
-
-// The unencrypted corpus files with the most pages.
-QStringList largestDocuments(int count) {
-  QFile manifest(corpus(QStringLiteral("MANIFEST.tsv")));
-  if (!manifest.open(QIODevice::ReadOnly))
-    return {};
-  QList<QPair<int, QString>> files;
-  while (!manifest.atEnd()) {
-    const QList<QByteArray> cells = manifest.readLine().split('\t');
-    if (cells.size() > 3 && cells[3] == "no" && cells[2].toInt() > 0)
-      files.append({cells[2].toInt(), corpus(QString::fromUtf8(cells[0]))});
-  }
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  QStringList paths;
-  for (qsizetype i = 0; i < files.size() && paths.size() < count; ++i)
-    paths << files[i].second;
-  return paths;
-}
 
 // `pdftotext file - | grep -c word`: its time in ms and its count.
 QPair<double, int> referenceSearch(const QString& path, const QString& word) {

@@ -21,11 +21,11 @@ Rectangle {
         {key: "thumbs", icon: "layout-grid", label: qsTr("페이지"), file: "ThumbnailPanel.qml"},
         {key: "outline", icon: "list-tree", label: qsTr("목차"), file: ""},
         {key: "favorites", icon: "star", label: qsTr("즐겨찾기"), file: "FavoritesPanel.qml"},
-        {key: "search", icon: "search", label: qsTr("찾기"), file: ""},
+        {key: "search", icon: "search", label: qsTr("찾기"), file: "SearchPanel.qml"},
         {key: "comments", icon: "message-square", label: qsTr("주석"), file: "AnnotationPanel.qml"},
         {key: "attachments", icon: "paperclip", label: qsTr("첨부"), file: ""},
         {key: "signatures", icon: "shield-check", label: qsTr("서명"), file: ""},
-        {key: "compare", icon: "git-compare", label: qsTr("비교"), file: ""},
+        {key: "compare", icon: "git-compare", label: qsTr("비교"), file: "ComparePanel.qml"},
         {key: "layers", icon: "layers", label: qsTr("레이어"), file: ""}
     ]
     readonly property var railPanels: panels.filter(row => row.file !== "")

@@ -2145,4 +2145,110 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Delete reply</translation>
     </message>
 </context>
+<context>
+    <name>SearchPanel</name>
+    <message>
+        <source>찾는 중…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>결과 없음</source>
+        <translation>No results</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 이상 · 문서 %3개</source>
+        <translation>%1 / %2+ · %3 documents</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 · 문서 %3개</source>
+        <translation>%1 / %2 · %3 documents</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 이상</source>
+        <translation>%1 / %2+</translation>
+    </message>
+    <message>
+        <source>%1 / %2개</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>열린 모든 문서에서 찾기</source>
+        <translation>Find in all open documents</translation>
+    </message>
+    <message>
+        <source>문서에서 찾기</source>
+        <translation>Find in document</translation>
+    </message>
+    <message>
+        <source>대/소문자 구분</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>단어 단위로 찾기</source>
+        <translation>Whole words only</translation>
+    </message>
+    <message>
+        <source>정규식 (예: %1)</source>
+        <translation>Regular expression (e.g. %1)</translation>
+    </message>
+    <message>
+        <source>찾은 곳 모두 강조</source>
+        <translation>Highlight all matches</translation>
+    </message>
+    <message>
+        <source>이전</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>다음</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>검색 결과</source>
+        <translation>Search results</translation>
+    </message>
+</context>
+<context>
+    <name>ComparePanel</name>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>변경</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source> · 원본 %1쪽</source>
+        <translation> · Original page %1</translation>
+    </message>
+    <message>
+        <source>다른 파일과 비교…</source>
+        <translation>Compare with another file…</translation>
+    </message>
+    <message>
+        <source>차이 %1곳</source>
+        <translation>%1 differences</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>비교하는 중…</source>
+        <translation>Comparing…</translation>
+    </message>
+    <message>
+        <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
+        <translation>Choose another version of this document to find and highlight changed text</translation>
+    </message>
+</context>
 </TS>

@@ -2145,4 +2145,110 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>返信を削除</translation>
     </message>
 </context>
+<context>
+    <name>SearchPanel</name>
+    <message>
+        <source>찾는 중…</source>
+        <translation>検索中…</translation>
+    </message>
+    <message>
+        <source>결과 없음</source>
+        <translation>結果なし</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 이상 · 문서 %3개</source>
+        <translation>%1 / %2 件以上 · 文書 %3 件</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 · 문서 %3개</source>
+        <translation>%1 / %2 件 · 文書 %3 件</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 이상</source>
+        <translation>%1 / %2 件以上</translation>
+    </message>
+    <message>
+        <source>%1 / %2개</source>
+        <translation>%1 / %2 件</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1 ページ</translation>
+    </message>
+    <message>
+        <source>열린 모든 문서에서 찾기</source>
+        <translation>開いているすべての文書から検索</translation>
+    </message>
+    <message>
+        <source>문서에서 찾기</source>
+        <translation>文書内を検索</translation>
+    </message>
+    <message>
+        <source>대/소문자 구분</source>
+        <translation>大文字と小文字を区別</translation>
+    </message>
+    <message>
+        <source>단어 단위로 찾기</source>
+        <translation>単語単位で検索</translation>
+    </message>
+    <message>
+        <source>정규식 (예: %1)</source>
+        <translation>正規表現 (例: %1)</translation>
+    </message>
+    <message>
+        <source>찾은 곳 모두 강조</source>
+        <translation>一致箇所をすべて強調表示</translation>
+    </message>
+    <message>
+        <source>이전</source>
+        <translation>前へ</translation>
+    </message>
+    <message>
+        <source>다음</source>
+        <translation>次へ</translation>
+    </message>
+    <message>
+        <source>검색 결과</source>
+        <translation>検索結果</translation>
+    </message>
+</context>
+<context>
+    <name>ComparePanel</name>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>변경</source>
+        <translation>変更</translation>
+    </message>
+    <message>
+        <source> · 원본 %1쪽</source>
+        <translation> · 元の文書 %1 ページ</translation>
+    </message>
+    <message>
+        <source>다른 파일과 비교…</source>
+        <translation>別のファイルと比較…</translation>
+    </message>
+    <message>
+        <source>차이 %1곳</source>
+        <translation>相違 %1 件</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>비교하는 중…</source>
+        <translation>比較中…</translation>
+    </message>
+    <message>
+        <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
+        <translation>この文書の別のバージョンのファイルを選ぶと、変更された文を見つけて表示します</translation>
+    </message>
+</context>
 </TS>

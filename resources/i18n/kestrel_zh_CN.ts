@@ -2145,4 +2145,110 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>删除回复</translation>
     </message>
 </context>
+<context>
+    <name>SearchPanel</name>
+    <message>
+        <source>찾는 중…</source>
+        <translation>正在搜索…</translation>
+    </message>
+    <message>
+        <source>결과 없음</source>
+        <translation>无结果</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 이상 · 문서 %3개</source>
+        <translation>%1 / %2+ 个 · %3 个文档</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 · 문서 %3개</source>
+        <translation>%1 / %2 个 · %3 个文档</translation>
+    </message>
+    <message>
+        <source>%1 / %2개 이상</source>
+        <translation>%1 / %2+ 个</translation>
+    </message>
+    <message>
+        <source>%1 / %2개</source>
+        <translation>%1 / %2 个</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>열린 모든 문서에서 찾기</source>
+        <translation>在所有打开的文档中查找</translation>
+    </message>
+    <message>
+        <source>문서에서 찾기</source>
+        <translation>在文档中查找</translation>
+    </message>
+    <message>
+        <source>대/소문자 구분</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message>
+        <source>단어 단위로 찾기</source>
+        <translation>全字匹配</translation>
+    </message>
+    <message>
+        <source>정규식 (예: %1)</source>
+        <translation>正则表达式 (例如 %1)</translation>
+    </message>
+    <message>
+        <source>찾은 곳 모두 강조</source>
+        <translation>突出显示所有匹配项</translation>
+    </message>
+    <message>
+        <source>이전</source>
+        <translation>上一个</translation>
+    </message>
+    <message>
+        <source>다음</source>
+        <translation>下一个</translation>
+    </message>
+    <message>
+        <source>검색 결과</source>
+        <translation>搜索结果</translation>
+    </message>
+</context>
+<context>
+    <name>ComparePanel</name>
+    <message>
+        <source>추가</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>변경</source>
+        <translation>更改</translation>
+    </message>
+    <message>
+        <source> · 원본 %1쪽</source>
+        <translation> · 原文第 %1 页</translation>
+    </message>
+    <message>
+        <source>다른 파일과 비교…</source>
+        <translation>与其他文件比较…</translation>
+    </message>
+    <message>
+        <source>차이 %1곳</source>
+        <translation>%1 处差异</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>비교하는 중…</source>
+        <translation>正在比较…</translation>
+    </message>
+    <message>
+        <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
+        <translation>选择此文档的另一个版本，即可查找并标出更改的文字</translation>
+    </message>
+</context>
 </TS>

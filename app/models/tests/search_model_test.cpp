@@ -75,18 +75,26 @@ private slots:
     // Batches came while the search ran, not one at the end.
     QVERIFY(progress.size() > 2);
 
+    // Page by page too: pdftotext ends each page with a form feed.
+    const QStringList pageTexts = QString::fromUtf8(text).split(QLatin1Char('\f'));
+    QList<int> perPage(doc.pageCount());
     int lastPage = -1;
     for (int row = 0; row < search->count(); ++row) {
       const QModelIndex index = search->index(row);
       const int page = index.data(SearchModel::PageRole).toInt();
       QVERIFY(page >= lastPage);
       lastPage = page;
+      ++perPage[page];
       const QString context = index.data(SearchModel::ContextRole).toString();
       const int start = index.data(SearchModel::MatchStartRole).toInt();
       QCOMPARE(context.mid(start, index.data(SearchModel::MatchLengthRole).toInt()).toLower(), QStringLiteral("piracy"));
       QCOMPARE(index.data(SearchModel::HitIndexRole).toInt(), row);
       QVERIFY(!search->hits().at(row).rects.isEmpty());
     }
+    for (int page = 0; page < doc.pageCount(); ++page)
+      QVERIFY2(perPage[page] == int(pageTexts.value(page).count(QStringLiteral("piracy"), Qt::CaseInsensitive)),
+               qPrintable(QStringLiteral("page %1").arg(page)));
+    QVERIFY(!search->capped());
   }
 
   void badExpressionSearchesNothing() {
@@ -353,6 +361,76 @@ private slots:
     search->start(QStringLiteral("ab"));
     QVERIFY(waitForEnd(*search));
     QCOMPARE(search->count(), 301);
+  }
+
+  void aDocumentsHitsAreCapped_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("lastLines");
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("capped");
+    // Ten hits a line, 30 lines a page but the last; the engine lists 256
+    // of a page, an expression all of them.
+    QTest::newRow("under the cap") << 30 << 30 << false << 30 * SearchModel::kPlainHitsPerPage << false;
+    QTest::newRow("plain text over it") << 45 << 30 << false << SearchModel::kHitsPerDocument << true;
+    QTest::newRow("an expression over it") << 45 << 30 << true << SearchModel::kHitsPerDocument << true;
+    QTest::newRow("exactly at it on the last page") << 34 << 10 << true << SearchModel::kHitsPerDocument << false;
+  }
+  void aDocumentsHitsAreCapped() {
+    QFETCH(int, pages);
+    QFETCH(int, lastLines);
+    QFETCH(bool, regex);
+    const auto lines = [](int count) {
+      QList<QByteArray> page(count, "ab ab ab ab ab ab ab ab ab ab");
+      return page.join('\n');
+    };
+    QList<QByteArray> texts(pages - 1, lines(30));
+    texts.append(lines(lastLines));
+    PdfDocument doc;
+    open(doc, fileOf(QStringLiteral("capped%1.pdf").arg(QTest::currentDataTag()), texts));
+    auto* search = doc.searchModel();
+    search->setRegex(regex);
+    search->start(QStringLiteral("ab"));
+    QVERIFY(waitForEnd(*search));
+    QTEST(search->count(), "count");
+    QTEST(search->capped(), "capped");
+    QCOMPARE(search->progress(), 1.0);
+    // A new search starts uncapped.
+    search->start(QStringLiteral("zz"));
+    QVERIFY(!search->capped());
+    QVERIFY(waitForEnd(*search));
+    QCOMPARE(search->count(), 0);
+  }
+
+  void snippets_data() {
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("snippet");
+    const QString mark = QStringLiteral("<b><font color=\"#3d5afe\">%1</font></b>");
+    QTest::newRow("markup in the text is escaped")
+        << "x < y & z" << 4 << 1 << "y" << "x &lt; " + mark.arg("y") + " &amp; z";
+    QTest::newRow("an empty line") << "" << -1 << 0 << "q" << QStringLiteral("\u2026");
+    QTest::newRow("no place: the query's first place, any case")
+        << "One TWO two" << -1 << 0 << "two" << "One " + mark.arg("TWO") + " two";
+    QTest::newRow("no place and not found") << "a <b>" << -1 << 0 << "zz" << "a &lt;b&gt;";
+    QTest::newRow("no place and no query") << "abc" << -1 << 0 << "" << "abc";
+    QTest::newRow("the match itself escaped") << "if a>b then" << 4 << 1 << ">" << "if a" + mark.arg("&gt;") + "b then";
+    const QString before = QString(40, QLatin1Char('a'));
+    const QString after = QString(74, QLatin1Char('c'));
+    QTest::newRow("30 before, 60 after")
+        << before + "B" + after << 40 << 1 << "B"
+        << QStringLiteral("\u2026") + QString(30, QLatin1Char('a')) + mark.arg("B") + QString(60, QLatin1Char('c'));
+    QTest::newRow("a match at 30 has no lead mark")
+        << QString(30, QLatin1Char('a')) + "B" << 30 << 1 << "B" << QString(30, QLatin1Char('a')) + mark.arg("B");
+  }
+  void snippets() {
+    QFETCH(QString, context);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, query);
+    QTEST(SearchModel::snippet(context, start, length, query, QColor(QStringLiteral("#3D5AFE"))), "snippet");
   }
 
   void highlightRectsFollowTheOption() {

@@ -1,7 +1,8 @@
 // Comparing two documents of known lines with the real engine: the rows and
 // marks of changed, inserted, deleted and adjacent lines, texts cut at 300
 // characters, the limits on differences and rows, a document closed during
-// the job, the same document chosen twice, and clearing after a close.
+// the job, the same document chosen twice, clearing after a close, and the
+// compared pair.
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -261,6 +262,28 @@ private slots:
     QCOMPARE(markCount(app.documentAt(0)), 0);
     QVERIFY(app.compareResults().isEmpty());
     QCOMPARE(repaints.size(), 1);
+  }
+
+  // The pair is the original and the other file, whichever tabs they have:
+  // here the other file is the first tab. A closed one reads as none, and
+  // a clear forgets both.
+  void thePairIsExposed() {
+    const QString a = document(numbered("line ", 10));
+    const QString b = document(replaced(numbered("line ", 10), 4, "four"));
+    AppController app;
+    QVERIFY(app.compareA() == nullptr && app.compareB() == nullptr);
+    QVERIFY(app.openPath(b));
+    QVERIFY(compare(app, a, b));
+    PdfDocument* const original = app.documentAt(1);
+    PdfDocument* const other = app.documentAt(0);
+    QCOMPARE(app.compareA(), original);
+    QCOMPARE(app.compareB(), other);
+    QCOMPARE(app.property("compareA").value<PdfDocument*>(), original);
+    app.closeDocument(0);
+    QCOMPARE(app.compareA(), original);
+    QVERIFY(app.compareB() == nullptr);
+    app.clearCompare();
+    QVERIFY(app.compareA() == nullptr);
   }
 };
 

@@ -256,6 +256,7 @@ private slots:
         "property bool regex read/write optionsChanged = false",
         "property bool highlightAll read/write optionsChanged = true",
         "property QString error read-only queryChanged = ",
+        "property bool capped read-only countChanged = false",
         "signal void queryChanged()",
         "signal void countChanged()",
         "signal void searchingChanged()",
@@ -302,6 +303,7 @@ private slots:
                                              "property bool searching read-only searchingChanged = false",
                                              "property int currentIndex read/write currentChanged = -1",
                                              "property QString query read-only countChanged = ",
+                                             "property bool capped read-only countChanged = false",
                                              "signal void documentsChanged()",
                                              "signal void countChanged()",
                                              "signal void searchingChanged()",
@@ -313,6 +315,8 @@ private slots:
                                              "method void next()",
                                              "method void previous()",
                                              "method QObject* documentAt(int row)",
+                                             "method QString snippet(QString context, int start, int length, "
+                                             "QString query, QColor color)",
                                          };
 
     // Reached from native code only: one signal.

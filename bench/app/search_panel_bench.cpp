@@ -1,0 +1,249 @@
+// Search panel harness (not a test): the search panel in a real window (run
+// it under Xvfb), 300 pixels wide, beside nothing else.
+//
+// Phase "all": the three largest unencrypted corpus files open, one word
+// searched in all of them at once in all-documents mode while the window
+// draws a frame after every frame: each frame's interval, the GUI thread's
+// part of the frame and its processor time between two frames while the
+// rows stream in (goal: no frame over 16.7 ms), the rows listed and the time
+// until the last document is done.
+// Phase "letter": the largest file alone, one letter searched in this
+// document: the rows kept (the per-document cap), the letter's count in
+// pdftotext's text (what an uncapped list would hold), the time, and the
+// peak resident growth from before the search to its end.
+//
+// Prints "measure, value, goal" TSV rows to standard output;
+// SEARCH_PANEL_BENCH_FRAMES=1 lists every frame over 16.7 ms on standard error.
+//
+// Usage: search_panel_bench [--word W] [--letter L] [--runs N]
+//   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/search_panel_bench
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "../peak_memory.h"
+#include "corpus_files.h"
+#include "frame_window.h"
+#include "harness_figures.h"
+#include "models/multi_search_model.h"
+#include "models/search_model.h"
+#include "shell/app_controller.h"
+#include "shell/engine_setup.h"
+#include "shell/interface_font.h"
+#include "shell/program_object.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+constexpr double kFrameBudgetMs = 16.7;
+
+// The panel with what it reads of the main window: the current document,
+// and no page view.
+const char* const kScene = R"(
+import QtQuick
+import Kestrel
+
+Item {
+    width: 300
+    height: 800
+
+    QtObject {
+        id: win
+
+        readonly property var doc: App.current
+        readonly property var view: null
+    }
+
+    SearchPanel {
+        objectName: "panel"
+        anchors.fill: parent
+    }
+}
+)";
+
+// How often the letter occurs in `pdftotext file -`, any case.
+int referenceCount(const QString& path, const QString& letter) {
+  QProcess shell;
+  shell.start(QStringLiteral("bash"),
+              {QStringLiteral("-c"), QStringLiteral("pdftotext \"$0\" - | grep -oi \"$1\" | wc -l"), path, letter});
+  shell.waitForFinished(600000);
+  return shell.readAllStandardOutput().trimmed().toInt();
+}
+
+// The calling thread's processor time.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void row(const char* measure, double value, const char* goal) {
+  std::printf("%s\t%.2f\t%s\n", measure, value, goal);
+  std::fflush(stdout);
+}
+
+double maximum(const QList<double>& values) {
+  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+void closeAll(AppController& app) {
+  while (app.count() > 0)
+    app.closeDocument(0, true);
+  harness::spin([] { return false; }, 500);
+}
+
+// Phase "all": frames while every document's rows stream into the list.
+void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const QStringList& paths,
+                  const QString& word, int run) {
+  for (const QString& path : paths)
+    if (!app.openPath(path))
+      std::fprintf(stderr, "search_panel_bench: cannot open %s\n", qPrintable(path));
+  // The page boxes of long documents are read after the open.
+  harness::spin([] { return false; }, 1500);
+  auto* multi = panel->findChild<MultiSearchModel*>(QStringLiteral("multiSearch"));
+  QMetaObject::invokeMethod(panel, "setAllDocs", Q_ARG(QVariant, true));
+  harness::spin([] { return false; }, 300);
+
+  QList<double> intervals;
+  QList<double> work;
+  QList<int> rowsAtFrame;
+  QList<double> cpuAtFrame;
+  double last = -1;
+  window.beforeFrame = [&](double) { cpuAtFrame << threadCpuMs(); };
+  window.afterFrame = [&](double) {
+    rowsAtFrame << multi->count();
+    window.requestUpdate();
+  };
+  window.frames.clear();
+  window.recording = true;
+  window.requestUpdate();
+  const double start = window.nowMs();
+  QMetaObject::invokeMethod(panel, "run", Q_ARG(QVariant, word));
+  const bool done = harness::spin([&] { return !multi->searching(); }, 600000);
+  const double elapsed = window.nowMs() - start;
+  window.recording = false;
+  window.afterFrame = nullptr;
+  window.beforeFrame = nullptr;
+  const bool listFrames = qEnvironmentVariableIsSet("SEARCH_PANEL_BENCH_FRAMES");
+  QList<double> busy;
+  for (qsizetype i = 0; i < window.frames.size(); ++i) {
+    const FrameWindow::Frame& frame = window.frames.at(i);
+    if (last >= 0) {
+      intervals << frame.startMs - last;
+      busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
+    }
+    if (listFrames && last >= 0 && frame.startMs - last > kFrameBudgetMs)
+      std::fprintf(stderr, "frame at %.1f ms: interval %.1f ms (GUI thread busy %.1f ms), work %.1f ms, rows %d\n",
+                   frame.startMs - start, frame.startMs - last, cpuAtFrame.value(i) - cpuAtFrame.value(i - 1),
+                   frame.workMs, int(rowsAtFrame.value(i)));
+    last = frame.startMs;
+    work << frame.workMs;
+  }
+  const auto over = std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > kFrameBudgetMs; });
+  std::printf("# run %d, all documents, \"%s\"%s\n", run, qPrintable(word), done ? "" : " (timed out)");
+  row("all: documents", double(paths.size()), "3");
+  row("all: rows listed", double(multi->count()), "");
+  row("all: documents with hits", double(multi->documentCount()), "");
+  row("all: search ms", elapsed, "");
+  row("all: frames", double(intervals.size()), "");
+  row("all: frame interval p50 ms", harness::percentile(intervals, 0.5), "");
+  row("all: frame interval p99 ms", harness::percentile(intervals, 0.99), "");
+  row("all: frame interval max ms", maximum(intervals), "<= 16.7");
+  row("all: frames over 16.7 ms", double(over), "0");
+  row("all: GUI work p50 ms", harness::percentile(work, 0.5), "");
+  row("all: GUI work max ms", maximum(work), "");
+  // The GUI thread's processor time between two frame starts: what it did
+  // itself, against the wall-clock interval, which also holds the time the
+  // machine gave to other threads.
+  row("all: GUI thread busy per interval p50 ms", harness::percentile(busy, 0.5), "");
+  row("all: GUI thread busy per interval p99 ms", harness::percentile(busy, 0.99), "");
+  row("all: GUI thread busy per interval max ms", maximum(busy), "<= 16.7");
+  QMetaObject::invokeMethod(panel, "setAllDocs", Q_ARG(QVariant, false));
+  closeAll(app);
+}
+
+// Phase "letter": the rows and memory of one letter in the largest file.
+void oneLetter(FrameWindow& window, QObject* panel, AppController& app, const QString& path,
+               const QString& letter, int run) {
+  if (!app.openPath(path))
+    return;
+  harness::spin([] { return false; }, 1500);
+  auto* search = app.current()->searchModel();
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = kx_bench::status_kib("VmRSS:");
+  QElapsedTimer clock;
+  clock.start();
+  window.requestUpdate();
+  QMetaObject::invokeMethod(panel, "run", Q_ARG(QVariant, letter));
+  harness::spin([&] { return !search->searching(); }, 600000);
+  const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+  harness::spin([] { return false; }, 200);
+  const double peak = double(kx_bench::status_kib("VmHWM:") - before) / 1024.0;
+  std::printf("# run %d, one letter \"%s\" in %s (%d pages)\n", run, qPrintable(letter),
+              qPrintable(QFileInfo(path).fileName()), app.current()->pageCount());
+  row("letter: rows kept", double(search->count()), "<= 10000");
+  row("letter: capped", search->capped() ? 1 : 0, "1");
+  if (run == 1)
+    row("letter: occurrences in pdftotext text", double(referenceCount(path, letter)), "");
+  row("letter: search ms", elapsed, "");
+  row("letter: peak resident growth MiB", peak, "");
+  closeAll(app);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  likeTheProgramOnX();
+  QGuiApplication application(argc, argv);
+  QGuiApplication::setFont(registerInterfaceFont());
+  initEngineOnce();
+  AppController app;
+  ProgramObject<AppController>::set(&app);
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QTemporaryDir folder;
+  QQmlComponent component(&engine);
+  component.setData(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("SearchPanelBench.qml"))));
+  std::unique_ptr<QObject> object(component.create());
+  auto* root = qobject_cast<QQuickItem*>(object.get());
+  if (!root) {
+    std::fprintf(stderr, "search_panel_bench: %s\n", qPrintable(component.errorString()));
+    return 1;
+  }
+  FrameWindow window;
+  window.resize(int(root->width()), int(root->height()));
+  root->setParentItem(window.contentItem());
+  window.show();
+  harness::spin([&] { return window.isExposed(); }, 10000);
+  QObject* panel = root->findChild<QObject*>(QStringLiteral("panel"));
+
+  const QStringList largest = harness::largestDocuments(3);
+  if (largest.size() < 3) {
+    std::fprintf(stderr, "search_panel_bench: the corpus manifest lists fewer than three files\n");
+    return 1;
+  }
+  const QString word = harness::option("--word", QStringLiteral("the"));
+  const QString letter = harness::option("--letter", QStringLiteral("e"));
+  const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
+  std::printf("measure\tvalue\tgoal\n");
+  for (int run = 1; run <= runs; ++run)
+    allDocuments(window, panel, app, largest, word, run);
+  for (int run = 1; run <= runs; ++run)
+    oneLetter(window, panel, app, largest.first(), letter, run);
+  return 0;
+}
