@@ -45,9 +45,15 @@ Item {
     objectName: "textEditor"
     visible: false
     z: 20
-    x: external ? (annotBar ? annotBar.x : externalAnchor.x) : r.x - inset
-    y: external ? (annotBar ? annotBar.y + annotBar.height + 6 : externalAnchor.y + externalAnchor.height + 6)
-                : r.y - inset
+    // A card is kept 8 pixels inside the view, so its buttons never end up
+    // out of reach beside a narrowed view or below its bottom.
+    x: inPlace ? r.x - inset : keptInside(external ? (annotBar ? annotBar.x : externalAnchor.x) : r.x,
+                                       view ? view.width - width : 0)
+    y: inPlace ? r.y - inset
+               : keptInside(external ? (annotBar ? annotBar.y + annotBar.height + 6
+                                             : externalAnchor.y + externalAnchor.height + 6)
+                                  : r.y,
+                         view ? view.height - height : 0)
     width: kind === "addtext" ? Math.max(fitWidth, fontPx * 1.2, view && view.inputReplaces ? r.width + 6 : 0)
          : kind === "freetext" ? Math.max(r.width, fontPx * 2) + 6
          : 280
@@ -57,6 +63,11 @@ Item {
 
     // Without the quick bar, the selected annotation's bounds stand in.
     readonly property rect externalAnchor: view ? view.selectedAnnotBounds : Qt.rect(0, 0, 0, 0)
+
+    // v, moved to lie between 8 and room - 8 where that leaves space.
+    function keptInside(v, room) {
+        return Math.max(8, Math.min(v, room - 8))
+    }
 
     // The family the engine writes a font key with, so what is typed looks
     // as it will on the page; keys without one show the interface's font.

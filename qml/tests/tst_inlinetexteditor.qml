@@ -347,6 +347,25 @@ Item {
             compare(App.current.annotInfo(0, note.id).contents, "")
         }
 
+        // A note's card opened near the view's right edge stays inside the
+        // view, its buttons within reach.
+        function test_cardStaysInView() {
+            const win = makeWindow()
+            openPage(win)
+            win.useTool("note")
+            waitForRendering(win.contentItem)
+            const nearRight = (win.view.width - 40 - viewPoint(win, 0, 0).x) * 72 / 96
+            const editor = openWithTool(win, "note", nearRight, 200)
+            verify(editor.x + editor.width <= win.view.width - 8, String(editor.x))
+            const ok = findChild(editor, "textEditorOk")
+            const right = ok.mapToItem(win.view, ok.width, 0).x
+            verify(right <= win.view.width, String(right))
+            type("seen")
+            mouseClick(ok)
+            verify(!editor.visible)
+            compare(win.view.selectedAnnot.contents, "seen")
+        }
+
         // A note gone before its words are written: the words go to the
         // clipboard and a toast says so.
         function test_failedWriteKeepsTheWords() {
