@@ -3,7 +3,8 @@
 // installed as the language setting installs it): with no document, showing
 // the first page of a corpus file at fit width, and with each dialog built
 // with the window open over it; a file dragged over the window, the
-// auto-scroll pill, and a presentation of that page. Compared with reference PNGs in
+// auto-scroll pill, a presentation of that page, the page's right-click menu
+// and its text box in place and floating. Compared with reference PNGs in
 // qml/tests/gallery/reference as the gallery's shots are:
 // <shot>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
 
@@ -93,6 +94,8 @@ class MainWindowShotsTest : public QObject {
         QMetaObject::invokeMethod(toast->findChild<QObject*>(QStringLiteral("toastTimer")), "stop");
         QTRY_COMPARE(toast->property("opacity").toDouble(), 1.0);
       }
+    } else if (shot.startsWith(QLatin1String("PageMenu")) || shot.startsWith(QLatin1String("Editor"))) {
+      preparePage(shot, ko);
     } else if (shot == QLatin1String("UpdateBanner")) {
       TestHttpServer::Reply reply;
       reply.body = ko ? R"({"latestVersion": "2.1.0", "updateAvailable": true,
@@ -133,6 +136,49 @@ class MainWindowShotsTest : public QObject {
       QVERIFY(dialog);
       QTRY_VERIFY(dialog->property("opened").toBool());
     }
+  }
+
+  // The corpus page with its right-click menu open, or with a box being
+  // typed in: a text box in place (on a normal or a night page), or a
+  // note's card.
+  void preparePage(const QString& shot, bool ko) {
+    const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
+    QVERIFY(m_shell->controller.openPath(path));
+    QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+    auto* view = m_window->property("view").value<PdfView*>();
+    if (shot == QLatin1String("EditorNightPage"))
+      m_window->setProperty("darkPages", true);
+    QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+    const QPoint at = view->mapToScene(view->pageRectToView(0, QRectF(330, 330, 1, 1)).topLeft()).toPoint();
+    // The menu and the box are the page's own.
+    auto* page = m_window->property("docPage").value<QObject*>();
+    QVERIFY(page);
+    if (shot == QLatin1String("PageMenu")) {
+      // Higher up, so the whole menu opens below the press.
+      QTest::mouseClick(m_window, Qt::RightButton, {}, at - QPoint(0, 200));
+      QObject* menu = page->findChild<QObject*>(QStringLiteral("pageContextMenu"));
+      QVERIFY(menu);
+      QTRY_VERIFY(menu->property("opened").toBool());
+      QTRY_COMPARE(menu->property("opacity").toDouble(), 1.0);
+      return;
+    }
+    QMetaObject::invokeMethod(m_window, "useTool",
+                              Q_ARG(QVariant, shot == QLatin1String("EditorFloating") ? QStringLiteral("note")
+                                                                                      : QStringLiteral("freetext")));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    QObject* editor = page->findChild<QObject*>(QStringLiteral("textEditor"));
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->property("visible").toBool());
+    // The words as typed, with the cursor after them.
+    QObject* area = page->findChild<QObject*>(QStringLiteral("textEditorArea"));
+    QVERIFY(area);
+    const QString words = ko ? QStringLiteral("검토 의견") : QStringLiteral("Review notes");
+    area->setProperty("text", words);
+    area->setProperty("cursorPosition", int(words.size()));
+    // The pointer off the box, so no tool tip shows.
+    QTest::mouseMove(m_window, at - QPoint(300, 0));
   }
 
 private slots:
@@ -186,6 +232,14 @@ private slots:
       overlay->setProperty("shown", false);
       QTRY_VERIFY(!overlay->property("visible").toBool());
     }
+    if (auto* page = m_window->property("docPage").value<QObject*>()) {
+      QMetaObject::invokeMethod(page->findChild<QObject*>(QStringLiteral("textEditor")), "cancel");
+      QObject* menu = page->findChild<QObject*>(QStringLiteral("pageContextMenu"));
+      QMetaObject::invokeMethod(menu, "close");
+      QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+    m_window->setProperty("tool", QStringLiteral("select"));
+    m_window->setProperty("darkPages", false);
     m_window->setProperty("mode", QStringLiteral("view"));
     for (const char* id : kDialogs) {
       QObject* dialog = named(id);
@@ -204,7 +258,7 @@ private slots:
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
                              "MainWindowDocument", "ModeBarToast", "UpdateBanner", "DropHint", "AutoScrollPill",
-                             "Presentation"})
+                             "Presentation", "PageMenu", "EditorInPlace", "EditorNightPage", "EditorFloating"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)
