@@ -75,11 +75,9 @@ class MainWindowShotsTest : public QObject {
       text.close();
       m_shell->controller.openPath(path);
     } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast")) {
-      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
-      QFile::remove(path);
-      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
-      QVERIFY(m_shell->controller.openPath(path));
-      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+      openCorpusPage();
+      if (QTest::currentTestFailed())
+        return;
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->zoomMode(), 1);  // fit width
       QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
@@ -121,11 +119,9 @@ class MainWindowShotsTest : public QObject {
       QObject* pill = named("autoScrollPill");
       QTRY_COMPARE(pill->property("opacity").toDouble(), 1.0);
     } else if (shot == QLatin1String("Presentation")) {
-      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
-      QFile::remove(path);
-      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
-      QVERIFY(m_shell->controller.openPath(path));
-      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+      openCorpusPage();
+      if (QTest::currentTestFailed())
+        return;
       QMetaObject::invokeMethod(named("presentationMode"), "start");
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->layoutMode(), 1);
@@ -138,15 +134,22 @@ class MainWindowShotsTest : public QObject {
     }
   }
 
-  // The corpus page with its right-click menu open, or with a box being
-  // typed in: a text box in place (on a normal or a night page), or a
-  // note's card.
-  void preparePage(const QString& shot, bool ko) {
+  // A copy of the corpus file open in the window, its view made.
+  void openCorpusPage() {
     const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
     QFile::remove(path);
     QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
     QVERIFY(m_shell->controller.openPath(path));
     QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+  }
+
+  // The corpus page with its right-click menu open, or with a box being
+  // typed in: a text box in place (on a normal or a night page), or a
+  // note's card.
+  void preparePage(const QString& shot, bool ko) {
+    openCorpusPage();
+    if (QTest::currentTestFailed())
+      return;
     auto* view = m_window->property("view").value<PdfView*>();
     if (shot == QLatin1String("EditorNightPage"))
       m_window->setProperty("darkPages", true);
@@ -162,6 +165,7 @@ class MainWindowShotsTest : public QObject {
       QVERIFY(menu);
       QTRY_VERIFY(menu->property("opened").toBool());
       QTRY_COMPARE(menu->property("opacity").toDouble(), 1.0);
+      QTRY_COMPARE(menu->property("scale").toDouble(), 1.0);
       return;
     }
     QMetaObject::invokeMethod(m_window, "useTool",
@@ -177,8 +181,10 @@ class MainWindowShotsTest : public QObject {
     const QString words = ko ? QStringLiteral("검토 의견") : QStringLiteral("Review notes");
     area->setProperty("text", words);
     area->setProperty("cursorPosition", int(words.size()));
-    // The pointer off the box, so no tool tip shows.
+    // The pointer off the box, so no tool tip shows; the page drawn anew
+    // at the zoom the narrower view fits.
     QTest::mouseMove(m_window, at - QPoint(300, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
   }
 
 private slots:
