@@ -34,6 +34,9 @@ qt_add_qml_module(kestrel_qml
     qml/page/InlineTextEditor.qml
     qml/PropertiesPanel.qml
     qml/panels/SidePanel.qml
+    # The side panels the rail opens
+    qml/panels/ThumbnailPanel.qml
+    qml/panels/FavoritesPanel.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml

@@ -176,43 +176,48 @@ void BM_KxForcedRefresh(benchmark::State& state) {
   kx_open_memory(bytes.data(), bytes.size(), nullptr, &doc);
   std::vector<unsigned> ids(kEveryKind);
   kx_page_annots(doc, 0, ids.data(), kEveryKind);
-  kx_doc_begin_op(doc, "refresh");
+  // One undoable step per refresh, as the program makes it: a step left open
+  // across iterations would pile every iteration's changes into one record.
   for (auto _ : state) {
+    kx_doc_begin_op(doc, "refresh");
     for (unsigned id : ids) benchmark::DoNotOptimize(kx_annot_update(doc, 0, static_cast<int>(id), 1));
+    kx_doc_end_op(doc);
   }
-  kx_doc_end_op(doc);
   kx_close(doc);
   state.SetItemsProcessed(state.iterations() * kEveryKind);
 }
 BENCHMARK(BM_KxForcedRefresh)->Unit(benchmark::kMillisecond);
 
-// MuPDF makes the missing appearances of a page when it updates the page;
-// the time of its open and page load alone is measured beside it, to be
-// taken off.
-void mupdf_open_page(benchmark::State& state, bool update) {
+// MuPDF remakes an annotation's appearance only when the annotation changed
+// (marking it dirty or asking for resynthesis does nothing to one it made
+// itself on load), so every annotation is changed first, outside the timing,
+// and only the updates are timed; "updated" counts the annotations MuPDF
+// really remade per iteration and must equal "listed".
+void BM_MupdfForcedRefresh(benchmark::State& state) {
   const std::string bytes = kx::bench::page_of_every_kind(kEveryKind);
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  pdf_document* doc = pdf_open_document_with_stream(ctx, stream);
+  pdf_page* page = pdf_load_page(ctx, doc, 0);
+  pdf_update_page(ctx, page);
+  int64_t listed = 0;
+  for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) ++listed;
   int64_t updated = 0;
   for (auto _ : state) {
-    fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    pdf_document* doc = pdf_open_document_with_stream(ctx, stream);
-    pdf_page* page = pdf_load_page(ctx, doc, 0);
-    if (update) updated += pdf_update_page(ctx, page);
     state.PauseTiming();
-    fz_drop_page(ctx, &page->super);
-    pdf_drop_document(ctx, doc);
-    fz_drop_stream(ctx, stream);
+    for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) pdf_set_annot_contents(ctx, a, "");
     state.ResumeTiming();
+    for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) updated += pdf_update_annot(ctx, a);
   }
+  fz_drop_page(ctx, &page->super);
+  pdf_drop_document(ctx, doc);
+  fz_drop_stream(ctx, stream);
   fz_drop_context(ctx);
   state.counters["updated"] = benchmark::Counter(static_cast<double>(updated), benchmark::Counter::kAvgIterations);
+  state.counters["listed"] = static_cast<double>(listed);
+  state.SetItemsProcessed(state.iterations() * kEveryKind);
 }
-
-void BM_MupdfUpdatePage(benchmark::State& state) { mupdf_open_page(state, true); }
-BENCHMARK(BM_MupdfUpdatePage)->Unit(benchmark::kMillisecond);
-
-void BM_MupdfOpenPageOnly(benchmark::State& state) { mupdf_open_page(state, false); }
-BENCHMARK(BM_MupdfOpenPageOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MupdfForcedRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_KxCreateSquares(benchmark::State& state) {
   const std::string bytes = kx::bench::page_with_annots(0);

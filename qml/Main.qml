@@ -420,7 +420,6 @@ ApplicationWindow {
 
                 Layout.fillHeight: true
                 visible: win.doc !== null && !win.presentation
-                panelOpen: win.leftPanelOpen
             }
 
             Item {

@@ -132,6 +132,12 @@ public:
   // returns its index (0 for a new one), -1 for no path or a negative page.
   Q_INVOKABLE int addFavorite(const QString& path, int page, const QString& name = QString());
   Q_INVOKABLE int favoriteIndex(const QString& path, int page) const;
+  // The favourites as the favourites panel lists them: those of the file at
+  // path (the same file as favoriteIndex finds) by ascending page, then the
+  // others in stored order. Each is its stored record with its "index" in
+  // favorites, "here" (of that file) and "fileName" (the stored path's last
+  // part).
+  Q_INVOKABLE QVariantList favoriteRows(const QString& path) const;
   Q_INVOKABLE void removeFavorite(int index);
   Q_INVOKABLE void renameFavorite(int index, const QString& name);
   // Shows the page in the file's tab, opening the file when it is closed.

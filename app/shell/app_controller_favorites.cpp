@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app_controller.h"
 #include "file_identity.h"
@@ -39,6 +40,27 @@ int AppController::favoriteIndex(const QString& path, int page) const {
       return i;
   }
   return -1;
+}
+
+QVariantList AppController::favoriteRows(const QString& path) const {
+  const QVariantList list = favorites();
+  QVariantList here;
+  QVariantList others;
+  for (int i = 0; i < list.size(); ++i) {
+    QVariantMap row = list.at(i).toMap();
+    const QString stored = row.value(kPath).toString();
+    const bool mine = !path.isEmpty() && sameFile(stored, path);
+    row.insert(QStringLiteral("index"), i);
+    row.insert(QStringLiteral("here"), mine);
+    // Stored paths may carry either separator.
+    row.insert(QStringLiteral("fileName"),
+               stored.mid(std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\'))) + 1));
+    (mine ? here : others).append(row);
+  }
+  std::stable_sort(here.begin(), here.end(), [](const QVariant& a, const QVariant& b) {
+    return a.toMap().value(kPage).toInt() < b.toMap().value(kPage).toInt();
+  });
+  return here + others;
 }
 
 int AppController::addFavorite(const QString& path, int page, const QString& name) {

@@ -1,10 +1,11 @@
 // Screenshots of the real main window, started as the program starts it, in
 // the light and the dark theme, in Korean and in English (the translation
 // installed as the language setting installs it): with no document, showing
-// the first page of a corpus file at fit width, and with each dialog built
-// with the window open over it; a file dragged over the window, the
-// auto-scroll pill, a presentation of that page, the page's right-click menu
-// and its text box in place and floating. Compared with reference PNGs in
+// the first page of a corpus file at fit width beside its thumbnails, its
+// favourites panel, and with each dialog built with the window open over it;
+// a file dragged over the window, the auto-scroll pill, a presentation of
+// that page, the page's right-click menu and its text box in place and
+// floating. Compared with reference PNGs in
 // qml/tests/gallery/reference as the gallery's shots are:
 // <shot>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
 
@@ -15,11 +16,13 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "document/tests/pdf_fixture.h"
@@ -45,6 +48,16 @@ const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDi
 
 class MainWindowShotsTest : public QObject {
   Q_OBJECT
+
+  // Every thumbnail cell has its picture (or gave up on it).
+  bool thumbnailsReady() const {
+    const QList<QQuickItem*> items = m_window->contentItem()->findChildren<QQuickItem*>();
+    return std::all_of(items.cbegin(), items.cend(), [](const QQuickItem* item) {
+      const QUrl source = item->property("source").toUrl();
+      return source.scheme() != QLatin1String("image") || source.host() != QLatin1String("thumb") ||
+             item->property("status").toInt() != 2;  // Image.Loading
+    });
+  }
 
   QObject* named(const char* id) const { return qmlContext(m_window)->objectForName(QString::fromLatin1(id)); }
 
@@ -74,13 +87,24 @@ class MainWindowShotsTest : public QObject {
       text.write("plain text, not a PDF file\n");
       text.close();
       m_shell->controller.openPath(path);
-    } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast")) {
+    } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast") ||
+               shot == QLatin1String("FavoritesPanel")) {
       openCorpusPage();
       if (QTest::currentTestFailed())
         return;
+      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->zoomMode(), 1);  // fit width
       QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(thumbnailsReady(), 30000);
+      if (shot == QLatin1String("FavoritesPanel")) {
+        // Two pages of this file, the one in view among them, and a page of
+        // another file.
+        m_shell->controller.addFavorite(m_dir.filePath(QStringLiteral("report.pdf")), 11);
+        m_shell->controller.addFavorite(path, 4, ko ? QStringLiteral("실험 결과") : QStringLiteral("Results"));
+        m_shell->controller.addFavorite(path, 0);
+        m_window->setProperty("leftPanel", QStringLiteral("favorites"));
+      }
       if (shot == QLatin1String("ModeBarToast")) {
         // Another mode active, and a notice with its action held on screen.
         QMetaObject::invokeMethod(m_window, "setMode", Q_ARG(QVariant, QStringLiteral("comment")));
@@ -247,6 +271,9 @@ private slots:
     m_window->setProperty("tool", QStringLiteral("select"));
     m_window->setProperty("darkPages", false);
     m_window->setProperty("mode", QStringLiteral("view"));
+    m_window->setProperty("leftPanel", QStringLiteral("thumbs"));
+    for (int i = int(m_shell->controller.favorites().size()) - 1; i >= 0; --i)
+      m_shell->controller.removeFavorite(i);
     for (const char* id : kDialogs) {
       QObject* dialog = named(id);
       QMetaObject::invokeMethod(dialog, "close");
@@ -263,8 +290,9 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
-                             "MainWindowDocument", "ModeBarToast", "UpdateBanner", "DropHint", "AutoScrollPill",
-                             "Presentation", "PageMenu", "EditorInPlace", "EditorNightPage", "EditorFloating"})
+                             "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
+                             "AutoScrollPill", "Presentation", "PageMenu", "EditorInPlace", "EditorNightPage",
+                             "EditorFloating"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)

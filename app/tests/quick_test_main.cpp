@@ -25,6 +25,7 @@
 #include "shell/tests/test_http_server.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
+#include "view/thumbnail_provider.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -199,6 +200,8 @@ public slots:
       list = QString::fromUtf8(names.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     engine->rootContext()->setContextProperty(QStringLiteral("iconNames"), list);
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), &m_harness);
+    // As the program adds it; the engine owns it.
+    engine->addImageProvider(QStringLiteral("thumb"), new ThumbnailProvider);
     // Korean, as the program starts here; a test may switch languages.
     m_app.initLanguage(engine, QStringLiteral("ko"));
   }

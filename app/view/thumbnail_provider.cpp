@@ -8,6 +8,7 @@
 #include <QQuickTextureFactory>
 #include <QThread>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr int kBusyWaitMs = 4;
 
 }  // namespace
 
-ThumbnailProvider::ThumbnailProvider() {
-  m_pool.setMaxThreadCount(std::max(std::min(QThread::idealThreadCount() / 4, 6), 2));
+ThumbnailProvider::ThumbnailProvider(int threads) {
+  m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(std::min(QThread::idealThreadCount() / 4, 6), 2));
   m_pool.setThreadPriority(QThread::LowPriority);
 }
 
@@ -29,7 +30,9 @@ QQuickImageResponse* ThumbnailProvider::requestImageResponse(const QString& id, 
   auto* response = new ThumbResponse;
   auto* runnable = new ThumbRunnable(id, requestedSize, response->cancelled);
   QObject::connect(runnable, &ThumbRunnable::done, response, &ThumbResponse::deliver, Qt::QueuedConnection);
-  m_pool.start(runnable, 0);
+  // The pool takes higher priorities first; wrapping after 2^31 requests
+  // only misorders the few queued at that moment.
+  m_pool.start(runnable, m_sequence.fetch_add(1, std::memory_order_relaxed) & std::numeric_limits<int>::max());
   return response;
 }
 
@@ -57,20 +60,26 @@ void ThumbRunnable::run() {
   (void)m_handOff.load(std::memory_order_acquire);
   lowerCurrentThreadPriorityOnce();
   // A response the view gave up still has to finish, but need not render.
-  emit done(m_cancelled->load() ? QImage() : renderThumbnail(id, requestedSize));
+  emit done(renderThumbnail(id, requestedSize, m_cancelled.get()));
   m_handOff.store(false, std::memory_order_release);
   deleteLater();
 }
 
-QImage ThumbRunnable::renderThumbnail(const QString& id, const QSize& requestedSize) {
+QImage ThumbRunnable::renderThumbnail(const QString& id, const QSize& requestedSize,
+                                     const std::atomic<bool>* cancelled) {
+  const auto givenUp = [cancelled] { return cancelled && cancelled->load(); };
+  if (givenUp())
+    return {};
   const QStringList parts = id.split(QLatin1Char('/'));
   if (parts.size() < 2)
     return {};
   const int docId = parts[0].toInt();
   const int page = parts[1].toInt();
   const bool dark = parts.size() >= 4 && parts[3] == QLatin1String("dark");
-  for (int wait = 0; wait < kBusyWaits && RenderQueue::instance()->documentBusy(docId); ++wait)
+  for (int wait = 0; wait < kBusyWaits && !givenUp() && RenderQueue::instance()->documentBusy(docId); ++wait)
     QThread::msleep(kBusyWaitMs);
+  if (givenUp())
+    return {};
 
   PdfDocument* document = acquireDocument(docId);
   if (!document)

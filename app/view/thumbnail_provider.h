@@ -3,6 +3,9 @@
 // a small pool of low-priority threads of its own so they never compete with
 // the visible pages. Address: docId/page/revision, then "/dark" for dark
 // pages; the revision only makes a changed document's addresses new.
+// Newest requests go first, and a request given up (its cell scrolled out of
+// view) is neither waited for nor rendered, so a fling through a long
+// document shows the cells it stops at first.
 
 #include <QImage>
 #include <QObject>
@@ -17,13 +20,17 @@
 
 class ThumbnailProvider : public QQuickAsyncImageProvider {
 public:
-  ThumbnailProvider();
+  // Two to six threads by the machine's cores unless threads is given.
+  explicit ThumbnailProvider(int threads = 0);
   ~ThumbnailProvider() override;
 
   QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 
 private:
   QThreadPool m_pool;
+  // The pool's priority of the next request: each outranks every earlier
+  // one still queued.
+  std::atomic<int> m_sequence{0};
 };
 
 class ThumbResponse : public QQuickImageResponse {
@@ -50,8 +57,10 @@ public:
   void run() override;
 
   // The image for an id and requested size (empty or negative sides take
-  // defaults); null when the id, document or page is not usable.
-  static QImage renderThumbnail(const QString& id, const QSize& requestedSize);
+  // defaults); null when the id, document or page is not usable, or when
+  // cancelled is set before the render starts.
+  static QImage renderThumbnail(const QString& id, const QSize& requestedSize,
+                                const std::atomic<bool>* cancelled = nullptr);
 
   const QString id;
   const QSize requestedSize;

@@ -347,7 +347,8 @@ Item {
             answer({ notes: "", updateAvailable: true })
             check(false)
             verify(!notes.visible)
-            verify(card.height < tall)
+            // The card's column lays itself out again at its next polish.
+            tryVerify(() => card.height < tall)
         }
     }
 }

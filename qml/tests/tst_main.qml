@@ -264,7 +264,7 @@ Item {
             win.visible = true
             tryCompare(parts(win).properties, "width", Theme.propertiesWidth)
             win.leftPanelOpen = false
-            compare(parts(win).sidePanel.implicitWidth, 52)
+            tryCompare(parts(win).sidePanel, "implicitWidth", 52)
         }
 
         // Started without files: the start page's loader is on at once, and

@@ -1374,4 +1374,155 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Enter to apply · Esc to cancel</translation>
     </message>
 </context>
+<context>
+    <name>SidePanel</name>
+    <message>
+        <source>페이지</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>목차</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>즐겨찾기</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>첨부</source>
+        <translation>Attach</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>비교</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>레이어</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>패널 닫기</source>
+        <translation>Close panel</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailPanel</name>
+    <message>
+        <source>%1쪽을 즐겨찾기에서 뺐습니다</source>
+        <translation>Removed page %1 from favourites</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에 추가했습니다</source>
+        <translation>Added page %1 to favourites</translation>
+    </message>
+    <message>
+        <source>페이지 목록</source>
+        <translation>Page list</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>Rotate right</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>Rotate left</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에서 빼기</source>
+        <translation>Remove from favourites</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기에 추가</source>
+        <translation>Add this page to favourites</translation>
+    </message>
+    <message>
+        <source>뒤에 빈 페이지 삽입</source>
+        <translation>Insert blank page after</translation>
+    </message>
+    <message>
+        <source>선택한 %1개 페이지 추출…</source>
+        <translation>Extract %1 selected pages…</translation>
+    </message>
+    <message>
+        <source>이 페이지 추출…</source>
+        <translation>Extract this page…</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기</source>
+        <translation>Split left/right</translation>
+    </message>
+    <message>
+        <source>선택한 %1개 페이지 삭제</source>
+        <translation>Delete %1 selected pages</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>Delete page</translation>
+    </message>
+</context>
+<context>
+    <name>FavoritesPanel</name>
+    <message>
+        <source>이 문서</source>
+        <translation>This document</translation>
+    </message>
+    <message>
+        <source>다른 문서</source>
+        <translation>Other documents</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기 해제</source>
+        <translation>Remove this page from favourites</translation>
+    </message>
+    <message>
+        <source>이 쪽을 즐겨찾기에 추가</source>
+        <translation>Add this page to favourites</translation>
+    </message>
+    <message>
+        <source>즐겨찾기가 없습니다.
+자주 보는 쪽에서 Ctrl+D를 누르면 여기에 모아 두고, 나중에 바로 그 쪽을 열 수 있습니다.</source>
+        <translation>No favourites yet.
+Press Ctrl+D on a page you often read to keep it here and open it directly later.</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 목록</source>
+        <translation>Favourites list</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>p. %1</translation>
+    </message>
+    <message>
+        <source>이름 바꾸기</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 이름</source>
+        <translation>Favourite name</translation>
+    </message>
+    <message>
+        <source>목록에 보일 이름을 정하세요.</source>
+        <translation>Choose the name shown in the list.</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에서 빼기</source>
+        <translation>Remove from favourites</translation>
+    </message>
+</context>
 </TS>

@@ -1374,4 +1374,155 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>Enter で適用 · Esc でキャンセル</translation>
     </message>
 </context>
+<context>
+    <name>SidePanel</name>
+    <message>
+        <source>페이지</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>목차</source>
+        <translation>目次</translation>
+    </message>
+    <message>
+        <source>즐겨찾기</source>
+        <translation>お気に入り</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>検索</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>注釈</translation>
+    </message>
+    <message>
+        <source>첨부</source>
+        <translation>添付</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>署名</translation>
+    </message>
+    <message>
+        <source>비교</source>
+        <translation>比較</translation>
+    </message>
+    <message>
+        <source>레이어</source>
+        <translation>レイヤー</translation>
+    </message>
+    <message>
+        <source>패널 닫기</source>
+        <translation>パネルを閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailPanel</name>
+    <message>
+        <source>%1쪽을 즐겨찾기에서 뺐습니다</source>
+        <translation>%1ページをお気に入りから外しました</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에 추가했습니다</source>
+        <translation>%1ページをお気に入りに追加しました</translation>
+    </message>
+    <message>
+        <source>페이지 목록</source>
+        <translation>ページ一覧</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>右に回転</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>左に回転</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에서 빼기</source>
+        <translation>お気に入りから外す</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기에 추가</source>
+        <translation>このページをお気に入りに追加</translation>
+    </message>
+    <message>
+        <source>뒤에 빈 페이지 삽입</source>
+        <translation>後ろに空白ページを挿入</translation>
+    </message>
+    <message>
+        <source>선택한 %1개 페이지 추출…</source>
+        <translation>選択した%1ページを抽出…</translation>
+    </message>
+    <message>
+        <source>이 페이지 추출…</source>
+        <translation>このページを抽出…</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기</source>
+        <translation>左右に分割</translation>
+    </message>
+    <message>
+        <source>선택한 %1개 페이지 삭제</source>
+        <translation>選択した%1ページを削除</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>ページを削除</translation>
+    </message>
+</context>
+<context>
+    <name>FavoritesPanel</name>
+    <message>
+        <source>이 문서</source>
+        <translation>この文書</translation>
+    </message>
+    <message>
+        <source>다른 문서</source>
+        <translation>他の文書</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기 해제</source>
+        <translation>このページのお気に入りを解除</translation>
+    </message>
+    <message>
+        <source>이 쪽을 즐겨찾기에 추가</source>
+        <translation>このページをお気に入りに追加</translation>
+    </message>
+    <message>
+        <source>즐겨찾기가 없습니다.
+자주 보는 쪽에서 Ctrl+D를 누르면 여기에 모아 두고, 나중에 바로 그 쪽을 열 수 있습니다.</source>
+        <translation>お気に入りはまだありません。
+よく読むページで Ctrl+D を押すとここに集めておき、後でそのページをすぐに開けます。</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 목록</source>
+        <translation>お気に入り一覧</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>이름 바꾸기</source>
+        <translation>名前を変更</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 이름</source>
+        <translation>お気に入りの名前</translation>
+    </message>
+    <message>
+        <source>목록에 보일 이름을 정하세요.</source>
+        <translation>一覧に表示する名前を決めてください。</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>変更</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에서 빼기</source>
+        <translation>お気に入りから外す</translation>
+    </message>
+</context>
 </TS>

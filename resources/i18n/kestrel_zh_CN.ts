@@ -1374,4 +1374,155 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>Enter 应用 · Esc 取消</translation>
     </message>
 </context>
+<context>
+    <name>SidePanel</name>
+    <message>
+        <source>페이지</source>
+        <translation>页面</translation>
+    </message>
+    <message>
+        <source>목차</source>
+        <translation>目录</translation>
+    </message>
+    <message>
+        <source>즐겨찾기</source>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>주석</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>첨부</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>签名</translation>
+    </message>
+    <message>
+        <source>비교</source>
+        <translation>比较</translation>
+    </message>
+    <message>
+        <source>레이어</source>
+        <translation>图层</translation>
+    </message>
+    <message>
+        <source>패널 닫기</source>
+        <translation>关闭面板</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailPanel</name>
+    <message>
+        <source>%1쪽을 즐겨찾기에서 뺐습니다</source>
+        <translation>已将第 %1 页从收藏中移除</translation>
+    </message>
+    <message>
+        <source>%1쪽을 즐겨찾기에 추가했습니다</source>
+        <translation>已将第 %1 页添加到收藏</translation>
+    </message>
+    <message>
+        <source>페이지 목록</source>
+        <translation>页面列表</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에서 빼기</source>
+        <translation>从收藏中移除</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기에 추가</source>
+        <translation>将此页添加到收藏</translation>
+    </message>
+    <message>
+        <source>뒤에 빈 페이지 삽입</source>
+        <translation>在后面插入空白页</translation>
+    </message>
+    <message>
+        <source>선택한 %1개 페이지 추출…</source>
+        <translation>提取所选的 %1 页…</translation>
+    </message>
+    <message>
+        <source>이 페이지 추출…</source>
+        <translation>提取此页…</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기</source>
+        <translation>左右拆分</translation>
+    </message>
+    <message>
+        <source>선택한 %1개 페이지 삭제</source>
+        <translation>删除所选的 %1 页</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>删除页面</translation>
+    </message>
+</context>
+<context>
+    <name>FavoritesPanel</name>
+    <message>
+        <source>이 문서</source>
+        <translation>此文档</translation>
+    </message>
+    <message>
+        <source>다른 문서</source>
+        <translation>其他文档</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기 해제</source>
+        <translation>取消此页收藏</translation>
+    </message>
+    <message>
+        <source>이 쪽을 즐겨찾기에 추가</source>
+        <translation>将此页添加到收藏</translation>
+    </message>
+    <message>
+        <source>즐겨찾기가 없습니다.
+자주 보는 쪽에서 Ctrl+D를 누르면 여기에 모아 두고, 나중에 바로 그 쪽을 열 수 있습니다.</source>
+        <translation>还没有收藏。
+在常看的页面按 Ctrl+D 即可收集到这里，以后可直接打开该页。</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 목록</source>
+        <translation>收藏列表</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>이름 바꾸기</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>즐겨찾기 이름</source>
+        <translation>收藏名称</translation>
+    </message>
+    <message>
+        <source>목록에 보일 이름을 정하세요.</source>
+        <translation>请设定在列表中显示的名称。</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>更改</translation>
+    </message>
+    <message>
+        <source>즐겨찾기에서 빼기</source>
+        <translation>从收藏中移除</translation>
+    </message>
+</context>
 </TS>

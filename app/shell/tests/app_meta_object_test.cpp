@@ -107,6 +107,7 @@ private slots:
         {QMetaMethod::Method, "addFavorite(QString,int,QString)", "path,page,name", "int", false},
         {QMetaMethod::Method, "addFavorite(QString,int)", "path,page", "int", true},
         {QMetaMethod::Method, "favoriteIndex(QString,int)", "path,page", "int", false},
+        {QMetaMethod::Method, "favoriteRows(QString)", "path", "QVariantList", false},
         {QMetaMethod::Method, "removeFavorite(int)", "index", "void", false},
         {QMetaMethod::Method, "renameFavorite(int,QString)", "index,name", "void", false},
         {QMetaMethod::Method, "openFavorite(int)", "index", "bool", false},

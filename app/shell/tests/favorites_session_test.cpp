@@ -91,6 +91,43 @@ private slots:
     QCOMPARE(app.favoriteIndex(m_dir.filePath(path), page), index);
   }
 
+  // The panel's order: the file's own favourites by page, then the others
+  // as stored (newest first); a file differing only in letter case is
+  // another file.
+  void favoriteRowsGroupTheFileFirst() {
+    AppController app;
+    const QString mine = file(QStringLiteral("A.pdf"));
+    const QString other = file(QStringLiteral("other.pdf"));
+    const QString lower = file(QStringLiteral("a.pdf"));
+    app.addFavorite(lower, 1);
+    app.addFavorite(other, 4);
+    app.addFavorite(mine, 9);
+    app.addFavorite(mine, 2);
+    // Stored newest first: (A, 2) (A, 9) (other, 4) (a, 1).
+    struct Expected { int index; int page; bool here; const char* fileName; };
+    const Expected expected[] = {{0, 2, true, "A.pdf"}, {1, 9, true, "A.pdf"}, {2, 4, false, "other.pdf"},
+                                 {3, 1, false, "a.pdf"}};
+    const QVariantList rows = app.favoriteRows(m_dir.filePath(QStringLiteral("x/../A.pdf")));
+    QCOMPARE(rows.size(), int(std::size(expected)));
+    for (int i = 0; i < rows.size(); ++i) {
+      const QVariantMap row = rows.at(i).toMap();
+      QCOMPARE(row.value(QStringLiteral("index")).toInt(), expected[i].index);
+      QCOMPARE(row.value(QStringLiteral("page")).toInt(), expected[i].page);
+      QCOMPARE(row.value(QStringLiteral("here")).toBool(), expected[i].here);
+      QCOMPARE(row.value(QStringLiteral("fileName")).toString(), QLatin1String(expected[i].fileName));
+      QCOMPARE(row.value(QStringLiteral("name")).toString(), nameAt(app, expected[i].index));
+    }
+    // Without a file every favourite is another file's; a stored path with
+    // backslashes is named by its last part.
+    QSettings().setValue(QStringLiteral("favorites"),
+                         QVariantList{QVariantMap{{QStringLiteral("path"), QStringLiteral("C:\\d\\Report.pdf")},
+                                                  {QStringLiteral("page"), 0},
+                                                  {QStringLiteral("name"), QStringLiteral("r")}}});
+    const QVariantMap only = app.favoriteRows(QString()).at(0).toMap();
+    QCOMPARE(only.value(QStringLiteral("here")).toBool(), false);
+    QCOMPARE(only.value(QStringLiteral("fileName")).toString(), QStringLiteral("Report.pdf"));
+  }
+
   void positionsComeFromTheRecentFiles() {
     AppController app;
     const QString book = file(QStringLiteral("book.pdf"));

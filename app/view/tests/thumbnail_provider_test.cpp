@@ -1,6 +1,7 @@
 // The "thumb" image provider on the real engine: addresses, sizes, dark
 // pages, addresses it cannot serve, leases, requests that scrolled out of
-// view before they were rendered, and where its workers are deleted.
+// view before they were rendered, the order of waiting requests, and where
+// its workers are deleted.
 
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
@@ -104,6 +105,33 @@ private slots:
       QVERIFY(spies[size_t(i)]->size() == 1 || spies[size_t(i)]->wait(10000));
       QCOMPARE(delivered(responses[size_t(i)].get()).isNull(), i >= kRequests / 2);
     }
+    QVERIFY(!documentLeased(m_doc.docId()));
+  }
+
+  // A fling asks for every cell it passes and gives up all but the last
+  // few. With the one thread busy, the requests still wanted render newest
+  // first, before the given-up ones, which finish unrendered.
+  void newestRequestsGoFirst() {
+    ThumbnailProvider provider(1);
+    std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+    QList<int> order;
+    constexpr int kRequests = 10;
+    constexpr int kWanted = 3;  // the last ones asked for
+    {
+      // The first request takes the thread and waits for the document.
+      QMutexLocker holding(&m_doc.engineMutex());
+      for (int i = 0; i < kRequests; ++i) {
+        responses.emplace_back(
+            provider.requestImageResponse(id("/" + QString::number(i % 2) + "/" + QString::number(i)), QSize(50, 50)));
+        connect(responses.back().get(), &QQuickImageResponse::finished, this, [&order, i] { order.append(i); });
+      }
+      for (int i = 1; i < kRequests - kWanted; ++i)
+        responses[size_t(i)]->cancel();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), kRequests, 10000);
+    QCOMPARE(order, (QList<int>{0, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    for (int i = 0; i < kRequests; ++i)
+      QCOMPARE(delivered(responses[size_t(i)].get()).isNull(), i > 0 && i < kRequests - kWanted);
     QVERIFY(!documentLeased(m_doc.docId()));
   }
 
