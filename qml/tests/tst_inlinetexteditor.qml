@@ -143,6 +143,7 @@ Item {
             compare(areaOf(win).font.pixelSize, data.shown)
             compare(editor.width, 280)
             compare(areaOf(win).placeholderText, "내용")
+            compare(areaOf(win).Accessible.name, "내용")
             compare(areaOf(win).selectedText, "words")
             editor.cancel()
             verify(!editor.visible)
@@ -224,6 +225,7 @@ Item {
             openPage(win)
             const editor = openWithTool(win, "addtext", 100, 300)
             editor.multiline = data.multiline
+            compare(areaOf(win).Accessible.name, "입력할 글")
             verify(findChild(editor, "textEditorHint").visible)
             compare(findChild(editor, "textEditorHint").text, data.hint)
             keyClick(Qt.Key_Escape)
