@@ -149,7 +149,7 @@ class MainWindowShotsTest : public QObject {
       QMetaObject::invokeMethod(named("presentationMode"), "start");
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->layoutMode(), 1);
-      QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete() && thumbnailsReady(), 30000);
     }
     if (shot.endsWith(QLatin1String("Dialog"))) {
       QObject* dialog = named(shot.left(1).toLower().toLatin1() + shot.mid(1).toLatin1());
@@ -190,6 +190,7 @@ class MainWindowShotsTest : public QObject {
       QTRY_VERIFY(menu->property("opened").toBool());
       QTRY_COMPARE(menu->property("opacity").toDouble(), 1.0);
       QTRY_COMPARE(menu->property("scale").toDouble(), 1.0);
+      QTRY_VERIFY_WITH_TIMEOUT(thumbnailsReady(), 30000);
       return;
     }
     QMetaObject::invokeMethod(m_window, "useTool",
@@ -208,7 +209,7 @@ class MainWindowShotsTest : public QObject {
     // The pointer off the box, so no tool tip shows; the page drawn anew
     // at the zoom the narrower view fits.
     QTest::mouseMove(m_window, at - QPoint(300, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete() && thumbnailsReady(), 30000);
   }
 
 private slots:
