@@ -177,10 +177,13 @@ Item {
         const words = wordsNow()
         visible = false
         if (external) {
+            // The view says nothing of this write: it failed when it made no
+            // step and the annotation does not hold the words.
+            const doc = view.document
+            const before = doc ? doc.undoPosition() : -1
             view.setSelectedAnnotProperty("contents", words)
-            const annot = view.selectedAnnot
-            if (annot.contents !== words)
-                keepWords(words, view.document ? view.document.lastError() : "")
+            if (!doc || (doc.undoPosition() === before && view.selectedAnnot.contents !== words))
+                keepWords(words, doc ? doc.lastError() : "")
         } else {
             failure = ""
             writing = true
@@ -211,7 +214,8 @@ Item {
         clipboardCarrier.copy()
         clipboardCarrier.text = ""
         if (host)
-            host.toast(qsTr("쓰지 못한 글을 클립보드에 복사했습니다: %1").arg(reason))
+            host.toast(reason !== "" ? qsTr("쓰지 못한 글을 클립보드에 복사했습니다: %1").arg(reason)
+                                     : qsTr("쓰지 못한 글을 클립보드에 복사했습니다"))
     }
 
     onWidthChanged: scheduleKeepInView()

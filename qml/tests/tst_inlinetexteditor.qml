@@ -349,6 +349,41 @@ Item {
             compare(App.current.annotInfo(0, note.id).contents, "")
         }
 
+        // The quick bar's contents box writes through the selected
+        // annotation; when that is gone, the words go to the clipboard.
+        function test_externalContents_data() {
+            return [
+                {tag: "written", remove: false},
+                {tag: "annotation gone", remove: true},
+            ]
+        }
+
+        function test_externalContents(data) {
+            const win = makeWindow()
+            openPage(win)
+            const editor = openWithTool(win, "note", 200, 300)
+            keyClick(Qt.Key_Escape)
+            const id = win.view.selectedAnnot.id
+            verify(id !== undefined)
+            clipboardReader.text = "before"
+            clipboardReader.selectAll()
+            clipboardReader.copy()
+            if (data.remove)
+                verify(App.current.deleteAnnot(0, id))
+            editor.begin("annotcontents-external", "old", 14, Theme.text, true, false)
+            verify(editor.visible)
+            type("fresh")
+            mouseClick(findChild(editor, "textEditorOk"))
+            verify(!editor.visible)
+            if (data.remove) {
+                compare(clipboard(), "fresh")
+                verify(findChild(win.contentItem.parent, "toast").message.startsWith("쓰지 못한 글을 클립보드에 복사했습니다"))
+            } else {
+                compare(App.current.annotInfo(0, id).contents, "fresh")
+                compare(clipboard(), "before")
+            }
+        }
+
         // A note's card opened near the view's right edge stays inside the
         // view, its buttons within reach.
         function test_cardStaysInView() {

@@ -1334,6 +1334,10 @@ This version can&apos;t open image files or archives.</translation>
 <context>
     <name>InlineTextEditor</name>
     <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다</source>
+        <translation>Copied the text that couldn&apos;t be written to the clipboard</translation>
+    </message>
+    <message>
         <source>쓰지 못한 글을 클립보드에 복사했습니다: %1</source>
         <translation>Copied the text that couldn&apos;t be written to the clipboard: %1</translation>
     </message>

@@ -1334,6 +1334,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 <context>
     <name>InlineTextEditor</name>
     <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다</source>
+        <translation>書き込めなかったテキストをクリップボードにコピーしました</translation>
+    </message>
+    <message>
         <source>쓰지 못한 글을 클립보드에 복사했습니다: %1</source>
         <translation>書き込めなかったテキストをクリップボードにコピーしました: %1</translation>
     </message>

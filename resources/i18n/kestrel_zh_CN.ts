@@ -1334,6 +1334,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 <context>
     <name>InlineTextEditor</name>
     <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다</source>
+        <translation>已将未能写入的文字复制到剪贴板</translation>
+    </message>
+    <message>
         <source>쓰지 못한 글을 클립보드에 복사했습니다: %1</source>
         <translation>已将未能写入的文字复制到剪贴板：%1</translation>
     </message>
