@@ -29,6 +29,9 @@ qt_add_qml_module(kestrel_qml
     # What the main window places; these files carry only what it uses so far
     qml/ContextToolbar.qml
     qml/page/DocumentPage.qml
+    # The page's right-click menu and the box words are typed in
+    qml/page/PageContextMenu.qml
+    qml/page/InlineTextEditor.qml
     qml/PropertiesPanel.qml
     qml/panels/SidePanel.qml
     # The side panels the rail opens

@@ -5,8 +5,9 @@
 // the first page of a corpus file at fit width beside its thumbnails, its
 // favourites panel, and with each dialog built with the window open over it;
 // a file dragged over the window, the auto-scroll pill, a presentation of
-// that page, and the document page with its scroll bars and page bubble on
-// normal and night pages. Compared with reference PNGs in
+// that page, the document page with its scroll bars and page bubble on
+// normal and night pages, the page's right-click menu and its text box in
+// place and floating. Compared with reference PNGs in
 // qml/tests/gallery/reference as the gallery's shots are:
 // <shot>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
 
@@ -146,11 +147,10 @@ class MainWindowShotsTest : public QObject {
       QMetaObject::invokeMethod(m_window, ("show" + shot.chopped(6)).toLatin1().constData());
     } else if (shot == QLatin1String("MainWindowDocument") || shot == QLatin1String("ModeBarToast") ||
                shot == QLatin1String("FavoritesPanel")) {
+      openCorpusPage();
+      if (QTest::currentTestFailed())
+        return;
       const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
-      QFile::remove(path);
-      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
-      QVERIFY(m_shell->controller.openPath(path));
-      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->zoomMode(), 1);  // fit width
       QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
@@ -176,6 +176,8 @@ class MainWindowShotsTest : public QObject {
         QMetaObject::invokeMethod(toast->findChild<QObject*>(QStringLiteral("toastTimer")), "stop");
         QTRY_COMPARE(toast->property("opacity").toDouble(), 1.0);
       }
+    } else if (shot.startsWith(QLatin1String("PageMenu")) || shot.startsWith(QLatin1String("Editor"))) {
+      preparePage(shot, ko);
     } else if (shot == QLatin1String("UpdateBanner")) {
       TestHttpServer::Reply reply;
       reply.body = ko ? R"({"latestVersion": "2.1.0", "updateAvailable": true,
@@ -201,23 +203,19 @@ class MainWindowShotsTest : public QObject {
       QObject* pill = named("autoScrollPill");
       QTRY_COMPARE(pill->property("opacity").toDouble(), 1.0);
     } else if (shot == QLatin1String("Presentation")) {
-      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
-      QFile::remove(path);
-      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
-      QVERIFY(m_shell->controller.openPath(path));
-      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+      openCorpusPage();
+      if (QTest::currentTestFailed())
+        return;
       QMetaObject::invokeMethod(named("presentationMode"), "start");
       auto* view = m_window->property("view").value<PdfView*>();
       QCOMPARE(view->layoutMode(), 1);
-      QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete() && thumbnailsReady(), 30000);
       QTRY_VERIFY(!pageBubble()->property("visible").toBool());
     } else if (shot.startsWith(QLatin1String("DocumentPage"))) {
       // Both scroll bars and the bubble of page 3, held; normal or night pages.
-      const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
-      QFile::remove(path);
-      QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
-      QVERIFY(m_shell->controller.openPath(path));
-      QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+      openCorpusPage();
+      if (QTest::currentTestFailed())
+        return;
       auto* view = m_window->property("view").value<PdfView*>();
       m_window->setProperty("darkPages", shot.endsWith(QLatin1String("Night")));
       QTRY_VERIFY_WITH_TIMEOUT(view->width() > 0 && view->renderComplete(), 30000);
@@ -237,6 +235,60 @@ class MainWindowShotsTest : public QObject {
       QVERIFY(dialog);
       QTRY_VERIFY(dialog->property("opened").toBool());
     }
+  }
+
+  // A copy of the corpus file open in the window, its view made.
+  void openCorpusPage() {
+    const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
+    QVERIFY(m_shell->controller.openPath(path));
+    QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+  }
+
+  // The corpus page with its right-click menu open, or with a box being
+  // typed in: a text box in place (on a normal or a night page), or a
+  // note's card.
+  void preparePage(const QString& shot, bool ko) {
+    openCorpusPage();
+    if (QTest::currentTestFailed())
+      return;
+    auto* view = m_window->property("view").value<PdfView*>();
+    if (shot == QLatin1String("EditorNightPage"))
+      m_window->setProperty("darkPages", true);
+    QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
+    const QPoint at = view->mapToScene(view->pageRectToView(0, QRectF(330, 330, 1, 1)).topLeft()).toPoint();
+    // The menu and the box are the page's own.
+    auto* page = m_window->property("docPage").value<QObject*>();
+    QVERIFY(page);
+    if (shot == QLatin1String("PageMenu")) {
+      // Higher up, so the whole menu opens below the press.
+      QTest::mouseClick(m_window, Qt::RightButton, {}, at - QPoint(0, 200));
+      QObject* menu = page->findChild<QObject*>(QStringLiteral("pageContextMenu"));
+      QVERIFY(menu);
+      QTRY_VERIFY(menu->property("opened").toBool());
+      QTRY_COMPARE(menu->property("opacity").toDouble(), 1.0);
+      QTRY_COMPARE(menu->property("scale").toDouble(), 1.0);
+      QTRY_VERIFY_WITH_TIMEOUT(thumbnailsReady(), 30000);
+      return;
+    }
+    QMetaObject::invokeMethod(m_window, "useTool",
+                              Q_ARG(QVariant, shot == QLatin1String("EditorFloating") ? QStringLiteral("note")
+                                                                                      : QStringLiteral("freetext")));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    QObject* editor = page->findChild<QObject*>(QStringLiteral("textEditor"));
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->property("visible").toBool());
+    // The words as typed, with the cursor after them.
+    QObject* area = page->findChild<QObject*>(QStringLiteral("textEditorArea"));
+    QVERIFY(area);
+    const QString words = ko ? QStringLiteral("검토 의견") : QStringLiteral("Review notes");
+    area->setProperty("text", words);
+    area->setProperty("cursorPosition", int(words.size()));
+    // The pointer off the box, so no tool tip shows; the page drawn anew
+    // at the zoom the narrower view fits.
+    QTest::mouseMove(m_window, at - QPoint(300, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete() && thumbnailsReady(), 30000);
   }
 
 private slots:
@@ -292,6 +344,14 @@ private slots:
       overlay->setProperty("shown", false);
       QTRY_VERIFY(!overlay->property("visible").toBool());
     }
+    if (auto* page = m_window->property("docPage").value<QObject*>()) {
+      QMetaObject::invokeMethod(page->findChild<QObject*>(QStringLiteral("textEditor")), "cancel");
+      QObject* menu = page->findChild<QObject*>(QStringLiteral("pageContextMenu"));
+      QMetaObject::invokeMethod(menu, "close");
+      QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+    m_window->setProperty("tool", QStringLiteral("select"));
+    m_window->setProperty("darkPages", false);
     m_window->setProperty("mode", QStringLiteral("view"));
     m_window->setProperty("leftPanel", QStringLiteral("thumbs"));
     for (int i = int(m_shell->controller.favorites().size()) - 1; i >= 0; --i)
@@ -330,7 +390,8 @@ private slots:
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
                              "StartPageFull", "SettingsDialog", "AboutDialog", "ShortcutsDialog",
                              "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
-                             "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight"})
+                             "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight", "PageMenu",
+                             "EditorInPlace", "EditorNightPage", "EditorFloating"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)

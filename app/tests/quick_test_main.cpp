@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <memory>
 #include <utility>
 #include <QDesktopServices>
@@ -108,6 +109,13 @@ public:
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(QColor(200, 40, 40));
     QGuiApplication::clipboard()->setImage(picture);
+  }
+
+  // What an input method sends while it composes a syllable: text shown at
+  // the cursor that is not part of the words yet.
+  Q_INVOKABLE void sendPreedit(QObject* target, const QString& text) {
+    QInputMethodEvent event(text, {});
+    QCoreApplication::sendEvent(target, &event);
   }
 
   // A path in that folder with nothing there yet.
@@ -270,6 +278,10 @@ public slots:
     ProgramObject<AppController>::set(&m_app);
     ProgramObject<WindowChrome>::set(&m_chrome);
     ProgramObject<UpdateChecker>::set(&m_updater);
+    // The controller was made before the application, when there was no
+    // clipboard to follow yet: it follows it from here, as in the program.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &m_app, &AppController::clipboardChanged,
+                     Qt::UniqueConnection);
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The committed list of icon names, so the tests load every one of them.
     QFile names(QStringLiteral(KESTREL_ICON_NAMES));

@@ -179,7 +179,9 @@ public:
   Q_INVOKABLE void scrollBy(double dx, double dy, bool smooth = true);
   Q_INVOKABLE void copySelection();
   Q_INVOKABLE void clearSelection();
-  Q_INVOKABLE void selectAllOnPage();
+  // Every character of a page: the current page when page is negative;
+  // nothing for a page the document does not have.
+  Q_INVOKABLE void selectAllOnPage(int page = -1);
   // The text input box: committing or dropping what the interface's editor
   // holds, moving and sizing it (view pixels).
   Q_INVOKABLE void commitTextInput(const QString& text);

@@ -120,11 +120,15 @@ QRectF PdfView::selectionBounds() const {
   return QRectF(pageToView(first.key(), bounds.topLeft()), bounds.size() * pixelsPerPoint());
 }
 
-void PdfView::selectAllOnPage() {
+void PdfView::selectAllOnPage(int page) {
   if (!m_document)
     return;
-  const QRectF box = m_document->pageBox(m_currentPage);
-  setSelection(m_currentPage, box.topLeft(), m_currentPage, box.bottomRight(), 0);
+  if (page < 0)
+    page = m_currentPage;
+  if (page >= m_document->pageCount())
+    return;
+  const QRectF box = m_document->pageBox(page);
+  setSelection(page, box.topLeft(), page, box.bottomRight(), 0);
 }
 
 void PdfView::copySelection() {

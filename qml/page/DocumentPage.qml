@@ -229,4 +229,35 @@ Item {
             }
         }
     }
+
+    // ---- The right-click menu and the text box, opened by the view
+    PageContextMenu {
+        id: contextMenu
+
+        view: pdfView
+        pdf: page.pdf
+        host: page.Window.window
+    }
+
+    InlineTextEditor {
+        id: editor
+
+        view: pdfView
+        host: page.Window.window
+        pageActive: page.active
+        // The window's properties panel, when the window has one.
+        panel: typeof propertiesPanel !== "undefined" ? propertiesPanel : null // qmllint disable unqualified
+    }
+
+    Connections {
+        target: pdfView
+
+        function onContextMenuRequested(x, y, onSelection, onAnnot) {
+            contextMenu.openAt(x, y, onSelection, onAnnot)
+        }
+
+        function onTextInputRequested(kind, text, fontPixelSize, color, multiline, bold) {
+            editor.begin(kind, text, fontPixelSize, color, multiline, bold)
+        }
+    }
 }

@@ -1324,6 +1324,92 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>PageContextMenu</name>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>이미지 붙여넣기</source>
+        <translation>Paste image</translation>
+    </message>
+    <message>
+        <source>주석 삭제</source>
+        <translation>Delete comment</translation>
+    </message>
+    <message>
+        <source>이 쪽 텍스트 모두 선택</source>
+        <translation>Select all text on this page</translation>
+    </message>
+    <message>
+        <source>메모 추가</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>쪽 회전</source>
+        <translation>Rotate page</translation>
+    </message>
+    <message>
+        <source>인쇄…</source>
+        <translation>Print…</translation>
+    </message>
+</context>
+<context>
+    <name>InlineTextEditor</name>
+    <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다</source>
+        <translation>Copied the text that couldn&apos;t be written to the clipboard</translation>
+    </message>
+    <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다: %1</source>
+        <translation>Copied the text that couldn&apos;t be written to the clipboard: %1</translation>
+    </message>
+    <message>
+        <source>메모를 입력하세요</source>
+        <translation>Enter a note</translation>
+    </message>
+    <message>
+        <source>내용</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>입력할 글</source>
+        <translation>Text to enter</translation>
+    </message>
+    <message>
+        <source>끌어서 옮기기</source>
+        <translation>Drag to move</translation>
+    </message>
+    <message>
+        <source>크기 조절</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Ctrl+Enter 적용 · Esc 취소</source>
+        <translation>Ctrl+Enter to apply · Esc to cancel</translation>
+    </message>
+    <message>
+        <source>Enter 적용 · Esc 취소</source>
+        <translation>Enter to apply · Esc to cancel</translation>
+    </message>
+</context>
+<context>
     <name>SidePanel</name>
     <message>
         <source>페이지</source>

@@ -1324,6 +1324,92 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>PageContextMenu</name>
+    <message>
+        <source>복사</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>이미지 붙여넣기</source>
+        <translation>画像を貼り付け</translation>
+    </message>
+    <message>
+        <source>주석 삭제</source>
+        <translation>コメントを削除</translation>
+    </message>
+    <message>
+        <source>이 쪽 텍스트 모두 선택</source>
+        <translation>このページのテキストをすべて選択</translation>
+    </message>
+    <message>
+        <source>메모 추가</source>
+        <translation>メモを追加</translation>
+    </message>
+    <message>
+        <source>쪽 회전</source>
+        <translation>ページを回転</translation>
+    </message>
+    <message>
+        <source>인쇄…</source>
+        <translation>印刷…</translation>
+    </message>
+</context>
+<context>
+    <name>InlineTextEditor</name>
+    <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다</source>
+        <translation>書き込めなかったテキストをクリップボードにコピーしました</translation>
+    </message>
+    <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다: %1</source>
+        <translation>書き込めなかったテキストをクリップボードにコピーしました: %1</translation>
+    </message>
+    <message>
+        <source>메모를 입력하세요</source>
+        <translation>メモを入力してください</translation>
+    </message>
+    <message>
+        <source>내용</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>입력할 글</source>
+        <translation>入力するテキスト</translation>
+    </message>
+    <message>
+        <source>끌어서 옮기기</source>
+        <translation>ドラッグして移動</translation>
+    </message>
+    <message>
+        <source>크기 조절</source>
+        <translation>サイズを変更</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Ctrl+Enter 적용 · Esc 취소</source>
+        <translation>Ctrl+Enter で適用 · Esc でキャンセル</translation>
+    </message>
+    <message>
+        <source>Enter 적용 · Esc 취소</source>
+        <translation>Enter で適用 · Esc でキャンセル</translation>
+    </message>
+</context>
+<context>
     <name>SidePanel</name>
     <message>
         <source>페이지</source>

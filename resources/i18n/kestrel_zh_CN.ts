@@ -1324,6 +1324,92 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>PageContextMenu</name>
+    <message>
+        <source>복사</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>이미지 붙여넣기</source>
+        <translation>粘贴图片</translation>
+    </message>
+    <message>
+        <source>주석 삭제</source>
+        <translation>删除批注</translation>
+    </message>
+    <message>
+        <source>이 쪽 텍스트 모두 선택</source>
+        <translation>选择此页的全部文本</translation>
+    </message>
+    <message>
+        <source>메모 추가</source>
+        <translation>添加便笺</translation>
+    </message>
+    <message>
+        <source>쪽 회전</source>
+        <translation>旋转页面</translation>
+    </message>
+    <message>
+        <source>인쇄…</source>
+        <translation>打印…</translation>
+    </message>
+</context>
+<context>
+    <name>InlineTextEditor</name>
+    <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다</source>
+        <translation>已将未能写入的文字复制到剪贴板</translation>
+    </message>
+    <message>
+        <source>쓰지 못한 글을 클립보드에 복사했습니다: %1</source>
+        <translation>已将未能写入的文字复制到剪贴板：%1</translation>
+    </message>
+    <message>
+        <source>메모를 입력하세요</source>
+        <translation>请输入便笺</translation>
+    </message>
+    <message>
+        <source>내용</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>입력할 글</source>
+        <translation>要输入的文字</translation>
+    </message>
+    <message>
+        <source>끌어서 옮기기</source>
+        <translation>拖动以移动</translation>
+    </message>
+    <message>
+        <source>크기 조절</source>
+        <translation>调整大小</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Ctrl+Enter 적용 · Esc 취소</source>
+        <translation>Ctrl+Enter 应用 · Esc 取消</translation>
+    </message>
+    <message>
+        <source>Enter 적용 · Esc 취소</source>
+        <translation>Enter 应用 · Esc 取消</translation>
+    </message>
+</context>
+<context>
     <name>SidePanel</name>
     <message>
         <source>페이지</source>

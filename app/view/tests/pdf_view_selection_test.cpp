@@ -258,6 +258,21 @@ private slots:
     QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("before"));
   }
 
+  // Select all takes the page it is given, whichever page is current; a
+  // page past the end leaves the selection as it was.
+  void selectAllTakesAnyPage() {
+    Scene scene;
+    QVERIFY(scene.open(shortDoc));
+    QCOMPARE(scene.view.currentPage(), 0);
+    scene.view.selectAllOnPage(1);
+    QCOMPARE(scene.view.selectedText(), QStringLiteral("next page"));
+    QCOMPARE(scene.view.currentPage(), 0);
+    scene.view.selectAllOnPage(2);
+    QCOMPARE(scene.view.selectedText(), QStringLiteral("next page"));
+    scene.view.selectAllOnPage();
+    QCOMPARE(scene.view.selectedText(), QStringLiteral("alpha beta gamma\nsecond line here"));
+  }
+
   // The select tool shows the I-beam over text and the arrow elsewhere:
   // in the margin and beside the page.
   void cursorOverText() {

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kestrel
+
+// The page's right-click menu. Its entries follow where the press landed:
+// on the text selection, on an annotation (which the view has just
+// selected), or anywhere else; every shape ends with the entries for the
+// page itself. Hidden entries take no height, so each shape has no gaps.
+AppMenu {
+    id: menu
+
+    objectName: "pageContextMenu"
+
+    // The page view the menu opens over, its document and the main window.
+    property PdfView view: null
+    property PdfDocument pdf: null
+    property var host: null
+
+    property bool onSelection: false
+    property bool onAnnot: false
+    property real viewX: 0
+    property real viewY: 0
+    // The page under the right-click, else the view's current page: the
+    // page entries act on the page the user pointed at, not on the one the
+    // view counts as current.
+    property int clickedPage: 0
+
+    readonly property bool isPdf: pdf !== null && pdf.isPdf
+    readonly property bool elsewhere: !onSelection && !onAnnot
+
+    // Opens the menu at a view point for a right-click there.
+    function openAt(x: real, y: real, selection: bool, annot: bool) {
+        viewX = x
+        viewY = y
+        onSelection = selection
+        onAnnot = annot
+        const under = view ? view.pageAtViewPoint(x, y) : -1
+        clickedPage = under >= 0 ? under : view ? view.currentPage : 0
+        popup(view, x, y)
+    }
+
+    AppMenuItem {
+        visible: menu.onSelection
+        text: qsTr("복사")
+        iconName: "copy"
+        shortcutText: "Ctrl+C"
+        onTriggered: menu.view.copySelection()
+    }
+
+    AppMenuItem {
+        visible: menu.onSelection && menu.isPdf
+        text: qsTr("형광펜")
+        iconName: "highlighter"
+        onTriggered: menu.view.markSelection("highlight")
+    }
+
+    AppMenuItem {
+        visible: menu.onSelection && menu.isPdf
+        text: qsTr("밑줄")
+        iconName: "underline"
+        onTriggered: menu.view.markSelection("underline")
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere && menu.isPdf && App.clipboardHasImage
+        text: qsTr("이미지 붙여넣기")
+        iconName: "clipboard"
+        onTriggered: menu.host.pasteImage()
+    }
+
+    AppMenuItem {
+        visible: menu.onAnnot
+        text: qsTr("주석 삭제")
+        iconName: "trash"
+        danger: true
+        onTriggered: menu.view.deleteSelectedAnnot()
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere
+        text: qsTr("이 쪽 텍스트 모두 선택")
+        iconName: "baseline"
+        onTriggered: menu.view.selectAllOnPage(menu.clickedPage)
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere && menu.isPdf
+        text: qsTr("메모 추가")
+        iconName: "sticky-note"
+        onTriggered: {
+            menu.host.setMode("comment")
+            menu.host.useTool("note")
+        }
+    }
+
+    MenuSeparator {
+        contentItem: Rectangle {
+            implicitHeight: 1
+            color: Theme.border
+        }
+    }
+
+    AppMenuItem {
+        enabled: menu.isPdf
+        text: qsTr("쪽 회전")
+        iconName: "rotate-cw"
+        // A quarter turn clockwise; the document reports nothing here.
+        onTriggered: menu.pdf.rotatePages([menu.clickedPage], 90)
+    }
+
+    AppMenuItem {
+        text: qsTr("인쇄…")
+        iconName: "printer"
+        onTriggered: menu.host.printDoc()
+    }
+}

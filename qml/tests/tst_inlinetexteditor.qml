@@ -1,0 +1,423 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The box words are typed in, in the real main window over the real view and
+// engine: its sizes, keys, moving and sizing, the input method's pending
+// syllable, and the words of a failed write.
+Item {
+    id: root
+
+    width: 400
+    height: 300
+
+    Component {
+        id: mainWindow
+
+        Main {}
+    }
+
+    // Reads the clipboard's text.
+    TextEdit {
+        id: clipboardReader
+
+        visible: false
+    }
+
+    SignalSpy {
+        id: saveFinished
+
+        target: App
+        signalName: "saveFinished"
+    }
+
+    TestCase {
+        name: "InlineTextEditor"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
+
+        function cleanup() {
+            while (App.count > 0)
+                App.closeDocument(0, true)
+            saveFinished.clear()
+        }
+
+        function makeWindow() {
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.width = 1200
+            win.height = 700
+            win.visible = true
+            win.requestActivate()
+            tryVerify(() => win.active)
+            return win
+        }
+
+        // A one-page document of this run, at zoom 1; its path.
+        function openPage(win) {
+            const path = harness.writeNumberedPdf("typed.pdf", 1, "Line ")
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            win.view.zoomTo(1, false)
+            waitForRendering(win.contentItem)
+            return path
+        }
+
+        function editorOf(win) {
+            const editor = findChild(win.docPage, "textEditor")
+            verify(editor)
+            return editor
+        }
+
+        function areaOf(win) {
+            return findChild(win.docPage, "textEditorArea")
+        }
+
+        function viewPoint(win, x, y) {
+            return win.view.pageRectToView(0, Qt.rect(x, y, 1, 1))
+        }
+
+        // Opens the box of a tool with a click at a page point.
+        function openWithTool(win, tool, x, y) {
+            if (win.tool !== tool)
+                win.useTool(tool)
+            // The properties panel a styled tool shows narrows the view.
+            waitForRendering(win.contentItem)
+            const at = viewPoint(win, x, y)
+            mouseClick(win.view, at.x, at.y)
+            const editor = editorOf(win)
+            tryVerify(() => editor.visible)
+            compare(editor.kind, tool)
+            verify(areaOf(win).activeFocus)
+            return editor
+        }
+
+        function type(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+
+        function save(win, path) {
+            win.save()
+            tryCompare(saveFinished, "count", 1, 20000)
+            compare(saveFinished.signalArguments[0][1], true)
+            saveFinished.clear()
+        }
+
+        // The /Contents of every text box of a saved file.
+        function freeTextContents(path) {
+            const objects = JSON.parse(harness.runTool("qpdf", ["--json", path])).qpdf[1]
+            const found = []
+            for (const key in objects) {
+                const value = objects[key].value
+                if (value && value["/Subtype"] === "/FreeText")
+                    found.push(value["/Contents"].replace(/^u:/, ""))
+            }
+            return found
+        }
+
+        function clipboard() {
+            clipboardReader.text = ""
+            clipboardReader.paste()
+            return clipboardReader.text
+        }
+
+        // Floating forms keep the size given, from 10 to 96 pixels.
+        function test_floatingSizes_data() {
+            return [
+                {tag: "small", px: 8, shown: 10},
+                {tag: "large", px: 120, shown: 96},
+                {tag: "within", px: 14.7, shown: 14},
+            ]
+        }
+
+        function test_floatingSizes(data) {
+            const win = makeWindow()
+            openPage(win)
+            const editor = editorOf(win)
+            editor.begin("annotcontents", "words", data.px, "red", true, false)
+            verify(editor.visible)
+            compare(areaOf(win).font.pixelSize, data.shown)
+            compare(editor.width, 280)
+            compare(areaOf(win).placeholderText, "내용")
+            compare(areaOf(win).Accessible.name, "내용")
+            compare(areaOf(win).selectedText, "words")
+            editor.cancel()
+            verify(!editor.visible)
+        }
+
+        // A box of new words shows them at their size on the page at the
+        // zoom, held between 6 and 160 pixels, and follows size and zoom
+        // changes while it is open.
+        function test_styledSizes_data() {
+            return [
+                {tag: "zoom 2", points: 10, zoom: 2, shown: 26},
+                {tag: "zoom 20", points: 10, zoom: 20, shown: 160},
+                {tag: "3 points", points: 3, zoom: 1, shown: 6},
+            ]
+        }
+
+        function test_styledSizes(data) {
+            const win = makeWindow()
+            openPage(win)
+            openWithTool(win, "addtext", 100, 300)
+            win.view.inputFontSize = data.points
+            win.view.zoomTo(data.zoom, false)
+            compare(areaOf(win).font.pixelSize, data.shown)
+            keyClick(Qt.Key_Escape)
+            verify(!editorOf(win).visible)
+        }
+
+        // Enter writes one-line words, Ctrl+Enter a text box whose Return
+        // made a line break, Escape drops a box, and a second commit after
+        // the box closed does nothing. The saved file holds what was typed.
+        function test_keysWriteAndDrop() {
+            const win = makeWindow()
+            const path = openPage(win)
+            const editor = editorOf(win)
+
+            win.view.beginTextAt(0, Qt.rect(100, 150, 0, 0), "", 14, "black")
+            tryVerify(() => editor.visible)
+            verify(!editor.multiline)
+            type("kestrel")
+            keyClick(Qt.Key_Return)
+            verify(!editor.visible)
+            const afterWords = App.current.undoPosition()
+            editor.commit()
+            compare(App.current.undoPosition(), afterWords)
+
+            openWithTool(win, "freetext", 100, 220)
+            verify(editor.multiline)
+            type("first")
+            keyClick(Qt.Key_Return)
+            verify(editor.visible)
+            type("second")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            verify(!editor.visible)
+            const afterBox = App.current.undoPosition()
+            verify(afterBox !== afterWords)
+
+            openWithTool(win, "freetext", 100, 320)
+            type("gone")
+            keyClick(Qt.Key_Escape)
+            verify(!editor.visible)
+            compare(App.current.undoPosition(), afterBox)
+            editor.cancel()
+
+            save(win, path)
+            verify(harness.runTool("pdftotext", [path, "-"]).indexOf("kestrel") >= 0)
+            compare(freeTextContents(path), ["first\nsecond"])
+        }
+
+        // The hint under a box in place names the key that writes it.
+        function test_hint_data() {
+            return [
+                {tag: "one line", multiline: false, hint: "Enter 적용 · Esc 취소"},
+                {tag: "lines", multiline: true, hint: "Ctrl+Enter 적용 · Esc 취소"},
+            ]
+        }
+
+        function test_hint(data) {
+            const win = makeWindow()
+            openPage(win)
+            const editor = openWithTool(win, "addtext", 100, 300)
+            editor.multiline = data.multiline
+            compare(areaOf(win).Accessible.name, "입력할 글")
+            verify(findChild(editor, "textEditorHint").visible)
+            compare(findChild(editor, "textEditorHint").text, data.hint)
+            keyClick(Qt.Key_Escape)
+        }
+
+        // A box whose left edge lies 20 pixels left of the view scrolls the
+        // view left by 28, to leave an 8-pixel margin.
+        function test_keepInViewScrollsLeft() {
+            const win = makeWindow()
+            openPage(win)
+            const view = win.view
+            view.zoomTo(3, false)
+            view.contentX = 600
+            const origin = viewPoint(win, 0, 0)
+            const pageX = (-17 - origin.x) / (view.zoom * 96 / 72)
+            view.beginTextAt(0, Qt.rect(pageX, 300, 0, 0), "", 12, "black")
+            const editor = editorOf(win)
+            verify(editor.visible)
+            verify(Math.abs(editor.x + 20) < 0.01, String(editor.x))
+            tryVerify(() => Math.abs(view.contentX - 572) < 0.01, 1000, String(view.contentX))
+            keyClick(Qt.Key_Escape)
+        }
+
+        // A drag in view points, which stay put while the box moves.
+        function dragOnView(win, item, dx, dy) {
+            const from = item.mapToItem(win.view, item.width / 2, item.height / 2)
+            mousePress(win.view, from.x, from.y)
+            for (let step = 1; step <= 4; ++step)
+                mouseMove(win.view, from.x + dx * step / 4, from.y + dy * step / 4)
+            mouseRelease(win.view, from.x + dx, from.y + dy)
+        }
+
+        // The grip moves the words by the drag and the corner sizes a text
+        // box; the typing stays in the box.
+        function test_moveAndResize() {
+            const win = makeWindow()
+            openPage(win)
+            const editor = openWithTool(win, "freetext", 100, 300)
+            // Copies: a rectangle read from a property follows the property.
+            const before = Qt.rect(editor.r.x, editor.r.y, editor.r.width, editor.r.height)
+            const grip = findChild(editor, "textEditorMove")
+            verify(grip.visible)
+            dragOnView(win, grip, 40, 30)
+            verify(Math.abs(editor.r.x - before.x - 40) < 0.5 && Math.abs(editor.r.y - before.y - 30) < 0.5,
+                   String(editor.r))
+            verify(areaOf(win).activeFocus)
+            const moved = Qt.rect(editor.r.x, editor.r.y, editor.r.width, editor.r.height)
+            const corner = findChild(editor, "textEditorResize")
+            verify(corner.visible)
+            dragOnView(win, corner, 50, 40)
+            verify(Math.abs(editor.r.width - moved.width - 50) < 0.5 && Math.abs(editor.r.height - moved.height - 40) < 0.5,
+                   String(editor.r))
+            verify(areaOf(win).activeFocus)
+            keyClick(Qt.Key_Escape)
+        }
+
+        // The words show in the family the engine writes the key with.
+        function test_fontKeys_data() {
+            return [
+                {tag: "helvetica", key: "helvetica", family: "Liberation Sans"},
+                {tag: "batang", key: "batang", family: "NanumMyeongjo"},
+                {tag: "auto", key: "auto", family: Theme.fontFamily},
+                {tag: "pretendard", key: "pretendard", family: Theme.fontFamily},
+                {tag: "installed family", key: "DejaVu Serif", family: Theme.fontFamily},
+            ]
+        }
+
+        function test_fontKeys(data) {
+            const win = makeWindow()
+            openPage(win)
+            openWithTool(win, "addtext", 100, 300)
+            win.view.inputFont = data.key
+            compare(areaOf(win).font.family, data.family)
+            keyClick(Qt.Key_Escape)
+        }
+
+        // A syllable the input method still composes is part of the words,
+        // whether Ctrl+Enter or a click elsewhere writes the box.
+        function test_pendingSyllableIsWritten_data() {
+            return [
+                {tag: "ctrl+enter", click: false},
+                {tag: "click elsewhere", click: true},
+            ]
+        }
+
+        function test_pendingSyllableIsWritten(data) {
+            const win = makeWindow()
+            const path = openPage(win)
+            const editor = openWithTool(win, "freetext", 100, 300)
+            type("ab")
+            harness.sendPreedit(areaOf(win), "한")
+            compare(areaOf(win).preeditText, "한")
+            if (data.click) {
+                // The press writes the box; the release opens the next one.
+                const at = viewPoint(win, 400, 150)
+                mouseClick(win.view, at.x, at.y)
+                tryVerify(() => editor.visible && areaOf(win).text === "")
+                keyClick(Qt.Key_Escape)
+            } else {
+                keyClick(Qt.Key_Return, Qt.ControlModifier)
+            }
+            verify(!editor.visible)
+            save(win, path)
+            compare(freeTextContents(path), ["ab한"])
+        }
+
+        // "취소" takes no focus: pressing it leaves the words unwritten in
+        // the box, and releasing it drops them.
+        function test_cancelButtonDropsTheWords() {
+            const win = makeWindow()
+            openPage(win)
+            const editor = openWithTool(win, "note", 200, 300)
+            const note = win.view.selectedAnnot
+            type("drop")
+            const cancel = findChild(editor, "textEditorCancel")
+            mousePress(cancel)
+            verify(editor.visible)
+            verify(areaOf(win).activeFocus)
+            mouseRelease(cancel)
+            verify(!editor.visible)
+            compare(App.current.annotInfo(0, note.id).contents, "")
+        }
+
+        // The quick bar's contents box writes through the selected
+        // annotation; when that is gone, the words go to the clipboard.
+        function test_externalContents_data() {
+            return [
+                {tag: "written", remove: false},
+                {tag: "annotation gone", remove: true},
+            ]
+        }
+
+        function test_externalContents(data) {
+            const win = makeWindow()
+            openPage(win)
+            const editor = openWithTool(win, "note", 200, 300)
+            keyClick(Qt.Key_Escape)
+            const id = win.view.selectedAnnot.id
+            verify(id !== undefined)
+            clipboardReader.text = "before"
+            clipboardReader.selectAll()
+            clipboardReader.copy()
+            if (data.remove)
+                verify(App.current.deleteAnnot(0, id))
+            editor.begin("annotcontents-external", "old", 14, Theme.text, true, false)
+            verify(editor.visible)
+            type("fresh")
+            mouseClick(findChild(editor, "textEditorOk"))
+            verify(!editor.visible)
+            if (data.remove) {
+                compare(clipboard(), "fresh")
+                verify(findChild(win.contentItem.parent, "toast").message.startsWith("쓰지 못한 글을 클립보드에 복사했습니다"))
+            } else {
+                compare(App.current.annotInfo(0, id).contents, "fresh")
+                compare(clipboard(), "before")
+            }
+        }
+
+        // A note's card opened near the view's right edge stays inside the
+        // view, its buttons within reach.
+        function test_cardStaysInView() {
+            const win = makeWindow()
+            openPage(win)
+            win.useTool("note")
+            waitForRendering(win.contentItem)
+            const nearRight = (win.view.width - 40 - viewPoint(win, 0, 0).x) * 72 / 96
+            const editor = openWithTool(win, "note", nearRight, 200)
+            verify(editor.x + editor.width <= win.view.width - 8, String(editor.x))
+            const ok = findChild(editor, "textEditorOk")
+            const right = ok.mapToItem(win.view, ok.width, 0).x
+            verify(right <= win.view.width, String(right))
+            type("seen")
+            mouseClick(ok)
+            verify(!editor.visible)
+            compare(win.view.selectedAnnot.contents, "seen")
+        }
+
+        // A note gone before its words are written: the words go to the
+        // clipboard and a toast says so.
+        function test_failedWriteKeepsTheWords() {
+            const win = makeWindow()
+            openPage(win)
+            const editor = openWithTool(win, "note", 200, 300)
+            const note = win.view.selectedAnnot
+            verify(App.current.deleteAnnot(0, note.id))
+            areaOf(win).forceActiveFocus()
+            type("keep")
+            mouseClick(findChild(editor, "textEditorOk"))
+            verify(!editor.visible)
+            compare(clipboard(), "keep")
+            const toast = findChild(win.contentItem.parent, "toast")
+            verify(toast.message.startsWith("쓰지 못한 글을 클립보드에 복사했습니다: "), toast.message)
+        }
+    }
+}

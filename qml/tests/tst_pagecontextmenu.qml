@@ -1,0 +1,220 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The page's right-click menu in the real main window, on the real App:
+// its shapes on the selection, on an annotation and elsewhere, and the
+// page entries acting on the page under the click.
+Item {
+    id: root
+
+    width: 400
+    height: 300
+
+    readonly property string manyPages: harness.corpusFile("pdfjs/tracemonkey.pdf")
+
+    Component {
+        id: mainWindow
+
+        Main {}
+    }
+
+    // Puts plain text on the clipboard, as another program would.
+    TextEdit {
+        id: clipboardText
+
+        visible: false
+    }
+
+    SignalSpy {
+        id: saveFinished
+
+        target: App
+        signalName: "saveFinished"
+    }
+
+    TestCase {
+        name: "PageContextMenu"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
+
+        function cleanup() {
+            while (App.count > 0)
+                App.closeDocument(0, true)
+            saveFinished.clear()
+        }
+
+        function makeWindow() {
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.width = 900
+            win.height = 700
+            win.visible = true
+            win.requestActivate()
+            tryVerify(() => win.active)
+            return win
+        }
+
+        // A document of pages holding "Line N" at page point (72, 32).
+        function openNumbered(win, count) {
+            verify(App.openPath(harness.writeNumberedPdf("numbered.pdf", count, "Line ")))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            zoomTo(win, 0.5)
+        }
+
+        function zoomTo(win, zoom) {
+            win.view.zoomTo(zoom, false)
+            tryVerify(() => Math.abs(win.view.zoom - zoom) < 1e-9)
+            waitForRendering(win.view)
+        }
+
+        // Page index page current, with the next one showing below it.
+        function showPage(win, page) {
+            win.view.goToPage(page, -1, false)
+            tryCompare(win.view, "currentPage", page)
+        }
+
+        // A note of 20 points square at a page point, left empty.
+        function addNote(win, x, y) {
+            win.useTool("note")
+            const at = win.view.pageRectToView(0, Qt.rect(x, y, 1, 1))
+            mouseClick(win.view, at.x, at.y)
+            const editor = findChild(win.docPage, "textEditor")
+            tryVerify(() => editor.visible)
+            keyClick(Qt.Key_Escape)
+            verify(!editor.visible)
+            win.useTool("select")
+            win.view.deselectAnnot()
+        }
+
+        function copyText(text) {
+            clipboardText.text = text
+            clipboardText.selectAll()
+            clipboardText.copy()
+        }
+
+        function menuOf(win) {
+            const menu = findChild(win.docPage, "pageContextMenu")
+            verify(menu)
+            return menu
+        }
+
+        // A right-click at a page point of the view.
+        function rightClick(win, page, x, y) {
+            const at = win.view.pageRectToView(page, Qt.rect(x, y, 1, 1))
+            mouseClick(win.view, at.x, at.y, Qt.RightButton)
+            const menu = menuOf(win)
+            tryVerify(() => menu.opened)
+            return menu
+        }
+
+        // The menu's visible entries in order, a separator as "-", a
+        // disabled entry in brackets.
+        function shown(menu) {
+            const texts = []
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                if (!item.visible)
+                    continue
+                if (item.text === undefined)
+                    texts.push("-")
+                else
+                    texts.push(item.enabled ? item.text : "[" + item.text + "]")
+                verify(item.height > 0)
+            }
+            return texts
+        }
+
+        function entry(menu, text) {
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i).text === text)
+                    return menu.itemAt(i)
+            }
+            fail("no entry " + text)
+        }
+
+        function choose(menu, text) {
+            const item = entry(menu, text)
+            verify(item.visible && item.enabled)
+            compare(item.Accessible.name, text)
+            mouseClick(item)
+            tryVerify(() => !menu.visible)
+        }
+
+        // Each place of the press gives its own shape; hidden entries take
+        // no height, and the picture entry follows the clipboard while the
+        // menu is open.
+        function test_shapes() {
+            const win = makeWindow()
+            openNumbered(win, 2)
+            harness.copyPicture()
+            tryVerify(() => App.clipboardHasImage)
+
+            let menu = rightClick(win, 0, 300, 400)
+            compare(shown(menu), ["이미지 붙여넣기", "이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "인쇄…"])
+            copyText("words")
+            tryVerify(() => !App.clipboardHasImage)
+            compare(shown(menu), ["이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "인쇄…"])
+            menu.close()
+            tryVerify(() => !menu.visible)
+
+            win.view.selectAllOnPage(0)
+            menu = rightClick(win, 0, 80, 28)
+            compare(shown(menu), ["복사", "형광펜", "밑줄", "-", "쪽 회전", "인쇄…"])
+            choose(menu, "복사")
+            win.view.clearSelection()
+
+            addNote(win, 260, 320)
+            menu = rightClick(win, 0, 270, 330)
+            compare(shown(menu), ["주석 삭제", "-", "쪽 회전", "인쇄…"])
+            compare(entry(menu, "주석 삭제").danger, true)
+            choose(menu, "주석 삭제")
+            compare(win.view.selectedAnnot.id, undefined)
+            menu = rightClick(win, 0, 270, 330)
+            verify(!menu.onAnnot)
+        }
+
+        // Page entries take the page under the press, not the current one.
+        function test_pageEntriesTakeTheClickedPage() {
+            const win = makeWindow()
+            openNumbered(win, 8)
+            zoomTo(win, 0.3)
+            showPage(win, 4)
+            const menu = rightClick(win, 5, 300, 100)
+            compare(menu.clickedPage, 5)
+            choose(menu, "이 쪽 텍스트 모두 선택")
+            compare(win.view.selectedText, "Line 6")
+            compare(win.view.currentPage, 4)
+        }
+
+        function test_addNoteSwitchesToComments() {
+            const win = makeWindow()
+            openNumbered(win, 1)
+            choose(rightClick(win, 0, 300, 400), "메모 추가")
+            compare(win.mode, "comment")
+            compare(win.tool, "note")
+        }
+
+        // A right-click on page 6 with page 5 current turns page 6 only, as
+        // the saved file shows.
+        function test_rotateTurnsTheClickedPage() {
+            const win = makeWindow()
+            const path = harness.copyFile(root.manyPages, "turned.pdf")
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            zoomTo(win, 0.3)
+            showPage(win, 4)
+            const menu = rightClick(win, 5, 200, 100)
+            choose(menu, "쪽 회전")
+            win.save()
+            tryCompare(saveFinished, "count", 1, 20000)
+            compare(saveFinished.signalArguments[0][1], true)
+            const info = harness.runTool("pdfinfo", ["-f", "1", "-l", "14", path])
+            const turned = info.split("\n").filter(l => /rot:\s+90$/.test(l)).map(l => Number(l.split(/\s+/)[1]))
+            compare(turned, [6])
+        }
+    }
+}
