@@ -215,19 +215,19 @@ std::optional<LinkTarget> resolve_target_text(const DocProvider& provider, std::
       const std::optional<uint64_t> n = read_page_number(value);
       page = n && *n >= 1 ? std::optional<uint64_t>(*n - 1) : std::nullopt;
     } else if (key == "zoom") {
-      std::vector<std::string_view> pieces;
+      std::vector<std::string_view> fields;
       for (size_t from = 0;;) {
         const size_t comma = value.find(',', from);
-        pieces.push_back(value.substr(from, comma == std::string_view::npos ? value.npos : comma - from));
+        fields.push_back(value.substr(from, comma == std::string_view::npos ? value.npos : comma - from));
         if (comma == std::string_view::npos) break;
         from = comma + 1;
       }
-      if (const std::optional<double> z = finite_number(pieces[0])) {
+      if (const std::optional<double> z = finite_number(fields[0])) {
         zoom = static_cast<float>(*z > 10 ? *z / 100 : *z);
       }
-      if (pieces.size() >= 3) {
-        const std::optional<double> left = finite_number(pieces[1]);
-        const std::optional<double> top = finite_number(pieces[2]);
+      if (fields.size() >= 3) {
+        const std::optional<double> left = finite_number(fields[1]);
+        const std::optional<double> top = finite_number(fields[2]);
         if (left && top) {
           x = finite_float_or_nan(left);
           y = finite_float_or_nan(top);
@@ -257,8 +257,8 @@ std::optional<LinkTarget> resolve_target_text(const DocProvider& provider, std::
   return std::nullopt;
 }
 
-std::string file_spec_name(const DocProvider& provider, const Object& spec) {
-  Result<Object> value = provider.resolve(spec);
+std::string linked_file_name(const DocProvider& provider, const Object& file) {
+  Result<Object> value = provider.resolve(file);
   if (!value.ok()) return {};
   if (const std::optional<std::string_view> s = value->as_string()) return decode_text_string(*s);
   if (const Dict* dict = value->as_dict()) {
@@ -305,7 +305,7 @@ LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64
     std::string text;
     const Object* file = action.get("F");
     if (file != nullptr) {
-      if (std::string name = file_spec_name(provider, *file); !name.empty()) text = "file:" + name;
+      if (std::string name = linked_file_name(provider, *file); !name.empty()) text = "file:" + name;
     }
     const Object dest = provider.get_resolved(action, "D");
     const Array* items = dest.as_array();

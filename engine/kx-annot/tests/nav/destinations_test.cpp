@@ -260,10 +260,10 @@ TEST(Destinations, BuildXyzRefusesADirectPageDictionary) {
   EXPECT_EQ(dest.error().message(), "page is not indirect");
 }
 
-TEST(Destinations, FileSpecNames) {
+TEST(Destinations, LinkedFileNames) {
   const NavDoc d("", {""}, "{{object 3 0}} <FEFF004100E9> endobj\n");
   struct Case {
-    const char* spec;
+    const char* file;
     const char* want;
   };
   const Case cases[] = {
@@ -271,13 +271,13 @@ TEST(Destinations, FileSpecNames) {
       {"<< /F (f.pdf) /UF 3 0 R >>", "A\xC3\xA9"},
       {"<< /DOS (D.PDF) /Mac (m.pdf) >>", "D.PDF"},
       {"<< /F /name.pdf /Mac (m.pdf) >>", "m.pdf"},
-      {"<< /Type /Filespec >>", ""},
+      {"<< /EF << >> >>", ""},
       {"/name.pdf", ""},
   };
   for (const Case& c : cases) {
-    Result<Object> parsed = parse_object_text(c.spec);
-    ASSERT_TRUE(parsed.ok()) << c.spec;
-    EXPECT_EQ(file_spec_name(d.provider, *parsed), c.want) << c.spec;
+    Result<Object> parsed = parse_object_text(c.file);
+    ASSERT_TRUE(parsed.ok()) << c.file;
+    EXPECT_EQ(linked_file_name(d.provider, *parsed), c.want) << c.file;
   }
 }
 

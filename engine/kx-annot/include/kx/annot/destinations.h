@@ -44,9 +44,9 @@ std::optional<LinkTarget> resolve_target_text(const DocProvider& provider, std::
 // holds it (for the relative named actions); the empty target when none.
 LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64_t current_page);
 
-// The file name of a file specification (a string, or /UF, /F, /DOS, /Unix,
+// The file name a /F entry gives (a string, or /UF, /F, /DOS, /Unix,
 // /Mac of a dictionary); empty when it has none.
-std::string file_spec_name(const DocProvider& provider, const Object& spec);
+std::string linked_file_name(const DocProvider& provider, const Object& file);
 
 // [page /XYZ left top zoom] for a display-space point, null for what is not
 // given (a NaN coordinate, a zoom that is not positive). Fails when the
