@@ -104,15 +104,15 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
   std::vector<size_t> parent(n, kNone);
   std::vector<std::vector<size_t>> children(n);
   std::vector<size_t> top;
+  // Each item's place among its siblings.
+  std::vector<size_t> place(n, 0);
   std::vector<size_t> open_items;
   for (size_t i = 0; i < n; ++i) {
     while (open_items.size() > static_cast<size_t>(level[i])) open_items.pop_back();
-    if (!open_items.empty()) {
-      parent[i] = open_items.back();
-      children[parent[i]].push_back(i);
-    } else {
-      top.push_back(i);
-    }
+    std::vector<size_t>& siblings = open_items.empty() ? top : children[open_items.back()];
+    if (!open_items.empty()) parent[i] = open_items.back();
+    place[i] = siblings.size();
+    siblings.push_back(i);
     open_items.push_back(i);
   }
   // Descendants visible while the item is open; children come after their
@@ -126,12 +126,14 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
   // of them is overwritten.
   std::unordered_map<uint32_t, Dict> source_items;
   if (!sources.empty()) {
-    std::unordered_set<uint32_t> old_numbers;
-    for (const ObjRef& r : old) old_numbers.insert(r.num);
+    std::unordered_map<uint32_t, uint16_t> old_generations;
+    for (const ObjRef& r : old) old_generations.emplace(r.num, r.gen);
     for (size_t i = 0; i < n && i < sources.size(); ++i) {
-      const uint32_t num = sources[i];
-      if (num == 0 || !old_numbers.contains(num) || source_items.contains(num)) continue;
-      if (std::optional<Dict> dict = provider.object_dict(num, 0)) source_items.emplace(num, std::move(*dict));
+      const auto old_item = old_generations.find(sources[i]);
+      if (old_item == old_generations.end() || source_items.contains(old_item->first)) continue;
+      if (std::optional<Dict> dict = provider.object_dict(old_item->first, old_item->second)) {
+        source_items.emplace(old_item->first, std::move(*dict));
+      }
     }
   }
 
@@ -155,12 +157,12 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
   for (size_t i = 0; i < n; ++i) {
     const OutlineEntry& e = entries[i];
     const std::vector<size_t>& siblings = parent[i] == kNone ? top : children[parent[i]];
-    const auto at = std::find(siblings.begin(), siblings.end(), i) - siblings.begin();
+    const size_t at = place[i];
     Dict item;
     item.set("Title", encode_text_string(e.title));
     item.set("Parent", Object::from_ref(parent[i] == kNone ? root : refs[parent[i]]));
-    if (at > 0) item.set("Prev", Object::from_ref(refs[siblings[static_cast<size_t>(at) - 1]]));
-    if (static_cast<size_t>(at) + 1 < siblings.size()) item.set("Next", Object::from_ref(refs[siblings[static_cast<size_t>(at) + 1]]));
+    if (at > 0) item.set("Prev", Object::from_ref(refs[siblings[at - 1]]));
+    if (at + 1 < siblings.size()) item.set("Next", Object::from_ref(refs[siblings[at + 1]]));
     if (!children[i].empty()) {
       item.set("First", Object::from_ref(refs[children[i].front()]));
       item.set("Last", Object::from_ref(refs[children[i].back()]));
