@@ -2,7 +2,8 @@
 // same bytes): a generated 10,000-entry outline (ten top-level items with
 // nested chains and siblings, each with an /XYZ destination) read with its
 // zooms, and MuPDF's fz_load_outline. Writing it back (one rename: read,
-// rewrite, read again) is measured beside the read.
+// rewrite, read again) is measured beside the read, and a hostile outline of
+// a million siblings once.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -10,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,5 +136,55 @@ void BM_KxRenameOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KxRenameOne)->Unit(benchmark::kMillisecond);
+
+// A million and two top-level siblings (written directly: the template
+// reader is not made for files this size). Reading stops after 1,000,001
+// entries with one warning; run once, it gives the time of a hostile outline.
+std::string million_siblings_pdf() {
+  constexpr int kItems = 1'000'002;
+  std::string out = "%PDF-1.7\n";
+  std::vector<size_t> offsets(kItems + 5, 0);
+  auto object = [&](int num, const std::string& body) {
+    offsets[num] = out.size();
+    out += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>");
+  object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  object(4, "<< /Type /Outlines /First 5 0 R /Last " + std::to_string(4 + kItems) + " 0 R /Count " +
+                std::to_string(kItems) + " >>");
+  for (int i = 0; i < kItems; ++i) {
+    std::string body = "<< /Title (s) /Parent 4 0 R";
+    if (i + 1 < kItems) body += " /Next " + std::to_string(6 + i) + " 0 R";
+    object(5 + i, body + " >>");
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(kItems + 5) + "\n0000000000 65535 f \n";
+  char line[24];
+  for (int n = 1; n < kItems + 5; ++n) {
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[n]);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(kItems + 5) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
+  return out;
+}
+
+void BM_KxReadMillionSiblings(benchmark::State& state) {
+  const std::string bytes = million_siblings_pdf();
+  size_t count = 0;
+  size_t warnings = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const kx::DocPtr doc = open_kx(bytes);
+    const kx::DocumentProvider provider(*doc);
+    state.ResumeTiming();
+    count = kx::read_outline(provider).size();
+    warnings = doc->warnings().size();
+  }
+  state.counters["entries"] = static_cast<double>(count);
+  state.counters["warnings"] = static_cast<double>(warnings);
+}
+BENCHMARK(BM_KxReadMillionSiblings)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
