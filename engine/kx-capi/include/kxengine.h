@@ -1652,6 +1652,95 @@ KX_API int kx_annot_set_filespec(KxDocument* doc, int page, int id, KxObj* files
  * with 3 in this build. */
 KX_API int kx_doc_bake(KxDocument* doc, int annotations, int widgets);
 
+/* ---- Links, destinations and outline ---- */
+
+/* Points and rectangles of this family are in the page as shown at scale 1
+ * (origin at the crop box's top-left corner, y down, rotation and user unit
+ * applied). A NaN coordinate is one the target leaves as the viewer has it;
+ * zoom is a factor (1 = 100 %), 0 when the target leaves it. */
+
+/* One link of a page. page is -1 when the link leads to no page (x and y are
+ * then NaN). uri is UTF-8 or NULL: a /URI action's address, or for links into
+ * other files "file:NAME" with "#page=N" or "#nameddest=NAME". The caller owns
+ * the array; release its uri texts with kx_free_links. */
+typedef struct KxLink {
+  KxRect rect;
+  int page;
+  float x, y;
+  float zoom;
+  int id; /* the Link annotation's id */
+  char* uri;
+} KxLink;
+
+/* One outline row, in document order: each item is followed by its
+ * descendants, then by its next sibling. page is -1 when the item leads to
+ * no page; uri as for KxLink (when given to the writers, a uri wins over a
+ * page). r, g, b 0..1; flags 1 italic, 2 bold. */
+typedef struct KxOutlineItem {
+  int level; /* 0 for a top-level item */
+  char* title;
+  int page;
+  float x, y;
+  char* uri;
+  int open;
+  float r, g, b;
+  int flags;
+} KxOutlineItem;
+
+/* The number of Link annotations of the page with a /Rect of four finite
+ * numbers, or minus the code. */
+KX_API int kx_page_link_count(KxDocument* doc, int page);
+/* The page's links in /Annots order: the first min(total, cap) into out
+ * (nothing when out is NULL or cap <= 0). Returns the total, not the number
+ * copied, or minus the code. */
+KX_API int kx_page_links(KxDocument* doc, int page, KxLink* out, int cap);
+/* Releases the uri texts of the first count records (setting them to NULL);
+ * the array stays the caller's. */
+KX_API void kx_free_links(KxLink* links, int count);
+/* A new Link annotation over rect (any corner order), as one step: a target
+ * "#nameddest=NAME" stores the name as it is, another text starting with "#"
+ * (page=, zoom=, x=, y=, nameddest= parts, or a bare name) the destination it
+ * leads to now ("bad link target TEXT" when it leads nowhere), any other text
+ * a /URI action of that text. Returns the new annotation's id, or minus the
+ * code; a failure leaves the document unchanged. */
+KX_API int kx_page_add_link(KxDocument* doc, int page, const KxRect* rect, const char* target);
+/* The page a target text leads to (as for kx_page_add_link; a text naming
+ * another file or holding a scheme leads to none), with its point into *out
+ * when out is not NULL. -1 with (NaN, NaN) when it leads to no page (not an
+ * error: the last error is cleared) and on failure. */
+KX_API int kx_doc_resolve_dest(KxDocument* doc, const char* uri, KxPoint* out);
+/* The same for a destination object: an array, a name or string of a named
+ * destination, or a dictionary with /D. */
+KX_API int kx_doc_resolve_dest_obj(KxDocument* doc, struct KxObj* dest, KxPoint* out);
+/* The outline: *out_items receives an array of *out_count rows (NULL and 0
+ * when there is none), released with kx_free_outline. A loop or an outline
+ * deeper than 256 levels or longer than 1,000,000 items is read in part,
+ * with a document warning. Status; "items and count must not be NULL". */
+KX_API int kx_doc_outline(KxDocument* doc, KxOutlineItem** out_items, int* out_count);
+/* The zoom of each outline row (0 when none), parallel to kx_doc_outline:
+ * the first min(count, cap) into out. Returns the count, or minus the code;
+ * "bad zoom array". */
+KX_API int kx_doc_outline_zooms(KxDocument* doc, float* out, int cap);
+/* The item object each outline row was read from (0 for none), parallel to
+ * kx_doc_outline, for kx_doc_set_outline_ex. Returns the count, or minus the
+ * code; "bad source array". */
+KX_API int kx_doc_outline_sources(KxDocument* doc, int* out, int cap);
+/* Releases an outline array and its texts; count as it came. */
+KX_API void kx_free_outline(KxOutlineItem* items, int count);
+/* Replaces the outline with count rows (0 removes it), reusing the old item
+ * objects, as one step that leaves the document unchanged when it fails.
+ * zooms (may be NULL) gives each row's zoom (above 0, at most 64). sources
+ * (may be NULL) names each row's item from kx_doc_outline_sources: a row
+ * whose target still reads as its item's keeps that item's /Dest, /A and /SE
+ * as stored; other rows are written as an /XYZ destination or a /URI action.
+ * A closed item's /Count is minus the descendants it shows when opened.
+ * Status; "bad outline array", "title is not valid UTF-8", "uri is not valid
+ * UTF-8", not found "page is not indirect". */
+KX_API int kx_doc_set_outline_ex(KxDocument* doc, const KxOutlineItem* items, const float* zooms, const int* sources,
+                                 int count);
+KX_API int kx_doc_set_outline_zoom(KxDocument* doc, const KxOutlineItem* items, const float* zooms, int count);
+KX_API int kx_doc_set_outline(KxDocument* doc, const KxOutlineItem* items, int count);
+
 #ifdef __cplusplus
 }
 #endif

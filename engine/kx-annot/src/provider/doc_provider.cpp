@@ -144,6 +144,8 @@ std::optional<CacheKey> DocumentProvider::cache_key() const { return CacheKey{do
 // is soon another document's, its id never is.
 uint64_t DocumentProvider::identity() const { return doc_.id(); }
 
+void DocumentProvider::warn(std::string message) const { doc_.warn(std::move(message)); }
+
 Result<ObjRef> DocumentProvider::page_object(uint64_t index) const { return doc_.promote_page(index); }
 
 uint32_t DocumentProvider::op_depth() const { return doc_.op_depth(); }

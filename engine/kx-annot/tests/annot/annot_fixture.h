@@ -122,6 +122,7 @@ class WrappedProvider final : public DocProvider {
   }
   bool sources_current(const PageSources& s) const override { return inner_.sources_current(s); }
   PageSources restamp(PageSources s) const override { return inner_.restamp(std::move(s)); }
+  void warn(std::string m) const override { inner_.warn(std::move(m)); }
 
  private:
   DocumentProvider inner_;

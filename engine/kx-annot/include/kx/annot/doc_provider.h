@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -109,6 +110,8 @@ class DocProvider {
   virtual bool sources_current(const PageSources& sources) const = 0;
   // 32: the same sources with the stamps and page-tree state of now.
   virtual PageSources restamp(PageSources sources) const = 0;
+  // 33: kept among the document's warnings.
+  virtual void warn(std::string message) const = 0;
 };
 
 // The provider of an engine document; the document must outlive it.
@@ -140,6 +143,7 @@ class DocumentProvider final : public DocProvider {
   Result<Page> page_with_sources(uint64_t index, std::optional<PageSources>& sources) const override;
   bool sources_current(const PageSources& sources) const override;
   PageSources restamp(PageSources sources) const override;
+  void warn(std::string message) const override;
 
  private:
   const Document& doc_;

@@ -1,0 +1,56 @@
+// Where destinations, actions and target texts lead, in the page's display
+// space (origin at the crop box's top-left, y down, rotation and user unit
+// applied), and the /XYZ destinations the engine writes.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kx/core/object.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class DocProvider;
+
+// A page (with an optional point and zoom) or a URI, or neither. A NaN
+// coordinate is one the target leaves as the viewer has it; zoom 0 likewise.
+struct LinkTarget {
+  bool is_page = false;
+  uint64_t page = 0;
+  std::optional<std::string> uri;
+  float x = std::numeric_limits<float>::quiet_NaN();
+  float y = std::numeric_limits<float>::quiet_NaN();
+  float zoom = 0;
+};
+
+// The page target of an explicit destination, a named one, or a dictionary
+// with /D (a chain of at most eight objects); none when it leads to no page.
+std::optional<LinkTarget> resolve_destination(const DocProvider& provider, const Object& dest);
+
+// The destination the catalog's /Dests dictionary or /Names /Dests tree
+// gives the name (resolved), the dictionary first; none when neither does.
+std::optional<Object> lookup_named_destination(const DocProvider& provider, std::string_view name);
+
+// A target text: "#" then "&"-separated page, zoom, x, y and nameddest
+// parts, or a bare destination name. A text naming another file or a URI
+// gives none.
+std::optional<LinkTarget> resolve_target_text(const DocProvider& provider, std::string_view text);
+
+// The target of an action dictionary, `current_page` being the page that
+// holds it (for the relative named actions); the empty target when none.
+LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64_t current_page);
+
+// The file name a /F entry gives (a string, or /UF, /F, /DOS, /Unix,
+// /Mac of a dictionary); empty when it has none.
+std::string linked_file_name(const DocProvider& provider, const Object& file);
+
+// [page /XYZ left top zoom] for a display-space point, null for what is not
+// given (a NaN coordinate, a zoom that is not positive). Fails when the
+// page cannot be loaded or its dictionary is not an object of its own.
+Result<Object> build_xyz_destination(const DocProvider& provider, uint64_t page, float x, float y, float zoom);
+
+}  // namespace kx

@@ -1,0 +1,45 @@
+// Name trees (named destinations, embedded files): one bounded walk that
+// both the lookup of a key and the collection of every entry use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kx/core/object.h"
+
+namespace kx {
+
+class DocProvider;
+
+// One pair of a name tree: the string key's bytes as stored (not decoded)
+// and the value as stored (a reference stays a reference).
+struct NameTreeEntry {
+  std::string key;
+  Object value;
+};
+
+// The walk's bounds: nodes deeper than this below the root are not read.
+inline constexpr uint32_t kNameTreeMaxDepth = 32;
+// No node is read once more than this many pairs were taken.
+inline constexpr size_t kNameTreeMaxEntries = 1'000'000;
+// At most this many nodes are read in one walk.
+inline constexpr size_t kNameTreeMaxNodes = 1'000'000;
+
+// The value of the first pair, in tree order, whose key has exactly these
+// bytes, resolved; none when there is none or the value does not resolve.
+// Kids whose /Limits [low high] (two strings) exclude the key are skipped.
+std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object& root, std::string_view key);
+
+// Every string-keyed pair of the tree in tree order (a node's own /Names
+// before its /Kids), values as stored; /Limits is not read.
+std::vector<NameTreeEntry> collect_name_tree(const DocProvider& provider, const Object& root);
+
+// A single node whose only entry /Names holds the entries sorted by key
+// bytes (stably, so equal keys keep their order).
+Dict build_name_tree_leaf(std::vector<NameTreeEntry> entries);
+
+}  // namespace kx

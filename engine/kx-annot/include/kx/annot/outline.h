@@ -1,0 +1,50 @@
+// The document outline as a flat list in document order, each entry with
+// its nesting level, read from and written back to the item tree.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kx/annot/destinations.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class DocProvider;
+
+struct OutlineEntry {
+  int32_t level = 0;
+  std::string title;
+  // A uri, when present, wins over a page when written.
+  LinkTarget target;
+  bool open = false;
+  float r = 0;
+  float g = 0;
+  float b = 0;
+  // 1 italic, 2 bold, 3 both.
+  int32_t style = 0;
+};
+
+// Reading stops past this nesting level or this many entries.
+inline constexpr int32_t kOutlineMaxLevel = 256;
+inline constexpr size_t kOutlineMaxEntries = 1'000'000;
+
+// The outline in document order (empty when there is none or it cannot be
+// read). Each repeated item object is read once; a cut reading leaves one
+// document warning. `sources`, when given, receives each entry's item object
+// number (0 for an item held directly), for `write_outline`.
+std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<uint32_t>* sources = nullptr);
+
+// Replaces the outline with the list (the empty list removes it), reusing
+// the old item objects in order, as one compound edit that leaves nothing
+// changed when it fails. `sources`, parallel to the list (or empty), names
+// the item each entry was read from: an entry whose target still reads as
+// that item's keeps its /Dest, /A and /SE as stored, so that named
+// destinations, actions and structure links survive an edit elsewhere.
+// Other targets are written as /XYZ destinations or /URI actions.
+Status write_outline(const DocProvider& provider, std::span<const OutlineEntry> entries,
+                     std::span<const uint32_t> sources = {});
+
+}  // namespace kx

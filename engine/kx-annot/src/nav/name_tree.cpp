@@ -1,0 +1,203 @@
+#include "kx/annot/name_tree.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+
+#include "kx/annot/doc_provider.h"
+#include "kx/annot/pdf_values.h"
+
+namespace kx {
+namespace {
+
+// Why a walk stopped reading part of the tree; the first reason is the one
+// reported.
+enum class Cut : uint8_t { None, Depth, Entries, Nodes, Repeat };
+
+std::string_view cut_text(Cut cut) {
+  switch (cut) {
+    case Cut::Depth: return "deeper than 32 levels";
+    case Cut::Entries: return "more than 1000000 entries";
+    case Cut::Nodes: return "more than 1000000 nodes";
+    case Cut::Repeat: return "a node or array reached more than once";
+    case Cut::None: break;
+  }
+  return "";
+}
+
+// A pair seen by the walk; returning false ends the walk.
+using PairVisitor = std::function<bool(std::string_view key, const Object& value)>;
+// Whether a kid (as stored) is worth descending into.
+using KidFilter = std::function<bool(const Object& kid)>;
+
+// Every node, /Kids array and /Names array is read once, by identity: an
+// object number for what is reached through a reference, the shared payload
+// for a direct dictionary or array (kept alive so its address is not reused).
+// That is what keeps a tree whose direct kids share one /Kids array from
+// growing exponentially.
+class NameTreeWalk {
+ public:
+  explicit NameTreeWalk(const DocProvider& provider) : provider_(provider) {}
+
+  void run(const Object& root, const PairVisitor& on_pair, const KidFilter& admit) {
+    struct Pending {
+      Object node;
+      uint32_t depth;
+    };
+    std::vector<Pending> stack;
+    stack.push_back({root, 0});
+    while (!stack.empty()) {
+      Pending top = std::move(stack.back());
+      stack.pop_back();
+      if (top.depth > kNameTreeMaxDepth) {
+        note(Cut::Depth);
+        continue;
+      }
+      if (pairs_ > kNameTreeMaxEntries) {
+        note(Cut::Entries);
+        break;
+      }
+      if (nodes_ >= kNameTreeMaxNodes) {
+        note(Cut::Nodes);
+        break;
+      }
+      std::optional<Object> resolved = first_visit(top.node);
+      if (!resolved) continue;
+      const Dict* node = resolved->dict_like();
+      if (node == nullptr) continue;
+      ++nodes_;
+      if (!read_pairs(*node, on_pair)) break;
+      std::optional<Object> kids = array_of(*node, "Kids");
+      if (!kids) continue;
+      const Array& items = *kids->as_array();
+      // Reversed, so that kids come off the stack in array order.
+      for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!admit || admit(*it)) stack.push_back({*it, top.depth + 1});
+      }
+    }
+    if (cut_ != Cut::None) provider_.warn("name tree read in part: " + std::string(cut_text(cut_)));
+  }
+
+  size_t pairs() const { return pairs_; }
+
+ private:
+  void note(Cut cut) {
+    if (cut_ == Cut::None) cut_ = cut;
+  }
+
+  // The value resolved when neither it nor what it resolves to was met
+  // before in this walk; none otherwise (noting the repeat) or when it does
+  // not resolve.
+  std::optional<Object> first_visit(const Object& value) {
+    if (const std::optional<ObjRef> ref = value.as_ref()) {
+      if (!numbers_.insert(ref->num).second) {
+        note(Cut::Repeat);
+        return std::nullopt;
+      }
+    }
+    Result<Object> resolved = provider_.resolve(value);
+    if (!resolved.ok()) return std::nullopt;
+    if (const void* id = resolved->payload_id(); id != nullptr && !resolved->is_string() && !resolved->is_name()) {
+      if (!payloads_.insert(id).second) {
+        note(Cut::Repeat);
+        return std::nullopt;
+      }
+      held_.push_back(*resolved);
+    }
+    return std::move(resolved).value();
+  }
+
+  // The key's array, resolved, on its first visit.
+  std::optional<Object> array_of(const Dict& node, std::string_view key) {
+    const Object* stored = node.get(key);
+    if (stored == nullptr) return std::nullopt;
+    std::optional<Object> value = first_visit(*stored);
+    if (!value || !value->is_array()) return std::nullopt;
+    return value;
+  }
+
+  bool read_pairs(const Dict& node, const PairVisitor& on_pair) {
+    std::optional<Object> names = array_of(node, "Names");
+    if (!names) return true;
+    const Array& items = *names->as_array();
+    for (size_t i = 0; i + 1 < items.size(); i += 2) {
+      Result<Object> key = provider_.resolve(items[i]);
+      if (!key.ok()) continue;
+      const std::optional<std::string_view> bytes = key->as_string();
+      if (!bytes) continue;
+      ++pairs_;
+      if (!on_pair(*bytes, items[i + 1])) return false;
+    }
+    return true;
+  }
+
+  const DocProvider& provider_;
+  std::unordered_set<uint32_t> numbers_;
+  std::unordered_set<const void*> payloads_;
+  std::vector<Object> held_;
+  size_t nodes_ = 0;
+  size_t pairs_ = 0;
+  Cut cut_ = Cut::None;
+};
+
+// The two strings of a kid's /Limits, when it has exactly that.
+std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider& provider, const Object& kid) {
+  Result<Object> node = provider.resolve(kid);
+  if (!node.ok() || node->dict_like() == nullptr) return std::nullopt;
+  const Object limits = provider.get_resolved(*node->dict_like(), "Limits");
+  const Array* items = limits.as_array();
+  if (items == nullptr || items->size() != 2) return std::nullopt;
+  Result<Object> low = provider.resolve((*items)[0]);
+  Result<Object> high = provider.resolve((*items)[1]);
+  if (!low.ok() || !high.ok() || !low->is_string() || !high->is_string()) return std::nullopt;
+  return std::pair{std::string(*low->as_string()), std::string(*high->as_string())};
+}
+
+}  // namespace
+
+std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object& root, std::string_view key) {
+  std::optional<Object> found;
+  NameTreeWalk walk(provider);
+  walk.run(
+      root,
+      [&](std::string_view k, const Object& value) {
+        if (k != key) return true;
+        Result<Object> resolved = provider.resolve(value);
+        if (resolved.ok()) found = std::move(resolved).value();
+        return false;
+      },
+      [&](const Object& kid) {
+        const auto limits = kid_limits(provider, kid);
+        // std::string compares bytes as unsigned, a prefix first.
+        return !limits || (limits->first <= key && key <= limits->second);
+      });
+  return found;
+}
+
+std::vector<NameTreeEntry> collect_name_tree(const DocProvider& provider, const Object& root) {
+  std::vector<NameTreeEntry> out;
+  NameTreeWalk walk(provider);
+  walk.run(
+      root,
+      [&](std::string_view key, const Object& value) {
+        out.push_back({std::string(key), value});
+        return true;
+      },
+      nullptr);
+  return out;
+}
+
+Dict build_name_tree_leaf(std::vector<NameTreeEntry> entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const NameTreeEntry& a, const NameTreeEntry& b) { return a.key < b.key; });
+  Array items;
+  items.reserve(entries.size() * 2);
+  for (NameTreeEntry& entry : entries) {
+    items.push_back(Object::new_string(entry.key));
+    items.push_back(std::move(entry.value));
+  }
+  return dict_from_entries({{"Names", Object::from_array(std::move(items))}});
+}
+
+}  // namespace kx

@@ -1,0 +1,282 @@
+#include "kx/annot/outline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "kx/annot/annot_type.h"
+#include "kx/annot/doc_provider.h"
+#include "kx/annot/pdf_values.h"
+#include "kx/core/text_string.h"
+
+namespace kx {
+namespace {
+
+// Old items beyond this many are neither reused nor cleared.
+constexpr size_t kMaxOldItems = 1'000'000;
+
+bool same_coordinate(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+bool same_target(const LinkTarget& a, const LinkTarget& b) {
+  return a.is_page == b.is_page && (!a.is_page || a.page == b.page) && a.uri == b.uri && same_coordinate(a.x, b.x) &&
+         same_coordinate(a.y, b.y) && same_coordinate(a.zoom, b.zoom);
+}
+
+// The positive truncated value of a number, for /Count and /F.
+std::optional<int64_t> truncated(const Object& value) {
+  if (value.is_real() && !std::isfinite(*value.as_real())) return std::nullopt;
+  return value.to_integer();
+}
+
+LinkTarget item_target(const DocProvider& provider, const Dict& item) {
+  if (item.get("Dest") != nullptr) {
+    return resolve_destination(provider, provider.get_resolved(item, "Dest")).value_or(LinkTarget{});
+  }
+  if (const std::optional<Dict> action = provider.get_dict(item, "A")) return action_target(provider, *action, 0);
+  return {};
+}
+
+OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t level) {
+  OutlineEntry entry;
+  entry.level = level;
+  entry.target = item_target(provider, item);
+  const std::vector<float> colour = number_array(provider, item, "C");
+  if (colour.size() == 3) {
+    entry.r = std::clamp(colour[0], 0.0f, 1.0f);
+    entry.g = std::clamp(colour[1], 0.0f, 1.0f);
+    entry.b = std::clamp(colour[2], 0.0f, 1.0f);
+  }
+  const Object title = provider.get_resolved(item, "Title");
+  if (const std::optional<std::string_view> s = title.as_string()) {
+    entry.title = decode_text_string(*s);
+  } else if (const std::optional<std::string_view> n = title.as_name()) {
+    entry.title = utf8_lossy(*n);
+  }
+  entry.open = truncated(provider.get_resolved(item, "Count")).value_or(0) > 0;
+  entry.style = static_cast<int32_t>(std::clamp<int64_t>(truncated(provider.get_resolved(item, "F")).value_or(0), 0, 3));
+  return entry;
+}
+
+// The old items in document order, by reference; items held directly are
+// dropped with everything below them.
+std::vector<ObjRef> old_items(const DocProvider& provider, const Dict& root) {
+  std::vector<ObjRef> items;
+  std::unordered_set<uint32_t> seen;
+  std::vector<Object> stack;
+  if (const Object* first = root.get("First")) stack.push_back(*first);
+  while (!stack.empty()) {
+    const Object node = std::move(stack.back());
+    stack.pop_back();
+    const std::optional<ObjRef> ref = node.as_ref();
+    if (!ref) continue;
+    if (!seen.insert(ref->num).second || seen.size() > kMaxOldItems) continue;
+    items.push_back(*ref);
+    const std::optional<Dict> dict = provider.object_dict(ref->num, ref->gen);
+    if (!dict) continue;
+    if (const Object* next = dict->get("Next")) stack.push_back(*next);
+    if (const Object* first = dict->get("First")) stack.push_back(*first);
+  }
+  return items;
+}
+
+Object destination_number(float v) { return number_object(std::isfinite(v) ? v : 0.0f); }
+
+// The entries of the stored item that keep its target as it is.
+struct KeptTarget {
+  const Object* dest = nullptr;
+  const Object* action = nullptr;
+  const Object* structure = nullptr;
+};
+
+Status write_items(const DocProvider& provider, std::span<const OutlineEntry> entries,
+                   std::span<const uint32_t> sources, Dict catalog, bool root_was_ref, std::optional<ObjRef> old_root,
+                   const std::vector<ObjRef>& old) {
+  const size_t n = entries.size();
+  // Levels: the first at 0, none more than one below the item before it.
+  std::vector<int32_t> level(n);
+  int32_t previous = -1;
+  for (size_t i = 0; i < n; ++i) {
+    level[i] = std::min(previous + 1, std::max(entries[i].level, 0));
+    previous = level[i];
+  }
+  constexpr size_t kNone = SIZE_MAX;
+  std::vector<size_t> parent(n, kNone);
+  std::vector<std::vector<size_t>> children(n);
+  std::vector<size_t> top;
+  // Each item's place among its siblings.
+  std::vector<size_t> place(n, 0);
+  std::vector<size_t> open_items;
+  for (size_t i = 0; i < n; ++i) {
+    while (open_items.size() > static_cast<size_t>(level[i])) open_items.pop_back();
+    std::vector<size_t>& siblings = open_items.empty() ? top : children[open_items.back()];
+    if (!open_items.empty()) parent[i] = open_items.back();
+    place[i] = siblings.size();
+    siblings.push_back(i);
+    open_items.push_back(i);
+  }
+  // Descendants visible while the item is open; children come after their
+  // parent, so from the last item back each child is done first.
+  std::vector<int64_t> visible(n, 0);
+  for (size_t i = n; i-- > 0;) {
+    for (const size_t c : children[i]) visible[i] += 1 + (entries[c].open ? visible[c] : 0);
+  }
+
+  // The stored items that entries name as their sources, read before any
+  // of them is overwritten.
+  std::unordered_map<uint32_t, Dict> source_items;
+  if (!sources.empty()) {
+    std::unordered_map<uint32_t, uint16_t> old_generations;
+    for (const ObjRef& r : old) old_generations.emplace(r.num, r.gen);
+    for (size_t i = 0; i < n && i < sources.size(); ++i) {
+      const auto old_item = old_generations.find(sources[i]);
+      if (old_item == old_generations.end() || source_items.contains(old_item->first)) continue;
+      if (std::optional<Dict> dict = provider.object_dict(old_item->first, old_item->second)) {
+        source_items.emplace(old_item->first, std::move(*dict));
+      }
+    }
+  }
+
+  ObjRef root;
+  if (root_was_ref && old_root) {
+    root = *old_root;
+  } else {
+    KX_TRY_ASSIGN(root, provider.add_object(Object::null()));
+  }
+  std::vector<ObjRef> refs(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (i < old.size()) {
+      refs[i] = old[i];
+    } else {
+      KX_TRY_ASSIGN(refs[i], provider.add_object(Object::null()));
+    }
+  }
+  for (size_t i = n; i < old.size(); ++i) KX_TRY(provider.set_object(old[i].num, old[i].gen, Object::null()));
+
+  const uint64_t page_count = provider.page_count();
+  for (size_t i = 0; i < n; ++i) {
+    const OutlineEntry& e = entries[i];
+    const std::vector<size_t>& siblings = parent[i] == kNone ? top : children[parent[i]];
+    const size_t at = place[i];
+    Dict item;
+    item.set("Title", encode_text_string(e.title));
+    item.set("Parent", Object::from_ref(parent[i] == kNone ? root : refs[parent[i]]));
+    if (at > 0) item.set("Prev", Object::from_ref(refs[siblings[at - 1]]));
+    if (at + 1 < siblings.size()) item.set("Next", Object::from_ref(refs[siblings[at + 1]]));
+    if (!children[i].empty()) {
+      item.set("First", Object::from_ref(refs[children[i].front()]));
+      item.set("Last", Object::from_ref(refs[children[i].back()]));
+      item.set("Count", Object::from_int(e.open ? visible[i] : -visible[i]));
+    }
+    KeptTarget kept;
+    if (i < sources.size()) {
+      const auto found = source_items.find(sources[i]);
+      if (found != source_items.end() && same_target(item_target(provider, found->second), e.target)) {
+        kept = {found->second.get("Dest"), found->second.get("A"), found->second.get("SE")};
+      }
+    }
+    const bool keep = kept.dest != nullptr || kept.action != nullptr || kept.structure != nullptr;
+    if (keep) {
+      if (kept.dest != nullptr) item.set("Dest", *kept.dest);
+      if (kept.action != nullptr) item.set("A", *kept.action);
+      if (kept.structure != nullptr) item.set("SE", *kept.structure);
+    } else if (e.target.uri) {
+      item.set("A", dict_object_from_entries({{"S", Object::new_name("URI")}, {"URI", Object::new_string(*e.target.uri)}}));
+    } else if (e.target.is_page && e.target.page < page_count) {
+      KX_TRY_ASSIGN(Object dest, build_xyz_destination(provider, e.target.page, e.target.x, e.target.y, e.target.zoom));
+      item.set("Dest", std::move(dest));
+    }
+    if (e.r != 0 || e.g != 0 || e.b != 0) {
+      item.set("C", Object::from_array({destination_number(e.r), destination_number(e.g), destination_number(e.b)}));
+    }
+    if ((e.style & 3) != 0) item.set("F", Object::from_int(e.style & 3));
+    KX_TRY(provider.set_object(refs[i].num, refs[i].gen, Object::from_dict(std::move(item))));
+  }
+
+  int64_t total = 0;
+  for (const size_t t : top) total += 1 + (entries[t].open ? visible[t] : 0);
+  Dict outlines = dict_from_entries({{"Type", Object::new_name("Outlines")}, {"Count", Object::from_int(total)}});
+  if (!top.empty()) {
+    outlines.set("First", Object::from_ref(refs[top.front()]));
+    outlines.set("Last", Object::from_ref(refs[top.back()]));
+  }
+  KX_TRY(provider.set_object(root.num, root.gen, Object::from_dict(std::move(outlines))));
+  if (!root_was_ref) {
+    catalog.set("Outlines", Object::from_ref(root));
+    KX_TRY(provider.set_catalog(std::move(catalog)));
+  }
+  return ok_status();
+}
+
+Status write_outline_unwrapped(const DocProvider& provider, std::span<const OutlineEntry> entries,
+                               std::span<const uint32_t> sources) {
+  KX_TRY_ASSIGN(Dict catalog, provider.catalog());
+  const Object* stored_root = catalog.get("Outlines");
+  const std::optional<ObjRef> old_root = stored_root != nullptr ? stored_root->as_ref() : std::nullopt;
+  std::vector<ObjRef> old;
+  if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) old = old_items(provider, *root);
+  if (entries.empty()) {
+    catalog.remove("Outlines");
+    if (catalog.get_name("PageMode") == "UseOutlines") catalog.remove("PageMode");
+    KX_TRY(provider.set_catalog(std::move(catalog)));
+    for (const ObjRef& r : old) KX_TRY(provider.set_object(r.num, r.gen, Object::null()));
+    if (old_root) KX_TRY(provider.set_object(old_root->num, old_root->gen, Object::null()));
+    return ok_status();
+  }
+  return write_items(provider, entries, sources, std::move(catalog), old_root.has_value(), old_root, old);
+}
+
+}  // namespace
+
+std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<uint32_t>* sources) {
+  std::vector<OutlineEntry> entries;
+  if (sources != nullptr) sources->clear();
+  Result<Dict> catalog = provider.catalog();
+  if (!catalog.ok()) return entries;
+  const std::optional<Dict> root = provider.get_dict(*catalog, "Outlines");
+  if (!root) return entries;
+  struct Pending {
+    Object node;
+    int32_t level;
+  };
+  std::vector<Pending> stack;
+  if (const Object* first = root->get("First")) stack.push_back({*first, 0});
+  std::unordered_set<uint32_t> seen;
+  std::string_view cut;
+  while (!stack.empty()) {
+    Pending top = std::move(stack.back());
+    stack.pop_back();
+    if (top.level > kOutlineMaxLevel) {
+      cut = "deeper than 256 levels";
+      break;
+    }
+    if (entries.size() > kOutlineMaxEntries) {
+      cut = "more than 1000000 items";
+      break;
+    }
+    const std::optional<ObjRef> ref = top.node.as_ref();
+    if (ref && !seen.insert(ref->num).second) {
+      if (cut.empty()) cut = "an item reached more than once";
+      continue;
+    }
+    Result<Object> node = provider.resolve(top.node);
+    if (!node.ok() || node->dict_like() == nullptr) continue;
+    const Dict& item = *node->dict_like();
+    entries.push_back(read_item(provider, item, top.level));
+    if (sources != nullptr) sources->push_back(ref ? ref->num : 0);
+    if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
+    if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});
+  }
+  if (!cut.empty()) provider.warn("outline read in part: " + std::string(cut));
+  return entries;
+}
+
+Status write_outline(const DocProvider& provider, std::span<const OutlineEntry> entries,
+                     std::span<const uint32_t> sources) {
+  ProviderOp op(provider, kEditLabel);
+  KX_TRY(write_outline_unwrapped(provider, entries, sources));
+  op.commit();
+  return ok_status();
+}
+
+}  // namespace kx

@@ -1,0 +1,163 @@
+#include "kx/annot/name_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kx/annot/doc_provider.h"
+#include "kx/core/document.h"
+#include "kx/testing/object_document.h"
+
+namespace kx {
+namespace {
+
+using testing::object_document;
+
+std::vector<std::string> keys_of(const std::vector<NameTreeEntry>& entries) {
+  std::vector<std::string> keys;
+  for (const NameTreeEntry& e : entries) keys.push_back(e.key);
+  return keys;
+}
+
+// A name tree at object 3 under a document of objects 1 and 2.
+struct TreeDoc {
+  explicit TreeDoc(const std::string& objects) : doc(object_document(objects)), provider(*doc) {}
+  std::vector<NameTreeEntry> collect() const { return collect_name_tree(provider, Object::from_ref(3, 0)); }
+  std::optional<Object> lookup(std::string_view key) const {
+    return name_tree_lookup(provider, Object::from_ref(3, 0), key);
+  }
+  size_t warnings() const { return doc->warnings().size(); }
+
+  DocPtr doc;
+  DocumentProvider provider;
+};
+
+TEST(NameTree, CollectKeepsStoredOrderAndDropsOnlyBadPairs) {
+  // A name key and a key that refers to nothing drop their pair; the odd
+  // last item is ignored; values stay as stored.
+  const TreeDoc t(
+      "{{object 3 0}} << /Names [(b) 4 0 R (a) 5 /k 6 99 0 R 7 (c) 8 (odd)] /Kids [9 0 R] >> endobj\n"
+      "{{object 4 0}} (four) endobj\n"
+      "{{object 9 0}} << /Names [(z) 1] /Limits [(x) (y)] >> endobj\n");
+  const std::vector<NameTreeEntry> entries = t.collect();
+  EXPECT_EQ(keys_of(entries), (std::vector<std::string>{"b", "a", "c", "z"}));
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].value, Object::from_ref(4, 0));
+  EXPECT_EQ(t.warnings(), 0u);
+}
+
+TEST(NameTree, RootThatIsNoDictionaryGivesNothing) {
+  const TreeDoc t("{{object 3 0}} [(a) 1] endobj\n");
+  EXPECT_TRUE(t.collect().empty());
+  EXPECT_FALSE(t.lookup("a"));
+}
+
+TEST(NameTree, LookupHonoursLimitsOfTwoStrings) {
+  // Kid 4 claims [(A) (M)]; kid 5 has a /Limits of the wrong shape and is
+  // always searched.
+  const TreeDoc t(
+      "{{object 3 0}} << /Kids [4 0 R 5 0 R] >> endobj\n"
+      "{{object 4 0}} << /Limits [(A) (M)] /Names [(A) 1 (M) 2 (Ma) 3 (0) 4 (Z) 5] >> endobj\n"
+      "{{object 5 0}} << /Limits [(A) /M] /Names [(Q) 6] >> endobj\n");
+  struct Case {
+    const char* key;
+    std::optional<int64_t> value;
+  };
+  const Case cases[] = {{"A", 1}, {"M", 2}, {"Ma", std::nullopt}, {"0", std::nullopt},
+                        {"Z", std::nullopt}, {"Q", 6}, {"Intro", std::nullopt}};
+  for (const Case& c : cases) {
+    const std::optional<Object> found = t.lookup(c.key);
+    if (c.value) {
+      ASSERT_TRUE(found) << c.key;
+      EXPECT_EQ(found->as_int(), c.value) << c.key;
+    } else {
+      EXPECT_FALSE(found) << c.key;
+    }
+  }
+  // Collection reads every pair whatever the limits say.
+  EXPECT_EQ(t.collect().size(), 6u);
+}
+
+TEST(NameTree, LookupResolvesTheValueAndMatchesStringKeysOnly) {
+  const TreeDoc t(
+      "{{object 3 0}} << /Names [/Intro 1 (Intro) 4 0 R (gone) 77 0 R] >> endobj\n"
+      "{{object 4 0}} [0 /Fit] endobj\n");
+  const std::optional<Object> found = t.lookup("Intro");
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->is_array());
+  // A value that refers to nothing resolves to null.
+  const std::optional<Object> gone = t.lookup("gone");
+  EXPECT_TRUE(!gone || gone->is_null());
+}
+
+TEST(NameTree, KidBackToTheRootIsReadOnceWithOneWarning) {
+  const TreeDoc t(
+      "{{object 3 0}} << /Names [(r) 1] /Kids [4 0 R 3 0 R 4 0 R] >> endobj\n"
+      "{{object 4 0}} << /Names [(k) 2] /Kids [3 0 R] >> endobj\n");
+  EXPECT_EQ(keys_of(t.collect()), (std::vector<std::string>{"r", "k"}));
+  EXPECT_EQ(t.warnings(), 1u);
+  EXPECT_FALSE(t.lookup("none"));
+  EXPECT_EQ(t.warnings(), 2u);
+}
+
+TEST(NameTree, ChainFortyDeepYieldsDepthsZeroToThirtyTwo) {
+  std::string objects;
+  for (int i = 0; i < 40; ++i) {
+    objects += "{{object " + std::to_string(3 + i) + " 0}} << /Names [(k" + std::to_string(i) + ") " +
+               std::to_string(i) + "]";
+    if (i + 1 < 40) objects += " /Kids [" + std::to_string(4 + i) + " 0 R]";
+    objects += " >> endobj\n";
+  }
+  const TreeDoc t(objects);
+  const std::vector<NameTreeEntry> entries = t.collect();
+  ASSERT_EQ(entries.size(), 33u);
+  EXPECT_EQ(entries.back().key, "k32");
+  EXPECT_EQ(t.warnings(), 1u);
+  EXPECT_TRUE(t.lookup("k32"));
+  EXPECT_FALSE(t.lookup("k33"));
+}
+
+TEST(NameTree, SharedKidsArrayIsReadOnceNotExponentially) {
+  // Every direct kid's /Kids is array 4 again: read naively, 2^33 nodes.
+  const TreeDoc t(
+      "{{object 3 0}} << /Kids 4 0 R >> endobj\n"
+      "{{object 4 0}} [<< /Kids 4 0 R /Names [(a) 1] >> << /Kids 4 0 R /Names [(b) 2] >>] endobj\n");
+  EXPECT_EQ(keys_of(t.collect()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(t.warnings(), 1u);
+  EXPECT_FALSE(t.lookup("missing"));
+  EXPECT_EQ(t.warnings(), 2u);
+}
+
+TEST(NameTree, SharedDirectNodeIsReadOnce) {
+  // One direct dictionary appears twice in the same array.
+  const TreeDoc t(
+      "{{object 3 0}} << /Kids 4 0 R >> endobj\n"
+      "{{object 4 0}} [5 0 R 5 0 R] endobj\n"
+      "{{object 5 0}} << /Names 6 0 R >> endobj\n"
+      "{{object 6 0}} [(n) 1] endobj\n");
+  EXPECT_EQ(keys_of(t.collect()), (std::vector<std::string>{"n"}));
+  EXPECT_EQ(t.warnings(), 1u);
+}
+
+TEST(NameTree, BuildLeafSortsStablyByKeyBytes) {
+  const Dict leaf = build_name_tree_leaf({{"b", Object::new_name("x")},
+                                          {"a", Object::new_name("y")},
+                                          {"b", Object::new_name("z")},
+                                          {"\xC3\xA9", Object::new_name("w")}});
+  ASSERT_EQ(leaf.size(), 1u);
+  const Array* names = leaf.get_array("Names");
+  ASSERT_NE(names, nullptr);
+  const std::vector<std::pair<std::string, std::string>> want = {{"a", "y"}, {"b", "x"}, {"b", "z"}, {"\xC3\xA9", "w"}};
+  ASSERT_EQ(names->size(), want.size() * 2);
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ((*names)[2 * i].as_string(), want[i].first);
+    EXPECT_EQ((*names)[2 * i + 1].as_name(), want[i].second);
+  }
+  const Dict empty = build_name_tree_leaf({});
+  ASSERT_NE(empty.get_array("Names"), nullptr);
+  EXPECT_TRUE(empty.get_array("Names")->empty());
+}
+
+}  // namespace
+}  // namespace kx

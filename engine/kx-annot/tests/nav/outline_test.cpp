@@ -1,0 +1,342 @@
+#include "kx/annot/outline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kx/annot/pdf_values.h"
+#include "kx/testing/corpus.h"
+#include "nav_fixture.h"
+
+namespace kx {
+namespace {
+
+using testing::NavDoc;
+
+std::string text_of(const Object& value) {
+  std::string out;
+  EXPECT_TRUE(write_pdf_object(out, value).ok());
+  return out;
+}
+
+std::vector<std::string> titles(const std::vector<OutlineEntry>& entries) {
+  std::vector<std::string> out;
+  for (const OutlineEntry& e : entries) out.push_back(e.title);
+  return out;
+}
+
+std::vector<int32_t> levels(const std::vector<OutlineEntry>& entries) {
+  std::vector<int32_t> out;
+  for (const OutlineEntry& e : entries) out.push_back(e.level);
+  return out;
+}
+
+OutlineEntry entry(int32_t level, std::string title, bool open = false) {
+  OutlineEntry e;
+  e.level = level;
+  e.title = std::move(title);
+  e.open = open;
+  return e;
+}
+
+// The stored item under the number, as text.
+std::string stored(const NavDoc& d, uint32_t num) {
+  Result<Object> value = d.provider.object(num, 0);
+  return value.ok() ? text_of(*value) : "error";
+}
+
+TEST(Outline, ReadsEachItemsEntries) {
+  // 4: a parent with kids 5..9; 20 its next sibling.
+  const NavDoc d(
+      "/Outlines 3 0 R", {"", ""},
+      "{{object 3 0}} << /Type /Outlines /First 4 0 R >> endobj\n"
+      "{{object 4 0}} << /Title (Parent) /First 5 0 R /Next 20 0 R /Count 2.7 /F 7 /C [2 -1 0.5]"
+      " /Dest [11 0 R /XYZ 0 692 2] >> endobj\n"
+      "{{object 5 0}} << /Title /Named /Next 6 0 R /Count 0.5 /F -1 /C [1 0] /Dest (Nowhere)"
+      " /A << /S /URI /URI (https://x.example) >> >> endobj\n"
+      "{{object 6 0}} << /Title <FEFF00E9> /Next 7 0 R /Count -4 /F 2.9 /A << /S /Named /N /NextPage >> >> endobj\n"
+      "{{object 7 0}} << /Title (uri) /Next 8 0 R /Count 0 /A << /S /URI /URI (https://x.example) >> >> endobj\n"
+      "{{object 8 0}} << /Title (none) /Next 9 0 R /A << /S /GoToR /F (o.pdf) /D [1 /Fit] >> >> endobj\n"
+      "{{object 9 0}} (not an item) endobj\n"
+      "{{object 20 0}} << /Title (Last) /C [0 0.25 1] >> endobj\n");
+  std::vector<uint32_t> sources;
+  const std::vector<OutlineEntry> e = read_outline(d.provider, &sources);
+  ASSERT_EQ(titles(e), (std::vector<std::string>{"Parent", "Named", "\xC3\xA9", "uri", "none", "Last"}));
+  EXPECT_EQ(levels(e), (std::vector<int32_t>{0, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(sources, (std::vector<uint32_t>{4, 5, 6, 7, 8, 20}));
+  EXPECT_TRUE(e[0].open);
+  EXPECT_EQ(e[0].style, 3);
+  EXPECT_EQ((std::vector<float>{e[0].r, e[0].g, e[0].b}), (std::vector<float>{1, 0, 0.5}));
+  EXPECT_TRUE(e[0].target.is_page);
+  EXPECT_EQ(e[0].target.page, 1u);
+  EXPECT_EQ(e[0].target.x, 0);
+  EXPECT_NEAR(e[0].target.y, 100, 0.01);
+  EXPECT_EQ(e[0].target.zoom, 2);
+  // A /Dest leading nowhere hides a good /A.
+  EXPECT_FALSE(e[1].open);
+  EXPECT_EQ(e[1].style, 0);
+  EXPECT_EQ((std::vector<float>{e[1].r, e[1].g, e[1].b}), (std::vector<float>{0, 0, 0}));
+  EXPECT_FALSE(e[1].target.is_page || e[1].target.uri);
+  EXPECT_FALSE(e[2].open);
+  EXPECT_EQ(e[2].style, 2);
+  EXPECT_TRUE(e[2].target.is_page);
+  EXPECT_EQ(e[2].target.page, 1u);
+  EXPECT_EQ(e[3].target.uri, "https://x.example");
+  EXPECT_EQ(e[4].target.uri, "file:o.pdf#page=2");
+  EXPECT_EQ(d.warnings(), 0u);
+}
+
+TEST(Outline, NamedNextPageInAOnePageDocumentLeadsNowhere) {
+  const NavDoc d("/Outlines << /First 4 0 R >>", {""},
+                 "{{object 4 0}} << /Title (n) /A << /S /Named /N /NextPage >> >> endobj\n");
+  const std::vector<OutlineEntry> e = read_outline(d.provider);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_FALSE(e[0].target.is_page);
+}
+
+TEST(Outline, LoopsReadEachItemOnceWithAWarning) {
+  // The last item's /Next is the first again, and a child's /First is its parent.
+  const NavDoc d("/Outlines << /First 4 0 R >>", {""},
+                 "{{object 4 0}} << /Title (a) /Next 5 0 R >> endobj\n"
+                 "{{object 5 0}} << /Title (b) /First 6 0 R /Next 4 0 R >> endobj\n"
+                 "{{object 6 0}} << /Title (c) /First 5 0 R /Next 6 0 R >> endobj\n");
+  const std::vector<OutlineEntry> e = read_outline(d.provider);
+  EXPECT_EQ(titles(e), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(levels(e), (std::vector<int32_t>{0, 0, 1}));
+  EXPECT_EQ(d.warnings(), 1u);
+}
+
+TEST(Outline, ThreeHundredLevelsStopAfterLevel256) {
+  std::string objects;
+  for (int i = 0; i < 300; ++i) {
+    objects += "{{object " + std::to_string(20 + i) + " 0}} << /Title (t" + std::to_string(i) + ")";
+    if (i + 1 < 300) objects += " /First " + std::to_string(21 + i) + " 0 R";
+    objects += " >> endobj\n";
+  }
+  const NavDoc d("/Outlines << /First 20 0 R >>", {""}, objects);
+  const std::vector<OutlineEntry> e = read_outline(d.provider);
+  ASSERT_EQ(e.size(), 257u);
+  EXPECT_EQ(e.back().level, 256);
+  EXPECT_EQ(d.warnings(), 1u);
+}
+
+TEST(Outline, LevelsAreMendedAndCountsAreVisibleDescendants) {
+  const NavDoc d("", {""}, "");
+  // Levels 0 2 5 1 become 0 1 2 1; a first item at -3 or 4 goes to 0.
+  for (const auto& [given, want] : std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>{
+           {{0, 2, 5, 1}, {0, 1, 2, 1}}, {{-3, 1}, {0, 1}}, {{4, 4}, {0, 1}}}) {
+    std::vector<OutlineEntry> list;
+    for (const int32_t level : given) list.push_back(entry(level, "x", true));
+    ASSERT_TRUE(write_outline(d.provider, list).ok());
+    EXPECT_EQ(levels(read_outline(d.provider)), want);
+  }
+  // A with kids B (kids C D E) and F; the /Count of A and B by open states.
+  struct Case {
+    bool a_open;
+    bool b_open;
+    int64_t a_count;
+    int64_t b_count;
+    int64_t root_count;
+  };
+  const Case cases[] = {{false, false, -2, -3, 1}, {true, false, 2, -3, 3}, {false, true, -5, 3, 1}, {true, true, 5, 3, 6}};
+  for (const Case& c : cases) {
+    const std::vector<OutlineEntry> list = {entry(0, "A", c.a_open), entry(1, "B", c.b_open), entry(2, "C"),
+                                            entry(2, "D"),           entry(2, "E"),           entry(1, "F")};
+    ASSERT_TRUE(write_outline(d.provider, list).ok());
+    const Dict catalog = d.provider.catalog().value();
+    const Dict root = *d.provider.get_dict(catalog, "Outlines");
+    EXPECT_EQ(root.get_int("Count"), c.root_count);
+    const Dict a = *d.provider.get_dict(root, "First");
+    const Dict b = *d.provider.get_dict(a, "First");
+    EXPECT_EQ(a.get_int("Count"), c.a_count);
+    EXPECT_EQ(b.get_int("Count"), c.b_count);
+    const Dict f = *d.provider.get_dict(b, "Next");
+    EXPECT_EQ(f.get("Count"), nullptr);
+    EXPECT_EQ(f.get("First"), nullptr);
+    EXPECT_EQ(*a.get("Last"), *b.get("Next"));
+    const std::vector<OutlineEntry> back = read_outline(d.provider);
+    EXPECT_EQ(titles(back), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+    EXPECT_EQ(back[0].open, c.a_open);
+    EXPECT_EQ(back[1].open, c.b_open);
+  }
+}
+
+TEST(Outline, WritingReusesOldItemsInOrder) {
+  std::string objects = "{{object 3 0}} << /Type /Outlines /First 4 0 R /Last 8 0 R /Count 5 >> endobj\n";
+  for (int i = 0; i < 5; ++i) {
+    objects += "{{object " + std::to_string(4 + i) + " 0}} << /Title (old) /Parent 3 0 R";
+    if (i + 1 < 5) objects += " /Next " + std::to_string(5 + i) + " 0 R";
+    objects += " >> endobj\n";
+  }
+  const NavDoc d("/Outlines 3 0 R /PageMode /UseOutlines", {""}, objects);
+  const std::vector<OutlineEntry> three = {entry(0, "a"), entry(0, "b"), entry(1, "c")};
+  ASSERT_TRUE(write_outline(d.provider, three).ok());
+  EXPECT_EQ(stored(d, 4), "<</Title(a)/Parent 3 0 R/Next 5 0 R>>");
+  EXPECT_EQ(stored(d, 5), "<</Title(b)/Parent 3 0 R/Prev 4 0 R/First 6 0 R/Last 6 0 R/Count -1>>");
+  EXPECT_EQ(stored(d, 6), "<</Title(c)/Parent 5 0 R>>");
+  EXPECT_EQ(stored(d, 7), "null");
+  EXPECT_EQ(stored(d, 8), "null");
+  EXPECT_EQ(stored(d, 3), "<</Type/Outlines/Count 2/First 4 0 R/Last 5 0 R>>");
+
+  std::vector<OutlineEntry> seven;
+  for (int i = 0; i < 7; ++i) seven.push_back(entry(0, std::to_string(i)));
+  const uint32_t before = d.doc->object_count();
+  ASSERT_TRUE(write_outline(d.provider, seven).ok());
+  EXPECT_EQ(d.doc->object_count(), before + 4);
+  EXPECT_EQ(titles(read_outline(d.provider)), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}));
+  EXPECT_EQ(stored(d, 4), "<</Title(0)/Parent 3 0 R/Next 5 0 R>>");
+
+  // The empty list removes the outline, its items and /PageMode /UseOutlines.
+  ASSERT_TRUE(write_outline(d.provider, {}).ok());
+  const Dict catalog = d.provider.catalog().value();
+  EXPECT_EQ(catalog.get("Outlines"), nullptr);
+  EXPECT_EQ(catalog.get("PageMode"), nullptr);
+  for (const uint32_t num : {3u, 4u, 5u, 6u}) EXPECT_EQ(stored(d, num), "null") << num;
+  EXPECT_TRUE(read_outline(d.provider).empty());
+}
+
+TEST(Outline, EmptyListKeepsOtherPageModes) {
+  const NavDoc d("/Outlines << /First 4 0 R >> /PageMode /UseThumbs", {""},
+                 "{{object 4 0}} << /Title (a) >> endobj\n");
+  ASSERT_TRUE(write_outline(d.provider, {}).ok());
+  const Dict catalog = d.provider.catalog().value();
+  EXPECT_EQ(catalog.get("Outlines"), nullptr);
+  EXPECT_EQ(catalog.get_name("PageMode"), "UseThumbs");
+  EXPECT_EQ(stored(d, 4), "null");
+}
+
+TEST(Outline, TargetsColoursAndStylesAreWritten) {
+  const NavDoc d("", {"", "/Rotate 90"}, "");
+  std::vector<OutlineEntry> list(5);
+  list[0].title = "both";
+  list[0].target.is_page = true;
+  list[0].target.uri = "https://x.example";
+  list[1].title = "page";
+  list[1].target.is_page = true;
+  list[1].target.page = 1;
+  list[1].target.x = 30;
+  list[1].target.y = 40;
+  list[1].target.zoom = 1.5f;
+  list[1].r = 0.123456f;
+  list[1].b = std::numeric_limits<float>::infinity();
+  list[1].style = 6;
+  list[2].title = "beyond";
+  list[2].target.is_page = true;
+  list[2].target.page = 2;
+  list[3].title = "\xEC\xB1\x85";
+  list[4].title = "none";
+  list[4].g = 1;
+  ASSERT_TRUE(write_outline(d.provider, list).ok());
+  const Dict catalog = d.provider.catalog().value();
+  ASSERT_TRUE(catalog.get("Outlines")->is_ref());
+  const uint32_t first = d.provider.get_dict(catalog, "Outlines")->get_ref("First")->num;
+  const std::string both = stored(d, first);
+  EXPECT_NE(both.find("/A<</S/URI/URI(https://x.example)>>"), std::string::npos) << both;
+  EXPECT_EQ(both.find("/Dest"), std::string::npos);
+  const std::vector<OutlineEntry> back = read_outline(d.provider);
+  ASSERT_EQ(back.size(), 5u);
+  EXPECT_EQ(back[0].target.uri, "https://x.example");
+  EXPECT_TRUE(back[1].target.is_page);
+  EXPECT_EQ(back[1].target.page, 1u);
+  EXPECT_NEAR(back[1].target.x, 30, 0.01);
+  EXPECT_NEAR(back[1].target.y, 40, 0.01);
+  EXPECT_FLOAT_EQ(back[1].target.zoom, 1.5f);
+  EXPECT_FLOAT_EQ(back[1].r, 0.1235f);
+  EXPECT_EQ(back[1].b, 0);
+  EXPECT_EQ(back[1].style, 2);
+  EXPECT_FALSE(back[2].target.is_page || back[2].target.uri);
+  EXPECT_EQ(back[3].title, "\xEC\xB1\x85");
+  EXPECT_EQ(back[4].g, 1);
+}
+
+// An outline whose items' targets the list form cannot hold.
+constexpr const char* kRichOutline =
+    "{{object 3 0}} << /Type /Outlines /First 4 0 R /Last 8 0 R /Count 5 >> endobj\n"
+    "{{object 4 0}} << /Title (named) /Parent 3 0 R /Next 5 0 R /A << /S /Named /N /NextPage >> >> endobj\n"
+    "{{object 5 0}} << /Title (script) /Parent 3 0 R /Prev 4 0 R /Next 6 0 R /A 30 0 R >> endobj\n"
+    "{{object 6 0}} << /Title (remote) /Parent 3 0 R /Prev 5 0 R /Next 7 0 R"
+    " /A << /S /GoToR /F (o.pdf) /D [2 /Fit] >> >> endobj\n"
+    "{{object 7 0}} << /Title (structure) /Parent 3 0 R /Prev 6 0 R /Next 8 0 R /Dest /Intro /SE 31 0 R >> endobj\n"
+    "{{object 8 0}} << /Title (plain) /Parent 3 0 R /Prev 7 0 R /Dest [10 0 R /XYZ 0 792 0] >> endobj\n"
+    "{{object 30 0}} << /S /JavaScript /JS (app.alert(1)) >> endobj\n"
+    "{{object 31 0}} << /Type /StructElem >> endobj\n";
+
+TEST(Outline, RenamingOneItemKeepsTheOthersTargetsAsStored) {
+  const NavDoc d("/Outlines 3 0 R /Dests << /Intro [11 0 R /Fit] >>", {"", ""}, kRichOutline);
+  std::vector<std::string> before;
+  for (uint32_t num = 4; num <= 8; ++num) before.push_back(stored(d, num));
+  std::vector<uint32_t> sources;
+  std::vector<OutlineEntry> list = read_outline(d.provider, &sources);
+  ASSERT_EQ(list.size(), 5u);
+  list[4].title = "renamed";
+  ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
+  for (uint32_t num = 4; num <= 7; ++num) EXPECT_EQ(stored(d, num), before[num - 4]) << num;
+  EXPECT_EQ(stored(d, 8), "<</Title(renamed)/Parent 3 0 R/Prev 7 0 R/Dest[10 0 R/XYZ 0 792 0]>>");
+
+  // Moved rows carry their sources; a changed target is written anew.
+  std::vector<OutlineEntry> moved = {list[3], list[0]};
+  std::vector<uint32_t> moved_sources = {sources[3], sources[0]};
+  moved[1].target = LinkTarget{};
+  moved[1].target.uri = "https://x.example";
+  ASSERT_TRUE(write_outline(d.provider, moved, moved_sources).ok());
+  EXPECT_EQ(stored(d, 4), "<</Title(structure)/Parent 3 0 R/Next 5 0 R/Dest/Intro/SE 31 0 R>>");
+  EXPECT_EQ(stored(d, 5), "<</Title(named)/Parent 3 0 R/Prev 4 0 R/A<</S/URI/URI(https://x.example)>>>>");
+}
+
+TEST(Outline, WithoutSourcesTargetsTakeTheListForm) {
+  const NavDoc d("/Outlines 3 0 R /Dests << /Intro [11 0 R /Fit] >>", {"", ""}, kRichOutline);
+  ASSERT_TRUE(write_outline(d.provider, read_outline(d.provider)).ok());
+  EXPECT_EQ(stored(d, 4), "<</Title(named)/Parent 3 0 R/Next 5 0 R/Dest[11 0 R/XYZ null null null]>>");
+  EXPECT_EQ(stored(d, 5), "<</Title(script)/Parent 3 0 R/Prev 4 0 R/Next 6 0 R>>");
+  EXPECT_EQ(stored(d, 6), "<</Title(remote)/Parent 3 0 R/Prev 5 0 R/Next 7 0 R/A<</S/URI/URI(file:o.pdf#page=3)>>>>");
+}
+
+TEST(Outline, FailedWriteChangesNothing) {
+  // The second page sits directly in the page tree: no destination can name it.
+  const std::string text =
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R /Outlines 3 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [10 0 R << /Type /Page /MediaBox [0 0 100 100] >>] /Count 2 >> endobj\n"
+      "{{object 3 0}} << /Type /Outlines /First 4 0 R /Last 4 0 R /Count 1 >> endobj\n"
+      "{{object 4 0}} << /Title (a) /Parent 3 0 R >> endobj\n"
+      "{{object 10 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >> endobj\n"
+      "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  DocPtr doc = testing::document_of_bytes(testing::PdfFixture::from_template(text).bytes);
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  std::vector<OutlineEntry> list = {entry(0, "first"), entry(0, "second"), entry(0, "third")};
+  list[1].target.is_page = true;
+  list[1].target.page = 1;
+  const uint32_t objects = doc->object_count();
+  const Status written = write_outline(provider, list);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message(), "page is not indirect");
+  EXPECT_FALSE(doc->is_modified());
+  EXPECT_EQ(doc->object_count(), objects);
+  EXPECT_EQ(titles(read_outline(provider)), (std::vector<std::string>{"a"}));
+}
+
+TEST(Outline, CorpusOutlineWithLoops) {
+  const std::filesystem::path file = testing::corpus_dir() / "qpdf/outlines-with-loop.pdf";
+  DocPtr doc = testing::document_of_file(file);
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  const std::vector<OutlineEntry> e = read_outline(provider);
+  struct Want {
+    const char* title_start;
+    int32_t level;
+  };
+  const Want want[] = {{"Potato", 0},         {"Mern", 1},     {"Biherbadem", 2},        {"Glarpenspliel", 3},
+                       {"Hagoogamagoogle", 3}, {"Gawehwehweh", 2}, {"Jawarnianbvarwash", 3}, {"Salad", 0}};
+  ASSERT_EQ(e.size(), std::size(want));
+  for (size_t i = 0; i < e.size(); ++i) {
+    EXPECT_TRUE(e[i].title.starts_with(want[i].title_start)) << i << ": " << e[i].title;
+    EXPECT_EQ(e[i].level, want[i].level) << i;
+  }
+  EXPECT_TRUE(e[3].target.is_page);
+  EXPECT_EQ(e[3].target.page, 18u);
+}
+
+}  // namespace
+}  // namespace kx
