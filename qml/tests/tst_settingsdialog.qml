@@ -172,6 +172,10 @@ Item {
             compare(harness.runTool("xdg-mime", ["query", "default", "application/pdf"]).trim(), "kestrel.desktop")
             compare(part("defaultAppText").text, "PDF 파일을 두 번 클릭하면 Kestrel로 열립니다.")
             verify(!part("defaultAppButton").visible)
+            // Later tests start again from a desktop where another program
+            // opens PDF files.
+            harness.runTool("xdg-mime", ["default", "another-viewer.desktop", "application/pdf"])
+            verify(!App.defaultPdfApp)
         }
 
         function test_behaviourSwitches() {

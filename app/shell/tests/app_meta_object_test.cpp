@@ -36,6 +36,8 @@ private slots:
         {"recent", "QObject*", "constant", ""},
         {"compareResults", "QVariantList", "read-only", "compareChanged"},
         {"comparing", "bool", "read-only", "compareChanged"},
+        {"compareA", "PdfDocument*", "read-only", "compareChanged"},
+        {"compareB", "PdfDocument*", "read-only", "compareChanged"},
         {"converting", "bool", "read-only", "convertingChanged"},
         {"themeMode", "QString", "setter", "themeChanged"},
         {"language", "QString", "setter", "languageChanged"},

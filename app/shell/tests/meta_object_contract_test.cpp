@@ -292,6 +292,10 @@ private slots:
         "signal void activeChanged()",
         "signal void loadingChanged()",
         "signal void filterChanged()",
+        "method bool hasDraft(int page, int annotId, int replyId)",
+        "method QString draft(int page, int annotId, int replyId)",
+        "method void setDraft(int page, int annotId, int replyId, QString text)",
+        "method void dropDraft(int page, int annotId, int replyId)",
     };
 
     QTest::newRow("MultiSearchModel") << std::shared_ptr<QObject>(new MultiSearchModel)
