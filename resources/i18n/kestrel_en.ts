@@ -338,6 +338,14 @@ This version can&apos;t open image files or archives.</translation>
 %2</translation>
     </message>
     <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>Page %1 is not in this document.</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>No font could be found to write the text with.</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>You can&apos;t delete all pages.</translation>
     </message>

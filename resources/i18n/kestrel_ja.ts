@@ -338,6 +338,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 %2</translation>
     </message>
     <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>%1ページはこの文書にありません。</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>文字を書くフォントが見つかりませんでした。</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>すべてのページを削除することはできません。</translation>
     </message>
