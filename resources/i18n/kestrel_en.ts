@@ -353,6 +353,10 @@ This version can&apos;t open image files or archives.</translation>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>Only pictures, signatures and seals can be rotated.</translation>
     </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>A bookmark cannot be moved into itself.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -666,6 +670,26 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>주석 평면화</source>
         <translation>Flatten comments</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 삭제</source>
+        <translation>Delete bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 옮기기</source>
+        <translation>Move bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>Rename bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 모양</source>
+        <translation>Bookmark style</translation>
     </message>
 </context>
 <context>

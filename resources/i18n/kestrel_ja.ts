@@ -353,6 +353,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>回転できるのは写真・署名・印鑑だけです。</translation>
     </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>しおりをそれ自身の中へ移動することはできません。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -666,6 +670,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>주석 평면화</source>
         <translation>注釈の統合</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>しおりの追加</translation>
+    </message>
+    <message>
+        <source>책갈피 삭제</source>
+        <translation>しおりの削除</translation>
+    </message>
+    <message>
+        <source>책갈피 옮기기</source>
+        <translation>しおりの移動</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>しおりの名前の変更</translation>
+    </message>
+    <message>
+        <source>책갈피 모양</source>
+        <translation>しおりのスタイル</translation>
     </message>
 </context>
 <context>

@@ -353,6 +353,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>只能旋转图片、签名和印章。</translation>
     </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>不能将书签移到其自身之中。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -666,6 +670,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>주석 평면화</source>
         <translation>拼合批注</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>添加书签</translation>
+    </message>
+    <message>
+        <source>책갈피 삭제</source>
+        <translation>删除书签</translation>
+    </message>
+    <message>
+        <source>책갈피 옮기기</source>
+        <translation>移动书签</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>重命名书签</translation>
+    </message>
+    <message>
+        <source>책갈피 모양</source>
+        <translation>书签样式</translation>
     </message>
 </context>
 <context>
