@@ -922,6 +922,22 @@ This version can&apos;t open image files or archives.</translation>
         <source>QR 코드를 만들지 못했습니다</source>
         <translation>Couldn't create the QR code</translation>
     </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>Add bookmark at current view</translation>
+    </message>
+    <message>
+        <source>%1쪽의 지금 보이는 위치와 배율(%2%)로 이동하는 책갈피를 만듭니다</source>
+        <translation>Creates a bookmark that goes to the visible spot on page %1 at the current zoom (%2%)</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1148,6 +1164,22 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>Kestrel 정보</source>
         <translation>About Kestrel</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>Add bookmark at current view</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
     </message>
 </context>
 <context>
@@ -1384,6 +1416,22 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>인쇄…</source>
         <translation>Print…</translation>
+    </message>
+    <message>
+        <source>이 쪽에 책갈피 추가</source>
+        <translation>Add bookmark to this page</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
     </message>
 </context>
 <context>

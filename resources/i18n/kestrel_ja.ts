@@ -922,6 +922,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>QR 코드를 만들지 못했습니다</source>
         <translation>QR コードを作成できませんでした</translation>
     </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>現在の表示位置にしおりを追加</translation>
+    </message>
+    <message>
+        <source>%1쪽의 지금 보이는 위치와 배율(%2%)로 이동하는 책갈피를 만듭니다</source>
+        <translation>%1ページの今見えている位置と倍率（%2%）に移動するしおりを作成します</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1148,6 +1164,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>Kestrel 정보</source>
         <translation>Kestrel について</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>しおりを追加</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>現在の表示位置にしおりを追加</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
@@ -1384,6 +1416,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>인쇄…</source>
         <translation>印刷…</translation>
+    </message>
+    <message>
+        <source>이 쪽에 책갈피 추가</source>
+        <translation>このページにしおりを追加</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>しおりを追加</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
