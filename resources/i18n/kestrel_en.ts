@@ -1934,7 +1934,7 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     </message>
     <message>
         <source>광고, 로그인, 추적이 없는 무료 프로그램입니다.&lt;br&gt;&lt;br&gt;&lt;b&gt;사용한 외부 구성 요소&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel의 저작권은 만든 사람에게 있으며, 누구나 무료로 쓰고 그대로 나눠 줄 수 있습니다. 외부 구성 요소는 각자의 라이선스를 따르며, 그 전문은 프로그램과 함께 제공되는 LICENSE 파일에 있습니다.</source>
-        <translation>A free program with no ads, no sign-in and no tracking.&lt;br&gt;&lt;br&gt;&lt;b&gt;Outside components used&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel&apos;s copyright belongs to its maker; anyone may use it free of charge and pass it on unchanged. Outside components follow their own licences, whose full texts are in the LICENSE files that come with the program.</translation>
+        <translation>A free program with no ads, no sign-in and no tracking.&lt;br&gt;&lt;br&gt;&lt;b&gt;Outside components used&lt;/b&gt;&lt;br&gt;%1&lt;br&gt;&lt;br&gt;Kestrel&apos;s copyright belongs to its maker; anyone may use it free of charge and pass it on unchanged. Outside components follow their own licences, whose full texts are in the LICENSE file that comes with the program.</translation>
     </message>
     <message>
         <source>새 버전 확인 중…</source>
