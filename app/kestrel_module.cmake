@@ -162,6 +162,7 @@ qt_add_qml_module(kestrel_qml
     # Text pages and what is read from them
     app/document/text_page.h app/document/char_line.cpp app/document/char_line.h
     app/document/pdf_document_text_pages.cpp app/document/pdf_document_text_queries.cpp
+    app/document/pdf_document_links.cpp
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
     # Search in one document and in several
     app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp
