@@ -11,17 +11,6 @@
 
 namespace {
 
-// Every link as "page x0 y0 x1 y1 uri", bounds in the page as shown.
-const char* const kLinkScript = R"(var doc = new PDFDocument(scriptArgs[0]);
-for (var i = 0; i < doc.countPages(); ++i) {
-  var links = doc.loadPage(i).getLinks();
-  for (var j = 0; j < links.length; ++j) {
-    var b = links[j].bounds;
-    print(i + " " + b[0] + " " + b[1] + " " + b[2] + " " + b[3] + " " + links[j].uri);
-  }
-}
-)";
-
 struct PeerLink {
   int page = 0;
   QRectF rect;
@@ -73,7 +62,8 @@ private slots:
     QFETCH(int, count);
     if (QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
       QSKIP("mutool is not installed");
-    const QString script = writeFile(QDir(dir.path()), QStringLiteral("links.js"), kLinkScript);
+    // The engine's corpus test reads links through the same script.
+    const QString script = QStringLiteral(KESTREL_SOURCE_DIR "/engine/kx-annot/tests/nav/mutool_page_links.js");
     const QList<PeerLink> peer = mutoolLinks(script, corpusFile(file));
     QCOMPARE(peer.size(), count);
     PdfDocument doc;
