@@ -225,6 +225,7 @@ void PdfView::updateHover(const QPointF& viewPoint) {
   }
   const int handle = handleAt(viewPoint);
   if (handle != kNoHandle) {
+    setHoverLink({});
     setAnnotCursor(handle);
     return;
   }
