@@ -1,7 +1,7 @@
 #pragma once
 // Which links from a document the desktop may open: web addresses at once,
-// mail, call and message addresses once the user agrees, anything else
-// (local files, other schemes, text that is no address) never.
+// an address of any other scheme once the user agrees, local files and text
+// that is no address never.
 
 #include <QString>
 #include <QUrl>

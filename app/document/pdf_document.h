@@ -29,6 +29,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -329,6 +330,29 @@ public:
   // any direction.
   QList<TextBox> pageLines(int page) const;
 
+  // ---- Links (pdf_document_links.cpp) ----
+  // One link of a page: its area (page points), and where it leads: a page
+  // of this document (x and y on it, NaN where the link leaves one as it
+  // is) or an address (isUri, page -1). Links leading nowhere are left out.
+  struct Link {
+    QRectF rect;
+    QString uri;
+    int page = -1;
+    double x = std::numeric_limits<double>::quiet_NaN();
+    double y = std::numeric_limits<double>::quiet_NaN();
+    bool isUri = false;
+  };
+  // The page's links in /Annots order (any thread); read once per page
+  // stamp, so pointer moves over a page of hundreds cost a lookup.
+  QList<Link> links(int page) const;
+
+private:
+  // The links read per page at its stamp, under linkMutex (not engineMutex,
+  // so a hover over a page read before never waits for the engine).
+  mutable QMutex m_linkMutex;
+  mutable QHash<int, std::pair<qint64, QList<Link>>> m_links;
+
+public:
   // Marks of a document comparison: rectangles (page points) per page, drawn
   // by the page view in one colour. GUI thread, or the render thread while
   // the GUI thread waits for it.

@@ -2,6 +2,7 @@
 // module, a real AppController and WindowChrome, as the program makes them.
 
 #include <QClipboard>
+#include <QCursor>
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
@@ -117,6 +118,35 @@ public:
     QInputMethodEvent event(text, {});
     QCoreApplication::sendEvent(target, &event);
   }
+
+  // A document of pages 300 x 400 (objects 4 on, so page i is object 4 + i)
+  // whose first page holds one link per action dictionary, each over
+  // (20, 20 + 30 i)-(220, 40 + 30 i) in the page as shown.
+  Q_INVOKABLE QString writeLinkPdf(const QString& name, const QStringList& actions, int pageCount = 1) {
+    const QByteArray content = "0 0 1 rg 10 10 20 20 re f";
+    QByteArray kids;
+    for (int i = 0; i < pageCount; ++i)
+      kids += QByteArray::number(4 + i) + " 0 R ";
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                              "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>",
+                              "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+                                  "\nendstream"};
+    QByteArray annots;
+    for (qsizetype i = 0; i < actions.size(); ++i)
+      annots += QByteArray::number(4 + pageCount + i) + " 0 R ";
+    for (int i = 0; i < pageCount; ++i)
+      objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 3 0 R" +
+                     (i == 0 ? " /Annots [" + annots + "]" : QByteArray()) + " >>");
+    for (qsizetype i = 0; i < actions.size(); ++i)
+      objects.append("<< /Type /Annot /Subtype /Link /Rect [20 " + QByteArray::number(360 - 30 * i) + " 220 " +
+                     QByteArray::number(380 - 30 * i) + "] /A " + actions[i].toLatin1() + " >>");
+    QFile file(m_dir.filePath(name));
+    const QByteArray bytes = pdfFromObjects(objects);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // The item's cursor, which QML does not read (a Qt::CursorShape).
+  Q_INVOKABLE int cursorShape(QQuickItem* item) const { return item ? int(item->cursor().shape()) : -1; }
 
   // A path in that folder with nothing there yet.
   Q_INVOKABLE QString freshPath(const QString& name) {

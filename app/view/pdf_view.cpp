@@ -52,6 +52,8 @@ void PdfView::setDocument(PdfDocument* document) {
   }
   m_document = document;
   dragMode = DragMode::None;
+  pressedLink = -1;
+  setHoverLink({});
   clearSelection();
   textInput = TextInput{};
   m_addedTexts.clear();

@@ -87,6 +87,9 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(QString measureRatio MEMBER m_measureRatio NOTIFY toolStyleChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navHistoryChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navHistoryChanged)
+  // What the link under the pointer leads to ("select" tool): its address,
+  // or the page it goes to; empty off links.
+  Q_PROPERTY(QString hoverLink READ hoverLink NOTIFY hoverLinkChanged)
 
 public:
   // A reading position: page, page-space y of the reading line (-1 for the
@@ -149,6 +152,7 @@ public:
   bool animating() const { return animationTimer.isActive(); }
   bool canGoBack() const { return !backStack.isEmpty(); }
   bool canGoForward() const { return !forwardStack.isEmpty(); }
+  QString hoverLink() const { return m_hoverLink; }
   bool hasSelection() const { return !selectedRects.isEmpty(); }
   QString selectedText() const;
   QRectF selectionBounds() const;
@@ -291,6 +295,9 @@ signals:
   void annotSelectionChanged();
   void animatingChanged();
   void navHistoryChanged();
+  void hoverLinkChanged();
+  // A click on a link to an address; the interface decides whether it opens.
+  void linkActivated(const QString& uri);
   // The interface opens its editor for the text input box.
   void textInputRequested(const QString& kind, const QString& text, double fontPixelSize, const QColor& color,
                           bool multiline, bool bold);
@@ -314,6 +321,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void hoverMoveEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
   void releaseResources() override;
@@ -392,6 +400,16 @@ private:
   void finishRelease(const QPointF& position);
   void updateHover(const QPointF& viewPoint);
   void forgetSelectionRects();
+
+  // Links (pdf_view_links.cpp): the page's links, the first one holding a
+  // page point (-1 for none), the tip shown for the one under the pointer,
+  // and following the one the press was on.
+  QList<PdfDocument::Link> linksOf(int page) const;
+  int linkAt(int page, const QPointF& pagePoint) const;
+  // True when a link is under the point: the hand and its tip are shown.
+  bool hoverOverLink(int page, const QPointF& pagePoint);
+  void setHoverLink(const QString& text);
+  void followPressedLink();
   bool selectionKey(QKeyEvent* event);
 
   // Drawing tools, text input and placement: one function per drag mode
@@ -531,6 +549,9 @@ private:
   bool moved = false;
   int pressPage = -1;
   QPointF pressPagePos;
+  // The link the select tool's press was on (an index of linksOf), or -1.
+  int pressedLink = -1;
+  QString m_hoverLink;
 
   // The text selection.
   int selectionAnchorPage = -1;

@@ -47,6 +47,7 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
   lastPressTimestamp = event->timestamp();
   lastPressPos = pressPos = lastMovePos = position;
   moved = false;
+  pressedLink = -1;
   pressPage = pageAt(position, false);
   pressPagePos = pressPage >= 0 ? viewToPage(pressPage, position) : QPointF();
   if (debugTrace())
@@ -87,9 +88,13 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
 void PdfView::selectPress(QMouseEvent* event) {
   if (pressAnnot(event))
     return;
+  pressedLink = linkAt(pressPage, pressPagePos);
+  // Off text a press pans; on a link, a release where it was follows it.
   if (clickCount == 1 && !m_document->hasTextAt(pressPage, pressPagePos)) {
-    clearSelection();
-    setCursor(QCursor(Qt::ClosedHandCursor));
+    if (pressedLink < 0) {
+      clearSelection();
+      setCursor(QCursor(Qt::ClosedHandCursor));
+    }
     dragMode = DragMode::Pan;
     return;
   }
@@ -126,6 +131,8 @@ void PdfView::mouseMoveEvent(QMouseEvent* event) {
     moved = true;
   switch (dragMode) {
   case DragMode::Pan:
+    if (pressedLink >= 0 && !moved)
+      break;
     setCursor(QCursor(Qt::ClosedHandCursor));
     setContentX(m_contentX - delta.x());
     setContentY(m_contentY - delta.y());
@@ -178,15 +185,20 @@ void PdfView::finishRelease(const QPointF& position) {
     qWarning("release drag=%d moved=%d sel=%d ink=%d", int(dragMode), moved ? 1 : 0, int(selectedRects.size()),
              int(inkStrokes.size()));
   const DragMode ended = std::exchange(dragMode, DragMode::None);
-  // A click that selected characters selects nothing: it only clears.
-  if (ended == DragMode::SelectText && !moved && selectionGranularity == 0)
+  if (ended == DragMode::Pan && !moved) {
+    followPressedLink();
+  } else if (ended == DragMode::SelectText && !moved && selectionGranularity == 0) {
+    // A click that selected characters selects nothing: it only clears,
+    // and follows a link it was on.
     clearSelection();
-  else if (ended == DragMode::Ink)
+    followPressedLink();
+  } else if (ended == DragMode::Ink) {
     inkTimer.start();
-  else if (ended == DragMode::AreaDrag)
+  } else if (ended == DragMode::AreaDrag) {
     releaseAreaTool(position);
-  else if (ended == DragMode::PlaceImage)
+  } else if (ended == DragMode::PlaceImage) {
     releasePlaceImage(position);
+  }
   if (ended == DragMode::MarkupDrag)
     releaseMarkup(position);
   releaseAnnotDrag(ended);
@@ -207,14 +219,21 @@ void PdfView::updateHover(const QPointF& viewPoint) {
   // The placement preview follows the pointer.
   if (m_tool == QLatin1String("place"))
     repaintOverlay();
-  if (m_tool != QLatin1String("select"))
+  if (m_tool != QLatin1String("select")) {
+    setHoverLink({});
     return;
+  }
   const int handle = handleAt(viewPoint);
   if (handle != kNoHandle) {
+    setHoverLink({});
     setAnnotCursor(handle);
     return;
   }
   const int page = pageAt(viewPoint, false);
+  if (page < 0)
+    setHoverLink({});
+  else if (hoverOverLink(page, viewToPage(page, viewPoint)))
+    return;
   if (page >= 0 && m_selectedAnnotId >= 0 && selectedAnnotBounds().contains(viewPoint))
     setCursor(QCursor(Qt::SizeAllCursor));
   else if (page >= 0 && m_document->hasTextAt(page, viewToPage(page, viewPoint)))

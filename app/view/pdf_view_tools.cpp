@@ -46,8 +46,11 @@ void PdfView::setTool(const QString& tool) {
   commitInk();
   dragMode = DragMode::None;
   m_tool = tool;
-  if (m_tool != QLatin1String("select"))
+  // Only the select tool follows links.
+  if (m_tool != QLatin1String("select")) {
     deselectAnnot();
+    setHoverLink({});
+  }
   setToolCursor();
   emit toolChanged();
   update();

@@ -155,12 +155,18 @@ Rectangle {
         }
 
         PlainLabel {
+            // The link under the pointer, else the file's size and marks.
+            readonly property bool showsLink: !!bar.view && bar.view.hoverLink !== ""
+
             objectName: "infoLine"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             font.pixelSize: Theme.fontSm
-            color: Theme.textTertiary
+            maximumLineCount: 1
+            color: showsLink ? Theme.accent : Theme.textTertiary
             text: {
+                if (showsLink)
+                    return bar.view.hoverLink
                 if (!bar.doc)
                     return ""
                 let line = App.formatSize(bar.doc.fileSize)

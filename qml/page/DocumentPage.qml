@@ -74,6 +74,8 @@ Item {
         onToolChanged: if (page.active && win.tool !== pdfView.tool) win.tool = pdfView.tool
         onToolFinished: if (page.active) win.tool = "select"
         onNotice: (message) => win.toast(message)
+        // An address a link leads to: the window decides whether it opens.
+        onLinkActivated: (uri) => win.openLink(uri)
         onAreaPicked: (tool, pageNo, rect) => page.handleArea(tool, pageNo, rect)
 
         // The last page read, once; the zoom is the setting's, not the one

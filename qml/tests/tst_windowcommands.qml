@@ -418,8 +418,9 @@ Item {
             return [
                 {tag: "web", link: "https://a", handed: ["https://a"]},
                 {tag: "web in capitals", link: "HTTPS://A", handed: ["https://a"]},
-                {tag: "lookalike scheme", link: "httpx:a", refused: true},
                 {tag: "local file", link: "file:///etc/passwd", refused: true},
+                {tag: "link into another file", link: "file:report.pdf#page=2", refused: true},
+                {tag: "launcher file", link: "file:run.desktop", refused: true},
                 {tag: "bare name", link: "example.org", refused: true},
             ]
         }
@@ -435,20 +436,30 @@ Item {
                 compare(toastOf(win).shown, false)
         }
 
-        // A mail address goes out only once the user has seen it and agreed.
-        function test_mailLinkAsksFirst() {
+        function test_otherSchemesAskFirst_data() {
+            return [
+                {tag: "mail", link: "mailto:x"},
+                {tag: "call", link: "TEL:+8210", url: "tel:+8210"},
+                {tag: "lookalike of the web's", link: "httpx:a"},
+            ]
+        }
+
+        // An address of any scheme but the web's goes out only once the user
+        // has seen it and agreed.
+        function test_otherSchemesAskFirst(data) {
             const win = makeWindow()
             const question = questionOf(win)
-            win.openLink("mailto:x")
+            const url = data.url ? data.url : data.link
+            win.openLink(data.link)
             compare(harness.takeHandedUrls(), [])
             verify(question.visible)
-            compare(question.title, "이 링크를 열까요?")
-            compare(question.subtitle, "mailto:x")
+            compare(question.title, "이 링크를 여시겠습니까?")
+            compare(question.subtitle, url)
             question.close()
             compare(harness.takeHandedUrls(), [])
-            win.openLink("mailto:x")
+            win.openLink(data.link)
             question.confirm()
-            compare(harness.takeHandedUrls(), ["mailto:x"])
+            compare(harness.takeHandedUrls(), [url])
         }
 
         // ---- Page commands

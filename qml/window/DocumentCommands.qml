@@ -31,15 +31,19 @@ QtObject {
             host.toast(qsTr("붙여 넣을 이미지가 없습니다"))
     }
 
-    // Web addresses go to the desktop at once; mail, call and message
-    // addresses only once the user has seen the whole address and agreed;
-    // files and whatever else never (App.linkTarget decides).
+    // Web addresses go to the desktop at once; addresses of other schemes
+    // only once the user has seen the whole address and agreed; files and
+    // text without a scheme never (App.linkTarget decides).
     function openLink(uri) {
         const target = App.linkTarget(uri)
         if (target.kind === "web") {
             Qt.openUrlExternally(target.url)
         } else if (target.kind === "ask") {
-            host.askQuestion(qsTr("이 링크를 열까요?"), target.url.toString(), qsTr("열기"),
+            // The question's first line is the title, the address below it
+            // (both shown as plain text).
+            const question = qsTr("이 링크를 여시겠습니까?\n%1").arg(target.url.toString())
+            const cut = question.indexOf("\n")
+            host.askQuestion(question.slice(0, cut), question.slice(cut + 1), qsTr("열기"),
                              () => Qt.openUrlExternally(target.url), "external-link")
         } else {
             host.toast(qsTr("열 수 없는 링크입니다: ") + uri)

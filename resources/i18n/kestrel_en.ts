@@ -369,6 +369,10 @@ This version can&apos;t open image files or archives.</translation>
 <context>
     <name>PdfView</name>
     <message>
+        <source>%1쪽으로 이동</source>
+        <translation>Go to page %1</translation>
+    </message>
+    <message>
         <source>넣을 위치를 클릭하거나 드래그하세요.</source>
         <translation>Click or drag where you want to place it.</translation>
     </message>
@@ -859,8 +863,10 @@ This version can&apos;t open image files or archives.</translation>
         <translation>No image to paste</translation>
     </message>
     <message>
-        <source>이 링크를 열까요?</source>
-        <translation>Open this link?</translation>
+        <source>이 링크를 여시겠습니까?
+%1</source>
+        <translation>Open this link?
+%1</translation>
     </message>
     <message>
         <source>열기</source>

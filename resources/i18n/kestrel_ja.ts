@@ -369,6 +369,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 <context>
     <name>PdfView</name>
     <message>
+        <source>%1쪽으로 이동</source>
+        <translation>%1ページへ移動</translation>
+    </message>
+    <message>
         <source>넣을 위치를 클릭하거나 드래그하세요.</source>
         <translation>配置する位置をクリックまたはドラッグしてください。</translation>
     </message>
@@ -859,8 +863,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>貼り付ける画像がありません</translation>
     </message>
     <message>
-        <source>이 링크를 열까요?</source>
-        <translation>このリンクを開きますか?</translation>
+        <source>이 링크를 여시겠습니까?
+%1</source>
+        <translation>このリンクを開きますか?
+%1</translation>
     </message>
     <message>
         <source>열기</source>

@@ -369,6 +369,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 <context>
     <name>PdfView</name>
     <message>
+        <source>%1쪽으로 이동</source>
+        <translation>转到第 %1 页</translation>
+    </message>
+    <message>
         <source>넣을 위치를 클릭하거나 드래그하세요.</source>
         <translation>单击或拖动要放置的位置。</translation>
     </message>
@@ -859,8 +863,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>没有可粘贴的图像</translation>
     </message>
     <message>
-        <source>이 링크를 열까요?</source>
-        <translation>要打开此链接吗?</translation>
+        <source>이 링크를 여시겠습니까?
+%1</source>
+        <translation>要打开此链接吗?
+%1</translation>
     </message>
     <message>
         <source>열기</source>

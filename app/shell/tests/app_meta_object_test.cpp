@@ -193,9 +193,9 @@ private slots:
     QTest::newRow("localPath of a file URL") << "App.localPath(App.fileUrl(\"/tmp/a b.pdf\"))"
                                              << QVariant("/tmp/a b.pdf");
     QTest::newRow("suggestedName without a document") << "App.suggestedName(null, \"_x\", \"pdf\")" << QVariant("");
-    // Links: web addresses by their parsed, lower-cased scheme; mail, call
-    // and message addresses asked about; files, drive paths, lookalike and
-    // unknown schemes and bare words refused.
+    // Links: web addresses by their parsed, lower-cased scheme; addresses of
+    // every other scheme asked about; files (also into other documents),
+    // drive paths, empty addresses and bare words refused.
     for (const auto& [link, kind, url] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
              {"https://a", "web", "https://a"},
              {"HTTPS://A/Path?q=1", "web", "https://a/Path?q=1"},
@@ -203,11 +203,14 @@ private slots:
              {"mailto:x@example.org", "ask", "mailto:x@example.org"},
              {"TEL:+821012345678", "ask", "tel:+821012345678"},
              {"mailto:", "refused", ""},
-             {"httpx:a", "refused", ""},
-             {"javascript:alert(1)", "refused", ""},
+             {"httpx:a", "ask", "httpx:a"},
+             {"FTP://host/x", "ask", "ftp://host/x"},
+             {"javascript:alert(1)", "ask", "javascript:alert(1)"},
              {"http:no-host", "refused", ""},
              {"file:///etc/passwd", "refused", ""},
              {"FILE:///etc/passwd", "refused", ""},
+             {"file:report.pdf#page=2", "refused", ""},
+             {"file:launch.desktop", "refused", ""},
              {"C:/Windows/system32/calc.exe", "refused", ""},
              {"example.org", "refused", ""},
              {"", "refused", ""}}) {

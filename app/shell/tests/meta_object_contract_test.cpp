@@ -163,6 +163,7 @@ private slots:
                                     "property QString measureRatio read/write toolStyleChanged = ",
                                     "property bool canGoBack read-only navHistoryChanged = false",
                                     "property bool canGoForward read-only navHistoryChanged = false",
+                                    "property QString hoverLink read-only hoverLinkChanged = ",
                                     "signal void documentChanged()",
                                     "signal void zoomChanged()",
                                     "signal void layoutModeChanged()",
@@ -178,6 +179,8 @@ private slots:
                                     "signal void annotSelectionChanged()",
                                     "signal void animatingChanged()",
                                     "signal void navHistoryChanged()",
+                                    "signal void hoverLinkChanged()",
+                                    "signal void linkActivated(QString uri)",
                                     "signal void textInputRequested(QString kind, QString text, double "
                                     "fontPixelSize, QColor color, bool multiline, bool bold)",
                                     "signal void contextMenuRequested(double x, double y, bool onSelection, "

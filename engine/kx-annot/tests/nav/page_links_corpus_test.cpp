@@ -17,17 +17,6 @@ namespace {
 
 using testing::corpus_dir;
 
-// Every link as "page x0 y0 x1 y1 uri", bounds in display space.
-constexpr std::string_view kLinkScript = R"(var doc = new PDFDocument(scriptArgs[0]);
-for (var i = 0; i < doc.countPages(); ++i) {
-  var links = doc.loadPage(i).getLinks();
-  for (var j = 0; j < links.length; ++j) {
-    var b = links[j].bounds;
-    print(i + " " + b[0] + " " + b[1] + " " + b[2] + " " + b[3] + " " + links[j].uri);
-  }
-}
-)";
-
 struct PeerLink {
   uint64_t page = 0;
   Rect rect;
@@ -35,10 +24,9 @@ struct PeerLink {
 };
 
 std::vector<PeerLink> peer_links(const std::filesystem::path& file) {
-  const testing::TempDir dir;
-  testing::write_file(dir.file("links.js"), kLinkScript);
-  const std::optional<testing::ToolOutput> out =
-      testing::run_tool({"mutool", "run", dir.file("links.js").string(), file.string()});
+  // Every link as "page x0 y0 x1 y1 uri", bounds in display space.
+  const std::filesystem::path script = testing::source_dir() / "engine/kx-annot/tests/nav/mutool_page_links.js";
+  const std::optional<testing::ToolOutput> out = testing::run_tool({"mutool", "run", script.string(), file.string()});
   std::vector<PeerLink> links;
   if (!out || out->exit_code != 0) return links;
   std::istringstream lines(out->out);

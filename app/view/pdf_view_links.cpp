@@ -1,0 +1,66 @@
+// PdfView's links: the hand and the tip over them with the select tool, and
+// following the one a click was on: a page of the document with the way
+// back recorded, or an address handed to the interface.
+
+#include "pdf_view.h"
+
+#include <QCursor>
+
+QList<PdfDocument::Link> PdfView::linksOf(int page) const {
+  // The document keeps each page's links at its stamp, so an edited page is
+  // read again and the others are not.
+  return m_document ? m_document->links(page) : QList<PdfDocument::Link>();
+}
+
+int PdfView::linkAt(int page, const QPointF& pagePoint) const {
+  const QList<PdfDocument::Link> links = linksOf(page);
+  for (qsizetype i = 0; i < links.size(); ++i) {
+    if (links[i].rect.contains(pagePoint))
+      return int(i);
+  }
+  return -1;
+}
+
+bool PdfView::hoverOverLink(int page, const QPointF& pagePoint) {
+  const int index = linkAt(page, pagePoint);
+  if (index < 0) {
+    setHoverLink({});
+    return false;
+  }
+  const PdfDocument::Link link = linksOf(page).at(index);
+  setCursor(QCursor(Qt::PointingHandCursor));
+  setHoverLink(link.isUri ? link.uri : tr("%1쪽으로 이동").arg(link.page + 1));
+  return true;
+}
+
+void PdfView::setHoverLink(const QString& text) {
+  if (text == m_hoverLink)
+    return;
+  m_hoverLink = text;
+  emit hoverLinkChanged();
+}
+
+void PdfView::followPressedLink() {
+  if (!m_document || pressedLink < 0 || pressPage < 0)
+    return;
+  const QList<PdfDocument::Link> links = linksOf(pressPage);
+  // The page may have changed under the press.
+  if (pressedLink >= links.size())
+    return;
+  const PdfDocument::Link link = links.at(pressedLink);
+  pressedLink = -1;
+  if (link.isUri) {
+    emit linkActivated(link.uri);
+  } else if (link.page >= 0) {
+    recordHistory();
+    // A link that leaves the height as it is, or names the very top, shows
+    // the page from its top.
+    goToPage(link.page, link.y > 0 ? link.y : -1.0, true);
+  }
+}
+
+void PdfView::hoverLeaveEvent(QHoverEvent* event) {
+  // The tip belongs to the pointer: it goes when the pointer leaves.
+  setHoverLink({});
+  QQuickItem::hoverLeaveEvent(event);
+}
