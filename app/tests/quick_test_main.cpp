@@ -8,11 +8,13 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QPointingDevice>
 #include <QProcess>
 #include <QQuickItem>
@@ -244,6 +246,23 @@ public:
   // The product site the download page lies on.
   Q_INVOKABLE void setUpdateSite(const QString& site) { m_updater->setSite(QUrl(site)); }
 
+  // The desktop's palette turned dark or back to the one the run started
+  // with, as a desktop without a colour-scheme portal announces its theme.
+  Q_INVOKABLE void setDesktopDark(bool dark) {
+    if (!m_startPalette)
+      m_startPalette = QGuiApplication::palette();
+    if (!dark) {
+      QGuiApplication::setPalette(*m_startPalette);
+      return;
+    }
+    QPalette palette = *m_startPalette;
+    palette.setColor(QPalette::Window, QColor(0x20, 0x21, 0x24));
+    palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    palette.setColor(QPalette::Base, QColor(0x18, 0x19, 0x1C));
+    palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    QGuiApplication::setPalette(palette);
+  }
+
   // A key taken out of the settings store, as a fresh start has it.
   Q_INVOKABLE void removeSetting(const QString& key) const { m_app->removeSetting(key); }
 
@@ -292,6 +311,7 @@ private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
   QPointingDevice* m_touchpad = nullptr;
+  std::optional<QPalette> m_startPalette;
   AppController* m_app;
   UpdateChecker* m_updater;
   std::unique_ptr<TestHttpServer> m_updateServer;
@@ -300,18 +320,29 @@ private:
   QString m_webLog;
 };
 
+// The objects the program makes, in its order.
+struct Program {
+  AppController app;
+  WindowChrome chrome;
+  UpdateChecker updater{QStringLiteral(KESTREL_VERSION)};
+  Harness harness{&app, &updater};
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
 public slots:
+  // Made once the application exists, as the program makes them: the
+  // controller then reads the desktop's colour scheme and follows its
+  // changes, the clipboard and the session bus from the start.
+  void applicationAvailable() {
+    m_program.emplace();
+    ProgramObject<AppController>::set(&m_program->app);
+    ProgramObject<WindowChrome>::set(&m_program->chrome);
+    ProgramObject<UpdateChecker>::set(&m_program->updater);
+  }
+
   void qmlEngineAvailable(QQmlEngine* engine) {
-    ProgramObject<AppController>::set(&m_app);
-    ProgramObject<WindowChrome>::set(&m_chrome);
-    ProgramObject<UpdateChecker>::set(&m_updater);
-    // The controller was made before the application, when there was no
-    // clipboard to follow yet: it follows it from here, as in the program.
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &m_app, &AppController::clipboardChanged,
-                     Qt::UniqueConnection);
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The committed list of icon names, so the tests load every one of them.
     QFile names(QStringLiteral(KESTREL_ICON_NAMES));
@@ -319,18 +350,18 @@ public slots:
     if (names.open(QIODevice::ReadOnly | QIODevice::Text))
       list = QString::fromUtf8(names.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     engine->rootContext()->setContextProperty(QStringLiteral("iconNames"), list);
-    engine->rootContext()->setContextProperty(QStringLiteral("harness"), &m_harness);
+    engine->rootContext()->setContextProperty(QStringLiteral("harness"), &m_program->harness);
     // As the program adds it; the engine owns it.
     engine->addImageProvider(QStringLiteral("thumb"), new ThumbnailProvider);
     // Korean, as the program starts here; a test may switch languages.
-    m_app.initLanguage(engine, QStringLiteral("ko"));
+    m_program->app.initLanguage(engine, QStringLiteral("ko"));
   }
 
+  // Gone before the application, as in the program.
+  void cleanupTestCase() { m_program.reset(); }
+
 private:
-  AppController m_app;
-  WindowChrome m_chrome;
-  UpdateChecker m_updater{QStringLiteral(KESTREL_VERSION)};
-  Harness m_harness{&m_app, &m_updater};
+  std::optional<Program> m_program;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kestrel_qml, Setup)

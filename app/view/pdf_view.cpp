@@ -130,5 +130,8 @@ void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometr
 void PdfView::itemChange(ItemChange change, const ItemChangeData& value) {
   if (change == ItemSceneChange && !value.window)
     releaseResources();
+  // A new pixel ratio is a new render scale: it settles as a zoom does.
+  if (change == ItemDevicePixelRatioHasChanged)
+    settleTimer.start();
   QQuickItem::itemChange(change, value);
 }

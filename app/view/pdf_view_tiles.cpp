@@ -98,6 +98,10 @@ void PdfView::updatePolish() {
   const QRectF viewport(m_contentX, m_contentY, width(), height());
   const QRectF prefetch = viewport.adjusted(-0.25 * width(), -0.6 * height(), 0.25 * width(), 0.6 * height());
   const double pixelsPerViewPixel = renderScale / pixelsPerPoint();
+  // While the zoom is still moving (a slider drag, a pinch) the tiles at
+  // hand are stretched: tiles of the old scale that only this step brings
+  // into view would be thrown away once the new scale settles.
+  const bool zoomMoving = std::abs(targetRenderScale() - renderScale) > 1e-6;
   for (int page = tilePages.first; page <= tilePages.last; ++page) {
     if (m_layoutMode == 1 && page != m_currentPage)
       continue;
@@ -114,6 +118,8 @@ void PdfView::updatePolish() {
         const QRect pixels = tiles::tileRect(raster, column, row);
         const TileKey key = tiles::key(docId, page, revision, renderScale, column, row, m_darkPages);
         wanted.insert(key);
+        if (zoomMoving)
+          continue;
         const QRectF tileInContent(rect.left() + pixels.x() / pixelsPerViewPixel,
                                    rect.top() + pixels.y() / pixelsPerViewPixel,
                                    pixels.width() / pixelsPerViewPixel, pixels.height() / pixelsPerViewPixel);

@@ -50,6 +50,7 @@ RenderQueue::~RenderQueue() {
 }
 
 void RenderQueue::startJob(RenderJob* job, int priority) {
+  ++m_counts.requested;
   m_pending.insert(job->key, job);
   m_pool.start(job, priority);
 }
@@ -82,6 +83,7 @@ bool RenderQueue::dropJob(RenderJob* job) {
   if (!job->started && m_pool.tryTake(job)) {
     m_pending.remove(job->key);
     delete job;
+    ++m_counts.dropped;
     return true;
   }
   job->cancel();
@@ -183,6 +185,11 @@ QString RenderQueue::stats() const {
       .arg(m_pending.size());
 }
 
+RenderQueue::Counts RenderQueue::counts() const {
+  QMutexLocker lock(&m_mutex);
+  return m_counts;
+}
+
 void RenderQueue::beginJob(RenderJob* job) {
   QMutexLocker lock(&m_mutex);
   job->started = true;
@@ -196,9 +203,13 @@ void RenderQueue::finishJob(RenderJob* job, const QImage& image) {
     m_pending.remove(key);
     if (--m_inFlight[key.docId] <= 0)
       m_inFlight.remove(key.docId);
-    if (!image.isNull())
+    if (!image.isNull()) {
+      ++m_counts.finished;
       m_cache.insert(key, new QImage(image), costKiB(image));
-    else if (job->wantedAgain)
+    } else {
+      ++m_counts.dropped;
+    }
+    if (image.isNull() && job->wantedAgain)
       startJob(new RenderJob(this, job->document, key, job->scale, job->pixelRect, job->priority, job->view),
                job->priority);
   }

@@ -64,6 +64,16 @@ public:
   // "tiles N (M MB), pending P".
   QString stats() const;
 
+  // Renders since the queue was made: queued (a request that was neither
+  // cached nor already under way), finished with an image, and ended without
+  // one (taken back, stopped or failed). Read by tests and benchmarks.
+  struct Counts {
+    qint64 requested = 0;
+    qint64 finished = 0;
+    qint64 dropped = 0;
+  };
+  Counts counts() const;
+
   // Called by a job on its pool thread.
   void beginJob(RenderJob* job);
   void finishJob(RenderJob* job, const QImage& image);
@@ -83,4 +93,5 @@ private:
   const int m_budgetKiB;
   QHash<TileKey, RenderJob*> m_pending;
   QHash<int, int> m_inFlight;
+  Counts m_counts;
 };

@@ -4,9 +4,12 @@
 // Phase "slider": the status bar's zoom slider dragged across its track, one
 // step a frame, for a second. Each frame's interval (between swaps) and the
 // GUI thread's part of it (frame start to the end of the scene graph's sync)
-// are recorded; the goal is no frame over 16.7 ms.
+// are recorded; the goal is no frame over 16.7 ms. The slider's renders are
+// counted too: those requested and finished during the drag, and once the
+// zoom has settled, for renders coalesced rather than one per step.
 //
-// Prints one TSV row per phase and run to standard output.
+// Prints one TSV row per phase and run to standard output, the render
+// counts to standard error.
 //
 // Usage: chrome_frames_bench [--runs N] [--doc F.pdf]
 //   e.g. xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/chrome_frames_bench
@@ -24,6 +27,7 @@
 #include "harness_figures.h"
 #include "swap_timer.h"
 #include "shell/program_shell.h"
+#include "view/render_queue.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -99,6 +103,8 @@ void runOnce(int index, const QString& doc) {
   if (track) {
     const QPointF left = track->mapToScene(QPointF(8, track->height() / 2));
     const double width = track->width() - 16;
+    RenderQueue* queue = RenderQueue::instance();
+    const RenderQueue::Counts before = queue->counts();
     mouse(window, QEvent::MouseButtonPress, left, Qt::LeftButton);
     record(&slider);
     const double start = double(clock.elapsed());
@@ -110,8 +116,21 @@ void runOnce(int index, const QString& doc) {
       return double(clock.elapsed()) - start > 1100;
     }, 3000);
     record(nullptr);
+    const RenderQueue::Counts dragged = queue->counts();
     mouse(window, QEvent::MouseButtonRelease, left + QPointF(width, 0), Qt::NoButton);
     std::fprintf(stderr, "run %d: zoom %.2f after the drag\n", index, view->property("zoom").toDouble());
+    // The view settles 80 ms after the last step; its sharp tiles follow.
+    harness::spin([] { return false; }, 1500);
+    const RenderQueue::Counts settled = queue->counts();
+    std::fprintf(stderr,
+                 "run %d: slider renders during the drag: %lld requested, %lld finished, %lld dropped; "
+                 "by the settled view: %lld requested, %lld finished, %lld dropped\n",
+                 index, static_cast<long long>(dragged.requested - before.requested),
+                 static_cast<long long>(dragged.finished - before.finished),
+                 static_cast<long long>(dragged.dropped - before.dropped),
+                 static_cast<long long>(settled.requested - before.requested),
+                 static_cast<long long>(settled.finished - before.finished),
+                 static_cast<long long>(settled.dropped - before.dropped));
   }
   printRow(index, "slider", slider);
   for (int i = shell.controller.count() - 1; i >= 0; --i)

@@ -28,8 +28,36 @@ Rectangle {
     ]
     readonly property string filePath: win.doc ? win.doc.filePath : ""
 
+    // The modes give way so that the actions always fit, down to the
+    // window's minimum width: first their padding tightens, then they show
+    // their icons alone and their labels as tool tips.
+    readonly property real labelsWidth: {
+        // Read here so that the sum follows the font.
+        const font = labelMetrics.font
+        let sum = 0
+        for (const m of modes)
+            sum += labelMetrics.advanceWidth(m.label)
+        return font.pixelSize > 0 ? sum : 0
+    }
+    // What the modes may take: the row less its margins, the actions, the
+    // gaps between the row's items and a little air before the actions.
+    readonly property real roomForModes: width - content.anchors.leftMargin - content.anchors.rightMargin
+                                         - actions.implicitWidth - (modes.length + 1) * content.spacing - 8
+    readonly property bool iconOnly: labelsWidth + modes.length * (2 * 6 + 16 + 7) > roomForModes
+    readonly property int modePadding: iconOnly ? 9
+                                     : labelsWidth + modes.length * (2 * 12 + 16 + 7) > roomForModes ? 6 : 12
+
     implicitHeight: Theme.modeBarHeight
     color: Theme.surface
+
+    FontMetrics {
+        id: labelMetrics
+
+        // The widest form, as an active label is drawn.
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontMd
+        font.weight: Font.Bold
+    }
 
     Rectangle {
         anchors.left: parent.left
@@ -40,6 +68,8 @@ Rectangle {
     }
 
     RowLayout {
+        id: content
+
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 10
@@ -57,8 +87,8 @@ Rectangle {
                 objectName: "mode_" + modelData.key
                 Layout.fillHeight: true
                 enabled: !modelData.pdf || (win.doc !== null && win.doc.isPdf)
-                leftPadding: 12
-                rightPadding: 12
+                leftPadding: bar.modePadding
+                rightPadding: bar.modePadding
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
                 Accessible.role: Accessible.Button
@@ -107,6 +137,7 @@ Rectangle {
                     Text {
                         objectName: "label"
                         anchors.verticalCenter: parent.verticalCenter
+                        visible: !bar.iconOnly
                         text: modeButton.modelData.label
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontMd
@@ -116,6 +147,14 @@ Rectangle {
                              : Theme.textSecondary
                     }
                 }
+
+                ButtonToolTip {
+                    objectName: "tipLoader"
+                    button: modeButton
+                    active: bar.iconOnly && modeButton.hovered
+                    shown: modeButton.hovered
+                    text: modeButton.modelData.label
+                }
             }
         }
 
@@ -123,151 +162,160 @@ Rectangle {
             Layout.fillWidth: true
         }
 
-        IconButton {
-            objectName: "undoButton"
-            iconName: "undo-2"
-            enabled: win.doc !== null && win.doc.canUndo
-            tip: win.doc && win.doc.canUndo && win.doc.undoLabel !== ""
-                 ? qsTr("실행 취소: ") + win.doc.undoLabel : qsTr("실행 취소")
-            shortcutText: "Ctrl+Z"
-            onClicked: win.undo()
-        }
+        // The document actions, measured as one group so the modes know
+        // what is left for them.
+        RowLayout {
+            id: actions
 
-        IconButton {
-            objectName: "redoButton"
-            iconName: "redo-2"
-            enabled: win.doc !== null && win.doc.canRedo
-            tip: qsTr("다시 실행")
-            // The redo key of X11 desktops.
-            shortcutText: "Ctrl+Shift+Z"
-            onClicked: win.redo()
-        }
+            Layout.fillHeight: true
+            spacing: content.spacing
 
-        Divider {
-            vertical: true
-            Layout.leftMargin: 6
-            Layout.rightMargin: 6
-        }
-
-        IconButton {
-            objectName: "printButton"
-            iconName: "printer"
-            tip: qsTr("인쇄")
-            shortcutText: "Ctrl+P"
-            onClicked: win.printDoc()
-        }
-
-        IconButton {
-            objectName: "findButton"
-            iconName: "search"
-            tip: qsTr("찾기")
-            shortcutText: "Ctrl+F"
-            onClicked: {
-                win.leftPanelOpen = true
-                win.leftPanel = "search"
-                sidePanel.focusSearch()
+            IconButton {
+                objectName: "undoButton"
+                iconName: "undo-2"
+                enabled: win.doc !== null && win.doc.canUndo
+                tip: win.doc && win.doc.canUndo && win.doc.undoLabel !== ""
+                     ? qsTr("실행 취소: ") + win.doc.undoLabel : qsTr("실행 취소")
+                shortcutText: "Ctrl+Z"
+                onClicked: win.undo()
             }
-        }
 
-        PrimaryButton {
-            id: saveButton
+            IconButton {
+                objectName: "redoButton"
+                iconName: "redo-2"
+                enabled: win.doc !== null && win.doc.canRedo
+                tip: qsTr("다시 실행")
+                // The redo key of X11 desktops.
+                shortcutText: "Ctrl+Shift+Z"
+                onClicked: win.redo()
+            }
 
-            objectName: "saveButton"
-            Layout.leftMargin: 6
-            implicitHeight: 30
-            leftPadding: 14
-            rightPadding: 14
-            iconName: "save"
-            text: qsTr("저장")
-            enabled: win.doc !== null && (win.doc.modified || !win.doc.isPdf)
-            onClicked: win.save()
+            Divider {
+                vertical: true
+                Layout.leftMargin: 6
+                Layout.rightMargin: 6
+            }
 
-            AppToolTip {
-                visible: saveButton.hovered
+            IconButton {
+                objectName: "printButton"
+                iconName: "printer"
+                tip: qsTr("인쇄")
+                shortcutText: "Ctrl+P"
+                onClicked: win.printDoc()
+            }
+
+            IconButton {
+                objectName: "findButton"
+                iconName: "search"
+                tip: qsTr("찾기")
+                shortcutText: "Ctrl+F"
+                onClicked: {
+                    win.leftPanelOpen = true
+                    win.leftPanel = "search"
+                    sidePanel.focusSearch()
+                }
+            }
+
+            PrimaryButton {
+                id: saveButton
+
+                objectName: "saveButton"
+                Layout.leftMargin: 6
+                implicitHeight: 30
+                leftPadding: 14
+                rightPadding: 14
+                iconName: "save"
                 text: qsTr("저장")
-                shortcut: "Ctrl+S"
+                enabled: win.doc !== null && (win.doc.modified || !win.doc.isPdf)
+                onClicked: win.save()
+
+                AppToolTip {
+                    visible: saveButton.hovered
+                    text: qsTr("저장")
+                    shortcut: "Ctrl+S"
+                }
             }
-        }
 
-        IconButton {
-            id: moreButton
+            IconButton {
+                id: moreButton
 
-            objectName: "moreButton"
-            iconName: "ellipsis"
-            tip: qsTr("더 보기")
-            onClicked: fileMenu.popup(moreButton, 0, moreButton.height + 4)
+                objectName: "moreButton"
+                iconName: "ellipsis"
+                tip: qsTr("더 보기")
+                onClicked: fileMenu.popup(moreButton, 0, moreButton.height + 4)
 
-            AppMenu {
-                id: fileMenu
+                AppMenu {
+                    id: fileMenu
 
-                objectName: "fileMenu"
+                    objectName: "fileMenu"
 
-                AppMenuItem {
-                    text: qsTr("열기…")
-                    iconName: "folder-open"
-                    shortcutText: "Ctrl+O"
-                    onTriggered: openDialog.open()
-                }
-
-                AppMenuItem {
-                    text: qsTr("다른 이름으로 저장…")
-                    iconName: "file-down"
-                    shortcutText: "Ctrl+Shift+S"
-                    onTriggered: win.saveAs()
-                }
-
-                MenuSeparator {
-                    contentItem: Rectangle {
-                        implicitHeight: 1
-                        color: Theme.border
+                    AppMenuItem {
+                        text: qsTr("열기…")
+                        iconName: "folder-open"
+                        shortcutText: "Ctrl+O"
+                        onTriggered: openDialog.open()
                     }
-                }
 
-                AppMenuItem {
-                    objectName: "showInFolderItem"
-                    text: qsTr("폴더에서 보기")
-                    iconName: "external-link"
-                    enabled: bar.filePath !== ""
-                    onTriggered: App.showInFolder(bar.filePath)
-                }
-
-                AppMenuItem {
-                    objectName: "copyPathItem"
-                    text: qsTr("경로 복사")
-                    iconName: "clipboard"
-                    enabled: bar.filePath !== ""
-                    onTriggered: {
-                        App.copyText(bar.filePath)
-                        win.toast(qsTr("경로를 복사했습니다"))
+                    AppMenuItem {
+                        text: qsTr("다른 이름으로 저장…")
+                        iconName: "file-down"
+                        shortcutText: "Ctrl+Shift+S"
+                        onTriggered: win.saveAs()
                     }
-                }
 
-                MenuSeparator {
-                    contentItem: Rectangle {
-                        implicitHeight: 1
-                        color: Theme.border
+                    MenuSeparator {
+                        contentItem: Rectangle {
+                            implicitHeight: 1
+                            color: Theme.border
+                        }
                     }
-                }
 
-                AppMenuItem {
-                    text: qsTr("닫기")
-                    iconName: "x"
-                    shortcutText: "Ctrl+W"
-                    onTriggered: win.closeCurrent()
-                }
-
-                MenuSeparator {
-                    contentItem: Rectangle {
-                        implicitHeight: 1
-                        color: Theme.border
+                    AppMenuItem {
+                        objectName: "showInFolderItem"
+                        text: qsTr("폴더에서 보기")
+                        iconName: "external-link"
+                        enabled: bar.filePath !== ""
+                        onTriggered: App.showInFolder(bar.filePath)
                     }
-                }
 
-                AppMenuItem {
-                    objectName: "aboutItem"
-                    text: qsTr("Kestrel 정보")
-                    iconName: "info"
-                    onTriggered: win.showAbout()
+                    AppMenuItem {
+                        objectName: "copyPathItem"
+                        text: qsTr("경로 복사")
+                        iconName: "clipboard"
+                        enabled: bar.filePath !== ""
+                        onTriggered: {
+                            App.copyText(bar.filePath)
+                            win.toast(qsTr("경로를 복사했습니다"))
+                        }
+                    }
+
+                    MenuSeparator {
+                        contentItem: Rectangle {
+                            implicitHeight: 1
+                            color: Theme.border
+                        }
+                    }
+
+                    AppMenuItem {
+                        text: qsTr("닫기")
+                        iconName: "x"
+                        shortcutText: "Ctrl+W"
+                        onTriggered: win.closeCurrent()
+                    }
+
+                    MenuSeparator {
+                        contentItem: Rectangle {
+                            implicitHeight: 1
+                            color: Theme.border
+                        }
+                    }
+
+                    AppMenuItem {
+                        objectName: "aboutItem"
+                        text: qsTr("Kestrel 정보")
+                        iconName: "info"
+                        onTriggered: win.showAbout()
+                    }
                 }
             }
         }

@@ -88,7 +88,8 @@ Item {
 
         function test_modeButtonsSetTheMode() {
             const win = openWindow()
-            const bar = findChild(win, "moreButton").parent
+            // The mode buttons sit in the bar's row, beside the actions' group.
+            const bar = findChild(win, "moreButton").parent.parent
             win.tool = "highlight"
             mouseClick(findChild(bar, "mode_comment"))
             compare(win.mode, "comment")

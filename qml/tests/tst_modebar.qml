@@ -61,6 +61,12 @@ Item {
         width: root.width
     }
 
+    Component {
+        id: sizedBar
+
+        ModeBar {}
+    }
+
     TestCase {
         name: "ModeBar"
         when: windowShown
@@ -72,6 +78,10 @@ Item {
             win.leftPanelOpen = false
             win.leftPanel = "thumbs"
             sidePanel.focused = 0
+        }
+
+        function cleanup() {
+            App.language = "ko"
         }
 
         function document(isPdf, fields) {
@@ -179,6 +189,54 @@ Item {
             win.doc = document(true, { filePath: data.path })
             compare(menuItem("showInFolderItem").enabled, data.enabled)
             compare(menuItem("copyPathItem").enabled, data.enabled)
+        }
+
+        // From wide to the window's minimum width (780) the modes give way
+        // to the actions: full padding, tighter padding, then icons alone
+        // whose labels become tool tips.
+        function test_fitsItsWidth_data() {
+            return [
+                { tag: "ko 1400", language: "ko", width: 1400, padding: 12, iconOnly: false },
+                { tag: "ko 1024", language: "ko", width: 1024, padding: 12, iconOnly: false },
+                { tag: "ko 900", language: "ko", width: 900, padding: 6, iconOnly: false },
+                { tag: "ko 780", language: "ko", width: 780, padding: 9, iconOnly: true },
+                { tag: "en 1400", language: "en", width: 1400, padding: 12, iconOnly: false },
+                { tag: "en 1100", language: "en", width: 1100, padding: 6, iconOnly: false },
+                { tag: "en 1024", language: "en", width: 1024, padding: 9, iconOnly: true },
+                { tag: "en 780", language: "en", width: 780, padding: 9, iconOnly: true },
+            ]
+        }
+
+        function test_fitsItsWidth(data) {
+            App.language = data.language
+            win.doc = document(true, { modified: true })
+            const sized = createTemporaryObject(sizedBar, root, { width: data.width })
+            verify(sized)
+            const last = findChild(sized, "mode_tools")
+            const undo = findChild(sized, "undoButton")
+            const more = findChild(sized, "moreButton")
+            waitForRendering(sized)
+            compare(sized.iconOnly, data.iconOnly)
+            compare(last.leftPadding, data.padding)
+            verify(last.mapToItem(sized, last.width, 0).x <= undo.mapToItem(sized, 0, 0).x,
+                   "the last mode reaches into undo")
+            verify(more.mapToItem(sized, more.width, 0).x <= sized.width - 10 + 0.5, "more lies outside the bar")
+            verify(undo.width > 0 && more.width > 0)
+            for (const m of sized.modes) {
+                const button = findChild(sized, "mode_" + m.key)
+                compare(findChild(button, "label").visible, !data.iconOnly)
+                compare(button.Accessible.name, m.label)
+            }
+            // An icon alone names its mode in a tool tip.
+            const view = findChild(sized, "mode_view")
+            mouseMove(view, view.width / 2, view.height / 2)
+            const loader = findChild(view, "tipLoader")
+            compare(loader.active, data.iconOnly)
+            if (data.iconOnly) {
+                tryVerify(() => loader.item && loader.item.visible)
+                compare(loader.item.text, sized.modes[0].label)
+            }
+            mouseMove(root, root.width - 1, root.height - 1)
         }
 
         function test_moreMenuOpensBelowTheButton() {

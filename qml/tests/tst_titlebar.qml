@@ -29,6 +29,7 @@ Item {
             while (App.count > 0)
                 App.closeDocument(0, true)
             App.themeMode = "system"
+            harness.setDesktopDark(false)
         }
 
         function makeBar(width) {
@@ -321,16 +322,23 @@ Item {
             tryCompare(menu, "visible", false)
         }
 
+        // The system theme follows the desktop's palette.
         function test_themeButtonNamesTheOtherTheme_data() {
             return [
-                {tag: "dark", mode: "dark", icon: "sun", tip: "라이트 테마", after: "light"},
-                {tag: "light", mode: "light", icon: "moon", tip: "다크 테마", after: "dark"},
+                {tag: "dark", mode: "dark", desktopDark: false, icon: "sun", tip: "라이트 테마", after: "light"},
+                {tag: "light", mode: "light", desktopDark: true, icon: "moon", tip: "다크 테마", after: "dark"},
+                {tag: "system dark", mode: "system", desktopDark: true, icon: "sun", tip: "라이트 테마",
+                 after: "light"},
+                {tag: "system light", mode: "system", desktopDark: false, icon: "moon", tip: "다크 테마",
+                 after: "dark"},
             ]
         }
 
         function test_themeButtonNamesTheOtherTheme(data) {
             const bar = makeBar(1000)
+            harness.setDesktopDark(data.desktopDark)
             App.themeMode = data.mode
+            compare(Theme.dark, data.icon === "sun")
             const button = findChild(bar, "themeButton")
             compare(button.iconName, data.icon)
             compare(button.tip, data.tip)

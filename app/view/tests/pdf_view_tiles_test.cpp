@@ -1,16 +1,17 @@
 // What the page view asks the render queue for, on the real engine: tiles at
-// a new zoom only once it has settled, an edited page's tiles alone asked
-// for again, a huge page cut into 512-pixel tiles of the viewport, tile
-// arrivals of other documents ignored, the reading mark's scrolling, frames
-// that keep coming while a driver steps the content from the frames
-// themselves, freed memory given back once per idle trim, and one "first
-// page fully rendered" trace line for the whole process however many views
-// complete.
+// a new zoom only once it has settled and none while it moves, an edited
+// page's tiles alone asked for again, a huge page cut into 512-pixel tiles
+// of the viewport, tile arrivals of other documents ignored, the reading
+// mark's scrolling, frames that keep coming while a driver steps the
+// content from the frames themselves, freed memory given back once per idle
+// trim, and one "first page fully rendered" trace line for the whole
+// process however many views complete.
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+#include <cmath>
 #include <unistd.h>
 
 #include "document/pdf_document.h"
@@ -131,6 +132,52 @@ private slots:
     QVERIFY(!tiles.isEmpty());
     for (const TileKey& key : tiles)
       QCOMPARE(key.zoomKey, TileKey::zoomKeyFor(2.0 * 96 / 72));
+  }
+
+  // Twenty zoom steps in a row, as a slider drag gives them, ask for no
+  // render: the tiles at hand are stretched. Once the zoom settles each
+  // sharp tile of the final scale is rendered once, and nothing else.
+  void zoomBurstCoalescesRenders_data() {
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::newRow("zooming in") << 1.0 << 3.0;
+    QTest::newRow("zooming out") << 2.0 << 0.6;
+  }
+
+  void zoomBurstCoalescesRenders() {
+    QFETCH(double, from);
+    QFETCH(double, to);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("burst.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    RenderQueue* queue = RenderQueue::instance();
+    scene.view->setZoom(from);
+    QTRY_COMPARE(TileKey::zoomKeyFor(scene.view->renderScale), TileKey::zoomKeyFor(from * 96 / 72));
+    polish(scene.view);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete() && !queue->documentBusy(doc.docId()), 30000);
+
+    const RenderQueue::Counts before = queue->counts();
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps; ++step) {
+      scene.view->setZoom(from * std::pow(to / from, double(step) / kSteps));
+      polish(scene.view);
+    }
+    QCOMPARE(queue->counts().requested, before.requested);
+
+    const int finalKey = TileKey::zoomKeyFor(to * 96 / 72);
+    QTRY_COMPARE(TileKey::zoomKeyFor(scene.view->renderScale), finalKey);
+    polish(scene.view);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete() && !queue->documentBusy(doc.docId()), 30000);
+    const QList<TileKey> tiles = tilesOf(wanted(scene.view));
+    QVERIFY(!tiles.isEmpty());
+    for (const TileKey& key : tiles) {
+      QCOMPARE(key.zoomKey, finalKey);
+      QVERIFY(!queue->find(key).isNull());
+    }
+    const RenderQueue::Counts after = queue->counts();
+    QCOMPARE(after.requested - before.requested, qint64(tiles.size()));
+    QCOMPARE(after.finished - before.finished, qint64(tiles.size()));
+    QCOMPARE(after.dropped, before.dropped);
   }
 
   // An edit gives the page a new stamp: its images get new keys, and no

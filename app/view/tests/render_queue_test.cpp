@@ -1,6 +1,6 @@
-// The render queue on the real engine: its statistics text, one job per
-// key, image costs, trimming, forgetting a document, the cache budget and a
-// tile wanted again while its cancelled render still runs.
+// The render queue on the real engine: its statistics text and render
+// counts, one job per key, image costs, trimming, forgetting a document, the
+// cache budget and a tile wanted again while its cancelled render still runs.
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,6 +78,9 @@ private slots:
     QCOMPARE(queue.find(key).size(), QSize(595, 842));
     queue.request(&m_doc, key, 1.0, QRect(0, 0, 595, 842), 40, &m_view);
     QCOMPARE(queue.stats(), QStringLiteral("tiles 1 (1 MB), pending 0"));
+    QCOMPARE(queue.counts().requested, 1);
+    QCOMPARE(queue.counts().finished, 1);
+    QCOMPARE(queue.counts().dropped, 0);
   }
 
   // An image under 2 KiB costs 1 KiB, so a 2 KiB cache keeps two of three.
@@ -187,6 +190,10 @@ private slots:
     QVERIFY(ready.wait(10000));
     QCOMPARE(queue.find(key).size(), QSize(512, 512));
     QVERIFY(!queue.documentBusy(m_doc.docId()));
+    // The stopped render and the one done again.
+    QCOMPARE(queue.counts().requested, 2);
+    QCOMPARE(queue.counts().finished, 1);
+    QCOMPARE(queue.counts().dropped, 1);
   }
 
   // Jobs another view wants, or wanted keys, are not cancelled.
@@ -208,6 +215,9 @@ private slots:
     QVERIFY(!queue.find(wanted).isNull());
     QVERIFY(!queue.find(others).isNull());
     QVERIFY(queue.find(unwanted).isNull());
+    QCOMPARE(queue.counts().requested, 3);
+    QCOMPARE(queue.counts().finished, 2);
+    QCOMPARE(queue.counts().dropped, 1);
     // tileReady is queued to this thread: idle jobs do not mean delivered.
     QTRY_COMPARE(ready.size(), 2);
   }
