@@ -29,18 +29,20 @@ std::optional<int64_t> truncated(const Object& value) {
   return value.to_integer();
 }
 
-LinkTarget item_target(const DocProvider& provider, const Dict& item) {
+LinkTarget item_target(const DocProvider& provider, const Dict& item, PageFrames& frames) {
   if (item.get("Dest") != nullptr) {
-    return resolve_destination(provider, provider.get_resolved(item, "Dest")).value_or(LinkTarget{});
+    return resolve_destination(provider, provider.get_resolved(item, "Dest"), &frames).value_or(LinkTarget{});
   }
-  if (const std::optional<Dict> action = provider.get_dict(item, "A")) return action_target(provider, *action, 0);
+  if (const std::optional<Dict> action = provider.get_dict(item, "A")) {
+    return action_target(provider, *action, 0, &frames);
+  }
   return {};
 }
 
-OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t level) {
+OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t level, PageFrames& frames) {
   OutlineEntry entry;
   entry.level = level;
-  entry.target = item_target(provider, item);
+  entry.target = item_target(provider, item, frames);
   const std::vector<float> colour = number_array(provider, item, "C");
   if (colour.size() == 3) {
     entry.r = std::clamp(colour[0], 0.0f, 1.0f);
@@ -154,6 +156,7 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
   for (size_t i = n; i < old.size(); ++i) KX_TRY(provider.set_object(old[i].num, old[i].gen, Object::null()));
 
   const uint64_t page_count = provider.page_count();
+  PageFrames frames;
   for (size_t i = 0; i < n; ++i) {
     const OutlineEntry& e = entries[i];
     const std::vector<size_t>& siblings = parent[i] == kNone ? top : children[parent[i]];
@@ -171,7 +174,7 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     KeptTarget kept;
     if (i < sources.size()) {
       const auto found = source_items.find(sources[i]);
-      if (found != source_items.end() && same_target(item_target(provider, found->second), e.target)) {
+      if (found != source_items.end() && same_target(item_target(provider, found->second, frames), e.target)) {
         kept = {found->second.get("Dest"), found->second.get("A"), found->second.get("SE")};
       }
     }
@@ -242,6 +245,7 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
   std::vector<Pending> stack;
   if (const Object* first = root->get("First")) stack.push_back({*first, 0});
   std::unordered_set<uint32_t> seen;
+  PageFrames frames;
   std::string_view cut;
   while (!stack.empty()) {
     Pending top = std::move(stack.back());
@@ -262,7 +266,7 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
     Result<Object> node = provider.resolve(top.node);
     if (!node.ok() || node->dict_like() == nullptr) continue;
     const Dict& item = *node->dict_like();
-    entries.push_back(read_item(provider, item, top.level));
+    entries.push_back(read_item(provider, item, top.level, frames));
     if (sources != nullptr) sources->push_back(ref ? ref->num : 0);
     if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
     if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});
