@@ -60,8 +60,23 @@ OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t le
   return entry;
 }
 
-// The old items in document order, by reference; items held directly are
-// dropped with everything below them.
+// Whether the stored object may be taken over or cleared as part of the
+// outline: a plain dictionary that is neither the catalog nor a page nor
+// some other typed object. A broken outline can link to any object, and
+// only the outline's own may be overwritten.
+bool outline_owned(const DocProvider& provider, ObjRef ref, const Object& value) {
+  const Dict* dict = value.as_dict();
+  if (dict == nullptr) return false;
+  const std::optional<std::string_view> type = dict->get_name("Type");
+  if (type && *type != "Outlines") return false;
+  const std::optional<ObjRef> catalog = provider.root_ref();
+  if (catalog && catalog->num == ref.num) return false;
+  return !provider.page_index_of(ref.num, ref.gen);
+}
+
+// The old items in document order, by reference, as the reader reaches
+// them; items held directly are dropped with everything below them, and
+// objects the outline does not own are passed through but not listed.
 std::vector<ObjRef> old_items(const DocProvider& provider, const Dict& root) {
   std::vector<ObjRef> items;
   std::unordered_set<uint32_t> seen;
@@ -73,9 +88,11 @@ std::vector<ObjRef> old_items(const DocProvider& provider, const Dict& root) {
     const std::optional<ObjRef> ref = node.as_ref();
     if (!ref) continue;
     if (!seen.insert(ref->num).second || seen.size() > kMaxOldItems) continue;
-    items.push_back(*ref);
-    const std::optional<Dict> dict = provider.object_dict(ref->num, ref->gen);
-    if (!dict) continue;
+    Result<Object> value = provider.object(ref->num, ref->gen);
+    if (!value.ok()) continue;
+    if (outline_owned(provider, *ref, *value)) items.push_back(*ref);
+    const Dict* dict = value->dict_like();
+    if (dict == nullptr) continue;
     if (const Object* next = dict->get("Next")) stack.push_back(*next);
     if (const Object* first = dict->get("First")) stack.push_back(*first);
   }
@@ -215,7 +232,12 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
                                std::span<const uint32_t> sources) {
   KX_TRY_ASSIGN(Dict catalog, provider.catalog());
   const Object* stored_root = catalog.get("Outlines");
-  const std::optional<ObjRef> old_root = stored_root != nullptr ? stored_root->as_ref() : std::nullopt;
+  std::optional<ObjRef> old_root = stored_root != nullptr ? stored_root->as_ref() : std::nullopt;
+  if (old_root) {
+    // A root that is another object (the catalog, a page) is replaced, not overwritten.
+    KX_TRY_ASSIGN(const Object stored, provider.object(old_root->num, old_root->gen));
+    if (!outline_owned(provider, *old_root, stored)) old_root.reset();
+  }
   std::vector<ObjRef> old;
   if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) old = old_items(provider, *root);
   if (entries.empty()) {
