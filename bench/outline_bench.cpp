@@ -1,17 +1,27 @@
-// The outline reader beside MuPDF's (libmupdf, in the same process, on the
-// same bytes): a generated 10,000-entry outline (ten top-level items with
-// nested chains and siblings, each with an /XYZ destination) read with its
-// zooms, and MuPDF's fz_load_outline. Writing it back (one rename: read,
+// The outline reader beside MuPDF's and qpdf's (libmupdf and libqpdf, in the
+// same process, on the same bytes): a generated 10,000-entry outline (ten
+// top-level items with nested chains and siblings, each with an /XYZ
+// destination) read with its zooms, through the engine and through the C
+// interface as the program reads it (kx_doc_outline, then
+// kx_doc_outline_zooms), MuPDF's fz_load_outline, and qpdf's outline helper
+// giving each item's title and page. Writing it back (one rename: read,
 // rewrite, read again) is measured beside the read, and a hostile outline of
 // a million siblings once.
 #include <benchmark/benchmark.h>
+#include <kxengine.h>
 
 extern "C" {
 #include <mupdf/fitz.h>
 }
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,12 +81,20 @@ void BM_KxReadOutline(benchmark::State& state) {
   for (auto _ : state) {
     // A fresh document each time: the first read parses every item.
     state.PauseTiming();
-    const kx::DocPtr doc = open_kx(bytes);
-    const kx::DocumentProvider provider(*doc);
-    state.ResumeTiming();
-    const std::vector<kx::OutlineEntry> entries = kx::read_outline(provider);
+    kx::DocPtr doc = open_kx(bytes);
+    std::vector<kx::OutlineEntry> entries;
+    {
+      const kx::DocumentProvider provider(*doc);
+      state.ResumeTiming();
+      entries = kx::read_outline(provider);
+      benchmark::DoNotOptimize(entries.data());
+      state.PauseTiming();
+    }
     count = entries.size();
-    benchmark::DoNotOptimize(entries.data());
+    // Freeing the entries and the document is left out, as it is for MuPDF.
+    entries = {};
+    doc.reset();
+    state.ResumeTiming();
   }
   state.counters["entries"] = static_cast<double>(count);
 }
@@ -103,18 +121,89 @@ void BM_MupdfLoadOutline(benchmark::State& state) {
 }
 BENCHMARK(BM_MupdfLoadOutline)->Unit(benchmark::kMillisecond);
 
+// The program's read: the rows, then their zooms, on a document opened
+// before the clock starts.
+void BM_KxDocOutlineWithZooms(benchmark::State& state) {
+  const std::string bytes = outline_pdf();
+  int count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KxDocument* doc = nullptr;
+    kx_open_memory(bytes.data(), bytes.size(), nullptr, &doc);
+    state.ResumeTiming();
+    KxOutlineItem* items = nullptr;
+    kx_doc_outline(doc, &items, &count);
+    std::vector<float> zooms(static_cast<size_t>(count));
+    kx_doc_outline_zooms(doc, zooms.data(), count);
+    benchmark::DoNotOptimize(zooms.data());
+    state.PauseTiming();
+    kx_free_outline(items, count);
+    kx_close(doc);
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = count;
+}
+BENCHMARK(BM_KxDocOutlineWithZooms)->Unit(benchmark::kMillisecond);
+
+void qpdf_walk(std::vector<QPDFOutlineObjectHelper> items, const std::map<QPDFObjGen, size_t>& pages, size_t& count,
+               size_t& sum) {
+  for (QPDFOutlineObjectHelper& item : items) {
+    ++count;
+    sum += item.getTitle().size();
+    const auto page = pages.find(item.getDestPage().getObjGen());
+    if (page != pages.end()) sum += page->second;
+    qpdf_walk(item.getKids(), pages, count, sum);
+  }
+}
+
+// qpdf's outline helper: every item's title and page index (the page map
+// is built inside the clock, as MuPDF and the engine find pages too).
+void BM_QpdfOutline(benchmark::State& state) {
+  const std::string bytes = outline_pdf();
+  size_t count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processMemoryFile("bench", bytes.data(), bytes.size());
+    state.ResumeTiming();
+    std::map<QPDFObjGen, size_t> pages;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*pdf).getAllPages()) {
+      pages.emplace(page.getObjectHandle().getObjGen(), pages.size());
+    }
+    size_t sum = 0;
+    {
+      QPDFOutlineDocumentHelper outlines(*pdf);
+      count = 0;
+      qpdf_walk(outlines.getTopLevelOutlines(), pages, count, sum);
+      benchmark::DoNotOptimize(sum);
+      state.PauseTiming();
+    }
+    pdf.reset();
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = static_cast<double>(count);
+}
+BENCHMARK(BM_QpdfOutline)->Unit(benchmark::kMillisecond);
+
 void BM_KxRenameOne(benchmark::State& state) {
   const std::string bytes = outline_pdf();
   for (auto _ : state) {
     state.PauseTiming();
-    const kx::DocPtr doc = open_kx(bytes);
-    const kx::DocumentProvider provider(*doc);
+    kx::DocPtr doc = open_kx(bytes);
+    {
+      const kx::DocumentProvider provider(*doc);
+      state.ResumeTiming();
+      std::vector<uint32_t> sources;
+      std::vector<kx::OutlineEntry> entries = kx::read_outline(provider, &sources);
+      entries[kEntries / 2].title = "renamed";
+      benchmark::DoNotOptimize(kx::write_outline(provider, entries, sources).ok());
+      benchmark::DoNotOptimize(kx::read_outline(provider).size());
+      state.PauseTiming();
+    }
+    // Freed outside the clock, as for the read.
+    doc.reset();
     state.ResumeTiming();
-    std::vector<uint32_t> sources;
-    std::vector<kx::OutlineEntry> entries = kx::read_outline(provider, &sources);
-    entries[kEntries / 2].title = "renamed";
-    benchmark::DoNotOptimize(kx::write_outline(provider, entries, sources).ok());
-    benchmark::DoNotOptimize(kx::read_outline(provider).size());
   }
 }
 BENCHMARK(BM_KxRenameOne)->Unit(benchmark::kMillisecond);

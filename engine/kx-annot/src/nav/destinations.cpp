@@ -57,7 +57,7 @@ std::optional<uint64_t> destination_page(const DocProvider& provider, const Obje
   return std::nullopt;
 }
 
-std::optional<LinkTarget> explicit_target(const DocProvider& provider, const Array& dest) {
+std::optional<LinkTarget> explicit_target(const DocProvider& provider, const Array& dest, PageFrames& frames) {
   if (dest.empty()) return std::nullopt;
   const std::optional<uint64_t> index = destination_page(provider, dest[0]);
   if (!index) return std::nullopt;
@@ -65,14 +65,11 @@ std::optional<LinkTarget> explicit_target(const DocProvider& provider, const Arr
   const std::optional<float> left = coordinate(provider, dest, layout.left);
   const std::optional<float> top = coordinate(provider, dest, layout.top);
   const std::optional<float> zoom = coordinate(provider, dest, layout.zoom);
-  Result<Page> page = provider.page(*index);
-  if (!page.ok()) return std::nullopt;
-  const Point mapped =
-      page->device_matrix(1).transform_point({left.value_or(page->crop_box.x0), top.value_or(page->crop_box.y1)});
-  // Turned a quarter, user-space x runs along the display's y axis.
-  const bool quarter = page->rotation == 90 || page->rotation == 270;
-  const bool x_given = quarter ? top.has_value() : left.has_value();
-  const bool y_given = quarter ? left.has_value() : top.has_value();
+  const PageFrames::Frame* frame = frames.get(provider, *index);
+  if (frame == nullptr) return std::nullopt;
+  const Point mapped = frame->to_display.transform_point({left.value_or(frame->top_left.x), top.value_or(frame->top_left.y)});
+  const bool x_given = frame->quarter ? top.has_value() : left.has_value();
+  const bool y_given = frame->quarter ? left.has_value() : top.has_value();
   LinkTarget target;
   target.is_page = true;
   target.page = *index;
@@ -146,6 +143,18 @@ float finite_float_or_nan(std::optional<double> value) {
 
 }  // namespace
 
+const PageFrames::Frame* PageFrames::get(const DocProvider& provider, uint64_t index) {
+  auto [at, added] = frames_.try_emplace(index);
+  if (added) {
+    Result<Page> page = provider.page(index);
+    if (page.ok()) {
+      at->second = Frame{page->device_matrix(1), {page->crop_box.x0, page->crop_box.y1},
+                         page->rotation == 90 || page->rotation == 270};
+    }
+  }
+  return at->second ? &*at->second : nullptr;
+}
+
 std::optional<Object> lookup_named_destination(const DocProvider& provider, std::string_view name) {
   Result<Dict> catalog = provider.catalog();
   if (!catalog.ok()) return std::nullopt;
@@ -160,12 +169,14 @@ std::optional<Object> lookup_named_destination(const DocProvider& provider, std:
   return name_tree_lookup(provider, *tree, name);
 }
 
-std::optional<LinkTarget> resolve_destination(const DocProvider& provider, const Object& dest) {
+std::optional<LinkTarget> resolve_destination(const DocProvider& provider, const Object& dest, PageFrames* frames) {
+  PageFrames own;
+  PageFrames& pages = frames != nullptr ? *frames : own;
   Result<Object> first = provider.resolve(dest);
   if (!first.ok()) return std::nullopt;
   Object current = std::move(first).value();
   for (int step = 0; step < kMaxDestinationChain; ++step) {
-    if (const Array* items = current.as_array()) return explicit_target(provider, *items);
+    if (const Array* items = current.as_array()) return explicit_target(provider, *items, pages);
     if (step + 1 == kMaxDestinationChain) break;
     if (const std::optional<std::string_view> name = name_or_string(current)) {
       std::optional<Object> found = lookup_named_destination(provider, *name);
@@ -270,7 +281,8 @@ std::string linked_file_name(const DocProvider& provider, const Object& file) {
   return {};
 }
 
-LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64_t current_page) {
+LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64_t current_page,
+                         PageFrames* frames) {
   const Object kind = provider.get_resolved(action, "S");
   const std::optional<std::string_view> s = kind.as_name();
   if (!s) return {};
@@ -283,7 +295,7 @@ LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64
     return target;
   }
   if (*s == "GoTo") {
-    return resolve_destination(provider, provider.get_resolved(action, "D")).value_or(LinkTarget{});
+    return resolve_destination(provider, provider.get_resolved(action, "D"), frames).value_or(LinkTarget{});
   }
   if (*s == "Named") {
     const Object named = provider.get_resolved(action, "N");

@@ -29,18 +29,20 @@ std::optional<int64_t> truncated(const Object& value) {
   return value.to_integer();
 }
 
-LinkTarget item_target(const DocProvider& provider, const Dict& item) {
+LinkTarget item_target(const DocProvider& provider, const Dict& item, PageFrames& frames) {
   if (item.get("Dest") != nullptr) {
-    return resolve_destination(provider, provider.get_resolved(item, "Dest")).value_or(LinkTarget{});
+    return resolve_destination(provider, provider.get_resolved(item, "Dest"), &frames).value_or(LinkTarget{});
   }
-  if (const std::optional<Dict> action = provider.get_dict(item, "A")) return action_target(provider, *action, 0);
+  if (const std::optional<Dict> action = provider.get_dict(item, "A")) {
+    return action_target(provider, *action, 0, &frames);
+  }
   return {};
 }
 
-OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t level) {
+OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t level, PageFrames& frames) {
   OutlineEntry entry;
   entry.level = level;
-  entry.target = item_target(provider, item);
+  entry.target = item_target(provider, item, frames);
   const std::vector<float> colour = number_array(provider, item, "C");
   if (colour.size() == 3) {
     entry.r = std::clamp(colour[0], 0.0f, 1.0f);
@@ -58,8 +60,23 @@ OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t le
   return entry;
 }
 
-// The old items in document order, by reference; items held directly are
-// dropped with everything below them.
+// Whether the stored object may be taken over or cleared as part of the
+// outline: a plain dictionary that is neither the catalog nor a page nor
+// some other typed object. A broken outline can link to any object, and
+// only the outline's own may be overwritten.
+bool outline_owned(const DocProvider& provider, ObjRef ref, const Object& value) {
+  const Dict* dict = value.as_dict();
+  if (dict == nullptr) return false;
+  const std::optional<std::string_view> type = dict->get_name("Type");
+  if (type && *type != "Outlines") return false;
+  const std::optional<ObjRef> catalog = provider.root_ref();
+  if (catalog && catalog->num == ref.num) return false;
+  return !provider.page_index_of(ref.num, ref.gen);
+}
+
+// The old items in document order, by reference, as the reader reaches
+// them; items held directly are dropped with everything below them, and
+// objects the outline does not own are passed through but not listed.
 std::vector<ObjRef> old_items(const DocProvider& provider, const Dict& root) {
   std::vector<ObjRef> items;
   std::unordered_set<uint32_t> seen;
@@ -71,9 +88,11 @@ std::vector<ObjRef> old_items(const DocProvider& provider, const Dict& root) {
     const std::optional<ObjRef> ref = node.as_ref();
     if (!ref) continue;
     if (!seen.insert(ref->num).second || seen.size() > kMaxOldItems) continue;
-    items.push_back(*ref);
-    const std::optional<Dict> dict = provider.object_dict(ref->num, ref->gen);
-    if (!dict) continue;
+    Result<Object> value = provider.object(ref->num, ref->gen);
+    if (!value.ok()) continue;
+    if (outline_owned(provider, *ref, *value)) items.push_back(*ref);
+    const Dict* dict = value->dict_like();
+    if (dict == nullptr) continue;
     if (const Object* next = dict->get("Next")) stack.push_back(*next);
     if (const Object* first = dict->get("First")) stack.push_back(*first);
   }
@@ -154,6 +173,7 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
   for (size_t i = n; i < old.size(); ++i) KX_TRY(provider.set_object(old[i].num, old[i].gen, Object::null()));
 
   const uint64_t page_count = provider.page_count();
+  PageFrames frames;
   for (size_t i = 0; i < n; ++i) {
     const OutlineEntry& e = entries[i];
     const std::vector<size_t>& siblings = parent[i] == kNone ? top : children[parent[i]];
@@ -171,7 +191,7 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     KeptTarget kept;
     if (i < sources.size()) {
       const auto found = source_items.find(sources[i]);
-      if (found != source_items.end() && same_target(item_target(provider, found->second), e.target)) {
+      if (found != source_items.end() && same_target(item_target(provider, found->second, frames), e.target)) {
         kept = {found->second.get("Dest"), found->second.get("A"), found->second.get("SE")};
       }
     }
@@ -212,7 +232,12 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
                                std::span<const uint32_t> sources) {
   KX_TRY_ASSIGN(Dict catalog, provider.catalog());
   const Object* stored_root = catalog.get("Outlines");
-  const std::optional<ObjRef> old_root = stored_root != nullptr ? stored_root->as_ref() : std::nullopt;
+  std::optional<ObjRef> old_root = stored_root != nullptr ? stored_root->as_ref() : std::nullopt;
+  if (old_root) {
+    // A root that is another object (the catalog, a page) is replaced, not overwritten.
+    KX_TRY_ASSIGN(const Object stored, provider.object(old_root->num, old_root->gen));
+    if (!outline_owned(provider, *old_root, stored)) old_root.reset();
+  }
   std::vector<ObjRef> old;
   if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) old = old_items(provider, *root);
   if (entries.empty()) {
@@ -242,6 +267,7 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
   std::vector<Pending> stack;
   if (const Object* first = root->get("First")) stack.push_back({*first, 0});
   std::unordered_set<uint32_t> seen;
+  PageFrames frames;
   std::string_view cut;
   while (!stack.empty()) {
     Pending top = std::move(stack.back());
@@ -262,7 +288,7 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
     Result<Object> node = provider.resolve(top.node);
     if (!node.ok() || node->dict_like() == nullptr) continue;
     const Dict& item = *node->dict_like();
-    entries.push_back(read_item(provider, item, top.level));
+    entries.push_back(read_item(provider, item, top.level, frames));
     if (sources != nullptr) sources->push_back(ref ? ref->num : 0);
     if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
     if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});

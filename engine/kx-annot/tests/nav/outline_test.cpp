@@ -197,6 +197,47 @@ TEST(Outline, WritingReusesOldItemsInOrder) {
   EXPECT_TRUE(read_outline(d.provider).empty());
 }
 
+TEST(Outline, WritingLeavesObjectsThatAreNoItemsAlone) {
+  // A broken outline whose links reach the catalog, the page and a stream:
+  // each reads as an entry, but only the outline's own items are reused or
+  // cleared.
+  const NavDoc d("/Outlines 3 0 R", {"/Next 5 0 R"},
+                 "{{object 3 0}} << /Type /Outlines /First 4 0 R /Count 1 >> endobj\n"
+                 "{{object 4 0}} << /Title (a) /Parent 3 0 R /First 1 0 R /Next 10 0 R >> endobj\n"
+                 "{{object 5 0}} << /Title (s) /Length 1 >> stream\nx\nendstream endobj\n");
+  std::vector<uint32_t> sources;
+  (void)read_outline(d.provider, &sources);
+  ASSERT_EQ(sources, (std::vector<uint32_t>{4, 1, 10, 5}));
+  const std::string catalog = stored(d, 1);
+  const std::string page = stored(d, 10);
+  const std::string stream = stored(d, 5);
+  const std::vector<OutlineEntry> list = {entry(0, "x"), entry(1, "y"), entry(0, "z"), entry(0, "w")};
+  for (const std::span<const uint32_t> given : {std::span<const uint32_t>(sources), std::span<const uint32_t>()}) {
+    ASSERT_TRUE(write_outline(d.provider, list, given).ok());
+    EXPECT_EQ(titles(read_outline(d.provider)), (std::vector<std::string>{"x", "y", "z", "w"}));
+    EXPECT_EQ(stored(d, 1), catalog);
+    EXPECT_EQ(stored(d, 10), page);
+    EXPECT_EQ(stored(d, 5), stream);
+    EXPECT_EQ(d.provider.page_count(), 1u);
+  }
+  ASSERT_TRUE(write_outline(d.provider, {}).ok());
+  EXPECT_EQ(stored(d, 10), page);
+  EXPECT_EQ(stored(d, 5), stream);
+  EXPECT_EQ(d.provider.catalog().value().get("Outlines"), nullptr);
+  EXPECT_EQ(d.provider.page_count(), 1u);
+
+  // The catalog as its own outline root gets a root of its own.
+  const NavDoc self("/Outlines 1 0 R /First 4 0 R", {""}, "{{object 4 0}} << /Title (a) >> endobj\n");
+  ASSERT_EQ(titles(read_outline(self.provider)), (std::vector<std::string>{"a"}));
+  const std::vector<OutlineEntry> one = {entry(0, "b")};
+  ASSERT_TRUE(write_outline(self.provider, one).ok());
+  EXPECT_EQ(titles(read_outline(self.provider)), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(self.provider.page_count(), 1u);
+  ASSERT_TRUE(write_outline(self.provider, {}).ok());
+  EXPECT_EQ(self.provider.page_count(), 1u);
+  EXPECT_TRUE(read_outline(self.provider).empty());
+}
+
 TEST(Outline, EmptyListKeepsOtherPageModes) {
   const NavDoc d("/Outlines << /First 4 0 R >> /PageMode /UseThumbs", {""},
                  "{{object 4 0}} << /Title (a) >> endobj\n");
