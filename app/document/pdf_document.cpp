@@ -38,6 +38,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   connect(this, &PdfDocument::historyChanged, this, &PdfDocument::pageLabelsChanged);
   m_searchModel = new SearchModel(this);
   m_annotationModel = new AnnotationModel(this);
+  m_outlineModel = new OutlineModel(this);
 }
 
 PdfDocument::~PdfDocument() {
