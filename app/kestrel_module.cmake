@@ -36,6 +36,7 @@ qt_add_qml_module(kestrel_qml
     qml/panels/SidePanel.qml
     # The side panels the rail opens
     qml/panels/ThumbnailPanel.qml
+    qml/panels/OutlinePanel.qml
     qml/panels/FavoritesPanel.qml
     # The comment panel, its cards and their reply threads
     qml/panels/AnnotationPanel.qml
