@@ -104,7 +104,7 @@ void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
   m_annotationModel->requestRebuild();
   // Undo, redo and page operations can move or remove outline targets.
   if (relayout)
-    m_outlineModel->rebuild(this);
+    m_outlineModel->rebuildLater(this);
 }
 
 bool PdfDocument::canUndo() const {

@@ -23,6 +23,7 @@
 struct OutlineModel::Read {
   QMutex running;
   std::atomic<bool> stop{false};
+  std::atomic<bool> done{false};
 };
 
 namespace {
@@ -165,34 +166,38 @@ void OutlineModel::rebuildLater(PdfDocument* doc) {
   // Started and stopped under the document's engine lock, which also keeps
   // the engine document open until the read has begun.
   QMutexLocker lock(&doc->engineMutex());
-  stopReading();
   KxDocument* handle = doc->handle();
   const int pageCount = doc->pageCount();
+  m_reads.removeIf([](const std::shared_ptr<Read>& read) { return read->done.load(); });
+  for (const std::shared_ptr<Read>& earlier : std::as_const(m_reads))
+    earlier->stop = true;
   auto read = std::make_shared<Read>();
-  m_read = read;
+  m_reads.append(read);
   QThreadPool::globalInstance()->start([this, read, handle, pageCount, request] {
     QMutexLocker running(&read->running);
-    if (read->stop.load())
-      return;
-    QList<Node> nodes = readNodes(handle, pageCount);
-    // Posted while stopReading would still wait for us, so the model is
-    // alive; a model deleted before the call arrives drops it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, request, nodes = std::move(nodes)]() mutable {
-          if (request == m_requests)
-            adopt(std::move(nodes));
-        },
-        Qt::QueuedConnection);
+    if (!read->stop.load()) {
+      QList<Node> nodes = readNodes(handle, pageCount);
+      // Posted while stopReading would still wait for us, so the model is
+      // alive; a model deleted before the call arrives drops it.
+      QMetaObject::invokeMethod(
+          this,
+          [this, request, nodes = std::move(nodes)]() mutable {
+            if (request == m_requests)
+              adopt(std::move(nodes));
+          },
+          Qt::QueuedConnection);
+    }
+    read->done = true;
   });
 }
 
 void OutlineModel::stopReading() {
-  const std::shared_ptr<Read> read = std::exchange(m_read, {});
-  if (!read)
-    return;
-  read->stop = true;
-  QMutexLocker finished(&read->running);
+  const QList<std::shared_ptr<Read>> reads = std::exchange(m_reads, {});
+  for (const std::shared_ptr<Read>& read : reads)
+    read->stop = true;
+  for (const std::shared_ptr<Read>& read : reads) {
+    QMutexLocker finished(&read->running);
+  }
 }
 
 void OutlineModel::adopt(QList<Node> nodes) {

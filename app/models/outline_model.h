@@ -78,13 +78,15 @@ public:
   // it. Runs on the model's thread; a call from another thread is queued
   // there.
   void rebuild(PdfDocument* doc);
-  // The same with the reading on Qt's global pool, for an open or reload:
-  // a long outline takes milliseconds per thousand items. A later rebuild
-  // or read makes the result of an earlier one be dropped. Model's thread.
+  // The same with the reading on Qt's global pool, for an open, reload,
+  // undo or page edit: the engine reads a 10,000-item outline in tens of
+  // milliseconds. A later rebuild or read makes the result of an earlier one
+  // be dropped; the earlier read is left to end on its own, so the GUI
+  // thread never waits for it. Model's thread.
   void rebuildLater(PdfDocument* doc);
-  // Stops a read started by rebuildLater and waits for it; the document
-  // calls it (engine lock held) before it closes or replaces its engine
-  // document.
+  // Stops every read started by rebuildLater and waits for them; the
+  // document calls it (engine lock held) before it closes or replaces its
+  // engine document.
   void stopReading();
   // The outline of an engine document of pageCount pages as nodes, with
   // each node's open flag as read and nothing expanded yet. Any thread.
@@ -111,7 +113,8 @@ private:
   void resetRows();
 
   struct Read;
-  std::shared_ptr<Read> m_read;
+  // Reads that may still run (under the document's engine lock).
+  QList<std::shared_ptr<Read>> m_reads;
   // Moves on with every rebuild begun; a read that finds it moved is stale.
   int m_requests = 0;
   QList<Node> m_nodes;

@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
       if (!spin([&] { return model->generation() > before; }, 60000))
         return 1;
       toRows = std::min(toRows, double(sinceOpen.nsecsElapsed()) / 1e6);
+      // One more tick, which measures the gap the rows' adoption made.
+      spin([] { return false; }, 20);
       timer.stop();
       stall = std::min(stall, longest);
       if (model->nodes().size() != entries) {

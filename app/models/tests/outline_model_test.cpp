@@ -311,20 +311,26 @@ private slots:
     QCOMPARE(rowTitles(*model), (QStringList{"A", "A1", "A1a", "B renamed", "B1", "C renamed"}));
   }
 
-  // A page deletion and its undo read the outline again at once.
+  // A page deletion and its undo read the outline again (on the pool).
   void pageEditsAndUndoRebuild() {
     PdfDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("edit.pdf"), 4, {{0, "First", 0}, {0, "Last", 3, 50}})));
     OutlineModel* model = doc.outline();
     const int generation = model->generation();
     QVERIFY(doc.deletePages({3}));
-    QCOMPARE(model->generation(), generation + 1);
+    QTRY_COMPARE(model->generation(), generation + 1);
     QCOMPARE(model->data(model->index(1), OutlineModel::PageRole).toInt(), -1);
     doc.undo();
-    QCOMPARE(model->generation(), generation + 2);
+    QTRY_COMPARE(model->generation(), generation + 2);
     QCOMPARE(model->data(model->index(1), OutlineModel::PageRole).toInt(), 3);
+    // Two changes in a row: the first read's rows are dropped, the second's
+    // shown.
     doc.redo();
+    doc.undo();
+    QTRY_COMPARE(model->generation(), generation + 3);
+    QTest::qWait(50);
     QCOMPARE(model->generation(), generation + 3);
+    QCOMPARE(model->data(model->index(1), OutlineModel::PageRole).toInt(), 3);
   }
 
   // Asked from another thread, the rebuild happens on the model's.
