@@ -112,6 +112,8 @@ qt_add_qml_module(kestrel_qml
     app/document/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
+    # Bookmark edits: the outline read, changed as rows and written back
+    app/document/pdf_document_bookmarks.cpp
     # Saving, Save As and making a picture document a PDF file
     app/document/pdf_document_save.cpp app/shell/app_controller_save.cpp
     app/view/document_leases.cpp app/view/document_leases.h

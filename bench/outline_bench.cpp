@@ -21,6 +21,7 @@ extern "C" {
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/testing/pdf_fixture.h"
+#include "outline_shape.h"
 
 namespace {
 
@@ -32,32 +33,13 @@ constexpr int kTop = 10;
 std::string outline_pdf() {
   std::string objects = "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n";
   const int first = 10;
-  struct Item {
-    int parent = -1;
-    std::vector<int> kids;
-  };
-  std::vector<Item> items(kEntries);
-  std::vector<int> top;
-  for (int t = 0; t < kTop; ++t) {
-    const int head = t * (kEntries / kTop);
-    top.push_back(head);
-    int group = -1;
-    for (int i = head + 1; i < head + kEntries / kTop; ++i) {
-      if ((i - head - 1) % 10 == 0) {
-        group = i;
-        items[i].parent = head;
-        items[head].kids.push_back(i);
-      } else {
-        items[i].parent = group;
-        items[group].kids.push_back(i);
-      }
-    }
-  }
+  const kx::bench::OutlineShape shape = kx::bench::outline_shape(kEntries, kTop);
+  const std::vector<kx::bench::OutlineShape::Item>& items = shape.items;
+  const std::vector<int>& top = shape.top;
   auto ref = [&](int i) { return std::to_string(first + i) + " 0 R"; };
-  auto siblings_of = [&](int i) -> const std::vector<int>& { return items[i].parent < 0 ? top : items[items[i].parent].kids; };
   for (int i = 0; i < kEntries; ++i) {
-    const std::vector<int>& sib = siblings_of(i);
-    const auto at = std::find(sib.begin(), sib.end(), i) - sib.begin();
+    const std::vector<int>& sib = shape.siblings_of(i);
+    const auto at = static_cast<std::ptrdiff_t>(shape.place_of(i));
     std::string d = "{{object " + std::to_string(first + i) + " 0}} << /Title (Entry " + std::to_string(i) + ") /Parent " +
                     (items[i].parent < 0 ? std::string("4 0 R") : ref(items[i].parent));
     if (at > 0) d += " /Prev " + ref(sib[at - 1]);

@@ -240,6 +240,7 @@ ApplicationWindow {
     function closeCurrent() { documentCommands.closeCurrent() }
     function printDoc() { documentCommands.printDoc() }
     function toggleFavorite() { documentCommands.toggleFavorite() }
+    function addBookmarkHere() { documentCommands.addBookmarkHere() }
     function rotateSelected(delta) { documentCommands.rotateSelected(delta) }
     function deleteSelected() { documentCommands.deleteSelected() }
     function splitSelectedInHalf(sideBySide, rightFirst) { documentCommands.splitSelectedInHalf(sideBySide, rightFirst) }

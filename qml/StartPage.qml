@@ -758,14 +758,18 @@ Rectangle {
             RowLayout {
                 Layout.topMargin: 36
                 Layout.alignment: Qt.AlignHCenter
+                // In a narrow window the statement gives way; the column
+                // never grows past the window for it.
+                Layout.maximumWidth: column.width
                 spacing: 0
 
                 PlainLabel {
                     objectName: "statement"
+                    Layout.fillWidth: true
                     text: qsTr("Kestrel %1 · 무료 · 광고와 추적 없음").arg(App.version) + " · " + qsTr("만든 사람") + " "
                     font.pixelSize: Theme.fontSm
                     color: Theme.textTertiary
-                    elide: Text.ElideNone
+                    elide: Text.ElideRight
                 }
 
                 PlainLabel {

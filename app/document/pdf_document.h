@@ -221,6 +221,11 @@ public:
     bool active = false;
     bool failed = false;
     bool relayout = false;  // the page set or page geometry changed
+    // Set by an edit of document-level data only (the outline): when every
+    // scope of the step says so and none touched a page, the step marks the
+    // document modified without new page stamps, so pages, thumbnails, text
+    // pages and a running search stay as they are.
+    bool keepsPages = false;
     QList<int> pages;
 
   private:
@@ -467,6 +472,22 @@ public:
   int createShape(int page, const QString& kind, QPointF from, QPointF to, const QColor& stroke, const QColor& fill,
                   float width, float opacity);
 
+  // ---- Bookmarks (pdf_document_bookmarks.cpp) ----
+  // Edits of the outline, each one undoable step under its label; GUI
+  // thread. node and target are row indexes of the outline in document
+  // order (the outline model's node numbers); position is 0 before the
+  // target, 1 after the target and its subtree, 2 as its last child. Every
+  // edit reads the whole outline and writes it back with each row's source
+  // item, so rows it leaves alone keep their destination, action and
+  // structure element as stored. False with lastError and the document as
+  // before. Every call that began its step ends with outlineEdited.
+  Q_INVOKABLE bool addBookmark(const QString& title, int page);
+  Q_INVOKABLE bool addBookmarkAt(const QString& title, int page, double y, double zoom);
+  Q_INVOKABLE bool deleteBookmark(int node);
+  Q_INVOKABLE bool moveBookmark(int node, int target, int position);
+  Q_INVOKABLE bool renameBookmark(int node, const QString& title);
+  Q_INVOKABLE bool setBookmarkStyle(int node, const QColor& color, bool bold, bool italic);
+
   // ---- Free-text styles (pdf_document_free_text_style.cpp) ----
   // The look of a text box as /DA, /Q, /IC, the border, /DS and /RC hold it.
   struct FreeTextStyle {
@@ -506,8 +527,17 @@ signals:
   void pageLabelsChanged();
   void errorOccurred(const QString& message);
   void notice(const QString& message);
+  // After a bookmark edit, successful or not: the outline model rebuilds
+  // from the document, then reveals revealNode when it is 0 or more (the
+  // bookmark an addBookmarkAt or moveBookmark placed).
+  void outlineEdited(int revealNode);
 
 private:
+  // One bookmark edit in its own scope: the outline read as rows, zooms and
+  // source items, changed by change (false fails the edit; it may set the
+  // row to reveal), written back; outlineEdited follows.
+  struct BookmarkRows;
+  bool bookmarkEdit(const char* label, const std::function<bool(BookmarkRows&, int& reveal)>& change);
   // The signals of a successful plain save, on the document's thread.
   void publishSaved();
   // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
@@ -537,6 +567,9 @@ private:
   void drawFreeTextAppearance(int page, int id, const QString& text);
 
   void publishChange(bool relayout, const QList<int>& pages);
+  // A step that changed no page: modified and the history, on the
+  // document's thread.
+  void publishDocumentChange();
   void publishFileDescribed();
   // The first of count consecutive new page stamps.
   static qint64 takePageStamps(int count);
@@ -638,5 +671,6 @@ private:
   int m_scopeDepth = 0;
   bool m_scopeFailed = false;
   bool m_scopeRelayout = false;
+  bool m_scopeKeepsPages = true;
   QList<int> m_scopePages;
 };

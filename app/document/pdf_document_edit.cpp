@@ -26,6 +26,7 @@ PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : documen
     document->m_scopeDepth = 1;
     document->m_scopeFailed = false;
     document->m_scopeRelayout = false;
+    document->m_scopeKeepsPages = true;
     document->m_scopePages.clear();
     document->m_scopeFontWidths.clear();
     document->m_scopeToUnicodeDone.clear();
@@ -36,6 +37,7 @@ PdfDocument::EditScope::~EditScope() {
   if (active) {
     document->m_scopeFailed = document->m_scopeFailed || failed;
     document->m_scopeRelayout = document->m_scopeRelayout || relayout;
+    document->m_scopeKeepsPages = document->m_scopeKeepsPages && keepsPages;
     for (int page : std::as_const(pages))
       if (!document->m_scopePages.contains(page))
         document->m_scopePages.append(page);
@@ -52,7 +54,10 @@ PdfDocument::EditScope::~EditScope() {
         document->discardTextPages();
       } else {
         kx_doc_end_op(document->m_handle.get());
-        document->markChanged(touched, document->m_scopeRelayout);
+        if (document->m_scopeKeepsPages && touched.isEmpty() && !document->m_scopeRelayout)
+          document->publishDocumentChange();
+        else
+          document->markChanged(touched, document->m_scopeRelayout);
       }
     }
   }
@@ -105,6 +110,16 @@ void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
   // Undo, redo and page operations can move or remove outline targets.
   if (relayout)
     m_outlineModel->rebuildLater(this);
+}
+
+void PdfDocument::publishDocumentChange() {
+  m_modified = true;
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { publishDocumentChange(); }, Qt::QueuedConnection);
+    return;
+  }
+  emit modifiedChanged();
+  emit historyChanged();
 }
 
 bool PdfDocument::canUndo() const {

@@ -41,8 +41,17 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
   if (glyphFont)
     font = glyphFont->primary;
   KxDocument* const document = m_handle.get();
-  if (!font || text.isEmpty() || !document || page < 0 || page >= pageCount())
+  if (text.isEmpty() || !document)
     return false;
+  // The caller keeps the words it could not write and shows why.
+  if (page < 0 || page >= pageCount()) {
+    m_lastError = tr("%1쪽은 이 문서에 없습니다.").arg(page + 1);
+    return false;
+  }
+  if (!font) {
+    m_lastError = tr("글을 쓸 글꼴을 찾지 못했습니다.");
+    return false;
+  }
   const auto fail = [this] {
     m_lastError = engineErrorText();
     return false;

@@ -70,7 +70,8 @@ public:
   // frame. Plain decorations are transparent to it.
   static QQuickItem* itemAt(QQuickItem* item, QPointF point);
   // The window edges a press at the point resizes; none when maximised or
-  // full screen.
+  // full screen, and no side alone where an item marked chromeKeepsEdge
+  // lies along it.
   Qt::Edges resizeEdgesAt(QPointF point) const;
 
 signals:
@@ -83,6 +84,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  bool keepsEdge(QPointF point) const;
   bool inCaption(QPointF point) const;
   bool pressed(QMouseEvent* event);
   bool moved(QMouseEvent* event);

@@ -39,7 +39,22 @@ Qt::Edges WindowChrome::resizeEdgesAt(QPointF point) const {
     edges |= Qt::LeftEdge;
   else if (rightEdge)
     edges |= Qt::RightEdge;
+  // A control laid along a side edge (the page's scroll bar) would lose most
+  // of its width to the border; it keeps the side, the corners still resize.
+  if ((edges == Qt::LeftEdge || edges == Qt::RightEdge) && keepsEdge(point))
+    return {};
   return edges;
+}
+
+bool WindowChrome::keepsEdge(QPointF point) const {
+  const auto* window = qobject_cast<const QQuickWindow*>(m_window.data());
+  if (!window)
+    return false;
+  for (const QQuickItem* item = itemAt(window->contentItem(), point); item; item = item->parentItem()) {
+    if (marked(item, "chromeKeepsEdge"))
+      return true;
+  }
+  return false;
 }
 
 WindowChrome::NcHit WindowChrome::hitTestAt(QPointF point) const {

@@ -54,13 +54,14 @@ const char* const kDeferredDialogs[] = {"settingsDialog", "aboutDialog", "shortc
 class MainWindowShotsTest : public QObject {
   Q_OBJECT
 
-  // Every thumbnail cell has its picture (or gave up on it).
+  // Every thumbnail cell has its picture: one still loading, or given up
+  // and asked for again, would leave a blank cell in the shot.
   bool thumbnailsReady() const {
     const QList<QQuickItem*> items = m_window->contentItem()->findChildren<QQuickItem*>();
     return std::all_of(items.cbegin(), items.cend(), [](const QQuickItem* item) {
       const QUrl source = item->property("source").toUrl();
       return source.scheme() != QLatin1String("image") || source.host() != QLatin1String("thumb") ||
-             item->property("status").toInt() != 2;  // Image.Loading
+             item->property("status").toInt() == 1;  // Image.Ready
     });
   }
 

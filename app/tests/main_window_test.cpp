@@ -226,7 +226,9 @@ private slots:
     QTRY_VERIFY(!xMaximized(m_window));
     QTRY_COMPARE(xGeometry(m_window), moved);
 
-    drag(onScreen(m_window, QPoint(moved.width() - 3, 300)), QPoint(60, 0));
+    // Beside the status bar: along the page the scroll bar keeps the edge.
+    QCOMPARE(m_shell->chrome.resizeEdgesAt(QPoint(moved.width() - 3, 300)), Qt::Edges());
+    drag(onScreen(m_window, QPoint(moved.width() - 3, moved.height() - 16)), QPoint(60, 0));
     QTRY_COMPARE(xGeometry(m_window), moved.adjusted(0, 0, 60, 0));
 
     QQuickItem* focused = m_window->activeFocusItem();

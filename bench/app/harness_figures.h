@@ -1,5 +1,6 @@
 // Small helpers the program's harnesses share: their command-line options,
-// the percentiles of their timings, and waiting with the event loop turning.
+// the time of a step, the percentiles of their timings, and waiting with the
+// event loop turning.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace harness {
@@ -26,6 +28,14 @@ inline double percentile(QList<double> values, double share) {
     return -1;
   std::sort(values.begin(), values.end());
   return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
+}
+
+// The milliseconds a step took, or -1 when it failed.
+inline double timedMs(const std::function<bool()>& step) {
+  QElapsedTimer timer;
+  timer.start();
+  const bool ok = step();
+  return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
 }
 
 // Keeps the event loop turning until done() or the time-out; false on time-out.

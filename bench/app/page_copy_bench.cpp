@@ -28,15 +28,8 @@
 
 namespace {
 
-double timedMs(const std::function<bool()>& step) {
-  QElapsedTimer timer;
-  timer.start();
-  const bool ok = step();
-  return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
-}
-
 double qpdfMs(const QStringList& arguments) {
-  return timedMs([&arguments] { return QProcess::execute(QStringLiteral("qpdf"), arguments) % 3 == 0; });
+  return harness::timedMs([&arguments] { return QProcess::execute(QStringLiteral("qpdf"), arguments) % 3 == 0; });
 }
 
 int pagesOf(const QString& path) {
@@ -83,7 +76,7 @@ int main(int argc, char* argv[]) {
       PdfDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
-      extract.push_back(timedMs([&] { return doc.extractPages(everyOther, out); }));
+      extract.push_back(harness::timedMs([&] { return doc.extractPages(everyOther, out); }));
       std::printf("extract every other page\t%.1f\t%d\n", extract.back(), pagesOf(out));
     }
     extractPeer.push_back(qpdfMs({QStringLiteral("--empty"), QStringLiteral("--pages"), book, odd.join(QLatin1Char(',')),
@@ -93,8 +86,8 @@ int main(int argc, char* argv[]) {
       PdfDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
-      insert.push_back(timedMs([&] { return doc.insertFile(book, half) == pages; }));
-      insertSaved.push_back(timedMs([&] { return saveTo(doc, out); }) + insert.back());
+      insert.push_back(harness::timedMs([&] { return doc.insertFile(book, half) == pages; }));
+      insertSaved.push_back(harness::timedMs([&] { return saveTo(doc, out); }) + insert.back());
       std::printf("insert the file into itself\t%.1f\t%d\n", insert.back(), doc.pageCount());
       std::printf("insert, then save\t%.1f\t%d\n", insertSaved.back(), pagesOf(out));
     }
@@ -106,8 +99,8 @@ int main(int argc, char* argv[]) {
       PdfDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
-      duplicate.push_back(timedMs([&] { return doc.duplicatePages(all); }));
-      duplicateSaved.push_back(timedMs([&] { return saveTo(doc, out); }) + duplicate.back());
+      duplicate.push_back(harness::timedMs([&] { return doc.duplicatePages(all); }));
+      duplicateSaved.push_back(harness::timedMs([&] { return saveTo(doc, out); }) + duplicate.back());
       std::printf("duplicate every page\t%.1f\t%d\n", duplicate.back(), doc.pageCount());
       std::printf("duplicate, then save\t%.1f\t%d\n", duplicateSaved.back(), pagesOf(out));
     }

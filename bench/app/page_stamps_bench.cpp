@@ -38,13 +38,6 @@ QByteArray stampFile() {
   return QByteArray::fromStdString(writer.finish());
 }
 
-double timedMs(const std::function<bool()>& step) {
-  QElapsedTimer timer;
-  timer.start();
-  const bool ok = step();
-  return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,9 +64,9 @@ int main(int argc, char* argv[]) {
     if (doc.open(book, {}) != PdfDocument::Opened)
       return 1;
     numbers.push_back(
-        timedMs([&doc] { return doc.addPageNumbers(QStringLiteral("Page {n} of {total}"), 0, 10, 1); }));
+        harness::timedMs([&doc] { return doc.addPageNumbers(QStringLiteral("Page {n} of {total}"), 0, 10, 1); }));
     std::printf("page numbers\t%.1f\t%d\n", numbers.back(), doc.pageCount());
-    watermark.push_back(timedMs([&doc] {
+    watermark.push_back(harness::timedMs([&doc] {
       return doc.addWatermark(QStringLiteral("대외비"), 72, QColor(0xDC, 0x26, 0x26), 0.18, 45, {});
     }));
     std::printf("watermark\t%.1f\t%d\n", watermark.back(), doc.pageCount());
@@ -94,7 +87,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "pages read with their number: %d of %d; watermark on the last: %s\n", numbered, kPages,
                    last.contains(QStringLiteral("대")) && last.contains(QStringLiteral("비")) ? "yes" : "NO");
     }
-    qpdf.push_back(timedMs([&overlay] { return QProcess::execute(QStringLiteral("qpdf"), overlay) % 3 == 0; }));
+    qpdf.push_back(harness::timedMs([&overlay] { return QProcess::execute(QStringLiteral("qpdf"), overlay) % 3 == 0; }));
     std::printf("qpdf --overlay\t%.1f\t%d\n", qpdf.back(), kPages);
     std::fflush(stdout);
   }

@@ -117,6 +117,9 @@ Item {
         id: vbar
 
         objectName: "vbar"
+        // Along the window's right edge the bar, not the resize border,
+        // takes the pointer.
+        property bool chromeKeepsEdge: true
         visible: pdfView.visible && pdfView.contentHeight > pdfView.height
         orientation: Qt.Vertical
         anchors.right: parent.right

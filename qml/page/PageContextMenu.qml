@@ -109,6 +109,19 @@ AppMenu {
     }
 
     AppMenuItem {
+        enabled: menu.isPdf
+        text: qsTr("이 쪽에 책갈피 추가")
+        iconName: "bookmark"
+        // The page is taken now; the result shows in the outline.
+        onTriggered: {
+            const pdf = menu.pdf
+            const page = menu.clickedPage
+            menu.host.askInput(qsTr("책갈피 추가"), "", qsTr("%1쪽").arg(page + 1),
+                               text => pdf.addBookmark(text, page), "bookmark", qsTr("추가"))
+        }
+    }
+
+    AppMenuItem {
         text: qsTr("인쇄…")
         iconName: "printer"
         onTriggered: menu.host.printDoc()

@@ -154,22 +154,22 @@ Item {
             tryVerify(() => App.clipboardHasImage)
 
             let menu = rightClick(win, 0, 300, 400)
-            compare(shown(menu), ["이미지 붙여넣기", "이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "인쇄…"])
+            compare(shown(menu), ["이미지 붙여넣기", "이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             copyText("words")
             tryVerify(() => !App.clipboardHasImage)
-            compare(shown(menu), ["이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "인쇄…"])
+            compare(shown(menu), ["이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             menu.close()
             tryVerify(() => !menu.visible)
 
             win.view.selectAllOnPage(0)
             menu = rightClick(win, 0, 80, 28)
-            compare(shown(menu), ["복사", "형광펜", "밑줄", "-", "쪽 회전", "인쇄…"])
+            compare(shown(menu), ["복사", "형광펜", "밑줄", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             choose(menu, "복사")
             win.view.clearSelection()
 
             addNote(win, 260, 320)
             menu = rightClick(win, 0, 270, 330)
-            compare(shown(menu), ["주석 삭제", "-", "쪽 회전", "인쇄…"])
+            compare(shown(menu), ["주석 삭제", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             compare(entry(menu, "주석 삭제").danger, true)
             choose(menu, "주석 삭제")
             compare(win.view.selectedAnnot.id, undefined)
@@ -188,6 +188,29 @@ Item {
             choose(menu, "이 쪽 텍스트 모두 선택")
             compare(win.view.selectedText, "Line 6")
             compare(win.view.currentPage, 4)
+        }
+
+        // The bookmark entry asks for a title for the page under the press
+        // and adds the bookmark there, as qpdf reads the saved file.
+        function test_addBookmarkToTheClickedPage() {
+            const win = makeWindow()
+            const path = harness.writeNumberedPdf("marked.pdf", 8, "Line ")
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            zoomTo(win, 0.3)
+            showPage(win, 4)
+            choose(rightClick(win, 5, 300, 100), "이 쪽에 책갈피 추가")
+            const field = findChild(win.contentItem.parent, "inputField")
+            compare(field.Accessible.name, "책갈피 추가")
+            compare(field.text, "6쪽")
+            compare(findChild(win.contentItem.parent, "okButton").text, "추가")
+            field.text = "Six"
+            field.accepted()
+            compare(win.doc.undoLabel, "책갈피 추가")
+            win.save()
+            tryCompare(saveFinished, "count", 1, 20000)
+            const outline = JSON.parse(harness.runTool("qpdf", ["--json", "--json-key=outlines", path])).outlines
+            compare(outline.map(o => [o.title, o.destpageposfrom1]), [["Six", 6]])
         }
 
         function test_addNoteSwitchesToComments() {

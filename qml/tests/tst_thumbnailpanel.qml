@@ -53,7 +53,10 @@ Item {
             return open(harness.writePagesPdf(name, count))
         }
 
+        // The cell of a page, brought into view first: the panel's width, and
+        // so how many cells fit, is a setting earlier tests may have left.
         function cellParts(panel, page) {
+            panel.positionViewAtIndex(page, ListView.Contain)
             const cell = panel.itemAtIndex(page)
             verify(cell, "cell " + page)
             const box = cell.children[1]

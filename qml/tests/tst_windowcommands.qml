@@ -95,10 +95,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 53)
+            compare(win.commands.length, 55)
             compare(rows(win, false, false), 10)
             compare(rows(win, true, false), 31)
-            compare(rows(win, true, true), 53)
+            compare(rows(win, true, true), 55)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -577,6 +577,110 @@ Item {
             const prefix = harness.freshPath("qr-page")
             harness.runTool("pdftoppm", ["-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", saved, prefix])
             compare(harness.runTool("zbarimg", ["-q", "--raw", prefix + ".png"]).trim(), "https://example.org/kestrel")
+        }
+
+        // ---- Bookmarks
+
+        // A file of objects numbered from 1 (the catalog first), with its
+        // cross-reference table.
+        function pdfOf(objects) {
+            let out = "%PDF-1.7\n"
+            const offsets = []
+            objects.forEach((body, i) => {
+                offsets.push(out.length)
+                out += (i + 1) + " 0 obj\n" + body + "\nendobj\n"
+            })
+            const xref = out.length
+            out += "xref\n0 " + (objects.length + 1) + "\n0000000000 65535 f \n"
+            for (const offset of offsets)
+                out += String(offset).padStart(10, "0") + " 00000 n \n"
+            return out + "trailer\n<< /Size " + (objects.length + 1) + " /Root 1 0 R >>\nstartxref\n" + xref
+                   + "\n%%EOF\n"
+        }
+
+        function inputParts(win) {
+            const parent = win.contentItem.parent
+            return {field: findChild(parent, "inputField"), hint: findChild(parent, "hintText"),
+                    ok: findChild(parent, "okButton")}
+        }
+
+        // The window's document saved as a copy and read by qpdf: title,
+        // page from 1, top and zoom of each top-level bookmark.
+        function savedOutline(win, name) {
+            const saved = harness.freshPath(name)
+            verify(App.saveCurrentAs(url(saved), {}))
+            tryCompare(saveFinished, "count", 1, 20000)
+            saveFinished.clear()
+            const json = JSON.parse(harness.runTool("qpdf", ["--json", "--json-key=outlines", saved]))
+            return json.outlines.map(o => [o.title, o.destpageposfrom1, o.dest[3], o.dest[4]])
+        }
+
+        // The spot is the one shown when the command ran: the view scrolling
+        // on under the dialog changes nothing. The dialog names page and zoom.
+        function test_addBookmarkHere() {
+            const win = makeWindow()
+            win.visible = true
+            verify(App.openPath(harness.writePagesPdf("here.pdf", 6)))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            win.view.zoomTo(1.25, false)
+            tryVerify(() => Math.abs(win.view.zoom - 1.25) < 1e-9)
+            win.view.goToPage(2, 300, false)
+            tryCompare(win.view, "currentPage", 2)
+            const loc = win.view.currentLocation()
+            compare(loc.page, 2)
+            verify(loc.y > 0)
+            win.addBookmarkHere()
+            const input = inputParts(win)
+            compare(input.field.Accessible.name, "현재 위치로 책갈피 추가")
+            compare(input.field.text, "3쪽")
+            compare(input.hint.text, "3쪽의 지금 보이는 위치와 배율(125%)로 이동하는 책갈피를 만듭니다")
+            compare(input.ok.text, "추가")
+            win.view.goToPage(5, -1, false)
+            tryCompare(win.view, "currentPage", 5)
+            input.field.text = "Here"
+            input.field.accepted()
+            compare(win.doc.undoLabel, "책갈피 추가")
+            const outline = savedOutline(win, "here-saved.pdf")
+            compare(outline.length, 1)
+            compare(outline[0].slice(0, 2), ["Here", 3])
+            fuzzyCompare(outline[0][2], 842 - loc.y, 0.01)
+            fuzzyCompare(outline[0][3], 1.25, 1e-6)
+        }
+
+        // A bookmark the document cannot store is reported with its reason
+        // and leaves nothing to undo.
+        function test_addBookmarkHereFailureToasts() {
+            const win = makeWindow()
+            win.visible = true
+            verify(App.openPath(harness.writeFile("direct.pdf", pdfOf([
+                "<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [<< /Type /Page /MediaBox [0 0 200 300] >>] /Count 1 >>"]))))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            win.addBookmarkHere()
+            inputParts(win).field.accepted()
+            compare(toastOf(win).message, "not found: page is not indirect")
+            verify(!win.doc.canUndo)
+        }
+
+        // Palette rows 105 and 106: a bookmark for the current page, then one
+        // for the spot, each after its own question.
+        function test_bookmarkEntries() {
+            const win = numberedWindow("marks.pdf")
+            win.view.goToPage(4, -1, false)
+            tryCompare(win.view, "currentPage", 4)
+            entry(win, "책갈피 추가").run()
+            const input = inputParts(win)
+            compare(input.field.Accessible.name, "책갈피 추가")
+            compare(input.field.text, "5쪽")
+            verify(!input.hint.visible)
+            compare(input.ok.text, "추가")
+            input.field.text = "Chapter"
+            input.field.accepted()
+            entry(win, "현재 위치로 책갈피 추가").run()
+            compare(input.field.Accessible.name, "현재 위치로 책갈피 추가")
+            input.field.text = "Spot"
+            input.field.accepted()
+            compare(savedOutline(win, "marks-saved.pdf").map(o => o.slice(0, 2)), [["Chapter", 5], ["Spot", 5]])
         }
 
         // Text on the clipboard is no picture to place.

@@ -97,6 +97,13 @@ QtObject {
         {name: qsTr("테마: 다크"), icon: "moon", run: () => App.themeMode = "dark"},
         {name: qsTr("테마: 시스템 설정"), icon: "monitor", run: () => App.themeMode = "system"},
         {name: qsTr("설정"), icon: "settings", key: "Ctrl+,", run: () => host.showSettings()},
+        {name: qsTr("책갈피 추가"), icon: "bookmark", needsPdf: true, run: () => {
+            const doc = host.doc
+            const page = host.view.currentPage
+            host.askInput(qsTr("책갈피 추가"), "", qsTr("%1쪽").arg(page + 1), text => doc.addBookmark(text, page),
+                          "bookmark", qsTr("추가"))
+        }},
+        {name: qsTr("현재 위치로 책갈피 추가"), icon: "bookmark-plus", needsPdf: true, run: () => host.addBookmarkHere()},
         {name: qsTr("뒤로"), icon: "arrow-left", key: "Alt+←", needsDoc: true, run: () => host.view.goBack()},
         {name: qsTr("앞으로"), icon: "arrow-right", key: "Alt+→", needsDoc: true, run: () => host.view.goForward()},
         {name: qsTr("구름 테두리 사각형"), icon: "cloud", needsPdf: true, run: () => modeTool("comment", "cloud")},

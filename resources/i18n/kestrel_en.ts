@@ -338,6 +338,14 @@ This version can&apos;t open image files or archives.</translation>
 %2</translation>
     </message>
     <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>Page %1 is not in this document.</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>No font could be found to write the text with.</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>You can&apos;t delete all pages.</translation>
     </message>
@@ -352,6 +360,10 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>Only pictures, signatures and seals can be rotated.</translation>
+    </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>A bookmark cannot be moved into itself.</translation>
     </message>
 </context>
 <context>
@@ -667,6 +679,26 @@ This version can&apos;t open image files or archives.</translation>
         <source>주석 평면화</source>
         <translation>Flatten comments</translation>
     </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 삭제</source>
+        <translation>Delete bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 옮기기</source>
+        <translation>Move bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>Rename bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 모양</source>
+        <translation>Bookmark style</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -898,6 +930,22 @@ This version can&apos;t open image files or archives.</translation>
         <source>QR 코드를 만들지 못했습니다</source>
         <translation>Couldn't create the QR code</translation>
     </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>Add bookmark at current view</translation>
+    </message>
+    <message>
+        <source>%1쪽의 지금 보이는 위치와 배율(%2%)로 이동하는 책갈피를 만듭니다</source>
+        <translation>Creates a bookmark that goes to the visible spot on page %1 at the current zoom (%2%)</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1124,6 +1172,22 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>Kestrel 정보</source>
         <translation>About Kestrel</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>Add bookmark at current view</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
     </message>
 </context>
 <context>
@@ -1360,6 +1424,22 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>인쇄…</source>
         <translation>Print…</translation>
+    </message>
+    <message>
+        <source>이 쪽에 책갈피 추가</source>
+        <translation>Add bookmark to this page</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
     </message>
 </context>
 <context>

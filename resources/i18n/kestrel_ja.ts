@@ -338,6 +338,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 %2</translation>
     </message>
     <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>%1ページはこの文書にありません。</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>文字を書くフォントが見つかりませんでした。</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>すべてのページを削除することはできません。</translation>
     </message>
@@ -352,6 +360,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>回転できるのは写真・署名・印鑑だけです。</translation>
+    </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>しおりをそれ自身の中へ移動することはできません。</translation>
     </message>
 </context>
 <context>
@@ -667,6 +679,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>주석 평면화</source>
         <translation>注釈の統合</translation>
     </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>しおりの追加</translation>
+    </message>
+    <message>
+        <source>책갈피 삭제</source>
+        <translation>しおりの削除</translation>
+    </message>
+    <message>
+        <source>책갈피 옮기기</source>
+        <translation>しおりの移動</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>しおりの名前の変更</translation>
+    </message>
+    <message>
+        <source>책갈피 모양</source>
+        <translation>しおりのスタイル</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -898,6 +930,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>QR 코드를 만들지 못했습니다</source>
         <translation>QR コードを作成できませんでした</translation>
     </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>現在の表示位置にしおりを追加</translation>
+    </message>
+    <message>
+        <source>%1쪽의 지금 보이는 위치와 배율(%2%)로 이동하는 책갈피를 만듭니다</source>
+        <translation>%1ページの今見えている位置と倍率（%2%）に移動するしおりを作成します</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1124,6 +1172,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>Kestrel 정보</source>
         <translation>Kestrel について</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>しおりを追加</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>現在の表示位置にしおりを追加</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
@@ -1360,6 +1424,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>인쇄…</source>
         <translation>印刷…</translation>
+    </message>
+    <message>
+        <source>이 쪽에 책갈피 추가</source>
+        <translation>このページにしおりを追加</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>しおりを追加</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
     </message>
 </context>
 <context>

@@ -338,6 +338,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 %2</translation>
     </message>
     <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>本文档中没有第 %1 页。</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>找不到用于书写文字的字体。</translation>
+    </message>
+    <message>
         <source>모든 페이지를 삭제할 수는 없습니다.</source>
         <translation>无法删除所有页面。</translation>
     </message>
@@ -352,6 +360,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>只能旋转图片、签名和印章。</translation>
+    </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>不能将书签移到其自身之中。</translation>
     </message>
 </context>
 <context>
@@ -667,6 +679,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>주석 평면화</source>
         <translation>拼合批注</translation>
     </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>添加书签</translation>
+    </message>
+    <message>
+        <source>책갈피 삭제</source>
+        <translation>删除书签</translation>
+    </message>
+    <message>
+        <source>책갈피 옮기기</source>
+        <translation>移动书签</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>重命名书签</translation>
+    </message>
+    <message>
+        <source>책갈피 모양</source>
+        <translation>书签样式</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -898,6 +930,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>QR 코드를 만들지 못했습니다</source>
         <translation>无法创建二维码</translation>
     </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>在当前视图位置添加书签</translation>
+    </message>
+    <message>
+        <source>%1쪽의 지금 보이는 위치와 배율(%2%)로 이동하는 책갈피를 만듭니다</source>
+        <translation>创建一个书签，跳转到第 %1 页当前可见的位置和缩放比例（%2%）</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>添加</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1124,6 +1172,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>Kestrel 정보</source>
         <translation>关于 Kestrel</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>添加书签</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가</source>
+        <translation>在当前视图位置添加书签</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>添加</translation>
     </message>
 </context>
 <context>
@@ -1360,6 +1424,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>인쇄…</source>
         <translation>打印…</translation>
+    </message>
+    <message>
+        <source>이 쪽에 책갈피 추가</source>
+        <translation>为此页添加书签</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>添加书签</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>添加</translation>
     </message>
 </context>
 <context>

@@ -72,7 +72,8 @@ private slots:
     QCOMPARE(declaredSignals(),
              QStringList({"fileChanged()", "layoutChanged()", "layersChanged()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
-                          "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)"}));
+                          "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
+                          "outlineEdited(int)"}));
   }
 
   void invokables_data() {
@@ -100,6 +101,12 @@ private slots:
     QTest::newRow("insertFile") << "insertFile(QString,int)" << "int";
     QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
     QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";
+    QTest::newRow("addBookmark") << "addBookmark(QString,int)" << "bool";
+    QTest::newRow("addBookmarkAt") << "addBookmarkAt(QString,int,double,double)" << "bool";
+    QTest::newRow("deleteBookmark") << "deleteBookmark(int)" << "bool";
+    QTest::newRow("moveBookmark") << "moveBookmark(int,int,int)" << "bool";
+    QTest::newRow("renameBookmark") << "renameBookmark(int,QString)" << "bool";
+    QTest::newRow("setBookmarkStyle") << "setBookmarkStyle(int,QColor,bool,bool)" << "bool";
     QTest::newRow("annotInfo") << "annotInfo(int,int)" << "QVariantMap";
     QTest::newRow("setAnnotProperty") << "setAnnotProperty(int,int,QString,QVariant)" << "bool";
     QTest::newRow("deleteAnnot") << "deleteAnnot(int,int)" << "bool";

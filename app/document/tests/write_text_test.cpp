@@ -113,8 +113,10 @@ private slots:
     PdfDocument doc;
     open(doc);
     QVERIFY(!doc.insertText(0, QPointF(72, 100), QString(), 12, Qt::black, QString()));
-    QVERIFY(!doc.insertText(5, QPointF(72, 100), QStringLiteral("x"), 12, Qt::black, QString()));
     QCOMPARE(doc.lastError(), QString());
+    // Words refused for a page the document lacks are not lost in silence.
+    QVERIFY(!doc.insertText(5, QPointF(72, 100), QStringLiteral("x"), 12, Qt::black, QString()));
+    QCOMPARE(doc.lastError(), QStringLiteral("6쪽은 이 문서에 없습니다."));
     QVERIFY(!doc.canUndo());
   }
 

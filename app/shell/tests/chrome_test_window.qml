@@ -15,6 +15,16 @@ Window {
         anchors.fill: parent
     }
 
+    // A scroll bar's place along the right edge.
+    MouseArea {
+        objectName: "edgeControl"
+        property bool chromeKeepsEdge: true
+        x: parent.width - 10
+        y: 200
+        width: 10
+        height: 100
+    }
+
     Rectangle {
         objectName: "titleBar"
         property bool chromeCaption: true

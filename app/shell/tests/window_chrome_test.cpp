@@ -87,6 +87,8 @@ private slots:
     QTest::newRow("just past the left zone") << QPoint(8, 300) << none << int(Qt::ArrowCursor);
     QTest::newRow("right zone's first pixel") << QPoint(792, 300) << int(Qt::RightEdge) << int(Qt::SizeHorCursor);
     QTest::newRow("just before the right zone") << QPoint(791, 300) << none << int(Qt::ArrowCursor);
+    QTest::newRow("a control along the right edge") << QPoint(796, 250) << none << int(Qt::ArrowCursor);
+    QTest::newRow("right edge past the control") << QPoint(796, 320) << int(Qt::RightEdge) << int(Qt::SizeHorCursor);
     QTest::newRow("top, over the caption") << QPoint(400, 7) << int(Qt::TopEdge) << int(Qt::SizeVerCursor);
     QTest::newRow("caption below the top zone") << QPoint(400, 8) << none << int(Qt::ArrowCursor);
     QTest::newRow("bottom") << QPoint(400, 595) << int(Qt::BottomEdge) << int(Qt::SizeVerCursor);

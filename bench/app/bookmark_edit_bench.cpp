@@ -1,0 +1,112 @@
+// Bookmark-edit harness (not a test): one rename on a generated outline of
+// 10,000 bookmarks (ten top-level items, each with 999 children in groups of
+// ten, every one with an /XYZ destination), timed from the call through the
+// outline model's rebuild (the outline and its zooms read again), beside the
+// read alone. The rename reads the outline, its zooms and its source items,
+// writes every row back and publishes the change; the goal is at most ten
+// times the read.
+//
+// TSV rows per run: what, milliseconds, rows. Standard error gets the
+// medians and the ratio.
+//
+// Usage: bookmark_edit_bench [--runs N]
+//   e.g. QT_QPA_PLATFORM=offscreen build/release/bench/bookmark_edit_bench
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../median.h"
+#include "../outline_shape.h"
+#include "../pdf_writer.h"
+#include "harness_figures.h"
+#include "document/pdf_document.h"
+#include "shell/engine_setup.h"
+
+namespace {
+
+constexpr int kEntries = 10000;
+constexpr int kTop = 10;
+constexpr int kFirstItem = 10;
+
+QByteArray outlineFile() {
+  const kx::bench::OutlineShape shape = kx::bench::outline_shape(kEntries, kTop);
+  const auto ref = [](int i) { return std::to_string(kFirstItem + i) + " 0 R"; };
+  kx::bench::PdfWriter writer;
+  writer.object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>");
+  writer.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  writer.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  writer.object(4, "<< /Type /Outlines /First " + ref(shape.top.front()) + " /Last " + ref(shape.top.back()) + " /Count " +
+                       std::to_string(kTop) + " >>");
+  for (int i = 0; i < kEntries; ++i) {
+    const kx::bench::OutlineShape::Item& item = shape.items[size_t(i)];
+    const std::vector<int>& siblings = shape.siblings_of(i);
+    const size_t at = shape.place_of(i);
+    std::string d = "<< /Title (Entry " + std::to_string(i) + ") /Parent " +
+                    (item.parent < 0 ? std::string("4 0 R") : ref(item.parent));
+    if (at > 0)
+      d += " /Prev " + ref(siblings[at - 1]);
+    if (at + 1 < siblings.size())
+      d += " /Next " + ref(siblings[at + 1]);
+    if (!item.kids.empty())
+      d += " /First " + ref(item.kids.front()) + " /Last " + ref(item.kids.back()) + " /Count -" +
+           std::to_string(item.kids.size());
+    d += " /Dest [3 0 R /XYZ 72 " + std::to_string(700 - i % 600) + " 1.5] >>";
+    writer.object(uint32_t(kFirstItem + i), d);
+  }
+  return QByteArray::fromStdString(writer.finish());
+}
+
+// What the outline model's rebuild reads: the rows and their zooms.
+int readOutline(PdfDocument& doc) {
+  QMutexLocker lock(&doc.engineMutex());
+  KxOutlineItem* items = nullptr;
+  int count = 0;
+  if (kx_doc_outline(doc.handle(), &items, &count) != KX_OK)
+    return -1;
+  std::vector<float> zooms(static_cast<size_t>(count));
+  const int zoomed = count > 0 ? kx_doc_outline_zooms(doc.handle(), zooms.data(), count) : 0;
+  kx_free_outline(items, count);
+  return zoomed < 0 ? -1 : count;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  const int runs = std::max(1, harness::option("--runs", QStringLiteral("9")).toInt());
+  initEngineOnce();
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("outline.pdf"));
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(outlineFile()) < 0)
+    return 1;
+  out.close();
+  PdfDocument doc;
+  if (doc.open(path, {}) != PdfDocument::Opened)
+    return 1;
+  int rows = 0;
+  const double first = harness::timedMs([&] { return (rows = readOutline(doc)) == kEntries; });
+  std::fprintf(stderr, "outline of %d bookmarks, %d runs; first read %.1f ms\n", rows, runs, first);
+  std::printf("what\tms\trows\n");
+  std::vector<double> reads, renames;
+  for (int i = 0; i < runs; ++i) {
+    reads.push_back(harness::timedMs([&] { return readOutline(doc) == kEntries; }));
+    std::printf("read\t%.2f\t%d\n", reads.back(), kEntries);
+    // A bookmark deep in the middle, renamed and then read as the model
+    // would after the edit's signal.
+    renames.push_back(harness::timedMs([&] {
+      return doc.renameBookmark(kEntries / 2 + 7, QStringLiteral("Renamed %1").arg(i)) &&
+             readOutline(doc) == kEntries;
+    }));
+    std::printf("rename and rebuild\t%.2f\t%d\n", renames.back(), kEntries);
+  }
+  const double read = median(reads);
+  const double rename = median(renames);
+  std::fprintf(stderr, "median read %.2f ms, rename and rebuild %.2f ms: %.1f x the read (goal <= 10)\n", read,
+               rename, rename / read);
+  return read > 0 && rename > 0 ? 0 : 1;
+}
