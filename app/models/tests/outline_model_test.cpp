@@ -311,6 +311,33 @@ private slots:
     QCOMPARE(rowTitles(*model), (QStringList{"A", "A1", "A1a", "B renamed", "B1", "C renamed"}));
   }
 
+  // A bookmark edit reads the rows again at once and reveals the bookmark
+  // it placed; an undo of it reads them again on the pool.
+  void bookmarkEditsRebuildAndReveal() {
+    PdfDocument doc;
+    QVERIFY(openRead(doc, fileOf(QStringLiteral("move.pdf"), 2,
+                                 {{0, "A", 0}, {1, "A1", 0}, {2, "A1a", 1}, {0, "B", 1}, {1, "B1", 1}})));
+    OutlineModel* model = doc.outline();
+    model->expandAll(false);
+    QCOMPARE(rowTitles(*model), (QStringList{"A", "B"}));
+    const int generation = model->generation();
+    QSignalSpy revealed(model, &OutlineModel::revealed);
+    // A1a becomes B's last child: B opens to show it.
+    QVERIFY(doc.moveBookmark(2, 3, 2));
+    QCOMPARE(model->generation(), generation + 1);
+    QCOMPARE(rowTitles(*model), (QStringList{"A", "B", "B1", "A1a"}));
+    QCOMPARE(revealed.size(), 1);
+    QCOMPARE(revealed.at(0).at(0).toInt(), 3);
+    // A rename: the renamed node is new, the others keep their state.
+    QVERIFY(doc.renameBookmark(0, QStringLiteral("A renamed")));
+    QCOMPARE(model->generation(), generation + 2);
+    QCOMPARE(rowTitles(*model), (QStringList{"A renamed", "B", "B1", "A1a"}));
+    QCOMPARE(revealed.size(), 1);
+    doc.undo();
+    QTRY_COMPARE(model->generation(), generation + 3);
+    QCOMPARE(rowTitles(*model).first(), QStringLiteral("A"));
+  }
+
   // A page deletion and its undo read the outline again (on the pool).
   void pageEditsAndUndoRebuild() {
     PdfDocument doc;
