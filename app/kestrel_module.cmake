@@ -36,6 +36,7 @@ qt_add_qml_module(kestrel_qml
     qml/panels/SidePanel.qml
     # The side panels the rail opens
     qml/panels/ThumbnailPanel.qml
+    qml/panels/OutlinePanel.qml
     qml/panels/FavoritesPanel.qml
     # The comment panel, its cards and their reply threads
     qml/panels/AnnotationPanel.qml
@@ -169,6 +170,8 @@ qt_add_qml_module(kestrel_qml
     # Search in one document and in several
     app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp
     app/models/multi_search_model.cpp app/models/multi_search_model.h
+    # The outline (bookmarks) as rows
+    app/models/outline_model.cpp app/models/outline_model.h
     # Requests waiting for a dialog that is answering an earlier one
     app/components/request_queue.cpp app/components/request_queue.h
     # Fonts and new text: font keys over the installed fonts, glyph layout,

@@ -38,6 +38,14 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   connect(this, &PdfDocument::historyChanged, this, &PdfDocument::pageLabelsChanged);
   m_searchModel = new SearchModel(this);
   m_annotationModel = new AnnotationModel(this);
+  m_outlineModel = new OutlineModel(this);
+  // A bookmark edit renumbers the nodes the panel and the next edit name:
+  // the rows are read again at once, before the node to reveal is looked up.
+  connect(this, &PdfDocument::outlineEdited, m_outlineModel, [this](int revealNode) {
+    m_outlineModel->rebuild(this);
+    if (revealNode >= 0)
+      m_outlineModel->reveal(revealNode);
+  });
 }
 
 PdfDocument::~PdfDocument() {

@@ -9,6 +9,7 @@
 
 #include "engine_handles.h"
 #include "fonts/font_handles.h"
+#include "models/outline_model.h"
 #include "text_page.h"
 
 #include <QHash>
@@ -55,6 +56,7 @@ class PdfDocument : public QObject {
   Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
   Q_PROPERTY(QObject* search READ searchObject CONSTANT)
   Q_PROPERTY(QObject* annotations READ annotationsObject CONSTANT)
+  Q_PROPERTY(OutlineModel* outline READ outline CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
   Q_PROPERTY(int docId READ docId CONSTANT)
   Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
@@ -88,6 +90,9 @@ public:
   QObject* searchObject() const;
   // The document's comment list, made with it and stopped before it closes.
   AnnotationModel* annotationModel() const { return m_annotationModel; }
+  // The document's outline, read again after every open, reload, undo, redo
+  // and change of the page layout.
+  OutlineModel* outline() const { return m_outlineModel; }
   QObject* annotationsObject() const;
 
   // Metadata and page labels.
@@ -644,6 +649,7 @@ private:
 
   SearchModel* m_searchModel = nullptr;
   AnnotationModel* m_annotationModel = nullptr;
+  OutlineModel* m_outlineModel = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;

@@ -107,6 +107,9 @@ void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
   emit historyChanged();
   emit annotationsChanged();
   m_annotationModel->requestRebuild();
+  // Undo, redo and page operations can move or remove outline targets.
+  if (relayout)
+    m_outlineModel->rebuildLater(this);
 }
 
 void PdfDocument::publishDocumentChange() {

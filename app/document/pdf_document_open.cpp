@@ -173,6 +173,8 @@ bool PdfDocument::reload(const QString& path, QString* message) {
       // Always the password this object knows, an empty one too: left out,
       // the engine would try the one the old file was opened with.
       const QByteArray pw = enginePassword(m_password);
+      // An outline read must not run while the engine reads the file anew.
+      m_outlineModel->stopReading();
       if (kx_doc_reload(m_handle.get(), enginePath(newPath).constData(), pw.constData()) != KX_OK) {
         // The engine keeps the document as it was; the caller reports why.
         if (message)
@@ -207,12 +209,14 @@ void PdfDocument::publishFileDescribed() {
   emit historyChanged();
   emit pagesChanged({});
   m_annotationModel->requestRebuild();
+  m_outlineModel->rebuildLater(this);
 }
 
 void PdfDocument::close() {
   QMutexLocker lock(&m_engineMutex);
   // The fill reads the engine document without a lock of ours.
   stopPageBoxFill();
+  m_outlineModel->stopReading();
   if (m_handle) {
     // Waits for display lists being built from the document.
     QWriteLocker building(&m_displayListLock);

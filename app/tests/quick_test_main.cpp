@@ -2,6 +2,7 @@
 // module, a real AppController and WindowChrome, as the program makes them.
 
 #include <QClipboard>
+#include <QColor>
 #include <QCursor>
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include <QtQuickTest>
 
 #include "kestrel_version.h"
+#include "models/tests/outline_fixture.h"
 #include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
@@ -86,6 +88,34 @@ public:
   Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {
     QFile file(m_dir.filePath(name));
     const QByteArray bytes = pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // A PDF of pageCount pages with an outline: one map per bookmark in
+  // document order with "level", "title" (Latin-1), "page" (-1 or absent
+  // for none), "y" from the page's top, "zoom", "open", "color" and "flags".
+  Q_INVOKABLE QString writeOutlinePdf(const QString& name, int pageCount, const QVariantList& bookmarks) {
+    QList<FixtureBookmark> items;
+    for (const QVariant& entry : bookmarks) {
+      const QVariantMap map = entry.toMap();
+      FixtureBookmark item;
+      item.level = map.value(QStringLiteral("level")).toInt();
+      item.title = map.value(QStringLiteral("title")).toString().toLatin1();
+      item.page = map.value(QStringLiteral("page"), -1).toInt();
+      item.y = map.value(QStringLiteral("y"), NAN).toDouble();
+      item.zoom = map.value(QStringLiteral("zoom")).toDouble();
+      item.open = map.value(QStringLiteral("open")).toBool();
+      if (map.contains(QStringLiteral("color"))) {
+        const QColor color = map.value(QStringLiteral("color")).value<QColor>();
+        item.r = color.redF();
+        item.g = color.greenF();
+        item.b = color.blueF();
+      }
+      item.flags = map.value(QStringLiteral("flags")).toInt();
+      items.append(item);
+    }
+    QFile file(m_dir.filePath(name));
+    const QByteArray bytes = pdfWithOutline(pageCount, items);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
   }
 

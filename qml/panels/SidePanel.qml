@@ -19,7 +19,7 @@ Rectangle {
     // gets no rail button, and a leftPanel naming it shows the thumbnails.
     readonly property var panels: [
         {key: "thumbs", icon: "layout-grid", label: qsTr("페이지"), file: "ThumbnailPanel.qml"},
-        {key: "outline", icon: "list-tree", label: qsTr("목차"), file: ""},
+        {key: "outline", icon: "list-tree", label: qsTr("목차"), file: "OutlinePanel.qml"},
         {key: "favorites", icon: "star", label: qsTr("즐겨찾기"), file: "FavoritesPanel.qml"},
         {key: "search", icon: "search", label: qsTr("찾기"), file: "SearchPanel.qml"},
         {key: "comments", icon: "message-square", label: qsTr("주석"), file: "AnnotationPanel.qml"},

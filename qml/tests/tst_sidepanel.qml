@@ -110,16 +110,16 @@ Item {
             const side = sideOf(win)
             const keys = railButtons(side).map(button => button.key)
             verify(keys.indexOf("thumbs") === 0, keys)
-            for (const built of ["favorites", "search", "comments", "compare"])
+            for (const built of ["outline", "favorites", "search", "comments", "compare"])
                 verify(keys.indexOf(built) > 0, built)
-            for (const waiting of ["outline", "attachments", "signatures", "layers"])
+            for (const waiting of ["attachments", "signatures", "layers"])
                 verify(keys.indexOf(waiting) < 0, waiting)
             compare(railButton(side, "thumbs").Accessible.name, "페이지")
             compare(railButton(side, "favorites").Accessible.name, "즐겨찾기")
             compare(side.panels.map(row => row.key),
                     ["thumbs", "outline", "favorites", "search", "comments", "attachments", "signatures", "compare",
                      "layers"])
-            for (const key of ["outline", "layers", "no such panel"]) {
+            for (const key of ["attachments", "layers", "no such panel"]) {
                 win.leftPanel = key
                 compare(side.shownRow.key, "thumbs", key)
                 verify(side.panel.thumbWidth !== undefined, key)

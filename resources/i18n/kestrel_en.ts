@@ -1496,6 +1496,33 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>OutlinePanel</name>
+    <message>
+        <source>모두 펼치기</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>모두 접기</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>목차 목록</source>
+        <translation>Bookmark list</translation>
+    </message>
+    <message>
+        <source>접기</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>펼치기</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>이 문서에는 목차가 없습니다</source>
+        <translation>This document has no bookmarks</translation>
+    </message>
+</context>
+<context>
     <name>SidePanel</name>
     <message>
         <source>페이지</source>

@@ -1496,6 +1496,33 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>OutlinePanel</name>
+    <message>
+        <source>모두 펼치기</source>
+        <translation>すべて展開</translation>
+    </message>
+    <message>
+        <source>모두 접기</source>
+        <translation>すべて折りたたむ</translation>
+    </message>
+    <message>
+        <source>목차 목록</source>
+        <translation>しおり一覧</translation>
+    </message>
+    <message>
+        <source>접기</source>
+        <translation>折りたたむ</translation>
+    </message>
+    <message>
+        <source>펼치기</source>
+        <translation>展開</translation>
+    </message>
+    <message>
+        <source>이 문서에는 목차가 없습니다</source>
+        <translation>この文書にはしおりがありません</translation>
+    </message>
+</context>
+<context>
     <name>SidePanel</name>
     <message>
         <source>페이지</source>

@@ -1496,6 +1496,33 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>OutlinePanel</name>
+    <message>
+        <source>모두 펼치기</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>모두 접기</source>
+        <translation>全部折叠</translation>
+    </message>
+    <message>
+        <source>목차 목록</source>
+        <translation>书签列表</translation>
+    </message>
+    <message>
+        <source>접기</source>
+        <translation>折叠</translation>
+    </message>
+    <message>
+        <source>펼치기</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>이 문서에는 목차가 없습니다</source>
+        <translation>此文档没有书签</translation>
+    </message>
+</context>
+<context>
     <name>SidePanel</name>
     <message>
         <source>페이지</source>

@@ -48,6 +48,7 @@ private slots:
     QTest::newRow("fileSize") << "fileSize" << "qlonglong" << false << "fileChanged";
     QTest::newRow("search") << "search" << "QObject*" << false << "";
     QTest::newRow("annotations") << "annotations" << "QObject*" << false << "";
+    QTest::newRow("outline") << "outline" << "OutlineModel*" << false << "";
     QTest::newRow("revision") << "revision" << "int" << false << "pagesChanged";
     QTest::newRow("docId") << "docId" << "int" << false << "";
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";

@@ -1,0 +1,281 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+import Kestrel
+
+// The current document's bookmarks as an indented tree from its outline
+// model: the row of the page being read is marked, a click opens a
+// bookmark's destination, and branches open and close one at a time or all
+// at once. The tree, what is expanded and the order of the rows live in the
+// model; the panel binds to it and calls it.
+// The window's state is reached by its id, as every panel reaches it.
+// qmllint disable unqualified
+Item {
+    id: panel
+
+    readonly property OutlineModel model: win.doc !== null ? win.doc.outline : null
+    readonly property bool shown: model !== null && !model.empty
+    // The drag and drop state the rows show; bookmark editing sets it.
+    property int dragNode: -1
+    property int dropRow: -1
+    property int dropPos: -1
+
+    // The title colour of a row: the accent on the active row for an
+    // uncoloured bookmark; in the dark theme a dark colour gives way to the
+    // text colour so that it stays readable.
+    function shownColor(itemColor: color, active: bool): color {
+        if (itemColor.a === 0)
+            return active ? Theme.accent : Theme.text
+        if (Theme.dark && 0.3 * itemColor.r + 0.59 * itemColor.g + 0.11 * itemColor.b < 0.35)
+            return Theme.text
+        return itemColor
+    }
+
+    function titleWeight(depth: int, itemColor: color, bold: bool, italic: bool): int {
+        return bold || (depth === 0 && itemColor.a === 0 && !italic) ? Font.DemiBold : Font.Normal
+    }
+
+    objectName: "outlinePanel"
+
+    RowLayout {
+        id: header
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 4
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 28
+        }
+
+        IconButton {
+            size: 28
+            iconSize: 15
+            iconName: "chevrons-up-down"
+            tip: qsTr("모두 펼치기")
+            visible: panel.shown
+            onClicked: panel.model.expandAll(true)
+        }
+
+        IconButton {
+            size: 28
+            iconSize: 15
+            iconName: "chevrons-down-up"
+            tip: qsTr("모두 접기")
+            visible: panel.shown
+            onClicked: panel.model.expandAll(false)
+        }
+    }
+
+    // The page column is as wide as four digits, so that titles end at one
+    // line whatever the page numbers.
+    TextMetrics {
+        id: fourDigits
+
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSm
+        text: "0000"
+    }
+
+    ListView {
+        id: list
+
+        // Reading count and generation asks again after every reset, which
+        // renumbers the rows.
+        readonly property int activeRow: panel.model !== null && win.view !== null && panel.model.count >= 0
+                                         && panel.model.generation >= 0
+                                         ? panel.model.rowForPage(win.view.currentPage) : -1
+        property int edgeDir: 0
+
+        objectName: "outlineList"
+        anchors.top: header.bottom
+        anchors.topMargin: 6
+        anchors.bottom: parent.bottom
+        width: parent.width
+        visible: panel.shown
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: panel.model
+        Accessible.role: Accessible.Tree
+        Accessible.name: qsTr("목차 목록")
+
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: row
+
+            required property int index
+            required property string title
+            required property int page
+            required property int depth
+            required property bool hasChildren
+            required property bool expanded
+            required property int node
+            required property real pointY
+            required property real zoom
+            required property color itemColor
+            required property bool bold
+            required property bool italic
+            readonly property bool active: index === list.activeRow
+            readonly property bool dropHere: panel.dragNode >= 0 && panel.dropRow === index
+            readonly property color shownColor: panel.shownColor(itemColor, active)
+            readonly property string pageText: {
+                if (page < 0 || win.doc === null)
+                    return ""
+                return win.doc.hasPageLabels && win.doc.revision >= 0 ? win.doc.pageLabel(page) : String(page + 1)
+            }
+
+            width: ListView.view.width
+            height: 32
+            Accessible.role: Accessible.TreeItem
+            Accessible.name: pageText !== "" ? title + ", " + pageText : title
+            Accessible.selected: active
+
+            Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                radius: 7
+                color: row.dropHere && panel.dropPos === 2 ? Theme.accentSoft
+                       : panel.dragNode >= 0 && panel.dragNode === row.node ? Theme.pressed
+                       : row.active ? Theme.accentSofter
+                       : pointer.containsMouse ? Theme.hover : "transparent"
+                border.width: row.dropHere && panel.dropPos === 2 ? 1.5 : 0
+                border.color: Theme.accent
+            }
+
+            MouseArea {
+                id: pointer
+
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                // A press on a row never starts a flick of the list.
+                preventStealing: true
+                onClicked: mouse => {
+                    if (mouse.button === Qt.LeftButton && row.page >= 0)
+                        win.view.jumpTo(row.page, row.pointY, row.zoom)
+                }
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.rightMargin: 16
+                spacing: 2
+
+                Item {
+                    Layout.preferredWidth: 10 + row.depth * 14
+                    Layout.fillHeight: true
+                }
+
+                Rectangle {
+                    id: chevron
+
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                    visible: row.hasChildren
+                    radius: 5
+                    color: chevronPointer.containsMouse ? Theme.hover : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: row.expanded ? qsTr("접기") : qsTr("펼치기")
+
+                    IconImage {
+                        anchors.centerIn: parent
+                        width: 14
+                        height: 14
+                        sourceSize.width: 14
+                        sourceSize.height: 14
+                        source: Theme.icon("chevron-right")
+                        color: Theme.textSecondary
+                        rotation: row.expanded ? 90 : 0
+
+                        Behavior on rotation {
+                            NumberAnimation { duration: Theme.fast }
+                        }
+                    }
+
+                    // Left clicks only: a right click reaches the row.
+                    MouseArea {
+                        id: chevronPointer
+
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        acceptedButtons: Qt.LeftButton
+                        onClicked: panel.model.toggle(row.index)
+                    }
+                }
+
+                Item {
+                    Layout.preferredWidth: 20
+                    visible: !row.hasChildren
+                }
+
+                PlainLabel {
+                    Layout.fillWidth: true
+                    text: row.title
+                    font.pixelSize: Theme.fontMd
+                    font.weight: panel.titleWeight(row.depth, row.itemColor, row.bold, row.italic)
+                    font.italic: row.italic
+                    color: row.shownColor
+                }
+
+                PlainLabel {
+                    Layout.preferredWidth: Math.max(fourDigits.advanceWidth, implicitWidth)
+                    visible: row.page >= 0
+                    text: row.pageText
+                    horizontalAlignment: Text.AlignRight
+                    font.pixelSize: Theme.fontSm
+                    color: Theme.textTertiary
+                }
+            }
+
+            AppToolTip {
+                text: row.title
+                delay: 700
+                visible: pointer.containsMouse && panel.dragNode < 0 && row.title.length > 26
+            }
+        }
+    }
+
+    Connections {
+        target: panel.model
+
+        function onRevealed(row: int) {
+            if (row >= 0)
+                win.later(() => list.positionViewAtIndex(row, ListView.Contain))
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 10
+        visible: !panel.shown
+
+        IconImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 28
+            height: 28
+            sourceSize.width: 28
+            sourceSize.height: 28
+            source: Theme.icon("list-tree")
+            color: Theme.textTertiary
+        }
+
+        Text {
+            width: parent.width
+            text: qsTr("이 문서에는 목차가 없습니다")
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMd
+            color: Theme.textSecondary
+        }
+    }
+}

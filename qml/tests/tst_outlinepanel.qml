@@ -1,0 +1,248 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The outline panel in the real main window on the real engine, with files
+// whose outlines the test writes: rows and branches, the active row,
+// opening a bookmark, the title's weight and colour, the empty state.
+Item {
+    id: root
+
+    Component {
+        id: mainWindow
+
+        Main {}
+    }
+
+    TestCase {
+        name: "OutlinePanel"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
+
+        function cleanup() {
+            while (App.count > 0)
+                App.closeDocument(0, true)
+            App.themeMode = "light"
+        }
+
+        // Three top-level bookmarks on pages 1, 5 and 3, two children each.
+        function threeByTwo() {
+            const items = []
+            const pages = [0, 4, 2]
+            for (let t = 0; t < 3; ++t) {
+                items.push({level: 0, title: "Part " + (t + 1), page: pages[t]})
+                for (let c = 0; c < 2; ++c)
+                    items.push({level: 1, title: "Part " + (t + 1) + "." + (c + 1), page: pages[t]})
+            }
+            return items
+        }
+
+        // A shown window on a file of pageCount pages with the bookmarks,
+        // its outline panel and list once the outline is read.
+        function open(pageCount, bookmarks, name) {
+            const path = harness.writeOutlinePdf(name || "outline.pdf", pageCount, bookmarks)
+            verify(path !== "")
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.visible = true
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            win.leftPanel = "outline"
+            const panel = findChild(win.contentItem, "outlinePanel")
+            verify(panel)
+            tryVerify(() => panel.model !== null && panel.model.generation > 0, 5000)
+            const list = findChild(panel, "outlineList")
+            verify(list)
+            list.forceLayout()
+            return {win: win, panel: panel, list: list}
+        }
+
+        // Items below item (itself included) for which test holds.
+        function itemsBelow(item, test) {
+            let found = test(item) ? [item] : []
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(itemsBelow(item.children[i], test))
+            return found
+        }
+
+        // A row's title and page labels (both plain labels, title first).
+        function labels(row) {
+            return itemsBelow(row, item => item.textFormat === Text.PlainText && item.elide !== undefined)
+        }
+
+        function chevronOf(row) {
+            return itemsBelow(row, item => item.Accessible.role === Accessible.Button)[0]
+        }
+
+        function titles(list) {
+            const found = []
+            for (let i = 0; i < list.count; ++i)
+                found.push(list.itemAtIndex(i).title)
+            return found
+        }
+
+        function test_rowsAndBranches() {
+            const {panel, list} = open(6, threeByTwo())
+            compare(list.count, 9)
+            verify(list.visible)
+            const first = list.itemAtIndex(0)
+            compare(first.height, 32)
+            const chevron = chevronOf(first)
+            verify(chevron.visible)
+            // A child is indented by 14 more and has no chevron.
+            const child = list.itemAtIndex(1)
+            verify(!chevronOf(child).visible)
+            compare(labels(child)[0].mapToItem(child, 0, 0).x - labels(first)[0].mapToItem(first, 0, 0).x, 14)
+            // The chevron closes the branch without opening the bookmark.
+            mouseClick(chevron)
+            compare(list.count, 7)
+            compare(titles(list).slice(0, 3), ["Part 1", "Part 2", "Part 2.1"])
+            // Expand all, collapse all.
+            const buttons = itemsBelow(panel, item => item.iconName === "chevrons-up-down"
+                                                     || item.iconName === "chevrons-down-up")
+            compare(buttons.length, 2)
+            verify(buttons.every(button => button.visible))
+            mouseClick(buttons[1])
+            compare(titles(list), ["Part 1", "Part 2", "Part 3"])
+            mouseClick(buttons[0])
+            compare(list.count, 9)
+            // The page column shows the one-based page.
+            compare(labels(list.itemAtIndex(3))[1].text, "5")
+        }
+
+        function test_activeRow() {
+            const {win, list} = open(6, [{level: 0, title: "One", page: 0}, {level: 0, title: "Five", page: 4},
+                                         {level: 0, title: "Three", page: 2}])
+            compare(list.activeRow, 0)
+            win.view.jumpTo(3)
+            tryCompare(win.view, "currentPage", 3)
+            compare(list.activeRow, 2)
+            verify(list.itemAtIndex(2).active)
+            // Uncoloured: the accent on the active row only.
+            verify(Qt.colorEqual(labels(list.itemAtIndex(2))[0].color, Theme.accent))
+            verify(Qt.colorEqual(labels(list.itemAtIndex(0))[0].color, Theme.text))
+        }
+
+        // A bookmark hidden in a collapsed branch is never active: its
+        // ancestor is.
+        function test_activeRowFollowsCollapse() {
+            const {win, list} = open(6, [{level: 0, title: "A", page: 0}, {level: 1, title: "A.1", page: 3},
+                                         {level: 0, title: "B", page: 5}])
+            win.view.jumpTo(3)
+            tryCompare(win.view, "currentPage", 3)
+            compare(list.activeRow, 1)
+            mouseClick(chevronOf(list.itemAtIndex(0)))
+            compare(list.count, 2)
+            compare(list.activeRow, 0)
+            list.forceLayout()
+            verify(list.itemAtIndex(0).active)
+        }
+
+        function test_clickJumps_data() {
+            return [
+                {tag: "point and zoom", y: 300, zoom: 2, page: 4},
+                {tag: "top of page, zoom kept", y: undefined, zoom: 0, page: 3},
+            ]
+        }
+
+        function test_clickJumps(data) {
+            const bookmark = {level: 0, title: "Target", page: data.page, zoom: data.zoom}
+            if (data.y !== undefined)
+                bookmark.y = data.y
+            const {win, list} = open(6, [bookmark, {level: 0, title: "Nowhere"}])
+            const zoomBefore = win.view.zoom
+            mouseClick(labels(list.itemAtIndex(0))[0])
+            tryCompare(win.view, "currentPage", data.page)
+            if (data.zoom > 0)
+                tryCompare(win.view, "zoom", data.zoom)
+            else
+                compare(win.view.zoom, zoomBefore)
+            // A bookmark without a page has no page column and goes nowhere.
+            const nowhere = list.itemAtIndex(1)
+            verify(!labels(nowhere)[1].visible)
+            mouseClick(labels(nowhere)[0])
+            wait(50)
+            compare(win.view.currentPage, data.page)
+        }
+
+        // The title's weight: DemiBold for bold, and for an uncoloured,
+        // upright top-level bookmark.
+        function test_titleWeight() {
+            const {list} = open(2, [
+                {level: 0, title: "Top plain", page: 0, open: true},
+                {level: 1, title: "Child plain", page: 0},
+                {level: 1, title: "Child bold", page: 0, flags: 2},
+                {level: 0, title: "Top coloured", page: 0, color: "#2563EB"},
+                {level: 0, title: "Top italic", page: 0, flags: 1},
+                {level: 0, title: "Top black", page: 0, color: "#000000"},
+            ])
+            const weights = []
+            for (let i = 0; i < list.count; ++i)
+                weights.push(labels(list.itemAtIndex(i))[0].font.weight)
+            compare(weights, [Font.DemiBold, Font.Normal, Font.DemiBold, Font.Normal, Font.Normal, Font.DemiBold])
+            verify(labels(list.itemAtIndex(4))[0].font.italic)
+        }
+
+        function test_darkColours_data() {
+            return [
+                {tag: "red", color: "#FF0000", darkOwn: false},
+                {tag: "navy", color: "#000080", darkOwn: false},
+                {tag: "grey 89", color: "#595959", darkOwn: false},
+                {tag: "grey 90", color: "#5A5A5A", darkOwn: true},
+                {tag: "table's lowest", color: "#DC2626", darkOwn: true},
+            ]
+        }
+
+        function test_darkColours(data) {
+            const {win, list} = open(2, [{level: 0, title: "First", page: 0},
+                                         {level: 0, title: "Coloured", page: 0, color: data.color}])
+            const label = labels(list.itemAtIndex(1))[0]
+            verify(Qt.colorEqual(label.color, data.color), "light: " + label.color)
+            App.themeMode = "dark"
+            verify(Theme.dark)
+            verify(Qt.colorEqual(label.color, data.darkOwn ? data.color : Theme.text), "dark: " + label.color)
+        }
+
+        function test_longTitleTip() {
+            const name = "A title of twenty-seven ch"
+            compare(name.length, 26)
+            const {list} = open(1, [{level: 0, title: name, page: 0}, {level: 0, title: name + "s", page: 0}])
+            // The tool tips are popups, among the rows' data.
+            const tipOf = row => Array.from(row.data).find(item => item.delay === 700)
+            const tips = [0, 1].map(i => tipOf(list.itemAtIndex(i)))
+            verify(tips[0] && tips[1])
+            mouseMove(list.itemAtIndex(0), 40, 16)
+            verify(!tips[0].visible)
+            mouseMove(list.itemAtIndex(1), 40, 16)
+            tryVerify(() => tips[1].visible, 3000)
+            verify(!tips[0].visible)
+        }
+
+        function test_emptyOutline() {
+            const {panel, list} = open(2, [])
+            verify(panel.model.empty)
+            verify(!list.visible)
+            const empty = itemsBelow(panel, item => item.text === "이 문서에는 목차가 없습니다")
+            compare(empty.length, 1)
+            verify(empty[0].visible)
+            const buttons = itemsBelow(panel, item => item.iconName === "chevrons-up-down")
+            verify(!buttons[0].visible)
+        }
+
+        // The panel follows the current document; the expansion lives in
+        // the model and survives the switch.
+        function test_followsDocument() {
+            const {win, panel, list} = open(6, threeByTwo(), "a.pdf")
+            panel.model.toggle(0)
+            compare(list.count, 7)
+            verify(App.openPath(harness.writeOutlinePdf("b.pdf", 2, [{level: 0, title: "Other", page: 1}])))
+            tryVerify(() => panel.model !== null && panel.model.count === 1 && list.count === 1, 5000)
+            compare(list.itemAtIndex(0).title, "Other")
+            App.currentIndex = 0
+            tryCompare(list, "count", 7)
+        }
+    }
+}
