@@ -20,11 +20,31 @@ struct NameLeaf {
   size_t pairs = 0;
 };
 
+// The walk of a tree none of whose kids has a /Limits of two strings: the
+// same for every key, so a lookup is its first pair of the key, preceded or
+// not by a cut, or the whole walk's end when it has none.
+struct PlainNameWalk {
+  // Kept alive, as the root's identity.
+  Object root;
+  // False when a kid has /Limits: lookups then walk, skipping kids.
+  bool usable = false;
+  struct Hit {
+    Object value;
+    bool cut_before = false;
+  };
+  std::unordered_map<std::string, Hit> first;
+  // The walk's warning; empty when it was not cut.
+  std::string warning;
+};
+
 struct NameTreeIndex::State {
   // Resolved references by number and generation.
   std::unordered_map<uint64_t, Object> resolved;
   // By the payload of the resolved array.
   std::unordered_map<const void*, NameLeaf> leaves;
+  // By the root: a reference by number and generation, a direct value by payload.
+  std::unordered_map<uint64_t, PlainNameWalk> plain_by_ref;
+  std::unordered_map<const void*, PlainNameWalk> plain_by_payload;
 
   Result<Object> resolve(const DocProvider& provider, const Object& value) {
     const std::optional<ObjRef> ref = value.as_ref();
@@ -93,6 +113,16 @@ class NameTreeWalk {
                         std::optional<std::string_view> wanted = std::nullopt)
       : provider_(provider), index_(index), wanted_(wanted) {}
 
+  // The walk ends before the next node; for a walk stopped from its kid filter.
+  void stop() { stopped_ = true; }
+  // No warning is left when the walk was cut.
+  void set_quiet() { quiet_ = true; }
+  bool stopped() const { return stopped_; }
+  bool was_cut() const { return cut_ != Cut::None; }
+  std::string warning() const {
+    return cut_ == Cut::None ? std::string() : "name tree read in part: " + std::string(cut_text(cut_));
+  }
+
   Result<Object> resolve(const Object& value) const {
     return index_ != nullptr ? index_->resolve(provider_, value) : provider_.resolve(value);
   }
@@ -104,7 +134,7 @@ class NameTreeWalk {
     };
     std::vector<Pending> stack;
     stack.push_back({root, 0});
-    while (!stack.empty()) {
+    while (!stack.empty() && !stopped_) {
       Pending top = std::move(stack.back());
       stack.pop_back();
       if (top.depth > kNameTreeMaxDepth) {
@@ -133,7 +163,7 @@ class NameTreeWalk {
         if (!admit || admit(*it)) stack.push_back({*it, top.depth + 1});
       }
     }
-    if (cut_ != Cut::None) provider_.warn("name tree read in part: " + std::string(cut_text(cut_)));
+    if (cut_ != Cut::None && !quiet_) provider_.warn(warning());
   }
 
   size_t pairs() const { return pairs_; }
@@ -208,6 +238,8 @@ class NameTreeWalk {
   size_t nodes_ = 0;
   size_t pairs_ = 0;
   Cut cut_ = Cut::None;
+  bool stopped_ = false;
+  bool quiet_ = false;
 };
 
 // The two strings of a kid's /Limits, when it has exactly that.
@@ -224,11 +256,57 @@ std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider&
   return std::pair{std::string(*low->as_string()), std::string(*high->as_string())};
 }
 
+// The tree's walk for any key, read once per root; unusable when a kid has
+// /Limits (found as soon as the walk meets it, so a tree of sorted kids
+// costs its first few).
+const PlainNameWalk& plain_walk(const DocProvider& provider, NameTreeIndex::State& index, const Object& root) {
+  static const PlainNameWalk kNone;
+  PlainNameWalk* plain = nullptr;
+  if (const std::optional<ObjRef> ref = root.as_ref()) {
+    plain = &index.plain_by_ref[uint64_t{ref->num} << 16 | ref->gen];
+  } else if (const void* id = root.payload_id(); id != nullptr) {
+    plain = &index.plain_by_payload[id];
+  } else {
+    // A number or the like: no tree, and nothing to tell it by.
+    return kNone;
+  }
+  if (!plain->root.is_null()) return *plain;
+  plain->root = root;
+  NameTreeWalk walk(provider, &index);
+  walk.set_quiet();
+  walk.run(
+      root,
+      [&](std::string_view key, const Object& value) {
+        plain->first.try_emplace(std::string(key), PlainNameWalk::Hit{value, walk.was_cut()});
+        return true;
+      },
+      [&](const Object& kid) {
+        if (kid_limits(provider, walk, kid)) walk.stop();
+        return true;
+      });
+  plain->usable = !walk.stopped();
+  plain->warning = walk.warning();
+  if (!plain->usable) plain->first.clear();
+  return *plain;
+}
+
 }  // namespace
 
 std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object& root, std::string_view key,
                                        NameTreeIndex* index) {
   std::optional<Object> found;
+  if (index != nullptr) {
+    const PlainNameWalk& plain = plain_walk(provider, index->state(), root);
+    if (plain.usable) {
+      const auto hit = plain.first.find(std::string(key));
+      const bool cut = hit == plain.first.end() ? !plain.warning.empty() : hit->second.cut_before;
+      if (cut) provider.warn(plain.warning);
+      if (hit == plain.first.end()) return found;
+      Result<Object> resolved = provider.resolve(hit->second.value);
+      if (resolved.ok()) found = std::move(resolved).value();
+      return found;
+    }
+  }
   NameTreeWalk walk(provider, index != nullptr ? &index->state() : nullptr, key);
   walk.run(
       root,

@@ -114,6 +114,9 @@ TEST(NameTree, KidBackToTheRootIsReadOnceWithOneWarning) {
   EXPECT_EQ(t.warnings(), 1u);
   EXPECT_FALSE(t.lookup("none"));
   EXPECT_EQ(t.warnings(), 2u);
+  // Found before the walk meets the root again: no warning.
+  EXPECT_TRUE(t.lookup("k"));
+  EXPECT_EQ(t.warnings(), 2u);
 }
 
 TEST(NameTree, ChainFortyDeepYieldsDepthsZeroToThirtyTwo) {
@@ -142,6 +145,11 @@ TEST(NameTree, SharedKidsArrayIsReadOnceNotExponentially) {
   EXPECT_EQ(t.warnings(), 1u);
   EXPECT_FALSE(t.lookup("missing"));
   EXPECT_EQ(t.warnings(), 2u);
+  // (a) comes before the first repeat, (b) after it.
+  EXPECT_TRUE(t.lookup("a"));
+  EXPECT_EQ(t.warnings(), 2u);
+  EXPECT_TRUE(t.lookup("b"));
+  EXPECT_EQ(t.warnings(), 3u);
 }
 
 TEST(NameTree, SharedDirectNodeIsReadOnce) {
