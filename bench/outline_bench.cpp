@@ -6,7 +6,9 @@
 // kx_doc_outline_zooms), MuPDF's fz_load_outline, and qpdf's outline helper
 // giving each item's title and page. Writing it back (one rename: read,
 // rewrite, read again) is measured beside the read, and a hostile outline of
-// a million siblings once.
+// a million siblings once. The same outline with every item naming its
+// destination in one flat /Names leaf of 10,000 names is read and renamed
+// too: each lookup must not scan the leaf again.
 #include <benchmark/benchmark.h>
 #include <kxengine.h>
 
@@ -38,9 +40,15 @@ namespace {
 constexpr int kEntries = 10000;
 constexpr int kTop = 10;
 
+std::string dest_name(int i) {
+  std::string digits = std::to_string(i);
+  return "n" + std::string(5 - digits.size(), '0') + digits;
+}
+
 // Ten top-level items, each with 999 children, every tenth child with the
 // next nine as its own children: three levels, /Count as written by viewers.
-std::string outline_pdf() {
+// `named`: each item's /Dest is a name, all names in one /Names leaf.
+std::string outline_pdf(bool named = false) {
   std::string objects = "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n";
   const int first = 10;
   const kx::bench::OutlineShape shape = kx::bench::outline_shape(kEntries, kTop);
@@ -58,13 +66,25 @@ std::string outline_pdf() {
       d += " /First " + ref(items[i].kids.front()) + " /Last " + ref(items[i].kids.back()) + " /Count " +
            std::to_string(items[i].kids.size());
     }
-    d += " /Dest [3 0 R /XYZ 72 " + std::to_string(700 - i % 600) + " 1.5] >> endobj\n";
+    const std::string dest = "[3 0 R /XYZ 72 " + std::to_string(700 - i % 600) + " 1.5]";
+    d += " /Dest " + (named ? "(" + dest_name(i) + ")" : dest) + " >> endobj\n";
     objects += d;
+  }
+  std::string catalog_extra;
+  if (named) {
+    // Zero-padded, so the leaf is sorted as the items are numbered.
+    objects += "{{object 5 0}} << /Names [";
+    for (int i = 0; i < kEntries; ++i) {
+      objects += "(" + dest_name(i) + ") [3 0 R /XYZ 72 " + std::to_string(700 - i % 600) + " 1.5] ";
+    }
+    objects += "] >> endobj\n";
+    catalog_extra = " /Names << /Dests 5 0 R >>";
   }
   objects += "{{object 4 0}} << /Type /Outlines /First " + ref(top.front()) + " /Last " + ref(top.back()) +
              " /Count " + std::to_string(kTop) + " >> endobj\n";
   return kx::testing::PdfFixture::from_template(
-             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >> endobj\n"
+             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R /Outlines 4 0 R" + catalog_extra +
+             " >> endobj\n"
              "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n" + objects +
              "{{xref}}\n{{trailer}}\n{{startxref}}\n")
       .bytes;
@@ -76,7 +96,7 @@ kx::DocPtr open_kx(const std::string& bytes) {
 }
 
 void BM_KxReadOutline(benchmark::State& state) {
-  const std::string bytes = outline_pdf();
+  const std::string bytes = outline_pdf(state.range(0) != 0);
   size_t count = 0;
   for (auto _ : state) {
     // A fresh document each time: the first read parses every item.
@@ -98,10 +118,11 @@ void BM_KxReadOutline(benchmark::State& state) {
   }
   state.counters["entries"] = static_cast<double>(count);
 }
-BENCHMARK(BM_KxReadOutline)->Unit(benchmark::kMillisecond);
+// 0: explicit destinations; 1: named ones.
+BENCHMARK(BM_KxReadOutline)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MupdfLoadOutline(benchmark::State& state) {
-  const std::string bytes = outline_pdf();
+  const std::string bytes = outline_pdf(state.range(0) != 0);
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
   fz_register_document_handlers(ctx);
   for (auto _ : state) {
@@ -119,7 +140,7 @@ void BM_MupdfLoadOutline(benchmark::State& state) {
   }
   fz_drop_context(ctx);
 }
-BENCHMARK(BM_MupdfLoadOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MupdfLoadOutline)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The program's read: the rows, then their zooms, on a document opened
 // before the clock starts.
@@ -187,7 +208,7 @@ void BM_QpdfOutline(benchmark::State& state) {
 BENCHMARK(BM_QpdfOutline)->Unit(benchmark::kMillisecond);
 
 void BM_KxRenameOne(benchmark::State& state) {
-  const std::string bytes = outline_pdf();
+  const std::string bytes = outline_pdf(state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     kx::DocPtr doc = open_kx(bytes);
@@ -206,7 +227,7 @@ void BM_KxRenameOne(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_KxRenameOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KxRenameOne)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A million and two top-level siblings (written directly: the template
 // reader is not made for files this size). Reading stops after 1,000,001

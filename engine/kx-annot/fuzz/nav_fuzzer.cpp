@@ -1,5 +1,6 @@
 // Open a document and run the navigation readers and writers over it: the
-// catalog's /Dests and /Names trees collected and looked up, target texts
+// catalog's /Dests and /Names trees collected and looked up (alone and
+// through one index, which must agree), target texts
 // resolved, the links of its first pages listed and one added, the outline
 // read, written back with and without its sources, read again and removed.
 // Nothing may crash, and hostile trees and outlines must stay bounded.
@@ -24,11 +25,19 @@ void read_trees(const kx::DocProvider& provider) {
     for (const std::string_view key : {"Dests", "EmbeddedFiles"}) {
       const kx::Object* root = tree->get(key);
       if (root == nullptr) continue;
+      std::vector<std::string> keys = {"missing"};
       for (const kx::NameTreeEntry& entry : kx::collect_name_tree(provider, *root)) {
         if (names.size() < 16) names.push_back(entry.key);
+        if (keys.size() < 64) keys.push_back(entry.key);
         (void)kx::resolve_destination(provider, entry.value);
       }
-      (void)kx::name_tree_lookup(provider, *root, "missing");
+      // Lookups through one index answer as each lookup alone does.
+      kx::NameTreeIndex index;
+      for (const std::string& key : keys) {
+        const std::optional<kx::Object> alone = kx::name_tree_lookup(provider, *root, key);
+        const std::optional<kx::Object> indexed = kx::name_tree_lookup(provider, *root, key, &index);
+        if (alone.has_value() != indexed.has_value() || (alone && !(*alone == *indexed))) __builtin_trap();
+      }
     }
   }
   for (const std::string& name : names) {

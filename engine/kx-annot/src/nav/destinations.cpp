@@ -155,31 +155,67 @@ const PageFrames::Frame* PageFrames::get(const DocProvider& provider, uint64_t i
   return at->second ? &*at->second : nullptr;
 }
 
-std::optional<Object> lookup_named_destination(const DocProvider& provider, std::string_view name) {
+namespace {
+
+// Where the catalog keeps named destinations: the /Dests dictionary and the
+// /Names /Dests tree's root, as stored.
+struct DestinationSources {
+  std::optional<Dict> dests;
+  std::optional<Object> tree;
+};
+
+DestinationSources destination_sources(const DocProvider& provider) {
   Result<Dict> catalog = provider.catalog();
-  if (!catalog.ok()) return std::nullopt;
-  if (const std::optional<Dict> dests = provider.get_dict(*catalog, "Dests")) {
+  if (!catalog.ok()) return {};
+  DestinationSources out;
+  out.dests = provider.get_dict(*catalog, "Dests");
+  if (const std::optional<Dict> names = provider.get_dict(*catalog, "Names")) {
+    if (const Object* tree = names->get("Dests")) out.tree = *tree;
+  }
+  return out;
+}
+
+std::optional<Object> named_destination(const DocProvider& provider, const std::optional<Dict>& dests,
+                                        const std::optional<Object>& tree, std::string_view name,
+                                        NameTreeIndex* index) {
+  if (dests) {
     Object value = provider.get_resolved(*dests, name);
     if (!value.is_null()) return value;
   }
-  const std::optional<Dict> names = provider.get_dict(*catalog, "Names");
-  if (!names) return std::nullopt;
-  const Object* tree = names->get("Dests");
-  if (tree == nullptr) return std::nullopt;
-  return name_tree_lookup(provider, *tree, name);
+  if (!tree) return std::nullopt;
+  return name_tree_lookup(provider, *tree, name, index);
 }
 
-std::optional<LinkTarget> resolve_destination(const DocProvider& provider, const Object& dest, PageFrames* frames) {
-  PageFrames own;
-  PageFrames& pages = frames != nullptr ? *frames : own;
+}  // namespace
+
+std::optional<Object> lookup_named_destination(const DocProvider& provider, std::string_view name) {
+  const DestinationSources sources = destination_sources(provider);
+  return named_destination(provider, sources.dests, sources.tree, name, nullptr);
+}
+
+const std::optional<Object>& NamedDestinations::get(const DocProvider& provider, std::string_view name) {
+  if (!read_catalog_) {
+    DestinationSources sources = destination_sources(provider);
+    dests_ = std::move(sources.dests);
+    tree_ = std::move(sources.tree);
+    read_catalog_ = true;
+  }
+  auto [at, added] = answers_.try_emplace(std::string(name));
+  if (added) at->second = named_destination(provider, dests_, tree_, name, &index_);
+  return at->second;
+}
+
+std::optional<LinkTarget> resolve_destination(const DocProvider& provider, const Object& dest, TargetCache* cache) {
+  TargetCache own;
+  TargetCache& reads = cache != nullptr ? *cache : own;
   Result<Object> first = provider.resolve(dest);
   if (!first.ok()) return std::nullopt;
   Object current = std::move(first).value();
   for (int step = 0; step < kMaxDestinationChain; ++step) {
-    if (const Array* items = current.as_array()) return explicit_target(provider, *items, pages);
+    if (const Array* items = current.as_array()) return explicit_target(provider, *items, reads.pages);
     if (step + 1 == kMaxDestinationChain) break;
     if (const std::optional<std::string_view> name = name_or_string(current)) {
-      std::optional<Object> found = lookup_named_destination(provider, *name);
+      const std::optional<Object>& found = reads.names.get(provider, *name);
       if (!found) return std::nullopt;
       Result<Object> next = provider.resolve(*found);
       if (!next.ok()) return std::nullopt;
@@ -282,7 +318,7 @@ std::string linked_file_name(const DocProvider& provider, const Object& file) {
 }
 
 LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64_t current_page,
-                         PageFrames* frames) {
+                         TargetCache* cache) {
   const Object kind = provider.get_resolved(action, "S");
   const std::optional<std::string_view> s = kind.as_name();
   if (!s) return {};
@@ -295,7 +331,7 @@ LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64
     return target;
   }
   if (*s == "GoTo") {
-    return resolve_destination(provider, provider.get_resolved(action, "D"), frames).value_or(LinkTarget{});
+    return resolve_destination(provider, provider.get_resolved(action, "D"), cache).value_or(LinkTarget{});
   }
   if (*s == "Named") {
     const Object named = provider.get_resolved(action, "N");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -9,6 +10,75 @@
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
+
+// A /Names array read once: where each key's first pair is and how many
+// string-keyed pairs it holds, the two things a lookup's scan of it yields.
+struct NameLeaf {
+  // Kept alive so that its address, the leaf's identity, is not reused.
+  Object names;
+  std::unordered_map<std::string, size_t> first;
+  size_t pairs = 0;
+};
+
+// The walk of a tree none of whose kids has a /Limits of two strings: the
+// same for every key, so a lookup is its first pair of the key, preceded or
+// not by a cut, or the whole walk's end when it has none.
+struct PlainNameWalk {
+  // Kept alive, as the root's identity.
+  Object root;
+  // False when a kid has /Limits: lookups then walk, skipping kids.
+  bool usable = false;
+  struct Hit {
+    Object value;
+    bool cut_before = false;
+  };
+  std::unordered_map<std::string, Hit> first;
+  // The walk's warning; empty when it was not cut.
+  std::string warning;
+};
+
+struct NameTreeIndex::State {
+  // Resolved references by number and generation.
+  std::unordered_map<uint64_t, Object> resolved;
+  // By the payload of the resolved array.
+  std::unordered_map<const void*, NameLeaf> leaves;
+  // By the root: a reference by number and generation, a direct value by payload.
+  std::unordered_map<uint64_t, PlainNameWalk> plain_by_ref;
+  std::unordered_map<const void*, PlainNameWalk> plain_by_payload;
+
+  Result<Object> resolve(const DocProvider& provider, const Object& value) {
+    const std::optional<ObjRef> ref = value.as_ref();
+    if (!ref) return value;
+    const uint64_t key = uint64_t{ref->num} << 16 | ref->gen;
+    if (const auto at = resolved.find(key); at != resolved.end()) return at->second;
+    Result<Object> out = provider.resolve(value);
+    if (out.ok()) resolved.emplace(key, *out);
+    return out;
+  }
+
+  const NameLeaf& leaf(const DocProvider& provider, const Object& names) {
+    auto [at, added] = leaves.try_emplace(names.payload_id());
+    NameLeaf& leaf = at->second;
+    if (!added) return leaf;
+    leaf.names = names;
+    const Array& items = *names.as_array();
+    for (size_t i = 0; i + 1 < items.size(); i += 2) {
+      Result<Object> key = provider.resolve(items[i]);
+      if (!key.ok()) continue;
+      const std::optional<std::string_view> bytes = key->as_string();
+      if (!bytes) continue;
+      ++leaf.pairs;
+      leaf.first.try_emplace(std::string(*bytes), i);
+    }
+    return leaf;
+  }
+};
+
+NameTreeIndex::NameTreeIndex() : state_(std::make_unique<State>()) {}
+NameTreeIndex::NameTreeIndex(NameTreeIndex&&) noexcept = default;
+NameTreeIndex& NameTreeIndex::operator=(NameTreeIndex&&) noexcept = default;
+NameTreeIndex::~NameTreeIndex() = default;
+
 namespace {
 
 // Why a walk stopped reading part of the tree; the first reason is the one
@@ -35,10 +105,27 @@ using KidFilter = std::function<bool(const Object& kid)>;
 // object number for what is reached through a reference, the shared payload
 // for a direct dictionary or array (kept alive so its address is not reused).
 // That is what keeps a tree whose direct kids share one /Kids array from
-// growing exponentially.
+// growing exponentially. With an index, a lookup (`wanted` set) takes a
+// /Names array's answer from the index instead of scanning it.
 class NameTreeWalk {
  public:
-  explicit NameTreeWalk(const DocProvider& provider) : provider_(provider) {}
+  explicit NameTreeWalk(const DocProvider& provider, NameTreeIndex::State* index = nullptr,
+                        std::optional<std::string_view> wanted = std::nullopt)
+      : provider_(provider), index_(index), wanted_(wanted) {}
+
+  // The walk ends before the next node; for a walk stopped from its kid filter.
+  void stop() { stopped_ = true; }
+  // No warning is left when the walk was cut.
+  void set_quiet() { quiet_ = true; }
+  bool stopped() const { return stopped_; }
+  bool was_cut() const { return cut_ != Cut::None; }
+  std::string warning() const {
+    return cut_ == Cut::None ? std::string() : "name tree read in part: " + std::string(cut_text(cut_));
+  }
+
+  Result<Object> resolve(const Object& value) const {
+    return index_ != nullptr ? index_->resolve(provider_, value) : provider_.resolve(value);
+  }
 
   void run(const Object& root, const PairVisitor& on_pair, const KidFilter& admit) {
     struct Pending {
@@ -47,7 +134,7 @@ class NameTreeWalk {
     };
     std::vector<Pending> stack;
     stack.push_back({root, 0});
-    while (!stack.empty()) {
+    while (!stack.empty() && !stopped_) {
       Pending top = std::move(stack.back());
       stack.pop_back();
       if (top.depth > kNameTreeMaxDepth) {
@@ -76,7 +163,7 @@ class NameTreeWalk {
         if (!admit || admit(*it)) stack.push_back({*it, top.depth + 1});
       }
     }
-    if (cut_ != Cut::None) provider_.warn("name tree read in part: " + std::string(cut_text(cut_)));
+    if (cut_ != Cut::None && !quiet_) provider_.warn(warning());
   }
 
   size_t pairs() const { return pairs_; }
@@ -96,7 +183,7 @@ class NameTreeWalk {
         return std::nullopt;
       }
     }
-    Result<Object> resolved = provider_.resolve(value);
+    Result<Object> resolved = resolve(value);
     if (!resolved.ok()) return std::nullopt;
     if (const void* id = resolved->payload_id(); id != nullptr && !resolved->is_string() && !resolved->is_name()) {
       if (!payloads_.insert(id).second) {
@@ -121,6 +208,16 @@ class NameTreeWalk {
     std::optional<Object> names = array_of(node, "Names");
     if (!names) return true;
     const Array& items = *names->as_array();
+    if (index_ != nullptr && wanted_) {
+      const NameLeaf& leaf = index_->leaf(provider_, *names);
+      const auto found = leaf.first.find(std::string(*wanted_));
+      if (found == leaf.first.end()) {
+        pairs_ += leaf.pairs;
+        return true;
+      }
+      ++pairs_;
+      return on_pair(*wanted_, items[found->second + 1]);
+    }
     for (size_t i = 0; i + 1 < items.size(); i += 2) {
       Result<Object> key = provider_.resolve(items[i]);
       if (!key.ok()) continue;
@@ -133,17 +230,22 @@ class NameTreeWalk {
   }
 
   const DocProvider& provider_;
+  NameTreeIndex::State* index_;
+  std::optional<std::string_view> wanted_;
   std::unordered_set<uint32_t> numbers_;
   std::unordered_set<const void*> payloads_;
   std::vector<Object> held_;
   size_t nodes_ = 0;
   size_t pairs_ = 0;
   Cut cut_ = Cut::None;
+  bool stopped_ = false;
+  bool quiet_ = false;
 };
 
 // The two strings of a kid's /Limits, when it has exactly that.
-std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider& provider, const Object& kid) {
-  Result<Object> node = provider.resolve(kid);
+std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider& provider, const NameTreeWalk& walk,
+                                                              const Object& kid) {
+  Result<Object> node = walk.resolve(kid);
   if (!node.ok() || node->dict_like() == nullptr) return std::nullopt;
   const Object limits = provider.get_resolved(*node->dict_like(), "Limits");
   const Array* items = limits.as_array();
@@ -154,11 +256,58 @@ std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider&
   return std::pair{std::string(*low->as_string()), std::string(*high->as_string())};
 }
 
+// The tree's walk for any key, read once per root; unusable when a kid has
+// /Limits (found as soon as the walk meets it, so a tree of sorted kids
+// costs its first few).
+const PlainNameWalk& plain_walk(const DocProvider& provider, NameTreeIndex::State& index, const Object& root) {
+  static const PlainNameWalk kNone;
+  PlainNameWalk* plain = nullptr;
+  if (const std::optional<ObjRef> ref = root.as_ref()) {
+    plain = &index.plain_by_ref[uint64_t{ref->num} << 16 | ref->gen];
+  } else if (const void* id = root.payload_id(); id != nullptr) {
+    plain = &index.plain_by_payload[id];
+  } else {
+    // A number or the like: no tree, and nothing to tell it by.
+    return kNone;
+  }
+  if (!plain->root.is_null()) return *plain;
+  plain->root = root;
+  NameTreeWalk walk(provider, &index);
+  walk.set_quiet();
+  walk.run(
+      root,
+      [&](std::string_view key, const Object& value) {
+        plain->first.try_emplace(std::string(key), PlainNameWalk::Hit{value, walk.was_cut()});
+        return true;
+      },
+      [&](const Object& kid) {
+        if (kid_limits(provider, walk, kid)) walk.stop();
+        return true;
+      });
+  plain->usable = !walk.stopped();
+  plain->warning = walk.warning();
+  if (!plain->usable) plain->first.clear();
+  return *plain;
+}
+
 }  // namespace
 
-std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object& root, std::string_view key) {
+std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object& root, std::string_view key,
+                                       NameTreeIndex* index) {
   std::optional<Object> found;
-  NameTreeWalk walk(provider);
+  if (index != nullptr) {
+    const PlainNameWalk& plain = plain_walk(provider, index->state(), root);
+    if (plain.usable) {
+      const auto hit = plain.first.find(std::string(key));
+      const bool cut = hit == plain.first.end() ? !plain.warning.empty() : hit->second.cut_before;
+      if (cut) provider.warn(plain.warning);
+      if (hit == plain.first.end()) return found;
+      Result<Object> resolved = provider.resolve(hit->second.value);
+      if (resolved.ok()) found = std::move(resolved).value();
+      return found;
+    }
+  }
+  NameTreeWalk walk(provider, index != nullptr ? &index->state() : nullptr, key);
   walk.run(
       root,
       [&](std::string_view k, const Object& value) {
@@ -168,7 +317,7 @@ std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object
         return false;
       },
       [&](const Object& kid) {
-        const auto limits = kid_limits(provider, kid);
+        const auto limits = kid_limits(provider, walk, kid);
         // std::string compares bytes as unsigned, a prefix first.
         return !limits || (limits->first <= key && key <= limits->second);
       });

@@ -29,20 +29,20 @@ std::optional<int64_t> truncated(const Object& value) {
   return value.to_integer();
 }
 
-LinkTarget item_target(const DocProvider& provider, const Dict& item, PageFrames& frames) {
+LinkTarget item_target(const DocProvider& provider, const Dict& item, TargetCache& cache) {
   if (item.get("Dest") != nullptr) {
-    return resolve_destination(provider, provider.get_resolved(item, "Dest"), &frames).value_or(LinkTarget{});
+    return resolve_destination(provider, provider.get_resolved(item, "Dest"), &cache).value_or(LinkTarget{});
   }
   if (const std::optional<Dict> action = provider.get_dict(item, "A")) {
-    return action_target(provider, *action, 0, &frames);
+    return action_target(provider, *action, 0, &cache);
   }
   return {};
 }
 
-OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t level, PageFrames& frames) {
+OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t level, TargetCache& cache) {
   OutlineEntry entry;
   entry.level = level;
-  entry.target = item_target(provider, item, frames);
+  entry.target = item_target(provider, item, cache);
   const std::vector<float> colour = number_array(provider, item, "C");
   if (colour.size() == 3) {
     entry.r = std::clamp(colour[0], 0.0f, 1.0f);
@@ -141,9 +141,16 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     for (const size_t c : children[i]) visible[i] += 1 + (entries[c].open ? visible[c] : 0);
   }
 
-  // The stored items that entries name as their sources, read before any
-  // of them is overwritten.
-  std::unordered_map<uint32_t, Dict> source_items;
+  // The stored items that entries name as their sources, with their
+  // targets, read before anything is stored: names and pages resolve in the
+  // document the entries were read from, and one run of resolutions keeps
+  // what it read (a name tree read once, not once per item).
+  struct SourceItem {
+    Dict dict;
+    LinkTarget target;
+  };
+  std::unordered_map<uint32_t, SourceItem> source_items;
+  TargetCache cache;
   if (!sources.empty()) {
     std::unordered_map<uint32_t, uint16_t> old_generations;
     for (const ObjRef& r : old) old_generations.emplace(r.num, r.gen);
@@ -151,7 +158,8 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
       const auto old_item = old_generations.find(sources[i]);
       if (old_item == old_generations.end() || source_items.contains(old_item->first)) continue;
       if (std::optional<Dict> dict = provider.object_dict(old_item->first, old_item->second)) {
-        source_items.emplace(old_item->first, std::move(*dict));
+        LinkTarget target = item_target(provider, *dict, cache);
+        source_items.emplace(old_item->first, SourceItem{std::move(*dict), std::move(target)});
       }
     }
   }
@@ -173,7 +181,6 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
   for (size_t i = n; i < old.size(); ++i) KX_TRY(provider.set_object(old[i].num, old[i].gen, Object::null()));
 
   const uint64_t page_count = provider.page_count();
-  PageFrames frames;
   for (size_t i = 0; i < n; ++i) {
     const OutlineEntry& e = entries[i];
     const std::vector<size_t>& siblings = parent[i] == kNone ? top : children[parent[i]];
@@ -191,8 +198,9 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     KeptTarget kept;
     if (i < sources.size()) {
       const auto found = source_items.find(sources[i]);
-      if (found != source_items.end() && same_target(item_target(provider, found->second, frames), e.target)) {
-        kept = {found->second.get("Dest"), found->second.get("A"), found->second.get("SE")};
+      if (found != source_items.end() && same_target(found->second.target, e.target)) {
+        const Dict& source = found->second.dict;
+        kept = {source.get("Dest"), source.get("A"), source.get("SE")};
       }
     }
     const bool keep = kept.dest != nullptr || kept.action != nullptr || kept.structure != nullptr;
@@ -267,7 +275,7 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
   std::vector<Pending> stack;
   if (const Object* first = root->get("First")) stack.push_back({*first, 0});
   std::unordered_set<uint32_t> seen;
-  PageFrames frames;
+  TargetCache cache;
   std::string_view cut;
   while (!stack.empty()) {
     Pending top = std::move(stack.back());
@@ -288,7 +296,7 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
     Result<Object> node = provider.resolve(top.node);
     if (!node.ok() || node->dict_like() == nullptr) continue;
     const Dict& item = *node->dict_like();
-    entries.push_back(read_item(provider, item, top.level, frames));
+    entries.push_back(read_item(provider, item, top.level, cache));
     if (sources != nullptr) sources->push_back(ref ? ref->num : 0);
     if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
     if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});

@@ -25,12 +25,12 @@ Rect mapped_bounds(const Matrix& m, const Rect& r) {
   return points_box(corners);
 }
 
-LinkTarget link_target(const DocProvider& provider, const Dict& link, uint64_t page_index, PageFrames& frames) {
+LinkTarget link_target(const DocProvider& provider, const Dict& link, uint64_t page_index, TargetCache& cache) {
   if (link.get("Dest") != nullptr) {
-    return resolve_destination(provider, provider.get_resolved(link, "Dest"), &frames).value_or(LinkTarget{});
+    return resolve_destination(provider, provider.get_resolved(link, "Dest"), &cache).value_or(LinkTarget{});
   }
   if (const std::optional<Dict> action = provider.get_dict(link, "A")) {
-    return action_target(provider, *action, page_index, &frames);
+    return action_target(provider, *action, page_index, &cache);
   }
   return {};
 }
@@ -43,14 +43,14 @@ Result<std::vector<PageLink>> page_links(const DocProvider& provider, uint64_t p
   KX_TRY_ASSIGN(const AnnotPage page, AnnotPage::open(provider, page_index));
   const Matrix to_display = page.table().page().device_matrix(1);
   std::vector<PageLink> links;
-  PageFrames frames;
+  TargetCache cache;
   for (const AnnotId id : page.annot_ids()) {
     Result<Dict> dict = page.annot_dict(id);
     if (!dict.ok() || annot_subtype(provider, *dict) != AnnotType::Link) continue;
     const std::vector<float> rect = number_array(provider, *dict, "Rect");
     if (rect.size() != 4) continue;
     PageLink link;
-    link.target = link_target(provider, *dict, page_index, frames);
+    link.target = link_target(provider, *dict, page_index, cache);
     link.rect = mapped_bounds(to_display, ordered({rect[0], rect[1], rect[2], rect[3]}));
     link.id = id;
     links.push_back(std::move(link));

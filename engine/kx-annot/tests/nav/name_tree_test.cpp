@@ -20,17 +20,32 @@ std::vector<std::string> keys_of(const std::vector<NameTreeEntry>& entries) {
   return keys;
 }
 
-// A name tree at object 3 under a document of objects 1 and 2.
+// A name tree at object 3 under a document of objects 1 and 2. Each lookup
+// is also made in a twin document through one index that the twin's earlier
+// lookups filled: it must give the same value and leave as many warnings.
 struct TreeDoc {
-  explicit TreeDoc(const std::string& objects) : doc(object_document(objects)), provider(*doc) {}
+  explicit TreeDoc(const std::string& objects)
+      : doc(object_document(objects)), provider(*doc), twin(object_document(objects)), twin_provider(*twin) {}
   std::vector<NameTreeEntry> collect() const { return collect_name_tree(provider, Object::from_ref(3, 0)); }
   std::optional<Object> lookup(std::string_view key) const {
-    return name_tree_lookup(provider, Object::from_ref(3, 0), key);
+    const size_t before = warnings();
+    const size_t twin_before = twin->warnings().size();
+    std::optional<Object> found = name_tree_lookup(provider, Object::from_ref(3, 0), key);
+    const std::optional<Object> indexed = name_tree_lookup(twin_provider, Object::from_ref(3, 0), key, &index);
+    EXPECT_EQ(indexed.has_value(), found.has_value()) << key;
+    if (indexed && found) {
+      EXPECT_EQ(*indexed, *found) << key;
+    }
+    EXPECT_EQ(twin->warnings().size() - twin_before, warnings() - before) << key;
+    return found;
   }
   size_t warnings() const { return doc->warnings().size(); }
 
   DocPtr doc;
   DocumentProvider provider;
+  DocPtr twin;
+  DocumentProvider twin_provider;
+  mutable NameTreeIndex index;
 };
 
 TEST(NameTree, CollectKeepsStoredOrderAndDropsOnlyBadPairs) {
@@ -99,6 +114,9 @@ TEST(NameTree, KidBackToTheRootIsReadOnceWithOneWarning) {
   EXPECT_EQ(t.warnings(), 1u);
   EXPECT_FALSE(t.lookup("none"));
   EXPECT_EQ(t.warnings(), 2u);
+  // Found before the walk meets the root again: no warning.
+  EXPECT_TRUE(t.lookup("k"));
+  EXPECT_EQ(t.warnings(), 2u);
 }
 
 TEST(NameTree, ChainFortyDeepYieldsDepthsZeroToThirtyTwo) {
@@ -127,6 +145,11 @@ TEST(NameTree, SharedKidsArrayIsReadOnceNotExponentially) {
   EXPECT_EQ(t.warnings(), 1u);
   EXPECT_FALSE(t.lookup("missing"));
   EXPECT_EQ(t.warnings(), 2u);
+  // (a) comes before the first repeat, (b) after it.
+  EXPECT_TRUE(t.lookup("a"));
+  EXPECT_EQ(t.warnings(), 2u);
+  EXPECT_TRUE(t.lookup("b"));
+  EXPECT_EQ(t.warnings(), 3u);
 }
 
 TEST(NameTree, SharedDirectNodeIsReadOnce) {

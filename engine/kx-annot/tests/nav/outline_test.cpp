@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../annot/annot_fixture.h"
+#include "kx/annot/destinations.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/testing/corpus.h"
 #include "nav_fixture.h"
@@ -356,6 +358,82 @@ TEST(Outline, FailedWriteChangesNothing) {
   EXPECT_FALSE(doc->is_modified());
   EXPECT_EQ(doc->object_count(), objects);
   EXPECT_EQ(titles(read_outline(provider)), (std::vector<std::string>{"a"}));
+}
+
+// 20,000 names in one flat /Names leaf, or in 2,000 kids of ten without
+// /Limits, and an outline naming them in reverse order: each item's target
+// is what a lookup of its name alone gives, and the read, like the rename
+// after it, reads a bounded number of objects per item instead of scanning
+// the tree once per item.
+TEST(Outline, ManyNamedDestinationsAreEachFoundOnce) {
+  constexpr int kNames = 20'000;
+  constexpr int kPerKid = 10;
+  auto name = [](int i) {
+    const std::string digits = std::to_string(i);
+    return "n" + std::string(5 - digits.size(), '0') + digits;
+  };
+  for (const bool kids : {false, true}) {
+    SCOPED_TRACE(kids ? "kids" : "one leaf");
+    // Before n00003, a name key that is no string; after the run, a second
+    // n00007 that the first hides. Kids are objects 30000 on.
+    std::string leaf;
+    if (kids) {
+      leaf = "{{object 4 0}} << /Kids [";
+      for (int j = 0; j < kNames / kPerKid; ++j) leaf += std::to_string(30000 + j) + " 0 R ";
+      leaf += "] >> endobj\n";
+    }
+    for (int i = 0; i < kNames; ++i) {
+      if (i == 0 || (kids && i % kPerKid == 0)) {
+        leaf += "{{object " + std::to_string(kids ? 30000 + i / kPerKid : 4) + " 0}} << /Names [";
+        if (i == 0) leaf += "/n00003 [10 0 R /XYZ 0 1 null] ";
+      }
+      leaf += "(" + name(i) + ") [10 0 R /XYZ 0 " + std::to_string(i % 700) + " null] ";
+      if (i + 1 == kNames) leaf += "(n00007) [10 0 R /XYZ 0 2 null] ";
+      if (i + 1 == kNames || (kids && (i + 1) % kPerKid == 0)) leaf += "] >> endobj\n";
+    }
+    // Items 100.. in one chain, item k naming n(kNames - 1 - k); the last names nothing stored.
+    std::string items;
+    const int count = kNames + 1;
+    for (int k = 0; k < count; ++k) {
+      const std::string target = k < kNames ? name(kNames - 1 - k) : "missing";
+      items += "{{object " + std::to_string(100 + k) + " 0}} << /Title (t) /Parent 3 0 R /Dest (" + target + ")";
+      if (k + 1 < count) items += " /Next " + std::to_string(101 + k) + " 0 R";
+      items += " >> endobj\n";
+    }
+    const NavDoc d("/Outlines 3 0 R /Names << /Dests 4 0 R >>", {""},
+                   "{{object 3 0}} << /Type /Outlines /First 100 0 R /Last " + std::to_string(100 + count - 1) +
+                       " 0 R /Count " + std::to_string(count) + " >> endobj\n" + leaf + items);
+    testing::WrappedProvider counted(*d.doc);
+    std::vector<uint32_t> sources;
+    const std::vector<OutlineEntry> e = read_outline(counted, &sources);
+    ASSERT_EQ(e.size(), static_cast<size_t>(count));
+    // Scanning the tree per item would read 2 * 10^8 keys.
+    EXPECT_LE(counted.reads, static_cast<size_t>(20 * count));
+    for (int k = 0; k < kNames; k += 997) {
+      const int i = kNames - 1 - k;
+      SCOPED_TRACE(name(i));
+      const std::optional<LinkTarget> alone = resolve_destination(d.provider, Object::new_string(name(i)));
+      ASSERT_TRUE(alone.has_value());
+      EXPECT_TRUE(e[k].target.is_page);
+      EXPECT_EQ(e[k].target.page, alone->page);
+      EXPECT_EQ(e[k].target.y, alone->y);
+      EXPECT_EQ(e[k].target.y, 792 - i % 700);
+    }
+    // The string key, not the name key before it; the first n00007, not the second.
+    EXPECT_EQ(e[kNames - 1 - 3].target.y, 792 - 3);
+    EXPECT_EQ(e[kNames - 1 - 7].target.y, 792 - 7);
+    EXPECT_FALSE(e[kNames].target.is_page);
+    EXPECT_EQ(d.warnings(), 0u);
+
+    // A rename keeps every other item's name as stored, reading as few objects.
+    std::vector<OutlineEntry> renamed = e;
+    renamed[5].title = "renamed";
+    counted.reads = 0;
+    ASSERT_TRUE(write_outline(counted, renamed, sources).ok());
+    EXPECT_LE(counted.reads, static_cast<size_t>(20 * count));
+    EXPECT_EQ(stored(d, 100), "<</Title(t)/Parent 3 0 R/Next 101 0 R/Dest(n19999)>>");
+    EXPECT_EQ(stored(d, 105), "<</Title(renamed)/Parent 3 0 R/Prev 104 0 R/Next 106 0 R/Dest(n19994)>>");
+  }
 }
 
 TEST(Outline, CorpusOutlineWithLoops) {

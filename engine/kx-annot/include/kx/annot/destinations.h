@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "kx/annot/name_tree.h"
 #include "kx/core/object.h"
 #include "kx/geometry.h"
 #include "kx/result.h"
@@ -52,11 +53,35 @@ class PageFrames {
   std::unordered_map<uint64_t, std::optional<Frame>> frames_;
 };
 
+// The named destinations of a run of resolutions like PageFrames' pages:
+// the catalog's /Dests and /Names /Dests read once, each name's answer kept,
+// and the name tree indexed, so that N names cost N lookups of one step
+// rather than N scans of the tree.
+class NamedDestinations {
+ public:
+  // lookup_named_destination's answer, kept for the next time.
+  const std::optional<Object>& get(const DocProvider& provider, std::string_view name);
+
+ private:
+  bool read_catalog_ = false;
+  std::optional<Dict> dests_;
+  std::optional<Object> tree_;
+  NameTreeIndex index_;
+  std::unordered_map<std::string, std::optional<Object>> answers_;
+};
+
+// What one run of resolutions keeps from one to the next; used by one
+// thread at a time.
+struct TargetCache {
+  PageFrames pages;
+  NamedDestinations names;
+};
+
 // The page target of an explicit destination, a named one, or a dictionary
 // with /D (a chain of at most eight objects); none when it leads to no page.
-// `frames`, when given, keeps the pages read for the next resolution.
+// `cache`, when given, keeps the pages and names read for the next resolution.
 std::optional<LinkTarget> resolve_destination(const DocProvider& provider, const Object& dest,
-                                              PageFrames* frames = nullptr);
+                                              TargetCache* cache = nullptr);
 
 // The destination the catalog's /Dests dictionary or /Names /Dests tree
 // gives the name (resolved), the dictionary first; none when neither does.
@@ -70,7 +95,7 @@ std::optional<LinkTarget> resolve_target_text(const DocProvider& provider, std::
 // The target of an action dictionary, `current_page` being the page that
 // holds it (for the relative named actions); the empty target when none.
 LinkTarget action_target(const DocProvider& provider, const Dict& action, uint64_t current_page,
-                         PageFrames* frames = nullptr);
+                         TargetCache* cache = nullptr);
 
 // The file name a /F entry gives (a string, or /UF, /F, /DOS, /Unix,
 // /Mac of a dictionary); empty when it has none.

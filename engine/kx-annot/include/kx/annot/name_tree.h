@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,33 @@ inline constexpr size_t kNameTreeMaxEntries = 1'000'000;
 // At most this many nodes are read in one walk.
 inline constexpr size_t kNameTreeMaxNodes = 1'000'000;
 
+// What a run of lookups over a document that does not change meanwhile
+// (the lookups of one outline read or one page's links) reads once: the
+// objects that references lead to, and for each /Names array a map from a
+// key to its first pair. A lookup then costs the nodes on its way rather
+// than the pairs in them, with the same answer and the same cuts. Used by
+// one thread at a time.
+class NameTreeIndex {
+ public:
+  NameTreeIndex();
+  NameTreeIndex(NameTreeIndex&&) noexcept;
+  NameTreeIndex& operator=(NameTreeIndex&&) noexcept;
+  ~NameTreeIndex();
+
+  // What the walk in name_tree.cpp reads and fills.
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 // The value of the first pair, in tree order, whose key has exactly these
 // bytes, resolved; none when there is none or the value does not resolve.
 // Kids whose /Limits [low high] (two strings) exclude the key are skipped.
-std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object& root, std::string_view key);
+// `index`, when given, keeps what was read for the next lookup.
+std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object& root, std::string_view key,
+                                       NameTreeIndex* index = nullptr);
 
 // Every string-keyed pair of the tree in tree order (a node's own /Names
 // before its /Kids), values as stored; /Limits is not read.
