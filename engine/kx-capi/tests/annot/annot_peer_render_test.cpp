@@ -80,7 +80,9 @@ TEST(AnnotPeerRender, WrittenAppearancesDrawAlikeInOtherRenderers) {
   for (const KindCase& k : kinds()) {
     const int id = kx_annot_create(doc.get(), 0, k.type);
     ASSERT_GT(id, 0) << last_error();
-    if (k.rect.x1 > k.rect.x0) ASSERT_EQ(kx_annot_set_rect(doc.get(), 0, id, &k.rect), 0);
+    if (k.rect.x1 > k.rect.x0) {
+      ASSERT_EQ(kx_annot_set_rect(doc.get(), 0, id, &k.rect), 0);
+    }
     k.shape(doc.get(), id);
     ASSERT_EQ(kx_annot_update(doc.get(), 0, id, 0), 0) << kx_annot_type_string(k.type) << ": " << last_error();
     KxObj* ap = kx_annot_appearance(doc.get(), 0, id);

@@ -99,7 +99,9 @@ TEST(FontFile, MapsLargeFilesOnlyTheAdministratorChanges) {
     const auto path = dir.file("font-" + std::to_string(&c - cases));
     testing::write_file(path, bytes);
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-    if (!c.owned_by_root && root) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // nobody
+    if (!c.owned_by_root && root) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // nobody
+    }
     const int fd = open_read(path);
     ASSERT_GE(fd, 0);
     testing::reset_heap_peak();

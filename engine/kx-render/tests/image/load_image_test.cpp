@@ -117,7 +117,7 @@ TEST(LoadImageTest, EveryDepthInEverySpace) {
       EXPECT_EQ(img.full_size, 3u * (indexed ? 3 : sp.components));
       EXPECT_FALSE(img.stencil);
       std::vector<uint8_t> want(9);
-      convert_rows_to_rgb(*space, comps, 3, 1, want);
+      ASSERT_TRUE(convert_rows_to_rgb(*space, comps, 3, 1, want).ok());
       ASSERT_EQ(img.image->kind(), sp.gray ? ImageKind::Gray : ImageKind::Rgb) << dict;
       std::vector<uint8_t> got = pixels(img);
       if (sp.gray) got = {got[0], got[0], got[0], got[1], got[1], got[1], got[2], got[2], got[2]};

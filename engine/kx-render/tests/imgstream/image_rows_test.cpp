@@ -201,7 +201,7 @@ TEST(ApplyDecodeTablesTest, ParallelChunksGiveTheSameBytes) {
 TEST(ConvertRowsToRgbTest, EverySpaceFamily) {
   auto convert = [](const ColorSpace& cs, std::vector<uint8_t> in, uint32_t w) {
     std::vector<uint8_t> out(size_t{w} * 3);
-    convert_rows_to_rgb(cs, in, w, 1, out);
+    EXPECT_TRUE(convert_rows_to_rgb(cs, in, w, 1, out).ok());
     return out;
   };
   EXPECT_EQ(convert(kGray, {0, 128}, 2), (std::vector<uint8_t>{0, 0, 0, 128, 128, 128}));

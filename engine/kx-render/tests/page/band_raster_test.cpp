@@ -191,7 +191,9 @@ TEST(RasteriseInBands, ItemsReachingPartOfABandMatchAWholePageCanvas) {
       p.append_rows = true;
       ASSERT_TRUE(rasterise_in_bands(p, first, built, false).ok());
       // Gray targets are never drawn over.
-      if (!c.gray) ASSERT_TRUE(rasterise_in_bands(p, second, built, true).ok());
+      if (!c.gray) {
+        ASSERT_TRUE(rasterise_in_bands(p, second, built, true).ok());
+      }
       EXPECT_EQ(built.data, expected.data) << c.alpha << c.gray << " rows " << c.rows << " seed " << seed;
     }
   }
