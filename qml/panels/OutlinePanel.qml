@@ -16,6 +16,9 @@ Item {
 
     readonly property OutlineModel model: win.doc !== null ? win.doc.outline : null
     readonly property bool shown: model !== null && !model.empty
+    readonly property bool editable: win.doc !== null && win.doc.isPdf
+    readonly property var styleColors: ["transparent", "#DC2626", "#EA580C", "#CA8A04", "#16A34A", "#2563EB",
+                                        "#7C3AED"]
     // The drag and drop state the rows show; bookmark editing sets it.
     property int dragNode: -1
     property int dropRow: -1
@@ -36,6 +39,66 @@ Item {
         return bold || (depth === 0 && itemColor.a === 0 && !italic) ? Font.DemiBold : Font.Normal
     }
 
+    // A node names a bookmark only until the next rebuild (an undo, a
+    // reload): an edit runs while the model is the one seen at the start,
+    // else nothing changes and the user is asked to try again.
+    function sameOutline(generation: int): bool {
+        if (model !== null && model.generation === generation)
+            return true
+        win.toast(qsTr("책갈피 목록이 바뀌었습니다. 다시 시도하세요."))
+        return false
+    }
+
+    function reportFailure(done: bool) {
+        if (!done)
+            win.toast(win.doc.lastError())
+    }
+
+    function openRowMenu(row, x: real, y: real) {
+        rowMenu.node = row.node
+        rowMenu.itemTitle = row.title
+        rowMenu.itemColor = row.itemColor
+        rowMenu.bold = row.bold
+        rowMenu.italic = row.italic
+        rowMenu.generation = model.generation
+        // Opened on the panel: the row's delegate goes at the next rebuild.
+        const at = row.mapToItem(panel, x, y)
+        rowMenu.popup(panel, at.x, at.y)
+    }
+
+    // The page is the one at the click: the view may scroll on while the
+    // dialog is open.
+    function addBookmark() {
+        const doc = win.doc
+        const page = win.view.currentPage
+        win.askInput(qsTr("책갈피 추가"), qsTr("%1쪽에 책갈피를 만듭니다").arg(page + 1), qsTr("%1쪽").arg(page + 1),
+                     text => {
+            if (!doc.addBookmark(text, page))
+                win.toast(doc.lastError())
+        }, "bookmark", qsTr("추가"))
+    }
+
+    function renameBookmark() {
+        const node = rowMenu.node
+        const generation = rowMenu.generation
+        if (!sameOutline(generation))
+            return
+        win.askInput(qsTr("책갈피 이름 바꾸기"), "", rowMenu.itemTitle, text => {
+            if (panel.sameOutline(generation))
+                panel.reportFailure(win.doc.renameBookmark(node, text))
+        }, "bookmark")
+    }
+
+    function setStyle(color: color, bold: bool, italic: bool) {
+        if (sameOutline(rowMenu.generation))
+            reportFailure(win.doc.setBookmarkStyle(rowMenu.node, color, bold, italic))
+    }
+
+    function deleteBookmark() {
+        if (sameOutline(rowMenu.generation))
+            reportFailure(win.doc.deleteBookmark(rowMenu.node))
+    }
+
     objectName: "outlinePanel"
 
     RowLayout {
@@ -47,6 +110,25 @@ Item {
         anchors.leftMargin: 12
         anchors.rightMargin: 12
         spacing: 4
+
+        SecondaryButton {
+            objectName: "addBookmarkButton"
+            implicitHeight: 28
+            iconName: "plus"
+            text: qsTr("책갈피")
+            enabled: panel.editable
+            onClicked: panel.addBookmark()
+        }
+
+        IconButton {
+            objectName: "addBookmarkHereButton"
+            size: 28
+            iconSize: 15
+            iconName: "bookmark-plus"
+            tip: qsTr("현재 위치로 책갈피 추가 (보이는 위치와 배율)")
+            enabled: panel.editable
+            onClicked: win.addBookmarkHere()
+        }
 
         Item {
             Layout.fillWidth: true
@@ -158,7 +240,9 @@ Item {
                 // A press on a row never starts a flick of the list.
                 preventStealing: true
                 onClicked: mouse => {
-                    if (mouse.button === Qt.LeftButton && row.page >= 0)
+                    if (mouse.button === Qt.RightButton)
+                        panel.openRowMenu(row, mouse.x, mouse.y)
+                    else if (row.page >= 0)
                         win.view.jumpTo(row.page, row.pointY, row.zoom)
                 }
             }
@@ -239,6 +323,86 @@ Item {
                 delay: 700
                 visible: pointer.containsMouse && panel.dragNode < 0 && row.title.length > 26
             }
+        }
+    }
+
+    AppMenu {
+        id: rowMenu
+
+        // The bookmark right-clicked, as it was then.
+        property int node: -1
+        property string itemTitle
+        property color itemColor: "transparent"
+        property bool bold: false
+        property bool italic: false
+        property int generation: -1
+
+        objectName: "outlineRowMenu"
+
+        AppMenuItem {
+            text: qsTr("이름 바꾸기")
+            iconName: "pencil"
+            enabled: panel.editable
+            onTriggered: panel.renameBookmark()
+        }
+
+        AppMenuItem {
+            text: qsTr("굵게")
+            iconName: "bold"
+            checkable: true
+            checked: rowMenu.bold
+            enabled: panel.editable
+            onTriggered: panel.setStyle(rowMenu.itemColor, !rowMenu.bold, rowMenu.italic)
+        }
+
+        AppMenuItem {
+            text: qsTr("기울임")
+            iconName: "italic"
+            checkable: true
+            checked: rowMenu.italic
+            enabled: panel.editable
+            onTriggered: panel.setStyle(rowMenu.itemColor, rowMenu.bold, !rowMenu.italic)
+        }
+
+        MenuSeparator {
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: Theme.border
+            }
+        }
+
+        MenuItem {
+            implicitHeight: 40
+            enabled: panel.editable
+            background: null
+            Accessible.name: qsTr("색")
+            contentItem: ColorSwatchRow {
+                objectName: "bookmarkColors"
+                colors: panel.styleColors.slice(1)
+                allowNone: true
+                swatch: 18
+                current: rowMenu.itemColor
+                enabled: panel.editable
+                onPicked: c => {
+                    rowMenu.close()
+                    panel.setStyle(c.a === 0 ? "transparent" : c, rowMenu.bold, rowMenu.italic)
+                }
+            }
+        }
+
+        MenuSeparator {
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: Theme.border
+            }
+        }
+
+        AppMenuItem {
+            text: qsTr("삭제")
+            iconName: "trash"
+            danger: true
+            enabled: panel.editable
+            onTriggered: panel.deleteBookmark()
         }
     }
 

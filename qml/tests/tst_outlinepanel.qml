@@ -244,5 +244,182 @@ Item {
             App.currentIndex = 0
             tryCompare(list, "count", 7)
         }
+
+        function toastOf(win) {
+            return findChild(win.contentItem.parent, "toast")
+        }
+
+        function headerButton(panel, name) {
+            const button = findChild(panel, name)
+            verify(button)
+            return button
+        }
+
+        // The open input dialog's field; the text typed in, then OK.
+        function answer(win, text) {
+            let field = null
+            tryVerify(() => (field = findChild(win.contentItem.parent, "inputField")) !== null && field.visible)
+            field.text = text
+            mouseClick(findChild(win.contentItem.parent, "okButton"))
+            tryVerify(() => !field.visible)
+        }
+
+        function dialogText(win, name) {
+            return findChild(win.contentItem.parent, name).text
+        }
+
+        // The row menu opened by a right click on the row; the entry with text.
+        function menuOn(panel, list, row) {
+            mouseClick(labels(list.itemAtIndex(row))[0], 5, 5, Qt.RightButton)
+            const menu = findChild(panel, "outlineRowMenu")
+            tryVerify(() => menu.opened)
+            return menu
+        }
+
+        function menuEntry(menu, text) {
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                if (item.text === text)
+                    return item
+            }
+            return null
+        }
+
+        // Equal to the 8-bit step: the file keeps colours as fractions.
+        function sameColour(a, b) {
+            const x = Qt.color(a), y = Qt.color(b)
+            if (x.a === 0 || y.a === 0)
+                return x.a === y.a
+            return Math.abs(x.r - y.r) * 255 <= 1 && Math.abs(x.g - y.g) * 255 <= 1 && Math.abs(x.b - y.b) * 255 <= 1
+        }
+
+        // The saved file's top-level bookmark titles as qpdf reads them.
+        function savedTitles(win) {
+            verify(win.doc.save(), win.doc.lastError())
+            const json = JSON.parse(harness.runTool("qpdf", ["--json", "--json-key=outlines", win.doc.filePath]))
+            return json.outlines.map(item => item.title)
+        }
+
+        // The page is the one at the click, although the view scrolls
+        // while the dialog is open; the bookmark goes among the top-level
+        // ones in page order (pages 1, 5, 3 here).
+        function test_addButton() {
+            const {win, panel, list} = open(6, threeByTwo())
+            win.view.jumpTo(3)
+            tryCompare(win.view, "currentPage", 3)
+            const button = headerButton(panel, "addBookmarkButton")
+            verify(button.enabled)
+            compare(button.text, "책갈피")
+            mouseClick(button)
+            let field = null
+            tryVerify(() => (field = findChild(win.contentItem.parent, "inputField")) !== null && field.visible)
+            compare(field.text, "4쪽")
+            compare(dialogText(win, "hintText"), "4쪽에 책갈피를 만듭니다")
+            win.view.jumpTo(5)
+            tryCompare(win.view, "currentPage", 5)
+            answer(win, "Added")
+            tryCompare(list, "count", 10)
+            compare(titles(list).slice(2, 5), ["Part 1.2", "Added", "Part 2"])
+            compare(list.itemAtIndex(3).page, 3)
+            compare(savedTitles(win), ["Part 1", "Added", "Part 2", "Part 3"])
+        }
+
+        function test_addHereButton() {
+            const {win, panel, list} = open(6, threeByTwo())
+            win.view.jumpTo(2)
+            tryCompare(win.view, "currentPage", 2)
+            const button = headerButton(panel, "addBookmarkHereButton")
+            verify(button.enabled)
+            mouseClick(button)
+            answer(win, "Here")
+            tryCompare(list, "count", 10)
+            const row = titles(list).indexOf("Here")
+            verify(row > 0)
+            compare(list.itemAtIndex(row).page, 2)
+        }
+
+        // Each entry of the row menu on "Part 2" (red, italic), read back
+        // through the model.
+        function test_rowMenu_data() {
+            return [
+                {tag: "rename", entry: "이름 바꾸기", title: "Renamed", color: "#DC2626", bold: false, italic: true},
+                {tag: "bold keeps colour", entry: "굵게", title: "Part 2", color: "#DC2626", bold: true, italic: true},
+                {tag: "italic off", entry: "기울임", title: "Part 2", color: "#DC2626", bold: false, italic: false},
+                {tag: "colour keeps flags", swatch: 5, title: "Part 2", color: "#2563EB", bold: false, italic: true},
+                {tag: "no colour", swatch: 0, title: "Part 2", color: "transparent", bold: false, italic: true},
+            ]
+        }
+
+        function test_rowMenu(data) {
+            const {win, panel, list} = open(6, [{level: 0, title: "Part 1", page: 0},
+                                                {level: 0, title: "Part 2", page: 1, color: "#DC2626", flags: 1},
+                                                {level: 0, title: "Part 3", page: 2}])
+            const menu = menuOn(panel, list, 1)
+            compare(menu.itemTitle, "Part 2")
+            if (data.swatch !== undefined) {
+                const swatches = findChild(menu.contentItem, "bookmarkColors")
+                verify(swatches)
+                swatches.picked(data.swatch === 0 ? "transparent" : panel.styleColors[data.swatch])
+            } else {
+                const entry = menuEntry(menu, data.entry)
+                verify(entry && entry.enabled)
+                mouseClick(entry)
+                if (data.tag === "rename") {
+                    compare(findChild(win.contentItem.parent, "inputField").text, "Part 2")
+                    answer(win, data.title)
+                }
+            }
+            tryVerify(() => !menu.visible)
+            tryVerify(() => list.itemAtIndex(1) !== null && list.itemAtIndex(1).title === data.title)
+            const row = list.itemAtIndex(1)
+            verify(sameColour(row.itemColor, data.color), String(row.itemColor))
+            compare(row.bold, data.bold)
+            compare(row.italic, data.italic)
+            compare(savedTitles(win), ["Part 1", data.title, "Part 3"])
+        }
+
+        // Delete takes the children along.
+        function test_deleteBranch() {
+            const {win, panel, list} = open(6, threeByTwo())
+            mouseClick(menuEntry(menuOn(panel, list, 3), "삭제"))
+            tryCompare(list, "count", 6)
+            compare(titles(list), ["Part 1", "Part 1.1", "Part 1.2", "Part 3", "Part 3.1", "Part 3.2"])
+            compare(savedTitles(win), ["Part 1", "Part 3"])
+        }
+
+        // A menu or rename dialog opened before an undo names a row that may
+        // now be another bookmark: it changes nothing and says so.
+        function test_staleMenu_data() {
+            return [
+                {tag: "delete", entry: "삭제"},
+                {tag: "bold", entry: "굵게"},
+                {tag: "rename after the dialog opened", entry: "이름 바꾸기", late: true},
+            ]
+        }
+
+        function test_staleMenu(data) {
+            const {win, panel, list} = open(6, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1}])
+            verify(win.doc.renameBookmark(list.itemAtIndex(0).node, "A2"))
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).title === "A2")
+            const menu = menuOn(panel, list, 1)
+            const undo = () => {
+                const seen = panel.model.generation
+                win.doc.undo()
+                tryVerify(() => panel.model.generation !== seen)
+            }
+            if (!data.late) {
+                undo()
+                verify(menu.opened)
+            }
+            mouseClick(menuEntry(menu, data.entry))
+            if (data.late) {
+                undo()
+                answer(win, "Stale")
+            }
+            tryCompare(toastOf(win), "message", "책갈피 목록이 바뀌었습니다. 다시 시도하세요.")
+            tryVerify(() => list.itemAtIndex(1) !== null)
+            compare(titles(list), ["A", "B"])
+            verify(!list.itemAtIndex(1).bold)
+        }
     }
 }

@@ -1521,6 +1521,58 @@ This version can&apos;t open image files or archives.</translation>
         <source>이 문서에는 목차가 없습니다</source>
         <translation>This document has no bookmarks</translation>
     </message>
+    <message>
+        <source>책갈피</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가 (보이는 위치와 배율)</source>
+        <translation>Add bookmark at current view (position and zoom)</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>%1쪽에 책갈피를 만듭니다</source>
+        <translation>Creates a bookmark on page %1</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>Rename bookmark</translation>
+    </message>
+    <message>
+        <source>이름 바꾸기</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>색</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>The bookmarks changed; try again.</translation>
+    </message>
 </context>
 <context>
     <name>SidePanel</name>

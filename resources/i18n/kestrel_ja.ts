@@ -1521,6 +1521,58 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>이 문서에는 목차가 없습니다</source>
         <translation>この文書にはしおりがありません</translation>
     </message>
+    <message>
+        <source>책갈피</source>
+        <translation>しおり</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가 (보이는 위치와 배율)</source>
+        <translation>現在の位置にしおりを追加 (表示位置と倍率)</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>しおりを追加</translation>
+    </message>
+    <message>
+        <source>%1쪽에 책갈피를 만듭니다</source>
+        <translation>%1ページにしおりを作成します</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>しおりの名前を変更</translation>
+    </message>
+    <message>
+        <source>이름 바꾸기</source>
+        <translation>名前を変更</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>太字</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>색</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>しおりの一覧が変わりました。もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>SidePanel</name>

@@ -1521,6 +1521,58 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>이 문서에는 목차가 없습니다</source>
         <translation>此文档没有书签</translation>
     </message>
+    <message>
+        <source>책갈피</source>
+        <translation>书签</translation>
+    </message>
+    <message>
+        <source>현재 위치로 책갈피 추가 (보이는 위치와 배율)</source>
+        <translation>在当前位置添加书签（可见位置和缩放）</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>添加书签</translation>
+    </message>
+    <message>
+        <source>%1쪽에 책갈피를 만듭니다</source>
+        <translation>在第 %1 页创建书签</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>책갈피 이름 바꾸기</source>
+        <translation>重命名书签</translation>
+    </message>
+    <message>
+        <source>이름 바꾸기</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>색</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>书签列表已更改，请重试。</translation>
+    </message>
 </context>
 <context>
     <name>SidePanel</name>
