@@ -23,6 +23,11 @@ Item {
     property int dragNode: -1
     property int dropRow: -1
     property int dropPos: -1
+    // The model's rebuild count when the drag began, and the pointer's last
+    // place in the list's frame, from which each edge-scroll step finds the
+    // drop row again.
+    property int dragGeneration: -1
+    property point dragPoint
 
     // The title colour of a row: the accent on the active row for an
     // uncoloured bookmark; in the dark theme a dark colour gives way to the
@@ -97,6 +102,47 @@ Item {
     function deleteBookmark() {
         if (sameOutline(rowMenu.generation))
             reportFailure(win.doc.deleteBookmark(rowMenu.node))
+    }
+
+    // The pointer of a drag at (x, y) in item: the edge band it is in and
+    // the drop row and position under it.
+    function trackDrop(item: Item, x: real, y: real) {
+        dragPoint = item.mapToItem(list, x, y)
+        list.edgeDir = dragPoint.y < 24 ? -1 : dragPoint.y > list.height - 24 ? 1 : 0
+        findDrop()
+    }
+
+    // Before the bookmark in the top 30 % of its row, after it in the
+    // bottom 30 %, inside it between.
+    function findDrop() {
+        const y = dragPoint.y + list.contentY
+        const row = list.indexAt(10, y)
+        const item = row >= 0 ? list.itemAtIndex(row) : null
+        if (item === null) {
+            dropRow = -1
+            return
+        }
+        const f = (y - item.y) / item.height
+        dropRow = row
+        dropPos = f < 0.3 ? 0 : f > 0.7 ? 1 : 2
+    }
+
+    function finishDrop() {
+        if (dragNode >= 0 && dropRow >= 0 && dropPos >= 0 && sameOutline(dragGeneration)) {
+            const item = list.itemAtIndex(dropRow)
+            const target = item !== null ? item.node : -1
+            if (target >= 0 && target !== dragNode)
+                reportFailure(win.doc.moveBookmark(dragNode, target, dropPos))
+        }
+        dragNode = -1
+        dropRow = -1
+        dropPos = -1
+    }
+
+    function cancelDrag() {
+        list.edgeDir = 0
+        dragNode = -1
+        dropRow = -1
     }
 
     objectName: "outlinePanel"
@@ -188,6 +234,19 @@ Item {
 
         ScrollBar.vertical: ScrollBar {}
 
+        // Scrolls while a drag holds the pointer in an edge band; the drop
+        // row moves with the content.
+        Timer {
+            interval: 40
+            repeat: true
+            running: panel.dragNode >= 0 && list.edgeDir !== 0
+            onTriggered: {
+                list.contentY = Math.max(0, Math.min(list.contentY + list.edgeDir * 12,
+                                                     list.contentHeight - list.height))
+                panel.findDrop()
+            }
+        }
+
         delegate: Item {
             id: row
 
@@ -234,11 +293,30 @@ Item {
             MouseArea {
                 id: pointer
 
+                property point pressPos
+
                 anchors.fill: parent
                 hoverEnabled: true
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
                 // A press on a row never starts a flick of the list.
                 preventStealing: true
+                onPressed: mouse => pressPos = Qt.point(mouse.x, mouse.y)
+                onPositionChanged: mouse => {
+                    if (!(mouse.buttons & Qt.LeftButton) || !panel.editable)
+                        return
+                    if (panel.dragNode < 0 && Math.abs(mouse.x - pressPos.x) + Math.abs(mouse.y - pressPos.y) > 8) {
+                        panel.dragGeneration = panel.model.generation
+                        panel.dragNode = row.node
+                    }
+                    if (panel.dragNode >= 0)
+                        panel.trackDrop(pointer, mouse.x, mouse.y)
+                }
+                onReleased: {
+                    list.edgeDir = 0
+                    if (panel.dragNode >= 0)
+                        panel.finishDrop()
+                }
+                onCanceled: panel.cancelDrag()
                 onClicked: mouse => {
                     if (mouse.button === Qt.RightButton)
                         panel.openRowMenu(row, mouse.x, mouse.y)
@@ -316,6 +394,17 @@ Item {
                     font.pixelSize: Theme.fontSm
                     color: Theme.textTertiary
                 }
+            }
+
+            // Where a drop before or after this bookmark goes.
+            Rectangle {
+                x: 18 + row.depth * 14
+                y: panel.dropPos === 0 ? 0 : row.height - height
+                width: row.width - x - 12
+                height: 2
+                radius: 1
+                color: Theme.accent
+                visible: row.dropHere && (panel.dropPos === 0 || panel.dropPos === 1)
             }
 
             AppToolTip {
@@ -408,6 +497,15 @@ Item {
 
     Connections {
         target: panel.model
+
+        // A rebuild takes the dragged row's delegate, and with it the
+        // release: the drag ends here, as one on a stale menu does.
+        function onGenerationChanged() {
+            if (panel.dragNode >= 0) {
+                panel.cancelDrag()
+                panel.sameOutline(panel.dragGeneration)
+            }
+        }
 
         function onRevealed(row: int) {
             if (row >= 0)

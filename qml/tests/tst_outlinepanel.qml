@@ -421,5 +421,113 @@ Item {
             compare(titles(list), ["A", "B"])
             verify(!list.itemAtIndex(1).bold)
         }
+
+        // Drags from row from at (40, 16) to the point (40, y) of the list.
+        function dragTo(list, from, y) {
+            const row = list.itemAtIndex(from)
+            mousePress(row, 40, 16)
+            mouseMove(row, 46, 20, -1, Qt.LeftButton)
+            mouseMove(list, 40, y, -1, Qt.LeftButton)
+        }
+
+        function depths(list) {
+            const found = []
+            for (let i = 0; i < list.count; ++i)
+                found.push(list.itemAtIndex(i).depth)
+            return found
+        }
+
+        // C dropped on A's 32-pixel row, that many pixels below its top.
+        function test_dropBands_data() {
+            return [
+                {tag: "9: before", offset: 9, pos: 0, titles: ["C", "A", "B"], depths: [0, 0, 0]},
+                {tag: "10: inside", offset: 10, pos: 2, titles: ["A", "C", "B"], depths: [0, 1, 0]},
+                {tag: "22: inside", offset: 22, pos: 2, titles: ["A", "C", "B"], depths: [0, 1, 0]},
+                {tag: "23: after", offset: 23, pos: 1, titles: ["A", "C", "B"], depths: [0, 0, 0]},
+            ]
+        }
+
+        function test_dropBands(data) {
+            const {panel, list} = open(3, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1},
+                                           {level: 0, title: "C", page: 2}])
+            const a = list.itemAtIndex(0)
+            dragTo(list, 2, a.y - list.contentY + data.offset)
+            compare(panel.dragNode, list.itemAtIndex(2).node)
+            compare(panel.dropRow, 0)
+            compare(panel.dropPos, data.pos)
+            mouseRelease(list, 40, a.y - list.contentY + data.offset)
+            compare(panel.dragNode, -1)
+            tryVerify(() => list.count === 3 && titles(list).join() === data.titles.join())
+            compare(depths(list), data.depths)
+        }
+
+        // More than 8 pixels across and down together start a drag.
+        function test_dragThreshold_data() {
+            return [
+                {tag: "5 + 3", dx: 5, dy: 3, drag: false},
+                {tag: "5 + 4", dx: 5, dy: 4, drag: true},
+            ]
+        }
+
+        function test_dragThreshold(data) {
+            const {panel, list} = open(3, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1}])
+            const row = list.itemAtIndex(1)
+            mousePress(row, 40, 16)
+            mouseMove(row, 40 + data.dx, 16 + data.dy, -1, Qt.LeftButton)
+            compare(panel.dragNode >= 0, data.drag)
+            mouseRelease(row, 40 + data.dx, 16 + data.dy)
+            compare(panel.dragNode, -1)
+        }
+
+        // Into its own child: refused with the document's reason; onto its
+        // own row: nothing at all.
+        function test_dropRefused() {
+            const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0, open: true},
+                                                {level: 1, title: "A.1", page: 1}, {level: 0, title: "B", page: 2}])
+            const child = list.itemAtIndex(1)
+            dragTo(list, 0, child.y - list.contentY + 16)
+            mouseRelease(list, 40, child.y - list.contentY + 16)
+            tryCompare(toastOf(win), "message", "책갈피를 자기 안으로 옮길 수 없습니다.")
+            tryVerify(() => list.count === 3 && titles(list).join() === "A,A.1,B")
+            compare(depths(list), [0, 1, 0])
+        }
+
+        // The edge band scrolls the list, and each step finds the row under
+        // the resting pointer again.
+        function test_edgeScroll() {
+            const items = []
+            for (let i = 0; i < 60; ++i)
+                items.push({level: 0, title: "Row " + i, page: 0})
+            const {panel, list} = open(1, items)
+            verify(list.contentHeight > list.height)
+            const y = list.height - 10
+            dragTo(list, 0, y)
+            compare(list.edgeDir, 1)
+            const first = panel.dropRow
+            tryVerify(() => list.contentY > 100, 3000)
+            verify(panel.dropRow > first, panel.dropRow + " after " + first)
+            compare(panel.dropRow, list.indexAt(10, y + list.contentY))
+            mouseRelease(list, 40, y)
+            compare(list.edgeDir, 0)
+        }
+
+        // A rebuild during a drag (an undo) ends it without a move.
+        function test_dragAcrossRebuild() {
+            const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1},
+                                                {level: 0, title: "C", page: 2}])
+            verify(win.doc.renameBookmark(list.itemAtIndex(0).node, "A2"))
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).title === "A2")
+            const a = list.itemAtIndex(0)
+            dragTo(list, 2, a.y - list.contentY + 16)
+            verify(panel.dragNode >= 0)
+            const seen = panel.model.generation
+            win.doc.undo()
+            tryVerify(() => panel.model.generation !== seen)
+            compare(panel.dragNode, -1)
+            compare(toastOf(win).message, "책갈피 목록이 바뀌었습니다. 다시 시도하세요.")
+            mouseRelease(list, 40, 16)
+            tryVerify(() => list.itemAtIndex(2) !== null)
+            compare(titles(list), ["A", "B", "C"])
+        }
     }
 }
