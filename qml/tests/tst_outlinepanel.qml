@@ -490,6 +490,18 @@ Item {
             tryCompare(toastOf(win), "message", "책갈피를 자기 안으로 옮길 수 없습니다.")
             tryVerify(() => list.count === 3 && titles(list).join() === "A,A.1,B")
             compare(depths(list), [0, 1, 0])
+            // Back onto its own row: no move, no message; the release is a
+            // click there and opens the bookmark.
+            toastOf(win).message = ""
+            const b = list.itemAtIndex(2)
+            win.view.jumpTo(0)
+            tryCompare(win.view, "currentPage", 0)
+            dragTo(list, 2, b.y - list.contentY + 20)
+            mouseRelease(list, 46, b.y - list.contentY + 20)
+            compare(panel.dragNode, -1)
+            tryCompare(win.view, "currentPage", 2)
+            compare(toastOf(win).message, "")
+            compare(titles(list), ["A", "A.1", "B"])
         }
 
         // The edge band scrolls the list, and each step finds the row under
