@@ -33,9 +33,9 @@ Item {
             const items = []
             const pages = [0, 4, 2]
             for (let t = 0; t < 3; ++t) {
-                items.push({level: 0, title: "Part " + (t + 1), page: pages[t]})
+                items.push({level: 0, title: "Chapter " + (t + 1), page: pages[t]})
                 for (let c = 0; c < 2; ++c)
-                    items.push({level: 1, title: "Part " + (t + 1) + "." + (c + 1), page: pages[t]})
+                    items.push({level: 1, title: "Chapter " + (t + 1) + "." + (c + 1), page: pages[t]})
             }
             return items
         }
@@ -99,14 +99,14 @@ Item {
             // The chevron closes the branch without opening the bookmark.
             mouseClick(chevron)
             compare(list.count, 7)
-            compare(titles(list).slice(0, 3), ["Part 1", "Part 2", "Part 2.1"])
+            compare(titles(list).slice(0, 3), ["Chapter 1", "Chapter 2", "Chapter 2.1"])
             // Expand all, collapse all.
             const buttons = itemsBelow(panel, item => item.iconName === "chevrons-up-down"
                                                      || item.iconName === "chevrons-down-up")
             compare(buttons.length, 2)
             verify(buttons.every(button => button.visible))
             mouseClick(buttons[1])
-            compare(titles(list), ["Part 1", "Part 2", "Part 3"])
+            compare(titles(list), ["Chapter 1", "Chapter 2", "Chapter 3"])
             mouseClick(buttons[0])
             compare(list.count, 9)
             // The page column shows the one-based page.
@@ -319,9 +319,9 @@ Item {
             tryCompare(win.view, "currentPage", 5)
             answer(win, "Added")
             tryCompare(list, "count", 10)
-            compare(titles(list).slice(2, 5), ["Part 1.2", "Added", "Part 2"])
+            compare(titles(list).slice(2, 5), ["Chapter 1.2", "Added", "Chapter 2"])
             compare(list.itemAtIndex(3).page, 3)
-            compare(savedTitles(win), ["Part 1", "Added", "Part 2", "Part 3"])
+            compare(savedTitles(win), ["Chapter 1", "Added", "Chapter 2", "Chapter 3"])
         }
 
         function test_addHereButton() {
@@ -338,24 +338,24 @@ Item {
             compare(list.itemAtIndex(row).page, 2)
         }
 
-        // Each entry of the row menu on "Part 2" (red, italic), read back
+        // Each entry of the row menu on "Chapter 2" (red, italic), read back
         // through the model.
         function test_rowMenu_data() {
             return [
                 {tag: "rename", entry: "이름 바꾸기", title: "Renamed", color: "#DC2626", bold: false, italic: true},
-                {tag: "bold keeps colour", entry: "굵게", title: "Part 2", color: "#DC2626", bold: true, italic: true},
-                {tag: "italic off", entry: "기울임", title: "Part 2", color: "#DC2626", bold: false, italic: false},
-                {tag: "colour keeps flags", swatch: 5, title: "Part 2", color: "#2563EB", bold: false, italic: true},
-                {tag: "no colour", swatch: 0, title: "Part 2", color: "transparent", bold: false, italic: true},
+                {tag: "bold keeps colour", entry: "굵게", title: "Chapter 2", color: "#DC2626", bold: true, italic: true},
+                {tag: "italic off", entry: "기울임", title: "Chapter 2", color: "#DC2626", bold: false, italic: false},
+                {tag: "colour keeps flags", swatch: 5, title: "Chapter 2", color: "#2563EB", bold: false, italic: true},
+                {tag: "no colour", swatch: 0, title: "Chapter 2", color: "transparent", bold: false, italic: true},
             ]
         }
 
         function test_rowMenu(data) {
-            const {win, panel, list} = open(6, [{level: 0, title: "Part 1", page: 0},
-                                                {level: 0, title: "Part 2", page: 1, color: "#DC2626", flags: 1},
-                                                {level: 0, title: "Part 3", page: 2}])
+            const {win, panel, list} = open(6, [{level: 0, title: "Chapter 1", page: 0},
+                                                {level: 0, title: "Chapter 2", page: 1, color: "#DC2626", flags: 1},
+                                                {level: 0, title: "Chapter 3", page: 2}])
             const menu = menuOn(panel, list, 1)
-            compare(menu.itemTitle, "Part 2")
+            compare(menu.itemTitle, "Chapter 2")
             if (data.swatch !== undefined) {
                 const swatches = findChild(menu.contentItem, "bookmarkColors")
                 verify(swatches)
@@ -365,7 +365,7 @@ Item {
                 verify(entry && entry.enabled)
                 mouseClick(entry)
                 if (data.tag === "rename") {
-                    compare(findChild(win.contentItem.parent, "inputField").text, "Part 2")
+                    compare(findChild(win.contentItem.parent, "inputField").text, "Chapter 2")
                     answer(win, data.title)
                 }
             }
@@ -375,7 +375,7 @@ Item {
             verify(sameColour(row.itemColor, data.color), String(row.itemColor))
             compare(row.bold, data.bold)
             compare(row.italic, data.italic)
-            compare(savedTitles(win), ["Part 1", data.title, "Part 3"])
+            compare(savedTitles(win), ["Chapter 1", data.title, "Chapter 3"])
         }
 
         // Delete takes the children along.
@@ -383,8 +383,8 @@ Item {
             const {win, panel, list} = open(6, threeByTwo())
             mouseClick(menuEntry(menuOn(panel, list, 3), "삭제"))
             tryCompare(list, "count", 6)
-            compare(titles(list), ["Part 1", "Part 1.1", "Part 1.2", "Part 3", "Part 3.1", "Part 3.2"])
-            compare(savedTitles(win), ["Part 1", "Part 3"])
+            compare(titles(list), ["Chapter 1", "Chapter 1.1", "Chapter 1.2", "Chapter 3", "Chapter 3.1", "Chapter 3.2"])
+            compare(savedTitles(win), ["Chapter 1", "Chapter 3"])
         }
 
         // A menu or rename dialog opened before an undo names a row that may

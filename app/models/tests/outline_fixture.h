@@ -92,7 +92,7 @@ inline QList<FixtureBookmark> threeByTwoOutline() {
   QList<FixtureBookmark> items;
   const int pages[] = {0, 4, 2};
   for (int t = 0; t < 3; ++t) {
-    const QByteArray name = "Part " + QByteArray::number(t + 1);
+    const QByteArray name = "Chapter " + QByteArray::number(t + 1);
     items.append({0, name, pages[t]});
     for (int c = 0; c < 2; ++c)
       items.append({1, name + '.' + QByteArray::number(c + 1), pages[t]});
