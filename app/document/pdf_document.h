@@ -561,6 +561,8 @@ private:
   // source items, changed by change (false fails the edit; it may set the
   // row to reveal), written back; outlineEdited follows.
   struct BookmarkRows;
+  // True when the row exists; else the edit's error names the bad row.
+  bool knownRow(const BookmarkRows& edit, int node);
   bool bookmarkEdit(const char* label, const std::function<bool(BookmarkRows&, int& reveal)>& change);
   // The signals of a successful plain save, on the document's thread.
   void publishSaved();

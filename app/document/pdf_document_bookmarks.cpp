@@ -87,6 +87,13 @@ struct PdfDocument::BookmarkRows {
   }
 };
 
+bool PdfDocument::knownRow(const BookmarkRows& edit, int node) {
+  if (edit.holds(node))
+    return true;
+  m_lastError = badBookmark();
+  return false;
+}
+
 bool PdfDocument::bookmarkEdit(const char* label, const std::function<bool(BookmarkRows&, int& reveal)>& change) {
   int reveal = -1;
   bool ok = false;
@@ -147,10 +154,8 @@ bool PdfDocument::addBookmarkAt(const QString& title, int page, double y, double
 
 bool PdfDocument::deleteBookmark(int node) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 삭제"), [&](BookmarkRows& edit, int&) {
-    if (!edit.holds(node)) {
-      m_lastError = badBookmark();
+    if (!knownRow(edit, node))
       return false;
-    }
     edit.erase(node, edit.subtreeEnd(node));
     return true;
   });
@@ -191,10 +196,8 @@ bool PdfDocument::moveBookmark(int node, int target, int position) {
 
 bool PdfDocument::renameBookmark(int node, const QString& title) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 이름 바꾸기"), [&](BookmarkRows& edit, int&) {
-    if (!edit.holds(node)) {
-      m_lastError = badBookmark();
+    if (!knownRow(edit, node))
       return false;
-    }
     edit.newTitle = title.toUtf8();
     edit.rows[size_t(node)].title = edit.newTitle.data();
     return true;
@@ -203,10 +206,8 @@ bool PdfDocument::renameBookmark(int node, const QString& title) {
 
 bool PdfDocument::setBookmarkStyle(int node, const QColor& color, bool bold, bool italic) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 모양"), [&](BookmarkRows& edit, int&) {
-    if (!edit.holds(node)) {
-      m_lastError = badBookmark();
+    if (!knownRow(edit, node))
       return false;
-    }
     const QColor rgb = color.isValid() ? color.toRgb() : QColor(Qt::black);
     KxOutlineItem& row = edit.rows[size_t(node)];
     row.r = float(rgb.redF());
