@@ -12,8 +12,9 @@ QList<PdfDocument::Link> PdfView::linksOf(int page) const {
   return m_document ? m_document->links(page) : QList<PdfDocument::Link>();
 }
 
-int PdfView::linkAt(int page, const QPointF& pagePoint) const {
-  const QList<PdfDocument::Link> links = linksOf(page);
+namespace {
+
+int indexOfLinkAt(const QList<PdfDocument::Link>& links, const QPointF& pagePoint) {
   for (qsizetype i = 0; i < links.size(); ++i) {
     if (links[i].rect.contains(pagePoint))
       return int(i);
@@ -21,13 +22,21 @@ int PdfView::linkAt(int page, const QPointF& pagePoint) const {
   return -1;
 }
 
+}  // namespace
+
+int PdfView::linkAt(int page, const QPointF& pagePoint) const {
+  return indexOfLinkAt(linksOf(page), pagePoint);
+}
+
 bool PdfView::hoverOverLink(int page, const QPointF& pagePoint) {
-  const int index = linkAt(page, pagePoint);
+  // One read of the page's links for both the search and the tip.
+  const QList<PdfDocument::Link> links = linksOf(page);
+  const int index = indexOfLinkAt(links, pagePoint);
   if (index < 0) {
     setHoverLink({});
     return false;
   }
-  const PdfDocument::Link link = linksOf(page).at(index);
+  const PdfDocument::Link& link = links.at(index);
   setCursor(QCursor(Qt::PointingHandCursor));
   setHoverLink(link.isUri ? link.uri : tr("%1쪽으로 이동").arg(link.page + 1));
   return true;
