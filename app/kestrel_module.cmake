@@ -27,12 +27,28 @@ qt_add_qml_module(kestrel_qml
     qml/Main.qml
     qml/Theme.qml
     # What the main window places; these files carry only what it uses so far
-    qml/ContextToolbar.qml
     qml/page/DocumentPage.qml
     # The page's right-click menu and the box words are typed in
     qml/page/PageContextMenu.qml
     qml/page/InlineTextEditor.qml
-    qml/PropertiesPanel.qml
+    # The context toolbar: its frame, the pieces every row is built from, the
+    # stamp maker and one row per task mode; the properties panel beside it
+    qml/toolbar/ContextToolbar.qml
+    qml/toolbar/Sep.qml
+    qml/toolbar/Tool.qml
+    qml/toolbar/Hint.qml
+    qml/toolbar/ToolRow.qml
+    qml/toolbar/StampMaker.qml
+    qml/toolbar/ViewRow.qml
+    qml/toolbar/CommentRow.qml
+    qml/toolbar/EditRow.qml
+    qml/toolbar/PagesRow.qml
+    qml/toolbar/FormsRow.qml
+    qml/toolbar/SignRow.qml
+    qml/toolbar/ProtectRow.qml
+    qml/toolbar/ConvertRow.qml
+    qml/toolbar/MoreToolsRow.qml
+    qml/toolbar/PropertiesPanel.qml
     qml/panels/SidePanel.qml
     # The side panels the rail opens
     qml/panels/ThumbnailPanel.qml

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrel
+
+// A short explanation after a row's tools; it is the first thing to go when
+// the row is short of room.
+Text {
+    // Read by the row's measure to tell a hint from other children.
+    readonly property bool isHint: true
+    readonly property ToolRow row: parent as ToolRow
+
+    Layout.leftMargin: 8
+    Layout.alignment: Qt.AlignVCenter
+    visible: !(row && row.squeeze)
+    textFormat: Text.PlainText
+    font.pixelSize: Theme.fontSm
+    font.family: Theme.fontFamily
+    color: Theme.textSecondary
+}
