@@ -48,6 +48,16 @@ std::optional<int64_t> scratch_value(const kx::Document& doc) {
 
 // ===== Error codes and messages =======================================================
 
+// Field by field: a freed pixmap's padding after channels is never written.
+void expect_cleared(const KxPixmap& p) {
+  EXPECT_EQ(p.width, 0);
+  EXPECT_EQ(p.height, 0);
+  EXPECT_EQ(p.channels, 0u);
+  EXPECT_EQ(p.stride, 0u);
+  EXPECT_EQ(p.data, nullptr);
+  EXPECT_EQ(p.len, 0u);
+}
+
 TEST(ReportError, EveryKindHasItsCodeAndPrefix) {
   struct Case {
     Error error;
@@ -379,8 +389,7 @@ TEST(HandedOut, BufferAndPixmapRecords) {
   EXPECT_EQ(out.len, pixmap->data.size());
   EXPECT_EQ(out.data[5], 77);
   kx_free_pixmap(&out);
-  const KxPixmap zero{};
-  EXPECT_EQ(std::memcmp(&out, &zero, sizeof out), 0);
+  expect_cleared(out);
   kx_free_pixmap(&out);
 }
 
@@ -404,8 +413,7 @@ TEST(HandedOut, PixmapsMovedOutAreTheSamePixelsAndFreedOnce) {
   EXPECT_EQ(a.data[7], 9);
   kx_free_pixmap(&a);
   kx_free_pixmap(&b);
-  const KxPixmap zero{};
-  EXPECT_EQ(std::memcmp(&a, &zero, sizeof a), 0);
+  expect_cleared(a);
   kx_free_pixmap(&a);
 
   KxPixmap empty;
