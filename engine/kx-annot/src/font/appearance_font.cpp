@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "kx/annot/pdf_values.h"
 #include "kx/annot/truetype_subsetter.h"
@@ -36,6 +37,32 @@ const WinAnsiMap& win_ansi_map() {
   return map;
 }
 
+
+// The first 256 characters' widths in each of the fourteen fonts, in ems,
+// or -1 where the font has no glyph for the character: text is measured a
+// character at a time while lines are wrapped, and a glyph-name search per
+// character was much of an appearance's cost.
+constexpr char32_t kLatinWidthCount = 256;
+using LatinWidths = std::array<float, kLatinWidthCount>;
+
+// Null for a record that is not one of the fourteen.
+const LatinWidths* latin_widths(const Std14Font& font) {
+  static const std::vector<LatinWidths> tables = [] {
+    std::vector<LatinWidths> all;
+    for (const Std14Font& f : std14_fonts()) {
+      LatinWidths& t = all.emplace_back();
+      for (char32_t c = 0; c < kLatinWidthCount; ++c) {
+        const auto name = glyph_name_for_unicode(c);
+        const auto w = name ? f.glyph_width(*name) : std::nullopt;
+        t[c] = w ? *w / 1000.0f : -1.0f;
+      }
+    }
+    return all;
+  }();
+  const std::span<const Std14Font> fonts = std14_fonts();
+  if (&font < fonts.data() || &font >= fonts.data() + fonts.size()) return nullptr;
+  return &tables[static_cast<size_t>(&font - fonts.data())];
+}
 
 // --- the embedded font ---
 
@@ -382,6 +409,7 @@ AppearanceFont AppearanceFont::standard_or_helvetica(std::string_view font_name)
 bool AppearanceFont::can_draw(char32_t c) const {
   if (is_embedded()) return program_->has_glyph_for_char(c);
   if (!win_ansi_map().contains(c)) return false;
+  if (const LatinWidths* latin = c < kLatinWidthCount ? latin_widths(*metrics_) : nullptr) return (*latin)[c] >= 0;
   const auto name = glyph_name_for_unicode(c);
   return name && metrics_->glyph_width(*name).has_value();
 }
@@ -391,7 +419,10 @@ float AppearanceFont::char_width(char32_t c) const {
     const auto gid = program_->glyph_for_char(c);
     return gid ? program_->glyph_advance(*gid) / units_per_em(*program_) : 0.0f;
   }
-  if (const auto name = glyph_name_for_unicode(c)) {
+  const LatinWidths* latin = c < kLatinWidthCount ? latin_widths(*metrics_) : nullptr;
+  if (latin != nullptr) {
+    if ((*latin)[c] >= 0) return (*latin)[c];
+  } else if (const auto name = glyph_name_for_unicode(c)) {
     if (const auto w = metrics_->glyph_width(*name)) return *w / 1000.0f;
   }
   if (program_) {
