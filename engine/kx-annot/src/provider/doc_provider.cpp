@@ -8,22 +8,20 @@
 namespace kx {
 namespace {
 
-// Stored stream data up to this size stays uncompressed: deflate would not
+// Stored stream data up to this size is written plain: deflate would not
 // pay for its header and checksum.
 constexpr size_t kPlainStreamLimit = 64;
 
+// Kept plain in memory and deflated when saved: appearances are remade on
+// every edit and drawn at once, so deflating each one would be paid for
+// again and again, and undone by every render.
 Object packed_stream(Dict dict, Bytes data) {
   dict.remove("Filter");
   dict.remove("DecodeParms");
   dict.remove("Length");
   Stream stream;
-  if (data.size() > kPlainStreamLimit) {
-    dict.set("Filter", Object::new_name("FlateDecode"));
-    const std::vector<uint8_t> packed = flate_compress(data);
-    stream.data = SharedBytes::copy_of(Bytes(packed));
-  } else {
-    stream.data = SharedBytes::copy_of(data);
-  }
+  stream.data = SharedBytes::copy_of(data);
+  stream.deflate_when_written = data.size() > kPlainStreamLimit;
   stream.dict = std::move(dict);
   return Object::from_stream(std::move(stream));
 }
@@ -81,7 +79,7 @@ std::optional<std::vector<uint8_t>> DocProvider::resolve_stream_data(const Objec
 Status DocProvider::set_dict(uint32_t num, uint16_t gen, Dict dict) const {
   KX_TRY_ASSIGN(const Object old, object(num, gen));
   if (const Stream* stream = old.as_stream()) {
-    return set_object(num, gen, Object::from_stream(Stream{std::move(dict), stream->data}));
+    return set_object(num, gen, Object::from_stream(Stream{std::move(dict), stream->data, stream->deflate_when_written}));
   }
   return set_object(num, gen, Object::from_dict(std::move(dict)));
 }

@@ -55,7 +55,9 @@ TEST(StoredAppearance, FormsCarryOnlyWhatTheyNeed) {
   const ObjRef form = new_form_xobject(f.provider, std::nullopt, rich).value();
   const Dict d = f.dict(form.num);
   EXPECT_EQ(text_of(*d.get("Matrix")), "[0 1 -1 0 20 0]");
-  EXPECT_EQ(d.get_name("Filter"), "FlateDecode");
+  // Kept plain until saved.
+  EXPECT_EQ(d.get("Filter"), nullptr);
+  EXPECT_TRUE(f.provider.object(form.num, 0).value().as_stream()->deflate_when_written);
   EXPECT_EQ(f.data(form), std::string(100, ' '));
   // The font file became an object of its own, without its old /Length.
   const std::optional<ObjRef> file = d.get_dict("Resources")->get_dict("Font")->get_dict("F1")->get_ref("FontFile2");

@@ -15,7 +15,9 @@ using testing::object_document;
 
 std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-TEST(DocProvider, SetStreamCompressesOnlyDataOverSixtyFourBytes) {
+// Stored plain, so that the appearances remade on every edit are cheap to
+// make and to draw; what is over 64 bytes is marked to be deflated on save.
+TEST(DocProvider, SetStreamMarksOnlyDataOverSixtyFourBytesForDeflating) {
   DocPtr doc = object_document("{{object 3 0}} << /Length 0 >>\nstream\n\nendstream\nendobj\n");
   ASSERT_TRUE(doc);
   const DocumentProvider provider(*doc);
@@ -33,12 +35,9 @@ TEST(DocProvider, SetStreamCompressesOnlyDataOverSixtyFourBytes) {
     const Dict& d = stored->as_stream()->dict;
     EXPECT_EQ(d.get("DecodeParms"), nullptr);
     EXPECT_EQ(d.get_name("Subtype"), "Form");
-    if (size == 64) {
-      EXPECT_EQ(d.get("Filter"), nullptr);
-      EXPECT_EQ(stored->as_stream()->data.size(), 64u);
-    } else {
-      EXPECT_EQ(d.get_name("Filter"), "FlateDecode");
-    }
+    EXPECT_EQ(d.get("Filter"), nullptr);
+    EXPECT_EQ(stored->as_stream()->data.size(), size);
+    EXPECT_EQ(stored->as_stream()->deflate_when_written, size > 64);
     Result<std::vector<uint8_t>> decoded = provider.stream_data(*stored->as_stream());
     ASSERT_TRUE(decoded.ok()) << decoded.error().to_string();
     EXPECT_EQ(text_of(*decoded), data);

@@ -77,7 +77,7 @@ class Grafter {
         KX_TRY_ASSIGN(Dict dict, copy_entries(stream.dict, depth));
         // The stored bytes are shared as they are: filters and Length
         // travel with the dictionary, nothing is decoded or encoded.
-        return Object::from_stream(Stream{std::move(dict), stream.data});
+        return Object::from_stream(Stream{std::move(dict), stream.data, stream.deflate_when_written});
       }
       case ObjKind::Ref:
         return copy_reference(*value.as_ref());

@@ -41,6 +41,15 @@ StreamText build_object_stream(std::span<const ObjStmMember> members, bool compr
   return out;
 }
 
+std::optional<std::vector<uint8_t>> deferred_deflate(const Stream& stream) {
+  if (!stream.deflate_when_written || stream.data.size() == 0 || stream.dict.get("Filter") != nullptr) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> packed = zlib_compress(stream.data.span(), 6);
+  if (packed.size() >= stream.data.size()) return std::nullopt;
+  return packed;
+}
+
 Result<StreamText> stream_for_output(Dict dict, std::vector<uint8_t> data, bool compress) {
   dict.remove("Length");
   if (compress && dict.get("Filter") == nullptr && !data.empty()) {

@@ -65,6 +65,41 @@ void expect_tools_accept(const std::string& bytes, const std::string& password =
   }
 }
 
+// Streams kept plain in memory and marked for deflating: written deflated
+// when that makes them smaller, else as they are; the update reads back.
+TEST(IncrementalSave, MarkedStreamsAreDeflatedWhenWritten) {
+  const std::string original = PdfFixture::from_template(nine_objects()).bytes;
+  DocPtr doc = open(original);
+  ASSERT_TRUE(doc);
+  const std::string repetitive(2000, 'q');
+  const std::string incompressible = "\x01\xfe\x37\x9a";
+  struct Case {
+    uint32_t num;
+    std::string data;
+    bool marked;
+    bool deflated;
+  };
+  const Case cases[] = {{3, repetitive, true, true}, {4, repetitive, false, false}, {5, incompressible, true, false}};
+  doc->begin_op("streams");
+  for (const Case& c : cases) {
+    Stream s{Dict(), SharedBytes::copy_of(std::string_view(c.data)), c.marked};
+    ASSERT_TRUE(doc->set_object(c.num, 0, Object::from_stream(std::move(s))).ok());
+  }
+  doc->end_op();
+  const std::string bytes = saved(*doc, original);
+  DocPtr out = open(bytes);
+  ASSERT_TRUE(out);
+  for (const Case& c : cases) {
+    Result<Object> stream = out->resolve(Object::from_ref(c.num, 0));
+    ASSERT_TRUE(stream.ok() && stream->is_stream()) << c.num;
+    EXPECT_EQ(stream->as_stream()->dict.get_name("Filter").has_value(), c.deflated) << c.num;
+    Result<std::vector<uint8_t>> data = out->stream_data(*stream->as_stream());
+    ASSERT_TRUE(data.ok()) << c.num;
+    EXPECT_EQ(std::string(data->begin(), data->end()), c.data) << c.num;
+  }
+  expect_tools_accept(bytes);
+}
+
 TEST(IncrementalSave, NothingEditedGivesNothing) {
   const std::string original = PdfFixture::from_template(nine_objects()).bytes;
   DocPtr doc = open(original);

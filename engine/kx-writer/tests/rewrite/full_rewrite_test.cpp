@@ -291,6 +291,47 @@ TEST(FullRewrite, CompressionModes) {
   }
 }
 
+// A stream kept plain in memory and marked for deflating goes out deflated
+// unless the save asks for no compression; an unmarked one as it is stored.
+TEST(FullRewrite, MarkedStreamsAreDeflatedUnlessCompressionIsNone) {
+  // Unlike, so that merging duplicates keeps both.
+  const std::string data[] = {std::string(4000, 'x'), std::string(4000, 'y')};
+  DocPtr doc = open_doc(PdfFixture::from_template(pages_fixture(
+                            1, "{{object 40 0}} << >> endobj\n{{object 41 0}} << >> endobj\n", "/S [40 0 R 41 0 R]"))
+                            .bytes);
+  ASSERT_TRUE(doc);
+  doc->begin_op("streams");
+  for (const uint32_t num : {40u, 41u}) {
+    Stream s{Dict(), SharedBytes::copy_of(std::string_view(data[num - 40])), num == 40};
+    ASSERT_TRUE(doc->set_object(num, 0, Object::from_stream(std::move(s))).ok());
+  }
+  doc->end_op();
+  struct Case {
+    const char* options;
+    bool marked_deflated;
+    bool unmarked_deflated;
+  };
+  const Case cases[] = {{"", true, false},
+                        {"garbage=yes", true, false},
+                        {"compression=flate", true, true},
+                        {"compression=none", false, false}};
+  for (const Case& c : cases) {
+    const std::string bytes = rewrite(*doc, c.options);
+    DocPtr out = open_doc(bytes);
+    ASSERT_TRUE(out) << c.options;
+    const Array& s = *out->catalog()->get_array("S");
+    for (size_t i = 0; i < 2; ++i) {
+      Result<Object> stream = out->resolve(s[i]);
+      ASSERT_TRUE(stream.ok() && stream->is_stream());
+      EXPECT_EQ(stream->as_stream()->dict.get_name("Filter").has_value(),
+                i == 0 ? c.marked_deflated : c.unmarked_deflated)
+          << c.options << " stream " << i;
+      EXPECT_EQ(testing::as_text(*out->stream_data(*stream->as_stream())), data[i]) << c.options;
+    }
+    expect_qpdf_check(bytes);
+  }
+}
+
 TEST(FullRewrite, RecodingStopsAtTheCap) {
   // Decoding this stream would give 80 MiB: saved decoded, the save would hold them.
   const std::string bomb = testing::deflate_then_zeros("q", uint64_t{80} << 20);

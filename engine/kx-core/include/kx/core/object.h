@@ -275,6 +275,9 @@ class Dict {
 struct Stream {
   Dict dict;
   SharedBytes data;
+  // Made plain so that it is cheap to make and read again; a save deflates
+  // it, whatever its compression option, unless that option is "none".
+  bool deflate_when_written = false;
 };
 
 namespace detail {

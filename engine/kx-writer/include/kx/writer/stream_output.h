@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ StreamText build_object_stream(std::span<const ObjStmMember> members, bool compr
 // The dictionary is written with identity_mapper at depth 1. Fails with the
 // nesting error.
 Result<StreamText> stream_for_output(Dict dict, std::vector<uint8_t> data, bool compress);
+
+// The data of a stream marked deflate_when_written, deflated at level 6,
+// when it has no /Filter, holds bytes and comes out smaller; else nothing.
+// The caller sets /Filter/FlateDecode.
+std::optional<std::vector<uint8_t>> deferred_deflate(const Stream& stream);
 
 // Sets /Filter and /DecodeParms from a chain: none removes both; one name
 // gives a name and its parameters unless null; several give arrays, with
