@@ -156,6 +156,31 @@ Item {
             compare(shape(rowOf(win)), data.shape)
         }
 
+        // The buttons that open a chooser of the window or its question.
+        function test_buttonsOpen_data() {
+            return [
+                {tag: "office files", mode: "convert", button: "officeButton", chooser: "officeDialog"},
+                {tag: "compare from Convert", mode: "convert", button: "compareButton", chooser: "compareDialog"},
+                {tag: "compare from Tools", mode: "tools", button: "compareButton", chooser: "compareDialog"},
+                {tag: "QR code", mode: "tools", button: "qrButton"},
+            ]
+        }
+
+        function test_buttonsOpen(data) {
+            const win = openWindow(root.infoFile, data.mode)
+            mouseClick(button(win, data.button))
+            if (data.chooser) {
+                const chooser = win[data.chooser]
+                const shown = chooser.visible
+                chooser.reject()
+                verify(shown)
+            } else {
+                const field = findChild(win.contentItem.parent, "inputField")
+                verify(field && field.visible)
+                compare(field.text, "https://")
+            }
+        }
+
         function test_pictureDocumentSavesAsPdf() {
             const win = createTemporaryObject(pictureWindow, root)
             verify(win)
