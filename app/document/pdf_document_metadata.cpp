@@ -59,7 +59,12 @@ bool PdfDocument::setMetadata(const QVariantMap& values) {
     if (!key.writable || !values.contains(name))
       continue;
     const QByteArray value = values.value(name).toString().toUtf8();
-    ok = kx_doc_set_metadata(m_handle.get(), key.engineKey, value.constData()) == KX_OK && ok;
+    // The whole change is taken back on a failure, so the rest is not tried.
+    if (kx_doc_set_metadata(m_handle.get(), key.engineKey, value.constData()) != KX_OK) {
+      m_lastError = engineErrorText();
+      ok = false;
+      break;
+    }
   }
   // Without pages or relayout the whole document counts as changed, even
   // when nothing was written: the dialog's confirmation marks it modified.

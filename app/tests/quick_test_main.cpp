@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -88,6 +89,14 @@ public:
   Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {
     QFile file(m_dir.filePath(name));
     const QByteArray bytes = pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // A one-page PDF whose information dictionary stays unread on disk after
+  // opening, so that rewriting the file makes changing it fail.
+  Q_INVOKABLE QString writeDistantInfoPdf(const QString& name) {
+    QFile file(m_dir.filePath(name));
+    const QByteArray bytes = pdfWithDistantInfo();
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
   }
 
@@ -199,6 +208,23 @@ public:
     process.start(program, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+  }
+
+  // How many pixels of a picture file are within 8 of color in every
+  // channel, alpha left out; -1 when the file is no picture.
+  Q_INVOKABLE int pixelsNear(const QString& path, const QColor& color) const {
+    const QImage image(path);
+    if (image.isNull())
+      return -1;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+      for (int x = 0; x < rgb.width(); ++x)
+        count += std::abs(qRed(line[x]) - color.red()) <= 8 && std::abs(qGreen(line[x]) - color.green()) <= 8 &&
+                 std::abs(qBlue(line[x]) - color.blue()) <= 8;
+    }
+    return count;
   }
 
   // The absolute path of a file of the shared corpus.

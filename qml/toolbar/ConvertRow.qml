@@ -1,6 +1,40 @@
 import QtQuick
 import Kestrel
 
-// The toolbar row of one task mode; its controls are added with their mode.
+// The Convert row: office files to PDF, comparing with another file, and a
+// picture document saved as a PDF.
 ToolRow {
+    id: convertRow
+
+    // qmllint disable unqualified
+
+    // Only a document that is not a PDF yet can be saved as one.
+    readonly property bool notPdf: win.doc !== null && !win.doc.isPdf
+
+    ToolButton2 {
+        objectName: "officeButton"
+        iconName: "file-plus"
+        text: qsTr("Office·한글 → PDF")
+        tip: qsTr("Word, Excel, PowerPoint, HWP 파일을 PDF로 바꿔 엽니다")
+        onClicked: win.officeDialog.open()
+    }
+
+    ToolButton2 {
+        objectName: "compareButton"
+        iconName: "git-compare"
+        text: qsTr("문서 비교")
+        onClicked: win.compareDialog.open()
+    }
+
+    Sep {
+        visible: convertRow.notPdf
+    }
+
+    ToolButton2 {
+        objectName: "saveAsPdfButton"
+        iconName: "save"
+        text: qsTr("PDF로 저장")
+        visible: convertRow.notPdf
+        onClicked: win.saveAs()
+    }
 }

@@ -1,6 +1,57 @@
 import QtQuick
 import Kestrel
 
-// The toolbar row of one task mode; its controls are added with their mode.
+// The Tools row: comparing, a QR code to place, printing and copying the
+// current page's text.
 ToolRow {
+    id: toolsRow
+
+    // qmllint disable unqualified
+
+    // The clipboard changes only when the page has text, and the toast says
+    // which happened.
+    function copyPageText() {
+        const view = win.view
+        if (!view)
+            return
+        view.selectAllOnPage()
+        const hasText = view.selectedText !== ""
+        view.copySelection()
+        view.clearSelection()
+        win.toast(hasText ? qsTr("현재 쪽의 텍스트를 복사했습니다") : qsTr("이 쪽에는 복사할 텍스트가 없습니다"))
+    }
+
+    ToolButton2 {
+        objectName: "compareButton"
+        iconName: "git-compare"
+        text: qsTr("비교")
+        onClicked: win.compareDialog.open()
+    }
+
+    Sep {}
+
+    ToolButton2 {
+        objectName: "qrButton"
+        compact: true
+        iconName: "qr-code"
+        tip: qsTr("QR 코드 넣기")
+        enabled: win.doc !== null && win.doc.isPdf
+        onClicked: win.insertQr()
+    }
+
+    Sep {}
+
+    ToolButton2 {
+        objectName: "printButton"
+        iconName: "printer"
+        text: qsTr("인쇄")
+        onClicked: win.printDoc()
+    }
+
+    ToolButton2 {
+        objectName: "copyPageTextButton"
+        iconName: "clipboard"
+        text: qsTr("쪽 텍스트 복사")
+        onClicked: toolsRow.copyPageText()
+    }
 }

@@ -2502,4 +2502,84 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Choose another version of this document to find and highlight changed text</translation>
     </message>
 </context>
+<context>
+    <name>SignRow</name>
+    <message>
+        <source>오늘 날짜</source>
+        <translation>Today's date</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>ProtectRow</name>
+    <message>
+        <source>제목, 작성자, 주제, 키워드를 지웠습니다. 저장하면 반영됩니다.</source>
+        <translation>Cleared title, author, subject, and keywords. Changes take effect when you save.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>암호 해제</source>
+        <translation>Remove password</translation>
+    </message>
+    <message>
+        <source>_암호해제</source>
+        <translation>_unlocked</translation>
+    </message>
+    <message>
+        <source>문서 정보 지우기</source>
+        <translation>Clear document info</translation>
+    </message>
+</context>
+<context>
+    <name>ConvertRow</name>
+    <message>
+        <source>Office·한글 → PDF</source>
+        <translation>Office/Hangul (HWP) → PDF</translation>
+    </message>
+    <message>
+        <source>Word, Excel, PowerPoint, HWP 파일을 PDF로 바꿔 엽니다</source>
+        <translation>Converts Word, Excel, PowerPoint, and HWP files to PDF and opens them</translation>
+    </message>
+    <message>
+        <source>문서 비교</source>
+        <translation>Compare documents</translation>
+    </message>
+    <message>
+        <source>PDF로 저장</source>
+        <translation>Save as PDF</translation>
+    </message>
+</context>
+<context>
+    <name>MoreToolsRow</name>
+    <message>
+        <source>현재 쪽의 텍스트를 복사했습니다</source>
+        <translation>Copied the text of the current page.</translation>
+    </message>
+    <message>
+        <source>이 쪽에는 복사할 텍스트가 없습니다</source>
+        <translation>This page has no text to copy.</translation>
+    </message>
+    <message>
+        <source>비교</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>Insert QR code</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>쪽 텍스트 복사</source>
+        <translation>Copy page text</translation>
+    </message>
+</context>
 </TS>

@@ -2502,4 +2502,84 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>この文書の別のバージョンのファイルを選ぶと、変更された文を見つけて表示します</translation>
     </message>
 </context>
+<context>
+    <name>SignRow</name>
+    <message>
+        <source>오늘 날짜</source>
+        <translation>今日の日付</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名前</translation>
+    </message>
+</context>
+<context>
+    <name>ProtectRow</name>
+    <message>
+        <source>제목, 작성자, 주제, 키워드를 지웠습니다. 저장하면 반영됩니다.</source>
+        <translation>タイトル、作成者、サブタイトル、キーワードを消去しました。保存すると反映されます。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>암호 해제</source>
+        <translation>パスワードを解除</translation>
+    </message>
+    <message>
+        <source>_암호해제</source>
+        <translation>_パスワード解除</translation>
+    </message>
+    <message>
+        <source>문서 정보 지우기</source>
+        <translation>文書情報を消去</translation>
+    </message>
+</context>
+<context>
+    <name>ConvertRow</name>
+    <message>
+        <source>Office·한글 → PDF</source>
+        <translation>Office・ハングル (HWP) → PDF</translation>
+    </message>
+    <message>
+        <source>Word, Excel, PowerPoint, HWP 파일을 PDF로 바꿔 엽니다</source>
+        <translation>Word、Excel、PowerPoint、HWP ファイルを PDF に変換して開きます</translation>
+    </message>
+    <message>
+        <source>문서 비교</source>
+        <translation>文書の比較</translation>
+    </message>
+    <message>
+        <source>PDF로 저장</source>
+        <translation>PDF として保存</translation>
+    </message>
+</context>
+<context>
+    <name>MoreToolsRow</name>
+    <message>
+        <source>현재 쪽의 텍스트를 복사했습니다</source>
+        <translation>現在のページのテキストをコピーしました</translation>
+    </message>
+    <message>
+        <source>이 쪽에는 복사할 텍스트가 없습니다</source>
+        <translation>このページにはコピーできるテキストがありません</translation>
+    </message>
+    <message>
+        <source>비교</source>
+        <translation>比較</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>QR コードを挿入</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>쪽 텍스트 복사</source>
+        <translation>ページのテキストをコピー</translation>
+    </message>
+</context>
 </TS>

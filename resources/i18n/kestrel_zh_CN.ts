@@ -2502,4 +2502,84 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>选择此文档的另一个版本，即可查找并标出更改的文字</translation>
     </message>
 </context>
+<context>
+    <name>SignRow</name>
+    <message>
+        <source>오늘 날짜</source>
+        <translation>今天的日期</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>姓名</translation>
+    </message>
+</context>
+<context>
+    <name>ProtectRow</name>
+    <message>
+        <source>제목, 작성자, 주제, 키워드를 지웠습니다. 저장하면 반영됩니다.</source>
+        <translation>已清除标题、作者、主题和关键词。保存后生效。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>암호 해제</source>
+        <translation>移除密码</translation>
+    </message>
+    <message>
+        <source>_암호해제</source>
+        <translation>_已解密</translation>
+    </message>
+    <message>
+        <source>문서 정보 지우기</source>
+        <translation>清除文档信息</translation>
+    </message>
+</context>
+<context>
+    <name>ConvertRow</name>
+    <message>
+        <source>Office·한글 → PDF</source>
+        <translation>Office/韩文 (HWP) → PDF</translation>
+    </message>
+    <message>
+        <source>Word, Excel, PowerPoint, HWP 파일을 PDF로 바꿔 엽니다</source>
+        <translation>将 Word、Excel、PowerPoint 和 HWP 文件转换为 PDF 并打开</translation>
+    </message>
+    <message>
+        <source>문서 비교</source>
+        <translation>比较文档</translation>
+    </message>
+    <message>
+        <source>PDF로 저장</source>
+        <translation>另存为 PDF</translation>
+    </message>
+</context>
+<context>
+    <name>MoreToolsRow</name>
+    <message>
+        <source>현재 쪽의 텍스트를 복사했습니다</source>
+        <translation>已复制当前页的文本</translation>
+    </message>
+    <message>
+        <source>이 쪽에는 복사할 텍스트가 없습니다</source>
+        <translation>此页没有可复制的文本</translation>
+    </message>
+    <message>
+        <source>비교</source>
+        <translation>比较</translation>
+    </message>
+    <message>
+        <source>QR 코드 넣기</source>
+        <translation>插入二维码</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>쪽 텍스트 복사</source>
+        <translation>复制页面文本</translation>
+    </message>
+</context>
 </TS>

@@ -116,6 +116,21 @@ private slots:
     }
   }
 
+  // A file changed on disk under the document: the dictionary can no longer
+  // be read, nothing changes and lastError says why.
+  void setMetadataOnAChangedFile() {
+    const QString path = fixture("far.pdf", pdfWithDistantInfo());
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    writeFile(QDir(m_dir->path()), "far.pdf", "%PDF-1.7 something else entirely");
+    QSignalSpy modified(&doc, &PdfDocument::modifiedChanged);
+    QVERIFY(!doc.setMetadata({{"title", ""}, {"author", ""}, {"subject", ""}, {"keywords", ""}}));
+    QVERIFY2(doc.lastError().contains("the file changed on disk"), qPrintable(doc.lastError()));
+    QCOMPARE(modified.count(), 0);
+    QVERIFY(!doc.modified());
+    QVERIFY(!doc.canUndo());
+  }
+
   void pageLabels_data() {
     QTest::addColumn<QString>("file");  // empty: the fixture with lower-case roman, then decimal
     QTest::addColumn<QList<int>>("pages");

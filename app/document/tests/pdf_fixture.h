@@ -30,6 +30,20 @@ inline QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
   return out;
 }
 
+// One page whose information dictionary (object 5, title "Far") lies between
+// two long streams that nothing uses: the engine loads a file this large in
+// blocks, and opening it leaves the dictionary's block unread, so a change of
+// the file on disk afterwards makes every reading of it fail.
+inline QByteArray pdfWithDistantInfo() {
+  QByteArray bytes = pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+                                     "<< /Length 200000 >>\nstream\n" + QByteArray(200000, 'a') + "\nendstream",
+                                     "<< /Title (Far) /Author (Someone) >>",
+                                     "<< /Length 200000 >>\nstream\n" + QByteArray(200000, 'b') + "\nendstream"});
+  bytes.replace("/Root 1 0 R", "/Root 1 0 R /Info 5 0 R");
+  return bytes;
+}
+
 // One page of the given media box ("0 0 200 200") whose content is drawn by
 // ops, without resources.
 inline QByteArray pdfWithContent(const QByteArray& mediaBox, const QByteArray& ops) {
