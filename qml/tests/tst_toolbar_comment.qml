@@ -149,6 +149,41 @@ Item {
             compare(sep.visible, false)
         }
 
+        function test_squeezedInEnglish_data() {
+            return [
+                {tag: "narrowest window", width: 780, squeezed: true},
+                {tag: "wide window", width: 1380, squeezed: false},
+            ]
+        }
+
+        // On the narrowest window the English Comment row keeps labels on an
+        // unbroken run from the left; a squeezed button is still named by its
+        // label, which its tip then shows, and compact ones by their tips.
+        function test_squeezedInEnglish(data) {
+            const r = rowIn("comment")
+            App.language = "en"
+            r.win.width = data.width
+            tryCompare(r.row, "squeeze", data.squeezed)
+            const labelled = ["Highlighter", "Pen", "Note", "Text box", "Stamp"]
+            let squeezedSeen = false
+            for (const name of labelled) {
+                const b = button(r.row, name)
+                compare(b.text, name)
+                if (squeezedSeen)
+                    compare(b.squeezed, true, name)
+                squeezedSeen = b.squeezed
+                if (b.squeezed)
+                    verify(b.tipText.indexOf(name) === 0, b.tipText)
+            }
+            compare(squeezedSeen, data.squeezed)
+            for (const name of ["Select", "Underline", "Strikethrough", "Squiggly underline", "Rectangle", "Circle",
+                                "Line", "Arrow", "Cloud rectangle"]) {
+                const b = button(r.row, name)
+                compare(b.compact, true, name)
+                compare(b.tipText, name)
+            }
+        }
+
         function test_tools_data() {
             return [
                 {tag: "select", mode: "comment", name: "선택", key: "select", compact: true, shortcut: "V"},
