@@ -246,6 +246,7 @@ ApplicationWindow {
     function splitSelectedInHalf(sideBySide, rightFirst) { documentCommands.splitSelectedInHalf(sideBySide, rightFirst) }
     function duplicateSelected() { documentCommands.duplicateSelected() }
     function insertQr() { documentCommands.insertQr() }
+    function flattenComments() { documentCommands.flattenComments() }
 
     // ---- Tool styles
 

@@ -175,6 +175,8 @@ Item {
                 {tag: "path copied", name: "파일 경로 복사", check: w => toastOf(w).message === "경로를 복사했습니다"},
                 {tag: "split left and right", name: "페이지 좌우 반으로 나누기 (모아찍기 분리)",
                  check: w => w.doc.pageCount === 9},
+                {tag: "comments flattened", name: "주석 평면화",
+                 check: w => toastOf(w).message === "주석을 페이지에 고정했습니다" && toastOf(w).actionText === "되돌리기"},
                 {tag: "insert chooser", name: "다른 파일 삽입", check: w => w.insertDialog.visible, close: "insertDialog"},
                 {tag: "new document chooser", name: "새 빈 문서 만들기", check: w => w.newDocDialog.visible,
                  close: "newDocDialog"},

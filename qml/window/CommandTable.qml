@@ -76,12 +76,7 @@ QtObject {
         // The suffix stays Korean in every language.
         {name: qsTr("암호 해제"), icon: "lock-open", needsPdf: true,
          run: () => host.saveAs({removeEncryption: true, suffix: "_암호해제"})},
-        {name: qsTr("주석 평면화"), icon: "layers", needsPdf: true, run: () => {
-            if (host.doc.flattenAnnotations())
-                host.toast(qsTr("주석을 페이지에 고정했습니다"), qsTr("되돌리기"), host.undoAction())
-            else
-                host.toast(host.doc.lastError())
-        }},
+        {name: qsTr("주석 평면화"), icon: "layers", needsPdf: true, run: () => host.flattenComments()},
         {name: qsTr("너비에 맞추기"), icon: "move-horizontal", key: "Ctrl+0", needsDoc: true,
          run: () => host.view.zoomMode = 1},
         {name: qsTr("페이지에 맞추기"), icon: "expand", key: "Ctrl+9", needsDoc: true, run: () => host.view.zoomMode = 2},

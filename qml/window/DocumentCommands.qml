@@ -164,6 +164,15 @@ QtObject {
             host.toast(host.doc.lastError())
     }
 
+    function flattenComments() {
+        if (!host.doc)
+            return
+        if (host.doc.flattenAnnotations())
+            host.toast(qsTr("주석을 페이지에 고정했습니다"), qsTr("되돌리기"), host.undoAction())
+        else
+            host.toast(host.doc.lastError())
+    }
+
     function insertQr() {
         if (!host.doc)
             return

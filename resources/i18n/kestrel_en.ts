@@ -952,6 +952,10 @@ This version can&apos;t open image files or archives.</translation>
         <source>추가</source>
         <translation>Add</translation>
     </message>
+    <message>
+        <source>주석을 페이지에 고정했습니다</source>
+        <translation>Comments flattened onto the page.</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -2580,6 +2584,127 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>쪽 텍스트 복사</source>
         <translation>Copy page text</translation>
+    </message>
+</context>
+<context>
+    <name>CommentRow</name>
+    <message>
+        <source>선택</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>Squiggly underline</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>구름 테두리 사각형</source>
+        <translation>Cloud rectangle</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>Stamp</translation>
+    </message>
+    <message>
+        <source>승인</source>
+        <translation>Approved</translation>
+    </message>
+    <message>
+        <source>검토 완료</source>
+        <translation>Reviewed</translation>
+    </message>
+    <message>
+        <source>반려</source>
+        <translation>Rejected</translation>
+    </message>
+    <message>
+        <source>기밀</source>
+        <translation>Confidential</translation>
+    </message>
+    <message>
+        <source>초안</source>
+        <translation>Draft</translation>
+    </message>
+    <message>
+        <source>사본</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>긴급</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
+    <name>EditRow</name>
+    <message>
+        <source>선택</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>Add text</translation>
+    </message>
+    <message>
+        <source>이미지 추가</source>
+        <translation>Add image</translation>
+    </message>
+    <message>
+        <source>평면화</source>
+        <translation>Flatten</translation>
+    </message>
+    <message>
+        <source>주석을 페이지 내용으로 고정합니다</source>
+        <translation>Flattens comments into page content</translation>
+    </message>
+</context>
+<context>
+    <name>StampMaker</name>
+    <message>
+        <source>스탬프</source>
+        <translation>Stamp</translation>
     </message>
 </context>
 </TS>

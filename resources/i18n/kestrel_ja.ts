@@ -952,6 +952,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>추가</source>
         <translation>追加</translation>
     </message>
+    <message>
+        <source>주석을 페이지에 고정했습니다</source>
+        <translation>注釈をページに固定しました。</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -2580,6 +2584,127 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>쪽 텍스트 복사</source>
         <translation>ページのテキストをコピー</translation>
+    </message>
+</context>
+<context>
+    <name>CommentRow</name>
+    <message>
+        <source>선택</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>取り消し線</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波線</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>矢印</translation>
+    </message>
+    <message>
+        <source>구름 테두리 사각형</source>
+        <translation>雲形の四角形</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>スタンプ</translation>
+    </message>
+    <message>
+        <source>승인</source>
+        <translation>承認</translation>
+    </message>
+    <message>
+        <source>검토 완료</source>
+        <translation>確認済み</translation>
+    </message>
+    <message>
+        <source>반려</source>
+        <translation>却下</translation>
+    </message>
+    <message>
+        <source>기밀</source>
+        <translation>機密</translation>
+    </message>
+    <message>
+        <source>초안</source>
+        <translation>下書き</translation>
+    </message>
+    <message>
+        <source>사본</source>
+        <translation>写し</translation>
+    </message>
+    <message>
+        <source>긴급</source>
+        <translation>至急</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>完了</translation>
+    </message>
+</context>
+<context>
+    <name>EditRow</name>
+    <message>
+        <source>선택</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>テキストを追加</translation>
+    </message>
+    <message>
+        <source>이미지 추가</source>
+        <translation>画像を追加</translation>
+    </message>
+    <message>
+        <source>평면화</source>
+        <translation>平坦化</translation>
+    </message>
+    <message>
+        <source>주석을 페이지 내용으로 고정합니다</source>
+        <translation>注釈をページの内容として固定します</translation>
+    </message>
+</context>
+<context>
+    <name>StampMaker</name>
+    <message>
+        <source>스탬프</source>
+        <translation>スタンプ</translation>
     </message>
 </context>
 </TS>

@@ -952,6 +952,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>추가</source>
         <translation>添加</translation>
     </message>
+    <message>
+        <source>주석을 페이지에 고정했습니다</source>
+        <translation>已将注释固定到页面。</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -2580,6 +2584,127 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>쪽 텍스트 복사</source>
         <translation>复制页面文本</translation>
+    </message>
+</context>
+<context>
+    <name>CommentRow</name>
+    <message>
+        <source>선택</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波浪下划线</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>便笺</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>구름 테두리 사각형</source>
+        <translation>云形矩形</translation>
+    </message>
+    <message>
+        <source>스탬프</source>
+        <translation>图章</translation>
+    </message>
+    <message>
+        <source>승인</source>
+        <translation>已批准</translation>
+    </message>
+    <message>
+        <source>검토 완료</source>
+        <translation>已审阅</translation>
+    </message>
+    <message>
+        <source>반려</source>
+        <translation>已驳回</translation>
+    </message>
+    <message>
+        <source>기밀</source>
+        <translation>机密</translation>
+    </message>
+    <message>
+        <source>초안</source>
+        <translation>草稿</translation>
+    </message>
+    <message>
+        <source>사본</source>
+        <translation>副本</translation>
+    </message>
+    <message>
+        <source>긴급</source>
+        <translation>紧急</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>已完成</translation>
+    </message>
+</context>
+<context>
+    <name>EditRow</name>
+    <message>
+        <source>선택</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>添加文本</translation>
+    </message>
+    <message>
+        <source>이미지 추가</source>
+        <translation>添加图像</translation>
+    </message>
+    <message>
+        <source>평면화</source>
+        <translation>拼合</translation>
+    </message>
+    <message>
+        <source>주석을 페이지 내용으로 고정합니다</source>
+        <translation>将注释固定为页面内容</translation>
+    </message>
+</context>
+<context>
+    <name>StampMaker</name>
+    <message>
+        <source>스탬프</source>
+        <translation>图章</translation>
     </message>
 </context>
 </TS>
