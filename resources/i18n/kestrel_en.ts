@@ -2592,4 +2592,11 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Adds text to documents without form fields</translation>
     </message>
 </context>
+<context>
+    <name>StampMaker</name>
+    <message>
+        <source>스탬프</source>
+        <translation>Stamp</translation>
+    </message>
+</context>
 </TS>

@@ -2592,4 +2592,11 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>フォーム欄のない文書に文字を入れます</translation>
     </message>
 </context>
+<context>
+    <name>StampMaker</name>
+    <message>
+        <source>스탬프</source>
+        <translation>スタンプ</translation>
+    </message>
+</context>
 </TS>

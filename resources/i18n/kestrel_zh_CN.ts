@@ -2592,4 +2592,11 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>在没有表单域的文档中添加文字</translation>
     </message>
 </context>
+<context>
+    <name>StampMaker</name>
+    <message>
+        <source>스탬프</source>
+        <translation>图章</translation>
+    </message>
+</context>
 </TS>
