@@ -109,6 +109,8 @@ ToolRow {
         id: cropMenu
 
         objectName: "cropMenu"
+        // Wide enough for the halving entries in full.
+        implicitWidth: 272
 
         // The margins in points: 72 to the inch of 25.4 millimetres, with
         // two decimals at most.
