@@ -43,6 +43,7 @@ Item {
         function cleanup() {
             while (App.count > 0)
                 App.closeDocument(0, true)
+            App.language = "ko"
         }
 
         // A shown window on a copy of the corpus file in the mode, with its
@@ -433,6 +434,37 @@ Item {
             verify(!row.squeeze)
             verify(hint.visible)
             verify(control(win, "selectionSep").visible)
+        }
+
+        function test_english_data() {
+            return [
+                {tag: "pages", mode: "pages", texts: {
+                    rotateLeftButton: "Rotate left", rotateRightButton: "Rotate right", deletePagesButton: "Delete",
+                    blankPageButton: "Blank page", insertFileButton: "Insert file", duplicatePagesButton: "Duplicate",
+                    extractPagesButton: "Extract", cropButton: "Crop margins",
+                    selectionHint: "Click to select a page · Ctrl/Shift for multiple · Drag to reorder",
+                    deselectPagesButton: "Deselect"},
+                 menu: ["Crop 5mm margins", "Crop 10mm margins", "Crop 20mm margins", "",
+                        "Split left/right (left first)", "Split left/right (right first)", "Split top/bottom"]},
+                {tag: "forms", mode: "forms", texts: {formInputTool: "Input", typeAnywhereButton: "Type anywhere"}},
+            ]
+        }
+
+        // The rows in English: labels, or the tips of icon-only buttons.
+        function test_english(data) {
+            App.language = "en"
+            const win = windowIn(data.mode)
+            for (const name in data.texts) {
+                const item = control(win, name)
+                compare(item.text !== "" ? item.text : item.tip, data.texts[name], name)
+            }
+            if (!data.menu)
+                return
+            const menu = findChild(rowOf(win), "cropMenu")
+            const entries = []
+            for (let i = 0; i < menu.count; ++i)
+                entries.push(menu.itemAt(i).text !== undefined ? menu.itemAt(i).text : "")
+            compare(entries, data.menu)
         }
 
         // ---- Forms row
