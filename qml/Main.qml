@@ -245,6 +245,8 @@ ApplicationWindow {
     function deleteSelected() { documentCommands.deleteSelected() }
     function splitSelectedInHalf(sideBySide, rightFirst) { documentCommands.splitSelectedInHalf(sideBySide, rightFirst) }
     function duplicateSelected() { documentCommands.duplicateSelected() }
+    function insertBlankAfterSelection() { documentCommands.insertBlankAfterSelection() }
+    function cropSelected(points) { documentCommands.cropSelected(points) }
     function insertQr() { documentCommands.insertQr() }
     function flattenComments() { documentCommands.flattenComments() }
 

@@ -17,6 +17,9 @@ namespace {
 
 // Pages smaller than this after a crop are left as they were.
 constexpr double kSmallestCroppedSide = 10;
+// Page boxes come from the engine as floats, so a side that a crop leaves
+// exactly at the smallest may read a few millionths of a point short.
+constexpr double kBoxSlack = 1e-3;
 
 QList<int> sortedUnique(QList<int> pages) {
   std::sort(pages.begin(), pages.end());
@@ -196,7 +199,7 @@ bool PdfDocument::cropPages(const QList<int>& pages, double left, double top, do
   scope.relayout = true;
   for (int page : pages) {
     const QRectF cropped = readPageBox(page).adjusted(left, top, -right, -bottom);
-    if (cropped.width() < kSmallestCroppedSide || cropped.height() < kSmallestCroppedSide)
+    if (cropped.width() < kSmallestCroppedSide - kBoxSlack || cropped.height() < kSmallestCroppedSide - kBoxSlack)
       continue;
     const KxRect box = pageSpaceBox(pageTransform(page), cropped);
     if (kx_doc_set_page_box(m_handle.get(), page, 1, &box) != KX_OK) {

@@ -8,10 +8,13 @@ Text {
     // Read by the row's measure to tell a hint from other children.
     readonly property bool isHint: true
     readonly property ToolRow row: parent as ToolRow
+    // Whether the hint goes while the row squeezes; a use that binds
+    // visible itself to show the hint regardless sets this false.
+    property bool dropsWhenSqueezed: true
 
     Layout.leftMargin: 8
     Layout.alignment: Qt.AlignVCenter
-    visible: !(row && row.squeeze)
+    visible: !(dropsWhenSqueezed && row && row.squeeze)
     textFormat: Text.PlainText
     font.pixelSize: Theme.fontSm
     font.family: Theme.fontFamily

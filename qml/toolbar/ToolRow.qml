@@ -31,8 +31,14 @@ RowLayout {
         const labelled = []
         for (let i = 0; i < children.length; ++i) {
             const child = children[i]
-            if (!child.visible)
+            // What the squeeze itself hid still counts: the question is
+            // whether the row fits with it shown.
+            if (!child.visible && !(squeeze && child.dropsWhenSqueezed === true))
                 continue
+            if (child.dropsWhenSqueezed === true) {
+                total += child.implicitWidth + (child.isSep === true ? 12 : 8) + spacing
+                continue
+            }
             if (child.labelWidth !== undefined && child.labelWidth > 0) {
                 const full = child.implicitWidth + (child.squeezed ? child.labelWidth : 0)
                 total += full + spacing

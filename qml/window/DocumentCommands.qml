@@ -154,6 +154,21 @@ QtObject {
         }
     }
 
+    // Right after the last page to act on, in that page's size.
+    function insertBlankAfterSelection() {
+        const doc = host.doc
+        if (doc && !doc.insertBlankPage(Math.max(...pagesToActOn()) + 1))
+            host.toast(doc.lastError())
+    }
+
+    // The same margin, in points, off every side of each page to act on;
+    // a page it would leave too small keeps its box.
+    function cropSelected(points) {
+        const doc = host.doc
+        if (doc && !doc.cropPages(pagesToActOn(), points, points, points, points))
+            host.toast(doc.lastError())
+    }
+
     function duplicateSelected() {
         if (!host.doc)
             return

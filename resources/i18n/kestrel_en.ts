@@ -2707,4 +2707,94 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Stamp</translation>
     </message>
 </context>
+<context>
+    <name>PagesRow</name>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>Rotate left</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>Rotate right</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>빈 페이지</source>
+        <translation>Blank page</translation>
+    </message>
+    <message>
+        <source>파일 삽입</source>
+        <translation>Insert file</translation>
+    </message>
+    <message>
+        <source>복제</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>선택한 페이지를 바로 뒤에 복사합니다</source>
+        <translation>Duplicates the selected page right after it</translation>
+    </message>
+    <message>
+        <source>추출</source>
+        <translation>Extract</translation>
+    </message>
+    <message>
+        <source>여백 자르기</source>
+        <translation>Crop margins</translation>
+    </message>
+    <message>
+        <source>%1개 페이지 선택됨</source>
+        <translation>%1 pages selected</translation>
+    </message>
+    <message>
+        <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
+        <translation>Click to select a page · Ctrl/Shift for multiple · Drag to reorder</translation>
+    </message>
+    <message>
+        <source>선택 해제</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>여백 5mm 자르기</source>
+        <translation>Crop 5mm margins</translation>
+    </message>
+    <message>
+        <source>여백 10mm 자르기</source>
+        <translation>Crop 10mm margins</translation>
+    </message>
+    <message>
+        <source>여백 20mm 자르기</source>
+        <translation>Crop 20mm margins</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기 (왼쪽 먼저)</source>
+        <translation>Split left/right (left first)</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기 (오른쪽 먼저)</source>
+        <translation>Split left/right (right first)</translation>
+    </message>
+    <message>
+        <source>위아래 반으로 나누기</source>
+        <translation>Split top/bottom</translation>
+    </message>
+</context>
+<context>
+    <name>FormsRow</name>
+    <message>
+        <source>입력</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>아무 곳에 입력</source>
+        <translation>Type anywhere</translation>
+    </message>
+    <message>
+        <source>양식 칸이 없는 문서에 글자를 넣습니다</source>
+        <translation>Adds text to documents without form fields</translation>
+    </message>
+</context>
 </TS>

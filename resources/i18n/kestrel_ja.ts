@@ -2707,4 +2707,94 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>スタンプ</translation>
     </message>
 </context>
+<context>
+    <name>PagesRow</name>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>左に回転</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>右に回転</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>빈 페이지</source>
+        <translation>空白ページ</translation>
+    </message>
+    <message>
+        <source>파일 삽입</source>
+        <translation>ファイルを挿入</translation>
+    </message>
+    <message>
+        <source>복제</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>선택한 페이지를 바로 뒤에 복사합니다</source>
+        <translation>選択したページをすぐ後ろに複製します</translation>
+    </message>
+    <message>
+        <source>추출</source>
+        <translation>抽出</translation>
+    </message>
+    <message>
+        <source>여백 자르기</source>
+        <translation>余白をトリミング</translation>
+    </message>
+    <message>
+        <source>%1개 페이지 선택됨</source>
+        <translation>%1 ページを選択中</translation>
+    </message>
+    <message>
+        <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
+        <translation>クリックでページを選択 · Ctrl/Shift で複数選択 · ドラッグで並べ替え</translation>
+    </message>
+    <message>
+        <source>선택 해제</source>
+        <translation>選択解除</translation>
+    </message>
+    <message>
+        <source>여백 5mm 자르기</source>
+        <translation>余白を 5mm トリミング</translation>
+    </message>
+    <message>
+        <source>여백 10mm 자르기</source>
+        <translation>余白を 10mm トリミング</translation>
+    </message>
+    <message>
+        <source>여백 20mm 자르기</source>
+        <translation>余白を 20mm トリミング</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기 (왼쪽 먼저)</source>
+        <translation>左右に分割 (左が先)</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기 (오른쪽 먼저)</source>
+        <translation>左右に分割 (右が先)</translation>
+    </message>
+    <message>
+        <source>위아래 반으로 나누기</source>
+        <translation>上下に分割</translation>
+    </message>
+</context>
+<context>
+    <name>FormsRow</name>
+    <message>
+        <source>입력</source>
+        <translation>入力</translation>
+    </message>
+    <message>
+        <source>아무 곳에 입력</source>
+        <translation>どこにでも入力</translation>
+    </message>
+    <message>
+        <source>양식 칸이 없는 문서에 글자를 넣습니다</source>
+        <translation>フォーム欄のない文書に文字を入れます</translation>
+    </message>
+</context>
 </TS>

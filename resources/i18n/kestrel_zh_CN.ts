@@ -2707,4 +2707,94 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>图章</translation>
     </message>
 </context>
+<context>
+    <name>PagesRow</name>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>빈 페이지</source>
+        <translation>空白页</translation>
+    </message>
+    <message>
+        <source>파일 삽입</source>
+        <translation>插入文件</translation>
+    </message>
+    <message>
+        <source>복제</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>선택한 페이지를 바로 뒤에 복사합니다</source>
+        <translation>在所选页面后面紧接着复制一份</translation>
+    </message>
+    <message>
+        <source>추출</source>
+        <translation>提取</translation>
+    </message>
+    <message>
+        <source>여백 자르기</source>
+        <translation>裁剪边距</translation>
+    </message>
+    <message>
+        <source>%1개 페이지 선택됨</source>
+        <translation>已选择 %1 页</translation>
+    </message>
+    <message>
+        <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
+        <translation>单击选择页面 · 按住 Ctrl/Shift 多选 · 拖动调整顺序</translation>
+    </message>
+    <message>
+        <source>선택 해제</source>
+        <translation>取消选择</translation>
+    </message>
+    <message>
+        <source>여백 5mm 자르기</source>
+        <translation>裁剪 5mm 边距</translation>
+    </message>
+    <message>
+        <source>여백 10mm 자르기</source>
+        <translation>裁剪 10mm 边距</translation>
+    </message>
+    <message>
+        <source>여백 20mm 자르기</source>
+        <translation>裁剪 20mm 边距</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기 (왼쪽 먼저)</source>
+        <translation>左右拆分（左侧在前）</translation>
+    </message>
+    <message>
+        <source>좌우 반으로 나누기 (오른쪽 먼저)</source>
+        <translation>左右拆分（右侧在前）</translation>
+    </message>
+    <message>
+        <source>위아래 반으로 나누기</source>
+        <translation>上下拆分</translation>
+    </message>
+</context>
+<context>
+    <name>FormsRow</name>
+    <message>
+        <source>입력</source>
+        <translation>填写</translation>
+    </message>
+    <message>
+        <source>아무 곳에 입력</source>
+        <translation>任意位置输入</translation>
+    </message>
+    <message>
+        <source>양식 칸이 없는 문서에 글자를 넣습니다</source>
+        <translation>在没有表单域的文档中添加文字</translation>
+    </message>
+</context>
 </TS>

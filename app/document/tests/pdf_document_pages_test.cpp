@@ -290,6 +290,29 @@ private slots:
     QCOMPARE(kx_array_len(KxObjPtr(kx_dict_get(first.get(), "Annots")).get()), 4);
   }
 
+  // The largest margin the toolbar crops, 56.7 points a side, leaves a page
+  // of 123.4 points exactly the smallest side kept (10 points); a page
+  // narrower or lower than that keeps its box, and so stays unchanged.
+  void cropToTheSmallestSide_data() {
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("crop");
+    QTest::newRow("123.4 wide") << QByteArray("0 0 123.4 400") << "56.7 56.7 66.7 343.3";
+    QTest::newRow("123.3 wide") << QByteArray("0 0 123.3 400") << "0 0 123.3 400";
+    QTest::newRow("123.4 high, off the origin") << QByteArray("10 20 310 143.4") << "66.7 76.7 253.3 86.7";
+    QTest::newRow("123.3 high, off the origin") << QByteArray("10 20 310 143.3") << "10 20 310 143.3";
+  }
+
+  void cropToTheSmallestSide() {
+    QFETCH(QByteArray, box);
+    QFETCH(QString, crop);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture({box}), {}), PdfDocument::Opened);
+    QVERIFY(doc.cropPages({0}, 56.7, 56.7, 56.7, 56.7));
+    const QStringList pages = pdfinfoPages(savedCopy(doc, path("cropped.pdf")));
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages[0].endsWith(QStringLiteral("crop %1 rot 0").arg(crop)), qPrintable(pages[0]));
+  }
+
   // Right after a long document opens, its later pages still stand in with
   // the first page's box; a crop or a split reads the page's own.
   void aLongDocumentJustOpenedCutsItsPagesOwnBoxes() {
