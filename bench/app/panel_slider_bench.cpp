@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "document/tests/pdf_fixture.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
@@ -37,25 +38,12 @@ constexpr int kSquareId = 4;
 
 // A page of 300 x 400 points holding one rectangle comment (object 4).
 QByteArray commentedPdf() {
-  const QList<QByteArray> objects = {
+  return pdfFromObjects({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Annots [4 0 R] >>",
       "<< /Type /Annot /Subtype /Square /Rect [40 40 140 120] /C [1 0 0] /BS << /W 2 >> >>",
-  };
-  QByteArray out = "%PDF-1.7\n";
-  QList<qsizetype> offsets;
-  for (qsizetype i = 0; i < objects.size(); ++i) {
-    offsets.append(out.size());
-    out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const qsizetype xref = out.size();
-  out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (qsizetype offset : offsets)
-    out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-  out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         QByteArray::number(xref) + "\n%%EOF\n";
-  return out;
+  });
 }
 
 double maximum(const QList<double>& values) {
