@@ -370,7 +370,8 @@ Item {
                 compare(saved.value["/CA"].toFixed(2), dragged.toFixed(2))
         }
 
-        // A release without a move still sends the value, once.
+        // A release without a move still sends the value, once; a key's
+        // step sends its own.
         function test_releaseUnmoved() {
             const win = openWindow().win
             select(win, 6)
@@ -379,6 +380,71 @@ Item {
             mouseClick(slider, slider.handle.x + slider.handle.width / 2, slider.height / 2)
             compare(win.doc.undoPosition(), before + 1)
             compare(panelOf(win).annot.width, 3)
+            // A key's step is written at once, one edit.
+            verify(slider.activeFocus)
+            keyClick(Qt.Key_Right)
+            compare(win.doc.undoPosition(), before + 2)
+            compare(panelOf(win).annot.width, 3.5)
+        }
+
+        function test_sizeSteps_data() {
+            return [
+                {tag: "larger", size: 14, button: "fontSizeUp", result: 15},
+                {tag: "smaller from a half", size: 13.5, button: "fontSizeDown", result: 12.5},
+                {tag: "not below 4", size: 4, button: "fontSizeDown", result: 4},
+                {tag: "not above 200", size: 200, button: "fontSizeUp", result: 200},
+            ]
+        }
+
+        // The steps move the size by a point, within 4 to 200.
+        function test_sizeSteps(data) {
+            const win = openWindow().win
+            win.useTool("freetext")
+            win.textSize = data.size
+            waitForRendering(win.contentItem)
+            mouseClick(part(win, data.button))
+            compare(win.textSize, data.result)
+        }
+
+        function test_toolStyles_data() {
+            return [
+                {tag: "pen thickness", tool: "ink", slider: "thicknessSlider", property: "inkWidth", toward: 1},
+                {tag: "shape thickness", tool: "line", slider: "thicknessSlider", property: "shapeWidth", toward: 1},
+                {tag: "pen opacity", tool: "ink", slider: "opacitySlider", property: "inkOpacity", toward: -1},
+                {tag: "shape opacity", tool: "cloud", slider: "opacitySlider", property: "shapeOpacity", toward: -1},
+            ]
+        }
+
+        // In tool mode a slider's moves set the tool's remembered style at
+        // once, and the document is left alone.
+        function test_toolStyles(data) {
+            const win = openWindow().win
+            win.useTool(data.tool)
+            waitForRendering(win.contentItem)
+            const slider = part(win, data.slider)
+            const before = win.doc.undoPosition()
+            const start = slider.handle.x + slider.handle.width / 2
+            mousePress(slider, start, slider.height / 2)
+            mouseMove(slider, start + data.toward * 40, slider.height / 2)
+            const moved = slider.value
+            compare(win[data.property], moved)
+            mouseRelease(slider, start + data.toward * 40, slider.height / 2)
+            compare(win[data.property], moved)
+            compare(win.doc.undoPosition(), before)
+        }
+
+        // The fill's none swatch in tool mode: no fill, and the none swatch
+        // marked.
+        function test_toolFill() {
+            const win = openWindow().win
+            win.useTool("square")
+            win.shapeFill = "#FEF3C7"
+            waitForRendering(win.contentItem)
+            const swatches = part(win, "fillSwatches")
+            mouseClick(swatches.children[0])
+            compare(win.shapeFill.a, 0)
+            verify(swatches.children[0].selected)
+            verify(!swatches.children[2].selected)
         }
 
         function test_sizeField_data() {
