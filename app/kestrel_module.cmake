@@ -49,6 +49,17 @@ qt_add_qml_module(kestrel_qml
     qml/toolbar/ConvertRow.qml
     qml/toolbar/MoreToolsRow.qml
     qml/toolbar/PropertiesPanel.qml
+    qml/toolbar/PanelHeader.qml
+    qml/toolbar/PanelRotationSection.qml
+    qml/toolbar/PanelColorSection.qml
+    qml/toolbar/PanelFillSection.qml
+    qml/toolbar/PanelThicknessSection.qml
+    qml/toolbar/PanelOpacitySection.qml
+    qml/toolbar/PanelTextSizeSection.qml
+    qml/toolbar/PanelCloudSwitch.qml
+    qml/toolbar/PanelContentsSection.qml
+    qml/toolbar/PanelActions.qml
+    qml/toolbar/PanelHint.qml
     qml/panels/SidePanel.qml
     # The side panels the rail opens
     qml/panels/ThumbnailPanel.qml

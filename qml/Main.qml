@@ -61,6 +61,8 @@ ApplicationWindow {
     property string textFont: "auto"
     property string freeTextFont: "auto"
     property color noteColor: "#FFB020"
+    // The tools that remember an opacity.
+    readonly property var opacityTools: ["ink", "square", "circle", "line", "arrow", "cloud"]
     // The tools the properties panel styles.
     readonly property var styledTools: ["highlight", "underline", "strikeout", "squiggly", "ink", "square", "circle",
                                         "line", "arrow", "cloud", "area", "perimeter", "freetext", "addtext", "note"]
@@ -284,11 +286,13 @@ ApplicationWindow {
     }
 
     function opacityFor(t) {
-        switch (t) {
-        case "ink": return inkOpacity
-        case "square": case "circle": case "line": case "arrow": case "cloud": return shapeOpacity
-        default: return 1.0
-        }
+        return t === "ink" ? inkOpacity : hasOpacity(t) ? shapeOpacity : 1.0
+    }
+
+    // Whether a tool draws at a remembered opacity (the pen's or the
+    // shapes'); every other tool draws opaque, whatever a slider says.
+    function hasOpacity(t) {
+        return opacityTools.indexOf(t) >= 0
     }
 
     function toolHasStyle(t) {
@@ -518,8 +522,6 @@ ApplicationWindow {
                 Layout.fillHeight: true
                 Layout.preferredWidth: Theme.propertiesWidth
                 visible: win.doc !== null && !win.presentation && shouldShow && !win.aiOpen
-                tool: win.tool
-                toolStyled: win.toolHasStyle(win.tool)
             }
 
             Loader {

@@ -205,10 +205,11 @@ public:
   Q_INVOKABLE void markSelection(const QString& type);
   Q_INVOKABLE void redactSelection();
   // The one selected annotation: chosen, dropped, deleted, restyled and
-  // turned (image stamps only).
+  // turned (image stamps only). A restyle gives the document's result
+  // (false without a selection), so its caller can report a failed edit.
   Q_INVOKABLE void deselectAnnot();
   Q_INVOKABLE void deleteSelectedAnnot();
-  Q_INVOKABLE void setSelectedAnnotProperty(const QString& name, const QVariant& value);
+  Q_INVOKABLE bool setSelectedAnnotProperty(const QString& name, const QVariant& value);
   Q_INVOKABLE void selectAnnot(int page, int id, bool scrollTo = true);
   Q_INVOKABLE void setSelectedAnnotRotation(double degrees);
   Q_INVOKABLE void rotateSelectedAnnot(double delta);

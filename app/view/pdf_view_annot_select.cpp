@@ -91,11 +91,12 @@ void PdfView::deleteSelectedAnnot() {
     emit notice(m_document->lastError());
 }
 
-void PdfView::setSelectedAnnotProperty(const QString& name, const QVariant& value) {
+bool PdfView::setSelectedAnnotProperty(const QString& name, const QVariant& value) {
   if (!m_document || m_selectedAnnotId < 0)
-    return;
-  m_document->setAnnotProperty(m_selectedAnnotPage, m_selectedAnnotId, name, value);
+    return false;
+  const bool done = m_document->setAnnotProperty(m_selectedAnnotPage, m_selectedAnnotId, name, value);
   refreshSelectedAnnot();
+  return done;
 }
 
 void PdfView::setSelectedAnnotRotation(double degrees) {

@@ -2797,4 +2797,288 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Adds text to documents without form fields</translation>
     </message>
 </context>
+<context>
+    <name>PanelActions</name>
+    <message>
+        <source>선택 해제</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>PanelCloudSwitch</name>
+    <message>
+        <source>구름 테두리</source>
+        <translation>Cloudy border</translation>
+    </message>
+</context>
+<context>
+    <name>PanelColorSection</name>
+    <message>
+        <source>글자 색</source>
+        <translation>Text color</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>Color</translation>
+    </message>
+</context>
+<context>
+    <name>PanelContentsSection</name>
+    <message>
+        <source>내용</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>이 주석에 메모를 남기세요</source>
+        <translation>Add a note to this comment</translation>
+    </message>
+</context>
+<context>
+    <name>PanelFillSection</name>
+    <message>
+        <source>채우기</source>
+        <translation>Fill</translation>
+    </message>
+</context>
+<context>
+    <name>PanelHeader</name>
+    <message>
+        <source>주석</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>도구 설정</source>
+        <translation>Tool settings</translation>
+    </message>
+    <message>
+        <source>고치는 중</source>
+        <translation>Editing</translation>
+    </message>
+    <message>
+        <source>입력 중</source>
+        <translation>Typing</translation>
+    </message>
+</context>
+<context>
+    <name>PanelHint</name>
+    <message>
+        <source>여기서 고른 크기와 색이 쓰고 있는 글자에 바로 반영됩니다. 다 쓰면 글 상자 아래 안내대로 넣고, Esc를 누르면 취소됩니다.</source>
+        <translation>The size and colour picked here apply right away to the text you are typing. When done, place it as shown under the text box; Esc cancels.</translation>
+    </message>
+    <message>
+        <source>표시할 글자를 드래그하세요. 두 번 클릭하면 단어 단위로 선택됩니다.</source>
+        <translation>Drag over the text to mark. Double-click to select a word.</translation>
+    </message>
+    <message>
+        <source>페이지에 자유롭게 그리세요. 잠시 멈추면 한 묶음으로 저장됩니다.</source>
+        <translation>Draw freely on the page. Pause briefly to save strokes as one group.</translation>
+    </message>
+    <message>
+        <source>드래그해서 크기를 정하세요. 클릭만 하면 기본 크기로 들어갑니다.</source>
+        <translation>Drag to set the size. Just click to insert at the default size.</translation>
+    </message>
+    <message>
+        <source>시작점에서 끝점까지 드래그하세요.</source>
+        <translation>Drag from the start point to the end point.</translation>
+    </message>
+    <message>
+        <source>상자를 드래그하거나 클릭한 뒤 내용을 입력하세요.</source>
+        <translation>Drag or click to create a box, then type your text.</translation>
+    </message>
+    <message>
+        <source>글자를 넣을 곳을 클릭하세요. 페이지 내용으로 들어가 어디서나 똑같이 보입니다. 넣은 글자를 다시 클릭하면 내용·크기·색을 고칠 수 있습니다.</source>
+        <translation>Click where the text should go. It becomes part of the page and looks the same everywhere. Click added text again to change its words, size or colour.</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 클릭하세요. 고치는 동안 여기서 글자 크기와 색도 바꿀 수 있습니다.</source>
+        <translation>Click the text to change. While editing you can also change its size and colour here.</translation>
+    </message>
+    <message>
+        <source>메모를 붙일 곳을 클릭하세요.</source>
+        <translation>Click where you want to attach the note.</translation>
+    </message>
+    <message>
+        <source>드래그해서 구름 모양 테두리의 사각형을 그리세요. 검토 의견을 표시할 때 씁니다.</source>
+        <translation>Drag to draw a rectangle with a cloudy border, used to mark review comments.</translation>
+    </message>
+    <message>
+        <source>꼭짓점을 차례로 클릭하세요. 두 번 클릭하거나 Enter를 누르면 면적이 표시됩니다. Backspace는 마지막 점을 지우고 Esc는 취소합니다.</source>
+        <translation>Click the corners one by one. Double-click or press Enter to show the area. Backspace removes the last point, Esc cancels.</translation>
+    </message>
+    <message>
+        <source>점을 차례로 클릭하세요. 두 번 클릭하거나 Enter를 누르면 전체 길이가 표시됩니다.</source>
+        <translation>Click the points one by one. Double-click or press Enter to show the total length.</translation>
+    </message>
+</context>
+<context>
+    <name>PanelOpacitySection</name>
+    <message>
+        <source>불투명도</source>
+        <translation>Opacity</translation>
+    </message>
+</context>
+<context>
+    <name>PanelRotationSection</name>
+    <message>
+        <source>회전</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 15° (Shift+[)</source>
+        <translation>15° left (Shift+[)</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 1° ([)</source>
+        <translation>1° left ([)</translation>
+    </message>
+    <message>
+        <source>똑바로 세우기</source>
+        <translation>Straighten</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 1° (])</source>
+        <translation>1° right (])</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 15° (Shift+])</source>
+        <translation>15° right (Shift+])</translation>
+    </message>
+    <message>
+        <source>그림 위쪽의 동그라미를 끌어서 돌릴 수도 있습니다. Shift를 누르고 끌면 15°씩 돌아갑니다.</source>
+        <translation>You can also drag the circle above the picture to turn it. Hold Shift to turn in 15° steps.</translation>
+    </message>
+</context>
+<context>
+    <name>PanelTextSizeSection</name>
+    <message>
+        <source>자동 (한글은 Pretendard)</source>
+        <translation>Auto (Pretendard for Korean)</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>Helvetica (영문)</source>
+        <translation>Helvetica (Latin)</translation>
+    </message>
+    <message>
+        <source>Times (영문)</source>
+        <translation>Times (Latin)</translation>
+    </message>
+    <message>
+        <source>Courier (영문)</source>
+        <translation>Courier (Latin)</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>작게</source>
+        <translation>Smaller</translation>
+    </message>
+    <message>
+        <source>크게</source>
+        <translation>Larger</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>Font</translation>
+    </message>
+</context>
+<context>
+    <name>PanelThicknessSection</name>
+    <message>
+        <source>두께</source>
+        <translation>Thickness</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesPanel</name>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>Squiggly underline</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>Add text</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>Edit text</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>구름 테두리</source>
+        <translation>Cloudy border</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>Perimeter</translation>
+    </message>
+    <message>
+        <source>작성자: </source>
+        <translation>Author: </translation>
+    </message>
+</context>
 </TS>

@@ -2797,4 +2797,288 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>フォーム欄のない文書に文字を入れます</translation>
     </message>
 </context>
+<context>
+    <name>PanelActions</name>
+    <message>
+        <source>선택 해제</source>
+        <translation>選択解除</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>削除</translation>
+    </message>
+</context>
+<context>
+    <name>PanelCloudSwitch</name>
+    <message>
+        <source>구름 테두리</source>
+        <translation>雲形の枠線</translation>
+    </message>
+</context>
+<context>
+    <name>PanelColorSection</name>
+    <message>
+        <source>글자 색</source>
+        <translation>文字色</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>色</translation>
+    </message>
+</context>
+<context>
+    <name>PanelContentsSection</name>
+    <message>
+        <source>내용</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>이 주석에 메모를 남기세요</source>
+        <translation>この注釈にメモを残してください</translation>
+    </message>
+</context>
+<context>
+    <name>PanelFillSection</name>
+    <message>
+        <source>채우기</source>
+        <translation>塗りつぶし</translation>
+    </message>
+</context>
+<context>
+    <name>PanelHeader</name>
+    <message>
+        <source>주석</source>
+        <translation>注釈</translation>
+    </message>
+    <message>
+        <source>도구 설정</source>
+        <translation>ツール設定</translation>
+    </message>
+    <message>
+        <source>고치는 중</source>
+        <translation>編集中</translation>
+    </message>
+    <message>
+        <source>입력 중</source>
+        <translation>入力中</translation>
+    </message>
+</context>
+<context>
+    <name>PanelHint</name>
+    <message>
+        <source>여기서 고른 크기와 색이 쓰고 있는 글자에 바로 반영됩니다. 다 쓰면 글 상자 아래 안내대로 넣고, Esc를 누르면 취소됩니다.</source>
+        <translation>ここで選んだサイズと色は入力中の文字にすぐ反映されます。書き終えたらテキストボックスの下の案内に従って確定し、Esc で取り消します。</translation>
+    </message>
+    <message>
+        <source>표시할 글자를 드래그하세요. 두 번 클릭하면 단어 단위로 선택됩니다.</source>
+        <translation>マークする文字をドラッグしてください。ダブルクリックすると単語単位で選択されます。</translation>
+    </message>
+    <message>
+        <source>페이지에 자유롭게 그리세요. 잠시 멈추면 한 묶음으로 저장됩니다.</source>
+        <translation>ページに自由に描いてください。少し止まると一つのまとまりとして保存されます。</translation>
+    </message>
+    <message>
+        <source>드래그해서 크기를 정하세요. 클릭만 하면 기본 크기로 들어갑니다.</source>
+        <translation>ドラッグしてサイズを決めてください。クリックだけなら既定のサイズで挿入されます。</translation>
+    </message>
+    <message>
+        <source>시작점에서 끝점까지 드래그하세요.</source>
+        <translation>始点から終点までドラッグしてください。</translation>
+    </message>
+    <message>
+        <source>상자를 드래그하거나 클릭한 뒤 내용을 입력하세요.</source>
+        <translation>ドラッグまたはクリックでボックスを作り、内容を入力してください。</translation>
+    </message>
+    <message>
+        <source>글자를 넣을 곳을 클릭하세요. 페이지 내용으로 들어가 어디서나 똑같이 보입니다. 넣은 글자를 다시 클릭하면 내용·크기·색을 고칠 수 있습니다.</source>
+        <translation>文字を入れる場所をクリックしてください。ページの内容として入り、どこでも同じように表示されます。入れた文字をもう一度クリックすると内容・サイズ・色を直せます。</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 클릭하세요. 고치는 동안 여기서 글자 크기와 색도 바꿀 수 있습니다.</source>
+        <translation>直す文字をクリックしてください。編集中はここで文字のサイズと色も変えられます。</translation>
+    </message>
+    <message>
+        <source>메모를 붙일 곳을 클릭하세요.</source>
+        <translation>メモを付ける場所をクリックしてください。</translation>
+    </message>
+    <message>
+        <source>드래그해서 구름 모양 테두리의 사각형을 그리세요. 검토 의견을 표시할 때 씁니다.</source>
+        <translation>ドラッグして雲形の枠線の四角形を描いてください。レビューの指摘を示すときに使います。</translation>
+    </message>
+    <message>
+        <source>꼭짓점을 차례로 클릭하세요. 두 번 클릭하거나 Enter를 누르면 면적이 표시됩니다. Backspace는 마지막 점을 지우고 Esc는 취소합니다.</source>
+        <translation>頂点を順にクリックしてください。ダブルクリックするか Enter を押すと面積が表示されます。Backspace で最後の点を消し、Esc で取り消します。</translation>
+    </message>
+    <message>
+        <source>점을 차례로 클릭하세요. 두 번 클릭하거나 Enter를 누르면 전체 길이가 표시됩니다.</source>
+        <translation>点を順にクリックしてください。ダブルクリックするか Enter を押すと全体の長さが表示されます。</translation>
+    </message>
+</context>
+<context>
+    <name>PanelOpacitySection</name>
+    <message>
+        <source>불투명도</source>
+        <translation>不透明度</translation>
+    </message>
+</context>
+<context>
+    <name>PanelRotationSection</name>
+    <message>
+        <source>회전</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 15° (Shift+[)</source>
+        <translation>左へ 15° (Shift+[)</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 1° ([)</source>
+        <translation>左へ 1° ([)</translation>
+    </message>
+    <message>
+        <source>똑바로 세우기</source>
+        <translation>まっすぐに戻す</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 1° (])</source>
+        <translation>右へ 1° (])</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 15° (Shift+])</source>
+        <translation>右へ 15° (Shift+])</translation>
+    </message>
+    <message>
+        <source>그림 위쪽의 동그라미를 끌어서 돌릴 수도 있습니다. Shift를 누르고 끌면 15°씩 돌아갑니다.</source>
+        <translation>画像の上の丸をドラッグして回すこともできます。Shift を押しながらドラッグすると 15° ずつ回ります。</translation>
+    </message>
+</context>
+<context>
+    <name>PanelTextSizeSection</name>
+    <message>
+        <source>자동 (한글은 Pretendard)</source>
+        <translation>自動 (ハングルは Pretendard)</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>Helvetica (영문)</source>
+        <translation>Helvetica (欧文)</translation>
+    </message>
+    <message>
+        <source>Times (영문)</source>
+        <translation>Times (欧文)</translation>
+    </message>
+    <message>
+        <source>Courier (영문)</source>
+        <translation>Courier (欧文)</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>文字サイズ</translation>
+    </message>
+    <message>
+        <source>작게</source>
+        <translation>小さく</translation>
+    </message>
+    <message>
+        <source>크게</source>
+        <translation>大きく</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>フォント</translation>
+    </message>
+</context>
+<context>
+    <name>PanelThicknessSection</name>
+    <message>
+        <source>두께</source>
+        <translation>太さ</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesPanel</name>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>取り消し線</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波線</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>矢印</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>テキスト追加</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>テキスト編集</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>구름 테두리</source>
+        <translation>雲形の枠線</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>面積</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>周長</translation>
+    </message>
+    <message>
+        <source>작성자: </source>
+        <translation>作成者: </translation>
+    </message>
+</context>
 </TS>

@@ -2797,4 +2797,288 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>在没有表单域的文档中添加文字</translation>
     </message>
 </context>
+<context>
+    <name>PanelActions</name>
+    <message>
+        <source>선택 해제</source>
+        <translation>取消选择</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>PanelCloudSwitch</name>
+    <message>
+        <source>구름 테두리</source>
+        <translation>云朵边框</translation>
+    </message>
+</context>
+<context>
+    <name>PanelColorSection</name>
+    <message>
+        <source>글자 색</source>
+        <translation>文字颜色</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>颜色</translation>
+    </message>
+</context>
+<context>
+    <name>PanelContentsSection</name>
+    <message>
+        <source>내용</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>이 주석에 메모를 남기세요</source>
+        <translation>为此批注添加备注</translation>
+    </message>
+</context>
+<context>
+    <name>PanelFillSection</name>
+    <message>
+        <source>채우기</source>
+        <translation>填充</translation>
+    </message>
+</context>
+<context>
+    <name>PanelHeader</name>
+    <message>
+        <source>주석</source>
+        <translation>批注</translation>
+    </message>
+    <message>
+        <source>도구 설정</source>
+        <translation>工具设置</translation>
+    </message>
+    <message>
+        <source>고치는 중</source>
+        <translation>正在编辑</translation>
+    </message>
+    <message>
+        <source>입력 중</source>
+        <translation>正在输入</translation>
+    </message>
+</context>
+<context>
+    <name>PanelHint</name>
+    <message>
+        <source>여기서 고른 크기와 색이 쓰고 있는 글자에 바로 반영됩니다. 다 쓰면 글 상자 아래 안내대로 넣고, Esc를 누르면 취소됩니다.</source>
+        <translation>在此选择的大小和颜色会立即应用到正在输入的文字。写完后按文本框下方的提示放入，按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>표시할 글자를 드래그하세요. 두 번 클릭하면 단어 단위로 선택됩니다.</source>
+        <translation>拖动选择要标记的文字。双击可按单词选择。</translation>
+    </message>
+    <message>
+        <source>페이지에 자유롭게 그리세요. 잠시 멈추면 한 묶음으로 저장됩니다.</source>
+        <translation>在页面上自由绘制。稍作停顿，笔画会保存为一组。</translation>
+    </message>
+    <message>
+        <source>드래그해서 크기를 정하세요. 클릭만 하면 기본 크기로 들어갑니다.</source>
+        <translation>拖动以设定大小。只单击则以默认大小插入。</translation>
+    </message>
+    <message>
+        <source>시작점에서 끝점까지 드래그하세요.</source>
+        <translation>从起点拖动到终点。</translation>
+    </message>
+    <message>
+        <source>상자를 드래그하거나 클릭한 뒤 내용을 입력하세요.</source>
+        <translation>拖动或单击创建文本框，然后输入内容。</translation>
+    </message>
+    <message>
+        <source>글자를 넣을 곳을 클릭하세요. 페이지 내용으로 들어가 어디서나 똑같이 보입니다. 넣은 글자를 다시 클릭하면 내용·크기·색을 고칠 수 있습니다.</source>
+        <translation>单击要添加文字的位置。文字会成为页面内容，在任何地方看起来都一样。再次单击添加的文字可修改内容、大小或颜色。</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 클릭하세요. 고치는 동안 여기서 글자 크기와 색도 바꿀 수 있습니다.</source>
+        <translation>单击要修改的文字。编辑时也可以在这里更改文字大小和颜色。</translation>
+    </message>
+    <message>
+        <source>메모를 붙일 곳을 클릭하세요.</source>
+        <translation>单击要附加备注的位置。</translation>
+    </message>
+    <message>
+        <source>드래그해서 구름 모양 테두리의 사각형을 그리세요. 검토 의견을 표시할 때 씁니다.</source>
+        <translation>拖动绘制带云朵边框的矩形，用于标记审阅意见。</translation>
+    </message>
+    <message>
+        <source>꼭짓점을 차례로 클릭하세요. 두 번 클릭하거나 Enter를 누르면 면적이 표시됩니다. Backspace는 마지막 점을 지우고 Esc는 취소합니다.</source>
+        <translation>依次单击各个顶点。双击或按 Enter 显示面积。Backspace 删除最后一个点，Esc 取消。</translation>
+    </message>
+    <message>
+        <source>점을 차례로 클릭하세요. 두 번 클릭하거나 Enter를 누르면 전체 길이가 표시됩니다.</source>
+        <translation>依次单击各点。双击或按 Enter 显示总长度。</translation>
+    </message>
+</context>
+<context>
+    <name>PanelOpacitySection</name>
+    <message>
+        <source>불투명도</source>
+        <translation>不透明度</translation>
+    </message>
+</context>
+<context>
+    <name>PanelRotationSection</name>
+    <message>
+        <source>회전</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 15° (Shift+[)</source>
+        <translation>向左 15° (Shift+[)</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 1° ([)</source>
+        <translation>向左 1° ([)</translation>
+    </message>
+    <message>
+        <source>똑바로 세우기</source>
+        <translation>摆正</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 1° (])</source>
+        <translation>向右 1° (])</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 15° (Shift+])</source>
+        <translation>向右 15° (Shift+])</translation>
+    </message>
+    <message>
+        <source>그림 위쪽의 동그라미를 끌어서 돌릴 수도 있습니다. Shift를 누르고 끌면 15°씩 돌아갑니다.</source>
+        <translation>也可以拖动图片上方的圆点来旋转。按住 Shift 拖动时每次旋转 15°。</translation>
+    </message>
+</context>
+<context>
+    <name>PanelTextSizeSection</name>
+    <message>
+        <source>자동 (한글은 Pretendard)</source>
+        <translation>自动 (韩文使用 Pretendard)</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>Helvetica (영문)</source>
+        <translation>Helvetica (西文)</translation>
+    </message>
+    <message>
+        <source>Times (영문)</source>
+        <translation>Times (西文)</translation>
+    </message>
+    <message>
+        <source>Courier (영문)</source>
+        <translation>Courier (西文)</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>작게</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>크게</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>字体</translation>
+    </message>
+</context>
+<context>
+    <name>PanelThicknessSection</name>
+    <message>
+        <source>두께</source>
+        <translation>粗细</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesPanel</name>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波浪线</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>텍스트 추가</source>
+        <translation>添加文字</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>编辑文字</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>구름 테두리</source>
+        <translation>云朵边框</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>面积</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>周长</translation>
+    </message>
+    <message>
+        <source>작성자: </source>
+        <translation>作者: </translation>
+    </message>
+</context>
 </TS>

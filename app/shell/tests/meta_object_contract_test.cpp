@@ -225,7 +225,7 @@ private slots:
                                     "method void redactSelection()",
                                     "method void deselectAnnot()",
                                     "method void deleteSelectedAnnot()",
-                                    "method void setSelectedAnnotProperty(QString name, QVariant value)",
+                                    "method bool setSelectedAnnotProperty(QString name, QVariant value)",
                                     "method void selectAnnot(int page, int id, bool scrollTo)",
                                     "method void selectAnnot(int page, int id) (defaults)",
                                     "method void setSelectedAnnotRotation(double degrees)",

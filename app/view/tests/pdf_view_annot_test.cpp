@@ -217,6 +217,36 @@ private slots:
     QCOMPARE(scene.document.annotInfo(0, scene.idAt(kSquare)).value("type").toString(), QStringLiteral("square"));
   }
 
+  // A restyle of the selection gives the document's result: true with one
+  // step written, false with none (a stamp has no cloudy border), false
+  // with nothing selected.
+  void restyleResult_data() {
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("square's width") << true << "width" << QVariant(4.0) << true;
+    QTest::newRow("stamp's cloud") << true << "cloud" << QVariant(1) << false;
+    QTest::newRow("nothing selected") << false << "width" << QVariant(4.0) << false;
+  }
+
+  void restyleResult() {
+    QFETCH(bool, selected);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(bool, done);
+    Scene scene;
+    QVERIFY(scene.open(path));
+    if (selected)
+      scene.click(scene.at((name == QLatin1String("cloud") ? kStamp : kSquare).center()));
+    QCOMPARE(scene.view.selectedAnnot().isEmpty(), !selected);
+    const int history = scene.history();
+    QCOMPARE(scene.view.setSelectedAnnotProperty(name, value), done);
+    QCOMPARE(scene.history(), history + (done ? 1 : 0));
+    if (done)
+      QCOMPARE(scene.view.selectedAnnot().value(name).toDouble(), value.toDouble());
+  }
+
   // A corner of a stamp keeps its proportions and Shift frees it; a square
   // resizes freely and Shift keeps its proportions; a turned stamp keeps
   // them whatever is held, on an edge too.
