@@ -13,9 +13,6 @@
 namespace kx {
 namespace {
 
-// Old items beyond this many are neither reused nor cleared.
-constexpr size_t kMaxOldItems = 1'000'000;
-
 bool same_coordinate(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 bool same_target(const LinkTarget& a, const LinkTarget& b) {
@@ -74,29 +71,65 @@ bool outline_owned(const DocProvider& provider, ObjRef ref, const Object& value)
   return !provider.page_index_of(ref.num, ref.gen);
 }
 
-// The old items in document order, by reference, as the reader reaches
-// them; items held directly are dropped with everything below them, and
-// objects the outline does not own are passed through but not listed.
-std::vector<ObjRef> old_items(const DocProvider& provider, const Dict& root) {
-  std::vector<ObjRef> items;
+// Why a walk of the item tree stopped short of the end, if it did.
+enum class Cut { none, repeat, depth, size };
+
+// The item tree from the root's /First in document order (an item, then its
+// descendants, then its next sibling): `visit(value, ref, level)` for every
+// item that resolves to a dictionary, with its reference when it has one.
+// Each referenced item is visited once; the walk stops past level 256 or
+// after a million and one items. A repeat drops nothing (the item was
+// visited), a stop drops every item not yet visited.
+template <typename Visit>
+Cut walk_items(const DocProvider& provider, const Dict& root, Visit&& visit) {
+  struct Pending {
+    Object node;
+    int32_t level;
+  };
+  std::vector<Pending> stack;
+  if (const Object* first = root.get("First")) stack.push_back({*first, 0});
   std::unordered_set<uint32_t> seen;
-  std::vector<Object> stack;
-  if (const Object* first = root.get("First")) stack.push_back(*first);
+  size_t visited = 0;
+  Cut cut = Cut::none;
   while (!stack.empty()) {
-    const Object node = std::move(stack.back());
+    Pending top = std::move(stack.back());
     stack.pop_back();
-    const std::optional<ObjRef> ref = node.as_ref();
-    if (!ref) continue;
-    if (!seen.insert(ref->num).second || seen.size() > kMaxOldItems) continue;
-    Result<Object> value = provider.object(ref->num, ref->gen);
-    if (!value.ok()) continue;
-    if (outline_owned(provider, *ref, *value)) items.push_back(*ref);
-    const Dict* dict = value->dict_like();
-    if (dict == nullptr) continue;
-    if (const Object* next = dict->get("Next")) stack.push_back(*next);
-    if (const Object* first = dict->get("First")) stack.push_back(*first);
+    if (top.level > kOutlineMaxLevel) return Cut::depth;
+    if (visited > kOutlineMaxEntries) return Cut::size;
+    const std::optional<ObjRef> ref = top.node.as_ref();
+    if (ref && !seen.insert(ref->num).second) {
+      cut = Cut::repeat;
+      continue;
+    }
+    Result<Object> node = provider.resolve(top.node);
+    if (!node.ok() || node->dict_like() == nullptr) continue;
+    ++visited;
+    visit(*node, ref, top.level);
+    const Dict& item = *node->dict_like();
+    if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
+    if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});
   }
-  return items;
+  return cut;
+}
+
+std::string_view cut_text(Cut cut) {
+  switch (cut) {
+    case Cut::repeat: return "an item reached more than once";
+    case Cut::depth: return "deeper than 256 levels";
+    case Cut::size: return "more than 1000000 items";
+    case Cut::none: break;
+  }
+  return {};
+}
+
+// The old items the writer may reuse or clear, in document order: the
+// referenced items of the tree the reader reads that the outline owns
+// (items a broken outline borrows from elsewhere are passed through, not
+// listed), and how the walk ended.
+Cut old_items(const DocProvider& provider, const Dict& root, std::vector<ObjRef>& items) {
+  return walk_items(provider, root, [&](const Object& value, std::optional<ObjRef> ref, int32_t) {
+    if (ref && outline_owned(provider, *ref, value)) items.push_back(*ref);
+  });
 }
 
 Object destination_number(float v) { return number_object(std::isfinite(v) ? v : 0.0f); }
@@ -247,7 +280,15 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
     if (!outline_owned(provider, *old_root, stored)) old_root.reset();
   }
   std::vector<ObjRef> old;
-  if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) old = old_items(provider, *root);
+  if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) {
+    // A list read from an outline that was read in part would replace the
+    // part that was never read, and an empty list would remove it unseen.
+    const Cut cut = old_items(provider, *root, old);
+    if (cut == Cut::depth || cut == Cut::size) {
+      return Error::limit("the outline is " + std::string(cut_text(cut)) +
+                          " and was read only in part; changing it would drop the rest");
+    }
+  }
   if (entries.empty()) {
     catalog.remove("Outlines");
     if (catalog.get_name("PageMode") == "UseOutlines") catalog.remove("PageMode");
@@ -268,40 +309,12 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
   if (!catalog.ok()) return entries;
   const std::optional<Dict> root = provider.get_dict(*catalog, "Outlines");
   if (!root) return entries;
-  struct Pending {
-    Object node;
-    int32_t level;
-  };
-  std::vector<Pending> stack;
-  if (const Object* first = root->get("First")) stack.push_back({*first, 0});
-  std::unordered_set<uint32_t> seen;
   TargetCache cache;
-  std::string_view cut;
-  while (!stack.empty()) {
-    Pending top = std::move(stack.back());
-    stack.pop_back();
-    if (top.level > kOutlineMaxLevel) {
-      cut = "deeper than 256 levels";
-      break;
-    }
-    if (entries.size() > kOutlineMaxEntries) {
-      cut = "more than 1000000 items";
-      break;
-    }
-    const std::optional<ObjRef> ref = top.node.as_ref();
-    if (ref && !seen.insert(ref->num).second) {
-      if (cut.empty()) cut = "an item reached more than once";
-      continue;
-    }
-    Result<Object> node = provider.resolve(top.node);
-    if (!node.ok() || node->dict_like() == nullptr) continue;
-    const Dict& item = *node->dict_like();
-    entries.push_back(read_item(provider, item, top.level, cache));
+  const Cut cut = walk_items(provider, *root, [&](const Object& value, std::optional<ObjRef> ref, int32_t level) {
+    entries.push_back(read_item(provider, *value.dict_like(), level, cache));
     if (sources != nullptr) sources->push_back(ref ? ref->num : 0);
-    if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
-    if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});
-  }
-  if (!cut.empty()) provider.warn("outline read in part: " + std::string(cut));
+  });
+  if (cut != Cut::none) provider.warn("outline read in part: " + std::string(cut_text(cut)));
   return entries;
 }
 

@@ -110,14 +110,21 @@ TEST(Outline, LoopsReadEachItemOnceWithAWarning) {
   EXPECT_EQ(d.warnings(), 1u);
 }
 
-TEST(Outline, ThreeHundredLevelsStopAfterLevel256) {
+// A chain of 300 items, each the only child of the one before, at objects
+// 20 to 319; the first item's dictionary holds `first_extra` too.
+std::string three_hundred_levels(const std::string& first_extra = "") {
   std::string objects;
   for (int i = 0; i < 300; ++i) {
-    objects += "{{object " + std::to_string(20 + i) + " 0}} << /Title (t" + std::to_string(i) + ")";
+    objects += "{{object " + std::to_string(20 + i) + " 0}} << /Title (t" + std::to_string(i) + ")" +
+               (i == 0 ? first_extra : std::string());
     if (i + 1 < 300) objects += " /First " + std::to_string(21 + i) + " 0 R";
     objects += " >> endobj\n";
   }
-  const NavDoc d("/Outlines << /First 20 0 R >>", {""}, objects);
+  return objects;
+}
+
+TEST(Outline, ThreeHundredLevelsStopAfterLevel256) {
+  const NavDoc d("/Outlines << /First 20 0 R >>", {""}, three_hundred_levels());
   const std::vector<OutlineEntry> e = read_outline(d.provider);
   ASSERT_EQ(e.size(), 257u);
   EXPECT_EQ(e.back().level, 256);
@@ -358,6 +365,59 @@ TEST(Outline, FailedWriteChangesNothing) {
   EXPECT_FALSE(doc->is_modified());
   EXPECT_EQ(doc->object_count(), objects);
   EXPECT_EQ(titles(read_outline(provider)), (std::vector<std::string>{"a"}));
+}
+
+// An outline read in part for its depth is not written over, whatever the
+// list (the read itself, an edit of it, none at all): the items past the
+// cut, and a sibling after it, would be lost. One whose loops were cut lost
+// nothing and is written.
+TEST(Outline, AnOutlineReadInPartIsNotWritten) {
+  struct Case {
+    const char* name;
+    std::string catalog;
+    std::string objects;
+    bool written;
+  };
+  const std::string sibling = "{{object 400 0}} << /Title (unread) >> endobj\n";
+  const Case cases[] = {
+      {"deep", "/Outlines 3 0 R",
+       "{{object 3 0}} << /Type /Outlines /First 20 0 R /Last 400 0 R >> endobj\n" +
+           three_hundred_levels(" /Next 400 0 R") + sibling,
+       false},
+      {"deep under a direct item", "/Outlines << /First << /Title (direct) /First 20 0 R >> >>",
+       three_hundred_levels(), false},
+      {"loop", "/Outlines << /First 4 0 R >>",
+       "{{object 4 0}} << /Title (a) /Next 5 0 R >> endobj\n"
+       "{{object 5 0}} << /Title (b) /First 4 0 R /Next 4 0 R >> endobj\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NavDoc d(c.catalog, {""}, c.objects);
+    std::vector<uint32_t> sources;
+    std::vector<OutlineEntry> read = read_outline(d.provider, &sources);
+    ASSERT_FALSE(read.empty());
+    std::vector<OutlineEntry> renamed = read;
+    renamed.front().title = "renamed";
+    for (const std::vector<OutlineEntry>& list : {read, renamed, std::vector<OutlineEntry>{}}) {
+      const NavDoc fresh(c.catalog, {""}, c.objects);
+      std::vector<std::string> before;
+      for (uint32_t num : {1u, 3u, 20u, 275u, 319u, 400u}) before.push_back(stored(fresh, num));
+      const uint32_t count = fresh.doc->object_count();
+      const Status status = write_outline(fresh.provider, list, list.empty() ? std::vector<uint32_t>{} : sources);
+      EXPECT_EQ(status.ok(), c.written) << list.size();
+      if (c.written) continue;
+      EXPECT_EQ(status.error().kind(), ErrorKind::LimitExceeded);
+      EXPECT_EQ(status.error().message(),
+                "the outline is deeper than 256 levels and was read only in part; changing it would drop the rest");
+      EXPECT_FALSE(fresh.doc->is_modified());
+      EXPECT_EQ(fresh.doc->object_count(), count);
+      std::vector<std::string> after;
+      for (uint32_t num : {1u, 3u, 20u, 275u, 319u, 400u}) after.push_back(stored(fresh, num));
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(read_outline(fresh.provider).size(), read.size());
+    }
+  }
 }
 
 // 20,000 names in one flat /Names leaf, or in 2,000 kids of ten without

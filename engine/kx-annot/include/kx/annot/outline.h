@@ -43,7 +43,9 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
 // the item each entry was read from: an entry whose target still reads as
 // that item's keeps its /Dest, /A and /SE as stored, so that named
 // destinations, actions and structure links survive an edit elsewhere.
-// Other targets are written as /XYZ destinations or /URI actions.
+// Other targets are written as /XYZ destinations or /URI actions. An
+// outline that `read_outline` reads in part for its depth or length is left
+// as it is with a limit error: any list would drop what was never read.
 Status write_outline(const DocProvider& provider, std::span<const OutlineEntry> entries,
                      std::span<const uint32_t> sources = {});
 
