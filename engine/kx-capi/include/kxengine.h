@@ -1736,7 +1736,7 @@ KX_API void kx_free_outline(KxOutlineItem* items, int count);
  * A closed item's /Count is minus the descendants it shows when opened.
  * An outline that kx_doc_outline reads in part for its depth or length is
  * not replaced (the rows would drop what was never read): limit exceeded
- * "the outline is deeper than 256 levels and was read only in part; ...".
+ * "the outline was read only in part (deeper than 256 levels): ...".
  * Status; "bad outline array", "title is not valid UTF-8", "uri is not valid
  * UTF-8", not found "page is not indirect". */
 KX_API int kx_doc_set_outline_ex(KxDocument* doc, const KxOutlineItem* items, const float* zooms, const int* sources,

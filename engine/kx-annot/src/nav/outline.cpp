@@ -285,8 +285,8 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
     // part that was never read, and an empty list would remove it unseen.
     const Cut cut = old_items(provider, *root, old);
     if (cut == Cut::depth || cut == Cut::size) {
-      return Error::limit("the outline is " + std::string(cut_text(cut)) +
-                          " and was read only in part; changing it would drop the rest");
+      return Error::limit("the outline was read only in part (" + std::string(cut_text(cut)) +
+                          "): changing it would drop the rest");
     }
   }
   if (entries.empty()) {

@@ -409,7 +409,7 @@ TEST(Outline, AnOutlineReadInPartIsNotWritten) {
       if (c.written) continue;
       EXPECT_EQ(status.error().kind(), ErrorKind::LimitExceeded);
       EXPECT_EQ(status.error().message(),
-                "the outline is deeper than 256 levels and was read only in part; changing it would drop the rest");
+                "the outline was read only in part (deeper than 256 levels): changing it would drop the rest");
       EXPECT_FALSE(fresh.doc->is_modified());
       EXPECT_EQ(fresh.doc->object_count(), count);
       std::vector<std::string> after;

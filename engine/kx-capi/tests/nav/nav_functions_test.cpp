@@ -269,8 +269,8 @@ TEST(NavOutline, AnOutlineReadInPartRefusesEveryWrite) {
   for (const Write& write : writes) {
     SCOPED_TRACE(write.name);
     EXPECT_EQ(write.call(), KX_ERR_LIMIT);
-    EXPECT_EQ(last_error(), "limit exceeded: the outline is deeper than 256 levels and was read only in part; "
-                            "changing it would drop the rest");
+    EXPECT_EQ(last_error(), "limit exceeded: the outline was read only in part (deeper than 256 levels): changing "
+                            "it would drop the rest");
     EXPECT_EQ(kx_doc_is_modified(doc.get()), 0);
     EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
     std::vector<std::string> after;
