@@ -1733,6 +1733,9 @@ KX_API void kx_free_outline(KxOutlineItem* items, int count);
  * (may be NULL) names each row's item from kx_doc_outline_sources: a row
  * whose target still reads as its item's keeps that item's /Dest, /A and /SE
  * as stored; other rows are written as an /XYZ destination or a /URI action.
+ * A row keeps its item's other keys and the stored form of every entry whose
+ * reading it leaves alone (a title's encoding, /C, /F, a leaf's /Count); an
+ * item that would be stored unchanged is not stored again.
  * A closed item's /Count is minus the descendants it shows when opened.
  * An outline that kx_doc_outline reads in part for its depth or length is
  * not replaced (the rows would drop what was never read): limit exceeded

@@ -64,8 +64,9 @@ OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t le
 bool outline_owned(const DocProvider& provider, ObjRef ref, const Object& value) {
   const Dict* dict = value.as_dict();
   if (dict == nullptr) return false;
+  // Items carry no /Type, or (from some writers) /Outline.
   const std::optional<std::string_view> type = dict->get_name("Type");
-  if (type && *type != "Outlines") return false;
+  if (type && *type != "Outlines" && *type != "Outline") return false;
   const std::optional<ObjRef> catalog = provider.root_ref();
   if (catalog && catalog->num == ref.num) return false;
   return !provider.page_index_of(ref.num, ref.gen);
@@ -134,13 +135,6 @@ Cut old_items(const DocProvider& provider, const Dict& root, std::vector<ObjRef>
 
 Object destination_number(float v) { return number_object(std::isfinite(v) ? v : 0.0f); }
 
-// The entries of the stored item that keep its target as it is.
-struct KeptTarget {
-  const Object* dest = nullptr;
-  const Object* action = nullptr;
-  const Object* structure = nullptr;
-};
-
 Status write_items(const DocProvider& provider, std::span<const OutlineEntry> entries,
                    std::span<const uint32_t> sources, Dict catalog, bool root_was_ref, std::optional<ObjRef> old_root,
                    const std::vector<ObjRef>& old) {
@@ -180,7 +174,7 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
   // what it read (a name tree read once, not once per item).
   struct SourceItem {
     Dict dict;
-    LinkTarget target;
+    OutlineEntry read;
   };
   std::unordered_map<uint32_t, SourceItem> source_items;
   TargetCache cache;
@@ -191,8 +185,8 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
       const auto old_item = old_generations.find(sources[i]);
       if (old_item == old_generations.end() || source_items.contains(old_item->first)) continue;
       if (std::optional<Dict> dict = provider.object_dict(old_item->first, old_item->second)) {
-        LinkTarget target = item_target(provider, *dict, cache);
-        source_items.emplace(old_item->first, SourceItem{std::move(*dict), std::move(target)});
+        OutlineEntry read = read_item(provider, *dict, 0, cache);
+        source_items.emplace(old_item->first, SourceItem{std::move(*dict), std::move(read)});
       }
     }
   }
@@ -218,39 +212,65 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     const OutlineEntry& e = entries[i];
     const std::vector<size_t>& siblings = parent[i] == kNone ? top : children[parent[i]];
     const size_t at = place[i];
-    Dict item;
-    item.set("Title", encode_text_string(e.title));
+    // An item written from the item it was read from starts as that item:
+    // its other keys (a /Type, another program's keys) stay, and so does
+    // every entry whose reading the list did not change, in its stored form
+    // (a title's own encoding, a /Count of 0, /C and /F as written).
+    const SourceItem* source = nullptr;
+    if (i < sources.size()) {
+      const auto found = source_items.find(sources[i]);
+      if (found != source_items.end()) source = &found->second;
+    }
+    Dict item = source != nullptr ? source->dict.clone() : Dict();
+    const auto put = [&item](std::string_view key, std::optional<Object> value) {
+      if (value) {
+        item.set(key, std::move(*value));
+      } else {
+        item.remove(key);
+      }
+    };
+    const auto ref_of = [&](size_t k) { return std::optional<Object>(Object::from_ref(refs[k])); };
+    if (source == nullptr || source->read.title != e.title) item.set("Title", encode_text_string(e.title));
     item.set("Parent", Object::from_ref(parent[i] == kNone ? root : refs[parent[i]]));
-    if (at > 0) item.set("Prev", Object::from_ref(refs[siblings[at - 1]]));
-    if (at + 1 < siblings.size()) item.set("Next", Object::from_ref(refs[siblings[at + 1]]));
+    put("Prev", at > 0 ? ref_of(siblings[at - 1]) : std::nullopt);
+    put("Next", at + 1 < siblings.size() ? ref_of(siblings[at + 1]) : std::nullopt);
     if (!children[i].empty()) {
       item.set("First", Object::from_ref(refs[children[i].front()]));
       item.set("Last", Object::from_ref(refs[children[i].back()]));
       item.set("Count", Object::from_int(e.open ? visible[i] : -visible[i]));
-    }
-    KeptTarget kept;
-    if (i < sources.size()) {
-      const auto found = source_items.find(sources[i]);
-      if (found != source_items.end() && same_target(found->second.target, e.target)) {
-        const Dict& source = found->second.dict;
-        kept = {source.get("Dest"), source.get("A"), source.get("SE")};
+    } else {
+      item.remove("First");
+      item.remove("Last");
+      // A leaf's own /Count (a 0, say) tells nothing but the open flag it
+      // was read with; a former parent's counted children it no longer has.
+      if (source == nullptr || source->dict.get("First") != nullptr || source->read.open != e.open) {
+        item.remove("Count");
       }
     }
-    const bool keep = kept.dest != nullptr || kept.action != nullptr || kept.structure != nullptr;
-    if (keep) {
-      if (kept.dest != nullptr) item.set("Dest", *kept.dest);
-      if (kept.action != nullptr) item.set("A", *kept.action);
-      if (kept.structure != nullptr) item.set("SE", *kept.structure);
-    } else if (e.target.uri) {
-      item.set("A", dict_object_from_entries({{"S", Object::new_name("URI")}, {"URI", Object::new_string(*e.target.uri)}}));
-    } else if (e.target.is_page && e.target.page < page_count) {
-      KX_TRY_ASSIGN(Object dest, build_xyz_destination(provider, e.target.page, e.target.x, e.target.y, e.target.zoom));
-      item.set("Dest", std::move(dest));
+    const bool keep = source != nullptr && same_target(source->read.target, e.target) &&
+                      (item.get("Dest") != nullptr || item.get("A") != nullptr || item.get("SE") != nullptr);
+    if (!keep) {
+      item.remove("Dest");
+      item.remove("A");
+      item.remove("SE");
+      if (e.target.uri) {
+        item.set("A", dict_object_from_entries({{"S", Object::new_name("URI")}, {"URI", Object::new_string(*e.target.uri)}}));
+      } else if (e.target.is_page && e.target.page < page_count) {
+        KX_TRY_ASSIGN(Object dest, build_xyz_destination(provider, e.target.page, e.target.x, e.target.y, e.target.zoom));
+        item.set("Dest", std::move(dest));
+      }
     }
-    if (e.r != 0 || e.g != 0 || e.b != 0) {
-      item.set("C", Object::from_array({destination_number(e.r), destination_number(e.g), destination_number(e.b)}));
+    if (source == nullptr || source->read.r != e.r || source->read.g != e.g || source->read.b != e.b) {
+      put("C", e.r != 0 || e.g != 0 || e.b != 0 ? std::optional<Object>(Object::from_array(
+                                                       {destination_number(e.r), destination_number(e.g), destination_number(e.b)}))
+                                                 : std::nullopt);
     }
-    if ((e.style & 3) != 0) item.set("F", Object::from_int(e.style & 3));
+    if (source == nullptr || source->read.style != e.style) {
+      put("F", (e.style & 3) != 0 ? std::optional<Object>(Object::from_int(e.style & 3)) : std::nullopt);
+    }
+    // An item that would be stored as it is stays untouched: an update
+    // leaves it out and a number in it keeps its written form.
+    if (source != nullptr && refs[i].num == sources[i] && item == source->dict) continue;
     KX_TRY(provider.set_object(refs[i].num, refs[i].gen, Object::from_dict(std::move(item))));
   }
 

@@ -367,6 +367,38 @@ TEST(Outline, FailedWriteChangesNothing) {
   EXPECT_EQ(titles(read_outline(provider)), (std::vector<std::string>{"a"}));
 }
 
+// Rows written back from the items they were read from: an untouched item
+// keeps its keys and its entries' stored forms (a PDFDocEncoding title, a
+// leaf's /Count 0, /Type /Outline, /C and /F as written, keys of other
+// programs); the renamed item keeps everything but its title.
+TEST(Outline, UntouchedItemsAreWrittenAsStored) {
+  const NavDoc d("/Outlines 3 0 R", {""},
+                 "{{object 3 0}} << /Type /Outlines /First 4 0 R /Last 6 0 R /Count 3 >> endobj\n"
+                 "{{object 4 0}} << /Type /Outline /Title (Caf\\351) /Parent 3 0 R /Next 5 0 R /Count 0"
+                 " /C [1.0 0 0] /F 0 /X:Mine 7 >> endobj\n"
+                 "{{object 5 0}} << /Parent 3 0 R /Prev 4 0 R /Next 6 0 R /Title (B) /Dest [10 0 R /Fit] /C [0 0.5 1] >>"
+                 " endobj\n"
+                 "{{object 6 0}} << /Title <FEFF00E9> /Parent 3 0 R /Prev 5 0 R /F 2 >> endobj\n");
+  const std::vector<std::string> before = {stored(d, 4), stored(d, 5), stored(d, 6)};
+  std::vector<uint32_t> sources;
+  std::vector<OutlineEntry> list = read_outline(d.provider, &sources);
+  ASSERT_EQ(titles(list), (std::vector<std::string>{"Caf\xC3\xA9", "B", "\xC3\xA9"}));
+  ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
+  EXPECT_EQ((std::vector<std::string>{stored(d, 4), stored(d, 5), stored(d, 6)}), before);
+  list[1].title = "Bee";
+  ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
+  EXPECT_EQ(stored(d, 4), before[0]);
+  EXPECT_EQ(stored(d, 5), "<</Parent 3 0 R/Prev 4 0 R/Next 6 0 R/Title(Bee)/Dest[10 0 R/Fit]/C[0 0.5 1]>>");
+  EXPECT_EQ(stored(d, 6), before[2]);
+  // A changed colour and style are written in the writer's form.
+  list[0].r = 0;
+  list[0].style = 1;
+  list[2].style = 0;
+  ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
+  EXPECT_EQ(stored(d, 4), "<</Type/Outline/Title(Caf\xE9)/Parent 3 0 R/Next 5 0 R/Count 0/F 1/X:Mine 7>>");
+  EXPECT_EQ(stored(d, 6), "<</Title<FEFF00E9>/Parent 3 0 R/Prev 5 0 R>>");
+}
+
 // An outline read in part for its depth is not written over, whatever the
 // list (the read itself, an edit of it, none at all): the items past the
 // cut, and a sibling after it, would be lost. One whose loops were cut lost
@@ -491,8 +523,10 @@ TEST(Outline, ManyNamedDestinationsAreEachFoundOnce) {
     counted.reads = 0;
     ASSERT_TRUE(write_outline(counted, renamed, sources).ok());
     EXPECT_LE(counted.reads, static_cast<size_t>(20 * count));
-    EXPECT_EQ(stored(d, 100), "<</Title(t)/Parent 3 0 R/Next 101 0 R/Dest(n19999)>>");
-    EXPECT_EQ(stored(d, 105), "<</Title(renamed)/Parent 3 0 R/Prev 104 0 R/Next 106 0 R/Dest(n19994)>>");
+    // Untouched, an item is stored as it was; the renamed one keeps its
+    // keys in their order and gains the /Prev its chain lacked.
+    EXPECT_EQ(stored(d, 100), "<</Title(t)/Parent 3 0 R/Dest(n19999)/Next 101 0 R>>");
+    EXPECT_EQ(stored(d, 105), "<</Title(renamed)/Parent 3 0 R/Dest(n19994)/Next 106 0 R/Prev 104 0 R>>");
   }
 }
 
