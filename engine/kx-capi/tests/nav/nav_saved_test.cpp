@@ -121,35 +121,33 @@ TEST(NavSaved, UntouchedItemsReadAsInTheSource) {
   const kx::testing::TempDir dir;
   const std::string source = dir.file("source.pdf").string();
   kx::testing::write_file(source, bytes);
-  {
-    OwnedDoc doc = open_bytes(bytes);
-    ASSERT_TRUE(doc);
-    KxOutlineItem* items = nullptr;
-    int count = 0;
-    ASSERT_EQ(kx_doc_outline(doc.get(), &items, &count), 0);
-    ASSERT_EQ(count, 4);
-    std::vector<int> sources(static_cast<size_t>(count));
-    ASSERT_EQ(kx_doc_outline_sources(doc.get(), sources.data(), count), count);
-    std::vector<float> zooms(static_cast<size_t>(count));
-    ASSERT_EQ(kx_doc_outline_zooms(doc.get(), zooms.data(), count), count);
-    char renamed[] = "renamed";
-    char* kept = items[1].title;
-    items[1].title = renamed;
-    ASSERT_EQ(kx_doc_set_outline_ex(doc.get(), items, zooms.data(), sources.data(), count), 0) << kx_last_error();
-    items[1].title = kept;
-    kx_free_outline(items, count);
-    const std::string out = dir.file("out.pdf").string();
-    ASSERT_EQ(kx_doc_save(doc.get(), out.c_str(), "incremental=yes"), 0) << kx_last_error();
-    const auto check = kx::testing::run_tool({"qpdf", "--check", out});
-    ASSERT_TRUE(check);
-    EXPECT_TRUE(check->exit_code == 0 || check->exit_code == 3) << check->out;
-    for (const int num : {4, 6, 7}) EXPECT_EQ(qpdf_object(out, num), qpdf_object(source, num)) << num;
-    const std::string update = kx::testing::read_file(out).substr(bytes.size());
-    EXPECT_NE(update.find("\n5 0 obj"), std::string::npos);
-    for (const char* untouched : {"\n4 0 obj", "\n6 0 obj", "\n7 0 obj"}) EXPECT_EQ(update.find(untouched), std::string::npos);
-    EXPECT_NE(qpdf_object(out, 5), qpdf_object(source, 5));
-    EXPECT_NE(qpdf_object(out, 5).find("\"/Title\": \"u:renamed\""), std::string::npos) << qpdf_object(out, 5);
-  }
+  OwnedDoc doc = open_bytes(bytes);
+  ASSERT_TRUE(doc);
+  KxOutlineItem* items = nullptr;
+  int count = 0;
+  ASSERT_EQ(kx_doc_outline(doc.get(), &items, &count), 0);
+  ASSERT_EQ(count, 4);
+  std::vector<int> sources(static_cast<size_t>(count));
+  ASSERT_EQ(kx_doc_outline_sources(doc.get(), sources.data(), count), count);
+  std::vector<float> zooms(static_cast<size_t>(count));
+  ASSERT_EQ(kx_doc_outline_zooms(doc.get(), zooms.data(), count), count);
+  char renamed[] = "renamed";
+  char* kept = items[1].title;
+  items[1].title = renamed;
+  ASSERT_EQ(kx_doc_set_outline_ex(doc.get(), items, zooms.data(), sources.data(), count), 0) << kx_last_error();
+  items[1].title = kept;
+  kx_free_outline(items, count);
+  const std::string out = dir.file("out.pdf").string();
+  ASSERT_EQ(kx_doc_save(doc.get(), out.c_str(), "incremental=yes"), 0) << kx_last_error();
+  const auto check = kx::testing::run_tool({"qpdf", "--check", out});
+  ASSERT_TRUE(check);
+  EXPECT_TRUE(check->exit_code == 0 || check->exit_code == 3) << check->out;
+  for (const int num : {4, 6, 7}) EXPECT_EQ(qpdf_object(out, num), qpdf_object(source, num)) << num;
+  const std::string update = kx::testing::read_file(out).substr(bytes.size());
+  EXPECT_NE(update.find("\n5 0 obj"), std::string::npos);
+  for (const char* untouched : {"\n4 0 obj", "\n6 0 obj", "\n7 0 obj"}) EXPECT_EQ(update.find(untouched), std::string::npos);
+  EXPECT_NE(qpdf_object(out, 5), qpdf_object(source, 5));
+  EXPECT_NE(qpdf_object(out, 5).find("\"/Title\": \"u:renamed\""), std::string::npos) << qpdf_object(out, 5);
 }
 
 }  // namespace
