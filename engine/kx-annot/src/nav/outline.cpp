@@ -168,8 +168,8 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     for (const size_t c : children[i]) visible[i] += 1 + (entries[c].open ? visible[c] : 0);
   }
 
-  // The stored items that entries name as their sources, with their
-  // targets, read before anything is stored: names and pages resolve in the
+  // The stored items that entries name as their sources, with what they
+  // read as (targets included), read before anything is stored: names and pages resolve in the
   // document the entries were read from, and one run of resolutions keeps
   // what it read (a name tree read once, not once per item).
   struct SourceItem {
