@@ -40,9 +40,9 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_annotationModel = new AnnotationModel(this);
   m_outlineModel = new OutlineModel(this);
   // A bookmark edit renumbers the nodes the panel and the next edit name:
-  // the rows are read again at once, before the node to reveal is looked up.
+  // the edit has shown its rows already, in which the node to reveal is
+  // looked up.
   connect(this, &PdfDocument::outlineEdited, m_outlineModel, [this](int revealNode) {
-    m_outlineModel->rebuild(this);
     if (revealNode >= 0)
       m_outlineModel->reveal(revealNode);
   });

@@ -551,9 +551,10 @@ signals:
   void pageLabelsChanged();
   void errorOccurred(const QString& message);
   void notice(const QString& message);
-  // After a bookmark edit, successful or not: the outline model rebuilds
-  // from the document, then reveals revealNode when it is 0 or more (the
-  // bookmark an addBookmarkAt or moveBookmark placed).
+  // After a bookmark edit, successful or not, once the outline model shows
+  // the rows the edit wrote (or read, when it failed): the model reveals
+  // revealNode when it is 0 or more (the bookmark an addBookmarkAt or
+  // moveBookmark placed).
   void outlineEdited(int revealNode);
 
 private:

@@ -97,14 +97,17 @@ bool PdfDocument::knownRow(const BookmarkRows& edit, int node) {
 bool PdfDocument::bookmarkEdit(const char* label, const std::function<bool(BookmarkRows&, int& reveal)>& change) {
   int reveal = -1;
   bool ok = false;
+  // Kept past the step, for the rows shown afterwards.
+  ReadOutline read;
+  BookmarkRows edit;
+  bool readRows = false;
+  std::vector<float> readZooms;
   {
     EditScope scope(this, label);
     if (!scope.active)
       return false;
     KxDocument* doc = m_handle.get();
-    ReadOutline read;
-    BookmarkRows edit;
-    ok = kx_doc_outline(doc, &read.items, &read.count) == KX_OK;
+    ok = readRows = kx_doc_outline(doc, &read.items, &read.count) == KX_OK;
     if (ok) {
       edit.rows.assign(read.items, read.items + read.count);
       edit.zooms.assign(size_t(read.count), 0.0f);
@@ -113,6 +116,7 @@ bool PdfDocument::bookmarkEdit(const char* label, const std::function<bool(Bookm
       // what it leads to, so a failed read fails the edit.
       ok = read.count == 0 || (kx_doc_outline_zooms(doc, edit.zooms.data(), read.count) >= 0 &&
                                kx_doc_outline_sources(doc, edit.sources.data(), read.count) >= 0);
+      readZooms = edit.zooms;
     }
     if (!ok) {
       m_lastError = engineErrorText();
@@ -127,6 +131,14 @@ bool PdfDocument::bookmarkEdit(const char* label, const std::function<bool(Bookm
     scope.failed = !ok;
     scope.keepsPages = true;
   }
+  // The rows are shown as written, or as read when nothing changed, without
+  // reading the outline once more on this thread.
+  if (ok)
+    m_outlineModel->adoptWritten(edit.rows.data(), edit.zooms.data(), edit.size(), pageCount());
+  else if (readRows)
+    m_outlineModel->adoptWritten(read.items, readZooms.data(), read.count, pageCount());
+  else
+    m_outlineModel->rebuildLater(this);
   emit outlineEdited(ok ? reveal : -1);
   return ok;
 }

@@ -7,7 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QSet>
+#include <QHash>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -28,11 +28,18 @@ struct OutlineModel::Read {
 
 namespace {
 
-// The text an old node and a new one share when they are taken for the same
-// bookmark.
-QString nodeKey(const OutlineModel::Node& node) {
-  return QString::number(node.depth) + QLatin1Char('|') + QString::number(node.page) + QLatin1Char('|') + node.title;
-}
+// What an old node and a new one share when they are taken for the same
+// bookmark: its depth, page and title.
+struct NodeKey {
+  int depth;
+  int page;
+  QString title;
+  bool operator==(const NodeKey&) const = default;
+};
+
+size_t qHash(const NodeKey& key, size_t seed = 0) { return qHashMulti(seed, key.depth, key.page, key.title); }
+
+NodeKey keyOf(const OutlineModel::Node& node) { return {node.depth, node.page, node.title}; }
 
 double colorComponent(float value) { return std::isfinite(value) ? std::clamp(double(value), 0.0, 1.0) : 0.0; }
 
@@ -202,18 +209,17 @@ void OutlineModel::stopReading() {
 
 void OutlineModel::adopt(QList<Node> nodes) {
   const qsizetype oldCount = m_nodes.size();
-  QSet<QString> known;
-  QSet<QString> expandedKeys;
+  // Each known key and whether a node of it was expanded.
+  QHash<NodeKey, bool> known;
+  known.reserve(oldCount);
   for (const Node& node : std::as_const(m_nodes)) {
-    const QString key = nodeKey(node);
-    known.insert(key);
-    if (node.expanded)
-      expandedKeys.insert(key);
+    bool& expanded = known[keyOf(node)];
+    expanded = expanded || node.expanded;
   }
   for (Node& node : nodes) {
-    const QString key = nodeKey(node);
-    if (oldCount > 0 && known.contains(key))
-      node.expanded = expandedKeys.contains(key);
+    const auto found = oldCount > 0 ? known.constFind(keyOf(node)) : known.cend();
+    if (found != known.cend())
+      node.expanded = *found;
     else
       node.expanded = node.open && (node.depth == 0 || oldCount > 0);
   }
@@ -230,6 +236,16 @@ void OutlineModel::adopt(QList<Node> nodes) {
   endResetModel();
   emit generationChanged();
   emit countChanged();
+}
+
+void OutlineModel::adoptWritten(const KxOutlineItem* items, const float* zooms, int n, int pageCount) {
+  ++m_requests;
+  QList<Node> nodes = nodesFromItems(items, zooms, n, pageCount);
+  // The writer stores the open state only with children (/Count): a leaf
+  // reads back closed.
+  for (Node& node : nodes)
+    node.open = node.open && node.hasChildren;
+  adopt(std::move(nodes));
 }
 
 void OutlineModel::rebuildVisible() {

@@ -96,6 +96,10 @@ public:
   // Shows nodes read by readNodes, taking the expansion of the nodes the
   // model already knew. Model's thread only.
   void adopt(QList<Node> nodes);
+  // Shows the rows a bookmark edit wrote (or, when it failed, the rows it
+  // read), as a read of the outline would give them, without reading the
+  // outline again; a read still under way is dropped. Model's thread only.
+  void adoptWritten(const KxOutlineItem* items, const float* zooms, int n, int pageCount);
 
   Q_INVOKABLE void toggle(int row);
   Q_INVOKABLE void expandAll(bool expand);

@@ -27,6 +27,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
+#include "document/pdf_document.h"
 #include "kestrel_version.h"
 #include "models/tests/outline_fixture.h"
 #include "models/tests/text_fixture.h"
@@ -184,6 +185,13 @@ public:
     QFile file(m_dir.filePath(name));
     const QByteArray bytes = pdfFromObjects(objects);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+  }
+
+  // The document's file opened again as the document of a picture of that
+  // name (the engine document the same, not a PDF file), as a recovered
+  // scan is.
+  Q_INVOKABLE bool reopenAsPicture(PdfDocument* document, const QString& name) {
+    return document && document->openRecovered(document->filePath(), m_dir.filePath(name), {}) == PdfDocument::Opened;
   }
 
   // The item's cursor, which QML does not read (a Qt::CursorShape).

@@ -1,10 +1,13 @@
 // Bookmark-edit harness (not a test): one rename on a generated outline of
 // 10,000 bookmarks (ten top-level items, each with 999 children in groups of
-// ten, every one with an /XYZ destination), timed from the call through the
-// outline model's rebuild (the outline and its zooms read again), beside the
-// read alone. The rename reads the outline, its zooms and its source items,
-// writes every row back and publishes the change; the goal is at most ten
-// times the read.
+// ten, every one with an /XYZ destination), timed from the call to its
+// return, the outline model showing the new rows included, beside the read
+// of the outline and its zooms alone. The rename reads the outline, its
+// zooms and its source items, writes every row back and shows the rows it
+// wrote; the goal is at most ten times the read. Then the GUI thread's part
+// that shows the rows: the written rows taken by the model, beside the
+// model's rebuild that reads the outline again, which an edit did before;
+// the goal is no frame over 16 ms.
 //
 // TSV rows per run: what, milliseconds, rows. Standard error gets the
 // medians and the ratio.
@@ -24,6 +27,7 @@
 #include "../pdf_writer.h"
 #include "harness_figures.h"
 #include "document/pdf_document.h"
+#include "models/outline_model.h"
 #include "shell/engine_setup.h"
 
 namespace {
@@ -60,17 +64,24 @@ QByteArray outlineFile() {
   return QByteArray::fromStdString(writer.finish());
 }
 
-// What the outline model's rebuild reads: the rows and their zooms.
-int readOutline(PdfDocument& doc) {
+// The outline and its zooms as the outline model's rebuild reads them; the
+// rows' count, -1 when the read failed.
+int readOutline(PdfDocument& doc, KxOutlineItem** items, std::vector<float>& zooms) {
   QMutexLocker lock(&doc.engineMutex());
-  KxOutlineItem* items = nullptr;
   int count = 0;
-  if (kx_doc_outline(doc.handle(), &items, &count) != KX_OK)
+  if (kx_doc_outline(doc.handle(), items, &count) != KX_OK)
     return -1;
-  std::vector<float> zooms(static_cast<size_t>(count));
+  zooms.assign(static_cast<size_t>(count), 0.0f);
   const int zoomed = count > 0 ? kx_doc_outline_zooms(doc.handle(), zooms.data(), count) : 0;
-  kx_free_outline(items, count);
   return zoomed < 0 ? -1 : count;
+}
+
+int readOutline(PdfDocument& doc) {
+  KxOutlineItem* items = nullptr;
+  std::vector<float> zooms;
+  const int count = readOutline(doc, &items, zooms);
+  kx_free_outline(items, std::max(count, 0));
+  return count;
 }
 
 }  // namespace
@@ -92,21 +103,38 @@ int main(int argc, char* argv[]) {
   const double first = harness::timedMs([&] { return (rows = readOutline(doc)) == kEntries; });
   std::fprintf(stderr, "outline of %d bookmarks, %d runs; first read %.1f ms\n", rows, runs, first);
   std::printf("what\tms\trows\n");
-  std::vector<double> reads, renames;
+  std::vector<double> reads, renames, shows, rebuilds;
+  OutlineModel* model = doc.outline();
   for (int i = 0; i < runs; ++i) {
     reads.push_back(harness::timedMs([&] { return readOutline(doc) == kEntries; }));
     std::printf("read\t%.2f\t%d\n", reads.back(), kEntries);
-    // A bookmark deep in the middle, renamed and then read as the model
-    // would after the edit's signal.
+    // A bookmark deep in the middle.
+    const int generation = model->generation();
     renames.push_back(harness::timedMs([&] {
       return doc.renameBookmark(kEntries / 2 + 7, QStringLiteral("Renamed %1").arg(i)) &&
-             readOutline(doc) == kEntries;
+             model->generation() == generation + 1 && model->nodes().size() == kEntries;
     }));
-    std::printf("rename and rebuild\t%.2f\t%d\n", renames.back(), kEntries);
+    std::printf("rename with its rows shown\t%.2f\t%d\n", renames.back(), kEntries);
+    KxOutlineItem* items = nullptr;
+    std::vector<float> zooms;
+    const int count = readOutline(doc, &items, zooms);
+    shows.push_back(harness::timedMs([&] {
+      model->adoptWritten(items, zooms.data(), count, doc.pageCount());
+      return count == kEntries;
+    }));
+    kx_free_outline(items, std::max(count, 0));
+    std::printf("written rows shown\t%.2f\t%d\n", shows.back(), kEntries);
+    rebuilds.push_back(harness::timedMs([&] {
+      model->rebuild(&doc);
+      return model->nodes().size() == kEntries;
+    }));
+    std::printf("rebuild reading again\t%.2f\t%d\n", rebuilds.back(), kEntries);
   }
   const double read = median(reads);
   const double rename = median(renames);
-  std::fprintf(stderr, "median read %.2f ms, rename and rebuild %.2f ms: %.1f x the read (goal <= 10)\n", read,
-               rename, rename / read);
+  std::fprintf(stderr,
+               "median read %.2f ms, rename with its rows shown %.2f ms: %.1f x the read (goal <= 10); "
+               "written rows shown %.2f ms, rebuild reading again %.2f ms (goal < 16)\n",
+               read, rename, rename / read, median(shows), median(rebuilds));
   return read > 0 && rename > 0 ? 0 : 1;
 }

@@ -28,6 +28,9 @@ Item {
     // drop row again.
     property int dragGeneration: -1
     property point dragPoint
+    // Set when a drag is called off before its release: the rest of that
+    // press moves and opens nothing.
+    property bool dragCancelled: false
 
     // The title colour of a row: the accent on the active row for an
     // uncoloured bookmark; in the dark theme a dark colour gives way to the
@@ -113,8 +116,13 @@ Item {
     }
 
     // Before the bookmark in the top 30 % of its row, after it in the
-    // bottom 30 %, inside it between.
+    // bottom 30 %, inside it between. Outside the list (over the page, the
+    // header, a row scrolled out of sight) there is no row to drop on.
     function findDrop() {
+        if (dragPoint.x < 0 || dragPoint.x > list.width || dragPoint.y < 0 || dragPoint.y > list.height) {
+            dropRow = -1
+            return
+        }
         const y = dragPoint.y + list.contentY
         const row = list.indexAt(10, y)
         const item = row >= 0 ? list.itemAtIndex(row) : null
@@ -127,22 +135,30 @@ Item {
         dropPos = f < 0.3 ? 0 : f > 0.7 ? 1 : 2
     }
 
+    // The drag ends before the move: the move's rebuild is no rebuild under
+    // a drag.
     function finishDrop() {
-        if (dragNode >= 0 && dropRow >= 0 && dropPos >= 0 && sameOutline(dragGeneration)) {
-            const item = list.itemAtIndex(dropRow)
-            const target = item !== null ? item.node : -1
-            if (target >= 0 && target !== dragNode)
-                reportFailure(win.doc.moveBookmark(dragNode, target, dropPos))
-        }
+        const node = dragNode
+        const row = dropRow
+        const pos = dropPos
         dragNode = -1
         dropRow = -1
         dropPos = -1
+        if (node >= 0 && row >= 0 && pos >= 0 && sameOutline(dragGeneration)) {
+            const item = list.itemAtIndex(row)
+            const target = item !== null ? item.node : -1
+            if (target >= 0 && target !== node)
+                reportFailure(win.doc.moveBookmark(node, target, pos))
+        }
     }
 
+    // Calls a drag off (Escape, the pointer taken away, a rebuild): nothing
+    // moves.
     function cancelDrag() {
         list.edgeDir = 0
         dragNode = -1
         dropRow = -1
+        dragCancelled = true
     }
 
     objectName: "outlinePanel"
@@ -278,6 +294,7 @@ Item {
             Accessible.selected: active
 
             Rectangle {
+                objectName: "rowBackground"
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
@@ -300,9 +317,12 @@ Item {
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
                 // A press on a row never starts a flick of the list.
                 preventStealing: true
-                onPressed: mouse => pressPos = Qt.point(mouse.x, mouse.y)
+                onPressed: mouse => {
+                    pressPos = Qt.point(mouse.x, mouse.y)
+                    panel.dragCancelled = false
+                }
                 onPositionChanged: mouse => {
-                    if (!(mouse.buttons & Qt.LeftButton) || !panel.editable)
+                    if (!(mouse.buttons & Qt.LeftButton) || !panel.editable || panel.dragCancelled)
                         return
                     if (panel.dragNode < 0 && Math.abs(mouse.x - pressPos.x) + Math.abs(mouse.y - pressPos.y) > 8) {
                         panel.dragGeneration = panel.model.generation
@@ -318,6 +338,8 @@ Item {
                 }
                 onCanceled: panel.cancelDrag()
                 onClicked: mouse => {
+                    if (panel.dragCancelled)
+                        return
                     if (mouse.button === Qt.RightButton)
                         panel.openRowMenu(row, mouse.x, mouse.y)
                     else if (row.page >= 0)
@@ -398,6 +420,7 @@ Item {
 
             // Where a drop before or after this bookmark goes.
             Rectangle {
+                objectName: "dropLine"
                 x: 18 + row.depth * 14
                 y: panel.dropPos === 0 ? 0 : row.height - height
                 width: row.width - x - 12

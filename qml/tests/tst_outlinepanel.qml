@@ -523,6 +523,277 @@ Item {
             compare(list.edgeDir, 0)
         }
 
+        // A document that is not a PDF file: no add button, menu entry,
+        // swatch or drag changes anything; opening and the menu still work.
+        function test_notPdfEditsNothing() {
+            const {win, panel, list} = open(6, threeByTwo())
+            const seen = panel.model.generation
+            verify(harness.reopenAsPicture(win.doc, "scan.png"))
+            tryVerify(() => !win.doc.isPdf && panel.model.generation !== seen, 5000)
+            verify(!panel.editable)
+            list.forceLayout()
+            compare(list.count, 9)
+            for (const name of ["addBookmarkButton", "addBookmarkHereButton"]) {
+                const button = headerButton(panel, name)
+                verify(!button.enabled, name)
+                mouseClick(button)
+            }
+            wait(50)
+            const field = findChild(win.contentItem.parent, "inputField")
+            verify(field === null || !field.visible)
+            const menu = menuOn(panel, list, 3)
+            for (const text of ["이름 바꾸기", "굵게", "기울임", "삭제"])
+                verify(!menuEntry(menu, text).enabled, text)
+            const swatches = findChild(menu.contentItem, "bookmarkColors")
+            verify(!swatches.enabled)
+            const red = itemsBelow(swatches, item => item.Accessible.name === String(Qt.color("#DC2626")))
+            compare(red.length, 1)
+            let picked = 0
+            swatches.picked.connect(() => ++picked)
+            mouseClick(red[0])
+            compare(picked, 0)
+            menu.close()
+            tryVerify(() => !menu.visible)
+            // A drag from Chapter 2 onto Chapter 1 starts nothing.
+            const first = list.itemAtIndex(0)
+            dragTo(list, 3, first.y - list.contentY + 16)
+            compare(panel.dragNode, -1)
+            mouseRelease(list, 40, first.y - list.contentY + 16)
+            compare(titles(list), threeByTwo().map(item => item.title))
+            verify(!win.doc.canUndo)
+            // Opening a bookmark still works.
+            mouseClick(labels(list.itemAtIndex(3))[0])
+            tryCompare(win.view, "currentPage", 4)
+        }
+
+        function near(a, b, tolerance) {
+            return Math.abs(a.r - b.r) <= tolerance && Math.abs(a.g - b.g) <= tolerance
+                    && Math.abs(a.b - b.b) <= tolerance
+        }
+
+        // C held over A.1 (a child: the line starts 14 further in) in each
+        // band: the line along the top or the bottom edge, or the row
+        // framed; the dragged row pressed. Drawn as stated, in the list's
+        // own pixels.
+        function test_dropIndicator_data() {
+            return [
+                {tag: "before", offset: 4, pos: 0},
+                {tag: "inside", offset: 16, pos: 2},
+                {tag: "after", offset: 28, pos: 1},
+            ]
+        }
+
+        function test_dropIndicator(data) {
+            const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0, open: true},
+                                                {level: 1, title: "A.1", page: 0}, {level: 1, title: "A.2", page: 1},
+                                                {level: 0, title: "C", page: 2}])
+            const target = list.itemAtIndex(1)
+            const top = target.y - list.contentY
+            // Pixels of the window at a point of the target row.
+            const pixel = (image, x, y) => {
+                const at = target.mapToItem(win.contentItem, x, y)
+                return image.pixel(Math.floor(at.x), Math.floor(at.y))
+            }
+            const idle = grabImage(win.contentItem)
+            dragTo(list, 3, top + data.offset)
+            compare(panel.dropRow, 1)
+            compare(panel.dropPos, data.pos)
+            verify(target.dropHere)
+            const line = findChild(target, "dropLine")
+            const background = findChild(target, "rowBackground")
+            const dragged = findChild(list.itemAtIndex(3), "rowBackground")
+            verify(Qt.colorEqual(dragged.color, Theme.pressed))
+            compare(line.visible, data.pos !== 2)
+            compare(line.x, 18 + 14)
+            compare(line.width, target.width - 32 - 12)
+            compare(line.height, 2)
+            if (line.visible)
+                compare(line.y, data.pos === 1 ? target.height - 2 : 0)
+            compare(Qt.colorEqual(background.color, Theme.accentSoft), data.pos === 2)
+            compare(background.border.width, data.pos === 2 ? 1.5 : 0)
+            // No other row shows a line or a frame.
+            for (const i of [0, 2]) {
+                verify(!findChild(list.itemAtIndex(i), "dropLine").visible)
+                compare(findChild(list.itemAtIndex(i), "rowBackground").border.width, 0)
+            }
+            const shot = grabImage(win.contentItem)
+            if (data.pos !== 2) {
+                const y = line.y + 1
+                verify(near(pixel(shot, 32 + 2, y), Theme.accent, 0.06), String(pixel(shot, 34, y)))
+                verify(near(pixel(shot, target.width - 18, y), Theme.accent, 0.06))
+                // It starts at 32 and stops 12 before the row's end.
+                verify(near(pixel(shot, 30, y), pixel(idle, 30, y), 0.02), String(pixel(shot, 30, y)))
+                verify(near(pixel(shot, target.width - 10, y), pixel(idle, target.width - 10, y), 0.02))
+            } else {
+                verify(near(pixel(shot, 8, 16), Theme.accent, 0.08), String(pixel(shot, 8, 16)))
+                const soft = Theme.accentSoft
+                // Over the panel's own surface, as below the last row.
+                const under = pixel(idle, 70, 3 * 32 + 4)
+                const blend = Qt.rgba(soft.r * soft.a + under.r * (1 - soft.a), soft.g * soft.a + under.g * (1 - soft.a),
+                                      soft.b * soft.a + under.b * (1 - soft.a), 1)
+                verify(near(pixel(shot, 70, 4), blend, 0.03), String(pixel(shot, 70, 4)) + " for " + blend)
+            }
+            mouseRelease(list, 40, top + data.offset)
+        }
+
+        // A drag called off (Escape, the pointer taken away) or let go
+        // where no row is (over the page, below the last row) moves
+        // nothing, edits nothing and says nothing; the rest of a called-off
+        // press neither drags again nor opens the bookmark.
+        function test_cancelledDrag_data() {
+            return [
+                {tag: "escape", how: "escape"},
+                {tag: "pointer taken", how: "taken"},
+                {tag: "released over the page", how: "page"},
+                {tag: "released below the rows", how: "below"},
+            ]
+        }
+
+        function test_cancelledDrag(data) {
+            const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1},
+                                                {level: 0, title: "C", page: 2}])
+            const seen = panel.model.generation
+            const a = list.itemAtIndex(0)
+            const over = a.y - list.contentY + 16
+            dragTo(list, 2, over)
+            compare(panel.dropRow, 0)
+            if (data.how === "escape") {
+                keyClick(Qt.Key_Escape)
+                compare(panel.dragNode, -1)
+                mouseMove(list, 40, over + 4, -1, Qt.LeftButton)
+                compare(panel.dragNode, -1)
+                mouseRelease(list, 40, over + 4)
+            } else if (data.how === "taken") {
+                // A disabled list loses the pointer, as a window can.
+                list.enabled = false
+                list.enabled = true
+                compare(panel.dragNode, -1)
+                compare(list.edgeDir, 0)
+                mouseRelease(list, 40, over)
+            } else {
+                const x = data.how === "page" ? list.width + 120 : 40
+                const y = data.how === "page" ? over : list.itemAtIndex(2).y - list.contentY + 60
+                mouseMove(list, x, y, -1, Qt.LeftButton)
+                compare(panel.dropRow, -1)
+                mouseRelease(list, x, y)
+            }
+            compare(panel.dragNode, -1)
+            compare(panel.dropRow, -1)
+            wait(50)
+            compare(panel.model.generation, seen)
+            compare(titles(list), ["A", "B", "C"])
+            verify(!win.doc.canUndo)
+            compare(toastOf(win).message, "")
+            compare(win.view.currentPage, 0)
+        }
+
+        // A, B, C: C onto the middle of B becomes B's last child with B
+        // shown open; A onto the lower part of C then follows C at its
+        // level, as B's last child. Each drop is one step and says nothing.
+        function test_dropTwice() {
+            const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1},
+                                                {level: 0, title: "C", page: 2}])
+            const b = list.itemAtIndex(1)
+            dragTo(list, 2, b.y - list.contentY + 16)
+            compare(panel.dropPos, 2)
+            mouseRelease(list, 40, b.y - list.contentY + 16)
+            tryVerify(() => titles(list).join() === "A,B,C" && list.itemAtIndex(1).expanded)
+            compare(depths(list), [0, 0, 1])
+            compare(toastOf(win).message, "")
+            list.forceLayout()
+            const c = list.itemAtIndex(2)
+            dragTo(list, 0, c.y - list.contentY + 28)
+            compare(panel.dropRow, 2)
+            compare(panel.dropPos, 1)
+            mouseRelease(list, 40, c.y - list.contentY + 28)
+            tryVerify(() => titles(list).join() === "B,C,A")
+            compare(depths(list), [0, 1, 1])
+            compare(toastOf(win).message, "")
+            compare(savedTitles(win), ["B"])
+            const json = JSON.parse(harness.runTool("qpdf", ["--json", "--json-key=outlines", win.doc.filePath]))
+            compare(json.outlines[0].kids.map(item => item.title), ["C", "A"])
+        }
+
+        // On an expanded branch's own row the line is drawn under the row,
+        // above its first child, yet the drop goes after the branch's last
+        // descendant; the middle of the row makes it the last child.
+        function test_dropOnExpandedBranch_data() {
+            return [
+                {tag: "lower part", offset: 28, pos: 1, titles: ["A", "A.1", "A.2", "C", "B"], depths: [0, 1, 1, 0, 0]},
+                {tag: "middle", offset: 16, pos: 2, titles: ["A", "A.1", "A.2", "C", "B"], depths: [0, 1, 1, 1, 0]},
+            ]
+        }
+
+        function test_dropOnExpandedBranch(data) {
+            const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0, open: true},
+                                                {level: 1, title: "A.1", page: 0}, {level: 1, title: "A.2", page: 1},
+                                                {level: 0, title: "B", page: 1}, {level: 0, title: "C", page: 2}])
+            const a = list.itemAtIndex(0)
+            verify(a.expanded)
+            dragTo(list, 4, a.y - list.contentY + data.offset)
+            compare(panel.dropRow, 0)
+            compare(panel.dropPos, data.pos)
+            const line = findChild(a, "dropLine")
+            compare(line.visible, data.pos === 1)
+            if (data.pos === 1)
+                compare(line.mapToItem(list, 0, line.height).y, list.itemAtIndex(1).mapToItem(list, 0, 0).y)
+            mouseRelease(list, 40, a.y - list.contentY + data.offset)
+            tryVerify(() => titles(list).join() === data.titles.join())
+            compare(depths(list), data.depths)
+            compare(toastOf(win).message, "")
+        }
+
+        // An outline deeper than the engine reads (300 levels, a bookmark
+        // before them) cannot be edited: every edit fails, the window says
+        // why in the document's words, and nothing changes.
+        function test_failedEditToasts_data() {
+            return [
+                {tag: "add", button: "addBookmarkButton"},
+                {tag: "add here", button: "addBookmarkHereButton"},
+                {tag: "rename", entry: "이름 바꾸기"},
+                {tag: "bold", entry: "굵게"},
+                {tag: "colour", swatch: "#2563EB"},
+                {tag: "delete", entry: "삭제"},
+                {tag: "move", drag: true},
+            ]
+        }
+
+        function test_failedEditToasts(data) {
+            const items = [{level: 0, title: "Top", page: 0}]
+            for (let i = 0; i < 300; ++i)
+                items.push({level: i, title: "Level " + i, page: 0})
+            const {win, panel, list} = open(2, items)
+            compare(list.count, 2)
+            const seen = panel.model.generation
+            if (data.button) {
+                mouseClick(headerButton(panel, data.button))
+                answer(win, "New")
+            } else if (data.drag) {
+                const second = list.itemAtIndex(1)
+                dragTo(list, 0, second.y - list.contentY + 16)
+                mouseRelease(list, 40, second.y - list.contentY + 16)
+            } else {
+                const menu = menuOn(panel, list, 1)
+                if (data.swatch) {
+                    findChild(menu.contentItem, "bookmarkColors").picked(data.swatch)
+                } else {
+                    mouseClick(menuEntry(menu, data.entry))
+                    if (data.entry === "이름 바꾸기")
+                        answer(win, "Renamed")
+                }
+            }
+            tryVerify(() => toastOf(win).message !== "")
+            compare(toastOf(win).message, win.doc.lastError())
+            verify(toastOf(win).message.indexOf("read only in part (deeper than 256 levels)") >= 0,
+                   toastOf(win).message)
+            compare(panel.model.generation, seen + 1)
+            list.forceLayout()
+            compare(titles(list), ["Top", "Level 0"])
+            verify(!list.itemAtIndex(1).bold)
+            verify(!win.doc.canUndo)
+            verify(!win.doc.modified)
+        }
+
         // A rebuild during a drag (an undo) ends it without a move.
         function test_dragAcrossRebuild() {
             const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1},

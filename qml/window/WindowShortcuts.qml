@@ -6,8 +6,8 @@ import Kestrel
 // finds the press ambiguous and runs nothing. Held keys repeat only zooming
 // and moving through the document and the tabs; anything else runs once per
 // press, so a held Ctrl+W closes one tab. Escape is one shortcut doing the
-// first of its jobs that applies: stop auto-scroll, end the picture-text
-// tool, end the presentation.
+// first of its jobs that applies: call off a bookmark drag, stop
+// auto-scroll, end the picture-text tool, end the presentation.
 Item {
     id: keys
 
@@ -22,6 +22,9 @@ Item {
     readonly property bool hasPdf: hasDoc && win.doc.isPdf
     readonly property bool imageTextOpen: win.imageTextDialog !== null && win.imageTextDialog.visible
     readonly property bool endsImageText: win.tool === "imgtext" && !imageTextOpen
+    // The outline panel while a bookmark is dragged in it.
+    readonly property var bookmarkDrag: sidePanel.panel !== null && sidePanel.panel.objectName === "outlinePanel"
+                                        && sidePanel.panel.dragNode >= 0 ? sidePanel.panel : null
 
     function cycleTabs(step) {
         if (App.count > 1)
@@ -36,9 +39,12 @@ Item {
     Shortcut {
         sequence: "Escape"
         autoRepeat: false
-        enabled: keys.win.autoScrollSpeed > 0 || keys.endsImageText || keys.win.presentation
+        enabled: keys.bookmarkDrag !== null || keys.win.autoScrollSpeed > 0 || keys.endsImageText
+                 || keys.win.presentation
         onActivated: {
-            if (keys.win.autoScrollSpeed > 0)
+            if (keys.bookmarkDrag !== null)
+                keys.bookmarkDrag.cancelDrag()
+            else if (keys.win.autoScrollSpeed > 0)
                 keys.win.autoScrollSpeed = 0
             else if (keys.endsImageText)
                 keys.win.tool = "select"

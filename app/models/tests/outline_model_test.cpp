@@ -64,6 +64,26 @@ QList<MutoolItem> mutoolOutline(const QString& path) {
   return items;
 }
 
+// Every field a read sets, the expansion left out: the colour to 8 bits, the
+// point and zoom to the writer's four decimals.
+QStringList nodeTexts(const QList<OutlineModel::Node>& nodes) {
+  QStringList out;
+  for (const OutlineModel::Node& node : nodes)
+    out << QStringLiteral("%1 [%2] page %3 parent %4 kids %5 y %6 zoom %7 %8 bold %9 italic %10 open %11")
+               .arg(node.depth)
+               .arg(node.title)
+               .arg(node.page)
+               .arg(node.parent)
+               .arg(node.hasChildren)
+               .arg(node.pointY, 0, 'f', 3)
+               .arg(node.zoom, 0, 'f', 3)
+               .arg(node.itemColor.isValid() ? node.itemColor.name() : QStringLiteral("none"))
+               .arg(node.bold)
+               .arg(node.italic)
+               .arg(node.open);
+  return out;
+}
+
 QStringList rowTitles(const OutlineModel& model) {
   QStringList titles;
   for (int row = 0; row < model.count(); ++row)
@@ -336,6 +356,76 @@ private slots:
     doc.undo();
     QTRY_COMPARE(model->generation(), generation + 3);
     QCOMPARE(rowTitles(*model).first(), QStringLiteral("A"));
+  }
+
+  // The rows an edit shows without reading the outline again are the rows a
+  // read of what it wrote gives; a failed edit shows the outline as it is.
+  void editShowsWhatAReadGives_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("add") << "add" << QVariantList{"New", 1} << true;
+    QTest::newRow("add past the last page") << "add" << QVariantList{"Far", 9} << true;
+    QTest::newRow("add at a spot") << "addAt" << QVariantList{"Here", 1, 123.456789, 1.75} << true;
+    QTest::newRow("rename") << "rename" << QVariantList{1, "  Re   named "} << true;
+    QTest::newRow("style") << "style" << QVariantList{3, QColor(220, 38, 38), true, false} << true;
+    QTest::newRow("no colour") << "style" << QVariantList{0, QColor(Qt::transparent), false, true} << true;
+    QTest::newRow("delete the only child") << "delete" << QVariantList{4} << true;
+    QTest::newRow("delete a branch") << "delete" << QVariantList{0} << true;
+    QTest::newRow("move before") << "move" << QVariantList{3, 0, 0} << true;
+    QTest::newRow("move after a branch") << "move" << QVariantList{0, 3, 1} << true;
+    QTest::newRow("move into a leaf") << "move" << QVariantList{5, 2, 2} << true;
+    QTest::newRow("move into itself") << "move" << QVariantList{0, 2, 2} << false;
+  }
+
+  void editShowsWhatAReadGives() {
+    QFETCH(QString, op);
+    QFETCH(QVariantList, args);
+    QFETCH(bool, done);
+    PdfDocument doc;
+    // A open with A1 (A1a under it), B open with its one child, C black.
+    QVERIFY(openRead(doc, fileOf(QStringLiteral("edits.pdf"), 3,
+                                 {{0, "A", 0, 100, 2, true},
+                                  {1, "A1", 1, NAN, 0, true, 0.2, 0.4, 0.6, 1},
+                                  {2, "A1a", 2, 50},
+                                  {0, "B", 1, NAN, 0, true, -1, 0, 0, 3},
+                                  {1, "B1", 2},
+                                  {0, "C", 2, 10, 0, false, 0, 0, 0}})));
+    OutlineModel* model = doc.outline();
+    const QStringList before = nodeTexts(model->nodes());
+    const int generation = model->generation();
+    bool ok = false;
+    if (op == "add")
+      ok = doc.addBookmark(args[0].toString(), args[1].toInt());
+    else if (op == "addAt")
+      ok = doc.addBookmarkAt(args[0].toString(), args[1].toInt(), args[2].toDouble(), args[3].toDouble());
+    else if (op == "rename")
+      ok = doc.renameBookmark(args[0].toInt(), args[1].toString());
+    else if (op == "style")
+      ok = doc.setBookmarkStyle(args[0].toInt(), args[1].value<QColor>(), args[2].toBool(), args[3].toBool());
+    else if (op == "delete")
+      ok = doc.deleteBookmark(args[0].toInt());
+    else
+      ok = doc.moveBookmark(args[0].toInt(), args[1].toInt(), args[2].toInt());
+    QCOMPARE(ok, done);
+    QCOMPARE(model->generation(), generation + 1);
+    const QStringList shown = nodeTexts(model->nodes());
+    QCOMPARE(shown, nodeTexts(OutlineModel::readNodes(doc.handle(), doc.pageCount())));
+    QCOMPARE(shown != before, done);
+  }
+
+  // An edit right after an undo: the undo's read on the pool, begun before
+  // the edit, does not bring back the rows from before it.
+  void editDropsAnEarlierRead() {
+    PdfDocument doc;
+    QVERIFY(openRead(doc, fileOf(QStringLiteral("drop.pdf"), 1, {{0, "A", 0}, {0, "B", 0}})));
+    OutlineModel* model = doc.outline();
+    QVERIFY(doc.renameBookmark(0, QStringLiteral("A2")));
+    doc.undo();
+    QVERIFY(doc.renameBookmark(1, QStringLiteral("B2")));
+    QCOMPARE(rowTitles(*model), (QStringList{"A", "B2"}));
+    QTest::qWait(200);
+    QCOMPARE(rowTitles(*model), (QStringList{"A", "B2"}));
   }
 
   // A page deletion and its undo read the outline again (on the pool).

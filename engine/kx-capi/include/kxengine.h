@@ -1733,7 +1733,13 @@ KX_API void kx_free_outline(KxOutlineItem* items, int count);
  * (may be NULL) names each row's item from kx_doc_outline_sources: a row
  * whose target still reads as its item's keeps that item's /Dest, /A and /SE
  * as stored; other rows are written as an /XYZ destination or a /URI action.
+ * A row keeps its item's other keys and the stored form of every entry whose
+ * reading it leaves alone (a title's encoding, /C, /F, a leaf's /Count); an
+ * item that would be stored unchanged is not stored again.
  * A closed item's /Count is minus the descendants it shows when opened.
+ * An outline that kx_doc_outline reads in part for its depth or length is
+ * not replaced (the rows would drop what was never read): limit exceeded
+ * "the outline was read only in part (deeper than 256 levels): ...".
  * Status; "bad outline array", "title is not valid UTF-8", "uri is not valid
  * UTF-8", not found "page is not indirect". */
 KX_API int kx_doc_set_outline_ex(KxDocument* doc, const KxOutlineItem* items, const float* zooms, const int* sources,

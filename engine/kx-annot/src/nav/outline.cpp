@@ -13,9 +13,6 @@
 namespace kx {
 namespace {
 
-// Old items beyond this many are neither reused nor cleared.
-constexpr size_t kMaxOldItems = 1'000'000;
-
 bool same_coordinate(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 bool same_target(const LinkTarget& a, const LinkTarget& b) {
@@ -67,46 +64,76 @@ OutlineEntry read_item(const DocProvider& provider, const Dict& item, int32_t le
 bool outline_owned(const DocProvider& provider, ObjRef ref, const Object& value) {
   const Dict* dict = value.as_dict();
   if (dict == nullptr) return false;
+  // Items carry no /Type, or (from some writers) /Outline.
   const std::optional<std::string_view> type = dict->get_name("Type");
-  if (type && *type != "Outlines") return false;
+  if (type && *type != "Outlines" && *type != "Outline") return false;
   const std::optional<ObjRef> catalog = provider.root_ref();
   if (catalog && catalog->num == ref.num) return false;
   return !provider.page_index_of(ref.num, ref.gen);
 }
 
-// The old items in document order, by reference, as the reader reaches
-// them; items held directly are dropped with everything below them, and
-// objects the outline does not own are passed through but not listed.
-std::vector<ObjRef> old_items(const DocProvider& provider, const Dict& root) {
-  std::vector<ObjRef> items;
+// Why a walk of the item tree stopped short of the end, if it did.
+enum class Cut { none, repeat, depth, size };
+
+// The item tree from the root's /First in document order (an item, then its
+// descendants, then its next sibling): `visit(value, ref, level)` for every
+// item that resolves to a dictionary, with its reference when it has one.
+// Each referenced item is visited once; the walk stops past level 256 or
+// after a million and one items. A repeat drops nothing (the item was
+// visited), a stop drops every item not yet visited.
+template <typename Visit>
+Cut walk_items(const DocProvider& provider, const Dict& root, Visit&& visit) {
+  struct Pending {
+    Object node;
+    int32_t level;
+  };
+  std::vector<Pending> stack;
+  if (const Object* first = root.get("First")) stack.push_back({*first, 0});
   std::unordered_set<uint32_t> seen;
-  std::vector<Object> stack;
-  if (const Object* first = root.get("First")) stack.push_back(*first);
+  size_t visited = 0;
+  Cut cut = Cut::none;
   while (!stack.empty()) {
-    const Object node = std::move(stack.back());
+    Pending top = std::move(stack.back());
     stack.pop_back();
-    const std::optional<ObjRef> ref = node.as_ref();
-    if (!ref) continue;
-    if (!seen.insert(ref->num).second || seen.size() > kMaxOldItems) continue;
-    Result<Object> value = provider.object(ref->num, ref->gen);
-    if (!value.ok()) continue;
-    if (outline_owned(provider, *ref, *value)) items.push_back(*ref);
-    const Dict* dict = value->dict_like();
-    if (dict == nullptr) continue;
-    if (const Object* next = dict->get("Next")) stack.push_back(*next);
-    if (const Object* first = dict->get("First")) stack.push_back(*first);
+    if (top.level > kOutlineMaxLevel) return Cut::depth;
+    if (visited > kOutlineMaxEntries) return Cut::size;
+    const std::optional<ObjRef> ref = top.node.as_ref();
+    if (ref && !seen.insert(ref->num).second) {
+      cut = Cut::repeat;
+      continue;
+    }
+    Result<Object> node = provider.resolve(top.node);
+    if (!node.ok() || node->dict_like() == nullptr) continue;
+    ++visited;
+    visit(*node, ref, top.level);
+    const Dict& item = *node->dict_like();
+    if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
+    if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});
   }
-  return items;
+  return cut;
+}
+
+std::string_view cut_text(Cut cut) {
+  switch (cut) {
+    case Cut::repeat: return "an item reached more than once";
+    case Cut::depth: return "deeper than 256 levels";
+    case Cut::size: return "more than 1000000 items";
+    case Cut::none: break;
+  }
+  return {};
+}
+
+// The old items the writer may reuse or clear, in document order: the
+// referenced items of the tree the reader reads that the outline owns
+// (items a broken outline borrows from elsewhere are passed through, not
+// listed), and how the walk ended.
+Cut old_items(const DocProvider& provider, const Dict& root, std::vector<ObjRef>& items) {
+  return walk_items(provider, root, [&](const Object& value, std::optional<ObjRef> ref, int32_t) {
+    if (ref && outline_owned(provider, *ref, value)) items.push_back(*ref);
+  });
 }
 
 Object destination_number(float v) { return number_object(std::isfinite(v) ? v : 0.0f); }
-
-// The entries of the stored item that keep its target as it is.
-struct KeptTarget {
-  const Object* dest = nullptr;
-  const Object* action = nullptr;
-  const Object* structure = nullptr;
-};
 
 Status write_items(const DocProvider& provider, std::span<const OutlineEntry> entries,
                    std::span<const uint32_t> sources, Dict catalog, bool root_was_ref, std::optional<ObjRef> old_root,
@@ -141,13 +168,13 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     for (const size_t c : children[i]) visible[i] += 1 + (entries[c].open ? visible[c] : 0);
   }
 
-  // The stored items that entries name as their sources, with their
-  // targets, read before anything is stored: names and pages resolve in the
+  // The stored items that entries name as their sources, with what they
+  // read as (targets included), read before anything is stored: names and pages resolve in the
   // document the entries were read from, and one run of resolutions keeps
   // what it read (a name tree read once, not once per item).
   struct SourceItem {
     Dict dict;
-    LinkTarget target;
+    OutlineEntry read;
   };
   std::unordered_map<uint32_t, SourceItem> source_items;
   TargetCache cache;
@@ -158,8 +185,8 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
       const auto old_item = old_generations.find(sources[i]);
       if (old_item == old_generations.end() || source_items.contains(old_item->first)) continue;
       if (std::optional<Dict> dict = provider.object_dict(old_item->first, old_item->second)) {
-        LinkTarget target = item_target(provider, *dict, cache);
-        source_items.emplace(old_item->first, SourceItem{std::move(*dict), std::move(target)});
+        OutlineEntry read = read_item(provider, *dict, 0, cache);
+        source_items.emplace(old_item->first, SourceItem{std::move(*dict), std::move(read)});
       }
     }
   }
@@ -185,39 +212,65 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
     const OutlineEntry& e = entries[i];
     const std::vector<size_t>& siblings = parent[i] == kNone ? top : children[parent[i]];
     const size_t at = place[i];
-    Dict item;
-    item.set("Title", encode_text_string(e.title));
+    // An item written from the item it was read from starts as that item:
+    // its other keys (a /Type, another program's keys) stay, and so does
+    // every entry whose reading the list did not change, in its stored form
+    // (a title's own encoding, a /Count of 0, /C and /F as written).
+    const SourceItem* source = nullptr;
+    if (i < sources.size()) {
+      const auto found = source_items.find(sources[i]);
+      if (found != source_items.end()) source = &found->second;
+    }
+    Dict item = source != nullptr ? source->dict.clone() : Dict();
+    const auto put = [&item](std::string_view key, std::optional<Object> value) {
+      if (value) {
+        item.set(key, std::move(*value));
+      } else {
+        item.remove(key);
+      }
+    };
+    const auto ref_of = [&](size_t k) { return std::optional<Object>(Object::from_ref(refs[k])); };
+    if (source == nullptr || source->read.title != e.title) item.set("Title", encode_text_string(e.title));
     item.set("Parent", Object::from_ref(parent[i] == kNone ? root : refs[parent[i]]));
-    if (at > 0) item.set("Prev", Object::from_ref(refs[siblings[at - 1]]));
-    if (at + 1 < siblings.size()) item.set("Next", Object::from_ref(refs[siblings[at + 1]]));
+    put("Prev", at > 0 ? ref_of(siblings[at - 1]) : std::nullopt);
+    put("Next", at + 1 < siblings.size() ? ref_of(siblings[at + 1]) : std::nullopt);
     if (!children[i].empty()) {
       item.set("First", Object::from_ref(refs[children[i].front()]));
       item.set("Last", Object::from_ref(refs[children[i].back()]));
       item.set("Count", Object::from_int(e.open ? visible[i] : -visible[i]));
-    }
-    KeptTarget kept;
-    if (i < sources.size()) {
-      const auto found = source_items.find(sources[i]);
-      if (found != source_items.end() && same_target(found->second.target, e.target)) {
-        const Dict& source = found->second.dict;
-        kept = {source.get("Dest"), source.get("A"), source.get("SE")};
+    } else {
+      item.remove("First");
+      item.remove("Last");
+      // A leaf's own /Count (a 0, say) tells nothing but the open flag it
+      // was read with; a former parent's counted children it no longer has.
+      if (source == nullptr || source->dict.get("First") != nullptr || source->read.open != e.open) {
+        item.remove("Count");
       }
     }
-    const bool keep = kept.dest != nullptr || kept.action != nullptr || kept.structure != nullptr;
-    if (keep) {
-      if (kept.dest != nullptr) item.set("Dest", *kept.dest);
-      if (kept.action != nullptr) item.set("A", *kept.action);
-      if (kept.structure != nullptr) item.set("SE", *kept.structure);
-    } else if (e.target.uri) {
-      item.set("A", dict_object_from_entries({{"S", Object::new_name("URI")}, {"URI", Object::new_string(*e.target.uri)}}));
-    } else if (e.target.is_page && e.target.page < page_count) {
-      KX_TRY_ASSIGN(Object dest, build_xyz_destination(provider, e.target.page, e.target.x, e.target.y, e.target.zoom));
-      item.set("Dest", std::move(dest));
+    const bool keep = source != nullptr && same_target(source->read.target, e.target) &&
+                      (item.get("Dest") != nullptr || item.get("A") != nullptr || item.get("SE") != nullptr);
+    if (!keep) {
+      item.remove("Dest");
+      item.remove("A");
+      item.remove("SE");
+      if (e.target.uri) {
+        item.set("A", dict_object_from_entries({{"S", Object::new_name("URI")}, {"URI", Object::new_string(*e.target.uri)}}));
+      } else if (e.target.is_page && e.target.page < page_count) {
+        KX_TRY_ASSIGN(Object dest, build_xyz_destination(provider, e.target.page, e.target.x, e.target.y, e.target.zoom));
+        item.set("Dest", std::move(dest));
+      }
     }
-    if (e.r != 0 || e.g != 0 || e.b != 0) {
-      item.set("C", Object::from_array({destination_number(e.r), destination_number(e.g), destination_number(e.b)}));
+    if (source == nullptr || source->read.r != e.r || source->read.g != e.g || source->read.b != e.b) {
+      put("C", e.r != 0 || e.g != 0 || e.b != 0 ? std::optional<Object>(Object::from_array(
+                                                       {destination_number(e.r), destination_number(e.g), destination_number(e.b)}))
+                                                 : std::nullopt);
     }
-    if ((e.style & 3) != 0) item.set("F", Object::from_int(e.style & 3));
+    if (source == nullptr || source->read.style != e.style) {
+      put("F", (e.style & 3) != 0 ? std::optional<Object>(Object::from_int(e.style & 3)) : std::nullopt);
+    }
+    // An item that would be stored as it is stays untouched: an update
+    // leaves it out and a number in it keeps its written form.
+    if (source != nullptr && refs[i].num == sources[i] && item == source->dict) continue;
     KX_TRY(provider.set_object(refs[i].num, refs[i].gen, Object::from_dict(std::move(item))));
   }
 
@@ -247,7 +300,15 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
     if (!outline_owned(provider, *old_root, stored)) old_root.reset();
   }
   std::vector<ObjRef> old;
-  if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) old = old_items(provider, *root);
+  if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) {
+    // A list read from an outline that was read in part would replace the
+    // part that was never read, and an empty list would remove it unseen.
+    const Cut cut = old_items(provider, *root, old);
+    if (cut == Cut::depth || cut == Cut::size) {
+      return Error::limit("the outline was read only in part (" + std::string(cut_text(cut)) +
+                          "): changing it would drop the rest");
+    }
+  }
   if (entries.empty()) {
     catalog.remove("Outlines");
     if (catalog.get_name("PageMode") == "UseOutlines") catalog.remove("PageMode");
@@ -268,40 +329,12 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
   if (!catalog.ok()) return entries;
   const std::optional<Dict> root = provider.get_dict(*catalog, "Outlines");
   if (!root) return entries;
-  struct Pending {
-    Object node;
-    int32_t level;
-  };
-  std::vector<Pending> stack;
-  if (const Object* first = root->get("First")) stack.push_back({*first, 0});
-  std::unordered_set<uint32_t> seen;
   TargetCache cache;
-  std::string_view cut;
-  while (!stack.empty()) {
-    Pending top = std::move(stack.back());
-    stack.pop_back();
-    if (top.level > kOutlineMaxLevel) {
-      cut = "deeper than 256 levels";
-      break;
-    }
-    if (entries.size() > kOutlineMaxEntries) {
-      cut = "more than 1000000 items";
-      break;
-    }
-    const std::optional<ObjRef> ref = top.node.as_ref();
-    if (ref && !seen.insert(ref->num).second) {
-      if (cut.empty()) cut = "an item reached more than once";
-      continue;
-    }
-    Result<Object> node = provider.resolve(top.node);
-    if (!node.ok() || node->dict_like() == nullptr) continue;
-    const Dict& item = *node->dict_like();
-    entries.push_back(read_item(provider, item, top.level, cache));
+  const Cut cut = walk_items(provider, *root, [&](const Object& value, std::optional<ObjRef> ref, int32_t level) {
+    entries.push_back(read_item(provider, *value.dict_like(), level, cache));
     if (sources != nullptr) sources->push_back(ref ? ref->num : 0);
-    if (const Object* next = item.get("Next")) stack.push_back({*next, top.level});
-    if (const Object* first = item.get("First")) stack.push_back({*first, top.level + 1});
-  }
-  if (!cut.empty()) provider.warn("outline read in part: " + std::string(cut));
+  });
+  if (cut != Cut::none) provider.warn("outline read in part: " + std::string(cut_text(cut)));
   return entries;
 }
 

@@ -110,14 +110,21 @@ TEST(Outline, LoopsReadEachItemOnceWithAWarning) {
   EXPECT_EQ(d.warnings(), 1u);
 }
 
-TEST(Outline, ThreeHundredLevelsStopAfterLevel256) {
+// A chain of 300 items, each the only child of the one before, at objects
+// 20 to 319; the first item's dictionary holds `first_extra` too.
+std::string three_hundred_levels(const std::string& first_extra = "") {
   std::string objects;
   for (int i = 0; i < 300; ++i) {
-    objects += "{{object " + std::to_string(20 + i) + " 0}} << /Title (t" + std::to_string(i) + ")";
+    objects += "{{object " + std::to_string(20 + i) + " 0}} << /Title (t" + std::to_string(i) + ")" +
+               (i == 0 ? first_extra : std::string());
     if (i + 1 < 300) objects += " /First " + std::to_string(21 + i) + " 0 R";
     objects += " >> endobj\n";
   }
-  const NavDoc d("/Outlines << /First 20 0 R >>", {""}, objects);
+  return objects;
+}
+
+TEST(Outline, ThreeHundredLevelsStopAfterLevel256) {
+  const NavDoc d("/Outlines << /First 20 0 R >>", {""}, three_hundred_levels());
   const std::vector<OutlineEntry> e = read_outline(d.provider);
   ASSERT_EQ(e.size(), 257u);
   EXPECT_EQ(e.back().level, 256);
@@ -360,6 +367,91 @@ TEST(Outline, FailedWriteChangesNothing) {
   EXPECT_EQ(titles(read_outline(provider)), (std::vector<std::string>{"a"}));
 }
 
+// Rows written back from the items they were read from: an untouched item
+// keeps its keys and its entries' stored forms (a PDFDocEncoding title, a
+// leaf's /Count 0, /Type /Outline, /C and /F as written, keys of other
+// programs); the renamed item keeps everything but its title.
+TEST(Outline, UntouchedItemsAreWrittenAsStored) {
+  const NavDoc d("/Outlines 3 0 R", {""},
+                 "{{object 3 0}} << /Type /Outlines /First 4 0 R /Last 6 0 R /Count 3 >> endobj\n"
+                 "{{object 4 0}} << /Type /Outline /Title (Caf\\351) /Parent 3 0 R /Next 5 0 R /Count 0"
+                 " /C [1.0 0 0] /F 0 /X:Mine 7 >> endobj\n"
+                 "{{object 5 0}} << /Parent 3 0 R /Prev 4 0 R /Next 6 0 R /Title (B) /Dest [10 0 R /Fit] /C [0 0.5 1] >>"
+                 " endobj\n"
+                 "{{object 6 0}} << /Title <FEFF00E9> /Parent 3 0 R /Prev 5 0 R /F 2 >> endobj\n");
+  const std::vector<std::string> before = {stored(d, 4), stored(d, 5), stored(d, 6)};
+  std::vector<uint32_t> sources;
+  std::vector<OutlineEntry> list = read_outline(d.provider, &sources);
+  ASSERT_EQ(titles(list), (std::vector<std::string>{"Caf\xC3\xA9", "B", "\xC3\xA9"}));
+  ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
+  EXPECT_EQ((std::vector<std::string>{stored(d, 4), stored(d, 5), stored(d, 6)}), before);
+  list[1].title = "Bee";
+  ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
+  EXPECT_EQ(stored(d, 4), before[0]);
+  EXPECT_EQ(stored(d, 5), "<</Parent 3 0 R/Prev 4 0 R/Next 6 0 R/Title(Bee)/Dest[10 0 R/Fit]/C[0 0.5 1]>>");
+  EXPECT_EQ(stored(d, 6), before[2]);
+  // A changed colour and style are written in the writer's form.
+  list[0].r = 0;
+  list[0].style = 1;
+  list[2].style = 0;
+  ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
+  EXPECT_EQ(stored(d, 4), "<</Type/Outline/Title(Caf\xE9)/Parent 3 0 R/Next 5 0 R/Count 0/F 1/X:Mine 7>>");
+  EXPECT_EQ(stored(d, 6), "<</Title<FEFF00E9>/Parent 3 0 R/Prev 5 0 R>>");
+}
+
+// An outline read in part for its depth is not written over, whatever the
+// list (the read itself, an edit of it, none at all): the items past the
+// cut, and a sibling after it, would be lost. One whose loops were cut lost
+// nothing and is written.
+TEST(Outline, AnOutlineReadInPartIsNotWritten) {
+  struct Case {
+    const char* name;
+    std::string catalog;
+    std::string objects;
+    bool written;
+  };
+  const std::string sibling = "{{object 400 0}} << /Title (unread) >> endobj\n";
+  const Case cases[] = {
+      {"deep", "/Outlines 3 0 R",
+       "{{object 3 0}} << /Type /Outlines /First 20 0 R /Last 400 0 R >> endobj\n" +
+           three_hundred_levels(" /Next 400 0 R") + sibling,
+       false},
+      {"deep under a direct item", "/Outlines << /First << /Title (direct) /First 20 0 R >> >>",
+       three_hundred_levels(), false},
+      {"loop", "/Outlines << /First 4 0 R >>",
+       "{{object 4 0}} << /Title (a) /Next 5 0 R >> endobj\n"
+       "{{object 5 0}} << /Title (b) /First 4 0 R /Next 4 0 R >> endobj\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NavDoc d(c.catalog, {""}, c.objects);
+    std::vector<uint32_t> sources;
+    std::vector<OutlineEntry> read = read_outline(d.provider, &sources);
+    ASSERT_FALSE(read.empty());
+    std::vector<OutlineEntry> renamed = read;
+    renamed.front().title = "renamed";
+    for (const std::vector<OutlineEntry>& list : {read, renamed, std::vector<OutlineEntry>{}}) {
+      const NavDoc fresh(c.catalog, {""}, c.objects);
+      std::vector<std::string> before;
+      for (uint32_t num : {1u, 3u, 20u, 275u, 319u, 400u}) before.push_back(stored(fresh, num));
+      const uint32_t count = fresh.doc->object_count();
+      const Status status = write_outline(fresh.provider, list, list.empty() ? std::vector<uint32_t>{} : sources);
+      EXPECT_EQ(status.ok(), c.written) << list.size();
+      if (c.written) continue;
+      EXPECT_EQ(status.error().kind(), ErrorKind::LimitExceeded);
+      EXPECT_EQ(status.error().message(),
+                "the outline was read only in part (deeper than 256 levels): changing it would drop the rest");
+      EXPECT_FALSE(fresh.doc->is_modified());
+      EXPECT_EQ(fresh.doc->object_count(), count);
+      std::vector<std::string> after;
+      for (uint32_t num : {1u, 3u, 20u, 275u, 319u, 400u}) after.push_back(stored(fresh, num));
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(read_outline(fresh.provider).size(), read.size());
+    }
+  }
+}
+
 // 20,000 names in one flat /Names leaf, or in 2,000 kids of ten without
 // /Limits, and an outline naming them in reverse order: each item's target
 // is what a lookup of its name alone gives, and the read, like the rename
@@ -431,8 +523,10 @@ TEST(Outline, ManyNamedDestinationsAreEachFoundOnce) {
     counted.reads = 0;
     ASSERT_TRUE(write_outline(counted, renamed, sources).ok());
     EXPECT_LE(counted.reads, static_cast<size_t>(20 * count));
-    EXPECT_EQ(stored(d, 100), "<</Title(t)/Parent 3 0 R/Next 101 0 R/Dest(n19999)>>");
-    EXPECT_EQ(stored(d, 105), "<</Title(renamed)/Parent 3 0 R/Prev 104 0 R/Next 106 0 R/Dest(n19994)>>");
+    // Untouched, an item is stored as it was; the renamed one keeps its
+    // keys in their order and gains the /Prev its chain lacked.
+    EXPECT_EQ(stored(d, 100), "<</Title(t)/Parent 3 0 R/Dest(n19999)/Next 101 0 R>>");
+    EXPECT_EQ(stored(d, 105), "<</Title(renamed)/Parent 3 0 R/Dest(n19994)/Next 106 0 R/Prev 104 0 R>>");
   }
 }
 

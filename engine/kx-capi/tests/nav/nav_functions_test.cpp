@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,53 @@ TEST(NavOutline, RenameWithSourcesKeepsOtherItemsAsStored) {
   EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
   ASSERT_EQ(kx_doc_undo(doc.get()), 0);
   EXPECT_EQ(object_text(doc.get(), 7), "<< /Title (last) /Parent 3 0 R /Prev 6 0 R >>");
+}
+
+// An outline deeper than the reader goes (300 levels, then a sibling of the
+// first item) is read in part; no write replaces it, or the rest would go.
+TEST(NavOutline, AnOutlineReadInPartRefusesEveryWrite) {
+  std::string objects = "{{object 3 0}} << /Type /Outlines /First 20 0 R /Last 400 0 R >> endobj\n"
+                        "{{object 400 0}} << /Title (unread) /Parent 3 0 R /Prev 20 0 R >> endobj\n";
+  for (int i = 0; i < 300; ++i) {
+    objects += "{{object " + std::to_string(20 + i) + " 0}} << /Title (t" + std::to_string(i) + ")" +
+               (i == 0 ? " /Next 400 0 R" : "") + (i + 1 < 300 ? " /First " + std::to_string(21 + i) + " 0 R" : "") +
+               " >> endobj\n";
+  }
+  OwnedDoc doc = open_bytes(nav_pdf(1, "/Outlines 3 0 R", objects));
+  ASSERT_TRUE(doc);
+  KxOutlineItem* items = nullptr;
+  int count = 0;
+  ASSERT_EQ(kx_doc_outline(doc.get(), &items, &count), 0);
+  ASSERT_EQ(count, 257);
+  std::vector<int> sources(static_cast<size_t>(count));
+  ASSERT_EQ(kx_doc_outline_sources(doc.get(), sources.data(), count), count);
+  std::vector<std::string> before;
+  for (const int num : {1, 3, 20, 319, 400}) before.push_back(object_text(doc.get(), num));
+  char renamed[] = "renamed";
+  char* title = items[0].title;
+  items[0].title = renamed;
+  struct Write {
+    const char* name;
+    std::function<int()> call;
+  };
+  const Write writes[] = {
+      {"renamed with sources", [&] { return kx_doc_set_outline_ex(doc.get(), items, nullptr, sources.data(), count); }},
+      {"as read, with zooms", [&] { return kx_doc_set_outline_zoom(doc.get(), items, nullptr, count); }},
+      {"removed", [&] { return kx_doc_set_outline(doc.get(), nullptr, 0); }},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.name);
+    EXPECT_EQ(write.call(), KX_ERR_LIMIT);
+    EXPECT_EQ(last_error(), "limit exceeded: the outline was read only in part (deeper than 256 levels): changing "
+                            "it would drop the rest");
+    EXPECT_EQ(kx_doc_is_modified(doc.get()), 0);
+    EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
+    std::vector<std::string> after;
+    for (const int num : {1, 3, 20, 319, 400}) after.push_back(object_text(doc.get(), num));
+    EXPECT_EQ(after, before);
+  }
+  items[0].title = title;
+  kx_free_outline(items, count);
 }
 
 }  // namespace

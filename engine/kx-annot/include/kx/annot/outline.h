@@ -42,8 +42,12 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
 // changed when it fails. `sources`, parallel to the list (or empty), names
 // the item each entry was read from: an entry whose target still reads as
 // that item's keeps its /Dest, /A and /SE as stored, so that named
-// destinations, actions and structure links survive an edit elsewhere.
-// Other targets are written as /XYZ destinations or /URI actions.
+// destinations, actions and structure links survive an edit elsewhere; it
+// also keeps the item's other keys and the stored form of each entry whose
+// reading it leaves alone, and an item left as it was is not stored again.
+// Other targets are written as /XYZ destinations or /URI actions. An
+// outline that `read_outline` reads in part for its depth or length is left
+// as it is with a limit error: any list would drop what was never read.
 Status write_outline(const DocProvider& provider, std::span<const OutlineEntry> entries,
                      std::span<const uint32_t> sources = {});
 
