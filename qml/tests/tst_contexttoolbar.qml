@@ -216,6 +216,14 @@ Item {
             for (let i = 0; i < 40; ++i)
                 mouseWheel(flick, 20, 20, 0, 120)
             compare(flick.contentX, 0)
+            // Scrolled to its end, the row comes back to its start once the
+            // window is wide enough for it.
+            for (let i = 0; i < 40; ++i)
+                mouseWheel(flick, 20, 20, 0, -120)
+            compare(flick.contentX, end)
+            win.width = 1600
+            tryVerify(() => flick.contentWidth <= flick.width)
+            tryCompare(flick, "contentX", 0)
         }
 
         // ---- Label squeezing
