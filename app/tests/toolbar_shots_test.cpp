@@ -9,27 +9,19 @@
 // Toolbar_<mode>_<width>_<theme>_<language>.png and
 // Panel_<case>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
-#include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
-#include "shell/interface_font.h"
-#include "shell/program_shell.h"
-#include "tests/program_identity.h"
-#include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
+#include "tests/shot_window.h"
 #include "view/pdf_view.h"
-#include "view/render_queue.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -73,27 +65,10 @@ class ToolbarShotsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
     QVERIFY(m_dir.isValid());
-    takeProgramIdentity();
-    QGuiApplication::setFont(registerInterfaceFont());
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
-    QCursor::setPos(QPoint(4000, 4000));
-    qputenv("USER", "kestrel");
-
-    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
-    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
-    m_window = m_shell->window();
-    QVERIFY(m_window);
-    m_shell->chrome.attach(m_window);
-    m_shell->chrome.restorePlacement(QString::fromLatin1(kPlacement));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(drawnByExpectedSceneGraph(m_window));
-    RenderQueue::instance()->startThreads();
-    QTRY_VERIFY(m_window->property("lazyReady").toBool());
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    startShotWindow(&m_shell, &m_window, kPlacement);
+    if (QTest::currentTestFailed())
+      return;
 
     const QString path = m_dir.filePath(QStringLiteral("notes.pdf"));
     QFile file(path);
