@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "document_window.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
@@ -47,16 +48,9 @@ int measures(QObject* row) { return row ? row->property("measureCount").toInt() 
 
 void runOnce(int index, const QString& doc, const QString& mode, const QString& language, double seconds) {
   ProgramShell shell(language, nullptr);
-  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))))
+  if (!showDocumentWindow(shell, QSize(1600, 900), doc))
     return;
   QQuickWindow* window = shell.window();
-  shell.chrome.attach(window);
-  window->resize(1600, 900);
-  window->show();
-  if (!shell.controller.openPath(doc))
-    return;
-  auto* view = window->property("view").value<QObject*>();
-  harness::spin([&] { return view && view->property("contentHeight").toDouble() > 0; }, 10000);
   QMetaObject::invokeMethod(window, "setMode", Q_ARG(QVariant, mode));
   harness::spin([] { return false; }, 1500);
   QObject* row = currentRow(window);
