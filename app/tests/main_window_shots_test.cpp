@@ -35,6 +35,7 @@
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
+#include "tests/shot_window.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 
@@ -294,29 +295,8 @@ class MainWindowShotsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
     QVERIFY(m_dir.isValid());
-    takeProgramIdentity();
-    QGuiApplication::setFont(registerInterfaceFont());
-    // A steady text cursor, and the pointer outside the window.
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
-    QCursor::setPos(QPoint(4000, 4000));
-    // The start page greets the user by name: the same name on every machine.
-    qputenv("USER", "kestrel");
-
-    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
-    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
-    m_window = m_shell->window();
-    QVERIFY(m_window);
-    m_shell->chrome.attach(m_window);
-    m_shell->chrome.restorePlacement(QString::fromLatin1(kPlacement));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(drawnByExpectedSceneGraph(m_window));
-    RenderQueue::instance()->startThreads();
-    QTRY_VERIFY(m_window->property("lazyReady").toBool());
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    startShotWindow(&m_shell, &m_window, kPlacement);
   }
 
   void cleanupTestCase() {

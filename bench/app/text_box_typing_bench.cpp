@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <cstdio>
 
+#include "document_window.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
@@ -85,17 +86,10 @@ bool openFilledBox(QQuickWindow* window, QQuickItem* view, const QString& tool, 
 
 void runOnce(int index, const QString& doc) {
   ProgramShell shell(QStringLiteral("en"), nullptr);
-  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))))
+  QQuickItem* view = showDocumentWindow(shell, QSize(1380, 900), doc);
+  if (!view)
     return;
   QQuickWindow* window = shell.window();
-  shell.chrome.attach(window);
-  window->resize(1380, 900);
-  window->show();
-  if (!shell.controller.openPath(doc))
-    return;
-  auto* view = window->property("view").value<QQuickItem*>();
-  harness::spin([&] { return view && view->property("contentHeight").toDouble() > 0; }, 10000);
-  harness::spin([] { return false; }, 1500);
 
   QElapsedTimer clock;
   clock.start();

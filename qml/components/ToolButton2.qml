@@ -26,7 +26,10 @@ AbstractButton {
                                       : tip
     readonly property color foreground: !enabled ? Theme.textTertiary : checked ? Theme.accent : Theme.text
 
-    implicitWidth: row.implicitWidth + (iconOnly ? 16 : 22)
+    // From the parts' own widths, not the Row's: a positioner takes its new
+    // size only when next polished, and a toolbar row measuring right after
+    // a squeeze would read the old one.
+    implicitWidth: 18 + (label.visible ? row.spacing + label.implicitWidth : 0) + (iconOnly ? 16 : 22)
     implicitHeight: 34
     padding: 0
     hoverEnabled: true

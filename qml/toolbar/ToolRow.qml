@@ -24,7 +24,15 @@ RowLayout {
         NumberAnimation { duration: Theme.normal }
     }
 
+    // A hidden row's children all read as hidden, so it would measure as
+    // fitting: the measure waits until the row shows again.
+    property bool measureWhenShown: false
+
     function relayout() {
+        if (!visible) {
+            measureWhenShown = true
+            return
+        }
         measureCount++
         let total = 0
         let fixed = 0
@@ -35,19 +43,23 @@ RowLayout {
             // whether the row fits with it shown.
             if (!child.visible && !(squeeze && child.dropsWhenSqueezed === true))
                 continue
+            // Whole pixels, as the layout gives every child: fractional
+            // text widths summed would let a row overflow by a few pixels.
+            const width = Math.ceil(child.implicitWidth)
             if (child.dropsWhenSqueezed === true) {
-                total += child.implicitWidth + (child.isSep === true ? 12 : 8) + spacing
+                total += width + (child.isSep === true ? 12 : 8) + spacing
                 continue
             }
             if (child.labelWidth !== undefined && child.labelWidth > 0) {
-                const full = child.implicitWidth + (child.squeezed ? child.labelWidth : 0)
+                const label = Math.ceil(child.labelWidth)
+                const full = width + (child.squeezed ? label : 0)
                 total += full + spacing
-                fixed += full - child.labelWidth + spacing
+                fixed += full - label + spacing
                 labelled.push(child)
             } else if (child.isHint === true) {
-                total += child.implicitWidth + 8 + spacing
+                total += width + 8 + spacing
             } else {
-                const w = child.implicitWidth + (child.isSep === true ? 12 : 0) + spacing
+                const w = width + (child.isSep === true ? 12 : 0) + spacing
                 total += w
                 fixed += w
             }
@@ -62,9 +74,10 @@ RowLayout {
         let budget = available - fixed - 8
         let full = true
         for (const button of labelled) {
-            full = full && budget >= button.labelWidth + 4
+            const label = Math.ceil(button.labelWidth)
+            full = full && budget >= label + 4
             if (full)
-                budget -= button.labelWidth
+                budget -= label
             button.squeezed = !full
         }
     }
@@ -75,6 +88,12 @@ RowLayout {
 
     Component.onCompleted: requestRelayout()
     onAvailableChanged: requestRelayout()
+    onVisibleChanged: {
+        if (visible && measureWhenShown) {
+            measureWhenShown = false
+            requestRelayout()
+        }
+    }
 
     Connections {
         target: App

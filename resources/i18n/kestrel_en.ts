@@ -3081,4 +3081,91 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Author: </translation>
     </message>
 </context>
+<context>
+    <name>ViewRow</name>
+    <message>
+        <source>선택</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>이동</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>Fit to width</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>Fit to page</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>너비 맞춤</source>
+        <translation>Fit width</translation>
+    </message>
+    <message>
+        <source>쪽 맞춤</source>
+        <translation>Fit page</translation>
+    </message>
+    <message>
+        <source>연속 스크롤</source>
+        <translation>Continuous scroll</translation>
+    </message>
+    <message>
+        <source>한 쪽씩</source>
+        <translation>Single page</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>Two-page view</translation>
+    </message>
+    <message>
+        <source>책 보기 (표지 따로)</source>
+        <translation>Book view (separate cover)</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기 해제</source>
+        <translation>Remove this page from favourites</translation>
+    </message>
+    <message>
+        <source>이 쪽을 즐겨찾기에 추가 (나중에 바로 열기)</source>
+        <translation>Add this page to favourites (open it directly later)</translation>
+    </message>
+    <message>
+        <source>야간 모드</source>
+        <translation>Night mode</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기 (오버프린트): 인쇄소에서 찍힐 때처럼 겹쳐 찍기 설정을 반영해 봅니다. 보기만 바뀌고 파일은 그대로입니다.</source>
+        <translation>Print preview (overprint): shows the overprint settings as a print shop would print them. Only the view changes; the file stays the same.</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>Auto scroll</translation>
+    </message>
+    <message>
+        <source>발표</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>나란히</source>
+        <translation>Side by side</translation>
+    </message>
+    <message>
+        <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
+        <translation>View a document from another tab side by side on the right</translation>
+    </message>
+</context>
 </TS>

@@ -3081,4 +3081,91 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>作成者: </translation>
     </message>
 </context>
+<context>
+    <name>ViewRow</name>
+    <message>
+        <source>선택</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>이동</source>
+        <translation>移動</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>幅に合わせる</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>ページに合わせる</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>너비 맞춤</source>
+        <translation>幅に合わせる</translation>
+    </message>
+    <message>
+        <source>쪽 맞춤</source>
+        <translation>ページに合わせる</translation>
+    </message>
+    <message>
+        <source>연속 스크롤</source>
+        <translation>連続スクロール</translation>
+    </message>
+    <message>
+        <source>한 쪽씩</source>
+        <translation>単一ページ</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>見開き表示</translation>
+    </message>
+    <message>
+        <source>책 보기 (표지 따로)</source>
+        <translation>ブック表示 (表紙を分ける)</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기 해제</source>
+        <translation>このページをお気に入りから削除</translation>
+    </message>
+    <message>
+        <source>이 쪽을 즐겨찾기에 추가 (나중에 바로 열기)</source>
+        <translation>このページをお気に入りに追加 (後ですぐ開けます)</translation>
+    </message>
+    <message>
+        <source>야간 모드</source>
+        <translation>ナイトモード</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기</source>
+        <translation>印刷プレビュー</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기 (오버프린트): 인쇄소에서 찍힐 때처럼 겹쳐 찍기 설정을 반영해 봅니다. 보기만 바뀌고 파일은 그대로입니다.</source>
+        <translation>印刷プレビュー (オーバープリント): 印刷所で刷られるときのようにオーバープリント設定を反映して表示します。表示が変わるだけで、ファイルはそのままです。</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自動スクロール</translation>
+    </message>
+    <message>
+        <source>발표</source>
+        <translation>プレゼンテーション</translation>
+    </message>
+    <message>
+        <source>나란히</source>
+        <translation>並べて表示</translation>
+    </message>
+    <message>
+        <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
+        <translation>別のタブの文書を右側に並べて表示します</translation>
+    </message>
+</context>
 </TS>

@@ -3081,4 +3081,91 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>作者: </translation>
     </message>
 </context>
+<context>
+    <name>ViewRow</name>
+    <message>
+        <source>선택</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>이동</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>너비에 맞추기</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>페이지에 맞추기</source>
+        <translation>适合页面</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>너비 맞춤</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>쪽 맞춤</source>
+        <translation>适合页面</translation>
+    </message>
+    <message>
+        <source>연속 스크롤</source>
+        <translation>连续滚动</translation>
+    </message>
+    <message>
+        <source>한 쪽씩</source>
+        <translation>单页</translation>
+    </message>
+    <message>
+        <source>두 쪽 보기</source>
+        <translation>双页视图</translation>
+    </message>
+    <message>
+        <source>책 보기 (표지 따로)</source>
+        <translation>书本视图 (封面单独)</translation>
+    </message>
+    <message>
+        <source>이 쪽 즐겨찾기 해제</source>
+        <translation>将此页从收藏中移除</translation>
+    </message>
+    <message>
+        <source>이 쪽을 즐겨찾기에 추가 (나중에 바로 열기)</source>
+        <translation>将此页加入收藏 (以后可直接打开)</translation>
+    </message>
+    <message>
+        <source>야간 모드</source>
+        <translation>夜间模式</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기</source>
+        <translation>打印预览</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기 (오버프린트): 인쇄소에서 찍힐 때처럼 겹쳐 찍기 설정을 반영해 봅니다. 보기만 바뀌고 파일은 그대로입니다.</source>
+        <translation>打印预览 (叠印): 按印刷厂印刷时的效果显示叠印设置。只改变显示, 文件保持不变。</translation>
+    </message>
+    <message>
+        <source>자동 스크롤</source>
+        <translation>自动滚动</translation>
+    </message>
+    <message>
+        <source>발표</source>
+        <translation>演示</translation>
+    </message>
+    <message>
+        <source>나란히</source>
+        <translation>并排</translation>
+    </message>
+    <message>
+        <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
+        <translation>在右侧并排查看另一个标签页中的文档</translation>
+    </message>
+</context>
 </TS>

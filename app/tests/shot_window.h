@@ -1,0 +1,44 @@
+#pragma once
+// The real main window for the screenshot runners, started as the program
+// starts it under X: its identity, the interface font, a steady text cursor,
+// the pointer outside the window, one user name on every machine, the given
+// placement, the render threads running and the deferred parts built.
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QStyleHints>
+#include <QtTest>
+#include <memory>
+
+#include "shell/interface_font.h"
+#include "shell/program_shell.h"
+#include "tests/program_identity.h"
+#include "tests/scene_graph.h"
+#include "view/render_queue.h"
+
+// Fails the calling test (check QTest::currentTestFailed()) when the window
+// does not come up.
+inline void startShotWindow(std::unique_ptr<ProgramShell>* shell, QQuickWindow** window, const char* placement) {
+  QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
+  keepGlDriverLoaded();
+  takeProgramIdentity();
+  QGuiApplication::setFont(registerInterfaceFont());
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
+  QCursor::setPos(QPoint(4000, 4000));
+  // The start page greets the user by name.
+  qputenv("USER", "kestrel");
+
+  *shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
+  QVERIFY((*shell)->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
+  *window = (*shell)->window();
+  QVERIFY(*window);
+  (*shell)->chrome.attach(*window);
+  (*shell)->chrome.restorePlacement(QString::fromLatin1(placement));
+  QVERIFY(QTest::qWaitForWindowExposed(*window));
+  QVERIFY(drawnByExpectedSceneGraph(*window));
+  RenderQueue::instance()->startThreads();
+  QTRY_VERIFY((*window)->property("lazyReady").toBool());
+  (*window)->requestActivate();
+  QVERIFY(QTest::qWaitForWindowActive(*window));
+}
