@@ -254,6 +254,26 @@ Item {
             verify(hint.visible)
         }
 
+        // A hidden row (no document, presenting) sees all its children as
+        // hidden and would call itself fitting: it measures once shown.
+        function test_hiddenRowMeasuresWhenShown() {
+            const bar = createTemporaryObject(labelledRow, root, { labels: ["선택", "이동", "맞춤"] })
+            const row = bar.row
+            const full = fullWidth(row)
+            measureAt(bar, row, full - 40)
+            verify(row.squeeze)
+            bar.visible = false
+            const before = row.measureCount
+            bar.width = full + 20
+            wait(50)
+            compare(row.measureCount, before)
+            verify(row.squeeze)
+            bar.visible = true
+            tryVerify(() => row.measureCount === before + 1)
+            verify(!row.squeeze)
+            compare(squeezedOf(row), [false, false, false])
+        }
+
         // Labels go from the right; once one does not fit, every later one
         // goes too, even a short one that would.
         function test_labelsDropFromTheRight_data() {
