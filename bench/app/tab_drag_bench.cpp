@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
   likeTheProgramOnX();
   // QTest's mouse events expect the widgets application the program links.
   QApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const double seconds = harness::option("--seconds", QStringLiteral("5")).toDouble();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const int tabs = harness::option("--tabs", QStringLiteral("50")).toInt();
