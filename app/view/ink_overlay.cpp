@@ -40,6 +40,26 @@ InkOverlay::InkOverlay(PdfView* view) : QQuickPaintedItem(view), view(view) {
   setAntialiasing(true);
   setZ(10);
   setFillColor(Qt::transparent);
+  setVisible(false);
+}
+
+bool InkOverlay::hasInk() const { return view->inkPage >= 0 && !view->inkStrokes.isEmpty(); }
+
+bool InkOverlay::hasAreaDrag() const { return view->dragMode == PdfView::DragMode::AreaDrag && view->moved; }
+
+bool InkOverlay::hasPlacement() const {
+  return view->m_tool == QLatin1String("place") && !view->placementImage.isNull();
+}
+
+bool InkOverlay::hasContent() const {
+  return view->document() && (hasInk() || hasAreaDrag() || hasPlacement() || view->selectedAnnotRotatable());
+}
+
+void InkOverlay::refresh() {
+  // Empty, the overlay would still be a transparent picture the size of the
+  // view blended over the pages in every frame.
+  setVisible(hasContent());
+  update();
 }
 
 void InkOverlay::paint(QPainter* painter) {
@@ -54,7 +74,7 @@ void InkOverlay::paint(QPainter* painter) {
 }
 
 void InkOverlay::paintInk(QPainter* painter, double scale) const {
-  if (view->inkPage < 0 || view->inkStrokes.isEmpty())
+  if (!hasInk())
     return;
   painter->setPen(toolPen(view->m_toolColor, view->m_toolOpacity, std::max(scale * view->m_toolWidth, 1.0)));
   painter->setBrush(Qt::NoBrush);
@@ -73,7 +93,7 @@ void InkOverlay::paintInk(QPainter* painter, double scale) const {
 }
 
 void InkOverlay::paintAreaDrag(QPainter* painter, double scale) const {
-  if (view->dragMode != PdfView::DragMode::AreaDrag || !view->moved)
+  if (!hasAreaDrag())
     return;
   const QString& tool = view->m_tool;
   const QPointF a = view->pressPos;
@@ -128,9 +148,9 @@ void InkOverlay::paintAreaDrag(QPainter* painter, double scale) const {
 }
 
 void InkOverlay::paintPlacement(QPainter* painter, double scale) const {
-  const QImage& image = view->placementImage;
-  if (view->m_tool != QLatin1String("place") || image.isNull())
+  if (!hasPlacement())
     return;
+  const QImage& image = view->placementImage;
   const double ratio = double(image.height()) / (image.width() < 2 ? 1 : image.width());
   QRectF r;
   if (view->dragMode == PdfView::DragMode::PlaceImage && view->moved) {

@@ -15,8 +15,14 @@ class InkOverlay : public QQuickPaintedItem {
 public:
   explicit InkOverlay(PdfView* view);
   void paint(QPainter* painter) override;
+  // Shown only while it has something to draw, and repainted.
+  void refresh();
+  bool hasContent() const;
 
 private:
+  bool hasInk() const;
+  bool hasAreaDrag() const;
+  bool hasPlacement() const;
   void paintInk(QPainter* painter, double scale) const;
   void paintAreaDrag(QPainter* painter, double scale) const;
   void paintPlacement(QPainter* painter, double scale) const;

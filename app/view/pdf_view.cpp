@@ -74,6 +74,8 @@ void PdfView::setDocument(PdfDocument* document) {
     fitZoom();
   else
     relayout(false);
+  // The old document's selection handle must not stay on the overlay.
+  repaintOverlay();
   emit documentChanged();
   emit currentPageChanged();
   emit annotSelectionChanged();

@@ -391,6 +391,8 @@ private:
   void paintCompareMarks(QSGNode* root, int page);
   void dropStaleTextures();
   void addRectNode(QSGNode* root, const QRectF& rect, const QColor& color) const;
+  // The part of outer that inner does not cover, inner lying inside it.
+  void addFrameNodes(QSGNode* root, const QRectF& outer, const QRectF& inner, const QColor& color) const;
   void addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rect) const;
   void addOutline(QSGNode* root, const QRectF& rect, const QColor& color, double lineWidth) const;
   void paintSelection(QSGNode* root, int page);

@@ -40,5 +40,5 @@ void PdfView::commitInk() {
 
 void PdfView::repaintOverlay() {
   if (overlay)
-    overlay->update();
+    overlay->refresh();
 }

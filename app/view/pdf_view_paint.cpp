@@ -62,8 +62,11 @@ QSGNode* PdfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
 }
 
 void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
-  addRectNode(root, rect.adjusted(-3, -2, 3, 5), QColor(0, 0, 0, m_darkPages ? 40 : 12));
-  addRectNode(root, rect.adjusted(-1, -1, 1, 2), QColor(0, 0, 0, m_darkPages ? 60 : 22));
+  // The shadow is only the band around the page: a whole translucent
+  // rectangle under the opaque page would still be rasterised under every
+  // pixel of it, in every frame.
+  addFrameNodes(root, rect.adjusted(-3, -2, 3, 5), rect, QColor(0, 0, 0, m_darkPages ? 40 : 12));
+  addFrameNodes(root, rect.adjusted(-1, -1, 1, 2), rect, QColor(0, 0, 0, m_darkPages ? 60 : 22));
   addRectNode(root, rect, m_darkPages ? kDarkPageColor : kPageColor);
 
   // Until a page's new pixels arrive after an edit, its last fully drawn
@@ -217,6 +220,13 @@ void PdfView::addRectNode(QSGNode* root, const QRectF& rect, const QColor& color
   root->appendChildNode(node);
 }
 
+void PdfView::addFrameNodes(QSGNode* root, const QRectF& outer, const QRectF& inner, const QColor& color) const {
+  addRectNode(root, QRectF(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()), color);
+  addRectNode(root, QRectF(outer.left(), inner.bottom(), outer.width(), outer.bottom() - inner.bottom()), color);
+  addRectNode(root, QRectF(outer.left(), inner.top(), inner.left() - outer.left(), inner.height()), color);
+  addRectNode(root, QRectF(inner.right(), inner.top(), outer.right() - inner.right(), inner.height()), color);
+}
+
 void PdfView::addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rect) const {
   QSGImageNode* node = window()->createImageNode();
   node->setTexture(texture);
@@ -227,9 +237,5 @@ void PdfView::addImageNode(QSGNode* root, QSGTexture* texture, const QRectF& rec
 }
 
 void PdfView::addOutline(QSGNode* root, const QRectF& rect, const QColor& color, double lineWidth) const {
-  addRectNode(root, QRectF(rect.left() - lineWidth, rect.top() - lineWidth, rect.width() + 2 * lineWidth, lineWidth),
-              color);
-  addRectNode(root, QRectF(rect.left() - lineWidth, rect.bottom(), rect.width() + 2 * lineWidth, lineWidth), color);
-  addRectNode(root, QRectF(rect.left() - lineWidth, rect.top(), lineWidth, rect.height()), color);
-  addRectNode(root, QRectF(rect.right(), rect.top(), lineWidth, rect.height()), color);
+  addFrameNodes(root, rect.adjusted(-lineWidth, -lineWidth, lineWidth, lineWidth), rect, color);
 }

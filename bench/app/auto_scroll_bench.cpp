@@ -5,7 +5,11 @@
 // part of it (frame start to the end of the scene graph's sync) and the
 // render (end of the sync to the swap) are recorded; the goal is no frame
 // over 16.7 ms. The pages move only on the window's 16 ms timer, so an
-// interval over the budget with little work in it is the timer's lateness.
+// interval over the budget with little work in it is the timer's lateness:
+// `work_over_16.7ms` counts the frames whose own work (the GUI thread's part
+// and the render) exceeded the budget. The scene graph is the one the
+// program picks (its software renderer under Xvfb); QSG_RHI_BACKEND=opengl
+// measures OpenGL.
 //
 // Prints one TSV row per run to standard output and a summary to standard
 // error. AUTO_SCROLL_BENCH_FRAMES=1 lists every frame over budget.
@@ -19,6 +23,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -112,15 +117,23 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const double seconds = harness::option("--seconds", QStringLiteral("20")).toDouble();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const QString doc = harness::option("--doc", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/freeculture.pdf"));
   const QString side = harness::option("--side", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/tracemonkey.pdf"));
   const bool listFrames = qEnvironmentVariableIntValue("AUTO_SCROLL_BENCH_FRAMES") == 1;
 
-  std::printf("run\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_max_ms\trender_p50_ms\trender_max_ms\tpages\n");
+  std::printf("run\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_max_ms\trender_p50_ms\trender_max_ms\twork_max_ms\twork_over_16.7ms\tpages\n");
   for (int i = 0; i < runs; ++i) {
     const Run run = runOnce(doc, side, seconds);
+    int workOver = 0;
+    double workMax = 0;
+    for (qsizetype f = 0; f < std::min(run.guiWork.size(), run.render.size()); ++f) {
+      const double work = run.guiWork[f] + run.render[f];
+      workMax = std::max(workMax, work);
+      workOver += work > kFrameBudgetMs ? 1 : 0;
+    }
     int over = 0;
     for (double interval : run.intervals) {
       if (interval > kFrameBudgetMs) {
@@ -129,17 +142,17 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "run %d: frame of %.2f ms\n", i + 1, interval);
       }
     }
-    std::printf("%d\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%d\n", i + 1,
+    std::printf("%d\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\n", i + 1,
                 static_cast<long long>(run.intervals.size()), harness::percentile(run.intervals, 0.5),
                 harness::percentile(run.intervals, 0.99), maximum(run.intervals), over,
                 harness::percentile(run.guiWork, 0.5), maximum(run.guiWork), harness::percentile(run.render, 0.5),
-                maximum(run.render), run.pagesPassed);
+                maximum(run.render), workMax, workOver, run.pagesPassed);
     std::fflush(stdout);
     std::fprintf(stderr,
                  "run %d: %lld frames, %d over %.1f ms, longest %.2f ms, GUI longest %.2f ms, render longest %.2f ms, "
-                 "%d pages\n",
+                 "%d with work over the budget, %d pages\n",
                  i + 1, static_cast<long long>(run.intervals.size()), over, kFrameBudgetMs, maximum(run.intervals),
-                 maximum(run.guiWork), maximum(run.render), run.pagesPassed);
+                 maximum(run.guiWork), maximum(run.render), workOver, run.pagesPassed);
   }
   return 0;
 }

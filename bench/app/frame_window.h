@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <functional>
 
+#include "shell/scene_graph_choice.h"
+
 // As the program runs: no vsync wait, a real window on X (before the
 // application object exists).
 inline void likeTheProgramOnX() {
@@ -19,6 +21,14 @@ inline void likeTheProgramOnX() {
     qputenv("QSG_NO_VSYNC", "1");
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// The scene graph the program picks (after the application object exists):
+// its software renderer where OpenGL would be emulated, as under Xvfb. A
+// back end named in the environment (QSG_RHI_BACKEND=opengl) still wins.
+inline void sceneGraphLikeTheProgram() {
+  if (softwareSceneGraphFits(sceneGraphSignals()))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 class FrameWindow : public QQuickWindow {

@@ -5,6 +5,11 @@
 // to the end of the scene graph's sync) and the drop's frame are recorded;
 // the goal is no frame over 16.7 ms.
 //
+// Before the release the pointer holds still for 50 ms, so the move's last
+// frame is shown; nothing is due then and no frame is drawn. The drop's frame
+// is therefore timed from the release, not from the last frame of the drag:
+// an interval spanning the hold would be the hold, not work.
+//
 // Prints one TSV row per run to standard output and a summary to standard
 // error.
 //
@@ -42,6 +47,9 @@ struct Run {
   QList<double> guiWork;
   int moves = 0;
   double releaseAt = -1;
+  double releaseMs = -1;    // the release's handling, the move included
+  double dropFrameMs = -1;  // from the release to the first swap after it
+  int framesAfterDrop = 0;  // the glide home
   bool moved = false;  // the drop reordered the tabs
 };
 
@@ -92,12 +100,16 @@ Run runOnce(const QStringList& files, double seconds) {
   double lastSwap = -1;
   double requestAt = -1;
   bool recording = false;
+  bool dropSynced = false;  // a frame synchronised after the release, so showing the drop
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
     QMutexLocker locked(&lock);
     const double now = double(clock.nsecsElapsed()) / 1e6;
     if (recording && lastSwap >= 0) {
       run.intervals.append(now - lastSwap);
       run.swapAt.append(now);
+      // A frame synchronised before the release may still swap after it.
+      if (dropSynced && run.framesAfterDrop++ == 0)
+        run.dropFrameMs = now - run.releaseAt;
     }
     lastSwap = now;
   }, Qt::DirectConnection);
@@ -106,8 +118,11 @@ Run runOnce(const QStringList& files, double seconds) {
   }, Qt::DirectConnection);
   QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
     QMutexLocker locked(&lock);
+    const double now = double(clock.nsecsElapsed()) / 1e6;
     if (recording && requestAt >= 0)
-      run.guiWork.append(double(clock.nsecsElapsed()) / 1e6 - requestAt);
+      run.guiWork.append(now - requestAt);
+    if (run.releaseAt >= 0 && now > run.releaseAt)
+      dropSynced = true;
   }, Qt::DirectConnection);
 
   {
@@ -132,8 +147,13 @@ Run runOnce(const QStringList& files, double seconds) {
   const QPoint drop = start + QPoint(int(3 * slot), 0);
   QTest::mouseMove(window, drop);
   harness::spin([] { return false; }, 50);
+  {
+    QMutexLocker locked(&lock);
+    run.releaseAt = double(clock.nsecsElapsed()) / 1e6;
+    lastSwap = run.releaseAt;
+  }
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, drop);
-  run.releaseAt = double(clock.nsecsElapsed()) / 1e6;
+  run.releaseMs = double(clock.nsecsElapsed()) / 1e6 - run.releaseAt;
   // The drop's layout and the tab's glide back.
   harness::spin([] { return false; }, 400);
   {
@@ -152,6 +172,7 @@ int main(int argc, char** argv) {
   likeTheProgramOnX();
   // QTest's mouse events expect the widgets application the program links.
   QApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const double seconds = harness::option("--seconds", QStringLiteral("5")).toDouble();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const int tabs = harness::option("--tabs", QStringLiteral("50")).toInt();
@@ -171,26 +192,29 @@ int main(int argc, char** argv) {
   }
 
   const bool listFrames = qEnvironmentVariableIntValue("TAB_DRAG_BENCH_FRAMES") == 1;
-  std::printf("run\tframes\tmoves\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\tdropped_in_place\n");
+  std::printf("run\tframes\tmoves\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\trelease_ms\tdrop_frame_ms\tframes_after_drop\tdropped_in_place\n");
   for (int i = 0; i < runs; ++i) {
     const Run run = runOnce(files, seconds);
     const auto over = [](const QList<double>& values) {
       return int(std::count_if(values.begin(), values.end(), [](double v) { return v > kFrameBudgetMs; }));
     };
-    std::printf("%d\t%lld\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%s\n", i + 1,
+    std::printf("%d\t%lld\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%d\t%s\n", i + 1,
                 static_cast<long long>(run.intervals.size()), run.moves, harness::percentile(run.intervals, 0.5),
                 harness::percentile(run.intervals, 0.99), maximum(run.intervals), over(run.intervals),
                 harness::percentile(run.guiWork, 0.5), harness::percentile(run.guiWork, 0.99), maximum(run.guiWork),
-                over(run.guiWork), run.moved ? "yes" : "no");
+                over(run.guiWork), run.releaseMs, run.dropFrameMs, run.framesAfterDrop, run.moved ? "yes" : "no");
     std::fflush(stdout);
     for (qsizetype f = 0; listFrames && f < run.intervals.size(); ++f) {
       if (run.intervals[f] > kFrameBudgetMs)
         std::fprintf(stderr, "run %d: frame of %.2f ms, %.0f ms %s the release\n", i + 1, run.intervals[f],
                      std::abs(run.swapAt[f] - run.releaseAt), run.swapAt[f] < run.releaseAt ? "before" : "after");
     }
-    std::fprintf(stderr, "run %d: %lld frames, %d over %.1f ms, longest %.2f ms, GUI longest %.2f ms, drop %s\n",
+    std::fprintf(stderr,
+                 "run %d: %lld frames, %d over %.1f ms, longest %.2f ms, GUI longest %.2f ms, release %.2f ms, "
+                 "drop shown %.2f ms after it, %d frames after, drop %s\n",
                  i + 1, static_cast<long long>(run.intervals.size()), over(run.intervals), kFrameBudgetMs,
-                 maximum(run.intervals), maximum(run.guiWork), run.moved ? "right" : "WRONG");
+                 maximum(run.intervals), maximum(run.guiWork), run.releaseMs, run.dropFrameMs, run.framesAfterDrop,
+                 run.moved ? "right" : "WRONG");
   }
   return 0;
 }

@@ -188,9 +188,17 @@ Rectangle {
                 Accessible.name: name
                 Accessible.selected: active
 
-                Behavior on dragX {
-                    enabled: !drag.active
-                    NumberAnimation { duration: Theme.normal; easing.type: Easing.OutCubic }
+                // Started by the drop itself: a behaviour keyed to the drag's
+                // state would still see it active when the drop resets the
+                // offset, and the tab would jump home.
+                NumberAnimation {
+                    id: glideHome
+
+                    target: tab
+                    property: "dragX"
+                    to: 0
+                    duration: Theme.normal
+                    easing.type: Easing.OutCubic
                 }
 
                 Rectangle {
@@ -302,12 +310,14 @@ Rectangle {
                     dragThreshold: 6
                     onTranslationChanged: if (active) tab.dragX = translation.x
                     onActiveChanged: {
-                        if (active)
+                        if (active) {
+                            glideHome.stop()
                             return
+                        }
                         const slot = tab.width + 2
                         const to = Math.max(0, Math.min(tabs.count - 1, tab.index + Math.round(tab.dragX / slot)))
                         const from = tab.index
-                        tab.dragX = 0
+                        glideHome.start()
                         if (to !== from)
                             App.moveTab(from, to)
                     }

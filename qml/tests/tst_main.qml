@@ -194,6 +194,39 @@ Item {
             compare(win.tool, "select")
         }
 
+        // A move keeps each document's page, view and all, and the window
+        // keeps showing the current one.
+        function test_moveKeepsThePages_data() {
+            return [
+                {tag: "the current tab to the end", current: 0, from: 0, to: 2},
+                {tag: "the current tab to the front", current: 2, from: 2, to: 0},
+                {tag: "another tab across the current one", current: 1, from: 0, to: 2},
+            ]
+        }
+
+        function test_moveKeepsThePages(data) {
+            const win = makeWindow()
+            for (let i = 0; i < 3; ++i)
+                verify(App.openPath(harness.writeNumberedPdf("move" + i + ".pdf", 1)))
+            App.currentIndex = data.current
+            const docs = [App.documentAt(0), App.documentAt(1), App.documentAt(2)]
+            tryVerify(() => win.view !== null && win.view.document === App.current)
+            const stackedPages = () => Array.from(win.docPage.parent.children)
+            const pages = docs.map(d => stackedPages().find(p => p.pdf === d))
+            const current = App.current
+            App.moveTab(data.from, data.to)
+            compare(App.current, current)
+            compare(win.docPage.pdf, current)
+            verify(win.docPage.visible)
+            compare(win.view.document, current)
+            for (let i = 0; i < 3; ++i) {
+                const page = pages[docs.indexOf(App.documentAt(i))]
+                // The same page, not one made anew for the moved row.
+                verify(stackedPages().includes(page), "page " + i)
+                compare(page.visible, App.documentAt(i) === current, "page " + i)
+            }
+        }
+
         // A favourite of an open document shows the top of its page.
         function test_jumpRequested() {
             const win = makeWindow()

@@ -138,11 +138,11 @@ Item {
 
         function test_drag_data() {
             return [
-                {tag: "half a slot right moves one place", from: 0, slots: 0.5, order: [1, 0, 2]},
-                {tag: "half a slot left stays", from: 1, slots: -0.5, order: [0, 1, 2]},
-                {tag: "past the right end goes last", from: 0, slots: 5, order: [1, 2, 0]},
-                {tag: "past the left end goes first", from: 2, slots: -5, order: [2, 0, 1]},
-                {tag: "a short move is a click", from: 0, slots: 0.02, order: [0, 1, 2]},
+                {tag: "half a slot right moves one place", from: 0, slots: 0.5, order: [1, 0, 2], glides: true},
+                {tag: "half a slot left stays", from: 1, slots: -0.5, order: [0, 1, 2], glides: true},
+                {tag: "past the right end goes last", from: 0, slots: 5, order: [1, 2, 0], glides: true},
+                {tag: "past the left end goes first", from: 2, slots: -5, order: [2, 0, 1], glides: true},
+                {tag: "a short move is a click", from: 0, slots: 0.02, order: [0, 1, 2], glides: false},
             ]
         }
 
@@ -156,7 +156,11 @@ Item {
                 compare(App.documentAt(i), docs[data.order[i]], "place " + i)
             // The dragged tab was made current by its press and stays so.
             compare(App.current, docs[data.from])
-            tryCompare(strip(bar).itemAtIndex(App.currentIndex), "dragX", 0)
+            // Released, the tab starts from where the pointer left it and
+            // glides back to its place rather than jumping there.
+            const tab = strip(bar).itemAtIndex(App.currentIndex)
+            compare(tab.dragX !== 0, data.glides)
+            tryCompare(tab, "dragX", 0)
         }
 
         function test_closeButtonOrDot_data() {

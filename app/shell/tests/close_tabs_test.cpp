@@ -153,24 +153,34 @@ private slots:
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("0 to 2") << 0 << 2 << QStringList{"b", "c", "a"};
-    QTest::newRow("2 to 0") << 2 << 0 << QStringList{"c", "a", "b"};
-    QTest::newRow("1 to 1") << 1 << 1 << QStringList{"a", "b", "c"};
-    QTest::newRow("to outside") << 0 << 3 << QStringList{"a", "b", "c"};
-    QTest::newRow("from negative") << -1 << 1 << QStringList{"a", "b", "c"};
+    QTest::addColumn<int>("currentIndex");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("0 to 2") << 0 << 2 << QStringList{"b", "c", "a"} << 2 << true;
+    QTest::newRow("2 to 0") << 2 << 0 << QStringList{"c", "a", "b"} << 1 << true;
+    QTest::newRow("1 to 1") << 1 << 1 << QStringList{"a", "b", "c"} << 0 << false;
+    QTest::newRow("to outside") << 0 << 3 << QStringList{"a", "b", "c"} << 0 << false;
+    QTest::newRow("from negative") << -1 << 1 << QStringList{"a", "b", "c"} << 0 << false;
   }
   void moveTab() {
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QStringList, order);
+    QFETCH(int, currentIndex);
+    QFETCH(bool, moved);
     AppController app;
     openTabs(app, 3);
     app.setCurrentIndex(0);
     PdfDocument* current = app.current();
+    QSignalSpy documents(&app, &AppController::documentsChanged);
+    QSignalSpy currentChanged(&app, &AppController::currentChanged);
     app.moveTab(from, to);
     QCOMPARE(tabNames(app), order);
     QCOMPARE(rowNames(app), order);
     QCOMPARE(app.current(), current);
+    QCOMPARE(app.currentIndex(), currentIndex);
+    // One of each for a move, so the window updates once; none for a refusal.
+    QCOMPARE(documents.size(), moved ? 1 : 0);
+    QCOMPARE(currentChanged.size(), moved ? 1 : 0);
   }
 
   void currentIndexIsClamped_data() {

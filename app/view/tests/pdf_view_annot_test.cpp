@@ -17,6 +17,7 @@
 #include <kxengine.h>
 
 #include "document/pdf_document.h"
+#include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tests/annot_fixture.h"
@@ -456,6 +457,20 @@ private slots:
     QCOMPARE(painted(scene.overlay(), around(scene.view.rotateHandlePos(), 8)), 0);
     QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, from + QPoint(30, 20));
     QVERIFY(painted(scene.overlay(), around(scene.view.rotateHandlePos(), 8)) > 100);
+  }
+
+  // The selection's handle leaves the overlay, and the overlay the scene,
+  // when the view is given another document (here none).
+  void overlayClearedWithTheDocument() {
+    Scene scene;
+    QVERIFY(scene.open(path));
+    const auto* overlay = scene.view.findChild<InkOverlay*>();
+    QVERIFY(overlay);
+    QVERIFY(!overlay->isVisible());
+    scene.view.selectAnnot(0, scene.idAt(kStamp));
+    QVERIFY(overlay->isVisible());
+    scene.view.setDocument(nullptr);
+    QVERIFY(!overlay->isVisible());
   }
 
   // "[" and "]" turn an image stamp by a degree, 15 with Shift; other

@@ -14,6 +14,7 @@
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tests/view_scene.h"
@@ -103,6 +104,7 @@ class PdfViewDrawTest : public QObject {
 
   static const QImage& placementOf(const PdfView& view) { return view.placementImage; }
   static const QList<QList<QPointF>>& strokesOf(const PdfView& view) { return view.inkStrokes; }
+  static const QQuickItem* overlayOf(const PdfView& view) { return view.overlay; }
 
 private slots:
   void initTestCase() {
@@ -242,6 +244,42 @@ private slots:
     scene.view.setTool(QStringLiteral("select"));
     QVERIFY(strokesOf(scene.view).isEmpty());
     QCOMPARE(annotIds(scene.document, 0).size(), 2);
+  }
+
+  // The overlay over the pages is in the scene only while it has something
+  // to draw: empty, it would still be blended over the whole view in every
+  // frame.
+  void overlayShownOnlyWhileItDraws_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("afterRelease");
+    // The stroke waits to be written; the placed picture is selected, its
+    // rotate handle on the overlay.
+    QTest::newRow("pen stroke") << "ink" << true;
+    QTest::newRow("area being dragged") << "link" << false;
+    QTest::newRow("picture about to be placed") << "place" << true;
+  }
+  void overlayShownOnlyWhileItDraws() {
+    QFETCH(QString, tool);
+    QFETCH(bool, afterRelease);
+    Scene scene;
+    QVERIFY(scene.open(twoPages));
+    QVERIFY(!overlayOf(scene.view)->isVisible());
+    if (tool == QLatin1String("place"))
+      QVERIFY(scene.view.setPlacementImage(dataUrl(filledImage(QSize(50, 40), Qt::green))));
+    else
+      scene.view.setTool(tool);
+    const QPoint a = scene.at(0, QPointF(100, 100));
+    const QPoint b = scene.at(0, QPointF(200, 160));
+    QTest::mousePress(&scene.window, Qt::LeftButton, {}, a);
+    QTest::mouseMove(&scene.window, (a + b) / 2);
+    QTest::mouseMove(&scene.window, b);
+    QVERIFY(overlayOf(scene.view)->isVisible());
+    QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, b);
+    QCOMPARE(overlayOf(scene.view)->isVisible(), afterRelease);
+    // The stroke written, the area done, the picture let go.
+    scene.view.setTool(QStringLiteral("select"));
+    scene.view.deselectAnnot();
+    QVERIFY(!overlayOf(scene.view)->isVisible());
   }
 
   // The text box opens at the drag, or 200 x 1.6 font sizes at a click;

@@ -121,6 +121,41 @@ private slots:
     QCOMPARE(frame.pixelColor(40, 400), kGround);
   }
 
+  // The shadow is two translucent bands around the page, the inner one over
+  // the outer: 1 and 3 pixels wide at the sides, 1 and 2 above.
+  void shadowBandsThePage_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("grey");
+    const int both = qRound(90 * (1 - 12 / 255.0) * (1 - 22 / 255.0));
+    const int outer = qRound(90 * (1 - 12 / 255.0));
+    QTest::newRow("left, both bands") << false << QPoint(91, 400) << both;
+    QTest::newRow("left, outer band") << false << QPoint(89, 400) << outer;
+    QTest::newRow("left, past it") << false << QPoint(88, 400) << 90;
+    QTest::newRow("right, both bands") << false << QPoint(908, 400) << both;
+    QTest::newRow("right, outer band") << false << QPoint(910, 400) << outer;
+    QTest::newRow("right, past it") << false << QPoint(911, 400) << 90;
+    QTest::newRow("above, both bands") << false << QPoint(500, 19) << both;
+    QTest::newRow("above, outer band") << false << QPoint(500, 18) << outer;
+    QTest::newRow("above, past it") << false << QPoint(500, 17) << 90;
+    QTest::newRow("dark, both bands") << true << QPoint(91, 400) << qRound(90 * (1 - 40 / 255.0) * (1 - 60 / 255.0));
+    QTest::newRow("dark, outer band") << true << QPoint(89, 400) << qRound(90 * (1 - 40 / 255.0));
+  }
+
+  void shadowBandsThePage() {
+    QFETCH(bool, dark);
+    QFETCH(QPoint, at);
+    QFETCH(int, grey);
+    PdfDocument doc;
+    QCOMPARE(doc.open(corpusFile(kPage), {}), PdfDocument::Opened);
+    Scene scene(&doc, dark);
+    const QImage frame = scene.settledFrame();
+    QVERIFY(!frame.isNull());
+    const QColor seen = frame.pixelColor(at);
+    QVERIFY2(std::abs(seen.red() - grey) <= 2 && seen.red() == seen.green() && seen.green() == seen.blue(),
+             qPrintable(seen.name() + " != " + QString::number(grey)));
+  }
+
   // The reading mark underlines its line in the accent colour; clearing it
   // gives the page back.
   void readingMarkIsDrawn() {
