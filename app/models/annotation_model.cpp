@@ -202,8 +202,7 @@ void AnnotationModel::receive(int generation, QList<Entry> entries) {
 }
 
 void AnnotationModel::applyFilter() {
-  beginResetModel();
-  m_entries.clear();
+  QList<Entry> rows;
   for (const Entry& entry : std::as_const(m_allEntries)) {
     if (!m_filterType.isEmpty() && entry.type != m_filterType)
       continue;
@@ -215,10 +214,79 @@ void AnnotationModel::applyFilter() {
           return reply.toMap().value(QStringLiteral("author")).toString() == m_filterAuthor;
         }))
       continue;
-    m_entries.append(entry);
+    rows.append(entry);
   }
-  endResetModel();
+  updateRows(std::move(rows));
   emit countChanged();
+}
+
+void AnnotationModel::updateRows(QList<Entry> rows) {
+  emit rowsAboutToChange();
+  // A thread is its page and id. Rows that stay keep their place, so the
+  // panel keeps their cards: those gone (or moved before a row that stays)
+  // are removed, the new ones inserted, the changed ones announced.
+  const auto key = [](const Entry& entry) { return qMakePair(entry.page, entry.annotId); };
+  QHash<QPair<int, int>, int> place;
+  place.reserve(rows.size());
+  for (int i = 0; i < rows.size(); ++i)
+    place.insert(key(rows.at(i)), i);
+  QList<bool> keep(m_entries.size(), false);
+  int lastKept = -1;
+  for (int i = 0; i < m_entries.size(); ++i) {
+    const int at = place.value(key(m_entries.at(i)), -1);
+    if (at > lastKept) {
+      keep[i] = true;
+      lastKept = at;
+    }
+  }
+  for (int i = int(m_entries.size()) - 1; i >= 0;) {
+    if (keep.at(i)) {
+      --i;
+      continue;
+    }
+    const int last = i;
+    while (i >= 0 && !keep.at(i))
+      --i;
+    beginRemoveRows(QModelIndex(), i + 1, last);
+    m_entries.remove(i + 1, last - i);
+    endRemoveRows();
+  }
+  // The rows kept are now in the order of the new list, each at or before
+  // its new place.
+  for (int row = 0; row < rows.size();) {
+    if (row < m_entries.size() && key(m_entries.at(row)) == key(rows.at(row))) {
+      const QList<int> roles = changedRoles(m_entries.at(row), rows.at(row));
+      if (!roles.isEmpty()) {
+        m_entries[row] = std::move(rows[row]);
+        emit dataChanged(index(row), index(row), roles);
+      }
+      ++row;
+      continue;
+    }
+    const int end = row < m_entries.size() ? place.value(key(m_entries.at(row))) : int(rows.size());
+    beginInsertRows(QModelIndex(), row, end - 1);
+    for (int i = row; i < end; ++i)
+      m_entries.insert(i, std::move(rows[i]));
+    endInsertRows();
+    row = end;
+  }
+}
+
+QList<int> AnnotationModel::changedRoles(const Entry& before, const Entry& after) {
+  QList<int> roles;
+  const auto compare = [&](bool same, Role role) {
+    if (!same)
+      roles.append(role);
+  };
+  compare(before.type == after.type, TypeRole);
+  compare(before.label == after.label, LabelRole);
+  compare(before.contents == after.contents, ContentsRole);
+  compare(before.author == after.author, AuthorRole);
+  compare(before.annotColor == after.annotColor, AnnotColorRole);
+  compare(before.reviewState == after.reviewState, ReviewStateRole);
+  compare(before.replies == after.replies, RepliesRole);
+  compare(before.date == after.date, DateRole);
+  return roles;
 }
 
 void AnnotationModel::setFilter(QString& field, const QString& value) {

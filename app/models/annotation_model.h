@@ -95,8 +95,10 @@ public:
   // shows the model, else when it is next shown.
   void requestRebuild();
 
-  // Texts being written in the panel's fields, kept here because every
-  // rebuild re-creates the cards: the reply field of a thread (replyId 0)
+  // Texts being written in the panel's fields, kept here because a card or a
+  // reply row is made anew when its row comes back after a filter, when its
+  // thread's replies change, or when it scrolls back into view: the reply
+  // field of a thread (replyId 0)
   // and the edit field of one of its replies. A draft exists while its field
   // is open, empty text included; one whose thread or reply is gone after a
   // rebuild is dropped.
@@ -110,6 +112,10 @@ public:
 
 signals:
   void countChanged();
+  // Before the rows change after a collection or a filter (then
+  // countChanged): rows that stay keep their place and only announce what
+  // changed in them.
+  void rowsAboutToChange();
   void activeChanged();
   void loadingChanged();
   void filterChanged();
@@ -121,6 +127,8 @@ private:
   static void collectReplies(PdfDocument* document, int page, Entry& entry, int id, int depth);
   void receive(int generation, QList<Entry> entries);
   void applyFilter();
+  void updateRows(QList<Entry> rows);
+  static QList<int> changedRoles(const Entry& before, const Entry& after);
   void setFilter(QString& field, const QString& value);
   void dropOrphanDrafts();
   QStringList collectAuthors() const;

@@ -89,6 +89,8 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
                                return;
                              const int offset = rowOffset(entry);
                              m_inserting = true;
+                             m_insertedAt = offset + first;
+                             m_insertedRows = last - first + 1;
                              beginInsertRows(QModelIndex(), offset + first, offset + last);
                            });
   m_connections << connect(search, &QAbstractItemModel::rowsInserted, this, [this] {
@@ -96,9 +98,29 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
       return;
     m_inserting = false;
     endInsertRows();
-    emitCountAndCurrent();
+    emit countChanged();
+    // The current row stays on its hit when rows come before it. Nothing
+    // else announces the current row here: the list answers that signal by
+    // laying itself out at once, creating rows outside its frame.
+    if (m_currentIndex >= m_insertedAt) {
+      m_currentIndex += m_insertedRows;
+      emit currentChanged();
+    }
   });
-  m_connections << connect(search, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+  m_connections << connect(search, &QAbstractItemModel::modelAboutToBeReset, this, [this, document, search] {
+    // Another document's rows go: the current row follows its own hit; a
+    // row of this document is current no longer.
+    const int entry = int(m_documents.indexOf(document));
+    if (entry >= 0 && m_currentIndex >= 0) {
+      const int first = rowOffset(entry);
+      const int rows = search->count();
+      if (m_currentIndex >= first + rows)
+        m_currentIndex -= rows;
+      else if (m_currentIndex >= first)
+        m_currentIndex = -1;
+    }
+    beginResetModel();
+  });
   m_connections << connect(search, &QAbstractItemModel::modelReset, this, [this] {
     endResetModel();
     emitCountAndCurrent();
@@ -169,6 +191,7 @@ void MultiSearchModel::setCurrentIndex(int index) {
 }
 
 void MultiSearchModel::start(const QString& query, bool matchCase, bool wholeWord, bool regex, bool highlightAll) {
+  const bool newQuery = query != m_query;
   m_query = query;
   m_currentIndex = -1;
   // A document closed by a handler of these signals drops out of the list
@@ -184,16 +207,22 @@ void MultiSearchModel::start(const QString& query, bool matchCase, bool wholeWor
     search->setHighlightAll(highlightAll);
     search->start(query);
   }
+  // After the documents' resets, so no row of the last search reads it.
+  if (newQuery)
+    emit queryChanged();
   emitCountAndCurrent();
 }
 
 void MultiSearchModel::clear() {
+  const bool hadQuery = !m_query.isEmpty();
   m_query.clear();
   m_currentIndex = -1;
   const QList<QPointer<PdfDocument>> documents = m_documents;
   for (const QPointer<PdfDocument>& document : documents)
     if (document)
       document->searchModel()->clear();
+  if (hadQuery)
+    emit queryChanged();
   emitCountAndCurrent();
 }
 

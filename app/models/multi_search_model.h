@@ -26,7 +26,7 @@ class MultiSearchModel : public QAbstractListModel {
   Q_PROPERTY(int documentCount READ documentCount NOTIFY countChanged)
   Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
   Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
-  Q_PROPERTY(QString query READ query NOTIFY countChanged)
+  Q_PROPERTY(QString query READ query NOTIFY queryChanged)
   Q_PROPERTY(bool capped READ capped NOTIFY countChanged)
 
 public:
@@ -70,6 +70,7 @@ public:
 
 signals:
   void documentsChanged();
+  void queryChanged();
   void countChanged();
   void searchingChanged();
   void currentChanged();
@@ -89,6 +90,9 @@ private:
   QList<QMetaObject::Connection> m_connections;
   QString m_query;
   int m_currentIndex = -1;
-  // Between a document's rowsAboutToBeInserted and rowsInserted.
+  // Between a document's rowsAboutToBeInserted and rowsInserted, with the
+  // rows' place in this list.
   bool m_inserting = false;
+  int m_insertedAt = 0;
+  int m_insertedRows = 0;
 };

@@ -5,10 +5,10 @@
 // from the edit until 300 ms after the rebuilt list reached the panel: the
 // interval between swaps and the render thread's frame up to the end of the
 // scene graph's sync; and the GUI thread's longest stall meanwhile (the
-// largest gap between the ticks of a 1 ms timer: the list's reset and the
+// largest gap between the ticks of a 1 ms timer: the rows' update and any
 // new cards are made there, and no frame can start while it is busy). The
-// goal is no frame over 33 ms. Last, the same reset without a collection:
-// an author filter set and cleared, timed on the GUI thread.
+// goal is no frame over 33 ms. Last, a change without a collection: an
+// author filter set and cleared, timed on the GUI thread.
 //
 // With STALLS set, each stall of the GUI thread over 16 ms, the edit, the
 // rows' arrival and the time the GUI thread took to take them in are
@@ -138,13 +138,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("STALLS"))
       std::fprintf(stderr, "  edit %.1f..%.1f\n", start, timer.nowMs());
     bool loaded = false;
-    double resetAt = -1, takenMs = -1;
-    const QMetaObject::Connection resetting = QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, window,
-                                                               [&] { resetAt = timer.nowMs(); });
+    double changeAt = -1, takenMs = -1;
+    const QMetaObject::Connection changing = QObject::connect(model, &AnnotationModel::rowsAboutToChange, window,
+                                                               [&] { changeAt = timer.nowMs(); });
     const QMetaObject::Connection taken = QObject::connect(model, &AnnotationModel::loadingChanged, window, [&] {
       loaded = !model->loading();
-      if (loaded && resetAt >= 0)
-        takenMs = timer.nowMs() - resetAt;
+      if (loaded && changeAt >= 0)
+        takenMs = timer.nowMs() - changeAt;
     });
     // The window keeps drawing meanwhile, as a blinking cursor makes it.
     const bool done = edited && harness::spin([&] { window->update(); return loaded; }, 30000);
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     const double until = timer.nowMs() + 300;
     harness::spin([&] { window->update(); return timer.nowMs() > until; }, 1000);
     QObject::disconnect(taken);
-    QObject::disconnect(resetting);
+    QObject::disconnect(changing);
     if (qEnvironmentVariableIsSet("STALLS"))
       std::fprintf(stderr, "  rows taken in %.1f ms\n", takenMs);
     takenAll << takenMs;
@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
     guiWork << run.guiWork;
     rowsAfter << rowsAfterMs;
   }
-  // The same reset without a collection: a filter set and cleared, each
-  // re-filtering the rows and making the panel's cards anew at once.
+  // A change without a collection: a filter set and cleared, each removing
+  // or inserting four rows in five.
   QList<double> filterMs;
   for (int r = 0; r < runs; ++r) {
     const double before = timer.nowMs();
@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
   row("rows_rebuilt_ms_median", harness::percentile(rowsAfter, 0.5), "");
   row("rows_taken_on_gui_thread_ms_median", harness::percentile(takenAll, 0.5), "");
   row("rows_taken_on_gui_thread_ms_max", maximum(takenAll), "<= 33.3");
-  row("filter_reset_ms_median", harness::percentile(filterMs, 0.5), "");
-  row("filter_reset_ms_max", maximum(filterMs), "<= 33.3");
+  row("filter_change_ms_median", harness::percentile(filterMs, 0.5), "");
+  row("filter_change_ms_max", maximum(filterMs), "<= 33.3");
   row("frames", double(intervals.size()), "");
   row("frame_interval_ms_p99", harness::percentile(intervals, 0.99), "");
   row("frame_interval_ms_max", maximum(intervals), "<= 33.3");

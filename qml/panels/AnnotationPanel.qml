@@ -48,9 +48,19 @@ Item {
     readonly property var typeValues: model ? filterValues(model.types, model.filterType) : [""]
     readonly property var statusValues: filterValues(states.map(s => s.key), model ? model.filterStatus : "")
 
-    // The draft field that held the keyboard when the list was last reset:
-    // its card, made anew, takes the focus back.
+    // The draft field that held the keyboard when the rows last changed:
+    // if that change made its card or reply row anew, the new one takes the
+    // focus back.
     property string refocusKey: ""
+
+    // The draft key of the field that has the keyboard, else "".
+    function focusedDraft() {
+        const focused = panel.Window.activeFocusItem
+        // Only the draft fields have the property.
+        // qmllint disable type
+        return focused && typeof focused.draftName === "string" ? focused.draftName : ""
+        // qmllint enable type
+    }
 
     function stateInfo(key) {
         return states.find(s => s.key === key) || states[0]
@@ -78,12 +88,12 @@ Item {
     Connections {
         target: panel.model
 
-        function onModelAboutToBeReset() {
-            const focused = panel.Window.activeFocusItem
-            // Only the draft fields have the property.
-            // qmllint disable type
-            panel.refocusKey = focused && typeof focused.draftName === "string" ? focused.draftName : ""
-            // qmllint enable type
+        // The view drops and makes cards later, when it lays itself out:
+        // the key stays until a card or row of that draft is made.
+        function onRowsAboutToChange() {
+            const key = panel.focusedDraft()
+            if (key !== "")
+                panel.refocusKey = key
         }
     }
 

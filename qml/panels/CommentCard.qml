@@ -6,8 +6,10 @@ import Kestrel
 
 // One comment of the comment panel: its type, title, review state, author
 // and text, the thread of replies under it and a field for a new reply.
-// Every rebuild of the list makes the cards anew, so the fields' texts are
-// kept as drafts in the list's model and taken back here.
+// A card outlives the list's rebuilds while its row stays, but is made anew
+// when its row comes back (after a filter, or scrolled back into view), and
+// its reply rows when its replies change: the fields' texts are kept as
+// drafts in the list's model and taken back here.
 AbstractButton {
     id: comment
 
@@ -64,12 +66,16 @@ AbstractButton {
         return host.model ? host.model.draft(page, annotId, replyId) : ""
     }
 
-    // The field of that draft takes the keyboard back after the list was
-    // made anew around it.
+    // The field of that draft takes the keyboard back after its card or row
+    // was made anew: once the list has laid itself out, since the list gives
+    // its current card the focus as it makes it.
     function refocus(field, replyId) {
         if (host.refocusKey === draftKey(replyId)) {
             host.refocusKey = ""
-            field.forceActiveFocus()
+            Qt.callLater(() => {
+                if (field)
+                    field.forceActiveFocus()
+            })
         }
     }
 
@@ -323,8 +329,8 @@ AbstractButton {
                 }
             }
 
-            // Made only while replying: a list rebuild makes every visible
-            // card anew, and fields are the costliest part of one.
+            // Made only while replying: fields are the costliest part of a
+            // card, and cards are made whenever rows come into view.
             Loader {
                 id: replyFieldLoader
 

@@ -323,6 +323,38 @@ Item {
         // Ids repeat across pages: only the card of the selected page is
         // current. A click selects and switches to comments with the select
         // tool.
+        // An edit or a filter changes the rows it touches only: the other
+        // cards, and the card of an edited comment, stay the same objects.
+        // Rows: Kim's highlight 6, the square 9, Ahn's note 10, page 2's
+        // square, page 3's circle.
+        function test_cardsOutliveChanges_data() {
+            return [
+                { tag: "a review state", change: m => win.doc.setReviewState(0, 10, 2), kept: [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4]],
+                  check: () => compare(list().itemAtIndex(2).reviewState, "rejected") },
+                { tag: "a reply", change: m => win.doc.addReply(0, 9, "ok") > 0, kept: [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4]],
+                  check: () => compare(list().itemAtIndex(1).replies.length, 1) },
+                { tag: "a deletion", change: m => win.doc.deleteAnnot(0, 9), kept: [[0, 0], [2, 1], [3, 2], [4, 3]],
+                  check: () => compare(list().count, 4) },
+                { tag: "a filter", change: m => (m.filterAuthor = "Choi", true), kept: [[3, 0], [4, 1]],
+                  check: () => compare(list().count, 2) }
+            ]
+        }
+
+        function test_cardsOutliveChanges(data) {
+            const model = openPanel(root.commentsPdf)
+            const view = list()
+            tryVerify(() => view.count === 5 && view.itemAtIndex(4) !== null)
+            const before = data.kept.map(([row]) => view.itemAtIndex(row))
+            before.forEach((item, i) => verify(item, "card " + data.kept[i][0]))
+            if (data.tag === "a filter")
+                verify(data.change(model))
+            else
+                rebuilt(model, () => verify(data.change(model)))
+            waitForRendering(view)
+            data.kept.forEach(([, row], i) => verify(view.itemAtIndex(row) === before[i], data.tag + ": card " + row))
+            data.check()
+        }
+
         function test_currentCardByPageAndId() {
             openPanel(root.commentsPdf)
             tryVerify(() => pdfView.contentHeight > 0)
@@ -476,9 +508,19 @@ Item {
             keyClick(Qt.Key_End)
             type(", mostly")
             rebuilt(model, () => win.doc.undo())
+            // The undo changed another card: this one stays, fields, texts
+            // and keyboard with it.
+            verify(card(0) === top)
+            compare(card(1).reviewState, "none")
+            compare(findChild(top, "replyField").text, "half a reply")
+            verify(editField.activeFocus)
+            compare(editField.text, "agreed, mostly")
+            // Hidden by a filter and shown again, the card is made anew
+            // from the drafts and its edit field takes the keyboard back.
+            model.filterAuthor = "Ahn"
+            model.filterAuthor = ""
             verify(card(0) !== top)
             const again = card(0)
-            compare(card(1).reviewState, "none")
             const field = findChild(again, "replyField")
             verify(field.visible)
             compare(field.text, "half a reply")

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+#include <functional>
 
 #include "document/annotations.h"
 #include "document/pdf_document.h"
@@ -52,6 +53,9 @@ QList<int> rowIds(const AnnotationModel& model) {
   return ids;
 }
 
+// The changes of rowsChangeInPlace.
+enum Change { ReviewState, Reply, Contents, Deletion, DeletionUndone, AuthorFilter, TypeFilter, FilterCleared };
+
 }  // namespace
 
 class AnnotationModelTest : public QObject {
@@ -67,6 +71,42 @@ class AnnotationModelTest : public QObject {
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
     model->setActive(true);
     return loading.wait(5000) && (model->loading() ? loading.wait(5000) : true) && !model->loading();
+  }
+
+  // Makes the edit and waits for the collection it starts.
+  static bool rebuiltAfter(AnnotationModel* model, const std::function<bool()>& edit) {
+    QSignalSpy loading(model, &AnnotationModel::loadingChanged);
+    if (!edit())
+      return false;
+    return QTest::qWaitFor([&] { return loading.size() >= 2 && !model->loading(); }, 5000);
+  }
+
+  // The model's row signals as text: "remove 1-2", "insert 0-0",
+  // "change 2 contents", "reset".
+  static QStringList rowSignals(AnnotationModel* model, const std::function<void()>& action) {
+    QStringList log;
+    const QHash<int, QByteArray> names = model->roleNames();
+    const QList<QMetaObject::Connection> connections{
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) {
+                           log << QStringLiteral("remove %1-%2").arg(first).arg(last);
+                         }),
+        QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) {
+                           log << QStringLiteral("insert %1-%2").arg(first).arg(last);
+                         }),
+        QObject::connect(model, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                           QStringList changed;
+                           for (int role : roles)
+                             changed << QString::fromLatin1(names.value(role));
+                           log << QStringLiteral("change %1-%2 %3").arg(from.row()).arg(to.row()).arg(changed.join(','));
+                         }),
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&] { log << QStringLiteral("reset"); })};
+    action();
+    for (const QMetaObject::Connection& connection : connections)
+      QObject::disconnect(connection);
+    return log;
   }
 
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -111,6 +151,61 @@ private slots:
     QVERIFY(!model->data(first, AnnotationModel::DateRole + 1).isValid());
     QVERIFY(!model->data(QModelIndex(), AnnotationModel::PageRole).isValid());
     QCOMPARE(model->rowCount(first), 0);
+  }
+
+  // A change reaches the rows as the removals, insertions and changed roles
+  // of the rows it touched, never as a reset, so the panel keeps the other
+  // cards (and those of changed rows) as they are. Rows 5, 11, 13.
+  void rowsChangeInPlace_data() {
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("a review state") << int(ReviewState) << QStringList{"change 1-1 reviewState"} << QList<int>{5, 11, 13};
+    QTest::newRow("a reply") << int(Reply) << QStringList{"change 2-2 replies"} << QList<int>{5, 11, 13};
+    QTest::newRow("a text, with its date") << int(Contents) << QStringList{"change 2-2 contents,date"} << QList<int>{5, 11, 13};
+    QTest::newRow("a deletion") << int(Deletion) << QStringList{"remove 1-1"} << QList<int>{5, 13};
+    QTest::newRow("a deletion undone") << int(DeletionUndone) << QStringList{"insert 1-1"} << QList<int>{5, 11, 13};
+    QTest::newRow("an author who replied") << int(AuthorFilter) << QStringList{"remove 1-2"} << QList<int>{5};
+    QTest::newRow("a type, rows apart") << int(TypeFilter) << QStringList{"remove 2-2", "remove 0-0"} << QList<int>{11};
+    QTest::newRow("a filter cleared") << int(FilterCleared) << QStringList{"insert 1-2"} << QList<int>{5, 11, 13};
+  }
+
+  void rowsChangeInPlace() {
+    QFETCH(int, change);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<int>, ids);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
+    AnnotationModel* model = doc.annotationModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(collect(model));
+    if (change == DeletionUndone)
+      QVERIFY(rebuiltAfter(model, [&] { return doc.deleteAnnot(0, 11); }));
+    if (change == FilterCleared)
+      model->setFilterAuthor(QStringLiteral("Park"));
+    const auto edited = [&](const std::function<bool()>& edit) { QVERIFY(rebuiltAfter(model, edit)); };
+    const QStringList log = rowSignals(model, [&] {
+      switch (Change(change)) {
+      case ReviewState:
+        return edited([&] { return doc.setReviewState(0, 11, 2); });
+      case Reply:
+        return edited([&] { return doc.addReply(0, 13, QStringLiteral("yes")) > 0; });
+      case Contents:
+        return edited([&] { return doc.setAnnotProperty(0, 13, "contents", QStringLiteral("new")); });
+      case Deletion:
+        return edited([&] { return doc.deleteAnnot(0, 11); });
+      case DeletionUndone:
+        return edited([&] { return doc.undo(), true; });
+      case AuthorFilter:
+        return model->setFilterAuthor(QStringLiteral("Park"));
+      case TypeFilter:
+        return model->setFilterType(QStringLiteral("note"));
+      case FilterCleared:
+        return model->setFilterAuthor(QString());
+      }
+    });
+    QCOMPARE(log, expected);
+    QCOMPARE(rowIds(*model), ids);
   }
 
   void roleNames() {

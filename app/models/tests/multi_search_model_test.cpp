@@ -62,10 +62,16 @@ private slots:
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setDocuments(listOf(three));
     QSignalSpy count(&model, &MultiSearchModel::countChanged);
+    QSignalSpy query(&model, &MultiSearchModel::queryChanged);
     model.start(QStringLiteral("alpha"), false, false, false, true);
     QVERIFY(model.searching());
     QVERIFY(waitForEnd(model));
     QVERIFY(!count.isEmpty());
+    // The query is announced once, not with every batch of rows.
+    QCOMPARE(query.size(), 1);
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(waitForEnd(model));
+    QCOMPARE(query.size(), 1);
     QCOMPARE(model.count(), 5);
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(model.documentCount(), 2);
@@ -123,6 +129,51 @@ private slots:
     QCOMPARE(model.count(), 0);
     model.previous();
     QCOMPARE(model.currentIndex(), -1);
+  }
+
+  // One document searched again while a row is current: the current row
+  // stays on its hit as that document's rows go and come back, and is
+  // announced only when it moves.
+  void currentRowKeepsItsHit_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("searchedAgain");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("rows come back before it") << 3 << 0 << 3 << true;
+    QTest::newRow("rows come back after it") << 1 << 2 << 1 << false;
+    QTest::newRow("its own document searched again") << 1 << 0 << -1 << false;
+    QTest::newRow("no current row") << -1 << 0 << -1 << false;
+  }
+
+  void currentRowKeepsItsHit() {
+    QFETCH(int, current);
+    QFETCH(int, searchedAgain);
+    QFETCH(int, expected);
+    QFETCH(bool, moves);
+    const QList<PdfDocument*> three = openThree();
+    MultiSearchModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setDocuments(listOf(three));
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(waitForEnd(model));
+    if (current >= 0)
+      model.setCurrentIndex(current);
+    const QModelIndex before = model.index(std::max(current, 0));
+    const auto document = before.data(MultiSearchModel::DocumentRole).value<PdfDocument*>();
+    const int hit = before.data(MultiSearchModel::HitIndexRole).toInt();
+    // The document's rows go at once; its hits come back from its worker.
+    three[searchedAgain]->searchModel()->start(QStringLiteral("alpha"));
+    QSignalSpy changes(&model, &MultiSearchModel::currentChanged);
+    QVERIFY(waitForEnd(model));
+    QCOMPARE(model.count(), 5);
+    QCOMPARE(model.currentIndex(), expected);
+    // Once per batch of rows before it, which the worker may hand over
+    // one page at a time.
+    QCOMPARE(!changes.isEmpty(), moves);
+    if (expected >= 0) {
+      QCOMPARE(model.index(expected).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), document);
+      QCOMPARE(model.index(expected).data(MultiSearchModel::HitIndexRole).toInt(), hit);
+    }
   }
 
   void previousFromNoneSelectsTheLast() {
