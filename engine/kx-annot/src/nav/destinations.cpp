@@ -206,16 +206,19 @@ const std::optional<Object>& NamedDestinations::get(const DocProvider& provider,
 }
 
 std::optional<LinkTarget> resolve_destination(const DocProvider& provider, const Object& dest, TargetCache* cache) {
-  TargetCache own;
-  TargetCache& reads = cache != nullptr ? *cache : own;
+  // Without a cache a name is looked up alone: an index would read the
+  // whole name tree for the one name.
+  PageFrames own_pages;
+  PageFrames& pages = cache != nullptr ? cache->pages : own_pages;
   Result<Object> first = provider.resolve(dest);
   if (!first.ok()) return std::nullopt;
   Object current = std::move(first).value();
   for (int step = 0; step < kMaxDestinationChain; ++step) {
-    if (const Array* items = current.as_array()) return explicit_target(provider, *items, reads.pages);
+    if (const Array* items = current.as_array()) return explicit_target(provider, *items, pages);
     if (step + 1 == kMaxDestinationChain) break;
     if (const std::optional<std::string_view> name = name_or_string(current)) {
-      const std::optional<Object>& found = reads.names.get(provider, *name);
+      const std::optional<Object> found =
+          cache != nullptr ? cache->names.get(provider, *name) : lookup_named_destination(provider, *name);
       if (!found) return std::nullopt;
       Result<Object> next = provider.resolve(*found);
       if (!next.ok()) return std::nullopt;
