@@ -54,10 +54,14 @@ Result<ObjRef> Document::page_ref(uint64_t index) const {
   return *spot->reference;
 }
 
+// Walks the shared list itself: callers ask once per outline item or link,
+// and a copy of every page reference each time would cost pages × asks.
 std::optional<uint64_t> Document::page_index_of(uint32_t num) const {
-  const auto refs = page_refs();
-  for (size_t i = 0; i < refs.size(); ++i) {
-    if (refs[i] && refs[i]->num == num) return i;
+  const std::shared_ptr<const PageList> list = page_list();
+  uint64_t index = 0;
+  for (const PageEntry& e : *list) {
+    if (e.reference && e.reference->num == num) return index;
+    ++index;
   }
   return std::nullopt;
 }
