@@ -130,7 +130,7 @@ Result<bool> draw_annotation(const DocProvider& provider, const Dict& annot, uin
     repaired.set("Type", Object::new_name("XObject"));
     repaired.set("Subtype", Object::new_name("Form"));
     if (repaired.get("BBox") == nullptr) repaired.set("BBox", rect_to_array(*bbox));
-    KX_TRY(provider.set_object(ref->num, ref->gen, Object::from_stream(Stream{std::move(repaired), stream->data, stream->deflate_when_written})));
+    KX_TRY(provider.set_object(ref->num, ref->gen, Object::from_stream(stream->with_dict(std::move(repaired)))));
   }
 
   const std::string name = names.take(num);

@@ -79,7 +79,7 @@ std::optional<std::vector<uint8_t>> DocProvider::resolve_stream_data(const Objec
 Status DocProvider::set_dict(uint32_t num, uint16_t gen, Dict dict) const {
   KX_TRY_ASSIGN(const Object old, object(num, gen));
   if (const Stream* stream = old.as_stream()) {
-    return set_object(num, gen, Object::from_stream(Stream{std::move(dict), stream->data, stream->deflate_when_written}));
+    return set_object(num, gen, Object::from_stream(stream->with_dict(std::move(dict))));
   }
   return set_object(num, gen, Object::from_dict(std::move(dict)));
 }

@@ -77,7 +77,7 @@ class Grafter {
         KX_TRY_ASSIGN(Dict dict, copy_entries(stream.dict, depth));
         // The stored bytes are shared as they are: filters and Length
         // travel with the dictionary, nothing is decoded or encoded.
-        return Object::from_stream(Stream{std::move(dict), stream.data, stream.deflate_when_written});
+        return Object::from_stream(stream.with_dict(std::move(dict)));
       }
       case ObjKind::Ref:
         return copy_reference(*value.as_ref());

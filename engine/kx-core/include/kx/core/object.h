@@ -278,6 +278,9 @@ struct Stream {
   // Made plain so that it is cheap to make and read again; a save deflates
   // it, whatever its compression option, unless that option is "none".
   bool deflate_when_written = false;
+
+  // The same data under another dictionary, still marked as this one is.
+  Stream with_dict(Dict other) const { return Stream{std::move(other), data, deflate_when_written}; }
 };
 
 namespace detail {
