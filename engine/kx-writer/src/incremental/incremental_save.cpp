@@ -66,13 +66,8 @@ Status write_stream_object(std::string& out, const Stream& stream, uint32_t num,
   dict.remove("Length");
   std::vector<uint8_t> sealed_data;
   Bytes data = stream.data.span();
-  const std::optional<std::vector<uint8_t>> packed =
-      dict.get_type() == "Metadata" ? std::nullopt : deferred_deflate(stream);
-  if (packed) {
-    dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
-    dict.remove("DecodeParms");
-    data = *packed;
-  }
+  const std::optional<std::vector<uint8_t>> packed = deferred_deflate(stream, dict);
+  if (packed) data = *packed;
   if (security != nullptr) {
     const bool clear_metadata = dict.get_type() == "Metadata" && !security->encrypt_metadata;
     if (!clear_metadata) {

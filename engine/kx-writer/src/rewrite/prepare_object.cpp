@@ -164,12 +164,8 @@ Result<PreparedObject> prepare_output_object(const Document& doc, const Object& 
         }
       }
     }
-  } else if (compression == CompressionMode::Keep && !raw_range && !metadata) {
-    if (std::optional<std::vector<uint8_t>> packed = deferred_deflate(*stream)) {
-      dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
-      dict.remove("DecodeParms");
-      data = std::move(*packed);
-    }
+  } else if (compression == CompressionMode::Keep && !raw_range) {
+    if (std::optional<std::vector<uint8_t>> packed = deferred_deflate(*stream, dict)) data = std::move(*packed);
   } else if (compression == CompressionMode::None && !chain.names.empty()) {
     if (const std::optional<Stream> s = stored_stream()) {
       if (std::optional<Decoded> decoded = decode_capped(doc, *s)) {

@@ -41,12 +41,15 @@ StreamText build_object_stream(std::span<const ObjStmMember> members, bool compr
   return out;
 }
 
-std::optional<std::vector<uint8_t>> deferred_deflate(const Stream& stream) {
-  if (!stream.deflate_when_written || stream.data.size() == 0 || stream.dict.get("Filter") != nullptr) {
+std::optional<std::vector<uint8_t>> deferred_deflate(const Stream& stream, Dict& dict) {
+  if (!stream.deflate_when_written || stream.data.size() == 0 || stream.dict.get("Filter") != nullptr ||
+      stream.dict.get_type() == "Metadata") {
     return std::nullopt;
   }
   std::vector<uint8_t> packed = zlib_compress(stream.data.span(), 6);
   if (packed.size() >= stream.data.size()) return std::nullopt;
+  dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
+  dict.remove("DecodeParms");
   return packed;
 }
 

@@ -41,9 +41,10 @@ StreamText build_object_stream(std::span<const ObjStmMember> members, bool compr
 Result<StreamText> stream_for_output(Dict dict, std::vector<uint8_t> data, bool compress);
 
 // The data of a stream marked deflate_when_written, deflated at level 6,
-// when it has no /Filter, holds bytes and comes out smaller; else nothing.
-// The caller sets /Filter/FlateDecode.
-std::optional<std::vector<uint8_t>> deferred_deflate(const Stream& stream);
+// when it is no /Metadata stream, has no /Filter, holds bytes and comes out
+// smaller, with `dict` (the dictionary being written) given
+// /Filter/FlateDecode and no /DecodeParms; else nothing, `dict` untouched.
+std::optional<std::vector<uint8_t>> deferred_deflate(const Stream& stream, Dict& dict);
 
 // Sets /Filter and /DecodeParms from a chain: none removes both; one name
 // gives a name and its parameters unless null; several give arrays, with
