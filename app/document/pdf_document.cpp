@@ -39,13 +39,6 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_searchModel = new SearchModel(this);
   m_annotationModel = new AnnotationModel(this);
   m_outlineModel = new OutlineModel(this);
-  // A bookmark edit renumbers the nodes the panel and the next edit name:
-  // the edit has shown its rows already, in which the node to reveal is
-  // looked up.
-  connect(this, &PdfDocument::outlineEdited, m_outlineModel, [this](int revealNode) {
-    if (revealNode >= 0)
-      m_outlineModel->reveal(revealNode);
-  });
 }
 
 PdfDocument::~PdfDocument() {

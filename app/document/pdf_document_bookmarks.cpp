@@ -133,9 +133,13 @@ bool PdfDocument::bookmarkEdit(const char* label, const std::function<bool(Bookm
   }
   // The rows are shown as written, or as read when nothing changed, without
   // reading the outline once more on this thread.
-  if (ok)
+  // The placed bookmark is revealed in the rows just shown, where its node
+  // is found.
+  if (ok) {
     m_outlineModel->adoptWritten(edit.rows.data(), edit.zooms.data(), edit.size(), pageCount());
-  else if (readRows)
+    if (reveal >= 0)
+      m_outlineModel->reveal(reveal);
+  } else if (readRows)
     m_outlineModel->adoptWritten(read.items, readZooms.data(), read.count, pageCount());
   else
     m_outlineModel->rebuildLater(this);
