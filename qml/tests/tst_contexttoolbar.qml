@@ -479,6 +479,15 @@ Item {
             verify(!findChild(row, "overprintButton").checked)
         }
 
+        // In the window: a picture document has no print preview.
+        function test_pictureDocumentHasNoPrintPreview() {
+            const win = openWindow()
+            verify(findChild(rowOf(win), "overprintButton").enabled)
+            verify(harness.reopenAsPicture(win.doc, "scan.png"))
+            tryVerify(() => !win.doc.isPdf)
+            verify(!findChild(rowOf(win), "overprintButton").enabled)
+        }
+
         // "Side by side" asks for another tab first, then shows it; a second
         // click closes it.
         function test_sideBySide() {

@@ -36,37 +36,6 @@ Item {
         signalName: "saveFinished"
     }
 
-    // What the Convert row reaches of a window whose document is not a PDF,
-    // which the real window cannot open in this build.
-    Component {
-        id: pictureWindow
-
-        Item {
-            id: win
-
-            property var doc: ({isPdf: false})
-            property var calls: []
-            readonly property ConvertRow row: convertRow
-            readonly property QtObject officeDialog: QtObject {
-                function open() { win.calls = win.calls.concat(["office"]) }
-            }
-            readonly property QtObject compareDialog: QtObject {
-                function open() { win.calls = win.calls.concat(["compare"]) }
-            }
-
-            function saveAs(options) {
-                calls = calls.concat([options === undefined ? "saveAs" : "saveAs with options"])
-            }
-
-            width: 1200
-            height: 46
-
-            ConvertRow {
-                id: convertRow
-            }
-        }
-    }
-
     TestCase {
         name: "ToolbarSign"
         when: windowShown
@@ -181,14 +150,20 @@ Item {
             }
         }
 
+        // A picture document offers to be saved as a PDF file, through the
+        // save-as chooser; a PDF file does not.
         function test_pictureDocumentSavesAsPdf() {
-            const win = createTemporaryObject(pictureWindow, root)
-            verify(win)
-            compare(shape(win.row), ["officeButton", "compareButton", "|", "saveAsPdfButton"])
-            mouseClick(findChild(win.row, "saveAsPdfButton"))
-            compare(win.calls, ["saveAs"])
-            win.doc = {isPdf: true}
-            compare(shape(win.row), ["officeButton", "compareButton"])
+            const win = openWindow(harness.copyFile(root.infoFile, "picture.pdf"), "convert")
+            compare(shape(rowOf(win)), ["officeButton", "compareButton"])
+            verify(harness.reopenAsPicture(win.doc, "scan.png"))
+            tryVerify(() => !win.doc.isPdf)
+            tryCompare(win, "mode", "convert")
+            tryVerify(() => shape(rowOf(win)).length === 4)
+            compare(shape(rowOf(win)), ["officeButton", "compareButton", "|", "saveAsPdfButton"])
+            mouseClick(button(win, "saveAsPdfButton"))
+            const shown = win.saveAsDialog.visible
+            win.saveAsDialog.reject()
+            verify(shown)
         }
 
         // ---- Sign: date and name stamps
