@@ -1,6 +1,6 @@
 // Small helpers the program's harnesses share: their command-line options,
-// the time of a step, the percentiles of their timings, and waiting with the
-// event loop turning.
+// the time of a step, the percentiles, maxima and over-budget counts of
+// their timings, and waiting with the event loop turning.
 #pragma once
 
 #include <QCoreApplication>
@@ -28,6 +28,16 @@ inline double percentile(QList<double> values, double share) {
     return -1;
   std::sort(values.begin(), values.end());
   return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
+}
+
+// The largest value, -1 for no values.
+inline double maximum(const QList<double>& values) {
+  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+// How many values exceed `budget`.
+inline int countOver(const QList<double>& values, double budget) {
+  return int(std::count_if(values.begin(), values.end(), [budget](double v) { return v > budget; }));
 }
 
 // The milliseconds a step took, or -1 when it failed.

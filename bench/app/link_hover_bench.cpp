@@ -39,14 +39,6 @@ namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
-int over(const QList<double>& values) {
-  return int(std::count_if(values.begin(), values.end(), [](double v) { return v > kFrameBudgetMs; }));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,17 +129,18 @@ int main(int argc, char** argv) {
   std::printf("%d\t%lld\t%d\t%.3f\t%.4f\t%lld\t%.3f\t%.3f\t%.3f\t%d\t%lld\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%lld\n",
               densest + 1, static_cast<long long>(most), links, firstReadMs, storedReadMs,
               static_cast<long long>(moves.size()), harness::percentile(moves, 0.5), harness::percentile(moves, 0.99),
-              maximum(moves), over(moves), static_cast<long long>(frames.intervals.size()),
-              harness::percentile(frames.intervals, 0.5), maximum(frames.intervals),
-              harness::percentile(frames.guiWork, 0.5), harness::percentile(frames.guiWork, 0.99),
-              maximum(frames.guiWork), over(frames.guiWork),
-              static_cast<long long>(tips.count()));
-  std::fprintf(stderr,
-               "page %d (%lld links): first read %.3f ms, stored %.4f ms; %lld moves, longest %.3f ms; %lld frames, "
-               "GUI longest %.2f ms, %d over %.1f ms; %lld tip changes\n",
-               densest + 1, static_cast<long long>(most), firstReadMs, storedReadMs,
-               static_cast<long long>(moves.size()), maximum(moves), static_cast<long long>(frames.intervals.size()),
-               maximum(frames.guiWork), over(frames.guiWork), kFrameBudgetMs, static_cast<long long>(tips.count()));
+              harness::maximum(moves), harness::countOver(moves, kFrameBudgetMs),
+              static_cast<long long>(frames.intervals.size()), harness::percentile(frames.intervals, 0.5),
+              harness::maximum(frames.intervals), harness::percentile(frames.guiWork, 0.5),
+              harness::percentile(frames.guiWork, 0.99), harness::maximum(frames.guiWork),
+              harness::countOver(frames.guiWork, kFrameBudgetMs), static_cast<long long>(tips.count()));
+  std::fprintf(
+      stderr,
+      "page %d (%lld links): first read %.3f ms, stored %.4f ms; %lld moves, longest %.3f ms; %lld frames, "
+      "GUI longest %.2f ms, %d over %.1f ms; %lld tip changes\n",
+      densest + 1, static_cast<long long>(most), firstReadMs, storedReadMs, static_cast<long long>(moves.size()),
+      harness::maximum(moves), static_cast<long long>(frames.intervals.size()), harness::maximum(frames.guiWork),
+      harness::countOver(frames.guiWork, kFrameBudgetMs), kFrameBudgetMs, static_cast<long long>(tips.count()));
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
   return 0;

@@ -46,10 +46,6 @@ QByteArray commentedPdf() {
   });
 }
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 void mouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent event(type, at, at, window->mapToGlobal(at), button, buttons, Qt::NoModifier);
@@ -111,12 +107,12 @@ bool runOnce(int index, const QString& path) {
   harness::spin([] { return false; }, 300);
   const int editsAfterRelease = undoPosition(doc) - before;
 
-  const auto over =
-      std::count_if(drag.intervals.begin(), drag.intervals.end(), [](double v) { return v > kFrameBudgetMs; });
+  const int over = harness::countOver(drag.intervals, kFrameBudgetMs);
   std::printf("%d\t%d\t%lld\t%.2f\t%.2f\t%.2f\t%lld\t%.2f\t%.2f\t%d\t%d\n", index, moves,
               static_cast<long long>(drag.intervals.size()), harness::percentile(drag.intervals, 0.5),
-              harness::percentile(drag.intervals, 0.99), maximum(drag.intervals), static_cast<long long>(over),
-              harness::percentile(drag.guiWork, 0.5), maximum(drag.guiWork), editsDuringDrag, editsAfterRelease);
+              harness::percentile(drag.intervals, 0.99), harness::maximum(drag.intervals), static_cast<long long>(over),
+              harness::percentile(drag.guiWork, 0.5), harness::maximum(drag.guiWork), editsDuringDrag,
+              editsAfterRelease);
   std::fflush(stdout);
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
