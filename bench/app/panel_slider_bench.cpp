@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlEngineExtensionPlugin>
@@ -24,6 +23,7 @@
 #include <cstdio>
 
 #include "document/tests/pdf_fixture.h"
+#include "document_window.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
@@ -60,16 +60,10 @@ int undoPosition(QObject* doc) {
 
 bool runOnce(int index, const QString& path) {
   ProgramShell shell(QStringLiteral("en"), nullptr);
-  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))))
+  QQuickItem* view = showDocumentWindow(shell, QSize(1380, 900), path);
+  if (!view)
     return false;
   QQuickWindow* window = shell.window();
-  shell.chrome.attach(window);
-  window->resize(1380, 900);
-  window->show();
-  if (!shell.controller.openPath(path))
-    return false;
-  auto* view = window->property("view").value<QObject*>();
-  harness::spin([&] { return view && view->property("contentHeight").toDouble() > 0; }, 10000);
   QMetaObject::invokeMethod(view, "selectAnnot", Q_ARG(int, 0), Q_ARG(int, kSquareId), Q_ARG(bool, false));
   auto* slider = window->findChild<QQuickItem*>(QStringLiteral("thicknessSlider"));
   if (!harness::spin([&] { return slider && slider->isVisible() && slider->width() > 0; }, 5000)) {
@@ -126,11 +120,10 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   QTemporaryDir dir;
-  const QString path = QDir(dir.path()).filePath(QStringLiteral("commented.pdf"));
-  QFile file(path);
-  if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(commentedPdf()) < 0)
+  const QString path = dir.isValid() ? writeFile(QDir(dir.path()), QStringLiteral("commented.pdf"), commentedPdf())
+                                     : QString();
+  if (path.isEmpty())
     return 1;
-  file.close();
   std::printf("run\tmoves\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\t"
               "gui_max_ms\tedits_during_drag\tedits_after_release\n");
   bool asExpected = true;
