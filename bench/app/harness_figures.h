@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <cmath>
 
 namespace harness {
@@ -46,6 +47,16 @@ inline double timedMs(const std::function<bool()>& step) {
   timer.start();
   const bool ok = step();
   return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+// The milliseconds a step that cannot fail took.
+template <typename Step>
+  requires std::is_void_v<std::invoke_result_t<Step&>>
+double timedMs(Step&& step) {
+  QElapsedTimer timer;
+  timer.start();
+  step();
+  return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Keeps the event loop turning until done() or the time-out; false on time-out.
