@@ -20,7 +20,6 @@ extern "C" {
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -52,20 +51,11 @@ std::string outline_pdf(bool named = false) {
   std::string objects = "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n";
   const int first = 10;
   const kx::bench::OutlineShape shape = kx::bench::outline_shape(kEntries, kTop);
-  const std::vector<kx::bench::OutlineShape::Item>& items = shape.items;
   const std::vector<int>& top = shape.top;
   auto ref = [&](int i) { return std::to_string(first + i) + " 0 R"; };
   for (int i = 0; i < kEntries; ++i) {
-    const std::vector<int>& sib = shape.siblings_of(i);
-    const auto at = static_cast<std::ptrdiff_t>(shape.place_of(i));
-    std::string d = "{{object " + std::to_string(first + i) + " 0}} << /Title (Entry " + std::to_string(i) + ") /Parent " +
-                    (items[i].parent < 0 ? std::string("4 0 R") : ref(items[i].parent));
-    if (at > 0) d += " /Prev " + ref(sib[at - 1]);
-    if (static_cast<size_t>(at) + 1 < sib.size()) d += " /Next " + ref(sib[at + 1]);
-    if (!items[i].kids.empty()) {
-      d += " /First " + ref(items[i].kids.front()) + " /Last " + ref(items[i].kids.back()) + " /Count " +
-           std::to_string(items[i].kids.size());
-    }
+    std::string d = "{{object " + std::to_string(first + i) + " 0}} << /Title (Entry " + std::to_string(i) + ")" +
+                    shape.link_entries(i, first, 4, true);
     const std::string dest = "[3 0 R /XYZ 72 " + std::to_string(700 - i % 600) + " 1.5]";
     d += " /Dest " + (named ? "(" + dest_name(i) + ")" : dest) + " >> endobj\n";
     objects += d;

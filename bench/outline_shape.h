@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace kx::bench {
@@ -25,6 +26,24 @@ struct OutlineShape {
   size_t place_of(int i) const {
     const std::vector<int>& siblings = siblings_of(i);
     return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), i) - siblings.begin());
+  }
+  // Item i's links, each with a leading space: /Parent, /Prev, /Next and,
+  // with children, /First, /Last and /Count (negative unless `open`). Items
+  // are objects from `first_object` on, the outline dictionary `root`.
+  std::string link_entries(int i, int first_object, int root, bool open) const {
+    const auto ref = [&](int item) { return std::to_string(first_object + item) + " 0 R"; };
+    const Item& item = items[static_cast<size_t>(i)];
+    const std::vector<int>& siblings = siblings_of(i);
+    const size_t at = place_of(i);
+    std::string d = " /Parent " + (item.parent < 0 ? std::to_string(root) + " 0 R" : ref(item.parent));
+    if (at > 0)
+      d += " /Prev " + ref(siblings[at - 1]);
+    if (at + 1 < siblings.size())
+      d += " /Next " + ref(siblings[at + 1]);
+    if (!item.kids.empty())
+      d += " /First " + ref(item.kids.front()) + " /Last " + ref(item.kids.back()) + " /Count " + (open ? "" : "-") +
+           std::to_string(item.kids.size());
+    return d;
   }
 };
 

@@ -135,10 +135,6 @@ void row(const char* name, double value, const char* goal) {
   std::fflush(stdout);
 }
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,17 +180,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "run %d: rows ready after %.1f ms (taken in %.2f ms), %lld frames, longest %.2f ms, lock wait up to "
                  "%.2f ms\n",
-                 r + 1, run.readyMs, run.applyMs, qlonglong(run.frameMs.size()), maximum(run.frameMs),
-                 maximum(run.lockWaitMs));
+                 r + 1, run.readyMs, run.applyMs, qlonglong(run.frameMs.size()), harness::maximum(run.frameMs),
+                 harness::maximum(run.lockWaitMs));
   }
   row("rows_ready_ms_median", percentile(ready, 0.5), "<= 1000");
-  row("rows_ready_ms_max", maximum(ready), "<= 1000");
-  row("rows_taken_on_gui_thread_ms_max", maximum(applies), "<= 16");
+  row("rows_ready_ms_max", harness::maximum(ready), "<= 1000");
+  row("rows_taken_on_gui_thread_ms_max", harness::maximum(applies), "<= 16");
   row("frames", double(frames.size()), "");
   row("frame_work_ms_p99", percentile(frames, 0.99), "");
-  row("frame_work_ms_max", maximum(frames), "<= 16");
+  row("frame_work_ms_max", harness::maximum(frames), "<= 16");
   row("frames_over_16ms", over16, "0");
-  row("engine_lock_wait_ms_max", maximum(locks), "");
+  row("engine_lock_wait_ms_max", harness::maximum(locks), "");
   std::fprintf(stderr, "%d comments with %d replies each on %d pages: rows ready in %.1f ms (median of %d)\n",
                threads, replies, pages, percentile(ready, 0.5), runs);
   return 0;

@@ -44,10 +44,6 @@ struct Run {
   int pagesPassed = 0;
 };
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 Run runOnce(const QString& doc, const QString& side, double seconds) {
   Run run;
   ProgramShell shell(QStringLiteral("ko"), nullptr);
@@ -144,15 +140,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%d\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\n", i + 1,
                 static_cast<long long>(run.intervals.size()), harness::percentile(run.intervals, 0.5),
-                harness::percentile(run.intervals, 0.99), maximum(run.intervals), over,
-                harness::percentile(run.guiWork, 0.5), maximum(run.guiWork), harness::percentile(run.render, 0.5),
-                maximum(run.render), workMax, workOver, run.pagesPassed);
+                harness::percentile(run.intervals, 0.99), harness::maximum(run.intervals), over,
+                harness::percentile(run.guiWork, 0.5), harness::maximum(run.guiWork),
+                harness::percentile(run.render, 0.5), harness::maximum(run.render), workMax, workOver, run.pagesPassed);
     std::fflush(stdout);
     std::fprintf(stderr,
                  "run %d: %lld frames, %d over %.1f ms, longest %.2f ms, GUI longest %.2f ms, render longest %.2f ms, "
                  "%d with work over the budget, %d pages\n",
-                 i + 1, static_cast<long long>(run.intervals.size()), over, kFrameBudgetMs, maximum(run.intervals),
-                 maximum(run.guiWork), maximum(run.render), workOver, run.pagesPassed);
+                 i + 1, static_cast<long long>(run.intervals.size()), over, kFrameBudgetMs,
+                 harness::maximum(run.intervals), harness::maximum(run.guiWork), harness::maximum(run.render), workOver,
+                 run.pagesPassed);
   }
   return 0;
 }

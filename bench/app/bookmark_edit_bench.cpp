@@ -46,18 +46,7 @@ QByteArray outlineFile() {
   writer.object(4, "<< /Type /Outlines /First " + ref(shape.top.front()) + " /Last " + ref(shape.top.back()) + " /Count " +
                        std::to_string(kTop) + " >>");
   for (int i = 0; i < kEntries; ++i) {
-    const kx::bench::OutlineShape::Item& item = shape.items[size_t(i)];
-    const std::vector<int>& siblings = shape.siblings_of(i);
-    const size_t at = shape.place_of(i);
-    std::string d = "<< /Title (Entry " + std::to_string(i) + ") /Parent " +
-                    (item.parent < 0 ? std::string("4 0 R") : ref(item.parent));
-    if (at > 0)
-      d += " /Prev " + ref(siblings[at - 1]);
-    if (at + 1 < siblings.size())
-      d += " /Next " + ref(siblings[at + 1]);
-    if (!item.kids.empty())
-      d += " /First " + ref(item.kids.front()) + " /Last " + ref(item.kids.back()) + " /Count -" +
-           std::to_string(item.kids.size());
+    std::string d = "<< /Title (Entry " + std::to_string(i) + ")" + shape.link_entries(i, kFirstItem, 4, false);
     d += " /Dest [3 0 R /XYZ 72 " + std::to_string(700 - i % 600) + " 1.5] >>";
     writer.object(uint32_t(kFirstItem + i), d);
   }

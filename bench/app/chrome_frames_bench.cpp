@@ -36,16 +36,12 @@ namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 void printRow(int run, const char* phase, const SwapTimings& t) {
-  const auto over = std::count_if(t.intervals.begin(), t.intervals.end(), [](double v) { return v > kFrameBudgetMs; });
+  const int over = harness::countOver(t.intervals, kFrameBudgetMs);
   std::printf("%d\t%s\t%lld\t%.2f\t%.2f\t%.2f\t%lld\t%.2f\t%.2f\n", run, phase,
               static_cast<long long>(t.intervals.size()), harness::percentile(t.intervals, 0.5),
-              harness::percentile(t.intervals, 0.99), maximum(t.intervals), static_cast<long long>(over),
-              harness::percentile(t.guiWork, 0.5), maximum(t.guiWork));
+              harness::percentile(t.intervals, 0.99), harness::maximum(t.intervals), static_cast<long long>(over),
+              harness::percentile(t.guiWork, 0.5), harness::maximum(t.guiWork));
   std::fflush(stdout);
 }
 

@@ -64,10 +64,6 @@ Window {
 }
 )qml";
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 void row(const char* name, double value, const char* goal) {
   std::printf("%s\t%.2f\t%s\n", name, value, goal);
   std::fflush(stdout);
@@ -167,8 +163,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "run %d: rows after %.1f ms, %lld frames, longest interval %.2f ms (to the sync %.2f ms), GUI "
                  "thread stalled at most %.2f ms\n",
-                 r + 1, rowsAfterMs, qlonglong(run.intervals.size()), maximum(run.intervals), maximum(run.guiWork),
-                 longestStall);
+                 r + 1, rowsAfterMs, qlonglong(run.intervals.size()), harness::maximum(run.intervals),
+                 harness::maximum(run.guiWork), longestStall);
     stalls << longestStall;
     intervals << run.intervals;
     guiWork << run.guiWork;
@@ -183,20 +179,21 @@ int main(int argc, char** argv) {
     filterMs << timer.nowMs() - before;
     harness::spin([] { return false; }, 100);
   }
-  const auto over = std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > kFrameBudgetMs; });
+  const int over = harness::countOver(intervals, kFrameBudgetMs);
   row("rows_rebuilt_ms_median", harness::percentile(rowsAfter, 0.5), "");
   row("rows_taken_on_gui_thread_ms_median", harness::percentile(takenAll, 0.5), "");
-  row("rows_taken_on_gui_thread_ms_max", maximum(takenAll), "<= 33.3");
+  row("rows_taken_on_gui_thread_ms_max", harness::maximum(takenAll), "<= 33.3");
   row("filter_change_ms_median", harness::percentile(filterMs, 0.5), "");
-  row("filter_change_ms_max", maximum(filterMs), "<= 33.3");
+  row("filter_change_ms_max", harness::maximum(filterMs), "<= 33.3");
   row("frames", double(intervals.size()), "");
   row("frame_interval_ms_p99", harness::percentile(intervals, 0.99), "");
-  row("frame_interval_ms_max", maximum(intervals), "<= 33.3");
+  row("frame_interval_ms_max", harness::maximum(intervals), "<= 33.3");
   row("frames_over_33ms", double(over), "0");
-  row("frame_to_sync_ms_max", maximum(guiWork), "");
+  row("frame_to_sync_ms_max", harness::maximum(guiWork), "");
   row("gui_stall_ms_median", harness::percentile(stalls, 0.5), "");
-  row("gui_stall_ms_max", maximum(stalls), "<= 33.3");
-  std::fprintf(stderr, "%d comments on %d pages, %d rebuilds: GUI thread stalled at most %.2f ms, longest frame %.2f ms\n",
-               threads, pages, runs, maximum(stalls), maximum(intervals));
+  row("gui_stall_ms_max", harness::maximum(stalls), "<= 33.3");
+  std::fprintf(stderr,
+               "%d comments on %d pages, %d rebuilds: GUI thread stalled at most %.2f ms, longest frame %.2f ms\n",
+               threads, pages, runs, harness::maximum(stalls), harness::maximum(intervals));
   return 0;
 }

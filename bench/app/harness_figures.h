@@ -1,6 +1,6 @@
 // Small helpers the program's harnesses share: their command-line options,
-// the time of a step, the percentiles of their timings, and waiting with the
-// event loop turning.
+// the time of a step, the percentiles, maxima and over-budget counts of
+// their timings, and waiting with the event loop turning.
 #pragma once
 
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <cmath>
 
 namespace harness {
@@ -30,12 +31,32 @@ inline double percentile(QList<double> values, double share) {
   return values[std::min(qsizetype(std::ceil(share * double(values.size()))) - 1, values.size() - 1)];
 }
 
+// The largest value, -1 for no values.
+inline double maximum(const QList<double>& values) {
+  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+// How many values exceed `budget`.
+inline int countOver(const QList<double>& values, double budget) {
+  return int(std::count_if(values.begin(), values.end(), [budget](double v) { return v > budget; }));
+}
+
 // The milliseconds a step took, or -1 when it failed.
 inline double timedMs(const std::function<bool()>& step) {
   QElapsedTimer timer;
   timer.start();
   const bool ok = step();
   return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+// The milliseconds a step that cannot fail took.
+template <typename Step>
+  requires std::is_void_v<std::invoke_result_t<Step&>>
+double timedMs(Step&& step) {
+  QElapsedTimer timer;
+  timer.start();
+  step();
+  return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Keeps the event loop turning until done() or the time-out; false on time-out.

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -32,20 +31,13 @@
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
+#include "swap_timer.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
-
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
-int over(const QList<double>& values) {
-  return int(std::count_if(values.begin(), values.end(), [](double v) { return v > kFrameBudgetMs; }));
-}
 
 }  // namespace
 
@@ -100,28 +92,8 @@ int main(int argc, char** argv) {
   harness::spin([] { return false; }, 2000);
 
   QList<double> moves;
-  QList<double> intervals;
-  QList<double> guiWork;
-  QMutex lock;
-  bool recording = false;
-  double lastSwap = -1;
-  double requestAt = -1;
-  QElapsedTimer frameClock;
-  frameClock.start();
-  const auto now = [&] { return double(frameClock.nsecsElapsed()) / 1e6; };
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-    QMutexLocker locked(&lock);
-    const double at = now();
-    if (recording && lastSwap >= 0)
-      intervals.append(at - lastSwap);
-    lastSwap = at;
-  }, Qt::DirectConnection);
-  QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, [&] { requestAt = now(); }, Qt::DirectConnection);
-  QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
-    QMutexLocker locked(&lock);
-    if (recording && requestAt >= 0)
-      guiWork.append(now() - requestAt);
-  }, Qt::DirectConnection);
+  SwapTimings frames;
+  SwapTimer swaps(window);
   QSignalSpy tips(view, SIGNAL(hoverLinkChanged()));
 
   // Rows across the part of the view the page's links cover, 5 pixels
@@ -136,10 +108,7 @@ int main(int argc, char** argv) {
   const QPointF origin = view->mapToScene(band.topLeft());
   const int columns = std::max(1, int(band.width() / 12));
   const int rows = std::max(1, int(band.height() / 5));
-  {
-    QMutexLocker locked(&lock);
-    recording = true;
-  }
+  swaps.record(&frames);
   QElapsedTimer run;
   run.start();
   for (int step = 0; run.elapsed() < seconds * 1000; ++step) {
@@ -152,10 +121,7 @@ int main(int argc, char** argv) {
     moves.append(double(clock.nsecsElapsed()) / 1e6);
     harness::spin([&] { return clock.nsecsElapsed() >= 8'000'000; }, 100);
   }
-  {
-    QMutexLocker locked(&lock);
-    recording = false;
-  }
+  swaps.record(nullptr);
 
   std::printf("page\tlinks_on_page\tlinks_in_file\tfirst_read_ms\tstored_read_ms\tmoves\tmove_p50_ms\tmove_p99_ms\t"
               "move_max_ms\tmoves_over_16.7ms\tframes\tinterval_p50_ms\tinterval_max_ms\tgui_p50_ms\tgui_p99_ms\t"
@@ -163,16 +129,18 @@ int main(int argc, char** argv) {
   std::printf("%d\t%lld\t%d\t%.3f\t%.4f\t%lld\t%.3f\t%.3f\t%.3f\t%d\t%lld\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%lld\n",
               densest + 1, static_cast<long long>(most), links, firstReadMs, storedReadMs,
               static_cast<long long>(moves.size()), harness::percentile(moves, 0.5), harness::percentile(moves, 0.99),
-              maximum(moves), over(moves), static_cast<long long>(intervals.size()),
-              harness::percentile(intervals, 0.5), maximum(intervals), harness::percentile(guiWork, 0.5),
-              harness::percentile(guiWork, 0.99), maximum(guiWork), over(guiWork),
-              static_cast<long long>(tips.count()));
-  std::fprintf(stderr,
-               "page %d (%lld links): first read %.3f ms, stored %.4f ms; %lld moves, longest %.3f ms; %lld frames, "
-               "GUI longest %.2f ms, %d over %.1f ms; %lld tip changes\n",
-               densest + 1, static_cast<long long>(most), firstReadMs, storedReadMs,
-               static_cast<long long>(moves.size()), maximum(moves), static_cast<long long>(intervals.size()),
-               maximum(guiWork), over(guiWork), kFrameBudgetMs, static_cast<long long>(tips.count()));
+              harness::maximum(moves), harness::countOver(moves, kFrameBudgetMs),
+              static_cast<long long>(frames.intervals.size()), harness::percentile(frames.intervals, 0.5),
+              harness::maximum(frames.intervals), harness::percentile(frames.guiWork, 0.5),
+              harness::percentile(frames.guiWork, 0.99), harness::maximum(frames.guiWork),
+              harness::countOver(frames.guiWork, kFrameBudgetMs), static_cast<long long>(tips.count()));
+  std::fprintf(
+      stderr,
+      "page %d (%lld links): first read %.3f ms, stored %.4f ms; %lld moves, longest %.3f ms; %lld frames, "
+      "GUI longest %.2f ms, %d over %.1f ms; %lld tip changes\n",
+      densest + 1, static_cast<long long>(most), firstReadMs, storedReadMs, static_cast<long long>(moves.size()),
+      harness::maximum(moves), static_cast<long long>(frames.intervals.size()), harness::maximum(frames.guiWork),
+      harness::countOver(frames.guiWork, kFrameBudgetMs), kFrameBudgetMs, static_cast<long long>(tips.count()));
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
   return 0;

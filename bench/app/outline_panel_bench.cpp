@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <limits>
 
 #include "document/pdf_document.h"
@@ -42,13 +41,6 @@ QList<FixtureBookmark> generated(int entries) {
                     double(50 + i % 600), 1.5, false});
   }
   return items;
-}
-
-double timed(const std::function<void()>& step) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  return double(clock.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
@@ -97,12 +89,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "read %lld of %d bookmarks\n", static_cast<long long>(model->nodes().size()), entries);
         return 1;
       }
-      read = std::min(read, timed([&] { (void)OutlineModel::readNodes(doc.handle(), doc.pageCount()); }));
-      rebuild = std::min(rebuild, timed([&] { model->rebuild(&doc); }));
-      toggle = std::min(toggle, timed([&] { model->toggle(0); }));
-      expand = std::min(expand, timed([&] { model->expandAll(true); }));
+      read = std::min(read, harness::timedMs([&] { (void)OutlineModel::readNodes(doc.handle(), doc.pageCount()); }));
+      rebuild = std::min(rebuild, harness::timedMs([&] { model->rebuild(&doc); }));
+      toggle = std::min(toggle, harness::timedMs([&] { model->toggle(0); }));
+      expand = std::min(expand, harness::timedMs([&] { model->expandAll(true); }));
       rows = model->count();
-      collapse = std::min(collapse, timed([&] { model->expandAll(false); }));
+      collapse = std::min(collapse, harness::timedMs([&] { model->expandAll(false); }));
     }
     const double per = 1000.0 / entries;
     std::printf("%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", entries, read, rebuild, toggle,

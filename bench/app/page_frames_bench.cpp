@@ -52,10 +52,6 @@ struct Run {
   int pages = 0;  // passed by the drag, or jumped to
 };
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 int mostWithin(const QList<double>& times, double windowMs) {
   int most = 0;
   for (qsizetype i = 0; i < times.size(); ++i)
@@ -229,21 +225,22 @@ int main(int argc, char** argv) {
   for (const char* what : {"drag", "paging"}) {
     for (const bool bare : {true, false}) {
       const Run run = runOnce(QString::fromLatin1(what), bare, doc, seconds);
-      const auto over = [](const QList<double>& values) {
-        return int(std::count_if(values.begin(), values.end(), [](double v) { return v > kFrameBudgetMs; }));
-      };
       const char* shown = bare ? "bare view" : "page";
       std::printf("%s\t%s\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%lld\t%d\n", what, shown,
                   static_cast<long long>(run.intervals.size()), harness::percentile(run.intervals, 0.5),
-                  harness::percentile(run.intervals, 0.99), maximum(run.intervals), over(run.intervals),
-                  harness::percentile(run.guiWork, 0.5), harness::percentile(run.guiWork, 0.99), maximum(run.guiWork),
-                  over(run.guiWork), run.pages, static_cast<long long>(run.writesAt.size()),
-                  mostWithin(run.writesAt, 800));
+                  harness::percentile(run.intervals, 0.99), harness::maximum(run.intervals),
+                  harness::countOver(run.intervals, kFrameBudgetMs), harness::percentile(run.guiWork, 0.5),
+                  harness::percentile(run.guiWork, 0.99), harness::maximum(run.guiWork),
+                  harness::countOver(run.guiWork, kFrameBudgetMs), run.pages,
+                  static_cast<long long>(run.writesAt.size()), mostWithin(run.writesAt, 800));
       std::fflush(stdout);
-      std::fprintf(stderr, "%s, %s: %lld frames, %d over %.1f ms (GUI %d), longest %.2f ms, GUI longest %.2f ms, "
-                   "%d pages, %lld position writes\n", what, shown, static_cast<long long>(run.intervals.size()),
-                   over(run.intervals), kFrameBudgetMs, over(run.guiWork), maximum(run.intervals),
-                   maximum(run.guiWork), run.pages, static_cast<long long>(run.writesAt.size()));
+      std::fprintf(stderr,
+                   "%s, %s: %lld frames, %d over %.1f ms (GUI %d), longest %.2f ms, GUI longest %.2f ms, "
+                   "%d pages, %lld position writes\n",
+                   what, shown, static_cast<long long>(run.intervals.size()),
+                   harness::countOver(run.intervals, kFrameBudgetMs), kFrameBudgetMs,
+                   harness::countOver(run.guiWork, kFrameBudgetMs), harness::maximum(run.intervals),
+                   harness::maximum(run.guiWork), run.pages, static_cast<long long>(run.writesAt.size()));
     }
   }
   return 0;

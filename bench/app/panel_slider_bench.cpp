@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlEngineExtensionPlugin>
@@ -24,6 +23,7 @@
 #include <cstdio>
 
 #include "document/tests/pdf_fixture.h"
+#include "document_window.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
@@ -46,10 +46,6 @@ QByteArray commentedPdf() {
   });
 }
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 void mouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent event(type, at, at, window->mapToGlobal(at), button, buttons, Qt::NoModifier);
@@ -64,16 +60,10 @@ int undoPosition(QObject* doc) {
 
 bool runOnce(int index, const QString& path) {
   ProgramShell shell(QStringLiteral("en"), nullptr);
-  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))))
+  QQuickItem* view = showDocumentWindow(shell, QSize(1380, 900), path);
+  if (!view)
     return false;
   QQuickWindow* window = shell.window();
-  shell.chrome.attach(window);
-  window->resize(1380, 900);
-  window->show();
-  if (!shell.controller.openPath(path))
-    return false;
-  auto* view = window->property("view").value<QObject*>();
-  harness::spin([&] { return view && view->property("contentHeight").toDouble() > 0; }, 10000);
   QMetaObject::invokeMethod(view, "selectAnnot", Q_ARG(int, 0), Q_ARG(int, kSquareId), Q_ARG(bool, false));
   auto* slider = window->findChild<QQuickItem*>(QStringLiteral("thicknessSlider"));
   if (!harness::spin([&] { return slider && slider->isVisible() && slider->width() > 0; }, 5000)) {
@@ -111,12 +101,12 @@ bool runOnce(int index, const QString& path) {
   harness::spin([] { return false; }, 300);
   const int editsAfterRelease = undoPosition(doc) - before;
 
-  const auto over =
-      std::count_if(drag.intervals.begin(), drag.intervals.end(), [](double v) { return v > kFrameBudgetMs; });
+  const int over = harness::countOver(drag.intervals, kFrameBudgetMs);
   std::printf("%d\t%d\t%lld\t%.2f\t%.2f\t%.2f\t%lld\t%.2f\t%.2f\t%d\t%d\n", index, moves,
               static_cast<long long>(drag.intervals.size()), harness::percentile(drag.intervals, 0.5),
-              harness::percentile(drag.intervals, 0.99), maximum(drag.intervals), static_cast<long long>(over),
-              harness::percentile(drag.guiWork, 0.5), maximum(drag.guiWork), editsDuringDrag, editsAfterRelease);
+              harness::percentile(drag.intervals, 0.99), harness::maximum(drag.intervals), static_cast<long long>(over),
+              harness::percentile(drag.guiWork, 0.5), harness::maximum(drag.guiWork), editsDuringDrag,
+              editsAfterRelease);
   std::fflush(stdout);
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
@@ -130,11 +120,10 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   QTemporaryDir dir;
-  const QString path = QDir(dir.path()).filePath(QStringLiteral("commented.pdf"));
-  QFile file(path);
-  if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(commentedPdf()) < 0)
+  const QString path = dir.isValid() ? writeFile(QDir(dir.path()), QStringLiteral("commented.pdf"), commentedPdf())
+                                     : QString();
+  if (path.isEmpty())
     return 1;
-  file.close();
   std::printf("run\tmoves\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\t"
               "gui_max_ms\tedits_during_drag\tedits_after_release\n");
   bool asExpected = true;

@@ -55,10 +55,6 @@ constexpr double kFrameBudgetMs = 16;
 
 using harness::percentile;
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 double residentMiB() { return double(kx_bench::status_kib("VmRSS:")) / 1024.0; }
 double peakResidentMiB() { return double(kx_bench::status_kib("VmHWM:")) / 1024.0; }
 
@@ -292,17 +288,17 @@ int runOne(const QString& path, const Run& run, double seconds, double speed, do
                      frame.startMs - startMs, frame.workMs, gap);
     }
   }
-  const int over = int(std::count_if(work.begin(), work.end(), [](double ms) { return ms > kFrameBudgetMs; }));
+  const int over = harness::countOver(work, kFrameBudgetMs);
   const double scrolledMs = stopMs - startMs;
   std::fprintf(stderr,
                "zoom %.0f%%: GUI work split (p50/p99/max ms): events and polish %.1f/%.1f/%.1f, waiting for the "
                "render thread %.1f/%.1f/%.1f, sync %.1f/%.1f/%.1f; the render thread's render and swap "
                "%.1f/%.1f/%.1f; 2 s after stopping: %s; resident after "
                "malloc_trim %.0f MiB\n",
-               run.zoom * 100, percentile(polishing, 0.5), percentile(polishing, 0.99), maximum(polishing),
-               percentile(waiting, 0.5), percentile(waiting, 0.99), maximum(waiting),
-               percentile(inSync, 0.5), percentile(inSync, 0.99), maximum(inSync), percentile(rendering, 0.5),
-               percentile(rendering, 0.99), maximum(rendering), qPrintable(cacheStats), rssTrimmed);
+               run.zoom * 100, percentile(polishing, 0.5), percentile(polishing, 0.99), harness::maximum(polishing),
+               percentile(waiting, 0.5), percentile(waiting, 0.99), harness::maximum(waiting), percentile(inSync, 0.5),
+               percentile(inSync, 0.99), harness::maximum(inSync), percentile(rendering, 0.5),
+               percentile(rendering, 0.99), harness::maximum(rendering), qPrintable(cacheStats), rssTrimmed);
   const TileProbe::Figures tiles = probe.figures(false);
   const TileProbe::Figures previews = probe.figures(true);
   const double tileBudgetMiB = RenderQueue::cacheBudgetKiBFor(physicalMemoryBytes()) / 1024.0;
@@ -313,14 +309,14 @@ int runOne(const QString& path, const Run& run, double seconds, double speed, do
   std::printf("%.0f%%%s\t%s\t%lld\t%.0f\t%.2f\t%.2f\t%.2f\t%d\t%.1f\t%.1f\t"
               "%lld\t%.0f\t%.0f\t%.0f\t%d\t%lld\t%.0f\t%.0f\t%.0f\t%d\t%d\t%.0f\t"
               "%.0f\t%.0f\t%.0f\t%.0f\t%.0f\t%.0f\t%.0f\t%.0f\t%d\t%.0f\n",
-              run.zoom * 100, run.thumbs ? "+thumbs" : "", renderThread ? "threaded" : "basic",
-              qint64(work.size()), scrolledMs > 0 ? 1000.0 * double(work.size()) / scrolledMs : 0.0,
-              percentile(work, 0.5), percentile(work, 0.99), maximum(work), over, percentile(gaps, 0.99),
-              maximum(gaps), qint64(tiles.askedToReady.size()), percentile(tiles.askedToReady, 0.5),
+              run.zoom * 100, run.thumbs ? "+thumbs" : "", renderThread ? "threaded" : "basic", qint64(work.size()),
+              scrolledMs > 0 ? 1000.0 * double(work.size()) / scrolledMs : 0.0, percentile(work, 0.5),
+              percentile(work, 0.99), harness::maximum(work), over, percentile(gaps, 0.99), harness::maximum(gaps),
+              qint64(tiles.askedToReady.size()), percentile(tiles.askedToReady, 0.5),
               percentile(tiles.askedToReady, 0.95), percentile(tiles.visibleToReady, 0.95), tiles.neverArrived,
               qint64(previews.askedToReady.size()), percentile(previews.askedToReady, 0.5),
-              percentile(previews.askedToReady, 0.95), percentile(previews.visibleToReady, 0.95),
-              previews.neverArrived, probe.dropped(), settleMs, rssOpened, rssFirst, rssPeak, rss2s, wantedMiB,
+              percentile(previews.askedToReady, 0.95), percentile(previews.visibleToReady, 0.95), previews.neverArrived,
+              probe.dropped(), settleMs, rssOpened, rssFirst, rssPeak, rss2s, wantedMiB,
               tileBudgetMiB + engineBudgetMiB, budgetLimit, wantedLimit, run.thumbs ? counter.done - counter.failed : 0,
               run.thumbs && thumbsDoneMs >= 0 ? thumbsDoneMs - thumbsStartMs : -1);
   std::fflush(stdout);

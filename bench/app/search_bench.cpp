@@ -53,10 +53,6 @@ using harness::largestDocuments;
 using harness::option;
 using harness::percentile;
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 using harness::spin;
 
 // `pdftotext file - | grep -c word`: its time in ms and its count.
@@ -151,13 +147,12 @@ void frameRows(const char* prefix, const Watch& watch) {
   row(p + "_frames", double(work.size()), "");
   row(p + "_frame_work_p50_ms", percentile(work, 0.5), "");
   row(p + "_frame_work_p99_ms", percentile(work, 0.99), "<= 16");
-  row(p + "_frame_work_max_ms", maximum(work), "");
-  row(p + "_frame_work_over_16", double(std::count_if(work.begin(), work.end(), [](double ms) { return ms > 16; })),
-      "");
+  row(p + "_frame_work_max_ms", harness::maximum(work), "");
+  row(p + "_frame_work_over_16", harness::countOver(work, 16), "");
   row(p + "_frame_interval_p99_ms", percentile(gaps, 0.99), "");
-  row(p + "_frame_interval_max_ms", maximum(gaps), "");
-  row(p + "_engine_lock_wait_max_ms", maximum(watch.lockWaits), "<= 5");
-  row(p + "_can_undo_max_ms", maximum(watch.canUndoCalls), "");
+  row(p + "_frame_interval_max_ms", harness::maximum(gaps), "");
+  row(p + "_engine_lock_wait_max_ms", harness::maximum(watch.lockWaits), "<= 5");
+  row(p + "_can_undo_max_ms", harness::maximum(watch.canUndoCalls), "");
   row(p + "_engine_lock_probes", double(watch.lockWaits.size()), "");
 }
 

@@ -96,10 +96,6 @@ void row(const char* measure, double value, const char* goal) {
   std::fflush(stdout);
 }
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 void closeAll(AppController& app) {
   while (app.count() > 0)
     app.closeDocument(0, true);
@@ -153,7 +149,7 @@ void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const
     last = frame.startMs;
     work << frame.workMs;
   }
-  const auto over = std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > kFrameBudgetMs; });
+  const int over = harness::countOver(intervals, kFrameBudgetMs);
   std::printf("# run %d, all documents, \"%s\"%s\n", run, qPrintable(word), done ? "" : " (timed out)");
   row("all: documents", double(paths.size()), "3");
   row("all: rows listed", double(multi->count()), "");
@@ -162,16 +158,16 @@ void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const
   row("all: frames", double(intervals.size()), "");
   row("all: frame interval p50 ms", harness::percentile(intervals, 0.5), "");
   row("all: frame interval p99 ms", harness::percentile(intervals, 0.99), "");
-  row("all: frame interval max ms", maximum(intervals), "<= 16.7");
+  row("all: frame interval max ms", harness::maximum(intervals), "<= 16.7");
   row("all: frames over 16.7 ms", double(over), "0");
   row("all: GUI work p50 ms", harness::percentile(work, 0.5), "");
-  row("all: GUI work max ms", maximum(work), "");
+  row("all: GUI work max ms", harness::maximum(work), "");
   // The GUI thread's processor time between two frame starts: what it did
   // itself, against the wall-clock interval, which also holds the time the
   // machine gave to other threads.
   row("all: GUI thread busy per interval p50 ms", harness::percentile(busy, 0.5), "");
   row("all: GUI thread busy per interval p99 ms", harness::percentile(busy, 0.99), "");
-  row("all: GUI thread busy per interval max ms", maximum(busy), "<= 16.7");
+  row("all: GUI thread busy per interval max ms", harness::maximum(busy), "<= 16.7");
   QMetaObject::invokeMethod(panel, "setAllDocs", Q_ARG(QVariant, false));
   closeAll(app);
 }

@@ -152,9 +152,8 @@ int main(int argc, char** argv) {
       recording = false;
       done = run;
     }
-    const int over = int(std::count_if(done.guiWork.begin(), done.guiWork.end(),
-                                       [](double v) { return v > kFrameBudgetMs; }));
-    const double longest = done.guiWork.isEmpty() ? -1 : *std::max_element(done.guiWork.begin(), done.guiWork.end());
+    const int over = harness::countOver(done.guiWork, kFrameBudgetMs);
+    const double longest = harness::maximum(done.guiWork);
     std::printf("%d\t%.1f\t%lld\t%.2f\t%.2f\t%d\n", i + 1, done.firstFrameMs, static_cast<long long>(done.guiWork.size()),
                 harness::percentile(done.guiWork, 0.5), longest, over);
     std::fflush(stdout);

@@ -53,10 +53,6 @@ struct Run {
   bool moved = false;  // the drop reordered the tabs
 };
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 QQuickItem* findItem(QQuickItem* item, const QString& name) {
   if (item->objectName() == name)
     return item;
@@ -195,14 +191,13 @@ int main(int argc, char** argv) {
   std::printf("run\tframes\tmoves\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\trelease_ms\tdrop_frame_ms\tframes_after_drop\tdropped_in_place\n");
   for (int i = 0; i < runs; ++i) {
     const Run run = runOnce(files, seconds);
-    const auto over = [](const QList<double>& values) {
-      return int(std::count_if(values.begin(), values.end(), [](double v) { return v > kFrameBudgetMs; }));
-    };
     std::printf("%d\t%lld\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%d\t%s\n", i + 1,
                 static_cast<long long>(run.intervals.size()), run.moves, harness::percentile(run.intervals, 0.5),
-                harness::percentile(run.intervals, 0.99), maximum(run.intervals), over(run.intervals),
-                harness::percentile(run.guiWork, 0.5), harness::percentile(run.guiWork, 0.99), maximum(run.guiWork),
-                over(run.guiWork), run.releaseMs, run.dropFrameMs, run.framesAfterDrop, run.moved ? "yes" : "no");
+                harness::percentile(run.intervals, 0.99), harness::maximum(run.intervals),
+                harness::countOver(run.intervals, kFrameBudgetMs), harness::percentile(run.guiWork, 0.5),
+                harness::percentile(run.guiWork, 0.99), harness::maximum(run.guiWork),
+                harness::countOver(run.guiWork, kFrameBudgetMs), run.releaseMs, run.dropFrameMs, run.framesAfterDrop,
+                run.moved ? "yes" : "no");
     std::fflush(stdout);
     for (qsizetype f = 0; listFrames && f < run.intervals.size(); ++f) {
       if (run.intervals[f] > kFrameBudgetMs)
@@ -212,9 +207,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "run %d: %lld frames, %d over %.1f ms, longest %.2f ms, GUI longest %.2f ms, release %.2f ms, "
                  "drop shown %.2f ms after it, %d frames after, drop %s\n",
-                 i + 1, static_cast<long long>(run.intervals.size()), over(run.intervals), kFrameBudgetMs,
-                 maximum(run.intervals), maximum(run.guiWork), run.releaseMs, run.dropFrameMs, run.framesAfterDrop,
-                 run.moved ? "right" : "WRONG");
+                 i + 1, static_cast<long long>(run.intervals.size()), harness::countOver(run.intervals, kFrameBudgetMs),
+                 kFrameBudgetMs, harness::maximum(run.intervals), harness::maximum(run.guiWork), run.releaseMs,
+                 run.dropFrameMs, run.framesAfterDrop, run.moved ? "right" : "WRONG");
   }
   return 0;
 }

@@ -40,16 +40,12 @@ struct Timings {
   QList<double> guiWork;
 };
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 void printRow(int run, const char* phase, const Timings& t) {
-  const auto over = std::count_if(t.keyToFrame.begin(), t.keyToFrame.end(), [](double v) { return v > kKeyBudgetMs; });
+  const int over = harness::countOver(t.keyToFrame, kKeyBudgetMs);
   std::printf("%d\t%s\t%lld\t%.2f\t%.2f\t%.2f\t%lld\t%.2f\t%.2f\n", run, phase,
               static_cast<long long>(t.keyToFrame.size()), harness::percentile(t.keyToFrame, 0.5),
-              harness::percentile(t.keyToFrame, 0.99), maximum(t.keyToFrame), static_cast<long long>(over),
-              harness::percentile(t.guiWork, 0.5), maximum(t.guiWork));
+              harness::percentile(t.keyToFrame, 0.99), harness::maximum(t.keyToFrame), static_cast<long long>(over),
+              harness::percentile(t.guiWork, 0.5), harness::maximum(t.guiWork));
   std::fflush(stdout);
 }
 

@@ -35,10 +35,6 @@ namespace {
 constexpr double kFrameBudgetMs = 16.7;
 constexpr int kSwing = 160;
 
-double maximum(const QList<double>& values) {
-  return values.isEmpty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 QObject* currentRow(QQuickWindow* window) {
   QObject* loader = window->findChild<QObject*>(QStringLiteral("toolbarRow"));
   return loader ? loader->property("item").value<QObject*>() : nullptr;
@@ -100,13 +96,13 @@ void runOnce(int index, const QString& doc, const QString& mode, const QString& 
   harness::spin([] { return false; }, 300);
   const int total = measures(row) - before;
 
-  const auto over = std::count_if(timings.intervals.begin(), timings.intervals.end(),
-                                  [](double v) { return v > kFrameBudgetMs; });
+  const int over = harness::countOver(timings.intervals, kFrameBudgetMs);
   std::printf("%d\t%s\t%s\t%lld\t%.2f\t%.2f\t%.2f\t%lld\t%.2f\t%.2f\t%d\t%d\t%d\t%d\n", index, qPrintable(mode),
               qPrintable(language), static_cast<long long>(timings.intervals.size()),
               harness::percentile(timings.intervals, 0.5), harness::percentile(timings.intervals, 0.99),
-              maximum(timings.intervals), static_cast<long long>(over), harness::percentile(timings.guiWork, 0.5),
-              maximum(timings.guiWork), steps, total, passesMeasuring, mostInOnePass);
+              harness::maximum(timings.intervals), static_cast<long long>(over),
+              harness::percentile(timings.guiWork, 0.5), harness::maximum(timings.guiWork), steps, total,
+              passesMeasuring, mostInOnePass);
   std::fflush(stdout);
   std::fprintf(stderr, "run %d: %d width steps, %d measures in %d passes of the event loop (%d measuring, at most %d "
                "in one)\n", index, steps, total, passes, passesMeasuring, mostInOnePass);
