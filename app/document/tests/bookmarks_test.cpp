@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "annot_files.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 
@@ -131,11 +132,6 @@ QStringList qpdfOutline(const QString& path) {
 bool saveCopy(PdfDocument& doc, const QString& path, const char* options) {
   QMutexLocker lock(&doc.engineMutex());
   return kx_doc_save(doc.handle(), path.toUtf8().constData(), options) == KX_OK;
-}
-
-int historyCount(PdfDocument& doc) {
-  QMutexLocker lock(&doc.engineMutex());
-  return kx_doc_history_count(doc.handle());
 }
 
 bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
