@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "annot_files.h"
+#include "bookmark_edits.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 
@@ -132,23 +133,6 @@ QStringList qpdfOutline(const QString& path) {
 bool saveCopy(PdfDocument& doc, const QString& path, const char* options) {
   QMutexLocker lock(&doc.engineMutex());
   return kx_doc_save(doc.handle(), path.toUtf8().constData(), options) == KX_OK;
-}
-
-bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
-  if (op == "add")
-    return doc.addBookmark(a.value(0).toString(), a.value(1).toInt());
-  if (op == "addAt")
-    return doc.addBookmarkAt(a.value(0).toString(), a.value(1).toInt(), a.value(2).toDouble(), a.value(3).toDouble());
-  if (op == "delete")
-    return doc.deleteBookmark(a.value(0).toInt());
-  if (op == "move")
-    return doc.moveBookmark(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
-  if (op == "rename")
-    return doc.renameBookmark(a.value(0).toInt(), a.value(1).toString());
-  if (op == "style")
-    return doc.setBookmarkStyle(a.value(0).toInt(), a.value(1).value<QColor>(), a.value(2).toBool(),
-                                a.value(3).toBool());
-  qFatal("unknown edit");
 }
 
 const QStringList kOriginal{"0 Intro 1", "0 Part 2", "1 Named -", "1 Script -", "0 Remote -", "0 End 4"};
