@@ -675,8 +675,8 @@ Item {
             verify(!win.doc.canUndo)
         }
 
-        // Palette rows 105 and 106: a bookmark for the current page, then one
-        // for the spot, each after its own question.
+        // The palette's two bookmark entries: a bookmark for the current page,
+        // then one for the spot, each after its own question.
         function test_bookmarkEntries() {
             const win = numberedWindow("marks.pdf")
             win.view.goToPage(4, -1, false)
