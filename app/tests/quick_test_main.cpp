@@ -82,6 +82,15 @@ public:
     return ::writeFile(QDir(m_dir.path()), name, pdfWithPageTexts(texts));
   }
 
+  // A PDF written from its objects, numbered from 1 in list order (object 1
+  // the catalog).
+  Q_INVOKABLE QString writeObjectsPdf(const QString& name, const QStringList& objects) {
+    QList<QByteArray> bytes;
+    for (const QString& object : objects)
+      bytes.append(object.toUtf8());
+    return ::writeFile(QDir(m_dir.path()), name, pdfFromObjects(bytes));
+  }
+
   // A PDF of count empty pages with catalogExtra (page labels, say) in its
   // catalog.
   Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {
