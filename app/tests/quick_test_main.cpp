@@ -28,6 +28,7 @@
 #include <QtQuickTest>
 
 #include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
 #include "kestrel_version.h"
 #include "models/tests/outline_fixture.h"
 #include "models/tests/text_fixture.h"
@@ -70,9 +71,7 @@ public:
     QList<QByteArray> pages;
     for (int i = 1; i <= count; ++i)
       pages.append(prefix.toLatin1() + QByteArray::number(i));
-    QFile file(m_dir.filePath(name));
-    const QByteArray bytes = pdfWithPageTexts(pages);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    return ::writeFile(QDir(m_dir.path()), name, pdfWithPageTexts(pages));
   }
 
   // A PDF of one page per entry, its lines (split at '\n') as text.
@@ -80,25 +79,29 @@ public:
     QList<QByteArray> texts;
     for (const QString& page : pages)
       texts.append(page.toLatin1());
-    QFile file(m_dir.filePath(name));
-    const QByteArray bytes = pdfWithPageTexts(texts);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    return ::writeFile(QDir(m_dir.path()), name, pdfWithPageTexts(texts));
+  }
+
+  // A PDF written from its objects, numbered from 1 in list order (object 1
+  // the catalog).
+  Q_INVOKABLE QString writeObjectsPdf(const QString& name, const QStringList& objects) {
+    QList<QByteArray> bytes;
+    for (const QString& object : objects)
+      bytes.append(object.toUtf8());
+    return ::writeFile(QDir(m_dir.path()), name, pdfFromObjects(bytes));
   }
 
   // A PDF of count empty pages with catalogExtra (page labels, say) in its
   // catalog.
   Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {
-    QFile file(m_dir.filePath(name));
-    const QByteArray bytes = pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    return ::writeFile(QDir(m_dir.path()), name,
+                       pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1()));
   }
 
   // A one-page PDF whose information dictionary stays unread on disk after
   // opening, so that rewriting the file makes changing it fail.
   Q_INVOKABLE QString writeDistantInfoPdf(const QString& name) {
-    QFile file(m_dir.filePath(name));
-    const QByteArray bytes = pdfWithDistantInfo();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    return ::writeFile(QDir(m_dir.path()), name, pdfWithDistantInfo());
   }
 
   // A PDF of pageCount pages with an outline: one map per bookmark in
@@ -124,9 +127,7 @@ public:
       item.flags = map.value(QStringLiteral("flags")).toInt();
       items.append(item);
     }
-    QFile file(m_dir.filePath(name));
-    const QByteArray bytes = pdfWithOutline(pageCount, items);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    return ::writeFile(QDir(m_dir.path()), name, pdfWithOutline(pageCount, items));
   }
 
   // A touchpad pinch as X11 (XInput 2.4) and Wayland deliver it: one native
@@ -182,9 +183,7 @@ public:
     for (qsizetype i = 0; i < actions.size(); ++i)
       objects.append("<< /Type /Annot /Subtype /Link /Rect [20 " + QByteArray::number(360 - 30 * i) + " 220 " +
                      QByteArray::number(380 - 30 * i) + "] /A " + actions[i].toLatin1() + " >>");
-    QFile file(m_dir.filePath(name));
-    const QByteArray bytes = pdfFromObjects(objects);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    return ::writeFile(QDir(m_dir.path()), name, pdfFromObjects(objects));
   }
 
   // The document's file opened again as the document of a picture of that
@@ -267,9 +266,7 @@ public:
   // A small file written into a folder of this run: its path, empty when it
   // could not be written.
   Q_INVOKABLE QString writeFile(const QString& name, const QString& text) {
-    QFile file(m_dir.filePath(name));
-    const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    return ::writeFile(QDir(m_dir.path()), name, text.toUtf8());
   }
 
   // A copy in that folder to edit, so no test can change the corpus.

@@ -11,22 +11,6 @@ Item {
     width: 760
     height: 640
 
-    // A PDF written from its objects (ASCII only), object 1 the catalog.
-    function pdfFromObjects(objects) {
-        let out = "%PDF-1.7\n"
-        const offsets = []
-        objects.forEach((body, i) => {
-            offsets.push(out.length)
-            out += (i + 1) + " 0 obj\n" + body + "\nendobj\n"
-        })
-        const xref = out.length
-        out += "xref\n0 " + (objects.length + 1) + "\n0000000000 65535 f \n"
-        for (const offset of offsets)
-            out += String(offset).padStart(10, "0") + " 00000 n \n"
-        out += "trailer\n<< /Size " + (objects.length + 1) + " /Root 1 0 R >>\nstartxref\n" + xref + "\n%%EOF\n"
-        return out
-    }
-
     function page(annots) {
         return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Annots [" + annots + "] >>"
     }
@@ -39,7 +23,7 @@ Item {
     // to it (8), a square by Kim (9), a note by Ahn (10) that Ahn accepted
     // (11). Pages 2 and 3: a square and a circle by Choi written straight
     // into /Annots, so both have the same id.
-    readonly property string commentsPdf: pdfFromObjects([
+    readonly property var commentsObjects: [
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
         page("6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R"),
@@ -52,10 +36,10 @@ Item {
         "<< /Type /Annot /Subtype /Square /Rect [50 200 100 250] /T (Kim) /C [1 0 0] >>",
         note("/T (Ahn) /Contents (note)"),
         note("/IRT 10 0 R /T (Ahn) /State /Accepted /StateModel /Review /M (D:20240103000000Z)")
-    ])
+    ]
 
     // A highlight (6) with a chain of six replies, each to the one before.
-    readonly property string chainPdf: {
+    readonly property var chainObjects: {
         const objects = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                          page("6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R"), "<< >>", "<< >>",
                          "<< /Type /Annot /Subtype /Highlight /Rect [20 340 120 360] "
@@ -63,7 +47,7 @@ Item {
         for (let i = 0; i < 6; ++i)
             objects.push(note("/IRT " + (6 + i) + " 0 R /T (R" + i + ") /Contents (reply " + i
                               + ") /CreationDate (D:2024010100" + String(i).padStart(2, "0") + "00)"))
-        return pdfFromObjects(objects)
+        return objects
     }
 
     Item {
@@ -135,8 +119,8 @@ Item {
 
         // Opens a copy of the text as a PDF file and shows the panel once
         // its list is collected.
-        function openPanel(text, name) {
-            const path = harness.writeFile(name || "comments.pdf", text)
+        function openPanel(objects, name) {
+            const path = harness.writeObjectsPdf(name || "comments.pdf", objects)
             verify(path !== "")
             verify(App.openPath(path))
             panelLoader.active = true
@@ -220,7 +204,7 @@ Item {
         }
 
         function test_cardsOfEveryPage() {
-            const model = openPanel(root.commentsPdf)
+            const model = openPanel(root.commentsObjects)
             compare(model.count, 5)
             const cards = [0, 1, 2, 3, 4].map(card)
             compare(cards.map(c => c.page), [0, 0, 0, 1, 2])
@@ -240,7 +224,7 @@ Item {
         // A comment's text that looks like markup is shown as written: no
         // bold, and no picture fetched.
         function test_documentTextIsPlain() {
-            openPanel(root.commentsPdf)
+            openPanel(root.commentsObjects)
             const contents = "look <b>here</b> <img src=\"x.png\">"
             const text = findAll(card(0), c => c.text === contents)[0]
             verify(text, "the comment's text")
@@ -251,7 +235,7 @@ Item {
         }
 
         function test_filters() {
-            const model = openPanel(root.commentsPdf)
+            const model = openPanel(root.commentsObjects)
             const panel = panelLoader.item
             const authors = findChild(panel, "commentAuthorFilter")
             const types = findChild(panel, "commentTypeFilter")
@@ -299,7 +283,7 @@ Item {
         // The filters live in the model: a panel made again shows them in
         // its combos instead of "all".
         function test_filtersShownAfterRecreation() {
-            const model = openPanel(root.commentsPdf)
+            const model = openPanel(root.commentsObjects)
             pick(findChild(panelLoader.item, "commentTypeFilter"), 2)
             pick(findChild(panelLoader.item, "commentAuthorFilter"), 3)
             compare(model.count, 1)
@@ -341,7 +325,7 @@ Item {
         }
 
         function test_cardsOutliveChanges(data) {
-            const model = openPanel(root.commentsPdf)
+            const model = openPanel(root.commentsObjects)
             const view = list()
             tryVerify(() => view.count === 5 && view.itemAtIndex(4) !== null)
             const before = data.kept.map(([row]) => view.itemAtIndex(row))
@@ -356,7 +340,7 @@ Item {
         }
 
         function test_currentCardByPageAndId() {
-            openPanel(root.commentsPdf)
+            openPanel(root.commentsObjects)
             tryVerify(() => pdfView.contentHeight > 0)
             const onPage2 = card(3)
             const onPage3 = card(4)
@@ -376,7 +360,7 @@ Item {
         // "수락" from the card's menu: one review-state reply by the user,
         // saved with the file; the card shows the state after the rebuild.
         function test_reviewStateSaved() {
-            const path = harness.copyFile(harness.writeFile("review.pdf", root.commentsPdf), "review-copy.pdf")
+            const path = harness.copyFile(harness.writeObjectsPdf("review.pdf", root.commentsObjects), "review-copy.pdf")
             verify(App.openPath(path))
             panelLoader.active = true
             const model = win.doc.annotations
@@ -419,7 +403,7 @@ Item {
         }
 
         function test_menuPlaces(data) {
-            openPanel(root.commentsPdf)
+            openPanel(root.commentsObjects)
             const target = data.from ? findChild(card(data.row), data.from) : card(data.row)
             if (data.at)
                 mouseClick(target, data.at[0], data.at[1], Qt.RightButton)
@@ -436,7 +420,7 @@ Item {
 
         // Replies indent 12 a level from 26, down to depth 4.
         function test_threadIndents() {
-            openPanel(root.chainPdf, "chain.pdf")
+            openPanel(root.chainObjects, "chain.pdf")
             const top = card(0)
             compare(top.replies.map(r => r.depth), [0, 1, 2, 3, 4, 5])
             const found = findAll(top, c => c.objectName === "threadRow")
@@ -446,7 +430,7 @@ Item {
 
         // Text goes as typed; blank text sends nothing and closes the field.
         function test_sendReply() {
-            const model = openPanel(root.commentsPdf)
+            const model = openPanel(root.commentsObjects)
             const square = card(1)
             hover(square)
             mouseClick(findChild(square, "replyButton"))
@@ -477,7 +461,7 @@ Item {
 
         // A reply that cannot be made keeps its field open with the text.
         function test_failedReplyKeepsText() {
-            openPanel(root.commentsPdf)
+            openPanel(root.commentsObjects)
             const square = card(3)
             hover(square)
             mouseClick(findChild(square, "replyButton"))
@@ -495,7 +479,7 @@ Item {
         // A rebuild makes every card anew; open fields come back with their
         // text, and the one typed in keeps the keyboard.
         function test_draftsSurviveUndo() {
-            const model = openPanel(root.commentsPdf)
+            const model = openPanel(root.commentsObjects)
             rebuilt(model, () => verify(win.doc.setReviewState(0, 9, 2)))
             const top = card(0)
             hover(top)
@@ -537,7 +521,7 @@ Item {
 
         // An edit writes only a changed text; a delete takes the sub-thread.
         function test_editAndDeleteReplies() {
-            const model = openPanel(root.commentsPdf)
+            const model = openPanel(root.commentsObjects)
             const row = findChild(card(0), "threadRow")
             const buttons = hoverRow(row)
             mouseClick(buttons.edit)
@@ -561,7 +545,7 @@ Item {
 
         // Reply rows: the author, or "(이름 없음)", and the date to the minute.
         function test_replyHeader() {
-            openPanel(root.commentsPdf)
+            openPanel(root.commentsObjects)
             const row = findChild(card(0), "threadRow")
             compare(row.Accessible.name, "lee: agreed")
             compare(panelLoader.item.fmtDate(row.modelData.date), "2024-01-01 09:30")
@@ -572,8 +556,8 @@ Item {
         // The panel follows the current document and switches each model it
         // shows on; a model it leaves stays on, one it ends with goes off.
         function test_followsTheCurrentDocument() {
-            const first = openPanel(root.commentsPdf)
-            verify(App.openPath(harness.writeFile("chain.pdf", root.chainPdf)))
+            const first = openPanel(root.commentsObjects)
+            verify(App.openPath(harness.writeObjectsPdf("chain.pdf", root.chainObjects)))
             const second = win.doc.annotations
             verify(second !== first)
             tryVerify(() => second.active && !second.loading && second.count === 1, 5000)

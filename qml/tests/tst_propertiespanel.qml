@@ -13,25 +13,9 @@ Item {
     width: 400
     height: 300
 
-    // A PDF written from its objects (ASCII only), object 1 the catalog.
-    function pdfFromObjects(objects) {
-        let out = "%PDF-1.7\n"
-        const offsets = []
-        objects.forEach((body, i) => {
-            offsets.push(out.length)
-            out += (i + 1) + " 0 obj\n" + body + "\nendobj\n"
-        })
-        const xref = out.length
-        out += "xref\n0 " + (objects.length + 1) + "\n0000000000 65535 f \n"
-        for (const offset of offsets)
-            out += String(offset).padStart(10, "0") + " 00000 n \n"
-        out += "trailer\n<< /Size " + (objects.length + 1) + " /Root 1 0 R >>\nstartxref\n" + xref + "\n%%EOF\n"
-        return out
-    }
-
     // One page (300 x 400) with a square by Kim (4), a text box (5), a pen
     // stroke (6), a highlight (7) and a note (8).
-    readonly property string annotsPdf: pdfFromObjects([
+    readonly property var annotsObjects: [
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Annots [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R] >>",
@@ -43,7 +27,7 @@ Item {
         "<< /Type /Annot /Subtype /Highlight /Rect [150 340 250 360] /QuadPoints [150 360 250 360 150 340 250 340] "
             + "/C [1 1 0] >>",
         "<< /Type /Annot /Subtype /Text /Rect [250 40 270 60] /C [1 0.7 0.1] /Contents (note) >>"
-    ])
+    ]
 
     readonly property var sectionNames: ["rotationSection", "colorSection", "fillSection", "thicknessSection",
                                          "opacitySection", "textSizeSection", "addTextFontBox", "cloudSwitch",
@@ -85,7 +69,7 @@ Item {
             win.visible = true
             win.requestActivate()
             tryVerify(() => win.active)
-            const path = harness.writeFile("annots.pdf", root.annotsPdf)
+            const path = harness.writeObjectsPdf("annots.pdf", root.annotsObjects)
             verify(path !== "")
             verify(App.openPath(path))
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)

@@ -594,23 +594,6 @@ Item {
 
         // ---- Bookmarks
 
-        // A file of objects numbered from 1 (the catalog first), with its
-        // cross-reference table.
-        function pdfOf(objects) {
-            let out = "%PDF-1.7\n"
-            const offsets = []
-            objects.forEach((body, i) => {
-                offsets.push(out.length)
-                out += (i + 1) + " 0 obj\n" + body + "\nendobj\n"
-            })
-            const xref = out.length
-            out += "xref\n0 " + (objects.length + 1) + "\n0000000000 65535 f \n"
-            for (const offset of offsets)
-                out += String(offset).padStart(10, "0") + " 00000 n \n"
-            return out + "trailer\n<< /Size " + (objects.length + 1) + " /Root 1 0 R >>\nstartxref\n" + xref
-                   + "\n%%EOF\n"
-        }
-
         function inputParts(win) {
             const parent = win.contentItem.parent
             return {field: findChild(parent, "inputField"), hint: findChild(parent, "hintText"),
@@ -665,9 +648,9 @@ Item {
         function test_addBookmarkHereFailureToasts() {
             const win = makeWindow()
             win.visible = true
-            verify(App.openPath(harness.writeFile("direct.pdf", pdfOf([
+            verify(App.openPath(harness.writeObjectsPdf("direct.pdf", [
                 "<< /Type /Catalog /Pages 2 0 R >>",
-                "<< /Type /Pages /Kids [<< /Type /Page /MediaBox [0 0 200 300] >>] /Count 1 >>"]))))
+                "<< /Type /Pages /Kids [<< /Type /Page /MediaBox [0 0 200 300] >>] /Count 1 >>"])))
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)
             win.addBookmarkHere()
             inputParts(win).field.accepted()
@@ -675,8 +658,8 @@ Item {
             verify(!win.doc.canUndo)
         }
 
-        // Palette rows 105 and 106: a bookmark for the current page, then one
-        // for the spot, each after its own question.
+        // The palette's two bookmark entries: a bookmark for the current page,
+        // then one for the spot, each after its own question.
         function test_bookmarkEntries() {
             const win = numberedWindow("marks.pdf")
             win.view.goToPage(4, -1, false)

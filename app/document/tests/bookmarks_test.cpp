@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+#include "annot_files.h"
+#include "bookmark_edits.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 
@@ -29,7 +31,7 @@ QByteArray outlinePdf() {
     objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>");
   objects += {
       "<< /Title (Intro) /Parent 3 0 R /Next 9 0 R /Dest [4 0 R /XYZ 0 300 0] >>",
-      "<< /Title (Part) /Parent 3 0 R /Prev 8 0 R /Next 12 0 R /First 10 0 R /Last 11 0 R /Count 2 "
+      "<< /Title (Chapter) /Parent 3 0 R /Prev 8 0 R /Next 12 0 R /First 10 0 R /Last 11 0 R /Count 2 "
       "/Dest [5 0 R /Fit] >>",
       "<< /Title (Named) /Parent 9 0 R /Next 11 0 R /A << /S /Named /N /NextPage >> >>",
       "<< /Title (Script) /Parent 9 0 R /Prev 10 0 R /A << /S /JavaScript /JS (app.alert\\(1\\)) >> >>",
@@ -133,29 +135,7 @@ bool saveCopy(PdfDocument& doc, const QString& path, const char* options) {
   return kx_doc_save(doc.handle(), path.toUtf8().constData(), options) == KX_OK;
 }
 
-int historyCount(PdfDocument& doc) {
-  QMutexLocker lock(&doc.engineMutex());
-  return kx_doc_history_count(doc.handle());
-}
-
-bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
-  if (op == "add")
-    return doc.addBookmark(a.value(0).toString(), a.value(1).toInt());
-  if (op == "addAt")
-    return doc.addBookmarkAt(a.value(0).toString(), a.value(1).toInt(), a.value(2).toDouble(), a.value(3).toDouble());
-  if (op == "delete")
-    return doc.deleteBookmark(a.value(0).toInt());
-  if (op == "move")
-    return doc.moveBookmark(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
-  if (op == "rename")
-    return doc.renameBookmark(a.value(0).toInt(), a.value(1).toString());
-  if (op == "style")
-    return doc.setBookmarkStyle(a.value(0).toInt(), a.value(1).value<QColor>(), a.value(2).toBool(),
-                                a.value(3).toBool());
-  qFatal("unknown edit");
-}
-
-const QStringList kOriginal{"0 Intro 1", "0 Part 2", "1 Named -", "1 Script -", "0 Remote -", "0 End 4"};
+const QStringList kOriginal{"0 Intro 1", "0 Chapter 2", "1 Named -", "1 Script -", "0 Remote -", "0 End 4"};
 
 }  // namespace
 
@@ -181,32 +161,32 @@ private slots:
     QTest::addColumn<int>("reveal");
     QTest::newRow("add before the first later page")
         << "add" << QVariantList{"New", 2} << "책갈피 추가"
-        << QStringList{"0 Intro 1", "0 Part 2", "1 Named -", "1 Script -", "0 Remote -", "0 New 3", "0 End 4"} << -1;
+        << QStringList{"0 Intro 1", "0 Chapter 2", "1 Named -", "1 Script -", "0 Remote -", "0 New 3", "0 End 4"} << -1;
     QTest::newRow("add past every page goes last")
         << "add" << QVariantList{"Last", 3} << "책갈피 추가" << (QStringList(kOriginal) << "0 Last 4") << -1;
     QTest::newRow("add at a spot")
         << "addAt" << QVariantList{"Here", 1, 120.0, 1.5} << "책갈피 추가"
-        << QStringList{"0 Intro 1", "0 Part 2", "1 Named -", "1 Script -", "0 Remote -", "0 Here 2", "0 End 4"} << 5;
+        << QStringList{"0 Intro 1", "0 Chapter 2", "1 Named -", "1 Script -", "0 Remote -", "0 Here 2", "0 End 4"} << 5;
     QTest::newRow("delete takes the subtree")
         << "delete" << QVariantList{1} << "책갈피 삭제" << QStringList{"0 Intro 1", "0 Remote -", "0 End 4"} << -1;
     QTest::newRow("move before the first")
         << "move" << QVariantList{5, 0, 0} << "책갈피 옮기기"
-        << QStringList{"0 End 4", "0 Intro 1", "0 Part 2", "1 Named -", "1 Script -", "0 Remote -"} << 0;
+        << QStringList{"0 End 4", "0 Intro 1", "0 Chapter 2", "1 Named -", "1 Script -", "0 Remote -"} << 0;
     QTest::newRow("move after a subtree")
         << "move" << QVariantList{0, 1, 1} << "책갈피 옮기기"
-        << QStringList{"0 Part 2", "1 Named -", "1 Script -", "0 Intro 1", "0 Remote -", "0 End 4"} << 3;
+        << QStringList{"0 Chapter 2", "1 Named -", "1 Script -", "0 Intro 1", "0 Remote -", "0 End 4"} << 3;
     QTest::newRow("move in as the last child")
         << "move" << QVariantList{5, 1, 2} << "책갈피 옮기기"
-        << QStringList{"0 Intro 1", "0 Part 2", "1 Named -", "1 Script -", "1 End 4", "0 Remote -"} << 4;
+        << QStringList{"0 Intro 1", "0 Chapter 2", "1 Named -", "1 Script -", "1 End 4", "0 Remote -"} << 4;
     QTest::newRow("move into a leaf opens it")
         << "move" << QVariantList{4, 0, 2} << "책갈피 옮기기"
-        << QStringList{"0 Intro 1", "1 Remote -", "0 Part 2", "1 Named -", "1 Script -", "0 End 4"} << 1;
+        << QStringList{"0 Intro 1", "1 Remote -", "0 Chapter 2", "1 Named -", "1 Script -", "0 End 4"} << 1;
     QTest::newRow("move a child out keeps its action")
         << "move" << QVariantList{2, 4, 1} << "책갈피 옮기기"
-        << QStringList{"0 Intro 1", "0 Part 2", "1 Script -", "0 Remote -", "0 Named -", "0 End 4"} << 4;
+        << QStringList{"0 Intro 1", "0 Chapter 2", "1 Script -", "0 Remote -", "0 Named -", "0 End 4"} << 4;
     QTest::newRow("rename")
         << "rename" << QVariantList{3, "책 이름"} << "책갈피 이름 바꾸기"
-        << QStringList{"0 Intro 1", "0 Part 2", "1 Named -", "1 책 이름 -", "0 Remote -", "0 End 4"} << -1;
+        << QStringList{"0 Intro 1", "0 Chapter 2", "1 Named -", "1 책 이름 -", "0 Remote -", "0 End 4"} << -1;
     QTest::newRow("style") << "style" << QVariantList{0, QColor(255, 0, 0), true, false} << "책갈피 모양" << kOriginal
                            << -1;
     QTest::newRow("style of an invalid colour is black")

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "document/pdf_document.h"
+#include "document/tests/bookmark_edits.h"
 #include "models/outline_model.h"
 #include "outline_fixture.h"
 
@@ -394,19 +395,7 @@ private slots:
     OutlineModel* model = doc.outline();
     const QStringList before = nodeTexts(model->nodes());
     const int generation = model->generation();
-    bool ok = false;
-    if (op == "add")
-      ok = doc.addBookmark(args[0].toString(), args[1].toInt());
-    else if (op == "addAt")
-      ok = doc.addBookmarkAt(args[0].toString(), args[1].toInt(), args[2].toDouble(), args[3].toDouble());
-    else if (op == "rename")
-      ok = doc.renameBookmark(args[0].toInt(), args[1].toString());
-    else if (op == "style")
-      ok = doc.setBookmarkStyle(args[0].toInt(), args[1].value<QColor>(), args[2].toBool(), args[3].toBool());
-    else if (op == "delete")
-      ok = doc.deleteBookmark(args[0].toInt());
-    else
-      ok = doc.moveBookmark(args[0].toInt(), args[1].toInt(), args[2].toInt());
+    const bool ok = runEdit(doc, op, args);
     QCOMPARE(ok, done);
     QCOMPARE(model->generation(), generation + 1);
     const QStringList shown = nodeTexts(model->nodes());

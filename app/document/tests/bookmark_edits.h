@@ -1,0 +1,27 @@
+#pragma once
+// One bookmark edit named by a test table's row ("add", "addAt", "delete",
+// "move", "rename", "style") with that row's arguments, as the document
+// runs it.
+
+#include <QColor>
+#include <QString>
+#include <QVariantList>
+
+#include "document/pdf_document.h"
+
+inline bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
+  if (op == "add")
+    return doc.addBookmark(a.value(0).toString(), a.value(1).toInt());
+  if (op == "addAt")
+    return doc.addBookmarkAt(a.value(0).toString(), a.value(1).toInt(), a.value(2).toDouble(), a.value(3).toDouble());
+  if (op == "delete")
+    return doc.deleteBookmark(a.value(0).toInt());
+  if (op == "move")
+    return doc.moveBookmark(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+  if (op == "rename")
+    return doc.renameBookmark(a.value(0).toInt(), a.value(1).toString());
+  if (op == "style")
+    return doc.setBookmarkStyle(a.value(0).toInt(), a.value(1).value<QColor>(), a.value(2).toBool(),
+                                a.value(3).toBool());
+  qFatal("unknown edit");
+}
