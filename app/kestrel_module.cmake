@@ -87,6 +87,7 @@ qt_add_qml_module(kestrel_qml
     qml/components/DialogParts.qml
     qml/components/AppMenu.qml
     qml/components/AppMenuItem.qml
+    qml/components/AppMenuSeparator.qml
     qml/components/AppToolTip.qml
     qml/components/ButtonContentRow.qml
     qml/components/ButtonToolTip.qml

@@ -263,12 +263,7 @@ Rectangle {
                         onTriggered: win.saveAs()
                     }
 
-                    MenuSeparator {
-                        contentItem: Rectangle {
-                            implicitHeight: 1
-                            color: Theme.border
-                        }
-                    }
+                    AppMenuSeparator {}
 
                     AppMenuItem {
                         objectName: "showInFolderItem"
@@ -289,12 +284,7 @@ Rectangle {
                         }
                     }
 
-                    MenuSeparator {
-                        contentItem: Rectangle {
-                            implicitHeight: 1
-                            color: Theme.border
-                        }
-                    }
+                    AppMenuSeparator {}
 
                     AppMenuItem {
                         text: qsTr("닫기")
@@ -303,12 +293,7 @@ Rectangle {
                         onTriggered: win.closeCurrent()
                     }
 
-                    MenuSeparator {
-                        contentItem: Rectangle {
-                            implicitHeight: 1
-                            color: Theme.border
-                        }
-                    }
+                    AppMenuSeparator {}
 
                     AppMenuItem {
                         objectName: "aboutItem"

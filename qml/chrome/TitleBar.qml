@@ -538,12 +538,7 @@ Rectangle {
             onTriggered: App.closeAll()
         }
 
-        MenuSeparator {
-            contentItem: Rectangle {
-                implicitHeight: 1
-                color: Theme.border
-            }
-        }
+        AppMenuSeparator {}
 
         AppMenuItem {
             text: qsTr("맨 앞으로 이동")
@@ -556,12 +551,7 @@ Rectangle {
             onTriggered: { tabMenu.follow(); App.moveTab(tabMenu.tabIndex, App.count - 1) }
         }
 
-        MenuSeparator {
-            contentItem: Rectangle {
-                implicitHeight: 1
-                color: Theme.border
-            }
-        }
+        AppMenuSeparator {}
 
         AppMenuItem {
             text: qsTr("파일 경로 복사")

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kestrel
 
 // The page's right-click menu. Its entries follow where the press landed:
@@ -93,12 +92,7 @@ AppMenu {
         }
     }
 
-    MenuSeparator {
-        contentItem: Rectangle {
-            implicitHeight: 1
-            color: Theme.border
-        }
-    }
+    AppMenuSeparator {}
 
     AppMenuItem {
         enabled: menu.isPdf

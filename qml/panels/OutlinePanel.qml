@@ -476,12 +476,7 @@ Item {
             onTriggered: panel.setStyle(rowMenu.itemColor, rowMenu.bold, !rowMenu.italic)
         }
 
-        MenuSeparator {
-            contentItem: Rectangle {
-                implicitHeight: 1
-                color: Theme.border
-            }
-        }
+        AppMenuSeparator {}
 
         MenuItem {
             implicitHeight: 40
@@ -502,12 +497,7 @@ Item {
             }
         }
 
-        MenuSeparator {
-            contentItem: Rectangle {
-                implicitHeight: 1
-                color: Theme.border
-            }
-        }
+        AppMenuSeparator {}
 
         AppMenuItem {
             text: qsTr("삭제")

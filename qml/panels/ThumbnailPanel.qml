@@ -282,12 +282,7 @@ ListView {
             }
         }
 
-        MenuSeparator {
-            contentItem: Rectangle {
-                implicitHeight: 1
-                color: Theme.border
-            }
-        }
+        AppMenuSeparator {}
 
         AppMenuItem {
             text: menu.many ? qsTr("선택한 %1개 페이지 삭제").arg(menu.pages.length) : qsTr("페이지 삭제")

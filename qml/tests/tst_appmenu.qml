@@ -19,9 +19,7 @@ Item {
 
             AppMenuItem { text: "Copy"; iconName: "copy"; shortcutText: "Ctrl+C"; onTriggered: menu.last = "copy" }
             AppMenuItem { objectName: "hidden"; text: "Hidden"; visible: false }
-            MenuSeparator {
-                contentItem: Rectangle { implicitHeight: 1; color: Theme.border }
-            }
+            AppMenuSeparator {}
             AppMenuItem { text: "Print"; onTriggered: menu.last = "print" }
             AppMenuItem { text: "Delete page"; iconName: "trash"; danger: true; onTriggered: menu.last = "delete" }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kestrel
 
 // The row of "pages" mode: turning, deleting, adding, copying, extracting,
@@ -129,12 +128,7 @@ ToolRow {
             onTriggered: win.cropSelected(56.7)
         }
 
-        MenuSeparator {
-            contentItem: Rectangle {
-                implicitHeight: 1
-                color: Theme.border
-            }
-        }
+        AppMenuSeparator {}
 
         AppMenuItem {
             text: qsTr("좌우 반으로 나누기 (왼쪽 먼저)")

@@ -97,12 +97,7 @@ ToolRow {
                 }
             }
 
-            MenuSeparator {
-                contentItem: Rectangle {
-                    implicitHeight: 1
-                    color: Theme.border
-                }
-            }
+            AppMenuSeparator {}
 
             AppMenuItem {
                 text: qsTr("너비에 맞추기")

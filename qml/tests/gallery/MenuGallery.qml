@@ -26,9 +26,7 @@ Rectangle {
         AppMenuItem { text: page.ko ? "인쇄" : "Print"; iconName: "printer"; shortcutText: "Ctrl+P" }
         AppMenuItem { text: page.ko ? "굵게" : "Bold"; checkable: true; checked: true }
         AppMenuItem { text: page.ko ? "숨김" : "Hidden"; visible: false }
-        MenuSeparator {
-            contentItem: Rectangle { implicitHeight: 1; color: Theme.border }
-        }
+        AppMenuSeparator {}
         AppMenuItem { text: page.ko ? "붙여넣기" : "Paste"; enabled: false; shortcutText: "Ctrl+V" }
         AppMenuItem {
             text: page.ko ? "아주 긴 메뉴 항목의 이름은 오른쪽에서 줄임표로 잘립니다" : "A very long entry name is cut with an ellipsis"
