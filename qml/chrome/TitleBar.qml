@@ -156,14 +156,8 @@ Rectangle {
             onCurrentIndexChanged: Qt.callLater(keepCurrentInView) // qmllint disable type
             onWidthChanged: Qt.callLater(keepCurrentInView) // qmllint disable type
 
-            WheelHandler {
-                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                onWheel: (event) => {
-                    const d = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
-                    const lo = tabs.originX
-                    const hi = lo + Math.max(0, tabs.contentWidth - tabs.width)
-                    tabs.contentX = Math.max(lo, Math.min(hi, tabs.contentX - d))
-                }
+            SidewaysWheel {
+                flickable: tabs
             }
 
             delegate: Item {

@@ -34,12 +34,8 @@ Rectangle {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
 
-        WheelHandler {
-            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: (event) => {
-                const d = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
-                flick.contentX = Math.max(0, Math.min(flick.contentWidth - flick.width, flick.contentX - d))
-            }
+        SidewaysWheel {
+            flickable: flick
         }
 
         Loader {
