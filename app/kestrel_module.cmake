@@ -60,6 +60,7 @@ qt_add_qml_module(kestrel_qml
     qml/toolbar/PanelContentsSection.qml
     qml/toolbar/PanelActions.qml
     qml/toolbar/PanelHint.qml
+    qml/toolbar/PanelSlider.qml
     qml/panels/SidePanel.qml
     # The side panels the rail opens
     qml/panels/ThumbnailPanel.qml

@@ -17,48 +17,27 @@ ColumnLayout {
              && (!panel.toolMode || win.hasOpacity(win.tool))
     spacing: 4
 
-    RowLayout {
-        Layout.fillWidth: true
-
-        SectionLabel {
-            Layout.fillWidth: true
-            text: qsTr("불투명도")
-        }
-
-        Text {
-            objectName: "opacityValue"
-            text: Math.floor(slider.value * 100 + 0.5) + "%"
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.fontSm
-            font.family: Theme.fontFamily
-            color: Theme.textSecondary
-        }
-    }
-
-    AppSlider {
+    PanelSlider {
         id: slider
 
-        objectName: "opacitySlider"
+        name: "opacity"
         Layout.fillWidth: true
+        label: qsTr("불투명도")
+        valueText: Math.floor(value * 100 + 0.5) + "%"
         from: 0.1
         to: 1
         stepSize: 0.05
         value: section.panel.hasAnnot ? (section.panel.annot.opacity !== undefined ? section.panel.annot.opacity : 1)
                                       : win.opacityFor(win.tool)
-        Accessible.name: qsTr("불투명도")
-        onMoved: {
-            if (section.panel.toolMode) {
-                if (win.tool === "ink")
-                    win.inkOpacity = value
-                else
-                    win.shapeOpacity = value
-            } else if (!pressed) {
-                send()  // a key's step
-            }
+        onMoving: (value) => {
+            if (!section.panel.toolMode)
+                return
+            if (win.tool === "ink")
+                win.inkOpacity = value
+            else
+                win.shapeOpacity = value
         }
-        onPressedChanged: if (!pressed) send()
-
-        function send() {
+        onCommitted: (value) => {
             if (section.panel.hasAnnot)
                 section.panel.edit("opacity", value)
         }

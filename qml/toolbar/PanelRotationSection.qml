@@ -15,40 +15,19 @@ ColumnLayout {
     visible: panel.hasAnnot && panel.annot.rotatable === true
     spacing: 6
 
-    RowLayout {
+    PanelSlider {
+        name: "rotation"
         Layout.fillWidth: true
-
-        SectionLabel {
-            Layout.fillWidth: true
-            text: qsTr("회전")
-        }
-
-        Text {
-            objectName: "rotationValue"
-            // One decimal, halves upward, written plainly: 12.3°, -15°, 0°.
-            text: String(Math.floor(slider.value * 10 + 0.5) / 10) + "°"
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.fontSm
-            font.family: Theme.fontFamily
-            color: Theme.textSecondary
-        }
-    }
-
-    AppSlider {
-        id: slider
-
-        objectName: "rotationSlider"
-        Layout.fillWidth: true
+        spacing: 6
+        label: qsTr("회전")
+        // One decimal, halves upward, written plainly: 12.3°, -15°, 0°.
+        valueText: String(Math.floor(value * 10 + 0.5) / 10) + "°"
         from: -180
         to: 180
         stepSize: 1
         value: Number(section.panel.annot.rotation || 0)
-        Accessible.name: qsTr("회전")
         // Nothing is sent while it is dragged; a key's step is sent at once.
-        onPressedChanged: if (!pressed) send()
-        onMoved: if (!pressed) send()
-
-        function send() {
+        onCommitted: (value) => {
             if (section.panel.hasAnnot)
                 win.view.setSelectedAnnotRotation(value)
         }

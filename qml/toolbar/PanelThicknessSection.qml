@@ -17,48 +17,27 @@ ColumnLayout {
                             : panel.toolMode && (win.tool === "ink" || panel.isShape)
     spacing: 4
 
-    RowLayout {
-        Layout.fillWidth: true
-
-        SectionLabel {
-            Layout.fillWidth: true
-            text: qsTr("두께")
-        }
-
-        Text {
-            objectName: "thicknessValue"
-            text: slider.value.toFixed(1) + " pt"
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.fontSm
-            font.family: Theme.fontFamily
-            color: Theme.textSecondary
-        }
-    }
-
-    AppSlider {
+    PanelSlider {
         id: slider
 
-        objectName: "thicknessSlider"
+        name: "thickness"
         Layout.fillWidth: true
+        label: qsTr("두께")
+        valueText: value.toFixed(1) + " pt"
         from: 0.5
         to: 12
         stepSize: 0.5
         value: section.panel.hasAnnot ? (section.panel.annot.width > 0 ? section.panel.annot.width : 1)
                                       : win.widthFor(win.tool)
-        Accessible.name: qsTr("두께")
-        onMoved: {
-            if (section.panel.toolMode) {
-                if (win.tool === "ink")
-                    win.inkWidth = value
-                else
-                    win.shapeWidth = value
-            } else if (!pressed) {
-                send()  // a key's step
-            }
+        onMoving: (value) => {
+            if (!section.panel.toolMode)
+                return
+            if (win.tool === "ink")
+                win.inkWidth = value
+            else
+                win.shapeWidth = value
         }
-        onPressedChanged: if (!pressed) send()
-
-        function send() {
+        onCommitted: (value) => {
             if (section.panel.hasAnnot)
                 section.panel.edit("width", value)
         }
