@@ -131,10 +131,22 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
     if (search->capped())
       emit countChanged();
   });
-  m_connections << connect(document, &QObject::destroyed, this, &MultiSearchModel::dropDestroyed);
+  // The search model is the document's child: it outlives the signal.
+  m_connections << connect(document, &QObject::destroyed, this, [this, search] { dropDestroyed(search); });
 }
 
-void MultiSearchModel::dropDestroyed() {
+void MultiSearchModel::dropDestroyed(const SearchModel* search) {
+  // The current row follows its own hit past the rows that go; a row of the
+  // closed document is current no longer.
+  const int entry = int(m_documents.indexOf(QPointer<PdfDocument>()));
+  if (entry >= 0 && m_currentIndex >= 0) {
+    const int first = rowOffset(entry);
+    const int rows = search->count();
+    if (m_currentIndex >= first + rows)
+      m_currentIndex -= rows;
+    else if (m_currentIndex >= first)
+      m_currentIndex = -1;
+  }
   beginResetModel();
   m_documents.removeAll(QPointer<PdfDocument>());
   endResetModel();

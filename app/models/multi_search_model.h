@@ -83,7 +83,7 @@ private:
   // -1 when no live document holds it.
   int entryOfRow(int row, int* hitIndex) const;
   void connectDocument(PdfDocument* document);
-  void dropDestroyed();
+  void dropDestroyed(const SearchModel* search);
   void emitCountAndCurrent();
 
   QList<QPointer<PdfDocument>> m_documents;

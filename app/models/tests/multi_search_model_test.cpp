@@ -229,6 +229,40 @@ private slots:
     QCOMPARE(model.count(), 0);
   }
 
+  // A closed document's rows go; the current row stays on its hit.
+  void currentRowFollowsAClose_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("its rows came before it") << 3 << 0 << 1;
+    QTest::newRow("its rows come after it") << 1 << 2 << 1;
+    QTest::newRow("a row of the closed one") << 1 << 0 << -1;
+    QTest::newRow("no current row") << -1 << 0 << -1;
+  }
+
+  void currentRowFollowsAClose() {
+    QFETCH(int, current);
+    QFETCH(int, closed);
+    QFETCH(int, expected);
+    const QList<PdfDocument*> three = openThree();
+    MultiSearchModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setDocuments(listOf(three));
+    model.start(QStringLiteral("alpha"), false, false, false, true);
+    QVERIFY(waitForEnd(model));
+    if (current >= 0)
+      model.setCurrentIndex(current);
+    const QModelIndex before = model.index(std::max(current, 0));
+    const auto document = before.data(MultiSearchModel::DocumentRole).value<PdfDocument*>();
+    const int hit = before.data(MultiSearchModel::HitIndexRole).toInt();
+    docs.erase(docs.begin() + closed);
+    QCOMPARE(model.currentIndex(), expected);
+    if (expected >= 0) {
+      QCOMPARE(model.index(expected).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), document);
+      QCOMPARE(model.index(expected).data(MultiSearchModel::HitIndexRole).toInt(), hit);
+    }
+  }
+
   void aDestroyedDocumentTakesItsRows() {
     QList<PdfDocument*> documents = openThree();
     // A long document still being searched when it goes.
