@@ -140,6 +140,7 @@ void row(const char* name, double value, const char* goal) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   initEngineOnce();
   const int threads = option("--threads", QStringLiteral("10000")).toInt();
   const int replies = option("--replies", QStringLiteral("1")).toInt();

@@ -74,6 +74,7 @@ void row(const char* name, double value, const char* goal) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const int threads = harness::option("--threads", QStringLiteral("2000")).toInt();
   const int pages = std::max(1, harness::option("--pages", QStringLiteral("20")).toInt());
   const int runs = std::max(1, harness::option("--runs", QStringLiteral("10")).toInt());

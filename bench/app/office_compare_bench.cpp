@@ -105,6 +105,7 @@ QList<QByteArray> pagesOf(const char* prefix, int lines) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication application(argc, argv);
+  sceneGraphLikeTheProgram();
   initEngineOnce();
   RenderQueue::instance()->startThreads();
   QTemporaryDir folder;

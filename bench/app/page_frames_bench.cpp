@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
   likeTheProgramOnX();
   // QTest's mouse events expect the widgets application the program links.
   QApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const double seconds = harness::option("--seconds", QStringLiteral("8")).toDouble();
   const QString doc = harness::option("--doc", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/freeculture.pdf"));
 

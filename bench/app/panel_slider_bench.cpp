@@ -118,6 +118,7 @@ bool runOnce(int index, const QString& path) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   QTemporaryDir dir;
   const QString path = dir.isValid() ? writeFile(QDir(dir.path()), QStringLiteral("commented.pdf"), commentedPdf())

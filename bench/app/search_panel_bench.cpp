@@ -206,6 +206,7 @@ void oneLetter(FrameWindow& window, QObject* panel, AppController& app, const QS
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication application(argc, argv);
+  sceneGraphLikeTheProgram();
   QGuiApplication::setFont(registerInterfaceFont());
   initEngineOnce();
   AppController app;

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   QFile::setPermissions(QDir(home.path()).filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
                         QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
   const int runs = harness::option("--runs", QStringLiteral("5")).toInt();

@@ -179,6 +179,7 @@ void runOnce(int index, const QString& doc) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const QString doc = harness::option("--doc", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/tracemonkey.pdf"));
   std::printf("run\tphase\tkeys\tkey_to_frame_p50_ms\tkey_to_frame_p99_ms\tkey_to_frame_max_ms\tover_16ms\tgui_p50_ms\t"

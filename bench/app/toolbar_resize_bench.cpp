@@ -115,6 +115,7 @@ void runOnce(int index, const QString& doc, const QString& mode, const QString& 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const double seconds = harness::option("--seconds", QStringLiteral("3")).toDouble();
   const QString mode = harness::option("--mode", QStringLiteral("view"));

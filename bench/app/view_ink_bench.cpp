@@ -94,6 +94,7 @@ bool drawOnce(const QString& path, int points, Run& run) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   QGuiApplication app(argc, argv);
+  sceneGraphLikeTheProgram();
   initEngineOnce();
   QTemporaryDir dir;
   const QString path = writeFile(QDir(dir.path()), QStringLiteral("page.pdf"), pdfWithPages({"0 0 612 792"}));
