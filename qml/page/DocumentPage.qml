@@ -4,7 +4,8 @@ import Kestrel
 
 // The view of one open document: the grey canvas, the page view with the
 // window's tool styles and the reading position it returns to, the finishing
-// of the area tools, and the slim scroll bars with the page bubble.
+// of the area tools, the slim scroll bars with the page bubble, and the bar
+// beside a selected annotation.
 Item {
     id: page
 
@@ -235,6 +236,14 @@ Item {
         }
     }
 
+    // Beside the selected annotation, above the view and the bars before it.
+    AnnotationBar {
+        id: annotBar
+
+        view: pdfView
+        editor: editor
+    }
+
     // ---- The right-click menu and the text box, opened by the view
     PageContextMenu {
         id: contextMenu
@@ -250,6 +259,7 @@ Item {
         view: pdfView
         host: page.Window.window
         pageActive: page.active
+        annotBar: annotBar
         // The window's properties panel, when the window has one.
         panel: typeof propertiesPanel !== "undefined" ? propertiesPanel : null // qmllint disable unqualified
     }

@@ -1500,6 +1500,61 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>AnnotationBar</name>
+    <message>
+        <source>노랑</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>연두</source>
+        <translation>Light green</translation>
+    </message>
+    <message>
+        <source>하늘색</source>
+        <translation>Sky blue</translation>
+    </message>
+    <message>
+        <source>분홍</source>
+        <translation>Pink</translation>
+    </message>
+    <message>
+        <source>검정</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>파랑</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>빨강</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>초록</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>주황</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 15° (Shift+[ · [는 1°)</source>
+        <translation>15° left (Shift+[ · [ for 1°)</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 15° (Shift+] · ]는 1°)</source>
+        <translation>15° right (Shift+] · ] for 1°)</translation>
+    </message>
+    <message>
+        <source>내용 편집</source>
+        <translation>Edit content</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
     <name>OutlinePanel</name>
     <message>
         <source>모두 펼치기</source>

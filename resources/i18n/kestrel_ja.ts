@@ -1500,6 +1500,61 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>AnnotationBar</name>
+    <message>
+        <source>노랑</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>연두</source>
+        <translation>黄緑</translation>
+    </message>
+    <message>
+        <source>하늘색</source>
+        <translation>水色</translation>
+    </message>
+    <message>
+        <source>분홍</source>
+        <translation>ピンク</translation>
+    </message>
+    <message>
+        <source>검정</source>
+        <translation>黒</translation>
+    </message>
+    <message>
+        <source>파랑</source>
+        <translation>青</translation>
+    </message>
+    <message>
+        <source>빨강</source>
+        <translation>赤</translation>
+    </message>
+    <message>
+        <source>초록</source>
+        <translation>緑</translation>
+    </message>
+    <message>
+        <source>주황</source>
+        <translation>オレンジ</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 15° (Shift+[ · [는 1°)</source>
+        <translation>左へ 15° (Shift+[ · [ で 1°)</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 15° (Shift+] · ]는 1°)</source>
+        <translation>右へ 15° (Shift+] · ] で 1°)</translation>
+    </message>
+    <message>
+        <source>내용 편집</source>
+        <translation>内容を編集</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>削除</translation>
+    </message>
+</context>
+<context>
     <name>OutlinePanel</name>
     <message>
         <source>모두 펼치기</source>

@@ -1500,6 +1500,61 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>AnnotationBar</name>
+    <message>
+        <source>노랑</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>연두</source>
+        <translation>浅绿色</translation>
+    </message>
+    <message>
+        <source>하늘색</source>
+        <translation>天蓝色</translation>
+    </message>
+    <message>
+        <source>분홍</source>
+        <translation>粉色</translation>
+    </message>
+    <message>
+        <source>검정</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>파랑</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>빨강</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>초록</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>주황</source>
+        <translation>橙色</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 15° (Shift+[ · [는 1°)</source>
+        <translation>向左 15° (Shift+[ · [ 为 1°)</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 15° (Shift+] · ]는 1°)</source>
+        <translation>向右 15° (Shift+] · ] 为 1°)</translation>
+    </message>
+    <message>
+        <source>내용 편집</source>
+        <translation>编辑内容</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
     <name>OutlinePanel</name>
     <message>
         <source>모두 펼치기</source>
