@@ -36,6 +36,7 @@ Item {
         function cleanup() {
             while (App.count > 0)
                 App.closeDocument(0, true)
+            App.language = "ko"
         }
 
         // A shown window in "pages" mode on a new numbered document, its
@@ -52,7 +53,7 @@ Item {
             tryVerify(() => organizer(win) !== null && grid(win).height > 0)
             settle(win)
             grid(win).positionViewAtBeginning()
-            tryVerify(() => cell(win, 0) !== null)
+            tryVerify(() => count === 0 || cell(win, 0) !== null)
             waitForRendering(organizer(win))
             return win
         }
@@ -452,10 +453,16 @@ Item {
             compare(win.doc.canUndo, false)
         }
 
-        function test_accessibleNames() {
+        function test_accessibleNames_data() {
+            return [{tag: "ko", language: "ko", names: ["왼쪽으로 회전", "오른쪽으로 회전", "페이지 삭제"]},
+                    {tag: "en", language: "en", names: ["Rotate left", "Rotate right", "Delete page"]}]
+        }
+
+        function test_accessibleNames(data) {
+            App.language = data.language
             const win = organise(2)
             const names = ["turnLeft", "turnRight", "trashPage"].map(n => hoverButton(win, 0, n).Accessible.name)
-            compare(names, ["왼쪽으로 회전", "오른쪽으로 회전", "페이지 삭제"])
+            compare(names, data.names)
             compare(cell(win, 1).Accessible.name, "2")
             compare(cell(win, 1).Accessible.role, Accessible.ListItem)
         }
@@ -473,11 +480,17 @@ Item {
             compare(savedPages(win, 3).pages, numbered([1, 4, 6]))
         }
 
-        function test_selectAll() {
-            const win = organise(5)
+        function test_selectAll_data() {
+            return [{tag: "five pages", count: 5, all: [0, 1, 2, 3, 4]}, {tag: "no pages", count: 0, all: []}]
+        }
+
+        function test_selectAll(data) {
+            const win = organise(data.count, "all-" + data.count + ".pdf")
+            compare(cells(win).length, data.count)
             win.pageSelection = [3]
+            verify(organizer(win).activeFocus)
             keyClick(Qt.Key_A, Qt.ControlModifier)
-            compare(Array.from(win.pageSelection), [0, 1, 2, 3, 4])
+            compare(Array.from(win.pageSelection), data.all)
         }
 
         // ---- Opening a page, thumbnails, cells
