@@ -520,19 +520,18 @@ Item {
             compare(address(0), "image://thumb/" + doc.docId + "/0/" + doc.revision + "/dark")
         }
 
-        // Only the cells in view and 600 px beyond exist, in a long document.
+        // Only the cells in view and about 600 px beyond exist, in a long
+        // document (a row more may stand half made at either end).
         function test_onlyNearCellsExist() {
             const win = organise(300, "long.pdf")
             const g = grid(win)
             g.positionViewAtIndex(150, GridView.Center)
             waitForRendering(g)
-            const made = cells(win)
-            verify(made.length > 0 && made.length < 300, made.length)
+            const made = cells(win).filter(c => c.visible && c.index !== g.currentIndex)
+            const rows = Math.ceil((g.height + 2 * 600) / g.cellHeight) + 2
+            verify(made.length > 0 && made.length <= rows * organizer(win).columns, made.length)
             for (const c of made) {
-                // The current cell is always kept.
-                if (!c.visible || c.index === g.currentIndex)
-                    continue
-                verify(c.y + c.height > g.contentY - 600 - 1 && c.y < g.contentY + g.height + 600 + 1,
+                verify(c.y + c.height > g.contentY - 600 - g.cellHeight && c.y < g.contentY + g.height + 600 + g.cellHeight,
                        "cell " + c.index + " at " + c.y + " with the view at " + g.contentY)
             }
         }
