@@ -497,12 +497,16 @@ Item {
 
         function test_doubleClickOpensThePage() {
             const win = organise(12)
-            const c = cell(win, 7) || cell(win, 3)
-            const index = c.index
-            mouseDoubleClickSequence(c, middle.x, middle.y)
+            mouseDoubleClickSequence(cell(win, 7), middle.x, middle.y)
             compare(win.mode, "view")
+            compare(win.tool, "select")
             tryVerify(() => organizer(win) === null)
-            tryCompare(win.view, "currentPage", index)
+            tryCompare(win.view, "currentPage", 7)
+            // At once, the page's top at the view's top but for the gap
+            // between pages.
+            verify(!win.view.animating)
+            const top = win.view.pageRectToView(7, Qt.rect(0, 0, 1, 1)).y
+            verify(top >= 0 && top < 20, top)
             verify(win.view.activeFocus)
         }
 
