@@ -33,6 +33,8 @@ qt_add_qml_module(kestrel_qml
     qml/page/InlineTextEditor.qml
     # The bar beside a selected annotation
     qml/page/AnnotationBar.qml
+    # The page grid of "pages" mode
+    qml/page/PageOrganizer.qml
     # The context toolbar: its frame, the pieces every row is built from, the
     # stamp maker and one row per task mode; the properties panel beside it
     qml/toolbar/ContextToolbar.qml
