@@ -278,7 +278,9 @@ Item {
 
     // ---- The page grid of "pages" mode, over everything else of the page;
     // made afresh each time this page shows in that mode. When it goes, the
-    // view takes the keys back.
+    // view takes the keys back. (The linter takes the one-line exception
+    // above for the end of the file-wide one.)
+    // qmllint disable unqualified
     Loader {
         objectName: "organizerLoader"
         anchors.fill: parent
