@@ -4,7 +4,8 @@ import Kestrel
 
 // The view of one open document: the grey canvas, the page view with the
 // window's tool styles and the reading position it returns to, the finishing
-// of the area tools, and the slim scroll bars with the page bubble.
+// of the area tools, the slim scroll bars with the page bubble, and the bar
+// over selected text.
 Item {
     id: page
 
@@ -233,6 +234,14 @@ Item {
                 bubbleHide.restart()
             }
         }
+    }
+
+    // The bar over the selected text, above the view and the bubble.
+    SelectionBar {
+        id: selBar
+
+        view: pdfView
+        pdf: page.pdf
     }
 
     // ---- The right-click menu and the text box, opened by the view
