@@ -46,7 +46,8 @@ Item {
     }
 
     function translate() {
-        const address = String(App.setting("webTranslator", "https://papago.naver.com/"))
+        // An address stored empty counts as none.
+        const address = String(App.setting("webTranslator", "")) || "https://papago.naver.com/"
         Qt.openUrlExternally(address + "?sk=auto&tk=ko&st=" + encodeURIComponent(head(view.selectedText, 2000)))
     }
 

@@ -454,18 +454,19 @@ Item {
             return [
                 {tag: "2500 units, default address", line: ("ab" + pattern.repeat(228)).slice(0, 2500), units: 2000},
                 {tag: "emoji across 2000", line: "z".repeat(1999) + "E" + "z".repeat(50), units: 1999,
-                 address: "https://translate.example/t"},
+                 stored: "https://translate.example/t", address: "https://translate.example/t"},
+                {tag: "address stored empty", line: "short", units: 5, stored: ""},
             ]
         }
 
         function test_translate(data) {
             const win = makeWindow()
-            if (data.address)
-                App.setSetting("webTranslator", data.address)
+            if (data.stored !== undefined)
+                App.setSetting("webTranslator", data.stored)
             open(win, linePdf("translate.pdf", data.line))
             win.view.selectAllOnPage(0)
             const text = win.view.selectedText
-            verify(text.length >= 2000, text.length)
+            verify(text.length >= data.units, text.length)
             mouseClick(button(win, "selTranslate"))
             const urls = harness.takeHandedUrls()
             compare(urls.length, 1)
