@@ -28,7 +28,9 @@ qt_add_qml_module(kestrel_qml
     qml/Theme.qml
     # What the main window places; these files carry only what it uses so far
     qml/page/DocumentPage.qml
-    # The page's right-click menu and the box words are typed in
+    # The bar over selected text, the page's right-click menu and the box
+    # words are typed in
+    qml/page/SelectionBar.qml
     qml/page/PageContextMenu.qml
     qml/page/InlineTextEditor.qml
     # The bar beside a selected annotation

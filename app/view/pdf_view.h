@@ -181,7 +181,9 @@ public:
   Q_INVOKABLE void zoomOut();
   Q_INVOKABLE void zoomTo(double z, bool animate = true);
   Q_INVOKABLE void scrollBy(double dx, double dy, bool smooth = true);
-  Q_INVOKABLE void copySelection();
+  // Puts the selected text on the clipboard; false, the clipboard left
+  // alone, when there is none.
+  Q_INVOKABLE bool copySelection();
   Q_INVOKABLE void clearSelection();
   // Every character of a page: the current page when page is negative;
   // nothing for a page the document does not have.

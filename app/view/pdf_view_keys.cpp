@@ -105,10 +105,7 @@ bool PdfView::selectionKey(QKeyEvent* event) {
     selectAllOnPage();
     return true;
   case Qt::Key_C:
-    if (!control || selectedText().isEmpty())
-      return false;
-    copySelection();
-    return true;
+    return control && copySelection();
   case Qt::Key_Escape:
     if (dragMode != DragMode::None) {
       dragMode = DragMode::None;

@@ -131,8 +131,10 @@ void PdfView::selectAllOnPage(int page) {
   setSelection(page, box.topLeft(), page, box.bottomRight(), 0);
 }
 
-void PdfView::copySelection() {
+bool PdfView::copySelection() {
   const QString text = selectedText();
-  if (!text.isEmpty())
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+  if (text.isEmpty())
+    return false;
+  QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+  return true;
 }

@@ -4,8 +4,9 @@ import Kestrel
 
 // The view of one open document: the grey canvas, the page view with the
 // window's tool styles and the reading position it returns to, the finishing
-// of the area tools, the slim scroll bars with the page bubble, and the bar
-// beside a selected annotation.
+// of the area tools, the slim scroll bars with the page bubble, the bars over
+// selected text and beside a selected annotation, and the page grid of
+// "pages" mode.
 Item {
     id: page
 
@@ -234,6 +235,14 @@ Item {
                 bubbleHide.restart()
             }
         }
+    }
+
+    // The bar over the selected text, above the view and the bubble.
+    SelectionBar {
+        id: selBar
+
+        view: pdfView
+        pdf: page.pdf
     }
 
     // Beside the selected annotation, above the view and the bars before it.

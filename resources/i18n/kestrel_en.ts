@@ -1398,6 +1398,37 @@ This version can&apos;t open image files or archives.</translation>
     </message>
 </context>
 <context>
+    <name>SelectionBar</name>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>복사했습니다</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>이 문서에서 찾기</source>
+        <translation>Find in this document</translation>
+    </message>
+    <message>
+        <source>웹에서 번역</source>
+        <translation>Translate on the web</translation>
+    </message>
+</context>
+<context>
     <name>PageContextMenu</name>
     <message>
         <source>복사</source>

@@ -1398,6 +1398,37 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>SelectionBar</name>
+    <message>
+        <source>복사</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>복사했습니다</source>
+        <translation>コピーしました</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>取り消し線</translation>
+    </message>
+    <message>
+        <source>이 문서에서 찾기</source>
+        <translation>この文書内を検索</translation>
+    </message>
+    <message>
+        <source>웹에서 번역</source>
+        <translation>Webで翻訳</translation>
+    </message>
+</context>
+<context>
     <name>PageContextMenu</name>
     <message>
         <source>복사</source>

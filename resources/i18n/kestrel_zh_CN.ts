@@ -1398,6 +1398,37 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>SelectionBar</name>
+    <message>
+        <source>복사</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>복사했습니다</source>
+        <translation>已复制</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>이 문서에서 찾기</source>
+        <translation>在此文档中查找</translation>
+    </message>
+    <message>
+        <source>웹에서 번역</source>
+        <translation>在网页上翻译</translation>
+    </message>
+</context>
+<context>
     <name>PageContextMenu</name>
     <message>
         <source>복사</source>

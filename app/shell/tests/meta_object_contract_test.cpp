@@ -207,7 +207,7 @@ private slots:
                                     "method void zoomTo(double z) (defaults)",
                                     "method void scrollBy(double dx, double dy, bool smooth)",
                                     "method void scrollBy(double dx, double dy) (defaults)",
-                                    "method void copySelection()",
+                                    "method bool copySelection()",
                                     "method void clearSelection()",
                                     "method void selectAllOnPage(int page)",
                                     "method void selectAllOnPage() (defaults)",

@@ -225,8 +225,8 @@ private slots:
   }
 
   // Ctrl+A selects the current page, Ctrl+C copies it to the clipboard,
-  // Escape clears it; without a selection Ctrl+C and Escape pass the key on
-  // and the clipboard keeps what it held.
+  // Escape clears it; without a selection Ctrl+C and Escape pass the key on,
+  // copying reports that nothing went, and the clipboard keeps what it held.
   void keysSelectCopyAndClear() {
     Scene scene;
     QVERIFY(scene.open(shortDoc));
@@ -255,6 +255,7 @@ private slots:
       QCoreApplication::sendEvent(&scene.window, &press);
       QVERIFY(!press.isAccepted());
     }
+    QVERIFY(!scene.view.copySelection());
     QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("before"));
   }
 
