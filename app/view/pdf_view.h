@@ -203,8 +203,9 @@ public:
   Q_INVOKABLE void beginTextAt(int page, const QRectF& area, const QString& text, double fontSize, const QColor& color);
   // Turns the selected text into a markup of the type ("highlight",
   // "underline", "strikeout", "squiggly"), or into redaction marks; one undo
-  // step per page.
-  Q_INVOKABLE void markSelection(const QString& type);
+  // step per page. A markup takes the colour given, else the tool's colour
+  // when the type is the current tool, else the type's own.
+  Q_INVOKABLE void markSelection(const QString& type, const QColor& color = QColor());
   Q_INVOKABLE void redactSelection();
   // The one selected annotation: chosen, dropped, deleted, restyled and
   // turned (image stamps only). A restyle gives the document's result

@@ -14,13 +14,15 @@ constexpr double kMinHighlightArea = 2;  // page points each way
 
 }  // namespace
 
-void PdfView::markSelection(const QString& type) {
+void PdfView::markSelection(const QString& type, const QColor& given) {
   if (!m_document || selectedRects.isEmpty())
     return;
   QColor color = type == QLatin1String("highlight")   ? QColor(255, 214, 10)
                  : type == QLatin1String("strikeout") ? QColor(229, 57, 53)
                                                       : QColor(61, 90, 254);
-  if (m_tool == type)
+  if (given.isValid())
+    color = given;
+  else if (m_tool == type)
     color = m_toolColor;
   const QMap<int, QList<QRectF>> marked = selectedRects;
   clearSelection();

@@ -50,14 +50,14 @@ AppMenu {
         visible: menu.onSelection && menu.isPdf
         text: qsTr("형광펜")
         iconName: "highlighter"
-        onTriggered: menu.view.markSelection("highlight")
+        onTriggered: menu.view.markSelection("highlight", menu.host.colorFor("highlight"))
     }
 
     AppMenuItem {
         visible: menu.onSelection && menu.isPdf
         text: qsTr("밑줄")
         iconName: "underline"
-        onTriggered: menu.view.markSelection("underline")
+        onTriggered: menu.view.markSelection("underline", menu.host.colorFor("underline"))
     }
 
     AppMenuItem {

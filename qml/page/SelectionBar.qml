@@ -116,7 +116,7 @@ Item {
             iconName: "highlighter"
             tip: qsTr("형광펜")
             enabled: selBar.marksAllowed
-            onClicked: selBar.view.markSelection("highlight")
+            onClicked: selBar.view.markSelection("highlight", win.colorFor("highlight"))
 
             Rectangle {
                 objectName: "selSwatch"
@@ -135,7 +135,7 @@ Item {
             iconName: "underline"
             tip: qsTr("밑줄")
             enabled: selBar.marksAllowed
-            onClicked: selBar.view.markSelection("underline")
+            onClicked: selBar.view.markSelection("underline", win.colorFor("underline"))
         }
 
         IconButton {
@@ -143,7 +143,7 @@ Item {
             iconName: "strikethrough"
             tip: qsTr("취소선")
             enabled: selBar.marksAllowed
-            onClicked: selBar.view.markSelection("strikeout")
+            onClicked: selBar.view.markSelection("strikeout", win.colorFor("strikeout"))
         }
 
         Divider {

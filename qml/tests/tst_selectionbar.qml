@@ -302,13 +302,14 @@ Item {
 
         // ---- Marks
 
-        // Each mark lands over the word selected, the selection ends and the
-        // bar hides; the saved file holds the markup.
+        // Each mark lands over the word selected in the window's colour for
+        // its kind (the one the highlighter's swatch shows), the selection
+        // ends and the bar hides; the saved file holds the markup.
         function test_marks_data() {
             return [
-                {tag: "highlight", button: "selHighlight", subtype: "/Highlight"},
-                {tag: "underline", button: "selUnderline", subtype: "/Underline"},
-                {tag: "strike-through", button: "selStrikeout", subtype: "/StrikeOut"},
+                {tag: "highlight", button: "selHighlight", subtype: "/Highlight", color: "highlightColor"},
+                {tag: "underline", button: "selUnderline", subtype: "/Underline", color: "underlineColor"},
+                {tag: "strike-through", button: "selStrikeout", subtype: "/StrikeOut", color: "strikeColor"},
             ]
         }
 
@@ -321,6 +322,7 @@ Item {
             compare(win.view.selectedText, "beta")
             const bar = barOf(win)
             tryVerify(() => bar.visible)
+            win[data.color] = "#16A34A"
             mouseClick(button(win, data.button))
             verify(!win.view.hasSelection)
             verify(!bar.visible)
@@ -338,6 +340,11 @@ Item {
             }
             compare(marks.length, 1)
             compare(marks[0]["/Subtype"], data.subtype)
+            const rgb = marks[0]["/C"]
+            compare(rgb.length, 3)
+            fuzzyCompare(rgb[0], 0x16 / 255, 0.005)
+            fuzzyCompare(rgb[1], 0xA3 / 255, 0.005)
+            fuzzyCompare(rgb[2], 0x4A / 255, 0.005)
             const q = marks[0]["/QuadPoints"]
             compare(q.length, 8)
             const xs = [q[0], q[2], q[4], q[6]]

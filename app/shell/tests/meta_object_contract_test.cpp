@@ -221,7 +221,8 @@ private slots:
                                     "method bool placeImageIn(QString source, QString label, int page, QRectF area)",
                                     "method void beginTextAt(int page, QRectF area, QString text, double fontSize, "
                                     "QColor color)",
-                                    "method void markSelection(QString type)",
+                                    "method void markSelection(QString type, QColor color)",
+                                    "method void markSelection(QString type) (defaults)",
                                     "method void redactSelection()",
                                     "method void deselectAnnot()",
                                     "method void deleteSelectedAnnot()",
