@@ -1,0 +1,200 @@
+// Screenshots of the floating pieces of the document page in the real main
+// window, in the light and the dark theme, in Korean and in English: the bar
+// over words selected on a corpus page, the bar beside a highlight made from
+// them, and in "pages" mode the page grid with two pages selected and with a
+// page being dragged, its drop bar showing. The bars are cut out with the
+// page around them; the grid is the document page whole. Compared with
+// reference PNGs in qml/tests/gallery/reference as the gallery's shots are:
+// <shot>_<theme>_<language>.png; KESTREL_GALLERY_UPDATE=1 writes them.
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+#include "document/tests/pdf_fixture.h"
+#include "shell/program_shell.h"
+#include "tests/screenshot_compare.h"
+#include "tests/shot_window.h"
+#include "view/pdf_view.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+const char* const kPlacement = "0,0,1024,640,0";
+const char* const kCorpusPage = "pdfjs/tracemonkey.pdf";
+// "Dynamic languages such as JavaScript", the abstract's first words, in
+// page points.
+const QRectF kWords(56, 352, 138, 7);
+
+}  // namespace
+
+class PageShotsTest : public QObject {
+  Q_OBJECT
+
+  PdfView* view() const { return m_window->property("view").value<PdfView*>(); }
+  QObject* page() const { return m_window->property("docPage").value<QObject*>(); }
+
+  // Every thumbnail of the window has its picture.
+  bool thumbnailsReady() const {
+    const QList<QQuickItem*> items = m_window->contentItem()->findChildren<QQuickItem*>();
+    return std::all_of(items.cbegin(), items.cend(), [](const QQuickItem* item) {
+      const QUrl source = item->property("source").toUrl();
+      return source.scheme() != QLatin1String("image") || source.host() != QLatin1String("thumb") ||
+             item->property("status").toInt() == 1;  // Image.Ready
+    });
+  }
+
+  QPoint scenePoint(const QPointF& pagePoint) const {
+    return view()->mapToScene(view()->pageRectToView(0, QRectF(pagePoint, QSizeF(0, 0))).topLeft()).toPoint();
+  }
+
+  // The abstract's first words selected by a drag of the select tool.
+  void selectWords() {
+    const QPoint from = scenePoint(kWords.topLeft() + QPointF(0, kWords.height() / 2));
+    const QPoint to = scenePoint(kWords.topRight() + QPointF(0, kWords.height() / 2));
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step)
+      QTest::mouseMove(m_window, from + (to - from) * step / 8);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
+    QTRY_VERIFY(view()->hasSelection());
+  }
+
+  // The bar shown and faded in, the pointer off it so no tip shows.
+  QQuickItem* shownBar(const char* name) {
+    auto* bar = page()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    if (!bar)
+      return nullptr;
+    QTest::mouseMove(m_window, QPoint(1000, 620));
+    if (!QTest::qWaitFor([bar] { return bar->isVisible() && bar->opacity() == 1.0; }))
+      return nullptr;
+    return bar;
+  }
+
+  // The cell of page index in the grid, once made.
+  QQuickItem* cell(int index) const {
+    const QList<QQuickItem*> cells = page()->findChildren<QQuickItem*>(QStringLiteral("pageCell"));
+    for (QQuickItem* c : cells) {
+      if (c->property("index").toInt() == index && c->isVisible())
+        return c;
+    }
+    return nullptr;
+  }
+
+  // Returns the part of the window to compare, empty for all of it.
+  QRect prepare(const QString& shot) {
+    const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
+    QFile::remove(path);
+    if (!QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path))
+      return {};
+    if (!m_shell->controller.openPath(path) || !QTest::qWaitFor([this] { return view() && page(); }))
+      return {};
+    if (!QTest::qWaitFor([this] { return view()->width() > 0 && view()->renderComplete(); }, 30000))
+      return {};
+    if (shot.startsWith(QLatin1String("PageOrganizer"))) {
+      m_window->setProperty("pageSelection", QVariantList{1, 2});
+      QMetaObject::invokeMethod(m_window, "setMode", Q_ARG(QVariant, QStringLiteral("pages")));
+      if (!QTest::qWaitFor([this] { return cell(3) && thumbnailsReady(); }, 30000))
+        return {};
+      if (shot.endsWith(QLatin1String("Drag"))) {
+        // Page 4 picked up and held over the gap before page 2.
+        QQuickItem* picked = cell(3);
+        QQuickItem* over = cell(1);
+        const QPoint from = picked->mapToScene(QPointF(95, 120)).toPoint();
+        const QPoint to = over->mapToScene(QPointF(20, 120)).toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+          QTest::mouseMove(m_window, from + (to - from) * step / 10);
+        m_dragging = true;
+      } else {
+        QTest::mouseMove(m_window, QPoint(1000, 620));
+      }
+      const QRectF area = qobject_cast<QQuickItem*>(page())->mapRectToScene(
+          QRectF(0, 0, qobject_cast<QQuickItem*>(page())->width(), qobject_cast<QQuickItem*>(page())->height()));
+      return area.toAlignedRect();
+    }
+    selectWords();
+    QQuickItem* bar = nullptr;
+    if (shot == QLatin1String("AnnotationBar")) {
+      QMetaObject::invokeMethod(view(), "markSelection", Q_ARG(QString, QStringLiteral("highlight")));
+      QTRY_VERIFY_WITH_TIMEOUT(view()->renderComplete(), 30000);
+      // A click on the highlight selects it.
+      QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint(kWords.center()));
+      bar = shownBar("annotationBar");
+    } else {
+      bar = shownBar("selectionBar");
+    }
+    if (!bar || !QTest::qWaitFor([this] { return view()->renderComplete(); }, 30000))
+      return {};
+    // The bar with the words below it and the page around both.
+    const QRectF words = view()->mapRectToScene(view()->pageRectToView(0, kWords));
+    const QRectF around = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).united(words);
+    return around.adjusted(-40, -30, 40, 30).toAlignedRect();
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    startShotWindow(&m_shell, &m_window, kPlacement);
+  }
+
+  void cleanupTestCase() {
+    for (int i = m_shell->controller.count() - 1; i >= 0; --i)
+      m_shell->controller.closeDocument(i, true);
+    m_shell.reset();
+  }
+
+  void cleanup() {
+    if (m_dragging) {
+      QTest::mouseRelease(m_window, Qt::LeftButton, {}, QPoint(1000, 620));
+      m_dragging = false;
+    }
+    m_window->setProperty("mode", QStringLiteral("view"));
+    m_window->setProperty("pageSelection", QVariantList{});
+    for (int i = m_shell->controller.count() - 1; i >= 0; --i)
+      m_shell->controller.closeDocument(i, true);
+  }
+
+  void shots_data() {
+    QTest::addColumn<QString>("shot");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("language");
+    for (const char* shot : {"SelectionBar", "AnnotationBar", "PageOrganizer", "PageOrganizerDrag"})
+      for (const char* theme : {"light", "dark"})
+        for (const char* language : {"ko", "en"})
+          QTest::addRow("%s %s %s", shot, theme, language)
+              << QString::fromLatin1(shot) << QString::fromLatin1(theme) << QString::fromLatin1(language);
+  }
+
+  void shots() {
+    QFETCH(QString, shot);
+    QFETCH(QString, theme);
+    QFETCH(QString, language);
+    m_shell->controller.setThemeMode(theme);
+    m_shell->controller.setLanguage(language);
+    const QRect part = prepare(shot);
+    if (QTest::currentTestFailed())
+      return;
+    QVERIFY2(!part.isEmpty(), "the page did not come up as the shot needs it");
+    const QImage whole = screenshot::settled(m_window);
+    QVERIFY(!whole.isNull());
+    screenshot::compareWithReference(whole.copy(part), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
+                                     QStringLiteral(KESTREL_GALLERY_OUT),
+                                     QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
+  }
+
+private:
+  QTemporaryDir m_dir;
+  std::unique_ptr<ProgramShell> m_shell;
+  QQuickWindow* m_window = nullptr;
+  bool m_dragging = false;
+};
+
+QTEST_MAIN(PageShotsTest)
+#include "page_shots_test.moc"
