@@ -41,13 +41,28 @@ class PageShotsTest : public QObject {
   PdfView* view() const { return m_window->property("view").value<PdfView*>(); }
   QObject* page() const { return m_window->property("docPage").value<QObject*>(); }
 
-  // Every thumbnail of the window has its picture.
+  // The items under root, by the item tree: a view's delegates have no
+  // object parent to be found by.
+  static void collect(QQuickItem* root, QList<QQuickItem*>* items) {
+    for (QQuickItem* child : root->childItems()) {
+      items->append(child);
+      collect(child, items);
+    }
+  }
+
+  QList<QQuickItem*> itemsOf(QQuickItem* root) const {
+    QList<QQuickItem*> items;
+    collect(root, &items);
+    return items;
+  }
+
+  // Every thumbnail shown has its picture.
   bool thumbnailsReady() const {
-    const QList<QQuickItem*> items = m_window->contentItem()->findChildren<QQuickItem*>();
+    const QList<QQuickItem*> items = itemsOf(m_window->contentItem());
     return std::all_of(items.cbegin(), items.cend(), [](const QQuickItem* item) {
       const QUrl source = item->property("source").toUrl();
-      return source.scheme() != QLatin1String("image") || source.host() != QLatin1String("thumb") ||
-             item->property("status").toInt() == 1;  // Image.Ready
+      return !item->isVisible() || source.scheme() != QLatin1String("image") ||
+             source.host() != QLatin1String("thumb") || item->property("status").toInt() == 1;  // Image.Ready
     });
   }
 
@@ -66,12 +81,19 @@ class PageShotsTest : public QObject {
     QTRY_VERIFY(view()->hasSelection());
   }
 
-  // The bar shown and faded in, the pointer off it so no tip shows.
+  // Where the pointer waits: over the page's corner, on no control, so no
+  // tip shows.
+  void restPointer() {
+    auto* area = qobject_cast<QQuickItem*>(page());
+    QTest::mouseMove(m_window, area->mapToScene(QPointF(6, 6)).toPoint());
+  }
+
+  // The bar shown and faded in, the pointer off it.
   QQuickItem* shownBar(const char* name) {
     auto* bar = page()->findChild<QQuickItem*>(QString::fromLatin1(name));
     if (!bar)
       return nullptr;
-    QTest::mouseMove(m_window, QPoint(1000, 620));
+    restPointer();
     if (!QTest::qWaitFor([bar] { return bar->isVisible() && bar->opacity() == 1.0; }))
       return nullptr;
     return bar;
@@ -79,29 +101,27 @@ class PageShotsTest : public QObject {
 
   // The cell of page index in the grid, once made.
   QQuickItem* cell(int index) const {
-    const QList<QQuickItem*> cells = page()->findChildren<QQuickItem*>(QStringLiteral("pageCell"));
-    for (QQuickItem* c : cells) {
-      if (c->property("index").toInt() == index && c->isVisible())
+    const QList<QQuickItem*> items = itemsOf(qobject_cast<QQuickItem*>(page()));
+    for (QQuickItem* c : items) {
+      if (c->objectName() == QLatin1String("pageCell") && c->property("index").toInt() == index && c->isVisible())
         return c;
     }
     return nullptr;
   }
 
-  // Returns the part of the window to compare, empty for all of it.
-  QRect prepare(const QString& shot) {
+  // Sets the part of the window to compare; fails the test when the page
+  // does not come up as the shot needs it.
+  void prepare(const QString& shot) {
     const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
     QFile::remove(path);
-    if (!QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path))
-      return {};
-    if (!m_shell->controller.openPath(path) || !QTest::qWaitFor([this] { return view() && page(); }))
-      return {};
-    if (!QTest::qWaitFor([this] { return view()->width() > 0 && view()->renderComplete(); }, 30000))
-      return {};
+    QVERIFY(QFile::copy(corpusFile(QString::fromLatin1(kCorpusPage)), path));
+    QVERIFY(m_shell->controller.openPath(path));
+    QTRY_VERIFY(view() && page());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->width() > 0 && view()->renderComplete(), 30000);
     if (shot.startsWith(QLatin1String("PageOrganizer"))) {
       m_window->setProperty("pageSelection", QVariantList{1, 2});
       QMetaObject::invokeMethod(m_window, "setMode", Q_ARG(QVariant, QStringLiteral("pages")));
-      if (!QTest::qWaitFor([this] { return cell(3) && thumbnailsReady(); }, 30000))
-        return {};
+      QTRY_VERIFY_WITH_TIMEOUT(cell(3) && thumbnailsReady(), 30000);
       if (shot.endsWith(QLatin1String("Drag"))) {
         // Page 4 picked up and held over the gap before page 2.
         QQuickItem* picked = cell(3);
@@ -113,11 +133,11 @@ class PageShotsTest : public QObject {
           QTest::mouseMove(m_window, from + (to - from) * step / 10);
         m_dragging = true;
       } else {
-        QTest::mouseMove(m_window, QPoint(1000, 620));
+        restPointer();
       }
-      const QRectF area = qobject_cast<QQuickItem*>(page())->mapRectToScene(
-          QRectF(0, 0, qobject_cast<QQuickItem*>(page())->width(), qobject_cast<QQuickItem*>(page())->height()));
-      return area.toAlignedRect();
+      auto* area = qobject_cast<QQuickItem*>(page());
+      m_part = area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).toAlignedRect();
+      return;
     }
     selectWords();
     QQuickItem* bar = nullptr;
@@ -130,12 +150,12 @@ class PageShotsTest : public QObject {
     } else {
       bar = shownBar("selectionBar");
     }
-    if (!bar || !QTest::qWaitFor([this] { return view()->renderComplete(); }, 30000))
-      return {};
+    QVERIFY(bar);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->renderComplete(), 30000);
     // The bar with the words below it and the page around both.
     const QRectF words = view()->mapRectToScene(view()->pageRectToView(0, kWords));
     const QRectF around = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).united(words);
-    return around.adjusted(-40, -30, 40, 30).toAlignedRect();
+    m_part = around.adjusted(-40, -30, 40, 30).toAlignedRect();
   }
 
 private slots:
@@ -178,13 +198,12 @@ private slots:
     QFETCH(QString, language);
     m_shell->controller.setThemeMode(theme);
     m_shell->controller.setLanguage(language);
-    const QRect part = prepare(shot);
+    prepare(shot);
     if (QTest::currentTestFailed())
       return;
-    QVERIFY2(!part.isEmpty(), "the page did not come up as the shot needs it");
     const QImage whole = screenshot::settled(m_window);
     QVERIFY(!whole.isNull());
-    screenshot::compareWithReference(whole.copy(part), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
+    screenshot::compareWithReference(whole.copy(m_part), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
                                      QStringLiteral(KESTREL_GALLERY_OUT),
                                      QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
   }
@@ -194,6 +213,7 @@ private:
   std::unique_ptr<ProgramShell> m_shell;
   QQuickWindow* m_window = nullptr;
   bool m_dragging = false;
+  QRect m_part;
 };
 
 QTEST_MAIN(PageShotsTest)
