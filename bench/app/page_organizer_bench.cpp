@@ -255,6 +255,10 @@ struct ScrollRun {
   double pxPerSecond = 0;
   int rows = 0;
   double settledMs = -1;
+  // Looked at every 50 ms: the visible cells without their thumbnail.
+  int samples = 0;
+  int samplesWithBlank = 0;
+  int mostBlank = 0;
 };
 
 struct JumpRun {
@@ -480,11 +484,22 @@ Run runOnce(const QString& file, const QString& folder, double seconds) {
     QObject::connect(&mover, &QTimer::timeout, [&] {
       grid->setProperty("contentY", top + std::min(1.0, clock.elapsed() / (seconds * 1000)) * (end - top));
     });
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+      const QList<Cell> cells = cellsOf(grid);
+      const int blank = int(std::count_if(cells.begin(), cells.end(),
+                                          [](const Cell& cell) { return cell.visible && !cell.ready; }));
+      ++scroll.samples;
+      scroll.samplesWithBlank += blank > 0 ? 1 : 0;
+      scroll.mostBlank = std::max(scroll.mostBlank, blank);
+    });
     swaps.record(&scroll.frames);
     clock.start();
     mover.start(8);
+    looker.start(50);
     harness::spin([&] { return grid->property("contentY").toDouble() >= end; }, int(seconds * 1000) + 5000);
     mover.stop();
+    looker.stop();
     swaps.record(nullptr);
     scroll.settledMs = harness::timedMs([&] { return waitSettled(grid, *thumbs); });
     if (scroll.settledMs >= 0)
@@ -535,25 +550,27 @@ int main(int argc, char** argv) {
 
   std::printf("run\tphase\trows\tpx_per_s\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\t"
               "gui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\tthumbs_asked\trendered\tgiven_up\t"
-              "settled_after_stop_ms\tview_renders\n");
+              "settled_after_stop_ms\tview_renders\tsamples\tsamples_with_blank_cells\tmost_blank_cells\n");
   for (qsizetype i = 0; i < results.size(); ++i) {
     const ScrollRun& s = results[i].scroll;
     const SwapTimings& f = s.frames;
-    std::printf("%lld\tscroll\t%d\t%.0f\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%d\t%d\t%.0f\t%lld\n",
+    std::printf("%lld\tscroll\t%d\t%.0f\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%d\t%d\t%.0f\t%lld\t%d\t%d\t%d\n",
                 static_cast<long long>(i + 1), s.rows, s.pxPerSecond, static_cast<long long>(f.intervals.size()),
                 harness::percentile(f.intervals, 0.5), harness::percentile(f.intervals, 0.99),
                 harness::maximum(f.intervals), harness::countOver(f.intervals, kFrameBudgetMs),
                 harness::percentile(f.guiWork, 0.5), harness::percentile(f.guiWork, 0.99),
                 harness::maximum(f.guiWork), harness::countOver(f.guiWork, kFrameBudgetMs), s.requests.asked,
                 s.requests.rendered, s.requests.givenUp, s.settledMs,
-                static_cast<long long>(s.viewRenders));
+                static_cast<long long>(s.viewRenders), s.samples, s.samplesWithBlank, s.mostBlank);
     std::fprintf(stderr,
                  "run %lld, scroll: %lld frames, %d over %.1f ms (GUI part %d), longest %.2f ms (GUI %.2f ms); "
-                 "%d thumbnails asked, %d rendered, %d given up; all shown %.0f ms after the stop\n",
+                 "%d thumbnails asked, %d rendered, %d given up; visible cells without a thumbnail in %d of %d looks (at most "
+                 "%d); all shown %.0f ms after the stop\n",
                  static_cast<long long>(i + 1), static_cast<long long>(f.intervals.size()),
                  harness::countOver(f.intervals, kFrameBudgetMs), kFrameBudgetMs,
                  harness::countOver(f.guiWork, kFrameBudgetMs), harness::maximum(f.intervals),
-                 harness::maximum(f.guiWork), s.requests.asked, s.requests.rendered, s.requests.givenUp, s.settledMs);
+                 harness::maximum(f.guiWork), s.requests.asked, s.requests.rendered, s.requests.givenUp, s.samplesWithBlank,
+                 s.samples, s.mostBlank, s.settledMs);
   }
 
   std::printf("\nrun\tto_page\tvisible_cells\tvisible_shown_ms\tbuffer_cells\tbuffer_shown_ms\t"
