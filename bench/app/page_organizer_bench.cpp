@@ -261,6 +261,15 @@ struct ScrollRun {
   int mostBlank = 0;
 };
 
+// Frames whose own work, the GUI thread's part and the render, exceeded the
+// budget: a longer interval with less work in it is time the frame waited.
+int workOver(const SwapTimings& frames) {
+  int over = 0;
+  for (qsizetype i = 0; i < std::min(frames.guiWork.size(), frames.render.size()); ++i)
+    over += frames.guiWork[i] + frames.render[i] > kFrameBudgetMs ? 1 : 0;
+  return over;
+}
+
 struct JumpRun {
   int toPage = 0;
   int visible = 0;
@@ -549,27 +558,31 @@ int main(int argc, char** argv) {
   }
 
   std::printf("run\tphase\trows\tpx_per_s\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\t"
-              "gui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\tthumbs_asked\trendered\tgiven_up\t"
+              "gui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\trender_p50_ms\trender_max_ms\twork_over_16.7ms\t"
+              "thumbs_asked\trendered\tgiven_up\t"
               "settled_after_stop_ms\tview_renders\tsamples\tsamples_with_blank_cells\tmost_blank_cells\n");
   for (qsizetype i = 0; i < results.size(); ++i) {
     const ScrollRun& s = results[i].scroll;
     const SwapTimings& f = s.frames;
-    std::printf("%lld\tscroll\t%d\t%.0f\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%d\t%d\t%.0f\t%lld\t%d\t%d\t%d\n",
+    std::printf("%lld\tscroll\t%d\t%.0f\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%d\t%d\t%d\t%d\t%.0f\t"
+                "%lld\t%d\t%d\t%d\n",
                 static_cast<long long>(i + 1), s.rows, s.pxPerSecond, static_cast<long long>(f.intervals.size()),
                 harness::percentile(f.intervals, 0.5), harness::percentile(f.intervals, 0.99),
                 harness::maximum(f.intervals), harness::countOver(f.intervals, kFrameBudgetMs),
                 harness::percentile(f.guiWork, 0.5), harness::percentile(f.guiWork, 0.99),
-                harness::maximum(f.guiWork), harness::countOver(f.guiWork, kFrameBudgetMs), s.requests.asked,
+                harness::maximum(f.guiWork), harness::countOver(f.guiWork, kFrameBudgetMs),
+                harness::percentile(f.render, 0.5), harness::maximum(f.render), workOver(f), s.requests.asked,
                 s.requests.rendered, s.requests.givenUp, s.settledMs,
                 static_cast<long long>(s.viewRenders), s.samples, s.samplesWithBlank, s.mostBlank);
     std::fprintf(stderr,
-                 "run %lld, scroll: %lld frames, %d over %.1f ms (GUI part %d), longest %.2f ms (GUI %.2f ms); "
+                 "run %lld, scroll: %lld frames, %d over %.1f ms (GUI part %d, GUI part and render %d), longest %.2f ms "
+                 "(GUI %.2f ms, render %.2f ms); "
                  "%d thumbnails asked, %d rendered, %d given up; visible cells without a thumbnail in %d of %d looks (at most "
                  "%d); all shown %.0f ms after the stop\n",
                  static_cast<long long>(i + 1), static_cast<long long>(f.intervals.size()),
                  harness::countOver(f.intervals, kFrameBudgetMs), kFrameBudgetMs,
-                 harness::countOver(f.guiWork, kFrameBudgetMs), harness::maximum(f.intervals),
-                 harness::maximum(f.guiWork), s.requests.asked, s.requests.rendered, s.requests.givenUp, s.samplesWithBlank,
+                 harness::countOver(f.guiWork, kFrameBudgetMs), workOver(f), harness::maximum(f.intervals),
+                 harness::maximum(f.guiWork), harness::maximum(f.render), s.requests.asked, s.requests.rendered, s.requests.givenUp, s.samplesWithBlank,
                  s.samples, s.mostBlank, s.settledMs);
   }
 
