@@ -31,6 +31,7 @@ qt_add_qml_module(kestrel_qml
     # The page's right-click menu and the box words are typed in
     qml/page/PageContextMenu.qml
     qml/page/InlineTextEditor.qml
+    qml/page/PageOrganizer.qml
     # The context toolbar: its frame, the pieces every row is built from, the
     # stamp maker and one row per task mode; the properties panel beside it
     qml/toolbar/ContextToolbar.qml

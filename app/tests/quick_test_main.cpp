@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -160,6 +161,23 @@ public:
   Q_INVOKABLE void sendPreedit(QObject* target, const QString& text) {
     QInputMethodEvent event(text, {});
     QCoreApplication::sendEvent(target, &event);
+  }
+
+  // A key held down as the keyboard repeats it: the press, then `repeats`
+  // pairs of repeated release and press, then the release, all to the
+  // window of item (its focus item takes them).
+  Q_INVOKABLE void holdKey(QQuickItem* item, int key, int repeats) {
+    QQuickWindow* window = item->window();
+    QKeyEvent first(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &first);
+    for (int i = 0; i < repeats; ++i) {
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+      QCoreApplication::sendEvent(window, &up);
+      QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+      QCoreApplication::sendEvent(window, &down);
+    }
+    QKeyEvent last(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &last);
   }
 
   // A document of pages 300 x 400 (objects 4 on, so page i is object 4 + i)

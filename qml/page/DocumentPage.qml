@@ -265,4 +265,21 @@ Item {
             editor.begin(kind, text, fontPixelSize, color, multiline, bold)
         }
     }
+
+    // ---- The page grid of "pages" mode, over everything else of the page;
+    // made afresh each time this page shows in that mode. When it goes, the
+    // view takes the keys back.
+    // qmllint disable unqualified
+    Loader {
+        objectName: "organizerLoader"
+        anchors.fill: parent
+        active: win.mode === "pages" && page.active
+        sourceComponent: Component {
+            PageOrganizer {
+                pdf: page.pdf
+                view: pdfView
+            }
+        }
+        onActiveChanged: if (!active && page.active) pdfView.forceActiveFocus()
+    }
 }

@@ -2708,6 +2708,33 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     </message>
 </context>
 <context>
+    <name>PageOrganizer</name>
+    <message>
+        <source>페이지 구성</source>
+        <translation>Organize pages</translation>
+    </message>
+    <message>
+        <source>페이지를 삭제했습니다</source>
+        <translation>Page deleted.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>Rotate left</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>Rotate right</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>Delete page</translation>
+    </message>
+</context>
+<context>
     <name>PagesRow</name>
     <message>
         <source>왼쪽으로 회전</source>

@@ -2708,6 +2708,33 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>PageOrganizer</name>
+    <message>
+        <source>페이지 구성</source>
+        <translation>ページの整理</translation>
+    </message>
+    <message>
+        <source>페이지를 삭제했습니다</source>
+        <translation>ページを削除しました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>左に回転</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>右に回転</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>ページを削除</translation>
+    </message>
+</context>
+<context>
     <name>PagesRow</name>
     <message>
         <source>왼쪽으로 회전</source>

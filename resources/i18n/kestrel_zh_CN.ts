@@ -2708,6 +2708,33 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>PageOrganizer</name>
+    <message>
+        <source>페이지 구성</source>
+        <translation>整理页面</translation>
+    </message>
+    <message>
+        <source>페이지를 삭제했습니다</source>
+        <translation>已删除页面</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 회전</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 회전</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>페이지 삭제</source>
+        <translation>删除页面</translation>
+    </message>
+</context>
+<context>
     <name>PagesRow</name>
     <message>
         <source>왼쪽으로 회전</source>
