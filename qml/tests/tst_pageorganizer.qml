@@ -36,6 +36,7 @@ Item {
         function cleanup() {
             while (App.count > 0)
                 App.closeDocument(0, true)
+            App.language = "ko"
         }
 
         // A shown window in "pages" mode on a new numbered document, its
@@ -52,7 +53,7 @@ Item {
             tryVerify(() => organizer(win) !== null && grid(win).height > 0)
             settle(win)
             grid(win).positionViewAtBeginning()
-            tryVerify(() => cell(win, 0) !== null)
+            tryVerify(() => count === 0 || cell(win, 0) !== null)
             waitForRendering(organizer(win))
             return win
         }
@@ -452,10 +453,16 @@ Item {
             compare(win.doc.canUndo, false)
         }
 
-        function test_accessibleNames() {
+        function test_accessibleNames_data() {
+            return [{tag: "ko", language: "ko", names: ["왼쪽으로 회전", "오른쪽으로 회전", "페이지 삭제"]},
+                    {tag: "en", language: "en", names: ["Rotate left", "Rotate right", "Delete page"]}]
+        }
+
+        function test_accessibleNames(data) {
+            App.language = data.language
             const win = organise(2)
             const names = ["turnLeft", "turnRight", "trashPage"].map(n => hoverButton(win, 0, n).Accessible.name)
-            compare(names, ["왼쪽으로 회전", "오른쪽으로 회전", "페이지 삭제"])
+            compare(names, data.names)
             compare(cell(win, 1).Accessible.name, "2")
             compare(cell(win, 1).Accessible.role, Accessible.ListItem)
         }
@@ -473,23 +480,33 @@ Item {
             compare(savedPages(win, 3).pages, numbered([1, 4, 6]))
         }
 
-        function test_selectAll() {
-            const win = organise(5)
+        function test_selectAll_data() {
+            return [{tag: "five pages", count: 5, all: [0, 1, 2, 3, 4]}, {tag: "no pages", count: 0, all: []}]
+        }
+
+        function test_selectAll(data) {
+            const win = organise(data.count, "all-" + data.count + ".pdf")
+            compare(cells(win).length, data.count)
             win.pageSelection = [3]
+            verify(organizer(win).activeFocus)
             keyClick(Qt.Key_A, Qt.ControlModifier)
-            compare(Array.from(win.pageSelection), [0, 1, 2, 3, 4])
+            compare(Array.from(win.pageSelection), data.all)
         }
 
         // ---- Opening a page, thumbnails, cells
 
         function test_doubleClickOpensThePage() {
             const win = organise(12)
-            const c = cell(win, 7) || cell(win, 3)
-            const index = c.index
-            mouseDoubleClickSequence(c, middle.x, middle.y)
+            mouseDoubleClickSequence(cell(win, 7), middle.x, middle.y)
             compare(win.mode, "view")
+            compare(win.tool, "select")
             tryVerify(() => organizer(win) === null)
-            tryCompare(win.view, "currentPage", index)
+            tryCompare(win.view, "currentPage", 7)
+            // At once, the page's top at the view's top but for the gap
+            // between pages.
+            verify(!win.view.animating)
+            const top = win.view.pageRectToView(7, Qt.rect(0, 0, 1, 1)).y
+            verify(top >= 0 && top < 20, top)
             verify(win.view.activeFocus)
         }
 
@@ -507,19 +524,18 @@ Item {
             compare(address(0), "image://thumb/" + doc.docId + "/0/" + doc.revision + "/dark")
         }
 
-        // Only the cells in view and 600 px beyond exist, in a long document.
+        // Only the cells in view and about 600 px beyond exist, in a long
+        // document (a row more may stand half made at either end).
         function test_onlyNearCellsExist() {
             const win = organise(300, "long.pdf")
             const g = grid(win)
             g.positionViewAtIndex(150, GridView.Center)
             waitForRendering(g)
-            const made = cells(win)
-            verify(made.length > 0 && made.length < 300, made.length)
+            const made = cells(win).filter(c => c.visible && c.index !== g.currentIndex)
+            const rows = Math.ceil((g.height + 2 * 600) / g.cellHeight) + 2
+            verify(made.length > 0 && made.length <= rows * organizer(win).columns, made.length)
             for (const c of made) {
-                // The current cell is always kept.
-                if (!c.visible || c.index === g.currentIndex)
-                    continue
-                verify(c.y + c.height > g.contentY - 600 - 1 && c.y < g.contentY + g.height + 600 + 1,
+                verify(c.y + c.height > g.contentY - 600 - g.cellHeight && c.y < g.contentY + g.height + 600 + g.cellHeight,
                        "cell " + c.index + " at " + c.y + " with the view at " + g.contentY)
             }
         }
