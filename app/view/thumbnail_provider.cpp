@@ -8,7 +8,6 @@
 #include <QQuickTextureFactory>
 #include <QThread>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -30,9 +29,9 @@ QQuickImageResponse* ThumbnailProvider::requestImageResponse(const QString& id, 
   auto* response = new ThumbResponse;
   auto* runnable = new ThumbRunnable(id, requestedSize, response->cancelled);
   QObject::connect(runnable, &ThumbRunnable::done, response, &ThumbResponse::deliver, Qt::QueuedConnection);
-  // The pool takes higher priorities first; wrapping after 2^31 requests
-  // only misorders the few queued at that moment.
-  m_pool.start(runnable, m_sequence.fetch_add(1, std::memory_order_relaxed) & std::numeric_limits<int>::max());
+  // In the order asked: a grid or list asks for the cells in view before
+  // those of its cache buffer, and the cells a scroll passes are given up.
+  m_pool.start(runnable);
   return response;
 }
 

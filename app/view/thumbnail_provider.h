@@ -3,9 +3,10 @@
 // a small pool of low-priority threads of its own so they never compete with
 // the visible pages. Address: docId/page/revision, then "/dark" for dark
 // pages; the revision only makes a changed document's addresses new.
-// Newest requests go first, and a request given up (its cell scrolled out of
-// view) is neither waited for nor rendered, so a fling through a long
-// document shows the cells it stops at first.
+// Requests render in the order asked, which puts a view's visible cells
+// before its cache buffer's; a request given up (its cell scrolled out of the
+// buffer) is neither waited for nor rendered, so a fling through a long
+// document renders only the cells it stops at.
 
 #include <QImage>
 #include <QObject>
@@ -28,9 +29,6 @@ public:
 
 private:
   QThreadPool m_pool;
-  // The pool's priority of the next request: each outranks every earlier
-  // one still queued.
-  std::atomic<int> m_sequence{0};
 };
 
 class ThumbResponse : public QQuickImageResponse {

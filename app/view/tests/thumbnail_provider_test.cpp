@@ -108,10 +108,11 @@ private slots:
     QVERIFY(!documentLeased(m_doc.docId()));
   }
 
-  // A fling asks for every cell it passes and gives up all but the last
-  // few. With the one thread busy, the requests still wanted render newest
-  // first, before the given-up ones, which finish unrendered.
-  void newestRequestsGoFirst() {
+  // A view asks for the cells in view first, then those of its cache
+  // buffer; a fling asks for every cell it passes and gives up all but the
+  // last few. With the one thread busy, the requests still wanted render in
+  // the order asked, and the given-up ones finish unrendered between them.
+  void requestsRenderInTheOrderAsked() {
     ThumbnailProvider provider(1);
     std::vector<std::unique_ptr<QQuickImageResponse>> responses;
     QList<int> order;
@@ -129,7 +130,7 @@ private slots:
         responses[size_t(i)]->cancel();
     }
     QTRY_COMPARE_WITH_TIMEOUT(order.size(), kRequests, 10000);
-    QCOMPARE(order, (QList<int>{0, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (int i = 0; i < kRequests; ++i)
       QCOMPARE(delivered(responses[size_t(i)].get()).isNull(), i > 0 && i < kRequests - kWanted);
     QVERIFY(!documentLeased(m_doc.docId()));
