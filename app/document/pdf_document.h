@@ -564,8 +564,6 @@ private:
   struct BookmarkRows;
   // True when the row exists; else the edit's error names the bad row.
   bool knownRow(const BookmarkRows& edit, int node);
-  // True for a page of the document; else the edit's error names the page.
-  bool knownPage(int page);
   bool bookmarkEdit(const char* label, const std::function<bool(BookmarkRows&, int& reveal)>& change);
   // The signals of a successful plain save, on the document's thread.
   void publishSaved();

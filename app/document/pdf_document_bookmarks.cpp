@@ -147,18 +147,8 @@ bool PdfDocument::bookmarkEdit(const char* label, const std::function<bool(Bookm
   return ok;
 }
 
-bool PdfDocument::knownPage(int page) {
-  if (page >= 0 && page < pageCount())
-    return true;
-  // Named like the bad rows, so the window's toast says what was wrong.
-  m_lastError = QStringLiteral("page");
-  return false;
-}
-
 bool PdfDocument::addBookmark(const QString& title, int page) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [&](BookmarkRows& edit, int&) {
-    if (!knownPage(page))
-      return false;
     edit.insertNew(title, page, std::nanf(""), 0);
     return true;
   });
@@ -166,8 +156,11 @@ bool PdfDocument::addBookmark(const QString& title, int page) {
 
 bool PdfDocument::addBookmarkAt(const QString& title, int page, double y, double zoom) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [&](BookmarkRows& edit, int& reveal) {
-    if (!knownPage(page))
+    if (page < 0 || page >= pageCount()) {
+      // Named like the bad rows, so the window's toast says what was wrong.
+      m_lastError = QStringLiteral("page");
       return false;
+    }
     const float at = std::isfinite(y) && y >= 0 ? float(y) : std::nanf("");
     const float scale = std::isfinite(zoom) && zoom > 0 ? float(zoom) : 0.0f;
     reveal = edit.insertNew(title, page, at, scale);

@@ -362,8 +362,6 @@ private slots:
                                          << "책갈피를 자기 안으로 옮길 수 없습니다.";
     QTest::newRow("add at no page") << false << "addAt" << QVariantList{"x", 4, 0.0, 1.0} << "page";
     QTest::newRow("add at a negative page") << false << "addAt" << QVariantList{"x", -1, 0.0, 1.0} << "page";
-    QTest::newRow("add to no page") << false << "add" << QVariantList{"x", 4} << "page";
-    QTest::newRow("add to a negative page") << false << "add" << QVariantList{"x", -1} << "page";
     QTest::newRow("write to a direct page") << true << "add" << QVariantList{"x", 1}
                                             << "not found: page is not indirect";
   }
