@@ -135,5 +135,11 @@ void PdfView::itemChange(ItemChange change, const ItemChangeData& value) {
   // A new pixel ratio is a new render scale: it settles as a zoom does.
   if (change == ItemDevicePixelRatioHasChanged)
     settleTimer.start();
+  if (change == ItemVisibleHasChanged) {
+    if (value.boolValue)
+      polish();
+    else
+      RenderQueue::instance()->cancelUnwanted(this, {});
+  }
   QQuickItem::itemChange(change, value);
 }

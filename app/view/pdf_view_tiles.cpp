@@ -66,7 +66,9 @@ void PdfView::settle() {
 
 void PdfView::updatePolish() {
   PdfDocument* doc = m_document.data();
-  if (!doc || !window() || pageRects.isEmpty())
+  // A hidden view (behind the page grid) asks for nothing: its renders would
+  // only hold up the thumbnails. It asks again when it shows.
+  if (!doc || !window() || pageRects.isEmpty() || !isVisible())
     return;
   if (renderScale <= 0)
     renderScale = targetRenderScale();

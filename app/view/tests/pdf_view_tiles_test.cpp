@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <unistd.h>
 
@@ -204,6 +205,34 @@ private slots:
       QCOMPARE(key.page, 1);
     for (const TileKey& key : added)
       QCOMPARE(key.revision, doc.pageRevision(1));
+  }
+
+  // A hidden view asks for nothing, also after an edit; shown again, it asks
+  // for the edited page.
+  void hiddenViewAsksForNothing() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("hidden.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    polish(scene.view);
+    scene.view->setVisible(false);
+    const qint64 requested = RenderQueue::instance()->counts().requested;
+    {
+      PdfDocument::EditScope scope(&doc, "stamp");
+      QVERIFY(doc.appendContent(0, "0 0 10 10 re f", false));
+      scope.touch(0);
+    }
+    polish(scene.view);
+    QTest::qWait(50);
+    QCOMPARE(RenderQueue::instance()->counts().requested, requested);
+
+    // Shown again, it has a polish due (this window is never exposed, so it
+    // is run here).
+    scene.view->setVisible(true);
+    scene.view->ensurePolished();
+    QVERIFY(RenderQueue::instance()->counts().requested > requested);
+    const QSet<TileKey> shown = wanted(scene.view);
+    QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
+                        [&](const TileKey& key) { return key.page == 0 && key.revision == doc.pageRevision(0); }));
   }
 
   // A page 3 m tall at 400 % is some 15,000 x 45,000 pixels: the view asks
