@@ -108,17 +108,7 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
     }
   });
   m_connections << connect(search, &QAbstractItemModel::modelAboutToBeReset, this, [this, document, search] {
-    // Another document's rows go: the current row follows its own hit; a
-    // row of this document is current no longer.
-    const int entry = int(m_documents.indexOf(document));
-    if (entry >= 0 && m_currentIndex >= 0) {
-      const int first = rowOffset(entry);
-      const int rows = search->count();
-      if (m_currentIndex >= first + rows)
-        m_currentIndex -= rows;
-      else if (m_currentIndex >= first)
-        m_currentIndex = -1;
-    }
+    keepCurrentPast(int(m_documents.indexOf(document)), search->count());
     beginResetModel();
   });
   m_connections << connect(search, &QAbstractItemModel::modelReset, this, [this] {
@@ -135,18 +125,18 @@ void MultiSearchModel::connectDocument(PdfDocument* document) {
   m_connections << connect(document, &QObject::destroyed, this, [this, search] { dropDestroyed(search); });
 }
 
+void MultiSearchModel::keepCurrentPast(int entry, int rows) {
+  if (entry < 0 || m_currentIndex < 0)
+    return;
+  const int first = rowOffset(entry);
+  if (m_currentIndex >= first + rows)
+    m_currentIndex -= rows;
+  else if (m_currentIndex >= first)
+    m_currentIndex = -1;
+}
+
 void MultiSearchModel::dropDestroyed(const SearchModel* search) {
-  // The current row follows its own hit past the rows that go; a row of the
-  // closed document is current no longer.
-  const int entry = int(m_documents.indexOf(QPointer<PdfDocument>()));
-  if (entry >= 0 && m_currentIndex >= 0) {
-    const int first = rowOffset(entry);
-    const int rows = search->count();
-    if (m_currentIndex >= first + rows)
-      m_currentIndex -= rows;
-    else if (m_currentIndex >= first)
-      m_currentIndex = -1;
-  }
+  keepCurrentPast(int(m_documents.indexOf(QPointer<PdfDocument>())), search->count());
   beginResetModel();
   m_documents.removeAll(QPointer<PdfDocument>());
   endResetModel();

@@ -83,6 +83,10 @@ private:
   // -1 when no live document holds it.
   int entryOfRow(int row, int* hitIndex) const;
   void connectDocument(PdfDocument* document);
+  // The rows of an entry go (its document searches again, or closes): the
+  // current row follows its own hit past them; a row among them is current
+  // no longer.
+  void keepCurrentPast(int entry, int rows);
   void dropDestroyed(const SearchModel* search);
   void emitCountAndCurrent();
 

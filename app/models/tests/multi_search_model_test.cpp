@@ -136,20 +136,31 @@ private slots:
   // announced only when it moves.
   void currentRowKeepsItsHit_data() {
     QTest::addColumn<int>("current");
-    QTest::addColumn<int>("searchedAgain");
+    QTest::addColumn<int>("changed");
+    // The changed document closes, else it is searched again.
+    QTest::addColumn<bool>("closes");
     QTest::addColumn<int>("expected");
     QTest::addColumn<bool>("moves");
-    QTest::newRow("rows come back before it") << 3 << 0 << 3 << true;
-    QTest::newRow("rows come back after it") << 1 << 2 << 1 << false;
-    QTest::newRow("its own document searched again") << 1 << 0 << -1 << false;
-    QTest::newRow("no current row") << -1 << 0 << -1 << false;
+    QTest::addColumn<int>("rowsAfter");
+    QTest::newRow("rows come back before it") << 3 << 0 << false << 3 << true << 5;
+    QTest::newRow("rows come back after it") << 1 << 2 << false << 1 << false << 5;
+    QTest::newRow("its own document searched again") << 1 << 0 << false << -1 << false << 5;
+    QTest::newRow("no current row") << -1 << 0 << false << -1 << false << 5;
+    QTest::newRow("rows before it closed") << 3 << 0 << true << 1 << true << 3;
+    QTest::newRow("rows after it closed") << 1 << 2 << true << 1 << true << 2;
+    QTest::newRow("its own document closed") << 1 << 0 << true << -1 << true << 3;
+    QTest::newRow("no current row, one closed") << -1 << 0 << true << -1 << true << 3;
   }
 
+  // Rows of another document going (a new search of it, or its closing)
+  // leave the current row on its hit; its own going ends it.
   void currentRowKeepsItsHit() {
     QFETCH(int, current);
-    QFETCH(int, searchedAgain);
+    QFETCH(int, changed);
+    QFETCH(bool, closes);
     QFETCH(int, expected);
     QFETCH(bool, moves);
+    QFETCH(int, rowsAfter);
     const QList<PdfDocument*> three = openThree();
     MultiSearchModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -161,14 +172,19 @@ private slots:
     const QModelIndex before = model.index(std::max(current, 0));
     const auto document = before.data(MultiSearchModel::DocumentRole).value<PdfDocument*>();
     const int hit = before.data(MultiSearchModel::HitIndexRole).toInt();
-    // The document's rows go at once; its hits come back from its worker.
-    three[searchedAgain]->searchModel()->start(QStringLiteral("alpha"));
     QSignalSpy changes(&model, &MultiSearchModel::currentChanged);
-    QVERIFY(waitForEnd(model));
-    QCOMPARE(model.count(), 5);
+    if (closes) {
+      docs.erase(docs.begin() + changed);
+    } else {
+      // The document's rows go at once; its hits come back from its worker.
+      three[changed]->searchModel()->start(QStringLiteral("alpha"));
+      changes.clear();
+      QVERIFY(waitForEnd(model));
+    }
+    QCOMPARE(model.count(), rowsAfter);
     QCOMPARE(model.currentIndex(), expected);
-    // Once per batch of rows before it, which the worker may hand over
-    // one page at a time.
+    // A new search says so once per batch of rows before it (the worker
+    // may hand them over a page at a time); a close always does.
     QCOMPARE(!changes.isEmpty(), moves);
     if (expected >= 0) {
       QCOMPARE(model.index(expected).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), document);
@@ -227,40 +243,6 @@ private slots:
     QCOMPARE(options.size(), 3);
     QVERIFY(waitForEnd(model));
     QCOMPARE(model.count(), 0);
-  }
-
-  // A closed document's rows go; the current row stays on its hit.
-  void currentRowFollowsAClose_data() {
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("closed");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("its rows came before it") << 3 << 0 << 1;
-    QTest::newRow("its rows come after it") << 1 << 2 << 1;
-    QTest::newRow("a row of the closed one") << 1 << 0 << -1;
-    QTest::newRow("no current row") << -1 << 0 << -1;
-  }
-
-  void currentRowFollowsAClose() {
-    QFETCH(int, current);
-    QFETCH(int, closed);
-    QFETCH(int, expected);
-    const QList<PdfDocument*> three = openThree();
-    MultiSearchModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setDocuments(listOf(three));
-    model.start(QStringLiteral("alpha"), false, false, false, true);
-    QVERIFY(waitForEnd(model));
-    if (current >= 0)
-      model.setCurrentIndex(current);
-    const QModelIndex before = model.index(std::max(current, 0));
-    const auto document = before.data(MultiSearchModel::DocumentRole).value<PdfDocument*>();
-    const int hit = before.data(MultiSearchModel::HitIndexRole).toInt();
-    docs.erase(docs.begin() + closed);
-    QCOMPARE(model.currentIndex(), expected);
-    if (expected >= 0) {
-      QCOMPARE(model.index(expected).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), document);
-      QCOMPARE(model.index(expected).data(MultiSearchModel::HitIndexRole).toInt(), hit);
-    }
   }
 
   void aDestroyedDocumentTakesItsRows() {
