@@ -37,6 +37,8 @@ Popup {
         built = true
         if (field.text !== prefix)
             field.text = prefix
+        // Where the pointer was at an earlier opening is no step.
+        last = Qt.point(-1, -1)
         open()
         field.forceActiveFocus()
         refresh()
@@ -228,8 +230,10 @@ Popup {
                 model: cmdPalette.items // qmllint disable unqualified
                 onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
 
+                // In scene coordinates: the palette scaling in or the list
+                // scrolling under a resting pointer is no pointer movement.
                 HoverHandler {
-                    onPointChanged: cmdPalette.trackPointer(point.position) // qmllint disable unqualified
+                    onPointChanged: cmdPalette.trackPointer(point.scenePosition) // qmllint disable unqualified
                 }
 
                 delegate: ItemDelegate {

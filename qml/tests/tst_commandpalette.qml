@@ -190,6 +190,14 @@ Item {
             mouseMove(list, 102, 100)
             mouseMove(list, 103, 101)
             verify(!palette.hoverArmed)
+            // The palette scaling under the resting pointer, as it does when
+            // it opens, is no step of the pointer.
+            for (const scale of [0.9, 1]) {
+                palette.scale = scale
+                waitForRendering(list)
+                wait(20)
+            }
+            verify(!palette.hoverArmed)
             compare(list.currentIndex, 0)
             mouseMove(list, 105, 102)
             verify(palette.hoverArmed)
