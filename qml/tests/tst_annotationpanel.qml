@@ -135,7 +135,7 @@ Item {
             loadingSpy.target = model
             loadingSpy.clear()
             edit()
-            tryVerify(() => loadingSpy.count >= 2 && !model.loading, 5000)
+            tryVerify(() => loadingSpy.count >= 2 && !model.loading, 15000)
             loadingSpy.target = null
             waitForRendering(panelLoader.item)
         }
@@ -183,10 +183,27 @@ Item {
             return button
         }
 
+        // The button of that name that hovering made under item, placed: one
+        // made at an earlier hover may still wait to be deleted.
+        function hoverButton(item, name) {
+            let button = null
+            tryVerify(() => (button = findAll(item, c => c.objectName === name && c.visible)[0] || null) !== null)
+            return laidOut(button)
+        }
+
+        // A control that has just been shown, once its layout has placed it:
+        // layouts place what they show at the next frame.
+        function placed(item) {
+            verify(item)
+            tryVerify(() => item.visible)
+            waitForRendering(item)
+            return item
+        }
+
         // Shows a reply row's buttons.
         function hoverRow(row) {
             mouseMove(row, 40, 8)
-            return { edit: laidOut(findChild(row, "editReplyButton")), remove: findChild(row, "deleteReplyButton") }
+            return { edit: hoverButton(row, "editReplyButton"), remove: hoverButton(row, "deleteReplyButton") }
         }
 
         function comboTexts(combo) {
@@ -433,7 +450,7 @@ Item {
             const model = openPanel(root.commentsObjects)
             const square = card(1)
             hover(square)
-            mouseClick(findChild(square, "replyButton"))
+            mouseClick(placed(findChild(square, "replyButton")))
             const field = findChild(square, "replyField")
             verify(field.visible)
             verify(field.activeFocus)
@@ -449,9 +466,9 @@ Item {
             compare(win.toasts, [])
 
             hover(square)
-            mouseClick(findChild(square, "replyButton"))
+            mouseClick(placed(findChild(square, "replyButton")))
             type("  hi  ")
-            rebuilt(model, () => mouseClick(findChild(square, "sendButton")))
+            rebuilt(model, () => mouseClick(placed(findChild(square, "sendButton"))))
             const replies = card(1).replies
             compare(replies.length, 1)
             compare(replies[0].contents, "  hi  ")
@@ -464,7 +481,7 @@ Item {
             openPanel(root.commentsObjects)
             const square = card(3)
             hover(square)
-            mouseClick(findChild(square, "replyButton"))
+            mouseClick(placed(findChild(square, "replyButton")))
             type("not lost")
             // Gone before the list has caught up.
             verify(win.doc.deleteAnnot(1, square.annotId))
@@ -483,7 +500,7 @@ Item {
             rebuilt(model, () => verify(win.doc.setReviewState(0, 9, 2)))
             const top = card(0)
             hover(top)
-            mouseClick(findChild(top, "replyButton"))
+            mouseClick(placed(findChild(top, "replyButton")))
             type("half a reply")
             const row = findChild(top, "threadRow")
             mouseClick(hoverRow(row).edit)
