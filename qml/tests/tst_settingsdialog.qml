@@ -94,9 +94,15 @@ Item {
                                 delayMs || 0)
         }
 
+        // Runs a check from the button and waits for its end. The button is
+        // clicked once its row has been laid out after the last change, and
+        // the click must have started the check.
         function check(button) {
             const count = updateFinished.count
+            tryVerify(() => button.enabled && button.visible)
+            waitForRendering(button)
             mouseClick(button)
+            verify(Updater.checking || updateFinished.count > count, "the click started no check")
             tryCompare(updateFinished, "count", count + 1, 15000)
         }
 
@@ -265,6 +271,7 @@ Item {
             verify(!part("getUpdateButton").visible)
 
             answer({}, 400)
+            waitForRendering(button)
             mouseClick(button)
             compare(button.text, "확인 중…")
             verify(!button.enabled)
