@@ -235,7 +235,8 @@ public:
   PageRange visibleRange(double margin) const;
   Location readingLocation() const;
   // True when every tile covering the visible part of the visible pages at
-  // the render scale is cached (polled by the scripted run mode).
+  // the render scale is cached and that scale is the zoom's own, not one a
+  // pending settle is about to replace (polled by the scripted run mode).
   bool renderComplete() const;
   // Replaces the text selection: from the anchor to the focus (page points)
   // at a granularity (0 characters, 1 words, 2 lines), over at most 41 pages.
@@ -383,6 +384,9 @@ private:
   void revealRect(int page, const QRectF& rect);
   double previewScale(int page) const;
   double targetRenderScale() const;
+  // The zoom or pixel ratio moved and the render scale has not followed yet:
+  // the tiles shown are the old scale's, stretched.
+  bool renderScaleLags() const;
   QSGTexture* textureFor(const TileKey& key);  // render thread
   // One page of a frame, its tiles at one scale (true when none was
   // missing), its reading mark, and the textures the frame gives back.

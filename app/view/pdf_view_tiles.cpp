@@ -54,11 +54,12 @@ double PdfView::targetRenderScale() const {
   return pixelsPerPoint() * (window() ? window()->effectiveDevicePixelRatio() : 1.0);
 }
 
+bool PdfView::renderScaleLags() const { return std::abs(targetRenderScale() - renderScale) > 1e-6; }
+
 void PdfView::settle() {
-  const double scale = targetRenderScale();
-  if (std::abs(scale - renderScale) > 1e-6) {
+  if (renderScaleLags()) {
     previousRenderScale = renderScale;
-    renderScale = scale;
+    renderScale = targetRenderScale();
   }
   polish();
   update();
@@ -103,7 +104,7 @@ void PdfView::updatePolish() {
   // While the zoom is still moving (a slider drag, a pinch) the tiles at
   // hand are stretched: tiles of the old scale that only this step brings
   // into view would be thrown away once the new scale settles.
-  const bool zoomMoving = std::abs(targetRenderScale() - renderScale) > 1e-6;
+  const bool zoomMoving = renderScaleLags();
   for (int page = tilePages.first; page <= tilePages.last; ++page) {
     if (m_layoutMode == 1 && page != m_currentPage)
       continue;
@@ -160,7 +161,9 @@ void PdfView::tileArrived(int docId, int page) {
 
 bool PdfView::renderComplete() const {
   PdfDocument* doc = m_document.data();
-  if (!doc || pageRects.isEmpty() || renderScale <= 0)
+  // Until the render scale follows the zoom, the view shows the old scale's
+  // tiles stretched, however many of them are in.
+  if (!doc || pageRects.isEmpty() || renderScale <= 0 || renderScaleLags())
     return false;
   RenderQueue* queue = RenderQueue::instance();
   const PageRange visible = visibleRange(0);

@@ -1,5 +1,6 @@
 // What the page view asks the render queue for, on the real engine: tiles at
-// a new zoom only once it has settled and none while it moves, an edited
+// a new zoom only once it has settled and none while it moves, the render
+// not complete until the new zoom's tiles are in, an edited
 // page's tiles alone asked for again, a huge page cut into 512-pixel tiles
 // of the viewport, tile arrivals of other documents ignored, the reading
 // mark's scrolling, frames that keep coming while a driver steps the
@@ -133,6 +134,49 @@ private slots:
     QVERIFY(!tiles.isEmpty());
     for (const TileKey& key : tiles)
       QCOMPARE(key.zoomKey, TileKey::zoomKeyFor(2.0 * 96 / 72));
+  }
+
+  // Until the zoom settles the old scale's tiles are stretched over the
+  // view: the render is not complete, though every one of them is in. It is
+  // once the tiles of the new scale have come.
+  void renderCompleteWaitsForTheNewScale_data() {
+    QTest::addColumn<int>("zoomMode");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("width");
+    QTest::newRow("zoomed in") << 0 << 1.5 << 1000.0;
+    QTest::newRow("zoomed out") << 0 << 0.8 << 1000.0;
+    QTest::newRow("narrowed, fitting the width") << 1 << 0.0 << 600.0;
+  }
+
+  void renderCompleteWaitsForTheNewScale() {
+    QFETCH(int, zoomMode);
+    QFETCH(double, zoom);
+    QFETCH(double, width);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("settle.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
+    Scene scene(&doc);
+    RenderQueue* queue = RenderQueue::instance();
+    scene.view->setZoomMode(zoomMode);
+    if (zoomMode == 0)
+      scene.view->setZoom(1.0);
+    QTRY_COMPARE(TileKey::zoomKeyFor(scene.view->renderScale), TileKey::zoomKeyFor(scene.view->targetRenderScale()));
+    polish(scene.view);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete() && !queue->documentBusy(doc.docId()), 30000);
+    const int oldKey = TileKey::zoomKeyFor(scene.view->renderScale);
+
+    if (zoomMode == 0)
+      scene.view->zoomTo(zoom, false);
+    scene.view->setWidth(width);
+    const int newKey = TileKey::zoomKeyFor(scene.view->targetRenderScale());
+    QVERIFY(newKey != oldKey);
+    polish(scene.view);
+    QCOMPARE(TileKey::zoomKeyFor(scene.view->renderScale), oldKey);
+    QVERIFY(!scene.view->renderComplete());
+
+    QTRY_COMPARE(TileKey::zoomKeyFor(scene.view->renderScale), newKey);
+    polish(scene.view);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete(), 30000);
+    QCOMPARE(TileKey::zoomKeyFor(scene.view->targetRenderScale()), newKey);
   }
 
   // Twenty zoom steps in a row, as a slider drag gives them, ask for no
