@@ -5,6 +5,7 @@
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/core/document.h"
+#include "kx/render/kept_snapshots.h"
 #include "kx/render/page_snapshot.h"
 
 namespace kx {
@@ -128,7 +129,11 @@ HookAppearanceCache& hook_cache() {
   return *cache;
 }
 
-void evict_hook_appearances(uint64_t identity) { hook_cache().evict(identity); }
+// The kept page copies hold what the hook gave: they go with its entries.
+void evict_hook_appearances(uint64_t identity) {
+  hook_cache().evict(identity);
+  forget_kept_snapshots(identity);
+}
 
 // A dictionary written straight into /Annots has no object to be known by:
 // it is generated on every ask. The renderer reads the page's revision

@@ -33,9 +33,10 @@ void set_cache_budget(uint64_t bytes);
 void trim_caches(uint64_t target);
 // trim_caches, then the old map of every glyph shard.
 void trim_caches_and_glyphs(uint64_t target);
-// Drops every display list, font, glyph mask and image.
+// Drops every display list, kept page copy, font, glyph mask and image.
 void empty_caches();
-// Drops every display list, font and image of the document with this id.
+// Drops every display list, kept page copy, font and image of the document
+// with this id.
 void evict_document(uint64_t document_id);
 
 struct CacheStats {

@@ -19,6 +19,7 @@
 #include "kx/core/document.h"
 #include "kx/core/object.h"
 #include "kx/core/page.h"
+#include "kx/core/page_sources.h"
 #include "kx/render/appearance_synthesiser.h"
 #include "kx/result.h"
 
@@ -81,12 +82,26 @@ struct PageSnapshot {
   // when the source has no edits.
   std::unordered_map<uint32_t, uint64_t> font_stamps;
   uint64_t copied_objects = 0;
+  // What the copy was read from: the page record's sources, every object
+  // copied, each annotation's reference chain and the catalog, with their
+  // edit stamps as they were when the copy was made. Empty when the source
+  // changed while the copy was made (such a copy is never reused).
+  std::optional<PageSources> sources;
+  uint64_t document_revision = 0;  // the source's revision the copy shows
+  uint64_t source_serial = 0;
 };
 
 // Copies page `index` of `source`, with its annotations when asked (those
 // without an appearance get one from `synthesiser` when given).
 Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index, bool copy_annotations,
                                          const AppearanceSynthesiser* synthesiser);
+
+// Whether the copy still shows page `index` of `source`: the same source,
+// the same page revision, and, unless the document has not changed at all
+// since, none of the objects it was read from stored again. Cheap when
+// nothing changed; one pass over its sources under the read lock when
+// something did.
+bool page_snapshot_current(const Document& source, uint64_t index, const PageSnapshot& snapshot);
 
 // A copy of the value in which every reference has generation 0 (down to
 // 64 levels; deeper parts are kept as they are).
