@@ -1,6 +1,7 @@
 // Display lists built again take the page copy kept from an earlier build
 // while nothing it was read from changed, and a fresh copy after any edit
-// of what the page reaches, however deep: a list is never stale.
+// of what the page reaches, however deep; the display-list cache hands out
+// its list as long: a list is never stale.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/stored_appearance.h"
 #include "kx/render/display_list.h"
+#include "kx/render/display_list_cache.h"
 #include "kx/render/display_list_render.h"
 #include "kx/render/kept_snapshots.h"
 #include "kx/testing/object_document.h"
@@ -163,14 +165,19 @@ TEST(KeptPageCopy, EveryEditOfWhatThePageReachesGivesAFreshList) {
     const Pixmap before = render(first);
     // Nothing changed yet: the copy is taken again.
     EXPECT_EQ(&build(f.doc)->snapshot(), &first->snapshot());
+    const DisplayListPtr cached = page_display_list(f.doc, 0, false, false).value();
 
     c.edit(f);
     const DisplayListPtr after = build(f.doc);
     ASSERT_TRUE(after);
     EXPECT_EQ(&after->snapshot() == &first->snapshot(), c.copy_kept);
     EXPECT_EQ(after->revision(), f.doc->page_revision(0));
+    const DisplayListPtr cached_after = page_display_list(f.doc, 0, false, false).value();
+    EXPECT_EQ(cached_after == cached, c.copy_kept);
     const Pixmap drawn = render(after);
-    EXPECT_EQ(difference(drawn, fresh_render(f.doc)), "");
+    const Pixmap fresh = fresh_render(f.doc);
+    EXPECT_EQ(difference(drawn, fresh), "");
+    EXPECT_EQ(difference(render(cached_after), fresh), "");
     EXPECT_EQ(difference(drawn, before) != "", c.pixels_change) << difference(drawn, before);
   }
 }

@@ -88,6 +88,16 @@ Result<DisplayListPtr> DisplayList::build(const std::shared_ptr<const Document>&
   return list;
 }
 
+bool DisplayList::shows_page_of(const Document& doc) const {
+  // Read before the check: what holds at a later revision held since the
+  // copy was made, so also at this one.
+  const uint64_t revision = doc.revision();
+  if (shown_at_revision_.load(std::memory_order_acquire) == revision) return true;
+  if (!page_snapshot_current(doc, page_index_, *snapshot_)) return false;
+  shown_at_revision_.store(revision, std::memory_order_release);
+  return true;
+}
+
 size_t DisplayList::recording_count() const {
   std::lock_guard lock(recordings_mutex_);
   return slots_.size();

@@ -110,6 +110,9 @@ class DisplayList {
   Result<std::pair<Matrix, Rect>> device_matrix(const Matrix& m) const;
 
   uint64_t revision() const { return snapshot_->page_revision; }
+  // Whether the list still shows its page of `doc` (page_snapshot_current),
+  // remembered for the document revision it was last found so at.
+  bool shows_page_of(const Document& doc) const;
   uint64_t page_index() const { return page_index_; }
   // Document::id of the source document; never an address.
   uint64_t document_id() const { return document_id_; }
@@ -159,6 +162,7 @@ class DisplayList {
   std::vector<Slot> slots_;
   std::atomic<uint64_t> text_page_bytes_{0};
   std::atomic<uint64_t> recordings_made_{0};
+  mutable std::atomic<uint64_t> shown_at_revision_{UINT64_MAX};
   std::once_flag extension_once_;
   std::shared_ptr<void> extension_;
   bool no_annotations_ = false;

@@ -17,8 +17,9 @@
 namespace kx {
 
 // The display list of a page: the cached one while its page revision and
-// layer stamp match the document's, else a new one (cached unless the
-// budget is 0).
+// layer stamp match the document's and its page copy still shows the page
+// (DisplayList::shows_page_of), else a new one (cached unless the budget
+// is 0).
 Result<DisplayListPtr> page_display_list(const std::shared_ptr<const Document>& doc, uint64_t page,
                                          bool annotations_off, bool hide_widgets);
 
