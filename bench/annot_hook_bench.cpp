@@ -127,7 +127,7 @@ void BM_DisplayListRebuild(benchmark::State& state) {
   count_asks(state, before);
   count_copies(state, copies);
 }
-BENCHMARK(BM_DisplayListRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayListRebuild)->Unit(benchmark::kMicrosecond);
 
 // The same after an edit the page does not reach (a new object) moved the
 // document's revision: the copy is checked object by object before it is
@@ -146,7 +146,7 @@ void BM_DisplayListRebuildAfterEditElsewhere(benchmark::State& state) {
   count_asks(state, before);
   count_copies(state, copies);
 }
-BENCHMARK(BM_DisplayListRebuildAfterEditElsewhere)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayListRebuildAfterEditElsewhere)->Unit(benchmark::kMicrosecond);
 
 // The page copied afresh, every appearance found kept by (document, object,
 // page revision): what a rebuild cost before page copies were kept.

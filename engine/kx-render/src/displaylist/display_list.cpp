@@ -28,6 +28,17 @@ bool is_widget(const Document& doc, const Object& entry) {
   return subtype && subtype->is_name("Widget");
 }
 
+// The copy's annotations, all and without widgets, noted once per copy.
+Status note_annotations(PageSnapshot& snapshot) {
+  const Document& copy = *snapshot.document;
+  KX_TRY_ASSIGN(Page page, copy.page(0));
+  for (const Object& entry : page.annots) {
+    if (!is_widget(copy, entry)) snapshot.annotations_no_widgets.push_back(entry);
+  }
+  snapshot.annotations = std::move(page.annots);
+  return ok_status();
+}
+
 }  // namespace
 
 uint64_t live_display_lists() { return g_live_lists.load(std::memory_order_relaxed); }
@@ -61,6 +72,7 @@ Result<DisplayListPtr> DisplayList::build(const std::shared_ptr<const Document>&
     // The copy holds the page as it was at some point after `before`: keep
     // the revision read before it, never a later one it may not show.
     taken.page_revision = page_before;
+    KX_TRY(note_annotations(taken));
     settled = doc->revision() == before;
     if (!settled) taken.sources.reset();
     snapshot = std::make_shared<const PageSnapshot>(std::move(taken));
@@ -78,12 +90,6 @@ Result<DisplayListPtr> DisplayList::build(const std::shared_ptr<const Document>&
   caches->set_snapshot_identities(std::move(ids));
   list->caches_ = std::move(caches);
 
-  const Document& copy = *list->snapshot_->document;
-  KX_TRY_ASSIGN(Page page, copy.page(0));
-  for (const Object& entry : page.annots) {
-    if (!is_widget(copy, entry)) list->annotations_no_widgets_.push_back(entry);
-  }
-  list->annotations_ = hide_widgets ? list->annotations_no_widgets_ : page.annots;
   list->oc_stamp_ = oc_state_stamp(*doc);
   return list;
 }

@@ -44,7 +44,7 @@ bool RecordingKey::same_as(const RecordingKey& o) const {
 
 std::span<const Object> DisplayList::chosen_annotations(const RenderFlags& flags) const {
   if (flags.no_annotations || no_annotations_) return {};
-  return flags.no_widgets ? std::span<const Object>(annotations_no_widgets_) : std::span<const Object>(annotations_);
+  return flags.no_widgets ? std::span<const Object>(annotations_no_widgets()) : std::span<const Object>(annotations());
 }
 
 Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const IRect& clip, bool antialias,

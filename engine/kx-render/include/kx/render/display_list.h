@@ -121,8 +121,10 @@ class DisplayList {
   bool hide_widgets() const { return hide_widgets_; }
   const PageSnapshot& snapshot() const { return *snapshot_; }
   const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
-  const std::vector<Object>& annotations() const { return annotations_; }
-  const std::vector<Object>& annotations_no_widgets() const { return annotations_no_widgets_; }
+  const std::vector<Object>& annotations() const {
+    return hide_widgets_ ? snapshot_->annotations_no_widgets : snapshot_->annotations;
+  }
+  const std::vector<Object>& annotations_no_widgets() const { return snapshot_->annotations_no_widgets; }
   // The source document's limits, which renders of the list keep to.
   const Limits& limits() const { return limits_; }
   size_t recording_count() const;
@@ -150,8 +152,6 @@ class DisplayList {
                      bool over_existing, bool bgra) const;
   void remove_slot(const Cell* cell);
 
-  std::vector<Object> annotations_;
-  std::vector<Object> annotations_no_widgets_;
   std::shared_ptr<const PageSnapshot> snapshot_;  // shared with the kept copies and other lists
   std::shared_ptr<RenderCaches> caches_;
   uint64_t document_id_ = 0;

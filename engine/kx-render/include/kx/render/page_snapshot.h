@@ -89,6 +89,10 @@ struct PageSnapshot {
   std::optional<PageSources> sources;
   uint64_t document_revision = 0;  // the source's revision the copy shows
   uint64_t source_serial = 0;
+  // The copy's /Annots, and those of them that are not widgets, as a
+  // display list draws them (filled by the list that makes the copy).
+  std::vector<Object> annotations;
+  std::vector<Object> annotations_no_widgets;
 };
 
 // Copies page `index` of `source`, with its annotations when asked (those
