@@ -86,6 +86,17 @@ void build_list(benchmark::State& state, const kx::DocPtr& doc) {
   benchmark::DoNotOptimize(list);
 }
 
+// A list built per iteration, `prepare` (untimed) run before each.
+template <typename Prepare>
+void build_lists(benchmark::State& state, const kx::DocPtr& doc, Prepare prepare) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    build_list(state, doc);
+  }
+}
+
 // Appearances generated and taken from the cache per iteration.
 void count_asks(benchmark::State& state, const kx::HookAppearanceCacheStats& before) {
   const kx::HookAppearanceCacheStats after = kx::hook_appearance_cache_stats();
@@ -106,12 +117,7 @@ void count_copies(benchmark::State& state, const kx::KeptSnapshotStats& before) 
 void BM_DisplayListFirstBuild(benchmark::State& state) {
   const kx::DocPtr& doc = document();
   const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
-  for (auto _ : state) {
-    state.PauseTiming();
-    kx::evict_annot_caches(doc->id());
-    state.ResumeTiming();
-    build_list(state, doc);
-  }
+  build_lists(state, doc, [&] { kx::evict_annot_caches(doc->id()); });
   count_asks(state, before);
 }
 BENCHMARK(BM_DisplayListFirstBuild)->Unit(benchmark::kMillisecond);
@@ -137,12 +143,9 @@ void BM_DisplayListRebuildAfterEditElsewhere(benchmark::State& state) {
   build_list(state, doc);
   const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
   const kx::KeptSnapshotStats copies = kx::kept_snapshot_stats();
-  for (auto _ : state) {
-    state.PauseTiming();
+  build_lists(state, doc, [&] {
     if (!doc->add_object(kx::Object::from_int(1))) state.SkipWithError("edit refused");
-    state.ResumeTiming();
-    build_list(state, doc);
-  }
+  });
   count_asks(state, before);
   count_copies(state, copies);
 }
@@ -154,12 +157,7 @@ void BM_DisplayListCopyWithAppearancesKept(benchmark::State& state) {
   const kx::DocPtr& doc = document();
   build_list(state, doc);
   const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
-  for (auto _ : state) {
-    state.PauseTiming();
-    kx::forget_kept_snapshots(doc->id());
-    state.ResumeTiming();
-    build_list(state, doc);
-  }
+  build_lists(state, doc, [&] { kx::forget_kept_snapshots(doc->id()); });
   count_asks(state, before);
 }
 BENCHMARK(BM_DisplayListCopyWithAppearancesKept)->Unit(benchmark::kMillisecond);
@@ -169,12 +167,7 @@ void BM_DisplayListBuildWithoutHook(benchmark::State& state) {
   const kx::DocPtr& doc = document();
   const std::shared_ptr<const kx::AppearanceSynthesiser> hook = kx::appearance_synthesiser();
   kx::register_appearance_synthesiser(nullptr);
-  for (auto _ : state) {
-    state.PauseTiming();
-    kx::forget_kept_snapshots(doc->id());
-    state.ResumeTiming();
-    build_list(state, doc);
-  }
+  build_lists(state, doc, [&] { kx::forget_kept_snapshots(doc->id()); });
   kx::register_appearance_synthesiser(hook);
 }
 BENCHMARK(BM_DisplayListBuildWithoutHook)->Unit(benchmark::kMillisecond);
