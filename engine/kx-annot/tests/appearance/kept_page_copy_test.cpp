@@ -25,14 +25,16 @@ namespace {
 
 // A 200 x 300 page under a tree node that gives its box; its content draws
 // a form whose own resources name a second form (the blue block), and its
-// two annotations have no appearance stream.
+// two annotations have no appearance stream (the circle's border style is
+// an object of its own).
 const char* const kPage =
     "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
     "{{object 2 0}} << /Type /Pages /MediaBox [0 0 200 300] /Count 1 /Kids [3 0 R] >> endobj\n"
     "{{object 3 0}} << /Type /Page /Parent 2 0 R /Contents 30 0 R /Resources << /XObject << /Fm0 31 0 R >> >> "
     "/Annots [10 0 R 11 0 R] >> endobj\n"
     "{{object 10 0}} << /Type /Annot /Subtype /Square /Rect [10 10 90 60] /C [1 0 0] /IC [0 1 0] >> endobj\n"
-    "{{object 11 0}} << /Type /Annot /Subtype /Circle /Rect [100 10 190 60] /C [0 0 1] /BS << /W 3 >> >> endobj\n"
+    "{{object 11 0}} << /Type /Annot /Subtype /Circle /Rect [100 10 190 60] /C [0 0 1] /BS 12 0 R >> endobj\n"
+    "{{object 12 0}} << /W 3 >> endobj\n"
     "{{object 30 0}} << /Length {{streamlen}} >>\nstream\n/Fm0 Do\nendstream\nendobj\n"
     "{{object 31 0}} << /Type /XObject /Subtype /Form /BBox [0 0 200 300] /Resources << /XObject << /Fm1 32 0 R >> >> "
     "/Length {{streamlen}} >>\nstream\n/Fm1 Do\nendstream\nendobj\n"
@@ -109,6 +111,15 @@ TEST(KeptPageCopy, EveryEditOfWhatThePageReachesGivesAFreshList) {
          border.set("W", Object::from_int(9));
          circle.set("BS", Object::from_ref(f.provider.add_object(Object::from_dict(std::move(border))).value()));
          ASSERT_TRUE(f.provider.set_object(11, 0, Object::from_dict(std::move(circle))).ok());
+       },
+       false, true},
+      // Past the page's revision, which follows the annotation's own object.
+      {"border style object",
+       nothing,
+       [](Fixture& f) {
+         Dict border;
+         border.set("W", Object::from_int(9));
+         ASSERT_TRUE(f.provider.set_object(12, 0, Object::from_dict(std::move(border))).ok());
        },
        false, true},
       {"appearance refreshed",
