@@ -196,7 +196,8 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   walk.visit_dict(page_dict, 0);
   // The layers of the document, so that optional content evaluates alike.
   std::optional<Object> oc_properties;
-  if (const Object* root = source.trailer().get("Root"); root && root->as_ref()) noted.push_back(root->as_ref()->num);
+  const Dict trailer = source.trailer();
+  if (const Object* root = trailer.get("Root"); root && root->as_ref()) noted.push_back(root->as_ref()->num);
   if (Result<Dict> catalog = source.catalog()) {
     if (const Object* oc = catalog->get("OCProperties")) {
       oc_properties = *oc;
