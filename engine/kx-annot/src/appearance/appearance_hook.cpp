@@ -47,24 +47,11 @@ size_t appearance_bytes(const std::optional<SynthesisedAppearance>& ap) {
 // not followed; at most kMaxReachedObjects objects are.
 constexpr size_t kMaxReachedObjects = 256;
 
-void push_refs(const Object& value, uint32_t depth, std::vector<ObjRef>& out) {
-  if (depth > SnapshotWalk::kMaxDepth) return;
-  if (const std::optional<ObjRef> ref = value.as_ref()) {
-    out.push_back(*ref);
-  } else if (const Array* items = value.as_array()) {
-    for (const Object& item : *items) push_refs(item, depth + 1, out);
-  } else if (const Dict* dict = value.dict_like()) {
-    for (const DictEntry& e : *dict) {
-      if (!SnapshotWalk::skipped_key(e.key.view())) push_refs(e.value, depth + 1, out);
-    }
-  }
-}
-
 uint64_t reached_edits(const Document& doc, const Dict& annot) {
   if (!doc.is_modified()) return 0;
   std::vector<ObjRef> pending;
   for (const DictEntry& e : annot) {
-    if (!SnapshotWalk::skipped_key(e.key.view())) push_refs(e.value, 1, pending);
+    if (!SnapshotWalk::skipped_key(e.key.view())) SnapshotWalk::collect_references(e.value, 1, pending);
   }
   uint64_t stamp = 0;
   std::unordered_set<uint32_t> visited;
@@ -73,7 +60,7 @@ uint64_t reached_edits(const Document& doc, const Dict& annot) {
     pending.pop_back();
     if (!visited.insert(ref.num).second) continue;
     stamp = (stamp ^ (doc.edit_stamp(ref.num, ref.gen) * 0x9e3779b97f4a7c15ull + ref.num)) * 0x100000001b3ull;
-    if (Result<Object> value = doc.object(ref.num)) push_refs(*value, 0, pending);
+    if (Result<Object> value = doc.object(ref.num)) SnapshotWalk::collect_references(*value, 0, pending);
   }
   return stamp;
 }

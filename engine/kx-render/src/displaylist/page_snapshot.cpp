@@ -79,20 +79,6 @@ uint64_t mix64(uint64_t x) {
   return x;
 }
 
-// The references a copied value leads to, as the walk follows them.
-void collect_refs(const Object& value, uint32_t depth, std::vector<ObjRef>& out) {
-  if (depth > SnapshotWalk::kMaxDepth) return;
-  if (const std::optional<ObjRef> ref = value.as_ref()) {
-    out.push_back(*ref);
-  } else if (const Array* items = value.as_array()) {
-    for (const Object& item : *items) collect_refs(item, depth + 1, out);
-  } else if (const Dict* dict = value.dict_like()) {
-    for (const DictEntry& e : *dict) {
-      if (!SnapshotWalk::skipped_key(e.key.view())) collect_refs(e.value, depth + 1, out);
-    }
-  }
-}
-
 // A stamp of the edits among the objects a font reaches: every visited
 // object with a non-zero edit stamp is folded in, in visit order.
 uint64_t font_graph_stamp(const Document& source, ObjRef font,
@@ -109,7 +95,7 @@ uint64_t font_graph_stamp(const Document& source, ObjRef font,
       stamp = mix64(stamp ^ mix64(s + (uint64_t{ref.num} << 20)));
     }
     std::vector<ObjRef> next;
-    collect_refs(*it->second, 0, next);
+    SnapshotWalk::collect_references(*it->second, 0, next);
     for (auto r = next.rbegin(); r != next.rend(); ++r) stack.push_back(*r);
   }
   return stamp;

@@ -62,6 +62,9 @@ class SnapshotWalk {
 
   // Whether references under this dictionary key are left behind.
   static bool skipped_key(std::string_view key);
+  // The references in a value as a plain walk follows them (none under the
+  // skipped keys), from `depth` down to kMaxDepth levels.
+  static void collect_references(const Object& value, uint32_t depth, std::vector<ObjRef>& out);
 
  private:
   std::vector<std::pair<ObjRef, Object>> copied_;
