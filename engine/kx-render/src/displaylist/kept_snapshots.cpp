@@ -35,7 +35,9 @@ Store& store() {
   return *s;
 }
 
-uint64_t snapshot_bytes(const PageSnapshot& snapshot) { return 4096 + 256 * snapshot.copied_objects; }
+uint64_t snapshot_bytes(const PageSnapshot& snapshot) {
+  return 4096 + 256 * snapshot.copied_objects + snapshot.made_bytes;
+}
 
 bool same_key(const Entry& e, uint64_t document, uint64_t page, bool annotations,
               const AppearanceSynthesiser* synthesiser) {

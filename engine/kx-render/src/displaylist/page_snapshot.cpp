@@ -272,8 +272,10 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   }
   Array annot_refs;
   for (AnnotationRecord& record : annotations) {
+    snap.made_bytes += 256;
     if (record.appearance) {
       const SynthesisedAppearance& ap = *record.appearance;
+      snap.made_bytes += ap.content.size();
       const ObjRef stream{doc->allocate_object_number(), 0};
       KX_TRY(doc->fill_object(stream.num, ap.form.is_stream() ? ap.form : synthesised_form_stream(ap)));
       Dict ap_dict;

@@ -5,8 +5,9 @@
 // again), instead of copying the page and asking for every appearance
 // again. Copies are known by (Document::id, page, annotations copied,
 // synthesiser); a copy made while the document moved is never kept. At most
-// kKeptSnapshots copies and kKeptSnapshotBytes by the display list's own
-// estimate (256 bytes a copied object); the least recently used go first.
+// kKeptSnapshots copies and kKeptSnapshotBytes (256 bytes a copied object,
+// the same an annotation, and the made-up appearances' content); the least
+// recently used go first.
 #pragma once
 
 #include <cstdint>

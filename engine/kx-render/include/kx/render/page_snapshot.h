@@ -85,6 +85,9 @@ struct PageSnapshot {
   // when the source has no edits.
   std::unordered_map<uint32_t, uint64_t> font_stamps;
   uint64_t copied_objects = 0;
+  // What the copy's own objects hold beyond the copied ones: 256 bytes an
+  // annotation, and the content of every made-up appearance.
+  uint64_t made_bytes = 0;
   // What the copy was read from: the page record's sources, every object
   // copied, each annotation's reference chain and the catalog, with their
   // edit stamps as they were when the copy was made. Empty when the source
