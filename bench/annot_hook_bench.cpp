@@ -1,9 +1,12 @@
 // Display lists of a 1,000-annotation page whose annotations have no
-// appearance stream: the first build, which generates every appearance
-// through the renderer's appearance hook, against a rebuild, which finds
-// them kept by (document, object, page revision). Goal: a rebuild at most
-// 10% of the first build. Beside them, the page copied with no hook (the
-// floor of any build) and direct renders generating or finding them.
+// appearance stream: the first build, which copies the page and generates
+// every appearance through the renderer's appearance hook, against a
+// rebuild of the unchanged page, which takes the kept page copy (and with
+// it the appearances), also after an edit elsewhere in the document moved
+// its revision. Goal: a rebuild at most 10% of the first build. Beside
+// them, the page copied afresh with the appearances kept by (document,
+// object, page revision), the page copied with no hook, and direct renders
+// generating or finding them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +17,7 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/render/display_list.h"
+#include "kx/render/kept_snapshots.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/pdf_fixture.h"
 
@@ -64,13 +68,15 @@ std::string page_without_appearances() {
   return kx::testing::PdfFixture::from_template(t + "{{xref}}{{trailer}}{{startxref}}").bytes;
 }
 
+kx::DocPtr open_page() {
+  kx::install_appearance_hook();
+  static const std::string bytes = page_without_appearances();
+  auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
+  return kx::Document::from_source(std::move(source).value());
+}
+
 const kx::DocPtr& document() {
-  static const kx::DocPtr doc = [] {
-    kx::install_appearance_hook();
-    static const std::string bytes = page_without_appearances();
-    auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
-    return kx::Document::from_source(std::move(source).value());
-  }();
+  static const kx::DocPtr doc = open_page();
   return doc;
 }
 
@@ -78,6 +84,17 @@ void build_list(benchmark::State& state, const kx::DocPtr& doc) {
   kx::Result<kx::DisplayListPtr> list = kx::DisplayList::build(doc, 0, false, false);
   if (!list) state.SkipWithError(list.error().to_string().c_str());
   benchmark::DoNotOptimize(list);
+}
+
+// A list built per iteration, `prepare` (untimed) run before each.
+template <typename Prepare>
+void build_lists(benchmark::State& state, const kx::DocPtr& doc, Prepare prepare) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    build_list(state, doc);
+  }
 }
 
 // Appearances generated and taken from the cache per iteration.
@@ -90,36 +107,67 @@ void count_asks(benchmark::State& state, const kx::HookAppearanceCacheStats& bef
   state.counters["kept"] = per_iteration(after.hits - before.hits);
 }
 
+// Page copies taken from the kept ones per iteration.
+void count_copies(benchmark::State& state, const kx::KeptSnapshotStats& before) {
+  state.counters["copies_kept"] =
+      static_cast<double>(kx::kept_snapshot_stats().hits - before.hits) / static_cast<double>(state.iterations());
+}
+
 // Every appearance generated: the document's kept ones are forgotten first.
 void BM_DisplayListFirstBuild(benchmark::State& state) {
   const kx::DocPtr& doc = document();
   const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
-  for (auto _ : state) {
-    state.PauseTiming();
-    kx::evict_annot_caches(doc->id());
-    state.ResumeTiming();
-    build_list(state, doc);
-  }
+  build_lists(state, doc, [&] { kx::evict_annot_caches(doc->id()); });
   count_asks(state, before);
 }
 BENCHMARK(BM_DisplayListFirstBuild)->Unit(benchmark::kMillisecond);
 
-// The page unchanged since the appearances were made: all are kept.
+// The page unchanged since the first build: its copy is kept, and with it
+// every appearance.
 void BM_DisplayListRebuild(benchmark::State& state) {
   const kx::DocPtr& doc = document();
   build_list(state, doc);
   const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
+  const kx::KeptSnapshotStats copies = kx::kept_snapshot_stats();
   for (auto _ : state) build_list(state, doc);
   count_asks(state, before);
+  count_copies(state, copies);
 }
-BENCHMARK(BM_DisplayListRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayListRebuild)->Unit(benchmark::kMicrosecond);
 
-// The floor: the page copied with no hook asked (what the copy itself costs).
+// The same after an edit the page does not reach (a new object) moved the
+// document's revision: the copy is checked object by object before it is
+// taken. A document of its own, so that the others stay unedited.
+void BM_DisplayListRebuildAfterEditElsewhere(benchmark::State& state) {
+  static const kx::DocPtr doc = open_page();
+  build_list(state, doc);
+  const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
+  const kx::KeptSnapshotStats copies = kx::kept_snapshot_stats();
+  build_lists(state, doc, [&] {
+    if (!doc->add_object(kx::Object::from_int(1))) state.SkipWithError("edit refused");
+  });
+  count_asks(state, before);
+  count_copies(state, copies);
+}
+BENCHMARK(BM_DisplayListRebuildAfterEditElsewhere)->Unit(benchmark::kMicrosecond);
+
+// The page copied afresh, every appearance found kept by (document, object,
+// page revision): what a rebuild cost before page copies were kept.
+void BM_DisplayListCopyWithAppearancesKept(benchmark::State& state) {
+  const kx::DocPtr& doc = document();
+  build_list(state, doc);
+  const kx::HookAppearanceCacheStats before = kx::hook_appearance_cache_stats();
+  build_lists(state, doc, [&] { kx::forget_kept_snapshots(doc->id()); });
+  count_asks(state, before);
+}
+BENCHMARK(BM_DisplayListCopyWithAppearancesKept)->Unit(benchmark::kMillisecond);
+
+// The page copied afresh with no hook asked (what the copy itself costs).
 void BM_DisplayListBuildWithoutHook(benchmark::State& state) {
   const kx::DocPtr& doc = document();
   const std::shared_ptr<const kx::AppearanceSynthesiser> hook = kx::appearance_synthesiser();
   kx::register_appearance_synthesiser(nullptr);
-  for (auto _ : state) build_list(state, doc);
+  build_lists(state, doc, [&] { kx::forget_kept_snapshots(doc->id()); });
   kx::register_appearance_synthesiser(hook);
 }
 BENCHMARK(BM_DisplayListBuildWithoutHook)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,13 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <unordered_set>
+#include <vector>
 
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/core/document.h"
+#include "kx/render/kept_snapshots.h"
 #include "kx/render/page_snapshot.h"
 
 namespace kx {
@@ -37,9 +40,35 @@ size_t appearance_bytes(const std::optional<SynthesisedAppearance>& ap) {
   return kEntryOverhead + ap->content.size() + form + resources;
 }
 
+// A stamp of the edits of the objects an annotation's entries lead to (its
+// border style, a colour or its rectangle may be objects of their own),
+// which the page revision does not follow: 0 while the document has none.
+// Keys that lead away from the annotation (its page, pop-up, parent) are
+// not followed; at most kMaxReachedObjects objects are.
+constexpr size_t kMaxReachedObjects = 256;
+
+uint64_t reached_edits(const Document& doc, const Dict& annot) {
+  if (!doc.is_modified()) return 0;
+  std::vector<ObjRef> pending;
+  for (const DictEntry& e : annot) {
+    if (!SnapshotWalk::skipped_key(e.key.view())) SnapshotWalk::collect_references(e.value, 1, pending);
+  }
+  uint64_t stamp = 0;
+  std::unordered_set<uint32_t> visited;
+  while (!pending.empty() && visited.size() < kMaxReachedObjects) {
+    const ObjRef ref = pending.back();
+    pending.pop_back();
+    if (!visited.insert(ref.num).second) continue;
+    stamp = (stamp ^ (doc.edit_stamp(ref.num, ref.gen) * 0x9e3779b97f4a7c15ull + ref.num)) * 0x100000001b3ull;
+    if (Result<Object> value = doc.object(ref.num)) SnapshotWalk::collect_references(*value, 0, pending);
+  }
+  return stamp;
+}
+
 // The renderer's appearances, one entry per (document, annotation object),
-// valid for the page revision it was made at: the annotation dictionary is
-// among what a page's revision depends on, so editing it, or anything else
+// valid for the page revision it was made at and the edits of the objects
+// the annotation leads to: the annotation dictionary is among what a page's
+// revision depends on, so editing it, what it refers to, or anything else
 // the page draws, makes the next ask generate afresh. Both render roads ask
 // through it, so a rebuilt display list and a direct render after it take
 // the appearances already made. Least recently used entries go first past
@@ -48,11 +77,11 @@ class HookAppearanceCache {
  public:
   using Value = std::shared_ptr<const std::optional<SynthesisedAppearance>>;
 
-  Value find(uint64_t doc, ObjRef ref, uint64_t page, uint64_t revision) {
+  Value find(uint64_t doc, ObjRef ref, uint64_t page, uint64_t revision, uint64_t reached) {
     const std::lock_guard lock(mutex_);
     const auto it = entries_.find({doc, ref.num});
     if (it == entries_.end() || it->second.gen != ref.gen || it->second.page != page ||
-        it->second.revision != revision) {
+        it->second.revision != revision || it->second.reached != reached) {
       ++misses_;
       return nullptr;
     }
@@ -61,7 +90,7 @@ class HookAppearanceCache {
     return it->second.value;
   }
 
-  void store(uint64_t doc, ObjRef ref, uint64_t page, uint64_t revision, Value value) {
+  void store(uint64_t doc, ObjRef ref, uint64_t page, uint64_t revision, uint64_t reached, Value value) {
     const size_t bytes = appearance_bytes(*value);
     const std::lock_guard lock(mutex_);
     const Key key{doc, ref.num};
@@ -78,6 +107,7 @@ class HookAppearanceCache {
     e.gen = ref.gen;
     e.page = page;
     e.revision = revision;
+    e.reached = reached;
     e.value = std::move(value);
     e.bytes = bytes;
     bytes_ += bytes;
@@ -104,6 +134,7 @@ class HookAppearanceCache {
     uint16_t gen = 0;
     uint64_t page = 0;
     uint64_t revision = 0;
+    uint64_t reached = 0;
     Value value;
     size_t bytes = 0;
     std::list<Key>::iterator used;
@@ -128,7 +159,11 @@ HookAppearanceCache& hook_cache() {
   return *cache;
 }
 
-void evict_hook_appearances(uint64_t identity) { hook_cache().evict(identity); }
+// The kept page copies hold what the hook gave: they go with its entries.
+void evict_hook_appearances(uint64_t identity) {
+  hook_cache().evict(identity);
+  forget_kept_snapshots(identity);
+}
 
 // A dictionary written straight into /Annots has no object to be known by:
 // it is generated on every ask. The renderer reads the page's revision
@@ -137,18 +172,20 @@ std::optional<SynthesisedAppearance> cached_appearance_for(const Document& doc, 
                                                            const Dict& annot) {
   if (!ask.reference) return appearance_for(doc, annot);
   const ObjRef ref = *ask.reference;
-  if (HookAppearanceCache::Value kept = hook_cache().find(doc.id(), ref, ask.page_index, ask.page_revision)) {
+  const uint64_t reached = reached_edits(doc, annot);
+  HookAppearanceCache::Value kept = hook_cache().find(doc.id(), ref, ask.page_index, ask.page_revision, reached);
+  if (kept) {
     if (!*kept || (*kept)->form.is_stream()) return *kept;
     // Asked again: kept from now on with its finished form, so that later
     // page copies store the one stream instead of building their own (a
     // first ask, often the only one, builds none).
     auto with_form = std::make_shared<std::optional<SynthesisedAppearance>>(**kept);
     (*with_form)->form = synthesised_form_stream(**with_form);
-    hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, with_form);
+    hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, reached, with_form);
     return *with_form;
   }
   auto made = std::make_shared<const std::optional<SynthesisedAppearance>>(appearance_for(doc, annot));
-  hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, made);
+  hook_cache().store(doc.id(), ref, ask.page_index, ask.page_revision, reached, made);
   return *made;
 }
 

@@ -9,6 +9,7 @@
 #include "kx/annot/appearance_generators.h"
 #include "kx/render/display_list.h"
 #include "kx/render/display_list_render.h"
+#include "kx/render/kept_snapshots.h"
 #include "kx/render/page_snapshot.h"
 #include "kx/render/renderer.h"
 
@@ -169,7 +170,9 @@ TEST(AppearanceHook, AppearancesAreKeptByDocumentObjectAndPageRevision) {
   HookAppearanceCacheStats now = hook_appearance_cache_stats();
   EXPECT_EQ(now.misses - start.misses, 2u);
   EXPECT_EQ(now.entries - start.entries, 2u);
-  // Built again, and drawn directly: all taken from the cache.
+  // Built again from a fresh page copy (a kept copy would ask nothing), and
+  // drawn directly: all taken from the cache.
+  forget_kept_snapshots(f.doc->id());
   EXPECT_EQ(difference(first, list_render(f.doc, 1)), "");
   EXPECT_EQ(difference(first, direct_render(f.doc, 1)), "");
   EXPECT_EQ(hook_appearance_cache_stats().hits - now.hits, 4u);
@@ -198,6 +201,7 @@ TEST(AppearanceHook, AppearancesAreKeptByDocumentObjectAndPageRevision) {
   evict_annot_caches(f.provider.identity());
   EXPECT_EQ(now.entries - hook_appearance_cache_stats().entries, 2u);
   now = hook_appearance_cache_stats();
+  forget_kept_snapshots(other.doc->id());
   list_render(other.doc, 1);
   EXPECT_EQ(hook_appearance_cache_stats().hits - now.hits, 2u);
   evict_annot_caches(other.provider.identity());

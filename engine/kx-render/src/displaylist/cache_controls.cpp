@@ -10,6 +10,7 @@
 #include "kx/render/font_cache.h"
 #include "kx/render/glyph_cache.h"
 #include "kx/render/image_cache.h"
+#include "kx/render/kept_snapshots.h"
 #include "list_cache_state.h"
 
 namespace kx {
@@ -87,6 +88,7 @@ void empty_caches() {
     std::lock_guard lock(lists.mutex);
     released.swap(lists.entries);
   }
+  forget_all_kept_snapshots();
   font_cache_empty();
   for (size_t i = 0; i < kGlyphCacheShards; ++i) glyph_cache_shard(i).clear();
   image_cache_empty();
@@ -102,6 +104,7 @@ void evict_document(uint64_t document_id) {
     for (auto it = keep; it != lists.entries.end(); ++it) released.push_back(std::move(it->list));
     lists.entries.erase(keep, lists.entries.end());
   }
+  forget_kept_snapshots(document_id);
   font_cache_evict_document(document_id);
   image_cache_evict_document(document_id);
 }

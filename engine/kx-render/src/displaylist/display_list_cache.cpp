@@ -41,6 +41,7 @@ Result<DisplayListPtr> page_display_list(const std::shared_ptr<const Document>& 
   const int32_t key = (annotations_off ? 1 : 0) + 2 * (hide_widgets ? 1 : 0);
   const uint64_t id = doc->id();
   list_cache::State& cache = list_cache::state();
+  DisplayListPtr found;
   {
     DisplayListPtr stale;  // released after the lock
     std::lock_guard lock(cache.mutex);
@@ -49,7 +50,8 @@ Result<DisplayListPtr> page_display_list(const std::shared_ptr<const Document>& 
       if (!same_key(e, id, page, key)) continue;
       if (e.list->revision() == revision && e.list->oc_stamp() == stamp) {
         e.tick = next_cache_tick();
-        return e.list;
+        found = e.list;
+        break;
       }
       stale = std::move(e.list);
       e = std::move(cache.entries.back());
@@ -57,6 +59,11 @@ Result<DisplayListPtr> page_display_list(const std::shared_ptr<const Document>& 
       break;
     }
   }
+  // The page revision does not follow every object the page reaches (a
+  // form's own resources, say): the list's copy is checked against all of
+  // them, outside the cache's lock (the check takes the document's). A
+  // stale list is replaced by the build below.
+  if (found && found->shows_page_of(*doc)) return found;
   KX_TRY_ASSIGN(DisplayListPtr list, DisplayList::build(doc, page, annotations_off, hide_widgets));
   const uint64_t budget = cache_budget();
   if (budget == 0) return list;

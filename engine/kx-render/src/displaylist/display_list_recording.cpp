@@ -44,13 +44,13 @@ bool RecordingKey::same_as(const RecordingKey& o) const {
 
 std::span<const Object> DisplayList::chosen_annotations(const RenderFlags& flags) const {
   if (flags.no_annotations || no_annotations_) return {};
-  return flags.no_widgets ? std::span<const Object>(annotations_no_widgets_) : std::span<const Object>(annotations_);
+  return flags.no_widgets ? std::span<const Object>(annotations_no_widgets()) : std::span<const Object>(annotations());
 }
 
 Result<DisplayList::Recorded> DisplayList::record_items(const Matrix& m, const IRect& clip, bool antialias,
                                                         bool overprint_preview, std::span<const Object> annotations,
                                                         const std::shared_ptr<RenderMonitor>& monitor) const {
-  const DocPtr& doc = snapshot_.document;
+  const DocPtr& doc = snapshot_->document;
   KX_TRY_ASSIGN(Page page, doc->page(0));
   KX_TRY_ASSIGN(DecodeReader content, doc->page_content_streams(page));
   RenderInterpreter interp(doc, caches_, m, clip, page_index_);

@@ -7,6 +7,9 @@
 
 #include "kx/core/document.h"
 #include "kx/core/page.h"
+#include "kx/core/page_sources.h"
+#include "kx/core/source.h"
+#include "kx/core/source_serial.h"
 
 namespace kx {
 
@@ -76,20 +79,6 @@ uint64_t mix64(uint64_t x) {
   return x;
 }
 
-// The references a copied value leads to, as the walk follows them.
-void collect_refs(const Object& value, uint32_t depth, std::vector<ObjRef>& out) {
-  if (depth > SnapshotWalk::kMaxDepth) return;
-  if (const std::optional<ObjRef> ref = value.as_ref()) {
-    out.push_back(*ref);
-  } else if (const Array* items = value.as_array()) {
-    for (const Object& item : *items) collect_refs(item, depth + 1, out);
-  } else if (const Dict* dict = value.dict_like()) {
-    for (const DictEntry& e : *dict) {
-      if (!SnapshotWalk::skipped_key(e.key.view())) collect_refs(e.value, depth + 1, out);
-    }
-  }
-}
-
 // A stamp of the edits among the objects a font reaches: every visited
 // object with a non-zero edit stamp is folded in, in visit order.
 uint64_t font_graph_stamp(const Document& source, ObjRef font,
@@ -106,10 +95,25 @@ uint64_t font_graph_stamp(const Document& source, ObjRef font,
       stamp = mix64(stamp ^ mix64(s + (uint64_t{ref.num} << 20)));
     }
     std::vector<ObjRef> next;
-    collect_refs(*it->second, 0, next);
+    SnapshotWalk::collect_references(*it->second, 0, next);
     for (auto r = next.rbegin(); r != next.rend(); ++r) stack.push_back(*r);
   }
   return stamp;
+}
+
+// The value with references followed, as Document::resolve follows them,
+// noting the number of every object on the way.
+Result<Object> resolve_noting(const Document& source, const Object& value, std::vector<uint32_t>& noted) {
+  Object current = value;
+  for (uint32_t hops = 0; hops <= Source::kMaxReferenceChain; ++hops) {
+    const std::optional<ObjRef> ref = current.as_ref();
+    if (!ref) return current;
+    noted.push_back(ref->num);
+    Result<Object> next = source.object(ref->num);
+    if (!next) return std::move(next).error();
+    current = std::move(next).value();
+  }
+  return source.resolve(current);
 }
 
 struct AnnotationRecord {
@@ -149,6 +153,12 @@ Object with_generations_zeroed(const Object& value) {
   return has_nonzero_generation(value, 0) ? zero_generations(value, 0) : value;
 }
 
+bool page_snapshot_current(const Document& source, uint64_t index, const PageSnapshot& snapshot) {
+  if (!snapshot.sources || snapshot.source_serial != source_serial(source.source())) return false;
+  if (source.page_revision(index) != snapshot.page_revision) return false;
+  return source.revision() == snapshot.document_revision || sources_current(source, *snapshot.sources);
+}
+
 Object synthesised_form_stream(const SynthesisedAppearance& ap) {
   Dict form = synthesised_form_dict(ap);
   if (ap.resources) form.set("Resources", with_generations_zeroed(Object::from_dict(*ap.resources)));
@@ -157,15 +167,23 @@ Object synthesised_form_stream(const SynthesisedAppearance& ap) {
 
 Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index, bool copy_annotations,
                                          const AppearanceSynthesiser* synthesiser) {
-  KX_TRY_ASSIGN(Page page, source.page(index));
+  // Stores raise the revision: unchanged at the end, it tells that every
+  // stamp taken below belongs to the value that was copied.
+  const uint64_t revision_before = source.revision();
   PageSnapshot snap;
   snap.page_revision = source.page_revision(index);
+  std::optional<PageSources> sources;
+  KX_TRY_ASSIGN(Page page, page_with_sources(source, index, sources));
+  // Objects read besides those copied: annotation reference chains, the catalog.
+  std::vector<uint32_t> noted;
 
   Dict page_dict = new_page_dict(page);
   SnapshotWalk walk(source);
   walk.visit_dict(page_dict, 0);
   // The layers of the document, so that optional content evaluates alike.
   std::optional<Object> oc_properties;
+  const Dict trailer = source.trailer();
+  if (const Object* root = trailer.get("Root"); root && root->as_ref()) noted.push_back(root->as_ref()->num);
   if (Result<Dict> catalog = source.catalog()) {
     if (const Object* oc = catalog->get("OCProperties")) {
       oc_properties = *oc;
@@ -179,11 +197,11 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
     const size_t count = std::min(page.annots.size(), kMaxAnnotations);
     for (size_t i = 0; i < count; ++i) {
       const Object& entry = page.annots[i];
-      Result<Object> resolved = source.resolve(entry);
+      Result<Object> resolved = resolve_noting(source, entry, noted);
       if (!resolved || !resolved->is_dict()) continue;
       const Dict& dict = *resolved->as_dict();
       if (const Object* subtype = dict.get("Subtype")) {
-        Result<Object> s = source.resolve(*subtype);
+        Result<Object> s = resolve_noting(source, *subtype, noted);
         if (s && s->is_name("Popup")) continue;
       }
       AnnotationRecord record{dict.clone(), std::nullopt, entry.as_ref()};
@@ -198,7 +216,9 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
           }
         }
       }
-      walk.visit_dict(record.annotation, 0);
+      // The dictionary as stored: what the synthesiser read (an indirect
+      // /Rect it replaced included) is among what the copy depends on.
+      walk.visit_dict(dict, 0);
       annotations.push_back(std::move(record));
     }
     KX_TRY(walk.copy_pending());
@@ -214,6 +234,18 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   }
   snap.image_stamps = walk.images();
   snap.copied_objects = walk.copied().size();
+  snap.document_revision = revision_before;
+  snap.source_serial = source_serial(source.source());
+  if (sources) {
+    std::vector<uint32_t>& objects = sources->objects;
+    objects.reserve(objects.size() + noted.size() + walk.copied().size());
+    objects.insert(objects.end(), noted.begin(), noted.end());
+    for (const auto& [ref, object] : walk.copied()) objects.push_back(ref.num);
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    PageSources stamped = restamp(source, std::move(*sources));
+    if (source.revision() == revision_before) snap.sources = std::move(stamped);
+  }
 
   KX_TRY_ASSIGN(DocPtr doc, Document::new_empty(snapshot_limits(source.limits(), annotations.size())));
   // The copy is filled unrecorded (nobody else sees it yet); the page tree
@@ -240,8 +272,10 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   }
   Array annot_refs;
   for (AnnotationRecord& record : annotations) {
+    snap.made_bytes += 256;
     if (record.appearance) {
       const SynthesisedAppearance& ap = *record.appearance;
+      snap.made_bytes += ap.content.size();
       const ObjRef stream{doc->allocate_object_number(), 0};
       KX_TRY(doc->fill_object(stream.num, ap.form.is_stream() ? ap.form : synthesised_form_stream(ap)));
       Dict ap_dict;

@@ -17,6 +17,19 @@ bool SnapshotWalk::skipped_key(std::string_view key) {
   return std::find(kSkipped.begin(), kSkipped.end(), key) != kSkipped.end();
 }
 
+void SnapshotWalk::collect_references(const Object& value, uint32_t depth, std::vector<ObjRef>& out) {
+  if (depth > kMaxDepth) return;
+  if (const std::optional<ObjRef> ref = value.as_ref()) {
+    out.push_back(*ref);
+  } else if (const Array* items = value.as_array()) {
+    for (const Object& item : *items) collect_references(item, depth + 1, out);
+  } else if (const Dict* dict = value.dict_like()) {
+    for (const DictEntry& e : *dict) {
+      if (!skipped_key(e.key.view())) collect_references(e.value, depth + 1, out);
+    }
+  }
+}
+
 void SnapshotWalk::visit_value(const Object& value, uint32_t depth, Context context) {
   if (depth > kMaxDepth) return;
   switch (value.kind()) {

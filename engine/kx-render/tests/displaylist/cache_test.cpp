@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "kx/render/cache_budget.h"
 #include "kx/render/decoded_image.h"
 #include "kx/render/display_list_render.h"
 #include "kx/render/font_cache.h"
 #include "kx/render/image_cache.h"
+#include "kx/render/kept_snapshots.h"
 #include "list_fixture.h"
 
 namespace kx {
@@ -53,6 +56,48 @@ std::pair<RenderFontPtr, RenderFontPtr> loaded_fonts(const DisplayListPtr& list)
 }
 
 bool renders(const DisplayListPtr& list) { return render_display_list(list, Matrix{}, std::nullopt, RenderFlags{}).ok(); }
+
+// `pages` pages (objects 3, 4, ...) sharing one content stream.
+DocPtr pages_of(int pages) {
+  std::map<int, std::string> objects;
+  std::string kids;
+  for (int i = 0; i < pages; ++i) {
+    objects[3 + i] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 50 50] /Contents 1000 0 R >>";
+    kids += std::to_string(3 + i) + " 0 R ";
+  }
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>";
+  objects[1000] = "<< >> stream\n0 0 1 rg 5 5 20 20 re f\nendstream";
+  return list_test::document_of(objects);
+}
+
+// Page copies outlive the lists made of them, up to their number bound,
+// least recently used first out; the document's eviction and the emptying
+// of the caches drop them.
+TEST_F(Caches, KeptPageCopiesAreBoundedAndGoWithTheirDocument) {
+  const DocPtr book = pages_of(static_cast<int>(kKeptSnapshots) + 6);
+  const DocPtr other = one_page(kBoxes);
+  std::vector<DisplayListPtr> held;
+  for (uint64_t page = 0; page < book->page_count(); ++page) {
+    held.push_back(page_display_list(book, page, false, false).value());
+  }
+  EXPECT_EQ(kept_snapshot_stats().entries, kKeptSnapshots);
+
+  // Lists made anew on every ask take the newest copies; the oldest were dropped.
+  set_cache_budget(0);
+  EXPECT_EQ(&page_display_list(book, book->page_count() - 1, false, false).value()->snapshot(),
+            &held.back()->snapshot());
+  EXPECT_NE(&page_display_list(book, 0, false, false).value()->snapshot(), &held.front()->snapshot());
+  // Without annotations the page is copied apart.
+  EXPECT_NE(&page_display_list(book, book->page_count() - 1, true, false).value()->snapshot(),
+            &held.back()->snapshot());
+
+  ASSERT_TRUE(page_display_list(other, 0, false, false));
+  evict_document(book->id());
+  EXPECT_EQ(kept_snapshot_stats().entries, 1u);
+  empty_caches();
+  EXPECT_EQ(kept_snapshot_stats().entries, 0u);
+}
 
 TEST_F(Caches, FreshStatisticsText) {
   EXPECT_EQ(cache_stats_text(cache_stats()),

@@ -80,7 +80,8 @@ void smooth_path(ContentWriter& w, std::span<const Point> points);
 std::optional<SynthesisedAppearance> appearance_for(const Document& doc, const Dict& annot);
 // Registers `appearance_for` with the renderer, through a cache of what it
 // gave by (document, annotation object, page revision) that
-// `evict_annot_caches` clears for a closing document; only the first call
+// `evict_annot_caches` clears for a closing document, with the renderer's
+// kept page copies of that document (they hold what it gave); only the first call
 // in a process does anything, later ones wait for it.
 void install_appearance_hook();
 

@@ -73,14 +73,15 @@ class DisplayList {
   static constexpr uint64_t kRecordingFlushLimit = 16 << 20;
   static constexpr int kSnapshotTries = 4;
 
-  DisplayList(Private, PageSnapshot snapshot, const Document& source, uint64_t page_index, bool no_annotations,
-              bool hide_widgets);
+  DisplayList(Private, std::shared_ptr<const PageSnapshot> snapshot, const Document& source, uint64_t page_index,
+              bool no_annotations, bool hide_widgets);
   ~DisplayList();
   DisplayList(const DisplayList&) = delete;
   DisplayList& operator=(const DisplayList&) = delete;
 
   // Snapshots page `page_index` of `doc` (again while the document moves
-  // meanwhile, at most four times) and makes the list around it.
+  // meanwhile, at most four times), or takes the kept copy that still shows
+  // it (kx/render/kept_snapshots.h), and makes the list around it.
   static Result<DisplayListPtr> build(const std::shared_ptr<const Document>& doc, uint64_t page_index,
                                       bool no_annotations, bool hide_widgets);
 
@@ -108,17 +109,22 @@ class DisplayList {
   // The page-to-device matrix followed by `m`, and the crop box.
   Result<std::pair<Matrix, Rect>> device_matrix(const Matrix& m) const;
 
-  uint64_t revision() const { return snapshot_.page_revision; }
+  uint64_t revision() const { return snapshot_->page_revision; }
+  // Whether the list still shows its page of `doc` (page_snapshot_current),
+  // remembered for the document revision it was last found so at.
+  bool shows_page_of(const Document& doc) const;
   uint64_t page_index() const { return page_index_; }
   // Document::id of the source document; never an address.
   uint64_t document_id() const { return document_id_; }
   uint64_t oc_stamp() const { return oc_stamp_; }
   bool no_annotations() const { return no_annotations_; }
   bool hide_widgets() const { return hide_widgets_; }
-  const PageSnapshot& snapshot() const { return snapshot_; }
+  const PageSnapshot& snapshot() const { return *snapshot_; }
   const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
-  const std::vector<Object>& annotations() const { return annotations_; }
-  const std::vector<Object>& annotations_no_widgets() const { return annotations_no_widgets_; }
+  const std::vector<Object>& annotations() const {
+    return hide_widgets_ ? snapshot_->annotations_no_widgets : snapshot_->annotations;
+  }
+  const std::vector<Object>& annotations_no_widgets() const { return snapshot_->annotations_no_widgets; }
   // The source document's limits, which renders of the list keep to.
   const Limits& limits() const { return limits_; }
   size_t recording_count() const;
@@ -146,9 +152,7 @@ class DisplayList {
                      bool over_existing, bool bgra) const;
   void remove_slot(const Cell* cell);
 
-  std::vector<Object> annotations_;
-  std::vector<Object> annotations_no_widgets_;
-  PageSnapshot snapshot_;
+  std::shared_ptr<const PageSnapshot> snapshot_;  // shared with the kept copies and other lists
   std::shared_ptr<RenderCaches> caches_;
   uint64_t document_id_ = 0;
   uint64_t page_index_ = 0;
@@ -158,6 +162,7 @@ class DisplayList {
   std::vector<Slot> slots_;
   std::atomic<uint64_t> text_page_bytes_{0};
   std::atomic<uint64_t> recordings_made_{0};
+  mutable std::atomic<uint64_t> shown_at_revision_{UINT64_MAX};
   std::once_flag extension_once_;
   std::shared_ptr<void> extension_;
   bool no_annotations_ = false;

@@ -17,8 +17,9 @@
 namespace kx {
 
 // The display list of a page: the cached one while its page revision and
-// layer stamp match the document's, else a new one (cached unless the
-// budget is 0).
+// layer stamp match the document's and its page copy still shows the page
+// (DisplayList::shows_page_of), else a new one (cached unless the budget
+// is 0).
 Result<DisplayListPtr> page_display_list(const std::shared_ptr<const Document>& doc, uint64_t page,
                                          bool annotations_off, bool hide_widgets);
 
@@ -33,9 +34,10 @@ void set_cache_budget(uint64_t bytes);
 void trim_caches(uint64_t target);
 // trim_caches, then the old map of every glyph shard.
 void trim_caches_and_glyphs(uint64_t target);
-// Drops every display list, font, glyph mask and image.
+// Drops every display list, kept page copy, font, glyph mask and image.
 void empty_caches();
-// Drops every display list, font and image of the document with this id.
+// Drops every display list, kept page copy, font and image of the document
+// with this id.
 void evict_document(uint64_t document_id);
 
 struct CacheStats {

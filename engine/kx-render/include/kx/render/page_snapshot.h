@@ -19,6 +19,7 @@
 #include "kx/core/document.h"
 #include "kx/core/object.h"
 #include "kx/core/page.h"
+#include "kx/core/page_sources.h"
 #include "kx/render/appearance_synthesiser.h"
 #include "kx/result.h"
 
@@ -61,6 +62,9 @@ class SnapshotWalk {
 
   // Whether references under this dictionary key are left behind.
   static bool skipped_key(std::string_view key);
+  // The references in a value as a plain walk follows them (none under the
+  // skipped keys), from `depth` down to kMaxDepth levels.
+  static void collect_references(const Object& value, uint32_t depth, std::vector<ObjRef>& out);
 
  private:
   std::vector<std::pair<ObjRef, Object>> copied_;
@@ -81,12 +85,33 @@ struct PageSnapshot {
   // when the source has no edits.
   std::unordered_map<uint32_t, uint64_t> font_stamps;
   uint64_t copied_objects = 0;
+  // What the copy's own objects hold beyond the copied ones: 256 bytes an
+  // annotation, and the content of every made-up appearance.
+  uint64_t made_bytes = 0;
+  // What the copy was read from: the page record's sources, every object
+  // copied, each annotation's reference chain and the catalog, with their
+  // edit stamps as they were when the copy was made. Empty when the source
+  // changed while the copy was made (such a copy is never reused).
+  std::optional<PageSources> sources;
+  uint64_t document_revision = 0;  // the source's revision the copy shows
+  uint64_t source_serial = 0;
+  // The copy's /Annots, and those of them that are not widgets, as a
+  // display list draws them (filled by the list that makes the copy).
+  std::vector<Object> annotations;
+  std::vector<Object> annotations_no_widgets;
 };
 
 // Copies page `index` of `source`, with its annotations when asked (those
 // without an appearance get one from `synthesiser` when given).
 Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index, bool copy_annotations,
                                          const AppearanceSynthesiser* synthesiser);
+
+// Whether the copy still shows page `index` of `source`: the same source,
+// the same page revision, and, unless the document has not changed at all
+// since, none of the objects it was read from stored again. Cheap when
+// nothing changed; one pass over its sources under the read lock when
+// something did.
+bool page_snapshot_current(const Document& source, uint64_t index, const PageSnapshot& snapshot);
 
 // A copy of the value in which every reference has generation 0 (down to
 // 64 levels; deeper parts are kept as they are).
