@@ -66,6 +66,17 @@ class MainWindowShotsTest : public QObject {
     });
   }
 
+  // The thumbnails' addresses, each with its loading state.
+  QStringList thumbnailSources() const {
+    QStringList sources;
+    for (const QQuickItem* item : m_window->contentItem()->findChildren<QQuickItem*>()) {
+      const QUrl source = item->property("source").toUrl();
+      if (source.scheme() == QLatin1String("image") && source.host() == QLatin1String("thumb"))
+        sources.append(source.toString() + QLatin1Char(' ') + item->property("status").toString());
+    }
+    return sources;
+  }
+
   QObject* named(const char* id) const { return qmlContext(m_window)->objectForName(QString::fromLatin1(id)); }
 
   // The current document page's bubble (nothing without a document).
@@ -389,8 +400,18 @@ private slots:
     prepare(shot, language);
     if (QTest::currentTestFailed())
       return;
-    const QImage whole = screenshot::settled(m_window);
+    // An edit made while preparing may reload the thumbnails late (a new
+    // revision): a shot during which one was loading is taken again.
+    QStringList before = thumbnailSources();
+    QImage whole = screenshot::settled(m_window);
+    for (int again = 0; again < 3 && !whole.isNull() && (!thumbnailsReady() || thumbnailSources() != before);
+         ++again) {
+      QTRY_VERIFY_WITH_TIMEOUT(thumbnailsReady(), 30000);
+      before = thumbnailSources();
+      whole = screenshot::settled(m_window);
+    }
     QVERIFY(!whole.isNull());
+    QVERIFY(thumbnailsReady() && thumbnailSources() == before);
     screenshot::compareWithReference(whole, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
                                      QStringLiteral(KESTREL_GALLERY_OUT),
                                      QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
