@@ -42,6 +42,8 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_outlineModel = new OutlineModel(this);
   m_bookmarkPool = new QThreadPool(this);
   m_bookmarkPool->setMaxThreadCount(1);
+  m_linkPool = new QThreadPool(this);
+  m_linkPool->setMaxThreadCount(1);
 }
 
 PdfDocument::~PdfDocument() {
@@ -52,6 +54,10 @@ PdfDocument::~PdfDocument() {
   // A bookmark edit not yet begun is dropped, one under way ends.
   m_bookmarkStop = true;
   m_bookmarkPool->waitForDone();
+  // Links read ahead are dropped, the read under way ends.
+  m_linkStop = true;
+  m_linkPool->clear();
+  m_linkPool->waitForDone();
   close();
 }
 

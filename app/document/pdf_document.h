@@ -32,6 +32,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnnotationModel;
@@ -350,12 +351,26 @@ public:
   // The page's links in /Annots order (any thread); read once per page
   // stamp, so pointer moves over a page of hundreds cost a lookup.
   QList<Link> links(int page) const;
+  // The page's links when they were read at its current stamp, else
+  // nothing; never reaches the engine, so a hover does not wait (any
+  // thread).
+  std::optional<QList<Link>> readyLinks(int page) const;
+  // Reads the page's links on the document's link thread unless they are
+  // at hand or already being read; linksRead(page) follows the read (any
+  // thread).
+  void prepareLinks(int page);
 
 private:
   // The links read per page at its stamp, under linkMutex (not engineMutex,
-  // so a hover over a page read before never waits for the engine).
+  // so a hover over a page read before never waits for the engine), and the
+  // pages whose read is queued or running.
   mutable QMutex m_linkMutex;
   mutable QHash<int, std::pair<qint64, QList<Link>>> m_links;
+  QSet<int> m_linkReads;
+  // One thread, so that the destructor can drop the queued reads and wait
+  // for the one under way.
+  QThreadPool* m_linkPool = nullptr;
+  std::atomic<bool> m_linkStop{false};
 
 public:
   // Marks of a document comparison: rectangles (page points) per page, drawn
@@ -566,6 +581,9 @@ signals:
   // After outlineEdited of a failed bookmark edit, or at once for one
   // refused because another still runs: the text the window shows.
   void bookmarkEditFailed(const QString& message);
+  // A page's links read by prepareLinks are at hand (emitted on the
+  // reading thread).
+  void linksRead(int page);
 
 private:
   // One bookmark edit in its own scope: the outline read as rows, zooms and
