@@ -17,9 +17,7 @@
 //   e.g. QT_QPA_PLATFORM=offscreen build/release/bench/bookmark_edit_bench
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -98,14 +96,7 @@ int main(int argc, char* argv[]) {
   std::printf("what\tms\trows\n");
   std::vector<double> reads, renames, stalls, shows, rebuilds;
   OutlineModel* model = doc.outline();
-  QElapsedTimer ticks;
-  double longest = 0;
-  QTimer timer;
-  timer.setInterval(1);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    longest = std::max(longest, double(ticks.nsecsElapsed()) / 1e6);
-    ticks.restart();
-  });
+  harness::StallMeter meter;
   bool edited = false;
   QObject::connect(&doc, &PdfDocument::outlineEdited, [&] { edited = true; });
   for (int i = 0; i < runs; ++i) {
@@ -115,9 +106,7 @@ int main(int argc, char* argv[]) {
     const int generation = model->generation();
     // Ticking before the call, so that a call that blocks shows as a gap.
     edited = false;
-    longest = 0;
-    ticks.start();
-    timer.start();
+    meter.start();
     harness::spin([] { return false; }, 5);
     renames.push_back(harness::timedMs([&] {
       return doc.renameBookmark(kEntries / 2 + 7, QStringLiteral("Renamed %1").arg(i)) &&
@@ -126,8 +115,8 @@ int main(int argc, char* argv[]) {
     }));
     // One more tick, which measures the gap the rows' adoption made.
     harness::spin([] { return false; }, 5);
-    timer.stop();
-    stalls.push_back(longest);
+    meter.stop();
+    stalls.push_back(meter.longest());
     std::printf("rename with its rows shown\t%.2f\t%d\n", renames.back(), kEntries);
     std::printf("longest GUI stall during the rename\t%.2f\t%d\n", stalls.back(), kEntries);
     KxOutlineItem* items = nullptr;
