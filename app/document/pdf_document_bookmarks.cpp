@@ -213,18 +213,18 @@ bool PdfDocument::bookmarkEdit(const char* label, BookmarkChange change) {
   job->label = label;
   job->change = std::move(change);
   job->epoch = m_outlineEpoch.load();
+  // A second edit would read the rows before the first one's are shown,
+  // and its row numbers may name other bookmarks then.
+  if (m_bookmarkJob) {
+    emit bookmarkEditFailed(outlineChangedText());
+    return false;
+  }
   // Inside a step this thread holds open the edit joins it here: a worker
   // would wait for the lock this thread keeps.
   if (insideOpenStep()) {
     runBookmarkJob(*job);
     finishBookmarkJob(*job);
     return job->ok;
-  }
-  // A second edit would read the rows before the first one's are shown,
-  // and its row numbers may name other bookmarks then.
-  if (m_bookmarkJob) {
-    emit bookmarkEditFailed(outlineChangedText());
-    return false;
   }
   m_bookmarkJob = job;
   m_bookmarkPool->start([this, job] {
