@@ -366,6 +366,16 @@ ApplicationWindow {
                                   qsTr("기록 열기"), () => Qt.openUrlExternally(report)))
     }
 
+    // A bookmark edit ends on its worker after the call that asked for it
+    // has returned; whoever asked, its failure is told here.
+    Connections {
+        target: win.doc
+
+        function onBookmarkEditFailed(message: string) {
+            win.toast(message)
+        }
+    }
+
     Connections {
         target: App
 

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThreadPool>
 #include <cmath>
 
 namespace {
@@ -39,6 +40,10 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_searchModel = new SearchModel(this);
   m_annotationModel = new AnnotationModel(this);
   m_outlineModel = new OutlineModel(this);
+  m_bookmarkPool = new QThreadPool(this);
+  m_bookmarkPool->setMaxThreadCount(1);
+  m_linkPool = new QThreadPool(this);
+  m_linkPool->setMaxThreadCount(1);
 }
 
 PdfDocument::~PdfDocument() {
@@ -46,6 +51,13 @@ PdfDocument::~PdfDocument() {
   // document does.
   m_searchModel->shutdown();
   m_annotationModel->shutdown();
+  // A bookmark edit not yet begun is dropped, one under way ends.
+  m_bookmarkStop = true;
+  m_bookmarkPool->waitForDone();
+  // Links read ahead are dropped, the read under way ends.
+  m_linkStop = true;
+  m_linkPool->clear();
+  m_linkPool->waitForDone();
   close();
 }
 

@@ -32,6 +32,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnnotationModel;
@@ -350,12 +351,26 @@ public:
   // The page's links in /Annots order (any thread); read once per page
   // stamp, so pointer moves over a page of hundreds cost a lookup.
   QList<Link> links(int page) const;
+  // The page's links when they were read at its current stamp, else
+  // nothing; never reaches the engine, so a hover does not wait (any
+  // thread).
+  std::optional<QList<Link>> readyLinks(int page) const;
+  // Reads the page's links on the document's link thread unless they are
+  // at hand or already being read; linksRead(page) follows the read (any
+  // thread).
+  void prepareLinks(int page);
 
 private:
   // The links read per page at its stamp, under linkMutex (not engineMutex,
-  // so a hover over a page read before never waits for the engine).
+  // so a hover over a page read before never waits for the engine), and the
+  // pages whose read is queued or running.
   mutable QMutex m_linkMutex;
   mutable QHash<int, std::pair<qint64, QList<Link>>> m_links;
+  QSet<int> m_linkReads;
+  // One thread, so that the destructor can drop the queued reads and wait
+  // for the one under way.
+  QThreadPool* m_linkPool = nullptr;
+  std::atomic<bool> m_linkStop{false};
 
 public:
   // Marks of a document comparison: rectangles (page points) per page, drawn
@@ -503,8 +518,15 @@ public:
   // target, 1 after the target and its subtree, 2 as its last child. Every
   // edit reads the whole outline and writes it back with each row's source
   // item, so rows it leaves alone keep their destination, action and
-  // structure element as stored. False with lastError and the document as
-  // before. Every call that began its step ends with outlineEdited.
+  // structure element as stored. The edit runs on a worker thread and the
+  // call answers whether it began: false without a document (nothing
+  // follows) or while another bookmark edit runs (bookmarkEditFailed says
+  // so). One that began ends with outlineEdited on this thread; when it
+  // failed, lastError says why, bookmarkEditFailed follows with the same
+  // text and the document is as before. Row numbers taken before an undo,
+  // reload or page edit that lands first fail the edit the same way. Inside
+  // an edit scope this thread holds open, the edit runs in it at once and
+  // the call answers whether it worked.
   Q_INVOKABLE bool addBookmark(const QString& title, int page);
   Q_INVOKABLE bool addBookmarkAt(const QString& title, int page, double y, double zoom);
   Q_INVOKABLE bool deleteBookmark(int node);
@@ -556,15 +578,35 @@ signals:
   // revealNode when it is 0 or more (the bookmark an addBookmarkAt or
   // moveBookmark placed).
   void outlineEdited(int revealNode);
+  // After outlineEdited of a failed bookmark edit, or at once for one
+  // refused because another still runs: the text the window shows.
+  void bookmarkEditFailed(const QString& message);
+  // A page's links read by prepareLinks are at hand (emitted on the
+  // reading thread).
+  void linksRead(int page);
 
 private:
   // One bookmark edit in its own scope: the outline read as rows, zooms and
   // source items, changed by change (false fails the edit; it may set the
   // row to reveal), written back; outlineEdited follows.
   struct BookmarkRows;
-  // True when the row exists; else the edit's error names the bad row.
-  bool knownRow(const BookmarkRows& edit, int node);
-  bool bookmarkEdit(const char* label, const std::function<bool(BookmarkRows&, int& reveal)>& change);
+  using BookmarkChange = std::function<bool(BookmarkRows&, int& reveal)>;
+  bool bookmarkEdit(const char* label, BookmarkChange change);
+  // An edit from the call to its rows shown; at most one runs at a time.
+  struct BookmarkJob;
+  // On the worker: the read, the change and the write in one step.
+  void runBookmarkJob(BookmarkJob& job);
+  // On this object's thread: the rows shown and the signals.
+  void finishBookmarkJob(BookmarkJob& job);
+  // Whether this thread holds an edit scope open.
+  bool insideOpenStep() const;
+  std::shared_ptr<BookmarkJob> m_bookmarkJob;
+  // One thread, so that the destructor can wait for the edit under way.
+  QThreadPool* m_bookmarkPool = nullptr;
+  std::atomic<bool> m_bookmarkStop{false};
+  // Moves on with every change of the outline other than a bookmark edit
+  // (undo, redo, page edits, reload, close).
+  std::atomic<quint64> m_outlineEpoch{0};
   // The signals of a successful plain save, on the document's thread.
   void publishSaved();
   // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.

@@ -1,14 +1,19 @@
 // Bookmark edits. The engine hands the outline out whole, as rows in
 // document order with a level each, so every edit reads it, changes the rows
-// and writes them all back in one step. Each row carries the item it was read
+// and writes them all back in one step, on a worker thread: on a long
+// outline that takes the engine tens of milliseconds. Each row carries the item it was read
 // from: rows the edit leaves alone keep their destinations, actions (named,
 // script, remote) and structure elements as stored instead of being written
 // anew as page destinations.
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThreadPool>
 
 #include "engine_handles.h"
 #include "pdf_document.h"
@@ -39,9 +44,19 @@ struct PdfDocument::BookmarkRows {
   std::vector<int> sources;
   // The one new title an edit brings; rows point into it.
   QByteArray newTitle;
+  // Why the change refused, for lastError.
+  QString error;
 
   int size() const { return int(rows.size()); }
   bool holds(int node) const { return node >= 0 && node < size(); }
+
+  // True when the row exists; else the error names the bad row.
+  bool known(int node) {
+    if (holds(node))
+      return true;
+    error = badBookmark();
+    return false;
+  }
 
   // Row k and its descendants end at the first later row at its level or
   // above.
@@ -87,78 +102,152 @@ struct PdfDocument::BookmarkRows {
   }
 };
 
-bool PdfDocument::knownRow(const BookmarkRows& edit, int node) {
-  if (edit.holds(node))
-    return true;
-  m_lastError = badBookmark();
-  return false;
-}
-
-bool PdfDocument::bookmarkEdit(const char* label, const std::function<bool(BookmarkRows&, int& reveal)>& change) {
-  int reveal = -1;
-  bool ok = false;
-  // Kept past the step, for the rows shown afterwards.
+// One edit from the call to the rows shown: what it asks, and what the
+// worker read, wrote and met. The rows borrow the read outline's texts, so
+// both live as long as the edit.
+struct PdfDocument::BookmarkJob {
+  const char* label = nullptr;
+  BookmarkChange change;
+  // The outline's epoch when the edit was asked for: its row numbers name
+  // those rows only while it holds.
+  quint64 epoch = 0;
   ReadOutline read;
   BookmarkRows edit;
-  bool readRows = false;
   std::vector<float> readZooms;
+  bool readRows = false;
+  bool ok = false;
+  int reveal = -1;
+  // Empty when there is nothing to tell (the document closed meanwhile).
+  QString error;
+};
+
+namespace {
+
+QString outlineChangedText() {
+  return QCoreApplication::translate("PdfDocument", "책갈피 목록이 바뀌었습니다. 다시 시도하세요.");
+}
+
+}  // namespace
+
+bool PdfDocument::insideOpenStep() const {
+  // Free, or already ours: a step of another thread holds it.
+  if (!m_engineMutex.try_lock())
+    return false;
+  const bool inside = m_scopeDepth > 0;
+  m_engineMutex.unlock();
+  return inside;
+}
+
+void PdfDocument::runBookmarkJob(BookmarkJob& job) {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle)
+    return;
+  if (m_outlineEpoch.load() != job.epoch) {
+    job.error = m_lastError = outlineChangedText();
+    return;
+  }
+  BookmarkRows& edit = job.edit;
+  ReadOutline& read = job.read;
   {
-    EditScope scope(this, label);
-    if (!scope.active)
-      return false;
+    EditScope scope(this, job.label);
+    if (!scope.active) {
+      job.error = m_lastError = engineErrorText();
+      return;
+    }
     KxDocument* doc = m_handle.get();
-    ok = readRows = kx_doc_outline(doc, &read.items, &read.count) == KX_OK;
-    if (ok) {
+    job.ok = job.readRows = kx_doc_outline(doc, &read.items, &read.count) == KX_OK;
+    if (job.ok) {
       edit.rows.assign(read.items, read.items + read.count);
       edit.zooms.assign(size_t(read.count), 0.0f);
       edit.sources.assign(size_t(read.count), 0);
       // Without its zoom or its item a row would be written anew and lose
       // what it leads to, so a failed read fails the edit.
-      ok = read.count == 0 || (kx_doc_outline_zooms(doc, edit.zooms.data(), read.count) >= 0 &&
-                               kx_doc_outline_sources(doc, edit.sources.data(), read.count) >= 0);
-      readZooms = edit.zooms;
+      job.ok = read.count == 0 || (kx_doc_outline_zooms(doc, edit.zooms.data(), read.count) >= 0 &&
+                                   kx_doc_outline_sources(doc, edit.sources.data(), read.count) >= 0);
+      job.readZooms = edit.zooms;
     }
-    if (!ok) {
-      m_lastError = engineErrorText();
-    } else if ((ok = change(edit, reveal))) {
-      ok = kx_doc_set_outline_ex(doc, edit.rows.data(), edit.zooms.data(), edit.sources.data(), edit.size()) ==
-           KX_OK;
-      if (!ok)
-        m_lastError = engineErrorText();
+    if (!job.ok) {
+      job.error = engineErrorText();
+    } else if (!(job.ok = job.change(edit, job.reveal))) {
+      job.error = edit.error;
+    } else if (!(job.ok = kx_doc_set_outline_ex(doc, edit.rows.data(), edit.zooms.data(), edit.sources.data(),
+                                                edit.size()) == KX_OK)) {
+      job.error = engineErrorText();
     }
     // Closing the scope abandons a failed step whole; the outline touches no
     // page.
-    scope.failed = !ok;
+    scope.failed = !job.ok;
     scope.keepsPages = true;
   }
+  if (!job.ok)
+    m_lastError = job.error;
+}
+
+void PdfDocument::finishBookmarkJob(BookmarkJob& job) {
+  if (m_bookmarkJob.get() == &job)
+    m_bookmarkJob.reset();
+  // An undo, reload or page edit since the edit ran already reads the
+  // outline again; rows shown now would hide what it finds.
+  const bool current = m_handle && job.epoch == m_outlineEpoch.load();
   // The rows are shown as written, or as read when nothing changed, without
-  // reading the outline once more on this thread.
-  // The placed bookmark is revealed in the rows just shown, where its node
-  // is found.
-  if (ok) {
-    m_outlineModel->adoptWritten(edit.rows.data(), edit.zooms.data(), edit.size(), pageCount());
-    if (reveal >= 0)
-      m_outlineModel->reveal(reveal);
-  } else if (readRows)
-    m_outlineModel->adoptWritten(read.items, readZooms.data(), read.count, pageCount());
-  else
+  // reading the outline once more on this thread. The placed bookmark is
+  // revealed in the rows just shown, where its node is found.
+  if (current && job.ok) {
+    m_outlineModel->adoptWritten(job.edit.rows.data(), job.edit.zooms.data(), job.edit.size(), pageCount());
+    if (job.reveal >= 0)
+      m_outlineModel->reveal(job.reveal);
+  } else if (current && job.readRows) {
+    m_outlineModel->adoptWritten(job.read.items, job.readZooms.data(), job.read.count, pageCount());
+  } else {
     m_outlineModel->rebuildLater(this);
-  emit outlineEdited(ok ? reveal : -1);
-  return ok;
+  }
+  emit outlineEdited(current && job.ok ? job.reveal : -1);
+  if (!job.ok && !job.error.isEmpty())
+    emit bookmarkEditFailed(job.error);
+}
+
+bool PdfDocument::bookmarkEdit(const char* label, BookmarkChange change) {
+  if (!m_handle)
+    return false;
+  auto job = std::make_shared<BookmarkJob>();
+  job->label = label;
+  job->change = std::move(change);
+  job->epoch = m_outlineEpoch.load();
+  // A second edit would read the rows before the first one's are shown,
+  // and its row numbers may name other bookmarks then.
+  if (m_bookmarkJob) {
+    emit bookmarkEditFailed(outlineChangedText());
+    return false;
+  }
+  // Inside a step this thread holds open the edit joins it here: a worker
+  // would wait for the lock this thread keeps.
+  if (insideOpenStep()) {
+    runBookmarkJob(*job);
+    finishBookmarkJob(*job);
+    return job->ok;
+  }
+  m_bookmarkJob = job;
+  m_bookmarkPool->start([this, job] {
+    if (!m_bookmarkStop.load())
+      runBookmarkJob(*job);
+    // A document deleted before the call arrives drops it.
+    QMetaObject::invokeMethod(this, [this, job] { finishBookmarkJob(*job); }, Qt::QueuedConnection);
+  });
+  return true;
 }
 
 bool PdfDocument::addBookmark(const QString& title, int page) {
-  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [&](BookmarkRows& edit, int&) {
+  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [title, page](BookmarkRows& edit, int&) {
     edit.insertNew(title, page, std::nanf(""), 0);
     return true;
   });
 }
 
 bool PdfDocument::addBookmarkAt(const QString& title, int page, double y, double zoom) {
-  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [&](BookmarkRows& edit, int& reveal) {
+  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [this, title, page, y, zoom](BookmarkRows& edit, int& reveal) {
     if (page < 0 || page >= pageCount()) {
       // Named like the bad rows, so the window's toast says what was wrong.
-      m_lastError = QStringLiteral("page");
+      edit.error = QStringLiteral("page");
       return false;
     }
     const float at = std::isfinite(y) && y >= 0 ? float(y) : std::nanf("");
@@ -169,8 +258,8 @@ bool PdfDocument::addBookmarkAt(const QString& title, int page, double y, double
 }
 
 bool PdfDocument::deleteBookmark(int node) {
-  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 삭제"), [&](BookmarkRows& edit, int&) {
-    if (!knownRow(edit, node))
+  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 삭제"), [node](BookmarkRows& edit, int&) {
+    if (!edit.known(node))
       return false;
     edit.erase(node, edit.subtreeEnd(node));
     return true;
@@ -178,14 +267,14 @@ bool PdfDocument::deleteBookmark(int node) {
 }
 
 bool PdfDocument::moveBookmark(int node, int target, int position) {
-  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 옮기기"), [&](BookmarkRows& edit, int& reveal) {
+  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 옮기기"), [node, target, position](BookmarkRows& edit, int& reveal) {
     if (!edit.holds(node) || !edit.holds(target) || position < 0 || position > 2) {
-      m_lastError = badBookmark();
+      edit.error = badBookmark();
       return false;
     }
     const int end = edit.subtreeEnd(node);
     if (target >= node && target < end) {
-      m_lastError = QCoreApplication::translate("PdfDocument", "책갈피를 자기 안으로 옮길 수 없습니다.");
+      edit.error = QCoreApplication::translate("PdfDocument", "책갈피를 자기 안으로 옮길 수 없습니다.");
       return false;
     }
     const int shift = edit.rows[size_t(target)].level + (position == 2 ? 1 : 0) - edit.rows[size_t(node)].level;
@@ -211,8 +300,8 @@ bool PdfDocument::moveBookmark(int node, int target, int position) {
 }
 
 bool PdfDocument::renameBookmark(int node, const QString& title) {
-  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 이름 바꾸기"), [&](BookmarkRows& edit, int&) {
-    if (!knownRow(edit, node))
+  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 이름 바꾸기"), [node, title](BookmarkRows& edit, int&) {
+    if (!edit.known(node))
       return false;
     edit.newTitle = title.toUtf8();
     edit.rows[size_t(node)].title = edit.newTitle.data();
@@ -221,8 +310,8 @@ bool PdfDocument::renameBookmark(int node, const QString& title) {
 }
 
 bool PdfDocument::setBookmarkStyle(int node, const QColor& color, bool bold, bool italic) {
-  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 모양"), [&](BookmarkRows& edit, int&) {
-    if (!knownRow(edit, node))
+  return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 모양"), [node, color, bold, italic](BookmarkRows& edit, int&) {
+    if (!edit.known(node))
       return false;
     const QColor rgb = color.isValid() ? color.toRgb() : QColor(Qt::black);
     KxOutlineItem& row = edit.rows[size_t(node)];

@@ -76,6 +76,8 @@ void PdfDocument::markChanged(const QList<int>& pages, bool relayout) {
   QMutexLocker lock(&m_engineMutex);
   const bool wholeDocument = relayout || pages.isEmpty();
   if (wholeDocument) {
+    // An undo, redo or page edit may change the outline.
+    ++m_outlineEpoch;
     computeLayout();
   } else {
     {

@@ -1,9 +1,10 @@
 // The links of a page as the view follows them, read from the engine once
-// per page stamp.
+// per page stamp, ahead on a worker for the pages in view.
 
 #include "pdf_document.h"
 
 #include <QMutexLocker>
+#include <QThreadPool>
 
 #include <cmath>
 #include <optional>
@@ -82,4 +83,36 @@ QList<PdfDocument::Link> PdfDocument::links(int page) const {
     m_links.insert(page, {stamp, result});
   }
   return result;
+}
+
+std::optional<QList<PdfDocument::Link>> PdfDocument::readyLinks(int page) const {
+  const qint64 stamp = pageRevision(page);
+  QMutexLocker lock(&m_linkMutex);
+  const auto cached = m_links.constFind(page);
+  if (cached != m_links.cend() && cached->first == stamp)
+    return cached->second;
+  return std::nullopt;
+}
+
+void PdfDocument::prepareLinks(int page) {
+  if (page < 0 || page >= pageCount())
+    return;
+  const qint64 stamp = pageRevision(page);
+  {
+    QMutexLocker lock(&m_linkMutex);
+    const auto cached = m_links.constFind(page);
+    if ((cached != m_links.cend() && cached->first == stamp) || m_linkReads.contains(page))
+      return;
+    m_linkReads.insert(page);
+  }
+  m_linkPool->start([this, page] {
+    if (!m_linkStop.load())
+      (void)links(page);
+    {
+      QMutexLocker lock(&m_linkMutex);
+      m_linkReads.remove(page);
+    }
+    if (!m_linkStop.load())
+      emit linksRead(page);
+  });
 }

@@ -175,6 +175,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
       const QByteArray pw = enginePassword(m_password);
       // An outline read must not run while the engine reads the file anew.
       m_outlineModel->stopReading();
+      ++m_outlineEpoch;
       if (kx_doc_reload(m_handle.get(), enginePath(newPath).constData(), pw.constData()) != KX_OK) {
         // The engine keeps the document as it was; the caller reports why.
         if (message)
@@ -214,6 +215,7 @@ void PdfDocument::publishFileDescribed() {
 
 void PdfDocument::close() {
   QMutexLocker lock(&m_engineMutex);
+  ++m_outlineEpoch;
   // The fill reads the engine document without a lock of ours.
   stopPageBoxFill();
   m_outlineModel->stopReading();

@@ -102,6 +102,11 @@ void PdfView::connectDocument() {
     polish();
     update();
   });
+  // Queued: the links are read on the document's link thread.
+  connect(m_document, &PdfDocument::linksRead, this, [this](int page) {
+    if (m_hovering && pageAt(m_hoverPoint, false) == page)
+      updateHover(m_hoverPoint);
+  });
   SearchModel* search = m_document->searchModel();
   connect(search, &SearchModel::currentChanged, this, &PdfView::showSearchResult);
   connect(search, &SearchModel::resultsChanged, this, [this] { update(); });

@@ -562,6 +562,10 @@ private:
   // The link the select tool's press was on (an index of linksOf), or -1.
   int pressedLink = -1;
   QString m_hoverLink;
+  // Where the pointer last hovered, while it is over the view: links read
+  // ahead for its page hover there again when they arrive.
+  QPointF m_hoverPoint;
+  bool m_hovering = false;
 
   // The text selection.
   int selectionAnchorPage = -1;

@@ -29,8 +29,16 @@ int PdfView::linkAt(int page, const QPointF& pagePoint) const {
 }
 
 bool PdfView::hoverOverLink(int page, const QPointF& pagePoint) {
-  // One read of the page's links for both the search and the tip.
-  const QList<PdfDocument::Link> links = linksOf(page);
+  // The links as read ahead for the pages in view: a first read of a dense
+  // page takes milliseconds, which the pointer does not wait for. Until they
+  // arrive the page shows no link; their arrival hovers again.
+  const std::optional<QList<PdfDocument::Link>> ready = m_document->readyLinks(page);
+  if (!ready) {
+    m_document->prepareLinks(page);
+    setHoverLink({});
+    return false;
+  }
+  const QList<PdfDocument::Link>& links = *ready;
   const int index = indexOfLinkAt(links, pagePoint);
   if (index < 0) {
     setHoverLink({});
@@ -70,6 +78,7 @@ void PdfView::followPressedLink() {
 
 void PdfView::hoverLeaveEvent(QHoverEvent* event) {
   // The tip belongs to the pointer: it goes when the pointer leaves.
+  m_hovering = false;
   setHoverLink({});
   QQuickItem::hoverLeaveEvent(event);
 }

@@ -214,6 +214,8 @@ void PdfView::hoverMoveEvent(QHoverEvent* event) {
 }
 
 void PdfView::updateHover(const QPointF& viewPoint) {
+  m_hovering = true;
+  m_hoverPoint = viewPoint;
   if (!m_document || dragMode != DragMode::None)
     return;
   // The placement preview follows the pointer.

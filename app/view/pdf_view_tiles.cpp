@@ -77,6 +77,9 @@ void PdfView::updatePolish() {
   QSet<TileKey> wanted;
   const int docId = doc->docId();
   const PageRange visible = visibleRange(0);
+  // The links of the pages in view read ahead, so that a hover finds them.
+  for (int page = visible.first; page <= visible.last; ++page)
+    doc->prepareLinks(page);
 
   // Low-resolution images of the visible pages and a few around them.
   const int firstPreview = std::max(visible.first - kPreviewPagesAround, 0);

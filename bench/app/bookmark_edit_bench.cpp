@@ -1,8 +1,9 @@
 // Bookmark-edit harness (not a test): one rename on a generated outline of
 // 10,000 bookmarks (ten top-level items, each with 999 children in groups of
-// ten, every one with an /XYZ destination), timed from the call to its
-// return, the outline model showing the new rows included, beside the read
-// of the outline and its zooms alone. The rename reads the outline, its
+// ten, every one with an /XYZ destination), timed from the call until the
+// outline model shows the new rows, beside the read of the outline and its
+// zooms alone, with the GUI thread's longest stall meanwhile (the longest gap
+// between ticks of a 1 ms timer; goal no frame over 16 ms). The rename reads the outline, its
 // zooms and its source items, writes every row back and shows the rows it
 // wrote; the goal is at most ten times the read. Then the GUI thread's part
 // that shows the rows: the written rows taken by the model, beside the
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,18 +94,31 @@ int main(int argc, char* argv[]) {
   const double first = harness::timedMs([&] { return (rows = readOutline(doc)) == kEntries; });
   std::fprintf(stderr, "outline of %d bookmarks, %d runs; first read %.1f ms\n", rows, runs, first);
   std::printf("what\tms\trows\n");
-  std::vector<double> reads, renames, shows, rebuilds;
+  std::vector<double> reads, renames, stalls, shows, rebuilds;
   OutlineModel* model = doc.outline();
+  harness::StallMeter meter;
+  bool edited = false;
+  QObject::connect(&doc, &PdfDocument::outlineEdited, [&] { edited = true; });
   for (int i = 0; i < runs; ++i) {
     reads.push_back(harness::timedMs([&] { return readOutline(doc) == kEntries; }));
     std::printf("read\t%.2f\t%d\n", reads.back(), kEntries);
     // A bookmark deep in the middle.
     const int generation = model->generation();
+    // Ticking before the call, so that a call that blocks shows as a gap.
+    edited = false;
+    meter.start();
+    harness::spin([] { return false; }, 5);
     renames.push_back(harness::timedMs([&] {
       return doc.renameBookmark(kEntries / 2 + 7, QStringLiteral("Renamed %1").arg(i)) &&
-             model->generation() == generation + 1 && model->nodes().size() == kEntries;
+             harness::spin([&] { return edited; }, 10000) && model->generation() == generation + 1 &&
+             model->nodes().size() == kEntries;
     }));
+    // One more tick, which measures the gap the rows' adoption made.
+    harness::spin([] { return false; }, 5);
+    meter.stop();
+    stalls.push_back(meter.longest());
     std::printf("rename with its rows shown\t%.2f\t%d\n", renames.back(), kEntries);
+    std::printf("longest GUI stall during the rename\t%.2f\t%d\n", stalls.back(), kEntries);
     KxOutlineItem* items = nullptr;
     std::vector<float> zooms;
     const int count = readOutline(doc, &items, zooms);
@@ -123,7 +138,9 @@ int main(int argc, char* argv[]) {
   const double rename = median(renames);
   std::fprintf(stderr,
                "median read %.2f ms, rename with its rows shown %.2f ms: %.1f x the read (goal <= 10); "
+               "longest GUI stall during a rename: median %.2f ms, worst %.2f ms (goal < 16); "
                "written rows shown %.2f ms, rebuild reading again %.2f ms (goal < 16)\n",
-               read, rename, rename / read, median(shows), median(rebuilds));
+               read, rename, rename / read, median(stalls), *std::max_element(stalls.begin(), stalls.end()),
+               median(shows), median(rebuilds));
   return read > 0 && rename > 0 ? 0 : 1;
 }

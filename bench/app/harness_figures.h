@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <type_traits>
@@ -71,5 +72,30 @@ bool spin(Done done, int timeoutMs) {
   }
   return true;
 }
+
+// The GUI thread's longest stall: the longest gap between ticks of a 1 ms
+// timer from start() to stop(), in milliseconds.
+class StallMeter {
+ public:
+  StallMeter() {
+    m_timer.setInterval(1);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      m_longest = std::max(m_longest, double(m_ticks.nsecsElapsed()) / 1e6);
+      m_ticks.restart();
+    });
+  }
+  void start() {
+    m_longest = 0;
+    m_ticks.start();
+    m_timer.start();
+  }
+  void stop() { m_timer.stop(); }
+  double longest() const { return m_longest; }
+
+ private:
+  QTimer m_timer;
+  QElapsedTimer m_ticks;
+  double m_longest = 0;
+};
 
 }  // namespace harness

@@ -4,9 +4,11 @@
 // apart, 12 pixels a move, one move every 8 ms, for S seconds; the tip and
 // the status line follow every link crossed.
 //
-// First, every page's links read once through the document (the densest
-// page's read is the cost of a first hover there), and that page again from
-// the document's store. Then for the sweep: each move's handling on the GUI
+// First, every page's links read once through a second document of the
+// same file (the densest page's read is what a first hover there cost when
+// the hover read them), and that page again from the document's store; the
+// window's document reads its links itself, so the sweep's first move is a
+// first hover of the page (first_move_ms). Then for the sweep: each move's handling on the GUI
 // thread (the move sent until the events it caused are handled), the
 // intervals between swaps and the GUI thread's part of each frame (frame
 // start to the end of the sync), against 16.7 ms, and how often the tip
@@ -64,14 +66,17 @@ int main(int argc, char** argv) {
     return 1;
 
   // Every page's links once: the densest page, and what its first read cost.
+  PdfDocument probe;
+  if (probe.open(doc, {}) != PdfDocument::Opened)
+    return 1;
   int densest = 0;
   qsizetype most = -1;
   int links = 0;
   double firstReadMs = 0;
   QElapsedTimer clock;
-  for (int page = 0; page < document->pageCount(); ++page) {
+  for (int page = 0; page < probe.pageCount(); ++page) {
     clock.start();
-    const qsizetype count = document->links(page).size();
+    const qsizetype count = probe.links(page).size();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     links += int(count);
     if (count > most) {
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
     }
   }
   clock.start();
-  document->links(densest);
+  probe.links(densest);
   const double storedReadMs = double(clock.nsecsElapsed()) / 1e6;
 
   window->show();
@@ -92,6 +97,9 @@ int main(int argc, char** argv) {
   // Let the page's tiles arrive.
   harness::spin([] { return false; }, 2000);
 
+  // Read ahead while the page came into view, or not: then the first move
+  // found nothing and the read went to the worker.
+  const bool readyBeforeSweep = document->readyLinks(densest).has_value();
   QList<double> moves;
   SwapTimings frames;
   SwapTimer swaps(window);
@@ -100,7 +108,7 @@ int main(int argc, char** argv) {
   // Rows across the part of the view the page's links cover, 5 pixels
   // apart, 12 pixels a step, to and fro.
   QRectF covered;
-  for (const PdfDocument::Link& link : document->links(densest))
+  for (const PdfDocument::Link& link : probe.links(densest))
     covered |= link.rect;
   QRectF band;
   QMetaObject::invokeMethod(view, "pageRectToView", Q_RETURN_ARG(QRectF, band), Q_ARG(int, densest),
@@ -124,11 +132,12 @@ int main(int argc, char** argv) {
   }
   swaps.record(nullptr);
 
-  std::printf("page\tlinks_on_page\tlinks_in_file\tfirst_read_ms\tstored_read_ms\tmoves\tmove_p50_ms\tmove_p99_ms\t"
+  std::printf("page\tlinks_on_page\tlinks_in_file\tfirst_read_ms\tstored_read_ms\tfirst_move_ms\tmoves\tmove_p50_ms\t"
+              "move_p99_ms\t"
               "move_max_ms\tmoves_over_16.7ms\tframes\tinterval_p50_ms\tinterval_max_ms\tgui_p50_ms\tgui_p99_ms\t"
               "gui_max_ms\tgui_over_16.7ms\ttip_changes\n");
-  std::printf("%d\t%lld\t%d\t%.3f\t%.4f\t%lld\t%.3f\t%.3f\t%.3f\t%d\t%lld\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%lld\n",
-              densest + 1, static_cast<long long>(most), links, firstReadMs, storedReadMs,
+  std::printf("%d\t%lld\t%d\t%.3f\t%.4f\t%.3f\t%lld\t%.3f\t%.3f\t%.3f\t%d\t%lld\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%lld\n",
+              densest + 1, static_cast<long long>(most), links, firstReadMs, storedReadMs, moves.value(0, -1),
               static_cast<long long>(moves.size()), harness::percentile(moves, 0.5), harness::percentile(moves, 0.99),
               harness::maximum(moves), harness::countOver(moves, kFrameBudgetMs),
               static_cast<long long>(frames.intervals.size()), harness::percentile(frames.intervals, 0.5),
@@ -137,9 +146,11 @@ int main(int argc, char** argv) {
               harness::countOver(frames.guiWork, kFrameBudgetMs), static_cast<long long>(tips.count()));
   std::fprintf(
       stderr,
-      "page %d (%lld links): first read %.3f ms, stored %.4f ms; %lld moves, longest %.3f ms; %lld frames, "
-      "GUI longest %.2f ms, %d over %.1f ms; %lld tip changes\n",
-      densest + 1, static_cast<long long>(most), firstReadMs, storedReadMs, static_cast<long long>(moves.size()),
+      "page %d (%lld links): first read %.3f ms, stored %.4f ms; links read ahead before the sweep: %s; first move "
+      "%.3f ms; %lld moves, longest %.3f ms; "
+      "%lld frames, GUI longest %.2f ms, %d over %.1f ms; %lld tip changes\n",
+      densest + 1, static_cast<long long>(most), firstReadMs, storedReadMs, readyBeforeSweep ? "yes" : "no",
+      moves.value(0, -1), static_cast<long long>(moves.size()),
       harness::maximum(moves), static_cast<long long>(frames.intervals.size()), harness::maximum(frames.guiWork),
       harness::countOver(frames.guiWork, kFrameBudgetMs), kFrameBudgetMs, static_cast<long long>(tips.count()));
   for (int i = shell.controller.count() - 1; i >= 0; --i)

@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <limits>
 
@@ -61,30 +60,21 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       PdfDocument doc;
       OutlineModel* model = doc.outline();
-      // The GUI thread's stall while the pool reads: the longest gap
-      // between ticks of a 1 ms timer.
-      QElapsedTimer ticks;
-      double longest = 0;
-      QTimer timer;
-      timer.setInterval(1);
-      QObject::connect(&timer, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(ticks.nsecsElapsed()) / 1e6);
-        ticks.restart();
-      });
+      // The GUI thread's stall while the pool reads.
+      harness::StallMeter meter;
       const int before = model->generation();
       if (doc.open(path, {}) != PdfDocument::Opened)
         return 1;
       QElapsedTimer sinceOpen;
       sinceOpen.start();
-      ticks.start();
-      timer.start();
+      meter.start();
       if (!spin([&] { return model->generation() > before; }, 60000))
         return 1;
       toRows = std::min(toRows, double(sinceOpen.nsecsElapsed()) / 1e6);
       // One more tick, which measures the gap the rows' adoption made.
       spin([] { return false; }, 20);
-      timer.stop();
-      stall = std::min(stall, longest);
+      meter.stop();
+      stall = std::min(stall, meter.longest());
       if (model->nodes().size() != entries) {
         std::fprintf(stderr, "read %lld of %d bookmarks\n", static_cast<long long>(model->nodes().size()), entries);
         return 1;

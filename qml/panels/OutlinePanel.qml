@@ -57,11 +57,6 @@ Item {
         return false
     }
 
-    function reportFailure(done: bool) {
-        if (!done)
-            win.toast(win.doc.lastError())
-    }
-
     function openRowMenu(row, x: real, y: real) {
         rowMenu.node = row.node
         rowMenu.itemTitle = row.title
@@ -80,10 +75,7 @@ Item {
         const doc = win.doc
         const page = win.view.currentPage
         win.askInput(qsTr("책갈피 추가"), qsTr("%1쪽에 책갈피를 만듭니다").arg(page + 1), qsTr("%1쪽").arg(page + 1),
-                     text => {
-            if (!doc.addBookmark(text, page))
-                win.toast(doc.lastError())
-        }, "bookmark", qsTr("추가"))
+                     text => doc.addBookmark(text, page), "bookmark", qsTr("추가"))
     }
 
     function renameBookmark() {
@@ -93,18 +85,18 @@ Item {
             return
         win.askInput(qsTr("책갈피 이름 바꾸기"), "", rowMenu.itemTitle, text => {
             if (panel.sameOutline(generation))
-                panel.reportFailure(win.doc.renameBookmark(node, text))
+                win.doc.renameBookmark(node, text)
         }, "bookmark")
     }
 
     function setStyle(color: color, bold: bool, italic: bool) {
         if (sameOutline(rowMenu.generation))
-            reportFailure(win.doc.setBookmarkStyle(rowMenu.node, color, bold, italic))
+            win.doc.setBookmarkStyle(rowMenu.node, color, bold, italic)
     }
 
     function deleteBookmark() {
         if (sameOutline(rowMenu.generation))
-            reportFailure(win.doc.deleteBookmark(rowMenu.node))
+            win.doc.deleteBookmark(rowMenu.node)
     }
 
     // The pointer of a drag at (x, y) in item: the edge band it is in and
@@ -148,7 +140,7 @@ Item {
             const item = list.itemAtIndex(row)
             const target = item !== null ? item.node : -1
             if (target >= 0 && target !== node)
-                reportFailure(win.doc.moveBookmark(node, target, pos))
+                win.doc.moveBookmark(node, target, pos)
         }
     }
 

@@ -356,6 +356,7 @@ Item {
                                                 {level: 0, title: "Chapter 3", page: 2}])
             const menu = menuOn(panel, list, 1)
             compare(menu.itemTitle, "Chapter 2")
+            const seen = panel.model.generation
             if (data.swatch !== undefined) {
                 const swatches = findChild(menu.contentItem, "bookmarkColors")
                 verify(swatches)
@@ -370,7 +371,9 @@ Item {
                 }
             }
             tryVerify(() => !menu.visible)
-            tryVerify(() => list.itemAtIndex(1) !== null && list.itemAtIndex(1).title === data.title)
+            // The edit ends on its worker: its rows are a rebuild.
+            tryVerify(() => panel.model.generation !== seen && list.itemAtIndex(1) !== null
+                      && list.itemAtIndex(1).title === data.title)
             const row = list.itemAtIndex(1)
             verify(sameColour(row.itemColor, data.color), String(row.itemColor))
             compare(row.bold, data.bold)
@@ -697,8 +700,9 @@ Item {
             dragTo(list, 2, b.y - list.contentY + 16)
             compare(panel.dropPos, 2)
             mouseRelease(list, 40, b.y - list.contentY + 16)
-            tryVerify(() => titles(list).join() === "A,B,C" && list.itemAtIndex(1).expanded)
-            compare(depths(list), [0, 0, 1])
+            // The titles were these before: the move has landed once C is a child.
+            tryVerify(() => titles(list).join() === "A,B,C" && depths(list).join() === "0,0,1")
+            verify(list.itemAtIndex(1).expanded)
             compare(toastOf(win).message, "")
             list.forceLayout()
             const c = list.itemAtIndex(2)

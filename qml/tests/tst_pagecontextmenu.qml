@@ -206,7 +206,7 @@ Item {
             compare(findChild(win.contentItem.parent, "okButton").text, "추가")
             field.text = "Six"
             field.accepted()
-            compare(win.doc.undoLabel, "책갈피 추가")
+            tryCompare(win.doc, "undoLabel", "책갈피 추가")
             win.save()
             tryCompare(saveFinished, "count", 1, 20000)
             const outline = JSON.parse(harness.runTool("qpdf", ["--json", "--json-key=outlines", path])).outlines

@@ -635,7 +635,7 @@ Item {
             tryCompare(win.view, "currentPage", 5)
             input.field.text = "Here"
             input.field.accepted()
-            compare(win.doc.undoLabel, "책갈피 추가")
+            tryCompare(win.doc, "undoLabel", "책갈피 추가")
             const outline = savedOutline(win, "here-saved.pdf")
             compare(outline.length, 1)
             compare(outline[0].slice(0, 2), ["Here", 3])
@@ -654,7 +654,7 @@ Item {
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)
             win.addBookmarkHere()
             inputParts(win).field.accepted()
-            compare(toastOf(win).message, "not found: page is not indirect")
+            tryCompare(toastOf(win), "message", "not found: page is not indirect")
             verify(!win.doc.canUndo)
         }
 
@@ -672,10 +672,13 @@ Item {
             compare(input.ok.text, "추가")
             input.field.text = "Chapter"
             input.field.accepted()
+            // One bookmark edit at a time: the next waits for its rows.
+            tryCompare(win.doc.outline, "count", 1)
             entry(win, "현재 위치로 책갈피 추가").run()
             compare(input.field.Accessible.name, "현재 위치로 책갈피 추가")
             input.field.text = "Spot"
             input.field.accepted()
+            tryCompare(win.doc.outline, "count", 2)
             compare(savedOutline(win, "marks-saved.pdf").map(o => o.slice(0, 2)), [["Chapter", 5], ["Spot", 5]])
         }
 

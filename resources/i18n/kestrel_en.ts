@@ -274,6 +274,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
 <context>
     <name>PdfDocument</name>
     <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>The bookmarks changed; try again.</translation>
+    </message>
+    <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
         <translation>This format is no longer supported (EPUB·XPS·FB2)</translation>
     </message>

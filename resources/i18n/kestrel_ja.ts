@@ -274,6 +274,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 <context>
     <name>PdfDocument</name>
     <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>しおりの一覧が変わりました。もう一度お試しください。</translation>
+    </message>
+    <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
         <translation>この形式はサポートを終了しました (EPUB·XPS·FB2)</translation>
     </message>

@@ -274,6 +274,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 <context>
     <name>PdfDocument</name>
     <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>书签列表已更改，请重试。</translation>
+    </message>
+    <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
         <translation>不再支持此格式 (EPUB·XPS·FB2)</translation>
     </message>

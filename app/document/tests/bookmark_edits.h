@@ -1,15 +1,29 @@
 #pragma once
 // One bookmark edit named by a test table's row ("add", "addAt", "delete",
 // "move", "rename", "style") with that row's arguments, as the document
-// runs it.
+// runs it, waited for until it ends.
 
 #include <QColor>
+#include <QSignalSpy>
 #include <QString>
 #include <QVariantList>
 
 #include "document/pdf_document.h"
 
-inline bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
+// Starts an edit through start and waits for its end: whether it began and
+// worked.
+template <typename Start>
+bool awaitEdit(PdfDocument& doc, Start&& start) {
+  QSignalSpy ended(&doc, &PdfDocument::outlineEdited);
+  QSignalSpy failed(&doc, &PdfDocument::bookmarkEditFailed);
+  if (!start())
+    return false;
+  if (ended.isEmpty() && !ended.wait(20000))
+    return false;
+  return failed.isEmpty();
+}
+
+inline bool startEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
   if (op == "add")
     return doc.addBookmark(a.value(0).toString(), a.value(1).toInt());
   if (op == "addAt")
@@ -24,4 +38,8 @@ inline bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) 
     return doc.setBookmarkStyle(a.value(0).toInt(), a.value(1).value<QColor>(), a.value(2).toBool(),
                                 a.value(3).toBool());
   qFatal("unknown edit");
+}
+
+inline bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
+  return awaitEdit(doc, [&] { return startEdit(doc, op, a); });
 }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "annot_files.h"
@@ -261,7 +262,7 @@ private slots:
     QFETCH(QString, row);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
-    QVERIFY(doc.addBookmarkAt("Here", 1, y, zoom));
+    QVERIFY(awaitEdit(doc, [&] { return doc.addBookmarkAt("Here", 1, y, zoom); }));
     QCOMPARE(outlineRows(doc).value(5), "0 Here " + row);
   }
 
@@ -280,7 +281,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QStringList before = objectTexts(doc, 1, 14);
-    QVERIFY2(doc.renameBookmark(node, "Renamed"), qPrintable(doc.lastError()));
+    QVERIFY2(awaitEdit(doc, [&] { return doc.renameBookmark(node, "Renamed"); }), qPrintable(doc.lastError()));
     const QStringList after = objectTexts(doc, 1, 14);
     const int renamed = 8 + node - 1;  // list index of its object
     for (int i = 0; i < before.size(); ++i) {
@@ -324,7 +325,7 @@ private slots:
       for (int num : sources)
         before << targetText(doc.handle(), num);
     }
-    QVERIFY(doc.renameBookmark(node, "책갈피 renamed"));
+    QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(node, "책갈피 renamed"); }));
     {
       QMutexLocker lock(&doc.engineMutex());
       for (size_t i = 0; i < sources.size(); ++i)
@@ -394,6 +395,74 @@ private slots:
     QCOMPARE(qpdfOutline(saved), qpdfOutline(source));
   }
 
+  // The edit runs off the calling thread: the call returns while the caller
+  // still holds the engine, before the edit ends. What lands meanwhile: a
+  // second edit is refused at once with the try-again text and the first
+  // goes on; an undo makes the edit's row numbers stale, so it fails with
+  // that text and changes nothing; a close leaves it nothing to do and
+  // nothing to say; a deleted document waits for it.
+  void editsRunOffTheCallingThread_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QString>("failure");
+    const QString changed = QStringLiteral("책갈피 목록이 바뀌었습니다. 다시 시도하세요.");
+    QTest::newRow("nothing") << "nothing" << true << QString();
+    QTest::newRow("a second edit") << "second" << true << QString();
+    QTest::newRow("an undo") << "undo" << false << changed;
+    QTest::newRow("a close") << "close" << false << QString();
+    QTest::newRow("the document deleted") << "delete" << false << QString();
+  }
+
+  void editsRunOffTheCallingThread() {
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, renamed);
+    QFETCH(QString, failure);
+    auto doc = std::make_unique<PdfDocument>();
+    QCOMPARE(doc->open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
+    const QStringList original = outlineRows(*doc);
+    if (meanwhile == "undo")
+      QVERIFY(runEdit(*doc, "style", {1, QColor(Qt::red), true, true}));
+    QSignalSpy edited(doc.get(), &PdfDocument::outlineEdited);
+    QSignalSpy failed(doc.get(), &PdfDocument::bookmarkEditFailed);
+    {
+      QMutexLocker hold(&doc->engineMutex());
+      QVERIFY(doc->renameBookmark(0, "Renamed"));
+      QCOMPARE(edited.size(), 0);
+      if (meanwhile == "second") {
+        QVERIFY(!doc->deleteBookmark(1));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.takeFirst().first().toString(), "책갈피 목록이 바뀌었습니다. 다시 시도하세요.");
+      } else if (meanwhile == "undo") {
+        doc->undo();
+      } else if (meanwhile == "close") {
+        doc->close();
+      }
+    }
+    if (meanwhile == "delete") {
+      doc.reset();
+      return;
+    }
+    QVERIFY(edited.wait(20000));
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.first().first().toInt(), -1);
+    QCOMPARE(failed.size(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty()) {
+      QCOMPARE(failed.first().first().toString(), failure);
+      QCOMPARE(doc->lastError(), failure);
+    }
+    if (meanwhile == "close") {
+      QTRY_VERIFY(doc->outline()->empty());
+      return;
+    }
+    // The undo took the style back.
+    QStringList want = original;
+    if (renamed)
+      want[0].replace("Intro", "Renamed");
+    QCOMPARE(outlineRows(*doc), want);
+    QTRY_COMPARE(doc->outline()->nodes().value(0).title, renamed ? "Renamed" : "Intro");
+    QCOMPARE(doc->outline()->nodes().size(), 6);
+  }
+
   // Without a document nothing begins: false, no rebuild, lastError kept.
   void noDocumentNoEdit() {
     PdfDocument doc;
@@ -412,8 +481,8 @@ private slots:
     {
       PdfDocument::EditScope scope(&doc, "outer");
       QVERIFY(scope.active);
-      QVERIFY(doc.renameBookmark(0, "One"));
-      QVERIFY(doc.deleteBookmark(5));
+      QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(0, "One"); }));
+      QVERIFY(awaitEdit(doc, [&] { return doc.deleteBookmark(5); }));
       scope.touch(0);
     }
     QCOMPARE(historyCount(doc), 1);

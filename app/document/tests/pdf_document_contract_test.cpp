@@ -74,7 +74,7 @@ private slots:
              QStringList({"fileChanged()", "layoutChanged()", "layersChanged()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
-                          "outlineEdited(int)"}));
+                          "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)"}));
   }
 
   void invokables_data() {

@@ -185,6 +185,45 @@ private slots:
     doc.undo();
     QCOMPARE(doc.links(0).size(), 1);
   }
+
+  // Links read ahead: the call returns while the caller holds the engine,
+  // the page is read once however often it is asked for, what arrives is
+  // what a read gives, and an edit of the page makes it unready again.
+  void linksReadAhead() {
+    const QString path = writeFile(QDir(dir.path()), QStringLiteral("ahead.pdf"),
+                                   annotatedPdf({linkAnnot("/Dest [4 0 R /Fit]")}, "5 0 R"));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    // Emitted on the reading thread: taken here through the event loop.
+    QObject here;
+    QList<int> read;
+    connect(&doc, &PdfDocument::linksRead, &here, [&read](int page) { read << page; });
+    QVERIFY(!doc.readyLinks(0));
+    {
+      QMutexLocker hold(&doc.engineMutex());
+      doc.prepareLinks(0);
+      doc.prepareLinks(0);
+      doc.prepareLinks(-1);
+      doc.prepareLinks(1);
+      QVERIFY(!doc.readyLinks(0));
+    }
+    QTRY_COMPARE(read, QList<int>{0});
+    const std::optional<QList<PdfDocument::Link>> ready = doc.readyLinks(0);
+    QVERIFY(ready);
+    QCOMPARE(ready->size(), 1);
+    QCOMPARE(ready->first().rect, doc.links(0).first().rect);
+    QCOMPARE(ready->first().page, 0);
+    {
+      PdfDocument::EditScope scope(&doc, "link");
+      const KxRect rect{10, 10, 60, 30};
+      QVERIFY(kx_page_add_link(doc.handle(), 0, &rect, "https://example.org") > 0);
+      scope.touch(0);
+    }
+    QVERIFY(!doc.readyLinks(0));
+    doc.prepareLinks(0);
+    QTRY_COMPARE(read.size(), 2);
+    QCOMPARE(doc.readyLinks(0).value_or(QList<PdfDocument::Link>()).size(), 2);
+  }
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentLinksTest)

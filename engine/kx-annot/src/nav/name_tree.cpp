@@ -20,13 +20,18 @@ struct NameLeaf {
   size_t pairs = 0;
 };
 
-// The walk of a tree none of whose kids has a /Limits of two strings: the
-// same for every key, so a lookup is its first pair of the key, preceded or
-// not by a cut, or the whole walk's end when it has none.
+// One walk of the whole tree that answers every key's lookup: for each key
+// its first pair in tree order among the nodes whose kids' /Limits on the
+// way down all admit the key, which is the pair a lookup's own walk, skipping
+// the kids that exclude it, comes to first. A tree without /Limits walks
+// alike for every key, so a lookup is its first pair, preceded or not by a
+// cut, or the whole walk's end when it has none.
 struct PlainNameWalk {
   // Kept alive, as the root's identity.
   Object root;
-  // False when a kid has /Limits: lookups then walk, skipping kids.
+  // False when a kid has /Limits and the walk was cut or met a node twice:
+  // a lookup's walk reads a part of the tree of its own, whose cuts and
+  // repeats differ, so lookups then walk, skipping kids.
   bool usable = false;
   struct Hit {
     Object value;
@@ -101,6 +106,12 @@ using PairVisitor = std::function<bool(std::string_view key, const Object& value
 // Whether a kid (as stored) is worth descending into.
 using KidFilter = std::function<bool(const Object& kid)>;
 
+class NameTreeWalk;
+
+// The two strings of a kid's /Limits, when it has exactly that.
+std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider& provider, const NameTreeWalk& walk,
+                                                              const Object& kid);
+
 // Every node, /Kids array and /Names array is read once, by identity: an
 // object number for what is reached through a reference, the shared payload
 // for a direct dictionary or array (kept alive so its address is not reused).
@@ -113,11 +124,20 @@ class NameTreeWalk {
                         std::optional<std::string_view> wanted = std::nullopt)
       : provider_(provider), index_(index), wanted_(wanted) {}
 
-  // The walk ends before the next node; for a walk stopped from its kid filter.
-  void stop() { stopped_ = true; }
   // No warning is left when the walk was cut.
   void set_quiet() { quiet_ = true; }
-  bool stopped() const { return stopped_; }
+  // The walk keeps, for the node whose pairs are being read, the /Limits
+  // of its kid and of each kid above it (the keys all of them admit).
+  void set_bounded() { bounded_ = true; }
+  // Whether a bounded walk met a kid with /Limits.
+  bool limited() const { return !bounds_.empty(); }
+  // Whether the /Limits above the node being read admit the key.
+  bool admits(std::string_view key) const {
+    if (current_ < 0) return true;
+    const std::pair<std::string, std::string>& b = bounds_[size_t(current_)];
+    // std::string compares bytes as unsigned, a prefix first.
+    return b.first <= key && key <= b.second;
+  }
   bool was_cut() const { return cut_ != Cut::None; }
   std::string warning() const {
     return cut_ == Cut::None ? std::string() : "name tree read in part: " + std::string(cut_text(cut_));
@@ -131,10 +151,12 @@ class NameTreeWalk {
     struct Pending {
       Object node;
       uint32_t depth;
+      // Into bounds_, -1 for none.
+      int64_t bounds;
     };
     std::vector<Pending> stack;
-    stack.push_back({root, 0});
-    while (!stack.empty() && !stopped_) {
+    stack.push_back({root, 0, -1});
+    while (!stack.empty()) {
       Pending top = std::move(stack.back());
       stack.pop_back();
       if (top.depth > kNameTreeMaxDepth) {
@@ -154,13 +176,15 @@ class NameTreeWalk {
       const Dict* node = resolved->dict_like();
       if (node == nullptr) continue;
       ++nodes_;
+      current_ = top.bounds;
       if (!read_pairs(*node, on_pair)) break;
       std::optional<Object> kids = array_of(*node, "Kids");
       if (!kids) continue;
       const Array& items = *kids->as_array();
       // Reversed, so that kids come off the stack in array order.
       for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!admit || admit(*it)) stack.push_back({*it, top.depth + 1});
+        if (admit && !admit(*it)) continue;
+        stack.push_back({*it, top.depth + 1, bounded_ ? kid_bounds(*it, top.bounds) : -1});
       }
     }
     if (cut_ != Cut::None && !quiet_) provider_.warn(warning());
@@ -171,6 +195,20 @@ class NameTreeWalk {
  private:
   void note(Cut cut) {
     if (cut_ == Cut::None) cut_ = cut;
+  }
+
+  // The bounds under a kid: its /Limits within those above it, when it has
+  // them.
+  int64_t kid_bounds(const Object& kid, int64_t above) {
+    std::optional<std::pair<std::string, std::string>> own = kid_limits(provider_, *this, kid);
+    if (!own) return above;
+    if (above >= 0) {
+      const std::pair<std::string, std::string>& outer = bounds_[size_t(above)];
+      own->first = std::max(own->first, outer.first);
+      own->second = std::min(own->second, outer.second);
+    }
+    bounds_.push_back(std::move(*own));
+    return int64_t(bounds_.size()) - 1;
   }
 
   // The value resolved when neither it nor what it resolves to was met
@@ -238,11 +276,12 @@ class NameTreeWalk {
   size_t nodes_ = 0;
   size_t pairs_ = 0;
   Cut cut_ = Cut::None;
-  bool stopped_ = false;
   bool quiet_ = false;
+  bool bounded_ = false;
+  std::vector<std::pair<std::string, std::string>> bounds_;
+  int64_t current_ = -1;
 };
 
-// The two strings of a kid's /Limits, when it has exactly that.
 std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider& provider, const NameTreeWalk& walk,
                                                               const Object& kid) {
   Result<Object> node = walk.resolve(kid);
@@ -256,9 +295,10 @@ std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider&
   return std::pair{std::string(*low->as_string()), std::string(*high->as_string())};
 }
 
-// The tree's walk for any key, read once per root; unusable when a kid has
-// /Limits (found as soon as the walk meets it, so a tree of sorted kids
-// costs its first few).
+// The tree's walk for any key, read once per root, so that a run of
+// lookups costs one walk and a lookup each rather than a walk each: a tree
+// whose upper levels have no /Limits would otherwise be walked down to its
+// leaves' /Limits for every key.
 const PlainNameWalk& plain_walk(const DocProvider& provider, NameTreeIndex::State& index, const Object& root) {
   static const PlainNameWalk kNone;
   PlainNameWalk* plain = nullptr;
@@ -274,17 +314,15 @@ const PlainNameWalk& plain_walk(const DocProvider& provider, NameTreeIndex::Stat
   plain->root = root;
   NameTreeWalk walk(provider, &index);
   walk.set_quiet();
+  walk.set_bounded();
   walk.run(
       root,
       [&](std::string_view key, const Object& value) {
-        plain->first.try_emplace(std::string(key), PlainNameWalk::Hit{value, walk.was_cut()});
+        if (walk.admits(key)) plain->first.try_emplace(std::string(key), PlainNameWalk::Hit{value, walk.was_cut()});
         return true;
       },
-      [&](const Object& kid) {
-        if (kid_limits(provider, walk, kid)) walk.stop();
-        return true;
-      });
-  plain->usable = !walk.stopped();
+      nullptr);
+  plain->usable = !walk.limited() || !walk.was_cut();
   plain->warning = walk.warning();
   if (!plain->usable) plain->first.clear();
   return *plain;

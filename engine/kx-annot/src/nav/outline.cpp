@@ -1,6 +1,7 @@
 #include "kx/annot/outline.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,11 +79,11 @@ enum class Cut { none, repeat, depth, size };
 // The item tree from the root's /First in document order (an item, then its
 // descendants, then its next sibling): `visit(value, ref, level)` for every
 // item that resolves to a dictionary, with its reference when it has one.
-// Each referenced item is visited once; the walk stops past level 256 or
-// after a million and one items. A repeat drops nothing (the item was
-// visited), a stop drops every item not yet visited.
+// Each referenced item is visited once; the walk stops past the limits'
+// level or after their number of items and one more. A repeat drops nothing
+// (the item was visited), a stop drops every item not yet visited.
 template <typename Visit>
-Cut walk_items(const DocProvider& provider, const Dict& root, Visit&& visit) {
+Cut walk_items(const DocProvider& provider, const Dict& root, const OutlineLimits& limits, Visit&& visit) {
   struct Pending {
     Object node;
     int32_t level;
@@ -95,8 +96,8 @@ Cut walk_items(const DocProvider& provider, const Dict& root, Visit&& visit) {
   while (!stack.empty()) {
     Pending top = std::move(stack.back());
     stack.pop_back();
-    if (top.level > kOutlineMaxLevel) return Cut::depth;
-    if (visited > kOutlineMaxEntries) return Cut::size;
+    if (top.level > limits.max_level) return Cut::depth;
+    if (visited > limits.max_entries) return Cut::size;
     const std::optional<ObjRef> ref = top.node.as_ref();
     if (ref && !seen.insert(ref->num).second) {
       cut = Cut::repeat;
@@ -113,11 +114,11 @@ Cut walk_items(const DocProvider& provider, const Dict& root, Visit&& visit) {
   return cut;
 }
 
-std::string_view cut_text(Cut cut) {
+std::string cut_text(Cut cut, const OutlineLimits& limits) {
   switch (cut) {
     case Cut::repeat: return "an item reached more than once";
-    case Cut::depth: return "deeper than 256 levels";
-    case Cut::size: return "more than 1000000 items";
+    case Cut::depth: return "deeper than " + std::to_string(limits.max_level) + " levels";
+    case Cut::size: return "more than " + std::to_string(limits.max_entries) + " items";
     case Cut::none: break;
   }
   return {};
@@ -128,7 +129,7 @@ std::string_view cut_text(Cut cut) {
 // (items a broken outline borrows from elsewhere are passed through, not
 // listed), and how the walk ended.
 Cut old_items(const DocProvider& provider, const Dict& root, std::vector<ObjRef>& items) {
-  return walk_items(provider, root, [&](const Object& value, std::optional<ObjRef> ref, int32_t) {
+  return walk_items(provider, root, OutlineLimits{}, [&](const Object& value, std::optional<ObjRef> ref, int32_t) {
     if (ref && outline_owned(provider, *ref, value)) items.push_back(*ref);
   });
 }
@@ -305,7 +306,7 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
     // part that was never read, and an empty list would remove it unseen.
     const Cut cut = old_items(provider, *root, old);
     if (cut == Cut::depth || cut == Cut::size) {
-      return Error::limit("the outline was read only in part (" + std::string(cut_text(cut)) +
+      return Error::limit("the outline was read only in part (" + cut_text(cut, OutlineLimits{}) +
                           "): changing it would drop the rest");
     }
   }
@@ -322,7 +323,8 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
 
 }  // namespace
 
-std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<uint32_t>* sources) {
+std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<uint32_t>* sources,
+                                       const OutlineLimits& limits) {
   std::vector<OutlineEntry> entries;
   if (sources != nullptr) sources->clear();
   Result<Dict> catalog = provider.catalog();
@@ -330,11 +332,11 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
   const std::optional<Dict> root = provider.get_dict(*catalog, "Outlines");
   if (!root) return entries;
   TargetCache cache;
-  const Cut cut = walk_items(provider, *root, [&](const Object& value, std::optional<ObjRef> ref, int32_t level) {
+  const Cut cut = walk_items(provider, *root, limits, [&](const Object& value, std::optional<ObjRef> ref, int32_t level) {
     entries.push_back(read_item(provider, *value.dict_like(), level, cache));
     if (sources != nullptr) sources->push_back(ref ? ref->num : 0);
   });
-  if (cut != Cut::none) provider.warn("outline read in part: " + std::string(cut_text(cut)));
+  if (cut != Cut::none) provider.warn("outline read in part: " + cut_text(cut, limits));
   return entries;
 }
 

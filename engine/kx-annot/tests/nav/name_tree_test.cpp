@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../annot/annot_fixture.h"
 #include "kx/annot/doc_provider.h"
 #include "kx/core/document.h"
 #include "kx/testing/object_document.h"
@@ -161,6 +162,60 @@ TEST(NameTree, SharedDirectNodeIsReadOnce) {
       "{{object 6 0}} [(n) 1] endobj\n");
   EXPECT_EQ(keys_of(t.collect()), (std::vector<std::string>{"n"}));
   EXPECT_EQ(t.warnings(), 1u);
+}
+
+// A tree whose upper level has no /Limits: `kids` plain kids of the root,
+// each over one leaf with /Limits of its five keys (k<kid>-<i>), each key's
+// value its number. The provider counts its reads.
+struct UnlimitedUpperLevel {
+  explicit UnlimitedUpperLevel(int kids) : doc(object_document(objects(kids))), provider(*doc) {}
+
+  static std::string key(int kid, int i) { return "k" + std::to_string(1000 + kid) + "-" + std::to_string(i); }
+
+  static std::string objects(int kids) {
+    std::string root = "{{object 3 0}} << /Kids [";
+    std::string rest;
+    for (int k = 0; k < kids; ++k) {
+      const int upper = 4 + 2 * k;
+      root += std::to_string(upper) + " 0 R ";
+      rest += "{{object " + std::to_string(upper) + " 0}} << /Kids [" + std::to_string(upper + 1) + " 0 R] >> endobj\n";
+      rest += "{{object " + std::to_string(upper + 1) + " 0}} << /Limits [(" + key(k, 0) + ") (" + key(k, 4) +
+              ")] /Names [";
+      for (int i = 0; i < 5; ++i) rest += "(" + key(k, i) + ") " + std::to_string(k * 5 + i) + " ";
+      rest += "] >> endobj\n";
+    }
+    return root + "] >> endobj\n" + rest;
+  }
+
+  DocPtr doc;
+  testing::WrappedProvider provider;
+};
+
+// Every key of such a tree looked up through one index: the reads grow with
+// the tree, not with the tree times the keys, and every answer is right.
+TEST(NameTree, LookupsUnderAnUpperLevelWithoutLimitsReadTheTreeOnce) {
+  size_t reads[2] = {};
+  const int sizes[2] = {100, 200};
+  for (int s = 0; s < 2; ++s) {
+    UnlimitedUpperLevel t(sizes[s]);
+    NameTreeIndex index;
+    for (int k = 0; k < sizes[s]; ++k) {
+      for (int i = 0; i < 5; ++i) {
+        const std::optional<Object> found =
+            name_tree_lookup(t.provider, Object::from_ref(3, 0), UnlimitedUpperLevel::key(k, i), &index);
+        ASSERT_TRUE(found) << UnlimitedUpperLevel::key(k, i);
+        EXPECT_EQ(found->as_int(), k * 5 + i);
+      }
+    }
+    EXPECT_FALSE(name_tree_lookup(t.provider, Object::from_ref(3, 0), "k0999-0", &index));
+    EXPECT_EQ(t.doc->warnings().size(), 0u);
+    reads[s] = t.provider.reads;
+  }
+  // Twice the tree and twice the keys: about twice the reads (four times,
+  // were each lookup to walk the tree).
+  EXPECT_LT(double(reads[1]), 2.5 * double(reads[0])) << reads[0] << " then " << reads[1];
+  // A read or so per node and per key.
+  EXPECT_LT(reads[1], size_t(20 * (200 * 2 + 1000))) << reads[1];
 }
 
 TEST(NameTree, BuildLeafSortsStablyByKeyBytes) {

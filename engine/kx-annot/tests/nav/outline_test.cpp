@@ -131,6 +131,46 @@ TEST(Outline, ThreeHundredLevelsStopAfterLevel256) {
   EXPECT_EQ(d.warnings(), 1u);
 }
 
+// The length cut with the limit made small: the read stops after the limit
+// and one more entry, siblings or a chain alike, with one warning naming the
+// limit, and keeps every entry when there is no more than that. The real
+// limit, a million, stops a read at 1,000,001.
+TEST(Outline, ALongOutlineStopsOneAfterTheLimit) {
+  EXPECT_EQ(OutlineLimits{}.max_entries, 1'000'000u);
+  EXPECT_EQ(OutlineLimits{}.max_level, 256);
+  struct Case {
+    const char* name;
+    int items;
+    bool chain;
+    size_t read;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"siblings up to one past the limit", 6, false, 6, 0},
+      {"siblings two past the limit", 7, false, 6, 1},
+      {"many siblings", 40, false, 6, 1},
+      {"a chain two past the limit", 7, true, 6, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string objects;
+    for (int i = 0; i < c.items; ++i) {
+      objects += "{{object " + std::to_string(20 + i) + " 0}} << /Title (t" + std::to_string(i) + ")";
+      if (i + 1 < c.items) objects += std::string(c.chain ? " /First " : " /Next ") + std::to_string(21 + i) + " 0 R";
+      objects += " >> endobj\n";
+    }
+    const NavDoc d("/Outlines << /First 20 0 R >>", {""}, objects);
+    const std::vector<OutlineEntry> e = read_outline(d.provider, nullptr, OutlineLimits{256, 5});
+    ASSERT_EQ(e.size(), c.read);
+    EXPECT_EQ(e.back().title, "t" + std::to_string(c.read - 1));
+    EXPECT_EQ(e.back().level, c.chain ? int32_t(c.read - 1) : 0);
+    ASSERT_EQ(d.warnings(), c.warnings);
+    if (c.warnings > 0) {
+      EXPECT_NE(d.doc->warnings().front().find("more than 5 items"), std::string::npos) << d.doc->warnings().front();
+    }
+  }
+}
+
 TEST(Outline, LevelsAreMendedAndCountsAreVisibleDescendants) {
   const NavDoc d("", {""}, "");
   // Levels 0 2 5 1 become 0 1 2 1; a first item at -3 or 4 goes to 0.

@@ -31,11 +31,19 @@ struct OutlineEntry {
 inline constexpr int32_t kOutlineMaxLevel = 256;
 inline constexpr size_t kOutlineMaxEntries = 1'000'000;
 
+// Where a read stops: past `max_level`, or after `max_entries` and one
+// more entry. The defaults are the limits above; tests pass smaller ones.
+struct OutlineLimits {
+  int32_t max_level = kOutlineMaxLevel;
+  size_t max_entries = kOutlineMaxEntries;
+};
+
 // The outline in document order (empty when there is none or it cannot be
 // read). Each repeated item object is read once; a cut reading leaves one
 // document warning. `sources`, when given, receives each entry's item object
 // number (0 for an item held directly), for `write_outline`.
-std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<uint32_t>* sources = nullptr);
+std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<uint32_t>* sources = nullptr,
+                                       const OutlineLimits& limits = {});
 
 // Replaces the outline with the list (the empty list removes it), reusing
 // the old item objects in order, as one compound edit that leaves nothing
