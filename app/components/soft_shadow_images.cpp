@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMaxBlur = 256;
 constexpr int kMaxRadius = 256;
+constexpr int kMaxShape = 4096;
 
 // A normalised Gaussian of support [-blur, blur], so nothing reaches further.
 std::vector<float> blurKernel(int blur) {
@@ -96,21 +97,61 @@ QImage makeSoftShadowImage(int blur, int radius, const QColor& colour) {
   return image;
 }
 
+QImage makeWholeSoftShadowImage(const QImage& ninePatch, int blur, QSize shape) {
+  const int side = ninePatch.width();
+  if (side <= 0 || ninePatch.height() != side)
+    return {};
+  const int border = side / 2;
+  const int width = std::clamp(shape.width(), 0, kMaxShape) + 2 * blur;
+  const int height = std::clamp(shape.height(), 0, kMaxShape) + 2 * blur;
+  if (width <= 0 || height <= 0)
+    return {};
+  // Where a pixel at `at` of `length` comes from along one side of the patch.
+  auto from = [border, side](int at, int length) {
+    const int fromEnd = length - 1 - at;
+    return at <= fromEnd ? std::min(at, border) : side - 1 - std::min(fromEnd, border);
+  };
+  const QImage patch = ninePatch.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  std::vector<int> columns(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x)
+    columns[size_t(x)] = from(x, width);
+  QImage whole(width, height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < height; ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(patch.constScanLine(from(y, height)));
+    auto* line = reinterpret_cast<QRgb*>(whole.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      line[x] = source[columns[size_t(x)]];
+  }
+  return whole;
+}
+
 SoftShadowProvider::SoftShadowProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
 QImage SoftShadowProvider::requestImage(const QString& id, QSize* size, const QSize&) {
-  QMutexLocker lock(&m_mutex);
-  auto found = m_images.constFind(id);
-  if (found == m_images.constEnd()) {
-    const QStringList parts = id.split(QLatin1Char('/'));
-    QImage image;
-    if (parts.size() == 3)
-      image = makeSoftShadowImage(parts[0].toInt(), parts[1].toInt(), QColor(parts[2]));
-    found = m_images.insert(id, image);
+  QStringList parts = id.split(QLatin1Char('/'));
+  QSize shape;
+  if (parts.size() == 4) {
+    const QStringList sides = parts.takeLast().split(QLatin1Char('x'));
+    bool wide = false, high = false;
+    if (sides.size() == 2)
+      shape = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
+    if (!wide || !high)
+      parts.clear();
   }
+  QImage image;
+  if (parts.size() == 3) {
+    const QString key = parts.join(QLatin1Char('/'));
+    QMutexLocker lock(&m_mutex);
+    auto found = m_images.constFind(key);
+    if (found == m_images.constEnd())
+      found = m_images.insert(key, makeSoftShadowImage(parts[0].toInt(), parts[1].toInt(), QColor(parts[2])));
+    image = *found;
+  }
+  if (shape.isValid() && !image.isNull())
+    image = makeWholeSoftShadowImage(image, std::clamp(parts[0].toInt(), 0, kMaxBlur), shape);
   if (size)
-    *size = found->size();
-  return *found;
+    *size = image.size();
+  return image;
 }
 
 SoftShadowImages::SoftShadowImages(QQmlEngine* engine) {
@@ -125,4 +166,10 @@ QUrl SoftShadowImages::source(int blur, int radius, const QColor& colour) const 
                   .arg(std::clamp(blur, 0, kMaxBlur))
                   .arg(std::clamp(radius, 0, kMaxRadius))
                   .arg(colour.name(QColor::HexArgb)));
+}
+
+QUrl SoftShadowImages::wholeSource(int blur, int radius, const QColor& colour, QSize shape) const {
+  return QUrl(source(blur, radius, colour).toString() + QStringLiteral("/%1x%2")
+                                                            .arg(std::clamp(shape.width(), 0, kMaxShape))
+                                                            .arg(std::clamp(shape.height(), 0, kMaxShape)));
 }

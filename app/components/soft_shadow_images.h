@@ -20,8 +20,16 @@ class QJSEngine;
 // blurring. Alpha is 0 from blur pixels outside the shape on. Premultiplied.
 QImage makeSoftShadowImage(int blur, int radius, const QColor& colour);
 
+// The whole shadow of a shape of the given size, as the 9-patch draws it
+// stretched over (width + 2 * blur) x (height + 2 * blur): corners copied,
+// each side's middle row or column repeated, the middle filled. On a shape
+// too small for two corners each half takes its own corner.
+QImage makeWholeSoftShadowImage(const QImage& ninePatch, int blur, QSize shape);
+
 // Serves "image://softshadow/<blur>/<radius>/<#aarrggbb>", making each
-// image once.
+// image once, and ".../<width>x<height>", that shadow whole for a shape of
+// that size (made from the kept 9-patch each time: the image cache shares
+// it between items, and a document's many page sizes would fill this one).
 class SoftShadowProvider : public QQuickImageProvider {
 public:
   SoftShadowProvider();
@@ -45,4 +53,6 @@ public:
   static SoftShadowImages* create(QQmlEngine* engine, QJSEngine*);
 
   Q_INVOKABLE QUrl source(int blur, int radius, const QColor& colour) const;
+  // The shadow whole for a shape of this size, drawn unscaled.
+  Q_INVOKABLE QUrl wholeSource(int blur, int radius, const QColor& colour, QSize shape) const;
 };

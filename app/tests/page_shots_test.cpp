@@ -135,8 +135,9 @@ class PageShotsTest : public QObject {
       } else {
         restPointer();
       }
-      auto* area = qobject_cast<QQuickItem*>(page());
-      m_part = area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).toAlignedRect();
+      // The page area, measured once the window has settled: the panels
+      // beside it may still be moving when the grid is ready.
+      m_partItem = qobject_cast<QQuickItem*>(page());
       return;
     }
     selectWords();
@@ -203,6 +204,10 @@ private slots:
       return;
     const QImage whole = screenshot::settled(m_window);
     QVERIFY(!whole.isNull());
+    if (m_partItem) {
+      m_part = m_partItem->mapRectToScene(QRectF(0, 0, m_partItem->width(), m_partItem->height())).toAlignedRect();
+      m_partItem = nullptr;
+    }
     screenshot::compareWithReference(whole.copy(m_part), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
                                      QStringLiteral(KESTREL_GALLERY_OUT),
                                      QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
@@ -214,6 +219,7 @@ private:
   QQuickWindow* m_window = nullptr;
   bool m_dragging = false;
   QRect m_part;
+  QQuickItem* m_partItem = nullptr;
 };
 
 QTEST_MAIN(PageShotsTest)

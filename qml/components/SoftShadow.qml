@@ -15,6 +15,10 @@ Item {
     property bool asynchronous: false
     // False makes no image yet: a shadow of an item that has not shown.
     property bool active: true
+    // One unscaled image made for this size in place of nine stretched
+    // pieces: the same pixels, far cheaper to draw in software, for shadows
+    // drawn many times at few sizes (a grid's cells).
+    property bool whole: false
 
     BorderImage {
         x: shadow.offset.x - shadow.blur
@@ -25,7 +29,19 @@ Item {
         border.right: 2 * shadow.blur + shadow.radius
         border.top: 2 * shadow.blur + shadow.radius
         border.bottom: 2 * shadow.blur + shadow.radius
-        source: shadow.active ? SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color) : ""
+        source: shadow.active && !shadow.whole ? SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color) : ""
+        cache: true
+        asynchronous: shadow.asynchronous
+    }
+
+    Image {
+        x: shadow.offset.x - shadow.blur
+        y: shadow.offset.y - shadow.blur
+        source: shadow.active && shadow.whole
+                ? SoftShadowImages.wholeSource(shadow.blur, shadow.radius, shadow.color,
+                                               Qt.size(Math.round(shadow.width), Math.round(shadow.height)))
+                : ""
+        smooth: false
         cache: true
         asynchronous: shadow.asynchronous
     }

@@ -200,50 +200,66 @@ Rectangle {
                 border.width: cell.selected ? 2 : 0
                 border.color: Theme.accent
 
-                Image {
-                    id: img
+                // The picture and its shadow, drawn once into a layer of
+                // their own: a moving grid then copies one unscaled image per
+                // cell instead of scaling the thumbnail and stretching nine
+                // shadow pieces at every frame. It covers the shadow's reach.
+                Item {
+                    width: frame.width
+                    height: frame.height + 2
+                    layer.enabled: true
 
-                    objectName: "pageThumb"
-                    anchors.centerIn: parent
-                    width: 140
-                    height: 180
-                    fillMode: Image.PreserveAspectFit
-                    asynchronous: true
-                    sourceSize.width: 280
-                    sourceSize.height: 360
-                    source: org.pdf ? "image://thumb/" + org.pdf.docId + "/" + cell.index + "/" + org.pdf.revision
-                                      + (win.darkPages ? "/dark" : "") : ""
+                    Image {
+                        id: img
 
-                    SoftShadow {
-                        z: -1
-                        x: (img.width - img.paintedWidth) / 2
-                        y: (img.height - img.paintedHeight) / 2
-                        width: img.paintedWidth
-                        height: img.paintedHeight
-                        blur: 10
-                        offset: Qt.vector2d(0, 2)
-                        active: img.status === Image.Ready
-                        visible: active
+                        objectName: "pageThumb"
+                        x: 10
+                        y: 10
+                        width: 140
+                        height: 180
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                        sourceSize.width: 280
+                        sourceSize.height: 360
+                        source: org.pdf ? "image://thumb/" + org.pdf.docId + "/" + cell.index + "/" + org.pdf.revision
+                                          + (win.darkPages ? "/dark" : "") : ""
+
+                        SoftShadow {
+                            z: -1
+                            x: (img.width - img.paintedWidth) / 2
+                            y: (img.height - img.paintedHeight) / 2
+                            width: img.paintedWidth
+                            height: img.paintedHeight
+                            blur: 10
+                            offset: Qt.vector2d(0, 2)
+                            whole: true
+                            active: img.status === Image.Ready
+                            visible: active
+                        }
                     }
                 }
 
-                Rectangle {
-                    objectName: "checkBadge"
+                // Made for a selected cell only: most cells never show it.
+                Loader {
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.margins: 6
-                    width: 22
-                    height: 22
-                    radius: 11
-                    color: Theme.accent
-                    visible: cell.selected
+                    active: cell.selected
 
-                    IconImage {
-                        anchors.centerIn: parent
-                        sourceSize.width: 14
-                        sourceSize.height: 14
-                        source: Theme.icon("check")
-                        color: "white"
+                    sourceComponent: Rectangle {
+                        objectName: "checkBadge"
+                        width: 22
+                        height: 22
+                        radius: 11
+                        color: Theme.accent
+
+                        IconImage {
+                            anchors.centerIn: parent
+                            sourceSize.width: 14
+                            sourceSize.height: 14
+                            source: Theme.icon("check")
+                            color: "white"
+                        }
                     }
                 }
             }
@@ -306,54 +322,60 @@ Rectangle {
                 }
                 onDoubleClicked: org.open(cell.index)
 
-                Row {
+                // Made while the pointer is over the cell: most cells of a
+                // moving grid never need the buttons, and they were the most
+                // of a cell's making.
+                Loader {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 8
-                    spacing: 4
-                    visible: mouse.containsMouse && org.dragFrom < 0
+                    active: mouse.containsMouse && org.dragFrom < 0
 
-                    Repeater {
-                        model: [
-                            {name: "turnLeft", icon: "rotate-ccw", degrees: -90, text: qsTr("왼쪽으로 회전")},
-                            {name: "turnRight", icon: "rotate-cw", degrees: 90, text: qsTr("오른쪽으로 회전")},
-                            {name: "trashPage", icon: "trash", degrees: 0, text: qsTr("페이지 삭제")}
-                        ]
+                    sourceComponent: Row {
+                        spacing: 4
 
-                        delegate: AbstractButton {
-                            id: button
+                        Repeater {
+                            model: [
+                                {name: "turnLeft", icon: "rotate-ccw", degrees: -90, text: qsTr("왼쪽으로 회전")},
+                                {name: "turnRight", icon: "rotate-cw", degrees: 90, text: qsTr("오른쪽으로 회전")},
+                                {name: "trashPage", icon: "trash", degrees: 0, text: qsTr("페이지 삭제")}
+                            ]
 
-                            required property var modelData
-                            readonly property bool isTrash: modelData.name === "trashPage"
+                            delegate: AbstractButton {
+                                id: button
 
-                            objectName: modelData.name
-                            width: 28
-                            height: 28
-                            padding: 0
-                            hoverEnabled: true
-                            Accessible.role: Accessible.Button
-                            Accessible.name: modelData.text
+                                required property var modelData
+                                readonly property bool isTrash: modelData.name === "trashPage"
 
-                            background: Rectangle {
-                                radius: 7
-                                color: button.hovered ? Theme.surface : Theme.surfaceRaised
-                                border.color: Theme.border
-                            }
-                            contentItem: Item {
-                                IconImage {
-                                    anchors.centerIn: parent
-                                    sourceSize.width: 15
-                                    sourceSize.height: 15
-                                    source: Theme.icon(button.modelData.icon)
-                                    color: button.isTrash && button.hovered ? Theme.danger : Theme.text
+                                objectName: modelData.name
+                                width: 28
+                                height: 28
+                                padding: 0
+                                hoverEnabled: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.text
+
+                                background: Rectangle {
+                                    radius: 7
+                                    color: button.hovered ? Theme.surface : Theme.surfaceRaised
+                                    border.color: Theme.border
                                 }
-                            }
+                                contentItem: Item {
+                                    IconImage {
+                                        anchors.centerIn: parent
+                                        sourceSize.width: 15
+                                        sourceSize.height: 15
+                                        source: Theme.icon(button.modelData.icon)
+                                        color: button.isTrash && button.hovered ? Theme.danger : Theme.text
+                                    }
+                                }
 
-                            onClicked: {
-                                if (isTrash)
-                                    org.trash(cell.index)
-                                else
-                                    org.turn(cell.index, modelData.degrees)
+                                onClicked: {
+                                    if (isTrash)
+                                        org.trash(cell.index)
+                                    else
+                                        org.turn(cell.index, modelData.degrees)
+                                }
                             }
                         }
                     }

@@ -111,17 +111,16 @@ private slots:
     QVERIFY2(full > 40, qPrintable(QString::number(full)));
   }
 
+  // Drawn as nine stretched pieces and as one image made for the size.
+  void softShadowProfile_data() {
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("nine pieces") << false;
+    QTest::newRow("whole") << true;
+  }
+
   void softShadowProfile() {
-    auto window = scene(QStringLiteral(R"(
-      import QtQuick
-      import Kestrel
-      Rectangle {
-        width: 400; height: 340; color: "#FFFFFF"
-        SoftShadow { x: %1; y: %2; width: %3; height: %4; blur: %5; radius: %6; offset: Qt.vector2d(0, %7)
-                     color: Qt.rgba(0.06, 0.08, 0.14, 0.5) }
-      })").arg(kShadowX).arg(kShadowY).arg(kShadowW).arg(kShadowH).arg(kBlur).arg(kRadius).arg(kOffsetY));
-    QVERIFY(window);
-    const QImage image = shown(window.get());
+    QFETCH(bool, whole);
+    const QImage image = shownShadow(whole);
     QVERIFY(!image.isNull());
     const QImage source = makeSoftShadowImage(kBlur, kRadius, kShadowColour);
     const int side = source.width(), centre = side / 2;
@@ -154,7 +153,38 @@ private slots:
     }
   }
 
+  // The whole image draws what the nine pieces draw, corners and all.
+  void softShadowWholeMatchesPieces() {
+    const QImage pieces = shownShadow(false);
+    const QImage whole = shownShadow(true);
+    QVERIFY(!pieces.isNull() && !whole.isNull());
+    QCOMPARE(whole.size(), pieces.size());
+    int shadowed = 0;
+    for (int y = 0; y < pieces.height(); ++y)
+      for (int x = 0; x < pieces.width(); ++x) {
+        const QColor expected = pieces.pixelColor(x, y);
+        QVERIFY2(channelDistance(whole.pixelColor(x, y), expected) <= 1,
+                 qPrintable(QStringLiteral("(%1,%2) %3 vs %4").arg(x).arg(y).arg(whole.pixelColor(x, y).name(), expected.name())));
+        shadowed += expected != kBackground;
+      }
+    QVERIFY2(shadowed > kShadowW * kShadowH, qPrintable(QString::number(shadowed)));
+  }
+
 private:
+  // The test's shadow on white, grabbed; null with a failure recorded.
+  QImage shownShadow(bool whole) {
+    m_window = scene(QStringLiteral(R"(
+      import QtQuick
+      import Kestrel
+      Rectangle {
+        width: 400; height: 340; color: "#FFFFFF"
+        SoftShadow { x: %1; y: %2; width: %3; height: %4; blur: %5; radius: %6; offset: Qt.vector2d(0, %7)
+                     color: Qt.rgba(0.06, 0.08, 0.14, 0.5); whole: %8 }
+      })").arg(kShadowX).arg(kShadowY).arg(kShadowW).arg(kShadowH).arg(kBlur).arg(kRadius).arg(kOffsetY)
+                           .arg(whole ? QStringLiteral("true") : QStringLiteral("false")));
+    return m_window ? shown(m_window.get()) : QImage();
+  }
+
   // A window of the QML text, or null with a failure recorded.
   std::unique_ptr<QQuickWindow> scene(const QString& qml) {
     auto window = std::make_unique<QQuickWindow>();
@@ -187,6 +217,7 @@ private:
   UpdateChecker m_updater{QStringLiteral("1.0.0")};
   QQmlEngine m_engine;
   std::unique_ptr<QQmlComponent> m_component;
+  std::unique_ptr<QQuickWindow> m_window;
 };
 
 QTEST_MAIN(PixelsTest)
