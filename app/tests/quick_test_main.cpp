@@ -314,8 +314,16 @@ public:
     m_updater->setEndpoint(QUrl(QString::fromLatin1(m_updateServer->base() + "/update")));
   }
 
-  // Closes that server: the checker keeps its address, where nothing answers now.
-  Q_INVOKABLE void closeUpdateServer() { m_updateServer.reset(); }
+  // From now on that server closes every connection without an answer, as
+  // one that is down does. It keeps its port: closed, the port could be taken
+  // by another test's server while the checker still asks there.
+  Q_INVOKABLE void closeUpdateServer() {
+    if (!m_updateServer)
+      return;
+    TestHttpServer::Reply reply;
+    reply.hangUp = true;
+    m_updateServer->setReply(reply);
+  }
   // No update server at all, as the program starts by default.
   Q_INVOKABLE void forgetUpdateServer() {
     m_updateServer.reset();

@@ -18,6 +18,7 @@ public:
     QByteArray body;
     int delayMs = 0;
     int trickleMs = 0;  // when set, the body goes out a byte at a time this often
+    bool hangUp = false;  // the connection is closed with no answer at all
   };
 
   TestHttpServer() {
@@ -47,6 +48,10 @@ private:
         QTimer::singleShot(reply.delayMs, socket, [guard, reply] {
           if (!guard)
             return;
+          if (reply.hangUp) {
+            guard->disconnectFromHost();
+            return;
+          }
           guard->write("HTTP/1.1 " + reply.status + "\r\nContent-Type: application/json\r\nContent-Length: " +
                        QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n" + reply.headers + "\r\n");
           if (reply.trickleMs)
