@@ -6,18 +6,20 @@
 // render (end of the sync to the swap) are recorded; the goal is no frame
 // over 16.7 ms. The pages move at the start of every frame, by the time
 // since the previous one, and each frame asks for the next, so the frames
-// come as fast as the platform gives them: `wait_*` is the time from a swap
-// to the next frame's update request (the platform's pacing), `frame_*` from
-// that request to the swap (the frame's whole work, the step and the polish
-// included), and `work_over_16.7ms` counts the frames whose own work (the
-// GUI thread's part and the render) exceeded the budget. `pixels_per_s` is
+// come as fast as the platform gives them. Of each interval, `wait_*` is the
+// time from the previous swap to the update request that began the frame
+// (the platform's pacing) and `frame_*` the rest, the frame's whole work:
+// the step and the polish (`step_polish_max_ms`, before the frame's begin),
+// the GUI thread's part and the render. `work_over_16.7ms` counts the frames
+// whose GUI part and render together exceeded the budget. `pixels_per_s` is
 // the distance the view moved over the wall time, against the speed's
 // nominal 312.5, and `gui_cpu_pct` the GUI thread's processor time over the
 // wall time. The scene graph is the one the program picks (its software
 // renderer under Xvfb); QSG_RHI_BACKEND=opengl measures OpenGL.
 //
 // Prints one TSV row per run to standard output and a summary to standard
-// error. AUTO_SCROLL_BENCH_FRAMES=1 lists every frame over budget.
+// error. AUTO_SCROLL_BENCH_FRAMES=1 lists every frame over budget with its
+// wait, step and polish, sync and render.
 //
 // Usage: auto_scroll_bench [--seconds S] [--runs N] [--doc F.pdf] [--side F.pdf]
 //   e.g. xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/auto_scroll_bench
@@ -51,6 +53,8 @@ struct Run {
   QList<double> render;
   QList<double> waits;
   QList<double> frames;
+  QList<double> stepAndPolish;
+  QStringList longFrames;
   int pagesPassed = 0;
   double pixelsPerSecond = 0;
   double guiCpuShare = 0;
@@ -111,8 +115,6 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
   const FrameStarts starts(window, [&] {
     QMutexLocker locked(&lock);
     startedAt = double(clock.nsecsElapsed()) / 1e6;
-    if (recording && lastSwap >= 0)
-      run.waits.append(startedAt - lastSwap);
   });
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
     QMutexLocker locked(&lock);
@@ -121,10 +123,22 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
       run.intervals.append(now - lastSwap);
     if (recording && syncedAt >= 0)
       run.render.append(now - syncedAt);
-    if (recording && startedAt >= 0)
+    // The frame that swapped began at the latest update request; the wait
+    // before it is the rest of the interval.
+    const bool started = startedAt >= lastSwap && requestAt >= startedAt && syncedAt >= requestAt;
+    if (recording && lastSwap >= 0 && started) {
+      run.waits.append(startedAt - lastSwap);
       run.frames.append(now - startedAt);
+      run.stepAndPolish.append(requestAt - startedAt);
+      if (now - lastSwap > kFrameBudgetMs)
+        run.longFrames.append(QStringLiteral("frame of %1 ms: wait %2, step and polish %3, sync %4, render %5")
+                                  .arg(now - lastSwap, 0, 'f', 2)
+                                  .arg(startedAt - lastSwap, 0, 'f', 2)
+                                  .arg(requestAt - startedAt, 0, 'f', 2)
+                                  .arg(syncedAt - requestAt, 0, 'f', 2)
+                                  .arg(now - syncedAt, 0, 'f', 2));
+    }
     lastSwap = now;
-    startedAt = -1;
   }, Qt::DirectConnection);
   QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, [&] {
     requestAt = double(clock.nsecsElapsed()) / 1e6;
@@ -181,7 +195,7 @@ int main(int argc, char** argv) {
   const QString side = harness::option("--side", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/tracemonkey.pdf"));
   const bool listFrames = qEnvironmentVariableIntValue("AUTO_SCROLL_BENCH_FRAMES") == 1;
 
-  std::printf("run\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_max_ms\trender_p50_ms\trender_max_ms\twork_max_ms\twork_over_16.7ms\tpages\twait_p50_ms\twait_max_ms\tframe_p50_ms\tframe_max_ms\tpixels_per_s\tgui_cpu_pct\n");
+  std::printf("run\tframes\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_max_ms\trender_p50_ms\trender_max_ms\twork_max_ms\twork_over_16.7ms\tpages\twait_p50_ms\twait_max_ms\tframe_p50_ms\tframe_max_ms\tstep_polish_max_ms\tpixels_per_s\tgui_cpu_pct\n");
   for (int i = 0; i < runs; ++i) {
     const Run run = runOnce(doc, side, seconds);
     int workOver = 0;
@@ -191,21 +205,19 @@ int main(int argc, char** argv) {
       workMax = std::max(workMax, work);
       workOver += work > kFrameBudgetMs ? 1 : 0;
     }
-    int over = 0;
-    for (double interval : run.intervals) {
-      if (interval > kFrameBudgetMs) {
-        ++over;
-        if (listFrames)
-          std::fprintf(stderr, "run %d: frame of %.2f ms\n", i + 1, interval);
-      }
+    const int over = harness::countOver(run.intervals, kFrameBudgetMs);
+    if (listFrames) {
+      for (const QString& frame : run.longFrames)
+        std::fprintf(stderr, "run %d: %s\n", i + 1, qPrintable(frame));
     }
-    std::printf("%d\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.1f\t%.0f\n",
+    std::printf("%d\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.1f\t%.0f\n",
                 i + 1, static_cast<long long>(run.intervals.size()), harness::percentile(run.intervals, 0.5),
                 harness::percentile(run.intervals, 0.99), harness::maximum(run.intervals), over,
                 harness::percentile(run.guiWork, 0.5), harness::maximum(run.guiWork),
                 harness::percentile(run.render, 0.5), harness::maximum(run.render), workMax, workOver, run.pagesPassed,
                 harness::percentile(run.waits, 0.5), harness::maximum(run.waits),
-                harness::percentile(run.frames, 0.5), harness::maximum(run.frames), run.pixelsPerSecond,
+                harness::percentile(run.frames, 0.5), harness::maximum(run.frames), harness::maximum(run.stepAndPolish),
+                run.pixelsPerSecond,
                 run.guiCpuShare);
     std::fflush(stdout);
     std::fprintf(stderr,
