@@ -101,7 +101,11 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
   QMetaObject::invokeMethod(window, "openSideBySide");
   auto* view = window->property("view").value<QObject*>();
   harness::spin([&] { return view && view->property("contentHeight").toDouble() > 0; }, 10000);
-  // Let the first tiles of both views arrive before timing.
+  // From the top, whatever reading position an earlier run left (restored
+  // once the document has opened): a run that began near the end would stop
+  // there. Then let the first tiles of both views arrive before timing.
+  harness::spin([] { return false; }, 1500);
+  view->setProperty("contentY", 0);
   harness::spin([] { return false; }, 1500);
 
   QElapsedTimer clock;
