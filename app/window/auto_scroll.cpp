@@ -7,8 +7,7 @@
 
 namespace {
 
-// The pixels a step of the former 16 ms tick moved, per speed; kept as the
-// rates so each speed reads as fast as it always has.
+// Each speed's rate, as the pixels it moves in 16 ms.
 constexpr std::array<double, 6> kPixelsPerTick = {0, 0.5, 1, 1.8, 3, 5};
 constexpr double kTickMs = 16;
 // A frame after a longer pause (the window unmapped, the machine stalled)
