@@ -589,14 +589,9 @@ ApplicationWindow {
     }
 
     AutoScroller {
-        id: autoScroller
-    }
-
-    Timer {
-        interval: 16
-        repeat: true
-        running: win.autoScrollSpeed > 0 && win.view !== null
-        onTriggered: if (!autoScroller.step(win.view, win.autoScrollSpeed)) win.autoScrollSpeed = 0
+        view: win.view
+        speed: win.autoScrollSpeed
+        onEnded: win.autoScrollSpeed = 0
     }
 
     PresentationMode {

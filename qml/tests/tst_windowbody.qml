@@ -21,6 +21,12 @@ Item {
         Main {}
     }
 
+    Component {
+        id: scrollerComponent
+
+        AutoScroller {}
+    }
+
     TestCase {
         id: testCase
 
@@ -192,6 +198,55 @@ Item {
             win.autoScrollSpeed = 5
             tryCompare(win, "autoScrollSpeed", 0)
             compare(win.view.contentY, win.view.contentHeight - win.view.height)
+        }
+
+        // The distance follows the time, not the number of steps: four
+        // steps of 16 ms go as far as one of 64 ms, each speed at its rate
+        // in pixels a second; a step of no time moves nothing and is not
+        // the end.
+        function test_autoScrollFollowsTime_data() {
+            return [
+                { tag: "speed 1", speed: 1, perSecond: 31.25 },
+                { tag: "speed 2", speed: 2, perSecond: 62.5 },
+                { tag: "speed 3", speed: 3, perSecond: 112.5 },
+                { tag: "speed 4", speed: 4, perSecond: 187.5 },
+                { tag: "speed 5", speed: 5, perSecond: 312.5 },
+            ]
+        }
+
+        function test_autoScrollFollowsTime(data) {
+            const win = makeWindow()
+            open([root.threePages])
+            viewReady(win)
+            const scroller = createTemporaryObject(scrollerComponent, root)
+            const view = win.view
+            const start = view.contentY
+            for (let i = 0; i < 4; ++i)
+                verify(scroller.advance(view, data.speed, 16))
+            const fourSteps = view.contentY - start
+            fuzzyCompare(fourSteps, data.perSecond * 0.064, 1e-6)
+            verify(scroller.advance(view, data.speed, 64))
+            fuzzyCompare(view.contentY - start, 2 * fourSteps, 1e-6)
+            verify(scroller.advance(view, data.speed, 0))
+            fuzzyCompare(view.contentY - start, 2 * fourSteps, 1e-6)
+        }
+
+        // A fitting page of a presentation stays for the time one view's
+        // height takes at the speed, however that time is split.
+        function test_autoScrollDwellsByTime() {
+            const win = makeWindow()
+            open([root.threePages])
+            viewReady(win)
+            win.height = 300
+            findChild(win, "presentationMode").start()
+            tryVerify(() => win.view.contentHeight <= win.view.height)
+            const scroller = createTemporaryObject(scrollerComponent, root)
+            const dwellMs = win.view.height / 312.5 * 1000
+            verify(scroller.advance(win.view, 5, dwellMs / 2 - 1))
+            verify(scroller.advance(win.view, 5, dwellMs / 2 - 1))
+            compare(win.view.currentPage, 0)
+            verify(scroller.advance(win.view, 5, 3))
+            compare(win.view.currentPage, 1)
         }
 
         function test_tabSwitchStopsAutoScroll() {
