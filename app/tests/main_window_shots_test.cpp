@@ -58,7 +58,7 @@ class MainWindowShotsTest : public QObject {
   // Every thumbnail cell has its picture: one still loading, or given up
   // and asked for again, would leave a blank cell in the shot.
   bool thumbnailsReady() const {
-    const QList<QQuickItem*> items = m_window->contentItem()->findChildren<QQuickItem*>();
+    const QList<QQuickItem*> items = itemTree(m_window->contentItem());
     return std::all_of(items.cbegin(), items.cend(), [](const QQuickItem* item) {
       const QUrl source = item->property("source").toUrl();
       return source.scheme() != QLatin1String("image") || source.host() != QLatin1String("thumb") ||
@@ -69,7 +69,7 @@ class MainWindowShotsTest : public QObject {
   // The thumbnails' addresses, each with its loading state.
   QStringList thumbnailSources() const {
     QStringList sources;
-    for (const QQuickItem* item : m_window->contentItem()->findChildren<QQuickItem*>()) {
+    for (const QQuickItem* item : itemTree(m_window->contentItem())) {
       const QUrl source = item->property("source").toUrl();
       if (source.scheme() == QLatin1String("image") && source.host() == QLatin1String("thumb"))
         sources.append(source.toString() + QLatin1Char(' ') + item->property("status").toString());

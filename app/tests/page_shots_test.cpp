@@ -41,20 +41,7 @@ class PageShotsTest : public QObject {
   PdfView* view() const { return m_window->property("view").value<PdfView*>(); }
   QObject* page() const { return m_window->property("docPage").value<QObject*>(); }
 
-  // The items under root, by the item tree: a view's delegates have no
-  // object parent to be found by.
-  static void collect(QQuickItem* root, QList<QQuickItem*>* items) {
-    for (QQuickItem* child : root->childItems()) {
-      items->append(child);
-      collect(child, items);
-    }
-  }
-
-  QList<QQuickItem*> itemsOf(QQuickItem* root) const {
-    QList<QQuickItem*> items;
-    collect(root, &items);
-    return items;
-  }
+  QList<QQuickItem*> itemsOf(QQuickItem* root) const { return itemTree(root); }
 
   // Every thumbnail shown has its picture.
   bool thumbnailsReady() const {

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QtTest>
@@ -16,6 +17,19 @@
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "view/render_queue.h"
+
+// Every item under root, by the item tree: a view's delegates have no
+// object parent to be found by.
+inline QList<QQuickItem*> itemTree(QQuickItem* root) {
+  QList<QQuickItem*> items;
+  QList<QQuickItem*> pending = root->childItems();
+  while (!pending.isEmpty()) {
+    QQuickItem* item = pending.takeLast();
+    items.append(item);
+    pending.append(item->childItems());
+  }
+  return items;
+}
 
 // Fails the calling test (check QTest::currentTestFailed()) when the window
 // does not come up.
