@@ -212,7 +212,7 @@ Item {
 
         // Picks an entry the way a user does: opens the box, clicks the row.
         function pick(combo, index) {
-            mouseClick(combo)
+            mouseClick(placed(combo))
             tryVerify(() => combo.popup.opened)
             const rows = combo.popup.contentItem
             tryVerify(() => rows.itemAtIndex(index) !== null)
