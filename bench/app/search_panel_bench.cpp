@@ -7,6 +7,9 @@
 // part of the frame and its processor time between two frames while the
 // rows stream in (goal: no frame over 16.7 ms), the rows listed and the time
 // until the last document is done.
+// Phase "screens": after that search, the list jumped to places it has not
+// shown (--jumps N, default 24): the GUI thread's processor time per screen
+// of rows, from the jump to the end of the frame that shows it.
 // Phase "letter": the largest file alone, one letter searched in this
 // document: the rows kept (the per-document cap), the letter's count in
 // pdftotext's text (what an uncapped list would hold), the time, and the
@@ -15,7 +18,7 @@
 // Prints "measure, value, goal" TSV rows to standard output;
 // SEARCH_PANEL_BENCH_FRAMES=1 lists every frame over 16.7 ms on standard error.
 //
-// Usage: search_panel_bench [--word W] [--letter L] [--runs N]
+// Usage: search_panel_bench [--word W] [--letter L] [--runs N] [--jumps N]
 //   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/search_panel_bench
 
 #include <QDir>
@@ -102,6 +105,40 @@ void closeAll(AppController& app) {
   harness::spin([] { return false; }, 500);
 }
 
+// Phase "screens": the list of rows jumped to places it has not shown, one
+// jump a frame: what a screen of rows costs the GUI thread, from the jump to
+// the end of the frame that shows it, apart from the rows' arrival.
+void freshScreens(FrameWindow& window, QObject* panel, int rows) {
+  auto* list = panel->findChild<QQuickItem*>(QStringLiteral("searchResults"));
+  if (!list || rows < 100)
+    return;
+  const int jumps = harness::option("--jumps", QStringLiteral("24")).toInt();
+  QList<double> wall;
+  QList<double> cpu;
+  harness::spin([] { return false; }, 200);
+  for (int jump = 1; jump <= jumps; ++jump) {
+    bool drawn = false;
+    window.afterFrame = [&](double) { drawn = true; };
+    const double wall0 = window.nowMs();
+    const double cpu0 = threadCpuMs();
+    // ListView.Beginning: the row at the top.
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(qint64(rows) * jump / (jumps + 1))),
+                              Q_ARG(int, 0));
+    window.requestUpdate();
+    harness::spin([&] { return drawn; }, 5000);
+    cpu << threadCpuMs() - cpu0;
+    wall << window.nowMs() - wall0;
+    window.afterFrame = nullptr;
+    harness::spin([] { return false; }, 30);
+  }
+  row("screens: jumps", double(jumps), "");
+  row("screens: GUI thread per screen p25 ms", harness::percentile(cpu, 0.25), "");
+  row("screens: GUI thread per screen p50 ms", harness::percentile(cpu, 0.5), "");
+  row("screens: GUI thread per screen max ms", harness::maximum(cpu), "");
+  row("screens: jump to drawn p50 ms", harness::percentile(wall, 0.5), "");
+  row("screens: jump to drawn max ms", harness::maximum(wall), "");
+}
+
 // Phase "all": frames while every document's rows stream into the list.
 void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const QStringList& paths,
                   const QString& word, int run) {
@@ -118,9 +155,11 @@ void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const
   QList<double> work;
   QList<int> rowsAtFrame;
   QList<double> cpuAtFrame;
+  QList<double> cpuAfterFrame;
   double last = -1;
   window.beforeFrame = [&](double) { cpuAtFrame << threadCpuMs(); };
   window.afterFrame = [&](double) {
+    cpuAfterFrame << threadCpuMs();
     rowsAtFrame << multi->count();
     window.requestUpdate();
   };
@@ -136,16 +175,20 @@ void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const
   window.beforeFrame = nullptr;
   const bool listFrames = qEnvironmentVariableIsSet("SEARCH_PANEL_BENCH_FRAMES");
   QList<double> busy;
+  QList<double> workCpu;
   for (qsizetype i = 0; i < window.frames.size(); ++i) {
     const FrameWindow::Frame& frame = window.frames.at(i);
+    workCpu << cpuAfterFrame.value(i) - cpuAtFrame.value(i);
     if (last >= 0) {
       intervals << frame.startMs - last;
       busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
     }
     if (listFrames && last >= 0 && frame.startMs - last > kFrameBudgetMs)
-      std::fprintf(stderr, "frame at %.1f ms: interval %.1f ms (GUI thread busy %.1f ms), work %.1f ms, rows %d\n",
+      std::fprintf(stderr,
+                   "frame at %.1f ms: interval %.1f ms (GUI thread busy %.1f ms), work %.1f ms (processor %.1f ms), "
+                   "rows %d\n",
                    frame.startMs - start, frame.startMs - last, cpuAtFrame.value(i) - cpuAtFrame.value(i - 1),
-                   frame.workMs, int(rowsAtFrame.value(i)));
+                   frame.workMs, workCpu.last(), int(rowsAtFrame.value(i)));
     last = frame.startMs;
     work << frame.workMs;
   }
@@ -162,12 +205,16 @@ void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const
   row("all: frames over 16.7 ms", double(over), "0");
   row("all: GUI work p50 ms", harness::percentile(work, 0.5), "");
   row("all: GUI work max ms", harness::maximum(work), "");
+  // The same on the GUI thread's processor clock: the frame's own work,
+  // without the time the thread waited for a processor.
+  row("all: GUI work processor time max ms", harness::maximum(workCpu), "<= 16.7");
   // The GUI thread's processor time between two frame starts: what it did
   // itself, against the wall-clock interval, which also holds the time the
   // machine gave to other threads.
   row("all: GUI thread busy per interval p50 ms", harness::percentile(busy, 0.5), "");
   row("all: GUI thread busy per interval p99 ms", harness::percentile(busy, 0.99), "");
   row("all: GUI thread busy per interval max ms", harness::maximum(busy), "<= 16.7");
+  freshScreens(window, panel, multi->count());
   QMetaObject::invokeMethod(panel, "setAllDocs", Q_ARG(QVariant, false));
   closeAll(app);
 }

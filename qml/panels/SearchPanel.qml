@@ -357,6 +357,7 @@ Item {
             model: panel.active
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: false
+            cacheBuffer: 0
             highlightFollowsCurrentItem: false
             currentIndex: panel.active ? panel.active.currentIndex : -1
             onCurrentIndexChanged: {
@@ -372,22 +373,36 @@ Item {
             ScrollBar.vertical: ScrollBar {}
 
             section.property: panel.allDocs ? "docTitle" : "page"
-            section.delegate: PlainLabel {
+            // The title placed in a frame of its own rather than padded:
+            // a padded text is laid out twice.
+            section.delegate: Item {
+                id: header
+
                 required property string section
                 readonly property var host: panel // qmllint disable unqualified
 
                 width: ListView.view ? ListView.view.width : 0
-                leftPadding: 16
-                rightPadding: 12
-                topPadding: 10
-                bottomPadding: 4
-                text: host.sectionTitle(section)
-                font.pixelSize: Theme.fontXs
-                font.bold: true
-                color: host.allDocs ? Theme.textSecondary : Theme.textTertiary
+                height: title.height + 14
+
+                PlainLabel {
+                    id: title
+
+                    x: 16
+                    y: 10
+                    width: header.width - 28
+                    text: header.host.sectionTitle(header.section)
+                    font.pixelSize: Theme.fontXs
+                    font.bold: true
+                    color: header.host.allDocs ? Theme.textSecondary : Theme.textTertiary
+                }
             }
 
-            delegate: AbstractButton {
+            // A row is a plain item rather than a button: a control's frame,
+            // deferred parts and padding cost about as much to make as the
+            // text, and padding lays the text out twice. The text's width is
+            // known when it is made and its height is its own, so it is laid
+            // out once.
+            delegate: Item {
                 id: row
 
                 required property int index
@@ -397,38 +412,41 @@ Item {
                 required property int matchLength
                 readonly property var host: panel // qmllint disable unqualified
                 readonly property bool current: host.active !== null && host.active.currentIndex === index
+                readonly property bool hovered: pointer.containsMouse
+                // The row's text, where a button keeps its content.
+                readonly property alias contentItem: label
 
-                width: ListView.view ? ListView.view.width : 0
-                height: Math.max(36, label.implicitHeight + 14)
-                hoverEnabled: true
-                focusPolicy: Qt.NoFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: (host.allDocs ? qsTr("%1쪽").arg(page + 1) + " " : "") + context
-                onClicked: {
+                function choose() {
                     ListView.view.forceActiveFocus()
                     host.active.currentIndex = index
                 }
 
-                background: Rectangle {
-                    anchors.fill: parent
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
+                width: ListView.view ? ListView.view.width : 0
+                height: Math.max(36, label.height + 14)
+                Accessible.role: Accessible.Button
+                Accessible.name: (host.allDocs ? qsTr("%1쪽").arg(page + 1) + " " : "") + context
+                Accessible.onPressAction: choose()
+
+                Rectangle {
+                    objectName: "rowBackground"
+                    x: 8
+                    width: row.width - 16
+                    height: row.height
                     radius: 7
                     color: row.current ? Theme.accentSoft : row.hovered ? Theme.hover : "transparent"
                 }
 
-                // qmllint disable deferred-property-id
-                contentItem: Text {
+                Text {
                     id: label
 
-                    leftPadding: 16
-                    rightPadding: 16
+                    x: 16
+                    y: (row.height - height) / 2
+                    width: row.width - 32
                     // Styled text built from escaped document text.
                     textFormat: Text.StyledText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
                     font.pixelSize: Theme.fontMd
                     font.family: Theme.fontFamily
                     color: Theme.text
@@ -436,6 +454,14 @@ Item {
                                               + qsTr("%1쪽").arg(row.page + 1) + "</font>&nbsp;&nbsp;" : "")
                           + row.host.snippet(row.context, row.matchStart, row.matchLength,
                                              row.host.active ? row.host.active.query : "")
+                }
+
+                MouseArea {
+                    id: pointer
+
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: row.choose()
                 }
             }
         }

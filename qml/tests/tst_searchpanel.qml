@@ -142,6 +142,40 @@ Item {
             compare(row.Accessible.name, "x < y & z <b>1")
         }
 
+        // A row is hover-tracked and chosen by a click or by an assistive
+        // tool's press; its background says which state it is in. The
+        // first hit is current after the search, so the second row starts
+        // plain.
+        function test_rowStates_data() {
+            return [
+                {tag: "plain", act: "", current: 0, color: "transparent"},
+                {tag: "hovered", act: "hover", current: 0, color: Theme.hover},
+                {tag: "clicked", act: "click", current: 1, color: Theme.accentSoft},
+                {tag: "pressed by an assistive tool", act: "press", current: 1, color: Theme.accentSoft}
+            ]
+        }
+
+        function test_rowStates(data) {
+            open("three.pdf", 3, "word ")
+            make()
+            type("word")
+            enter()
+            const results = item("searchResults")
+            tryVerify(() => results.itemAtIndex(1) !== null)
+            const row = results.itemAtIndex(1)
+            compare(row.Accessible.role, Accessible.Button)
+            if (data.act === "hover")
+                mouseMove(row, row.width / 2, row.height / 2)
+            else if (data.act === "click")
+                mouseClick(row)
+            else if (data.act === "press")
+                row.Accessible.pressAction()
+            compare(panel.active.currentIndex, data.current)
+            compare(results.activeFocus, data.current === 1)
+            verify(Qt.colorEqual(findChild(row, "rowBackground").color, data.color),
+                   String(findChild(row, "rowBackground").color))
+        }
+
         function test_allDocumentsCountsAndSwitches() {
             open("five.pdf", 5, "word ")
             open("four.pdf", 4, "word ")
