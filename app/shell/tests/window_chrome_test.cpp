@@ -166,8 +166,10 @@ private slots:
     QTRY_COMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
     QCOMPARE(m_chrome.placement(),
              fromMaximized ? QStringLiteral("100,100,900,700,1") : QStringLiteral("100,100,900,700,0"));
-    // No resizing or moving from the borders or the caption in full screen.
-    QCOMPARE(m_chrome.resizeEdgesAt(QPointF(2, 2)), Qt::Edges());
+    // No resizing or moving from the borders or the caption in full screen
+    // (once the window has heard of its new state: the manager tells the
+    // X server first).
+    QTRY_COMPARE(m_chrome.resizeEdgesAt(QPointF(2, 2)), Qt::Edges());
 
     m_chrome.setFullScreen(false);
     QCOMPARE(changed.count(), 2);
