@@ -3,15 +3,16 @@
 # windows (placement, maximising, full screen and moves need a window
 # manager); openbox ends with the command.
 set -euo pipefail
-openbox --sm-disable >/dev/null 2>&1 &
+log="$(mktemp "${TMPDIR:-/tmp}/kestrel-openbox.XXXXXX")"
+openbox --sm-disable >"$log" 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true' EXIT
+trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; rm -f "$log"' EXIT
 # Up to a minute: in a fresh cache folder openbox first builds its font
 # cache, which takes long on a loaded machine; without the manager the
 # tests would only fail later, for reasons of their own.
 for _ in $(seq 1200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm" 2>/dev/null || { echo "with_openbox: openbox ended before managing the display" >&2; exit 1; }
+  kill -0 "$wm" 2>/dev/null || { echo "with_openbox: openbox ended before managing the display: $(cat "$log")" >&2; exit 1; }
   sleep 0.05
 done
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
