@@ -10,6 +10,11 @@
 
 ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server_)
     : server(std::move(server_)) {
+  // Where the vsync wait is on, the render loop paces animations itself.
+  if (qEnvironmentVariableIsSet("QSG_NO_VSYNC")) {
+    animations = std::make_unique<SteadyAnimationDriver>(SteadyAnimationDriver::kIntervalMs);
+    animations->install();
+  }
   ProgramObject<AppController>::set(&controller);
   ProgramObject<WindowChrome>::set(&chrome);
   ProgramObject<UpdateChecker>::set(&updater);

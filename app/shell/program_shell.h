@@ -1,8 +1,9 @@
 #pragma once
 // The program's root objects. Members are made in start-up order and
-// destroyed in the reverse, which is the shutdown order: the single-instance
-// server, the QML engine, its incubation controller, the update checker,
-// the window chrome, and last the controller (which closes the documents).
+// destroyed in the reverse, which is the shutdown order: the animation
+// driver, the single-instance server, the QML engine, its incubation
+// controller, the update checker, the window chrome, and last the
+// controller (which closes the documents).
 
 #include <QQmlApplicationEngine>
 #include <QString>
@@ -14,6 +15,7 @@
 #include "frame_incubation.h"
 #include "kestrel_version.h"
 #include "single_instance.h"
+#include "steady_animation_driver.h"
 #include "update_checker.h"
 #include "window_chrome.h"
 
@@ -47,4 +49,6 @@ public:
   FrameIncubationController incubation;
   QQmlApplicationEngine engine;
   std::unique_ptr<SingleInstanceServer> server;
+  // Advances animations while no vsync wait paces the frames.
+  std::unique_ptr<SteadyAnimationDriver> animations;
 };
