@@ -2,11 +2,16 @@
 
 #include <QQuickWindow>
 #include <QTimerEvent>
+#include <algorithm>
 
 namespace {
 
 // How often the controller looks whether a slice is due while objects wait.
 constexpr int kPollMs = 2;
+// A 60 Hz refresh, and the part of it kept free for a collection of the
+// JavaScript heap, which may come in any slice.
+constexpr double kRefreshMs = 16.7;
+constexpr double kCollectionMs = 8;
 
 }  // namespace
 
@@ -45,6 +50,9 @@ void FrameIncubationController::frameStarted() {
 }
 
 void FrameIncubationController::frameDone() {
+  if (m_frameInFlight && m_sinceFrameStart.isValid())
+    m_lastFrameMs = double(m_sinceFrameStart.nsecsElapsed()) / 1e6;
+  m_sinceFrameEnd.start();
   m_frameInFlight = false;
   m_slicedThisFrame = false;
   if (!m_oneOffs.empty()) {
@@ -76,7 +84,16 @@ void FrameIncubationController::maybeSlice() {
   m_slicedThisFrame = true;
   m_sinceSlice.start();
   ++m_slices;
-  incubateFor(m_sliceMs);
+  m_lastBudgetMs = sliceBudgetMs();
+  incubateFor(m_lastBudgetMs);
   if (incubatingObjectCount() == 0)
     m_timer.stop();
+}
+
+int FrameIncubationController::sliceBudgetMs() const {
+  // Frames long past say nothing of the next one.
+  if (!m_sinceFrameEnd.isValid() || m_sinceFrameEnd.elapsed() > 4 * m_idleIntervalMs)
+    return m_sliceMs;
+  const int room = int(kRefreshMs - kCollectionMs - m_lastFrameMs);
+  return std::clamp(room, 1, m_sliceMs);
 }

@@ -4,7 +4,10 @@
 // runs a slice on a timer every few milliseconds whatever the frames do, so
 // under a slow frame several slices piled up in it; here a frame waits for
 // at most one. While the window draws no frames, a slice runs every
-// idleIntervalMs instead.
+// idleIntervalMs instead. After a heavy frame the slice is shorter: the
+// frame, the slice and a collection of the JavaScript heap that may land
+// in it (Qt 6.4's collector stops the thread, about 8 ms with this
+// program's heap) then still fit one 60 Hz refresh.
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -27,6 +30,8 @@ public:
   void attach(QQuickWindow* window);
 
   int slices() const { return m_slices; }
+  // The time the latest slice was given, in milliseconds.
+  int lastSliceBudgetMs() const { return m_lastBudgetMs; }
 
   // Work to run once, after a frame of the attached window, in place of
   // that frame's slice: a one-off cost (the interface font's first use)
@@ -42,6 +47,7 @@ private:
   void frameStarted();
   void frameDone();
   void maybeSlice();
+  int sliceBudgetMs() const;
 
   const int m_sliceMs;
   const int m_idleIntervalMs;
@@ -51,6 +57,9 @@ private:
   bool m_slicedThisFrame = false;
   bool m_frameInFlight = false;
   QElapsedTimer m_sinceFrameStart;
+  QElapsedTimer m_sinceFrameEnd;
+  double m_lastFrameMs = 0;
+  int m_lastBudgetMs = 0;
   std::deque<std::function<void()>> m_oneOffs;
   int m_slices = 0;
 };

@@ -13,10 +13,10 @@
 
 namespace {
 
-// Forty objects, each taking about a millisecond to build.
-QByteArray slowObjects() {
+// Objects, each taking about a millisecond to build.
+QByteArray slowObjects(int count) {
   QByteArray qml = "import QtQuick\nItem {\n";
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < count; ++i)
     qml += "  Item { property int spent: { const t = Date.now(); while (Date.now() - t < 1) {} return 1 } }\n";
   return qml + "}\n";
 }
@@ -27,8 +27,8 @@ class FrameIncubationTest : public QObject {
   Q_OBJECT
 
   // Starts building the slow objects asynchronously under the controller.
-  std::unique_ptr<QQmlIncubator> startBuilding(QQmlComponent& component) {
-    component.setData(slowObjects(), QUrl());
+  std::unique_ptr<QQmlIncubator> startBuilding(QQmlComponent& component, int objects = 40) {
+    component.setData(slowObjects(objects), QUrl());
     [&] { QVERIFY2(component.isReady(), qPrintable(component.errorString())); }();
     auto incubator = std::make_unique<QQmlIncubator>(QQmlIncubator::Asynchronous);
     component.create(*incubator);
@@ -125,6 +125,43 @@ private slots:
     emit window.afterAnimating();
     const int held = controller.slices();
     QTRY_VERIFY_WITH_TIMEOUT(controller.slices() > held, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(incubator->isReady(), 20000);
+    delete incubator->object();
+  }
+
+  // The slice after a frame leaves the rest of a refresh to the frame and
+  // a collection of the script heap: a heavy frame gets a short slice, a
+  // light one the whole, and so does a window whose frames are long past.
+  void aHeavyFrameShortensTheNextSlice() {
+    FrameIncubationController controller(6, 30);
+    QQmlEngine engine;
+    engine.setIncubationController(&controller);
+    QQuickWindow window;  // never shown: its frames begin and end by hand
+    controller.attach(&window);
+    QQmlComponent component(&engine);
+    const auto incubator = startBuilding(component, 150);
+    QTRY_VERIFY(controller.slices() >= 1);
+    QCOMPARE(controller.lastSliceBudgetMs(), 6);
+
+    const auto frame = [&](int workMs) {
+      const int before = controller.slices();
+      emit window.afterAnimating();
+      QElapsedTimer spent;
+      spent.start();
+      while (spent.elapsed() < workMs) {
+      }
+      emit window.frameSwapped();
+      QTRY_VERIFY(controller.slices() > before);
+    };
+    frame(7);
+    QCOMPARE(controller.lastSliceBudgetMs(), 1);
+    QTest::qWait(250);  // the frame long past
+    QCOMPARE(controller.lastSliceBudgetMs(), 6);
+    frame(0);
+    QCOMPARE(controller.lastSliceBudgetMs(), 6);
+    frame(5);
+    QVERIFY2(controller.lastSliceBudgetMs() <= 3, "after a 5-ms frame at most 3 ms");
+    QVERIFY(!incubator->isReady());
     QTRY_VERIFY_WITH_TIMEOUT(incubator->isReady(), 20000);
     delete incubator->object();
   }
