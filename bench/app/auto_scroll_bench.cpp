@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "frame_window.h"
+#include "event_timing.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
 
@@ -46,6 +47,7 @@ Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
+harness::TimedEventsApplication<QGuiApplication>* timedApp = nullptr;
 
 struct Run {
   QList<double> intervals;
@@ -55,6 +57,7 @@ struct Run {
   QList<double> frames;
   QList<double> stepAndPolish;
   QStringList longFrames;
+  QList<QPair<double, double>> longFrameSpans;  // steady-clock start and end
   int pagesPassed = 0;
   double pixelsPerSecond = 0;
   double guiCpuShare = 0;
@@ -141,6 +144,10 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
                                   .arg(requestAt - startedAt, 0, 'f', 2)
                                   .arg(syncedAt - requestAt, 0, 'f', 2)
                                   .arg(now - syncedAt, 0, 'f', 2));
+      if (now - lastSwap > kFrameBudgetMs) {
+        const double end = harness::steadyMs();
+        run.longFrameSpans.append({end - (now - lastSwap), end});
+      }
     }
     lastSwap = now;
   }, Qt::DirectConnection);
@@ -191,7 +198,9 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
-  QGuiApplication app(argc, argv);
+  harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
+  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
+  timedApp = &app;
   sceneGraphLikeTheProgram();
   const double seconds = harness::option("--seconds", QStringLiteral("20")).toDouble();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
@@ -211,8 +220,11 @@ int main(int argc, char** argv) {
     }
     const int over = harness::countOver(run.intervals, kFrameBudgetMs);
     if (listFrames) {
-      for (const QString& frame : run.longFrames)
-        std::fprintf(stderr, "run %d: %s\n", i + 1, qPrintable(frame));
+      for (qsizetype f = 0; f < run.longFrames.size(); ++f) {
+        std::fprintf(stderr, "run %d: %s\n", i + 1, qPrintable(run.longFrames[f]));
+        if (timedApp->recording && f < run.longFrameSpans.size())
+          timedApp->printBetween(run.longFrameSpans[f].first, run.longFrameSpans[f].second);
+      }
     }
     std::printf("%d\t%lld\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.1f\t%.0f\n",
                 i + 1, static_cast<long long>(run.intervals.size()), harness::percentile(run.intervals, 0.5),

@@ -25,6 +25,7 @@
 
 #include "document_window.h"
 #include "frame_window.h"
+#include "event_timing.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
 #include "shell/program_shell.h"
@@ -33,6 +34,8 @@
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
+
+harness::TimedEventsApplication<QGuiApplication>* timedApp = nullptr;
 
 constexpr double kFrameBudgetMs = 16.7;
 
@@ -43,6 +46,14 @@ void printRow(int run, const char* phase, const SwapTimings& t) {
               harness::percentile(t.intervals, 0.99), harness::maximum(t.intervals), static_cast<long long>(over),
               harness::percentile(t.guiWork, 0.5), harness::maximum(t.guiWork));
   std::fflush(stdout);
+  if (!timedApp->recording)
+    return;
+  for (qsizetype i = 0; i < t.intervals.size(); ++i) {
+    if (t.intervals[i] <= kFrameBudgetMs)
+      continue;
+    std::fprintf(stderr, "run %d, %s: interval %.2f ms\n", run, phase, t.intervals[i]);
+    timedApp->printBetween(t.swapAtSteadyMs[i] - t.intervals[i], t.swapAtSteadyMs[i]);
+  }
 }
 
 void mouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
@@ -131,7 +142,9 @@ void runOnce(int index, const QString& doc) {
 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
-  QGuiApplication app(argc, argv);
+  harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
+  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
+  timedApp = &app;
   sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const QString doc = harness::option("--doc", QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/freeculture.pdf"));

@@ -48,6 +48,7 @@
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
+#include "event_timing.h"
 #include "thumb_counter.h"
 #include "document/pdf_document.h"
 #include "view/render_queue.h"
@@ -56,6 +57,8 @@
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
+
+harness::TimedEventsApplication<QGuiApplication>* timedApp = nullptr;
 
 constexpr double kFrameBudgetMs = 16.7;
 constexpr QSize kWindow(1380, 900);
@@ -510,6 +513,16 @@ Run runOnce(const QString& file, const QString& folder, double seconds) {
     mover.stop();
     looker.stop();
     swaps.record(nullptr);
+    if (timedApp->recording) {
+      const SwapTimings& f = scroll.frames;
+      for (qsizetype i = 0; i < f.intervals.size(); ++i) {
+        if (f.intervals[i] <= kFrameBudgetMs)
+          continue;
+        std::fprintf(stderr, "  interval %.2f ms (gui %.2f, render %.2f):\n", f.intervals[i],
+                     i < f.guiWork.size() ? f.guiWork[i] : -1.0, i < f.render.size() ? f.render[i] : -1.0);
+        timedApp->printBetween(f.swapAtSteadyMs[i] - f.intervals[i], f.swapAtSteadyMs[i]);
+      }
+    }
     scroll.settledMs = harness::timedMs([&] { return waitSettled(grid, *thumbs); });
     if (scroll.settledMs >= 0)
       scroll.settledMs -= 300;  // the stillness waitSettled asks for
@@ -535,7 +548,9 @@ Run runOnce(const QString& file, const QString& folder, double seconds) {
 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
-  QGuiApplication app(argc, argv);
+  harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
+  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
+  timedApp = &app;
   sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const double seconds = harness::option("--seconds", QStringLiteral("10")).toDouble();

@@ -39,18 +39,23 @@
 
 #include "../peak_memory.h"
 #include "corpus_files.h"
+#include "event_timing.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
 #include "shell/app_controller.h"
 #include "shell/engine_setup.h"
+#include "shell/idle_collector.h"
 #include "shell/interface_font.h"
+#include "shell/steady_animation_driver.h"
 #include "shell/program_object.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
+
+harness::TimedEventsApplication<QGuiApplication>* timedApp = nullptr;
 
 constexpr double kFrameBudgetMs = 16.7;
 
@@ -183,12 +188,20 @@ void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const
       intervals << frame.startMs - last;
       busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
     }
+    if (listFrames && frame.workMs > 8)
+      std::fprintf(stderr, "frame at %.1f ms (%.3f s on the steady clock): work %.1f ms, rows %d\n",
+                   frame.startMs - start, (frame.startMs + harness::steadyMs() - window.nowMs()) / 1000,
+                   frame.workMs, int(rowsAtFrame.value(i)));
     if (listFrames && last >= 0 && frame.startMs - last > kFrameBudgetMs)
       std::fprintf(stderr,
                    "frame at %.1f ms: interval %.1f ms (GUI thread busy %.1f ms), work %.1f ms (processor %.1f ms), "
                    "rows %d\n",
                    frame.startMs - start, frame.startMs - last, cpuAtFrame.value(i) - cpuAtFrame.value(i - 1),
                    frame.workMs, workCpu.last(), int(rowsAtFrame.value(i)));
+    if (listFrames && last >= 0 && frame.startMs - last > kFrameBudgetMs && timedApp->recording) {
+      const double offset = harness::steadyMs() - window.nowMs();
+      timedApp->printBetween(last + offset, frame.startMs + offset + frame.workMs);
+    }
     last = frame.startMs;
     work << frame.workMs;
   }
@@ -252,9 +265,17 @@ void oneLetter(FrameWindow& window, QObject* panel, AppController& app, const QS
 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
-  QGuiApplication application(argc, argv);
+  harness::TimedEventsApplication<QGuiApplication> application(argc, argv);
+  application.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
+  timedApp = &application;
   sceneGraphLikeTheProgram();
+  // As the program animates while no vsync wait paces the frames.
+  SteadyAnimationDriver animations(SteadyAnimationDriver::kIntervalMs);
+  animations.install();
   QGuiApplication::setFont(registerInterfaceFont());
+  // As the program does after its first frame.
+  for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+    warmInterfaceFont(QGuiApplication::font(), weight);
   initEngineOnce();
   AppController app;
   ProgramObject<AppController>::set(&app);
@@ -270,6 +291,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   FrameWindow window;
+  // As the program collects its script heap.
+  IdleCollector idleCollector;
+  idleCollector.attach(&window, &engine);
   window.resize(int(root->width()), int(root->height()));
   root->setParentItem(window.contentItem());
   window.show();

@@ -10,11 +10,13 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QQuickWindow>
+#include <chrono>
 
 struct SwapTimings {
   QList<double> intervals;
   QList<double> guiWork;
   QList<double> render;
+  QList<double> swapAtSteadyMs;  // each interval's end on the steady clock
 };
 
 class SwapTimer {
@@ -24,8 +26,11 @@ public:
     m_connections[0] = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
       QMutexLocker locked(&m_lock);
       const double now = nowMs();
-      if (m_recording && m_lastSwap >= 0)
+      if (m_recording && m_lastSwap >= 0) {
         m_recording->intervals.append(now - m_lastSwap);
+        m_recording->swapAtSteadyMs.append(double(std::chrono::duration<double, std::milli>(
+            std::chrono::steady_clock::now().time_since_epoch()).count()));
+      }
       if (m_recording && m_syncedAt >= 0)
         m_recording->render.append(now - m_syncedAt);
       m_lastSwap = now;

@@ -24,6 +24,7 @@
 
 #include "document_window.h"
 #include "frame_window.h"
+#include "event_timing.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
 #include "shell/program_shell.h"
@@ -31,6 +32,8 @@
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
+
+harness::TimedEventsApplication<QGuiApplication>* timedApp = nullptr;
 
 constexpr double kFrameBudgetMs = 16.7;
 constexpr int kSwing = 160;
@@ -106,6 +109,12 @@ void runOnce(int index, const QString& doc, const QString& mode, const QString& 
   std::fflush(stdout);
   std::fprintf(stderr, "run %d: %d width steps, %d measures in %d passes of the event loop (%d measuring, at most %d "
                "in one)\n", index, steps, total, passes, passesMeasuring, mostInOnePass);
+  for (qsizetype i = 0; timedApp->recording && i < timings.intervals.size(); ++i) {
+    if (timings.intervals[i] <= kFrameBudgetMs)
+      continue;
+    std::fprintf(stderr, "run %d: interval %.2f ms\n", index, timings.intervals[i]);
+    timedApp->printBetween(timings.swapAtSteadyMs[i] - timings.intervals[i], timings.swapAtSteadyMs[i]);
+  }
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
 }
@@ -114,7 +123,9 @@ void runOnce(int index, const QString& doc, const QString& mode, const QString& 
 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
-  QGuiApplication app(argc, argv);
+  harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
+  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
+  timedApp = &app;
   sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   const double seconds = harness::option("--seconds", QStringLiteral("3")).toDouble();

@@ -1,0 +1,71 @@
+#pragma once
+// What the GUI thread handled, and when: an application whose every event
+// delivered from the event loop is timed on the steady clock, for finding
+// what held a frame back (print the events inside a long interval).
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <cstdio>
+
+namespace harness {
+
+inline double steadyMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct HandledEvent {
+  double startMs;  // steady clock
+  double ms;
+  int type;
+  QString receiver;
+};
+
+template <typename Application>
+class TimedEventsApplication : public Application {
+public:
+  using Application::Application;
+
+  bool recording = false;
+  double thresholdMs = 0.2;
+  QList<HandledEvent> handled;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!recording || m_depth > 0)
+      return Application::notify(receiver, event);
+    // The receiver may be gone after its event (a deferred delete).
+    const char* className = receiver->metaObject()->className();
+    const QString objectName = receiver->objectName();
+    const int type = int(event->type());
+    ++m_depth;
+    const double start = steadyMs();
+    const bool done = Application::notify(receiver, event);
+    const double ms = steadyMs() - start;
+    --m_depth;
+    if (ms >= thresholdMs) {
+      QString name = QString::fromLatin1(className);
+      if (!objectName.isEmpty())
+        name += QLatin1Char('/') + objectName;
+      handled.append({start, ms, type, name});
+    }
+    return done;
+  }
+
+  // Prints the events that began in [fromMs, toMs) to standard error.
+  void printBetween(double fromMs, double toMs) const {
+    std::fprintf(stderr, "    from %.3f s on the steady clock\n", fromMs / 1000);
+    for (const HandledEvent& e : handled) {
+      if (e.startMs >= fromMs - 20 && e.startMs < toMs)
+        std::fprintf(stderr, "    %+8.2f ms  %6.2f ms  event %d  %s\n", e.startMs - fromMs, e.ms, e.type,
+                     qPrintable(e.receiver));
+    }
+  }
+
+private:
+  int m_depth = 0;
+};
+
+}  // namespace harness
