@@ -40,7 +40,7 @@ ProgramShell::~ProgramShell() = default;
 bool ProgramShell::loadInterface(const QUrl& url) {
   engine.load(url);
   incubation.attach(window());
-  idleCollector.attach(window(), &engine);
+  scriptCollector.attach(window(), &engine, &incubation);
   // The window's first frame may show no text: the font's first use then
   // takes a frame of its own per weight rather than one of the first
   // dialog built.

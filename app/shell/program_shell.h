@@ -1,7 +1,7 @@
 #pragma once
 // The program's root objects. Members are made in start-up order and
 // destroyed in the reverse, which is the shutdown order: the animation
-// driver, the single-instance server, the QML engine, its idle collector
+// driver, the single-instance server, the QML engine, its script collector
 // and incubation controller, the update checker, the window chrome, and last the
 // controller (which closes the documents).
 
@@ -13,7 +13,7 @@
 
 #include "app_controller.h"
 #include "frame_incubation.h"
-#include "idle_collector.h"
+#include "script_collector.h"
 #include "kestrel_version.h"
 #include "single_instance.h"
 #include "steady_animation_driver.h"
@@ -48,8 +48,8 @@ public:
   UpdateChecker updater{QStringLiteral(KESTREL_VERSION)};
   // The deferred dialogs build one slice per frame of the main window.
   FrameIncubationController incubation;
-  // Collects the script heap when the window rests.
-  IdleCollector idleCollector;
+  // Collects the script heap where the frames can afford it.
+  ScriptCollector scriptCollector;
   QQmlApplicationEngine engine;
   std::unique_ptr<SingleInstanceServer> server;
   // Advances animations while no vsync wait paces the frames.

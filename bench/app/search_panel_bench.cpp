@@ -46,10 +46,10 @@
 #include "models/search_model.h"
 #include "shell/app_controller.h"
 #include "shell/engine_setup.h"
-#include "shell/idle_collector.h"
 #include "shell/interface_font.h"
-#include "shell/steady_animation_driver.h"
 #include "shell/program_object.h"
+#include "shell/script_collector.h"
+#include "shell/steady_animation_driver.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -292,8 +292,8 @@ int main(int argc, char** argv) {
   }
   FrameWindow window;
   // As the program collects its script heap.
-  IdleCollector idleCollector;
-  idleCollector.attach(&window, &engine);
+  ScriptCollector scriptCollector;
+  scriptCollector.attach(&window, &engine);
   window.resize(int(root->width()), int(root->height()));
   root->setParentItem(window.contentItem());
   window.show();
