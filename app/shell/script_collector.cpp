@@ -6,8 +6,8 @@
 
 #include "frame_incubation.h"
 
-ScriptCollector::ScriptCollector(int restMs, int minFrames, int burstMs)
-    : m_restMs(restMs), m_minFrames(minFrames), m_burstMs(burstMs) {
+ScriptCollector::ScriptCollector(int restMs, int burstFrames, int burstMs, double burstCostMs)
+    : m_restMs(restMs), m_burstFrames(burstFrames), m_burstMs(burstMs), m_burstCostMs(burstCostMs) {
   m_sinceCollection.start();
 }
 
@@ -17,13 +17,19 @@ void ScriptCollector::attach(QQuickWindow* window, QJSEngine* engine, FrameIncub
   if (window)
     // The threaded render loop reports the swap from its own thread.
     connect(window, &QQuickWindow::frameSwapped, this, &ScriptCollector::frameDone, Qt::QueuedConnection);
+  if (incubation) {
+    m_handedOver = true;
+    incubation->addOneOffWork([self = QPointer<ScriptCollector>(this)] {
+      if (self && self->m_handedOver)  // not collected at rest meanwhile
+        self->collect();
+    });
+  }
 }
 
 void ScriptCollector::frameDone() {
   ++m_framesSince;
-  if (m_framesSince < m_minFrames)
-    return;
-  if (m_sinceCollection.elapsed() < m_burstMs) {
+  const bool affordable = m_lastCostMs >= 0 && m_lastCostMs <= m_burstCostMs;
+  if (!affordable || m_framesSince < m_burstFrames || m_sinceCollection.elapsed() < m_burstMs) {
     m_rest.start(m_restMs, this);
     return;
   }
@@ -32,7 +38,7 @@ void ScriptCollector::frameDone() {
   } else if (!m_handedOver) {
     m_handedOver = true;
     m_incubation->addOneOffWork([self = QPointer<ScriptCollector>(this)] {
-      if (self)
+      if (self && self->m_handedOver)  // not collected at rest meanwhile
         self->collect();
     });
   }
@@ -52,6 +58,9 @@ void ScriptCollector::collect() {
   m_sinceCollection.start();
   if (!m_engine)
     return;
+  QElapsedTimer took;
+  took.start();
   m_engine->collectGarbage();
+  m_lastCostMs = double(took.nsecsElapsed()) / 1e6;
   ++m_collections;
 }

@@ -1,7 +1,8 @@
 // The script collector: the heap is collected once the window rests after
-// a burst of frames, and during a long burst right after a frame every so
-// often, never sooner; not after a window that drew next to nothing, nor
-// for an engine that is gone.
+// drawing, and during a long burst right after a frame every so often,
+// never sooner, while collecting it is cheap; with the window's building
+// controller the first collection comes with the first frames and a
+// burst's takes a frame's slice; an engine that is gone is not collected.
 
 #include <QElapsedTimer>
 #include <QJSEngine>
@@ -25,53 +26,59 @@ class ScriptCollectorTest : public QObject {
   }
 
 private slots:
+  // Never mid-burst while the cost is unknown; once it rests, one.
   void collectsOnceTheWindowRests() {
     QJSEngine engine;
     QQuickWindow window;  // never shown: its frames end by hand
-    ScriptCollector collector(400, 10, 1000000);
+    ScriptCollector collector(400, 10, 0);
     collector.attach(&window, &engine);
-
-    emit window.frameSwapped();
-    QTest::qWait(600);
-    QCOMPARE(collector.collections(), 0);  // too few frames to have allocated much
-
-    // A burst longer than the rest: nothing until it ends, then one.
     drawFor(window, 600);
     QCOMPARE(collector.collections(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(collector.collections(), 1, 3000);
     QTest::qWait(600);
-    QCOMPARE(collector.collections(), 1);
+    QCOMPARE(collector.collections(), 1);  // nothing drawn since
   }
 
   void collectsInALongBurstEverySoOften() {
     QJSEngine engine;
     QQuickWindow window;
-    ScriptCollector collector(1000000, 10, 300);
+    ScriptCollector collector(100, 10, 300);
     collector.attach(&window, &engine);
+    drawFor(window, 50);
+    QTRY_COMPARE_WITH_TIMEOUT(collector.collections(), 1, 3000);  // the cost is known
     drawFor(window, 1600);
-    // One every 300 ms at most: about five in the burst, none in the first 300 ms.
-    QVERIFY2(collector.collections() >= 3 && collector.collections() <= 6,
+    // One every 300 ms at most: about five in the burst.
+    QVERIFY2(collector.collections() >= 4 && collector.collections() <= 7,
              qPrintable(QString::number(collector.collections())));
-    const int inBurst = collector.collections();
-    QTest::qWait(700);
-    QCOMPARE(collector.collections(), inBurst);  // no frames, no burst
   }
 
-  // With the window's building controller, a burst's collection is the
-  // one-off work of the next frame, in place of its slice.
-  void aBurstCollectionTakesTheNextFramesSlice() {
+  // A heap dearer to collect than a frame can spare waits for the rest.
+  void aDearHeapWaitsForTheRest() {
+    QJSEngine engine;
+    QQuickWindow window;
+    ScriptCollector collector(300, 1, 0, -1);
+    collector.attach(&window, &engine);
+    drawFor(window, 50);
+    QTRY_COMPARE_WITH_TIMEOUT(collector.collections(), 1, 3000);
+    drawFor(window, 800);
+    QCOMPARE(collector.collections(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(collector.collections(), 2, 3000);
+  }
+
+  void withTheBuildingControllerCollectionsTakeFramesOfTheirOwn() {
     QJSEngine engine;
     QQuickWindow window;
     FrameIncubationController incubation(2, 1000000);
     incubation.attach(&window);
     ScriptCollector collector(1000000, 1, 0);
     collector.attach(&window, &engine, &incubation);
-    emit window.frameSwapped();
+    QCOMPARE(collector.collections(), 0);
+    emit window.frameSwapped();  // the first frame's one-off work; then a burst's, handed over
+    QTRY_COMPARE(collector.collections(), 1);
     QTest::qWait(20);
-    QCOMPARE(collector.collections(), 0);  // handed over, once
-    emit window.frameSwapped();
-    QTest::qWait(20);
-    QCOMPARE(collector.collections(), 1);
+    QCOMPARE(collector.collections(), 1);  // not collected at once
+    emit window.frameSwapped();  // the next frame's one-off work
+    QTRY_COMPARE(collector.collections(), 2);
   }
 
   void anEngineGoneIsNotCollected() {
