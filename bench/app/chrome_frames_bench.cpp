@@ -109,12 +109,19 @@ void runOnce(int index, const QString& doc) {
     mouse(window, QEvent::MouseButtonPress, left, Qt::LeftButton);
     record(&slider);
     const double start = double(clock.elapsed());
-    // A move at most every 5 ms, faster than the frames come.
+    // A move every 5 ms, faster than the frames come (the wait turns the
+    // event loop without sleeping, so it held a move every pass before, a
+    // zoom step about every millisecond).
+    double lastMove = -5;
     harness::spin([&] {
-      const double share = std::min(1.0, (double(clock.elapsed()) - start) / 1000.0);
-      mouse(window, QEvent::MouseMove, left + QPointF(share * width, 0), Qt::LeftButton);
+      const double now = double(clock.elapsed()) - start;
+      if (now - lastMove >= 5) {
+        lastMove = now;
+        const double share = std::min(1.0, now / 1000.0);
+        mouse(window, QEvent::MouseMove, left + QPointF(share * width, 0), Qt::LeftButton);
+      }
       window->update();
-      return double(clock.elapsed()) - start > 1100;
+      return now > 1100;
     }, 3000);
     record(nullptr);
     const RenderQueue::Counts dragged = queue->counts();
