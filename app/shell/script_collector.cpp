@@ -17,13 +17,8 @@ void ScriptCollector::attach(QQuickWindow* window, QJSEngine* engine, FrameIncub
   if (window)
     // The threaded render loop reports the swap from its own thread.
     connect(window, &QQuickWindow::frameSwapped, this, &ScriptCollector::frameDone, Qt::QueuedConnection);
-  if (incubation) {
-    m_handedOver = true;
-    incubation->addOneOffWork([self = QPointer<ScriptCollector>(this)] {
-      if (self && self->m_handedOver)  // not collected at rest meanwhile
-        self->collect();
-    });
-  }
+  if (incubation)
+    handOver();  // the first collection, with the first frames
 }
 
 void ScriptCollector::frameDone() {
@@ -33,15 +28,18 @@ void ScriptCollector::frameDone() {
     m_rest.start(m_restMs, this);
     return;
   }
-  if (!m_incubation) {
+  if (!m_incubation)
     collect();
-  } else if (!m_handedOver) {
-    m_handedOver = true;
-    m_incubation->addOneOffWork([self = QPointer<ScriptCollector>(this)] {
-      if (self && self->m_handedOver)  // not collected at rest meanwhile
-        self->collect();
-    });
-  }
+  else if (!m_handedOver)
+    handOver();
+}
+
+void ScriptCollector::handOver() {
+  m_handedOver = true;
+  m_incubation->addOneOffWork([self = QPointer<ScriptCollector>(this)] {
+    if (self && self->m_handedOver)  // not collected at rest meanwhile
+      self->collect();
+  });
 }
 
 void ScriptCollector::timerEvent(QTimerEvent* event) {

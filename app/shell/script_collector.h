@@ -42,6 +42,8 @@ protected:
 
 private:
   void frameDone();
+  // The collection as one-off work of the building controller's next frame.
+  void handOver();
   void collect();
 
   const int m_restMs;
