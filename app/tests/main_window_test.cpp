@@ -185,7 +185,8 @@ private slots:
     QSignalSpy asked(&m_shell->controller, &AppController::confirmClose);
 
     closeFromWindowManager();
-    QTRY_COMPARE(asked.count(), 1);
+    // The key goes through openbox and back; a loaded machine takes seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 15000);
     QCOMPARE(asked.constFirst().at(0).toInt(), 1);
     QCOMPARE(m_shell->controller.currentIndex(), 1);
     QCOMPARE(m_shell->controller.count(), 3);
