@@ -199,7 +199,6 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
-  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
   timedApp = &app;
   sceneGraphLikeTheProgram();
   const double seconds = harness::option("--seconds", QStringLiteral("20")).toDouble();

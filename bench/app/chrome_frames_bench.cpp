@@ -46,14 +46,8 @@ void printRow(int run, const char* phase, const SwapTimings& t) {
               harness::percentile(t.intervals, 0.99), harness::maximum(t.intervals), static_cast<long long>(over),
               harness::percentile(t.guiWork, 0.5), harness::maximum(t.guiWork));
   std::fflush(stdout);
-  if (!timedApp->recording)
-    return;
-  for (qsizetype i = 0; i < t.intervals.size(); ++i) {
-    if (t.intervals[i] <= kFrameBudgetMs)
-      continue;
-    std::fprintf(stderr, "run %d, %s: interval %.2f ms\n", run, phase, t.intervals[i]);
-    timedApp->printBetween(t.swapAtSteadyMs[i] - t.intervals[i], t.swapAtSteadyMs[i]);
-  }
+  timedApp->printLongIntervals(t.intervals, t.swapAtSteadyMs, kFrameBudgetMs,
+                               QStringLiteral("run %1, %2").arg(run).arg(QLatin1String(phase)));
 }
 
 void mouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
@@ -150,7 +144,6 @@ void runOnce(int index, const QString& doc) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
-  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
   timedApp = &app;
   sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();

@@ -1,13 +1,15 @@
 #pragma once
 // What the GUI thread handled, and when: an application whose every event
 // delivered from the event loop is timed on the steady clock, for finding
-// what held a frame back (print the events inside a long interval).
+// what held a frame back (print the events inside a long interval). It
+// records with HARNESS_EVENTS=1 in the environment.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -29,7 +31,7 @@ class TimedEventsApplication : public Application {
 public:
   using Application::Application;
 
-  bool recording = false;
+  bool recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
   double thresholdMs = 0.2;
   QList<HandledEvent> handled;
 
@@ -61,6 +63,18 @@ public:
       if (e.startMs >= fromMs - 20 && e.startMs < toMs)
         std::fprintf(stderr, "    %+8.2f ms  %6.2f ms  event %d  %s\n", e.startMs - fromMs, e.ms, e.type,
                      qPrintable(e.receiver));
+    }
+  }
+
+  // For each interval over budgetMs (intervals[i] ended at endsAtMs[i] on
+  // the steady clock), a line naming it after `label`, then its events.
+  void printLongIntervals(const QList<double>& intervals, const QList<double>& endsAtMs, double budgetMs,
+                          const QString& label) const {
+    for (qsizetype i = 0; recording && i < std::min(intervals.size(), endsAtMs.size()); ++i) {
+      if (intervals[i] <= budgetMs)
+        continue;
+      std::fprintf(stderr, "%s: interval %.2f ms\n", qPrintable(label), intervals[i]);
+      printBetween(endsAtMs[i] - intervals[i], endsAtMs[i]);
     }
   }
 

@@ -513,16 +513,8 @@ Run runOnce(const QString& file, const QString& folder, double seconds) {
     mover.stop();
     looker.stop();
     swaps.record(nullptr);
-    if (timedApp->recording) {
-      const SwapTimings& f = scroll.frames;
-      for (qsizetype i = 0; i < f.intervals.size(); ++i) {
-        if (f.intervals[i] <= kFrameBudgetMs)
-          continue;
-        std::fprintf(stderr, "  interval %.2f ms (gui %.2f, render %.2f):\n", f.intervals[i],
-                     i < f.guiWork.size() ? f.guiWork[i] : -1.0, i < f.render.size() ? f.render[i] : -1.0);
-        timedApp->printBetween(f.swapAtSteadyMs[i] - f.intervals[i], f.swapAtSteadyMs[i]);
-      }
-    }
+    timedApp->printLongIntervals(scroll.frames.intervals, scroll.frames.swapAtSteadyMs, kFrameBudgetMs,
+                                 QStringLiteral("scroll"));
     scroll.settledMs = harness::timedMs([&] { return waitSettled(grid, *thumbs); });
     if (scroll.settledMs >= 0)
       scroll.settledMs -= 300;  // the stillness waitSettled asks for
@@ -549,7 +541,6 @@ Run runOnce(const QString& file, const QString& folder, double seconds) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
-  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
   timedApp = &app;
   sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();

@@ -266,7 +266,6 @@ void oneLetter(FrameWindow& window, QObject* panel, AppController& app, const QS
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   harness::TimedEventsApplication<QGuiApplication> application(argc, argv);
-  application.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
   timedApp = &application;
   sceneGraphLikeTheProgram();
   // As the program animates while no vsync wait paces the frames.

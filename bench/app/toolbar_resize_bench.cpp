@@ -109,12 +109,8 @@ void runOnce(int index, const QString& doc, const QString& mode, const QString& 
   std::fflush(stdout);
   std::fprintf(stderr, "run %d: %d width steps, %d measures in %d passes of the event loop (%d measuring, at most %d "
                "in one)\n", index, steps, total, passes, passesMeasuring, mostInOnePass);
-  for (qsizetype i = 0; timedApp->recording && i < timings.intervals.size(); ++i) {
-    if (timings.intervals[i] <= kFrameBudgetMs)
-      continue;
-    std::fprintf(stderr, "run %d: interval %.2f ms\n", index, timings.intervals[i]);
-    timedApp->printBetween(timings.swapAtSteadyMs[i] - timings.intervals[i], timings.swapAtSteadyMs[i]);
-  }
+  timedApp->printLongIntervals(timings.intervals, timings.swapAtSteadyMs, kFrameBudgetMs,
+                               QStringLiteral("run %1").arg(index));
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
 }
@@ -124,7 +120,6 @@ void runOnce(int index, const QString& doc, const QString& mode, const QString& 
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
-  app.recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
   timedApp = &app;
   sceneGraphLikeTheProgram();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
