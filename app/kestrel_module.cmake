@@ -195,6 +195,7 @@ qt_add_qml_module(kestrel_qml
     # The program's root objects in their shutdown order
     app/shell/program_shell.cpp app/shell/program_shell.h
     app/shell/steady_animation_driver.cpp app/shell/steady_animation_driver.h
+    app/shell/frame_pacer.cpp app/shell/frame_pacer.h
     app/shell/script_collector.cpp app/shell/script_collector.h
     # Asynchronous objects built one slice per frame
     app/shell/frame_incubation.cpp app/shell/frame_incubation.h

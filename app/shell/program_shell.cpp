@@ -10,10 +10,13 @@
 
 ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server_)
     : server(std::move(server_)) {
-  // Where the vsync wait is on, the render loop paces animations itself.
+  // Where the vsync wait is on, the render loop paces animations and
+  // frames itself.
   if (qEnvironmentVariableIsSet("QSG_NO_VSYNC")) {
     animations = std::make_unique<SteadyAnimationDriver>(SteadyAnimationDriver::kIntervalMs);
     animations->install();
+    FramePacer::deliverRequestsAtOnce();
+    framePacer = std::make_unique<FramePacer>();
   }
   ProgramObject<AppController>::set(&controller);
   ProgramObject<WindowChrome>::set(&chrome);
@@ -40,6 +43,8 @@ ProgramShell::~ProgramShell() = default;
 bool ProgramShell::loadInterface(const QUrl& url) {
   engine.load(url);
   incubation.attach(window());
+  if (framePacer)
+    framePacer->attach(window());
   scriptCollector.attach(window(), &engine, &incubation);
   // The window's first frame may show no text: the font's first use then
   // takes a frame of its own per weight rather than one of the first

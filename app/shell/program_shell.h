@@ -1,9 +1,9 @@
 #pragma once
 // The program's root objects. Members are made in start-up order and
-// destroyed in the reverse, which is the shutdown order: the animation
-// driver, the single-instance server, the QML engine, its script collector
-// and incubation controller, the update checker, the window chrome, and last the
-// controller (which closes the documents).
+// destroyed in the reverse, which is the shutdown order: the frame pacer,
+// the animation driver, the single-instance server, the QML engine, its
+// script collector and incubation controller, the update checker, the
+// window chrome, and last the controller (which closes the documents).
 
 #include <QQmlApplicationEngine>
 #include <QString>
@@ -13,6 +13,7 @@
 
 #include "app_controller.h"
 #include "frame_incubation.h"
+#include "frame_pacer.h"
 #include "script_collector.h"
 #include "kestrel_version.h"
 #include "single_instance.h"
@@ -52,6 +53,8 @@ public:
   ScriptCollector scriptCollector;
   QQmlApplicationEngine engine;
   std::unique_ptr<SingleInstanceServer> server;
-  // Advances animations while no vsync wait paces the frames.
+  // Advance animations and pace the window's frames while no vsync wait
+  // paces them.
   std::unique_ptr<SteadyAnimationDriver> animations;
+  std::unique_ptr<FramePacer> framePacer;
 };

@@ -1,0 +1,59 @@
+#include "frame_pacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQuickWindow>
+#include <QTimerEvent>
+
+FramePacer::FramePacer(int minIntervalMs) : m_minIntervalMs(minIntervalMs) {}
+
+void FramePacer::deliverRequestsAtOnce() {
+  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
+FramePacer::~FramePacer() {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    app->removeEventFilter(this);
+}
+
+void FramePacer::attach(QQuickWindow* window) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app)
+    app->removeEventFilter(this);
+  m_window = window;
+  m_due.stop();
+  m_sinceFrame.invalidate();
+  // On the application, whose filters see an event before the window's
+  // own: a held request must not reach those (the auto-scroll steps on
+  // each one).
+  if (window && app)
+    app->installEventFilter(this);
+}
+
+bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::UpdateRequest || watched != m_window)
+    return false;
+  const qint64 sinceMs = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : m_minIntervalMs;
+  if (sinceMs < m_minIntervalMs) {
+    // The render loop keeps its update pending; the window asks again when
+    // the interval is up, and requests meanwhile end here.
+    ++m_held;
+    if (!m_due.isActive())
+      m_due.start(int(m_minIntervalMs - sinceMs), Qt::PreciseTimer, this);
+    return true;
+  }
+  m_due.stop();
+  m_sinceFrame.start();
+  return false;
+}
+
+void FramePacer::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_due.timerId()) {
+    QObject::timerEvent(event);
+    return;
+  }
+  m_due.stop();
+  if (m_window)
+    m_window->requestUpdate();
+}
