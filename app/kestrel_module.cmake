@@ -190,6 +190,8 @@ qt_add_qml_module(kestrel_qml
     app/window/key_bindings.cpp app/window/key_bindings.h
     # The command palette's ranking
     app/window/command_search.cpp app/window/command_search.h
+    # The command palette's rows as its list shows them
+    app/window/palette_rows_model.cpp app/window/palette_rows_model.h
     # First-page thumbnails of the recent files
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # The program's root objects in their shutdown order

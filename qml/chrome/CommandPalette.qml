@@ -22,6 +22,8 @@ Popup {
 
     property bool built: false
     property var items: []
+    // What the list shows of items.
+    readonly property PaletteRowsModel rows: PaletteRowsModel {}
     property bool hoverArmed: false
     property point last: Qt.point(-1, -1)
     // (The linter of Qt 6.4 types the loader's item as QObject.)
@@ -97,7 +99,9 @@ Popup {
         const text = field.text
         const q = text.trim().toLowerCase()
         items = q.startsWith(":") || /^[0-9]+$/.test(q) ? pageItems(text) : commandItems(text)
+        rows.setRows(items)
         list.currentIndex = 0
+        list.positionViewAtBeginning()
         hoverArmed = false
     }
 
@@ -226,8 +230,11 @@ Popup {
                 boundsBehavior: Flickable.StopAtBounds
                 highlightMoveDuration: 0
                 highlightFollowsCurrentItem: false
+                // Rows beyond the visible ones would each be laid out again on
+                // every key; the list is short and scrolls a row at a time.
+                cacheBuffer: 0
                 keyNavigationWraps: false
-                model: cmdPalette.items // qmllint disable unqualified
+                model: cmdPalette.rows // qmllint disable unqualified
                 onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
 
                 // In scene coordinates: the palette scaling in or the list
@@ -239,7 +246,9 @@ Popup {
                 delegate: ItemDelegate {
                     id: row
 
-                    required property var modelData
+                    required property string title
+                    required property string iconName
+                    required property string keyLabel
                     required property int index
                     readonly property bool selected: ListView.isCurrentItem
 
@@ -248,7 +257,7 @@ Popup {
                     padding: 0
                     hoverEnabled: true
                     focusPolicy: Qt.NoFocus
-                    Accessible.name: modelData.name
+                    Accessible.name: title
                     onHoveredChanged: if (hovered && cmdPalette.hoverArmed) resultList.currentIndex = index // qmllint disable unqualified
                     onClicked: {
                         resultList.currentIndex = index // qmllint disable unqualified
@@ -274,7 +283,7 @@ Popup {
 
                             IconImage {
                                 anchors.centerIn: parent
-                                source: Theme.icon(row.modelData.icon ? row.modelData.icon : "command")
+                                source: Theme.icon(row.iconName !== "" ? row.iconName : "command")
                                 sourceSize.width: 16
                                 sourceSize.height: 16
                                 color: row.selected ? Theme.accent : Theme.textSecondary
@@ -289,7 +298,7 @@ Popup {
                             anchors.verticalCenter: parent.verticalCenter
                             font.pixelSize: Theme.fontMd + 1
                             font.weight: row.selected ? Font.DemiBold : Font.Normal
-                            text: row.modelData.name
+                            text: row.title
                         }
 
                         Text {
@@ -303,7 +312,7 @@ Popup {
                             font.pixelSize: Theme.fontSm
                             color: Theme.textTertiary
                             textFormat: Text.PlainText
-                            text: row.modelData.key ? row.modelData.key : ""
+                            text: row.keyLabel
                         }
                     }
                 }

@@ -97,6 +97,28 @@ Item {
             palette.close()
         }
 
+        // A key changes what the rows show, not the rows: the list keeps the
+        // items of the places both lists have, shows the new names, and
+        // starts again at the top.
+        function test_rowsKeptAcrossKeys() {
+            const palette = makePalette(fixtureTable())
+            palette.doc = openPdf(5)
+            palette.openPalette("")
+            palette.list.currentIndex = 60
+            tryVerify(() => palette.list.contentY > palette.list.originY)
+            palette.field.text = "ㅎ"
+            tryVerify(() => palette.list.itemAtIndex(0) !== null)
+            compare(palette.list.currentIndex, 0)
+            compare(palette.list.contentY, palette.list.originY)
+            const first = palette.list.itemAtIndex(0)
+            palette.field.text = "ㅎㅊ"
+            compare(palette.list.count, 4)
+            compare(palette.list.itemAtIndex(0), first)
+            for (let i = 0; i < 4; ++i)
+                compare(palette.list.itemAtIndex(i).Accessible.name, names(palette)[i])
+            palette.close()
+        }
+
         // One character never adds the find entry.
         function test_oneInitial() {
             const palette = makePalette(fixtureTable())
