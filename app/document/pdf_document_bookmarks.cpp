@@ -17,6 +17,7 @@
 
 #include "engine_handles.h"
 #include "pdf_document.h"
+#include "view/document_leases.h"
 
 namespace {
 
@@ -228,9 +229,14 @@ bool PdfDocument::bookmarkEdit(const char* label, BookmarkChange change) {
   }
   m_bookmarkJob = job;
   m_bookmarkPool->start([this, job] {
-    if (!m_bookmarkStop.load())
+    // Held while the edit runs: a tab closed meanwhile deletes the document
+    // once the edit ends, rather than the GUI thread waiting for it in the
+    // destructor. A document closed before the edit began skips it.
+    const DocumentLease lease(this, m_docId);
+    if (!m_bookmarkStop.load() && lease.document())
       runBookmarkJob(*job);
-    // A document deleted before the call arrives drops it.
+    // Queued while the lease still holds the document; one deleted before
+    // the call arrives drops it.
     QMetaObject::invokeMethod(this, [this, job] { finishBookmarkJob(*job); }, Qt::QueuedConnection);
   });
   return true;

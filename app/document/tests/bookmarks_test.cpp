@@ -2,9 +2,11 @@
 // an update as qpdf reads them, one undo step each, items they leave alone
 // kept as stored, and failures that change nothing.
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +19,7 @@
 #include "bookmark_edits.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "view/document_leases.h"
 
 namespace {
 
@@ -461,6 +464,49 @@ private slots:
     QCOMPARE(outlineRows(*doc), want);
     QTRY_COMPARE(doc->outline()->nodes().value(0).title, renamed ? "Renamed" : "Intro");
     QCOMPARE(doc->outline()->nodes().size(), 6);
+  }
+
+  // A tab closed while an edit runs: the edit holds the document, so the
+  // close returns at once and the document goes when the edit has ended,
+  // rather than its destructor waiting for the edit on the GUI thread.
+  void aCloseWhileAnEditRunsWaitsOffTheGuiThread() {
+    auto* doc = new PdfDocument;
+    QCOMPARE(doc->open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
+    registerDocument(doc);
+    const int id = doc->docId();
+    QPointer<PdfDocument> alive(doc);
+    {
+      QMutexLocker hold(&doc->engineMutex());
+      QVERIFY(doc->renameBookmark(0, "Renamed"));
+      // The edit waits for the engine with the document leased.
+      QTRY_VERIFY(documentLeased(id));
+      QElapsedTimer closing;
+      closing.start();
+      deleteWhenUnleased(doc);
+      QVERIFY(closing.elapsed() < 1000);
+      QTest::qWait(50);
+      QVERIFY(alive);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!alive, 20000);
+    QVERIFY(!documentLeased(id));
+  }
+
+  // A document closed before its queued edit begins skips the edit.
+  void anEditQueuedBeforeACloseIsSkipped() {
+    auto* doc = new PdfDocument;
+    QCOMPARE(doc->open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
+    registerDocument(doc);
+    const QStringList original = outlineRows(*doc);
+    QSignalSpy edited(doc, &PdfDocument::outlineEdited);
+    {
+      QMutexLocker hold(&doc->engineMutex());
+      removeDocument(doc->docId());
+      QVERIFY(doc->renameBookmark(0, "Renamed"));
+      // Nothing waits for the engine: the edit ends without it.
+      QVERIFY(edited.wait(20000));
+    }
+    QCOMPARE(outlineRows(*doc), original);
+    delete doc;
   }
 
   // Without a document nothing begins: false, no rebuild, lastError kept.
