@@ -2,7 +2,8 @@
 // What the GUI thread handled, and when: an application whose every event
 // delivered from the event loop is timed on the steady clock, for finding
 // what held a frame back (print the events inside a long interval). It
-// records with HARNESS_EVENTS=1 in the environment.
+// records with HARNESS_EVENTS=1 in the environment, with HARNESS_EVENTS=2
+// also the events handled inside another's handling (indented).
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,6 +25,7 @@ struct HandledEvent {
   double ms;
   int type;
   QString receiver;
+  int depth = 0;
 };
 
 template <typename Application>
@@ -31,17 +33,20 @@ class TimedEventsApplication : public Application {
 public:
   using Application::Application;
 
-  bool recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 1;
+  bool recording = qEnvironmentVariableIntValue("HARNESS_EVENTS") >= 1;
+  // HARNESS_EVENTS=2: also the events handled inside another's handling.
+  bool nested = qEnvironmentVariableIntValue("HARNESS_EVENTS") == 2;
   double thresholdMs = 0.2;
   QList<HandledEvent> handled;
 
   bool notify(QObject* receiver, QEvent* event) override {
-    if (!recording || m_depth > 0)
+    if (!recording || (m_depth > 0 && !nested))
       return Application::notify(receiver, event);
     // The receiver may be gone after its event (a deferred delete).
     const char* className = receiver->metaObject()->className();
     const QString objectName = receiver->objectName();
     const int type = int(event->type());
+    const int depth = m_depth;
     ++m_depth;
     const double start = steadyMs();
     const bool done = Application::notify(receiver, event);
@@ -51,7 +56,7 @@ public:
       QString name = QString::fromLatin1(className);
       if (!objectName.isEmpty())
         name += QLatin1Char('/') + objectName;
-      handled.append({start, ms, type, name});
+      handled.append({start, ms, type, name, depth});
     }
     return done;
   }
@@ -61,8 +66,8 @@ public:
     std::fprintf(stderr, "    from %.3f s on the steady clock\n", fromMs / 1000);
     for (const HandledEvent& e : handled) {
       if (e.startMs >= fromMs - 20 && e.startMs < toMs)
-        std::fprintf(stderr, "    %+8.2f ms  %6.2f ms  event %d  %s\n", e.startMs - fromMs, e.ms, e.type,
-                     qPrintable(e.receiver));
+        std::fprintf(stderr, "    %+8.2f ms  %6.2f ms  %*sevent %d  %s\n", e.startMs - fromMs, e.ms, 2 * e.depth, "",
+                     e.type, qPrintable(e.receiver));
     }
   }
 

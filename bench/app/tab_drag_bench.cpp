@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "event_timing.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
@@ -41,9 +42,12 @@ namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
 
+harness::TimedEventsApplication<QApplication>* timedApp = nullptr;
+
 struct Run {
   QList<double> intervals;
   QList<double> swapAt;  // ms from the press, for each interval
+  QList<double> swapAtSteadyMs;
   QList<double> guiWork;
   int moves = 0;
   double releaseAt = -1;
@@ -52,6 +56,17 @@ struct Run {
   int framesAfterDrop = 0;  // the glide home
   bool moved = false;  // the drop reordered the tabs
 };
+
+// Deletes what closing the tabs and the window left for later: 50 document
+// pages at 1.4 ms each went inside the next run's drag otherwise (the
+// harness turns the event loop without entering it, so they waited for a
+// nested loop there).
+void flushDeletes() {
+  harness::spin([] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return false;
+  }, 500);
+}
 
 QQuickItem* findItem(QQuickItem* item, const QString& name) {
   if (item->objectName() == name)
@@ -103,6 +118,7 @@ Run runOnce(const QStringList& files, double seconds) {
     if (recording && lastSwap >= 0) {
       run.intervals.append(now - lastSwap);
       run.swapAt.append(now);
+      run.swapAtSteadyMs.append(harness::steadyMs());
       // A frame synchronised before the release may still swap after it.
       if (dropSynced && run.framesAfterDrop++ == 0)
         run.dropFrameMs = now - run.releaseAt;
@@ -159,6 +175,7 @@ Run runOnce(const QStringList& files, double seconds) {
   run.moved = shell.controller.indexOfDocument(dragged) == from + 3;
   for (int i = shell.controller.count() - 1; i >= 0; --i)
     shell.controller.closeDocument(i, true);
+  flushDeletes();
   return run;
 }
 
@@ -167,7 +184,8 @@ Run runOnce(const QStringList& files, double seconds) {
 int main(int argc, char** argv) {
   likeTheProgramOnX();
   // QTest's mouse events expect the widgets application the program links.
-  QApplication app(argc, argv);
+  harness::TimedEventsApplication<QApplication> app(argc, argv);
+  timedApp = &app;
   sceneGraphLikeTheProgram();
   const double seconds = harness::option("--seconds", QStringLiteral("5")).toDouble();
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
@@ -191,6 +209,7 @@ int main(int argc, char** argv) {
   std::printf("run\tframes\tmoves\tinterval_p50_ms\tinterval_p99_ms\tinterval_max_ms\tover_16.7ms\tgui_p50_ms\tgui_p99_ms\tgui_max_ms\tgui_over_16.7ms\trelease_ms\tdrop_frame_ms\tframes_after_drop\tdropped_in_place\n");
   for (int i = 0; i < runs; ++i) {
     const Run run = runOnce(files, seconds);
+    flushDeletes();  // the window's own
     std::printf("%d\t%lld\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%d\t%s\n", i + 1,
                 static_cast<long long>(run.intervals.size()), run.moves, harness::percentile(run.intervals, 0.5),
                 harness::percentile(run.intervals, 0.99), harness::maximum(run.intervals),
@@ -199,6 +218,8 @@ int main(int argc, char** argv) {
                 harness::countOver(run.guiWork, kFrameBudgetMs), run.releaseMs, run.dropFrameMs, run.framesAfterDrop,
                 run.moved ? "yes" : "no");
     std::fflush(stdout);
+    timedApp->printLongIntervals(run.intervals, run.swapAtSteadyMs, kFrameBudgetMs,
+                                 QStringLiteral("run %1").arg(i + 1));
     for (qsizetype f = 0; listFrames && f < run.intervals.size(); ++f) {
       if (run.intervals[f] > kFrameBudgetMs)
         std::fprintf(stderr, "run %d: frame of %.2f ms, %.0f ms %s the release\n", i + 1, run.intervals[f],
