@@ -1,5 +1,7 @@
 #include "palette_rows_model.h"
 
+#include <algorithm>
+
 namespace {
 
 QString textOf(const QJSValue& value) {
