@@ -5,11 +5,23 @@
 #include <QQuickWindow>
 #include <QTimerEvent>
 
+namespace {
+
+constexpr char kIdleTimeVariable[] = "QT_QPA_UPDATE_IDLE_TIME";
+// Set here rather than by the user: taken out of the environment again
+// once Qt has read it, so programs started from this one (a browser for a
+// link) keep their own pacing.
+bool idleTimeSetHere = false;
+
+}  // namespace
+
 FramePacer::FramePacer(int minIntervalMs) : m_minIntervalMs(minIntervalMs) {}
 
 void FramePacer::deliverRequestsAtOnce() {
-  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
-    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+  if (qEnvironmentVariableIsSet(kIdleTimeVariable))
+    return;
+  qputenv(kIdleTimeVariable, "0");
+  idleTimeSetHere = true;
 }
 
 FramePacer::~FramePacer() {
@@ -34,6 +46,11 @@ void FramePacer::attach(QQuickWindow* window) {
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::UpdateRequest || watched != m_window)
     return false;
+  // A request delivered means Qt has read the idle time (once a process).
+  if (idleTimeSetHere) {
+    qunsetenv(kIdleTimeVariable);
+    idleTimeSetHere = false;
+  }
   const qint64 sinceMs = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : m_minIntervalMs;
   if (sinceMs < m_minIntervalMs) {
     // The render loop keeps its update pending; the window asks again when

@@ -28,7 +28,9 @@ public:
 
   // Frame requests of every window are delivered at once rather than after
   // Qt's idle time, unless QT_QPA_UPDATE_IDLE_TIME names one; call before
-  // any window asks for its first frame (Qt reads the setting once).
+  // any window asks for its first frame (Qt reads the setting once, and the
+  // pacer takes it out of the environment again after its window's first
+  // request).
   static void deliverRequestsAtOnce();
 
   void attach(QQuickWindow* window);

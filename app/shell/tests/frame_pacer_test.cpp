@@ -29,7 +29,11 @@ class FramePacerTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { FramePacer::deliverRequestsAtOnce(); }
+  void initTestCase() {
+    qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
+    FramePacer::deliverRequestsAtOnce();
+    QCOMPARE(qgetenv("QT_QPA_UPDATE_IDLE_TIME"), QByteArray("0"));
+  }
 
   void framesAskedWithoutPauseComeNoCloserThanTheInterval() {
     FramePacer pacer(40);
@@ -52,6 +56,8 @@ private slots:
       QVERIFY2(starts.at(i) - starts.at(i - 1) >= 39, qPrintable(QStringLiteral("frame %1 came %2 ms after the one before")
                                                                     .arg(i).arg(starts.at(i) - starts.at(i - 1))));
     QVERIFY(pacer.heldRequests() > 0);
+    // Read by Qt by now, and not handed on to programs started from here.
+    QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"));
     // Only the requests that start frames reach the window's filters.
     QVERIFY2(counter.requests <= starts.size() + 1,
              qPrintable(QStringLiteral("%1 requests, %2 frames").arg(counter.requests).arg(starts.size())));
@@ -74,6 +80,24 @@ private slots:
     window.update();
     QTRY_VERIFY(frames > before);
     QCOMPARE(pacer.heldRequests(), held);
+  }
+
+  // An idle time the user set stays, in Qt and for programs started here.
+  void aUsersIdleTimeIsKept() {
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "3");
+    FramePacer::deliverRequestsAtOnce();
+    FramePacer pacer(40);
+    QQuickWindow window;
+    window.resize(100, 100);
+    pacer.attach(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int frames = 0;
+    connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; });
+    window.update();
+    QTRY_VERIFY(frames >= 1);
+    QCOMPARE(qgetenv("QT_QPA_UPDATE_IDLE_TIME"), QByteArray("3"));
+    qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
   }
 
   void aDetachedWindowIsNotPaced() {
