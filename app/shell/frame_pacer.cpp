@@ -33,14 +33,20 @@ void FramePacer::attach(QQuickWindow* window) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app)
     app->removeEventFilter(this);
+  disconnect(m_frameStarts);
   m_window = window;
   m_due.stop();
   m_sinceFrame.invalidate();
+  if (!window)
+    return;
   // On the application, whose filters see an event before the window's
   // own: a held request must not reach those (the auto-scroll steps on
   // each one).
-  if (window && app)
+  if (app)
     app->installEventFilter(this);
+  // Every frame counts, also one the window draws for an expose (each
+  // step of a resize) without a request.
+  m_frameStarts = connect(window, &QQuickWindow::afterAnimating, this, [this] { m_sinceFrame.start(); });
 }
 
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {

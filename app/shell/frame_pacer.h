@@ -47,7 +47,8 @@ private:
   // As a QWindow: events still reach the filter while the Quick window's
   // own part is already destroyed.
   QPointer<QWindow> m_window;
-  QElapsedTimer m_sinceFrame;
+  QElapsedTimer m_sinceFrame;  // from the latest frame's start
+  QMetaObject::Connection m_frameStarts;
   QBasicTimer m_due;
   int m_held = 0;
 };

@@ -82,6 +82,29 @@ private slots:
     QCOMPARE(pacer.heldRequests(), held);
   }
 
+  // A frame the window draws without a request (an expose, as in a
+  // resize) counts: a request right after it waits for the interval.
+  void aFrameWithoutARequestCounts() {
+    FramePacer pacer(200);
+    QQuickWindow window;
+    window.resize(100, 100);
+    pacer.attach(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int frames = 0;
+    connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; });
+    window.update();
+    QTRY_VERIFY(frames >= 1);
+    QTest::qWait(250);
+    const int held = pacer.heldRequests();
+    // As the render loop does at the start of every frame it draws.
+    emit window.afterAnimating();
+    const int before = frames;
+    window.update();
+    QTRY_VERIFY(pacer.heldRequests() > held);
+    QTRY_VERIFY(frames > before);
+  }
+
   // An idle time the user set stays, in Qt and for programs started here.
   void aUsersIdleTimeIsKept() {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "3");
