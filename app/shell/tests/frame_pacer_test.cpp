@@ -23,6 +23,27 @@ protected:
   }
 };
 
+// A small window under a pacer, counting the frames it swaps once shown.
+struct PacedWindow {
+  explicit PacedWindow(int intervalMs) : pacer(intervalMs) {
+    window.resize(100, 100);
+    pacer.attach(&window);
+  }
+
+  // Shown and exposed; frames count from then on.
+  bool show() {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+      return false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; });
+    return true;
+  }
+
+  FramePacer pacer;
+  QQuickWindow window;
+  int frames = 0;
+};
+
 }  // namespace
 
 class FramePacerTest : public QObject {
@@ -36,12 +57,9 @@ private slots:
   }
 
   void framesAskedWithoutPauseComeNoCloserThanTheInterval() {
-    FramePacer pacer(40);
-    QQuickWindow window;
-    window.resize(100, 100);
-    pacer.attach(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PacedWindow paced(40);
+    QQuickWindow& window = paced.window;
+    QVERIFY(paced.show());
     RequestCounter counter;
     window.installEventFilter(&counter);
     QList<qint64> starts;
@@ -55,7 +73,7 @@ private slots:
     for (qsizetype i = 1; i < starts.size(); ++i)
       QVERIFY2(starts.at(i) - starts.at(i - 1) >= 39, qPrintable(QStringLiteral("frame %1 came %2 ms after the one before")
                                                                     .arg(i).arg(starts.at(i) - starts.at(i - 1))));
-    QVERIFY(pacer.heldRequests() > 0);
+    QVERIFY(paced.pacer.heldRequests() > 0);
     // Read by Qt by now, and not handed on to programs started from here.
     QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"));
     // Only the requests that start frames reach the window's filters.
@@ -64,81 +82,57 @@ private slots:
   }
 
   void aRequestAfterALongerGapIsDrawnAtOnce() {
-    FramePacer pacer(40);
-    QQuickWindow window;
-    window.resize(100, 100);
-    pacer.attach(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int frames = 0;
-    connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; });
-    window.update();
-    QTRY_VERIFY(frames >= 1);
+    PacedWindow paced(40);
+    QVERIFY(paced.show());
+    paced.window.update();
+    QTRY_VERIFY(paced.frames >= 1);
     QTest::qWait(60);
-    const int held = pacer.heldRequests();
-    const int before = frames;
-    window.update();
-    QTRY_VERIFY(frames > before);
-    QCOMPARE(pacer.heldRequests(), held);
+    const int held = paced.pacer.heldRequests();
+    const int before = paced.frames;
+    paced.window.update();
+    QTRY_VERIFY(paced.frames > before);
+    QCOMPARE(paced.pacer.heldRequests(), held);
   }
 
   // A frame the window draws without a request (an expose, as in a
   // resize) counts: a request right after it waits for the interval.
   void aFrameWithoutARequestCounts() {
-    FramePacer pacer(200);
-    QQuickWindow window;
-    window.resize(100, 100);
-    pacer.attach(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int frames = 0;
-    connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; });
-    window.update();
-    QTRY_VERIFY(frames >= 1);
+    PacedWindow paced(200);
+    QVERIFY(paced.show());
+    paced.window.update();
+    QTRY_VERIFY(paced.frames >= 1);
     QTest::qWait(250);
-    const int held = pacer.heldRequests();
+    const int held = paced.pacer.heldRequests();
     // As the render loop does at the start of every frame it draws.
-    emit window.afterAnimating();
-    const int before = frames;
-    window.update();
-    QTRY_VERIFY(pacer.heldRequests() > held);
-    QTRY_VERIFY(frames > before);
+    emit paced.window.afterAnimating();
+    const int before = paced.frames;
+    paced.window.update();
+    QTRY_VERIFY(paced.pacer.heldRequests() > held);
+    QTRY_VERIFY(paced.frames > before);
   }
 
   // An idle time the user set stays, in Qt and for programs started here.
   void aUsersIdleTimeIsKept() {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "3");
     FramePacer::deliverRequestsAtOnce();
-    FramePacer pacer(40);
-    QQuickWindow window;
-    window.resize(100, 100);
-    pacer.attach(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int frames = 0;
-    connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; });
-    window.update();
-    QTRY_VERIFY(frames >= 1);
+    PacedWindow paced(40);
+    QVERIFY(paced.show());
+    paced.window.update();
+    QTRY_VERIFY(paced.frames >= 1);
     QCOMPARE(qgetenv("QT_QPA_UPDATE_IDLE_TIME"), QByteArray("3"));
     qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
   }
 
   void aDetachedWindowIsNotPaced() {
-    FramePacer pacer(100000);
-    QQuickWindow window;
-    window.resize(100, 100);
-    pacer.attach(&window);
-    pacer.attach(nullptr);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int frames = 0;
-    connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; });
+    PacedWindow paced(100000);
+    paced.pacer.attach(nullptr);
+    QVERIFY(paced.show());
     for (int round = 0; round < 3; ++round) {
-      const int before = frames;
-      window.update();
-      QTRY_VERIFY(frames > before);
+      const int before = paced.frames;
+      paced.window.update();
+      QTRY_VERIFY(paced.frames > before);
     }
-    QCOMPARE(pacer.heldRequests(), 0);
+    QCOMPARE(paced.pacer.heldRequests(), 0);
   }
 };
 
