@@ -10,7 +10,8 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QQuickWindow>
-#include <chrono>
+
+#include "event_timing.h"
 
 struct SwapTimings {
   QList<double> intervals;
@@ -28,8 +29,7 @@ public:
       const double now = nowMs();
       if (m_recording && m_lastSwap >= 0) {
         m_recording->intervals.append(now - m_lastSwap);
-        m_recording->swapAtSteadyMs.append(double(std::chrono::duration<double, std::milli>(
-            std::chrono::steady_clock::now().time_since_epoch()).count()));
+        m_recording->swapAtSteadyMs.append(harness::steadyMs());
       }
       if (m_recording && m_syncedAt >= 0)
         m_recording->render.append(now - m_syncedAt);
