@@ -384,7 +384,7 @@ Item {
             tryVerify(() => !model.loading && model.count === 5, 5000)
             const square = card(1)
             hover(square)
-            const button = laidOut(findChild(square, "reviewStateButton"))
+            const button = hoverButton(square, "reviewStateButton")
             mouseClick(button)
             const menu = square.menu
             verify(menu, "no menu from the button at " + button.x + "," + button.y + " of a card at " + square.y
