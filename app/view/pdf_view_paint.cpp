@@ -15,6 +15,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGNode>
+#include <QSGTransformNode>
 #include <QSGRectangleNode>
 #include <QSGTexture>
 #include <cmath>
@@ -37,8 +38,11 @@ QRectF snapped(const QRectF& rect, double dpr) {
 }  // namespace
 
 QSGNode* PdfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
-  // Every frame is built anew; the textures under it are kept.
-  QSGNode* root = oldNode ? oldNode : new QSGNode;
+  // Every frame is built anew; the textures under it are kept. The root is
+  // a transform node because the software scene graph places children added
+  // to an existing node by the state it recorded for their parent, and it
+  // records none for a plain node: the page was drawn at the window's corner.
+  QSGNode* root = oldNode ? oldNode : new QSGTransformNode;
   while (QSGNode* child = root->firstChild()) {
     root->removeChildNode(child);
     delete child;
