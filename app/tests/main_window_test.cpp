@@ -98,7 +98,7 @@ class MainWindowTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     QVERIFY(m_dir.isValid());
     takeProgramIdentity();
   }
