@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
 #include <memory>
 
 class FolderModel : public QAbstractListModel {
