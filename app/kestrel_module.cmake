@@ -126,6 +126,9 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ShortcutsDialog.qml
     # The main window's file choosers, document commands and command table
     qml/window/FileChoosers.qml
+    qml/window/FileChooser.qml
+    qml/dialogs/FileChooserDialog.qml
+    qml/dialogs/FileChooserRow.qml
     qml/window/DocumentCommands.qml
     qml/window/CommandTable.qml
     # Side-by-side reading, dropped files, auto-scroll, presentation, keys
@@ -249,6 +252,13 @@ qt_add_qml_module(kestrel_qml
     app/desktop/qr_image.cpp app/desktop/qr_image.h
     app/desktop/link_target.cpp app/desktop/link_target.h
     app/shell/app_controller_desktop.cpp
+    # The file choosers: the desktop's dialogs or the drawn one, its folder
+    # listing, typed paths, start folders and suggested names
+    app/choosers/desktop_file_dialogs.cpp app/choosers/desktop_file_dialogs.h
+    app/choosers/chooser_paths.cpp app/choosers/chooser_paths.h
+    app/choosers/chooser_support.cpp app/choosers/chooser_support.h
+    app/choosers/folder_model.cpp app/choosers/folder_model.h
+    app/choosers/file_choice.cpp app/choosers/file_choice.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -262,6 +272,10 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
   "${CMAKE_SOURCE_DIR}/app/window")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# The file choosers ask the platform theme whether it makes native file
+# dialogs, as Qt Quick's FileDialog does.
+target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/choosers")
+target_link_libraries(kestrel_qml PRIVATE Qt6::GuiPrivate)
 # The installed fonts behind the font keys are looked up through fontconfig.
 find_package(Fontconfig REQUIRED)
 target_link_libraries(kestrel_qml PRIVATE Fontconfig::Fontconfig)

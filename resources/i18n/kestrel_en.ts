@@ -3285,4 +3285,114 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>View a document from another tab side by side on the right</translation>
     </message>
 </context>
+<context>
+    <name>ChooserSupport</name>
+    <message numerus="yes">
+        <source>%1 - %2쪽</source>
+        <extracomment>The file extracted pages are saved to: %1 the document&apos;s name, %2 the pages in ranges (&quot;3-5&quot;, &quot;1, 3-5, 8&quot;); n is how many pages.</extracomment>
+        <translation>
+            <numerusform>%1 - page %2</numerusform>
+            <numerusform>%1 - pages %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %n개 페이지</source>
+        <extracomment>The same name when the list of pages is too long for it.</extracomment>
+        <translation>
+            <numerusform>%1 - %n page</numerusform>
+            <numerusform>%1 - %n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 없습니다.</source>
+        <translation>There is no file &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 폴더가 없습니다.</source>
+        <translation>There is no folder &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>홈</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>바탕 화면</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>문서</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>다운로드</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>컴퓨터</source>
+        <translation>Computer</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooserDialog</name>
+    <message>
+        <source>상위 폴더</source>
+        <translation>Parent folder</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>파일 목록</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>이 폴더를 열 수 없습니다.</source>
+        <translation>This folder cannot be opened.</translation>
+    </message>
+    <message>
+        <source>맞는 파일이 없습니다.</source>
+        <translation>No matching files.</translation>
+    </message>
+    <message>
+        <source>파일 이름</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>이름이나 경로를 입력하세요</source>
+        <translation>Type a name or a path</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>File type</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+</context>
 </TS>

@@ -3285,4 +3285,112 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>別のタブの文書を右側に並べて表示します</translation>
     </message>
 </context>
+<context>
+    <name>ChooserSupport</name>
+    <message numerus="yes">
+        <source>%1 - %2쪽</source>
+        <extracomment>The file extracted pages are saved to: %1 the document&apos;s name, %2 the pages in ranges (&quot;3-5&quot;, &quot;1, 3-5, 8&quot;); n is how many pages.</extracomment>
+        <translation>
+            <numerusform>%1 - %2ページ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %n개 페이지</source>
+        <extracomment>The same name when the list of pages is too long for it.</extracomment>
+        <translation>
+            <numerusform>%1 - %nページ</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 없습니다.</source>
+        <translation>ファイル「%1」はありません。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 폴더가 없습니다.</source>
+        <translation>フォルダー「%1」はありません。</translation>
+    </message>
+    <message>
+        <source>홈</source>
+        <translation>ホーム</translation>
+    </message>
+    <message>
+        <source>바탕 화면</source>
+        <translation>デスクトップ</translation>
+    </message>
+    <message>
+        <source>문서</source>
+        <translation>ドキュメント</translation>
+    </message>
+    <message>
+        <source>다운로드</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message>
+        <source>컴퓨터</source>
+        <translation>コンピューター</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooserDialog</name>
+    <message>
+        <source>상위 폴더</source>
+        <translation>親フォルダー</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>場所</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>更新日時</translation>
+    </message>
+    <message>
+        <source>파일 목록</source>
+        <translation>ファイル一覧</translation>
+    </message>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>読み込み中…</translation>
+    </message>
+    <message>
+        <source>이 폴더를 열 수 없습니다.</source>
+        <translation>このフォルダーを開けません。</translation>
+    </message>
+    <message>
+        <source>맞는 파일이 없습니다.</source>
+        <translation>一致するファイルはありません。</translation>
+    </message>
+    <message>
+        <source>파일 이름</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message>
+        <source>이름이나 경로를 입력하세요</source>
+        <translation>名前またはパスを入力</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>ファイルの種類</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+</context>
 </TS>

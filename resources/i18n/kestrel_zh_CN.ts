@@ -3285,4 +3285,112 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>在右侧并排查看另一个标签页中的文档</translation>
     </message>
 </context>
+<context>
+    <name>ChooserSupport</name>
+    <message numerus="yes">
+        <source>%1 - %2쪽</source>
+        <extracomment>The file extracted pages are saved to: %1 the document&apos;s name, %2 the pages in ranges (&quot;3-5&quot;, &quot;1, 3-5, 8&quot;); n is how many pages.</extracomment>
+        <translation>
+            <numerusform>%1 - 第%2页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %n개 페이지</source>
+        <extracomment>The same name when the list of pages is too long for it.</extracomment>
+        <translation>
+            <numerusform>%1 - %n页</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 없습니다.</source>
+        <translation>文件“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 폴더가 없습니다.</source>
+        <translation>文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>홈</source>
+        <translation>主文件夹</translation>
+    </message>
+    <message>
+        <source>바탕 화면</source>
+        <translation>桌面</translation>
+    </message>
+    <message>
+        <source>문서</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>다운로드</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>컴퓨터</source>
+        <translation>计算机</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooserDialog</name>
+    <message>
+        <source>상위 폴더</source>
+        <translation>上级文件夹</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>修改日期</translation>
+    </message>
+    <message>
+        <source>파일 목록</source>
+        <translation>文件列表</translation>
+    </message>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>이 폴더를 열 수 없습니다.</source>
+        <translation>无法打开此文件夹。</translation>
+    </message>
+    <message>
+        <source>맞는 파일이 없습니다.</source>
+        <translation>没有匹配的文件。</translation>
+    </message>
+    <message>
+        <source>파일 이름</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>이름이나 경로를 입력하세요</source>
+        <translation>输入名称或路径</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>文件类型</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+</context>
 </TS>

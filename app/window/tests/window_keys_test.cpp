@@ -19,6 +19,7 @@
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
+#include "tests/shown_main_window.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -35,12 +36,8 @@ class WindowKeysTest : public QObject {
 
   void start(const QStringList& files) {
     m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
-    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
-    m_window = m_shell->window();
+    m_window = showMainWindow(*m_shell);
     QVERIFY(m_window);
-    m_shell->chrome.attach(m_window);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     for (const QString& file : files)
       QVERIFY(m_shell->controller.openPath(corpusFile(file)));
     m_window->requestActivate();
@@ -80,10 +77,8 @@ private slots:
   }
 
   void cleanup() {
-    if (m_shell) {
-      for (int i = m_shell->controller.count() - 1; i >= 0; --i)
-        m_shell->controller.closeDocument(i, true);
-    }
+    if (m_shell)
+      closeAllDocuments(*m_shell);
     m_shell.reset();
     m_window = nullptr;
   }
