@@ -89,7 +89,7 @@ class FileChooserKeysTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     takeProgramIdentity();
     QVERIFY(m_dir.isValid());
   }
