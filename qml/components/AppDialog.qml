@@ -26,6 +26,13 @@ Popup {
     property Component parts: null
     property DialogParts madeParts: null
     readonly property bool built: parts === null || madeParts !== null
+    // The window's queue of modal requests, for a dialog that answers them:
+    // the dialog shows a request when its turn comes, and its closing,
+    // however it closes, lets the next one show.
+    property DialogQueue queue: null
+
+    // A request's turn came: the dialog shows it.
+    signal turn(var request)
 
     // Makes the parts now; a dialog calls it before it reaches into them.
     function build() {
@@ -48,7 +55,21 @@ Popup {
     padding: 0
     width: dialogWidth
     closePolicy: Popup.CloseOnEscape
-    onAboutToShow: build()
+    onAboutToShow: {
+        build()
+        if (queue)
+            queue.opened(dialog)
+    }
+    onClosed: if (queue) queue.closed(dialog)
+
+    Connections {
+        target: dialog.queue
+
+        function onTurn(shown: QtObject, request: var) {
+            if (shown === dialog)
+                dialog.turn(request)
+        }
+    }
 
     Overlay.modal: Rectangle {
         color: Theme.overlay

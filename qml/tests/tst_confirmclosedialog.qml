@@ -13,7 +13,9 @@ Item {
     Component {
         id: dialogComponent
 
-        ConfirmCloseDialog {}
+        ConfirmCloseDialog {
+            queue: DialogQueue {}
+        }
     }
 
     // Answers the back end as the window does.

@@ -13,7 +13,9 @@ Item {
     Component {
         id: dialogComponent
 
-        ErrorDialog {}
+        ErrorDialog {
+            queue: DialogQueue {}
+        }
     }
 
     // Shows the back end's messages as the window does.

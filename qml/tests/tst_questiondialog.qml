@@ -14,7 +14,9 @@ Item {
     Component {
         id: dialogComponent
 
-        QuestionDialog {}
+        QuestionDialog {
+            queue: DialogQueue {}
+        }
     }
 
     TestCase {
@@ -50,7 +52,8 @@ Item {
             compare(root.dialog.callback, null)
         }
 
-        // "No", Escape and a replaced question never run a callback.
+        // "No" and Escape never run a callback; a question asked while one
+        // is on screen waits for it and is answered on its own.
         function test_noRunsNothing() {
             root.dialog.ask("A", "", "바꾸기", () => root.events.push("A"))
             opened()
@@ -63,7 +66,10 @@ Item {
             root.dialog.ask("C", "", "", () => root.events.push("C"))
             root.dialog.ask("D", "", "", () => root.events.push("D"))
             opened()
-            compare(root.dialog.title, "D")
+            compare(root.dialog.title, "C")
+            keyClick(Qt.Key_Escape)
+            tryCompare(root.dialog, "title", "D")
+            opened()
             compare(root.dialog.iconName, "circle-alert")
             compare(part("okButton").text, "확인")
             mouseClick(part("okButton"))

@@ -458,6 +458,7 @@ Item {
             compare(question.title, "이 링크를 여시겠습니까?")
             compare(question.subtitle, url)
             question.close()
+            tryCompare(question, "visible", false)
             compare(harness.takeHandedUrls(), [])
             win.openLink(data.link)
             question.confirm()
@@ -674,8 +675,9 @@ Item {
             input.field.accepted()
             // One bookmark edit at a time: the next waits for its rows.
             tryCompare(win.doc.outline, "count", 1)
+            // Asked once the first question has closed.
             entry(win, "현재 위치로 책갈피 추가").run()
-            compare(input.field.Accessible.name, "현재 위치로 책갈피 추가")
+            tryVerify(() => input.field.Accessible.name === "현재 위치로 책갈피 추가")
             input.field.text = "Spot"
             input.field.accepted()
             tryCompare(win.doc.outline, "count", 2)
