@@ -54,6 +54,7 @@ AppDialog {
             // (qmllint 6.4 does not see the document's ids inside a component;
             // the engine does.)
 
+            defaultButton: saveButton
             footer: [
                 SecondaryButton {
                     objectName: "cancelButton"
@@ -69,6 +70,8 @@ AppDialog {
                     }
                 },
                 PrimaryButton {
+                    id: saveButton
+
                     objectName: "saveButton"
                     text: qsTr("저장")
                     onClicked: {

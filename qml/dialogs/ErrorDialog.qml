@@ -40,8 +40,11 @@ AppDialog {
                 font.family: Theme.fontFamily
             }
 
+            defaultButton: okButton
             footer: [
                 PrimaryButton {
+                    id: okButton
+
                     objectName: "okButton"
                     text: qsTr("확인")
                     onClicked: dialog.close()

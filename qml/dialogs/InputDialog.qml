@@ -73,6 +73,9 @@ AppDialog {
                 wrapMode: Text.Wrap
             }
 
+            // For Return while the field has no keyboard (the field's own
+            // answer closes the dialog, which then presses nothing more).
+            defaultButton: okButton
             footer: [
                 SecondaryButton {
                     objectName: "cancelButton"

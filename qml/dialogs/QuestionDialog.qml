@@ -42,6 +42,7 @@ AppDialog {
             // (qmllint 6.4 does not see the document's ids inside a component;
             // the engine does.)
 
+            defaultButton: okButton
             footer: [
                 SecondaryButton {
                     objectName: "cancelButton"
@@ -49,6 +50,8 @@ AppDialog {
                     onClicked: dialog.close()
                 },
                 PrimaryButton {
+                    id: okButton
+
                     objectName: "okButton"
                     text: dialog.okText
                     onClicked: dialog.confirm()

@@ -326,6 +326,7 @@ AppDialog {
         onEditingFinished: App.setSetting("signName", text)
     }
 
+    defaultButton: closeButton
     footer: [
         SecondaryButton {
             objectName: "makerButton"
@@ -344,6 +345,8 @@ AppDialog {
             }
         },
         PrimaryButton {
+            id: closeButton
+
             objectName: "closeButton"
             text: qsTr("닫기")
             onClicked: dialog.close()

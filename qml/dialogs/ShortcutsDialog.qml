@@ -133,8 +133,11 @@ AppDialog {
         }
     }
 
+    defaultButton: closeButton
     footer: [
         PrimaryButton {
+            id: closeButton
+
             objectName: "closeButton"
             text: qsTr("닫기")
             onClicked: dialog.close()

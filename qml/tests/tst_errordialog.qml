@@ -103,6 +103,30 @@ Item {
             verify(!root.dialog.visible)
         }
 
+        // Return and Enter press "확인", Escape closes: each time, for each
+        // message of three in turn.
+        function test_keys_data() {
+            return [
+                { tag: "return", key: Qt.Key_Return },
+                { tag: "enter", key: Qt.Key_Enter },
+                { tag: "escape", key: Qt.Key_Escape }
+            ]
+        }
+
+        function test_keys(data) {
+            for (const message of ["하나", "둘", "셋"])
+                root.dialog.show(message)
+            for (const message of ["하나", "둘", "셋"]) {
+                tryCompare(root.dialog, "opened", true)
+                compare(root.dialog.message, message)
+                keyClick(data.key)
+                verify(!root.dialog.opened)
+            }
+            tryCompare(root.dialog, "visible", false)
+            wait(50)
+            verify(!root.dialog.visible)
+        }
+
         // Setting the message and opening shows it too; a message that comes
         // meanwhile waits, and Escape moves on to it.
         function test_message_and_open() {

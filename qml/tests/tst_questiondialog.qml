@@ -52,6 +52,27 @@ Item {
             compare(root.dialog.callback, null)
         }
 
+        // Return and Enter say yes, unless the keyboard focus is on "취소",
+        // which they press instead; Escape says no.
+        function test_keys_data() {
+            return [
+                { tag: "return", key: Qt.Key_Return, events: ["yes"] },
+                { tag: "enter", key: Qt.Key_Enter, events: ["yes"] },
+                { tag: "return on cancel", key: Qt.Key_Return, focus: "cancelButton", events: [] },
+                { tag: "escape", key: Qt.Key_Escape, events: [] }
+            ]
+        }
+
+        function test_keys(data) {
+            root.dialog.ask("바꿀까요?", "", "바꾸기", () => root.events.push("yes"))
+            opened()
+            if (data.focus)
+                part(data.focus).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            tryCompare(root.dialog, "visible", false)
+            compare(root.events, data.events)
+        }
+
         // "No" and Escape never run a callback; a question asked while one
         // is on screen waits for it and is answered on its own.
         function test_noRunsNothing() {

@@ -125,9 +125,11 @@ Item {
         function test_passwordWaits_data() {
             return [
                 { tag: "error by Escape", kind: "error", key: Qt.Key_Escape },
+                { tag: "error by Return", kind: "error", key: Qt.Key_Return },
                 { tag: "error by its button", kind: "error", button: "okButton" },
                 { tag: "error closed by a call", kind: "error", call: true },
                 { tag: "question by Escape", kind: "question", key: Qt.Key_Escape },
+                { tag: "question by yes", kind: "question", key: Qt.Key_Enter, answers: 1 },
                 { tag: "input by its cancel", kind: "input", button: "cancelButton" },
                 { tag: "unsaved edits by Escape", kind: "close", key: Qt.Key_Escape, documents: 1 }
             ]
