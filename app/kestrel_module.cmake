@@ -248,6 +248,7 @@ qt_add_qml_module(kestrel_qml
     app/desktop/show_in_folder.cpp app/desktop/show_in_folder.h
     app/desktop/qr_image.cpp app/desktop/qr_image.h
     app/desktop/link_target.cpp app/desktop/link_target.h
+    app/desktop/address_opener.cpp app/desktop/address_opener.h
     app/shell/app_controller_desktop.cpp
   RESOURCES
     resources/logo.png

@@ -32,19 +32,20 @@ QtObject {
     }
 
     // Web addresses go to the desktop at once; addresses of other schemes
-    // only once the user has seen the whole address and agreed; files and
-    // text without a scheme never (App.linkTarget decides).
+    // only once the user has seen the whole address and agreed; files, text
+    // without a scheme and scripts never (App.linkTarget decides). An
+    // address no program takes is told by App.openLink's toast.
     function openLink(uri) {
         const target = App.linkTarget(uri)
         if (target.kind === "web") {
-            Qt.openUrlExternally(target.url)
+            App.openLink(target.url)
         } else if (target.kind === "ask") {
             // The question's first line is the title, the address below it
             // (both shown as plain text).
             const question = qsTr("이 링크를 여시겠습니까?\n%1").arg(target.url.toString())
             const cut = question.indexOf("\n")
             host.askQuestion(question.slice(0, cut), question.slice(cut + 1), qsTr("열기"),
-                             () => Qt.openUrlExternally(target.url), "external-link")
+                             () => App.openLink(target.url), "external-link")
         } else {
             host.toast(qsTr("열 수 없는 링크입니다: ") + uri)
         }

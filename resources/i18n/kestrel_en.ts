@@ -101,6 +101,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>사용자</source>
         <translation>User</translation>
     </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>No program can open this link: %1</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>

@@ -101,6 +101,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>사용자</source>
         <translation>ユーザー</translation>
     </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>このリンクを開けるプログラムがありません: %1</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>

@@ -101,6 +101,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>사용자</source>
         <translation>用户</translation>
     </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>没有可以打开此链接的程序：%1</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>
