@@ -134,7 +134,7 @@ QtObject {
         const pages = pagesToActOn()
         if (host.doc.deletePages(pages)) {
             host.pageSelection = []
-            host.toast(qsTr("%1개 페이지를 삭제했습니다").arg(pages.length), qsTr("되돌리기"), host.undoAction())
+            host.toast(qsTr("%n개 페이지를 삭제했습니다", "", pages.length), qsTr("되돌리기"), host.undoAction())
         } else {
             host.toast(host.doc.lastError())
         }
@@ -146,7 +146,7 @@ QtObject {
         const pages = pagesToActOn()
         if (host.doc.splitPagesInHalf(pages, sideBySide, rightFirst)) {
             host.pageSelection = []
-            host.toast(qsTr("%1개 페이지를 %2개로 나눴습니다").arg(pages.length).arg(pages.length * 2), qsTr("되돌리기"),
+            host.toast(qsTr("%n개 페이지를 %1개로 나눴습니다", "", pages.length).arg(pages.length * 2), qsTr("되돌리기"),
                        host.undoAction())
         } else {
             host.toast(host.doc.lastError())
@@ -173,7 +173,7 @@ QtObject {
             return
         const pages = pagesToActOn()
         if (host.doc.duplicatePages(pages))
-            host.toast(qsTr("%1개 페이지를 복제했습니다").arg(pages.length), qsTr("되돌리기"), host.undoAction())
+            host.toast(qsTr("%n개 페이지를 복제했습니다", "", pages.length), qsTr("되돌리기"), host.undoAction())
         else
             host.toast(host.doc.lastError())
     }
