@@ -216,8 +216,8 @@ qt_add_qml_module(kestrel_qml
     app/models/multi_search_model.cpp app/models/multi_search_model.h
     # The outline (bookmarks) as rows
     app/models/outline_model.cpp app/models/outline_model.h
-    # Requests waiting for a dialog that is answering an earlier one
-    app/components/request_queue.cpp app/components/request_queue.h
+    # The window's modal requests, shown one at a time in the order asked
+    app/components/dialog_queue.cpp app/components/dialog_queue.h
     # Fonts and new text: font keys over the installed fonts, glyph layout,
     # embedding, the content writer and the glyph fonts of edited text
     app/fonts/font_handles.cpp app/fonts/font_handles.h
@@ -251,6 +251,7 @@ qt_add_qml_module(kestrel_qml
     app/desktop/show_in_folder.cpp app/desktop/show_in_folder.h
     app/desktop/qr_image.cpp app/desktop/qr_image.h
     app/desktop/link_target.cpp app/desktop/link_target.h
+    app/desktop/address_opener.cpp app/desktop/address_opener.h
     app/shell/app_controller_desktop.cpp
     # The file choosers: the desktop's dialogs or the drawn one, its folder
     # listing, typed paths, start folders and suggested names

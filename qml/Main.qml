@@ -634,21 +634,40 @@ ApplicationWindow {
         anchors.bottomMargin: Theme.statusBarHeight + 18
     }
 
-    // ---- Dialogs built with the window
+    // ---- Dialogs built with the window; those answering requests show
+    // them one at a time, in the order asked
+    DialogQueue {
+        id: requests
+
+        objectName: "dialogQueue"
+    }
+
     PasswordDialog {
         id: passwordDialog
+
+        objectName: "passwordDialog"
+        queue: requests
     }
 
     ConfirmCloseDialog {
         id: confirmCloseDialog
+
+        objectName: "confirmCloseDialog"
+        queue: requests
     }
 
     InputDialog {
         id: inputDialog
+
+        objectName: "inputDialog"
+        queue: requests
     }
 
     ErrorDialog {
         id: errorDialog
+
+        objectName: "errorDialog"
+        queue: requests
     }
 
     SaveProgressDialog {
@@ -659,6 +678,7 @@ ApplicationWindow {
         id: questionDialog
 
         objectName: "questionDialog"
+        queue: requests
     }
 
     // ---- File choosers, document commands and the command table

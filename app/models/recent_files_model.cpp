@@ -126,11 +126,11 @@ QString RecentFilesModel::openedLabel(const QDateTime& opened, const QDateTime& 
   if (s < 60)
     return tr("방금 전");
   if (s < 3600)
-    return tr("%1분 전").arg(s / 60);
+    return tr("%n분 전", "", int(s / 60));
   if (s < 86400)
-    return tr("%1시간 전").arg(s / 3600);
+    return tr("%n시간 전", "", int(s / 3600));
   if (s < 604800)
-    return tr("%1일 전").arg(s / 86400);
+    return tr("%n일 전", "", int(s / 86400));
   return QLocale().toString(opened.date(), QLocale::ShortFormat);
 }
 

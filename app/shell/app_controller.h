@@ -260,6 +260,9 @@ public:
   // agrees) or "refused", "url": the address with its scheme in lower
   // case}.
   Q_INVOKABLE QVariantMap linkTarget(const QString& text) const;
+  // Hands an address to the desktop; when no program takes it (no browser,
+  // say), a toast says so. The GUI thread never waits for the answer.
+  Q_INVOKABLE void openLink(const QUrl& url);
   // A "data:image/png;base64," picture, empty for blank or unencodable
   // text (app_controller_stamps.cpp).
   Q_INVOKABLE QString makeQr(const QString& text);
@@ -319,6 +322,10 @@ public:
   Q_INVOKABLE QVariant setting(const QString& key, const QVariant& def = QVariant()) const;
   // Stores the value and emits settingsChanged, also when it is unchanged.
   Q_INVOKABLE void setSetting(const QString& key, const QVariant& value);
+  // What openLink hands addresses to in place of the desktop (for tests): it
+  // calls done with whether a program took the address.
+  using LinkOpener = std::function<void(const QUrl& url, std::function<void(bool)> done)>;
+  void setLinkOpener(LinkOpener opener) { m_linkOpener = std::move(opener); }
 
 private:
   void installTranslator();
@@ -395,4 +402,5 @@ private:
   std::atomic<bool> m_stopSaving{false};
   bool m_saveRunning = false;
   double m_saveProgress = 0;
+  LinkOpener m_linkOpener;
 };

@@ -49,9 +49,15 @@ class Harness : public QObject {
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
+  // So are the links App.openLink hands over; no program takes them while
+  // refuseLinks is set.
   Harness(AppController* app, UpdateChecker* updater) : m_app(app), m_updater(updater) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
+    app->setLinkOpener([this](const QUrl& url, const std::function<void(bool)>& done) {
+      catchUrl(url);
+      done(!m_refuseLinks);
+    });
   }
   ~Harness() override {
     if (m_web.state() != QProcess::NotRunning) {
@@ -60,11 +66,13 @@ public:
     }
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    m_app->setLinkOpener({});
   }
 
   Q_INVOKABLE void catchUrl(const QUrl& url) { m_handedUrls.append(url.toString()); }
   // The addresses handed over since the last call, in order.
   Q_INVOKABLE QStringList takeHandedUrls() { return std::exchange(m_handedUrls, {}); }
+  Q_INVOKABLE void refuseLinks(bool refuse) { m_refuseLinks = refuse; }
 
   // A PDF of count pages, each holding prefix and its own number (from 1)
   // as text.
@@ -397,6 +405,7 @@ public:
 private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
+  bool m_refuseLinks = false;
   QPointingDevice* m_touchpad = nullptr;
   std::optional<QPalette> m_startPalette;
   AppController* m_app;

@@ -155,7 +155,7 @@ Item {
             const at = host.view ? host.view.currentPage + 1 : 0
             const n = host.doc.insertFile(App.localPath(selectedFile), at)
             if (n > 0)
-                host.toast(qsTr("%1쪽을 삽입했습니다").arg(n), qsTr("되돌리기"), host.undoAction())
+                host.toast(qsTr("%n쪽을 삽입했습니다", "", n), qsTr("되돌리기"), host.undoAction())
             else
                 host.toast(qsTr("삽입하지 못했습니다: ") + host.doc.lastError())
         }
@@ -185,7 +185,7 @@ Item {
                 if (App.indexOfDocument(doc) < 0)
                     return
                 if (doc.extractPages(pages, App.localPath(url)))
-                    host.toast(qsTr("%1개 페이지를 새 파일로 저장했습니다").arg(pages.length), qsTr("열기"),
+                    host.toast(qsTr("%n개 페이지를 새 파일로 저장했습니다", "", pages.length), qsTr("열기"),
                                () => App.openUrls([url]))
                 else
                     host.toast(doc.lastError())

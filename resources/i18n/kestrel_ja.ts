@@ -62,10 +62,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>2 つの文書のテキストは同じです</translation>
     </message>
     <message>
-        <source>차이 %1곳을 찾았습니다</source>
-        <translation>%1 か所の違いが見つかりました</translation>
-    </message>
-    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>PDFでない文書は「名前を付けて保存」でPDFにできます。</translation>
     </message>
@@ -100,6 +96,16 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>사용자</source>
         <translation>ユーザー</translation>
+    </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>このリンクを開けるプログラムがありません: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳을 찾았습니다</source>
+        <translation>
+            <numerusform>%n か所の違いが見つかりました</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -421,9 +427,11 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
         <translation>印刷を完了できませんでした。プリンターまたは保存先のファイルを確認してください。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
-        <translation>次のページを描画できず、空白のページとして印刷しました: %1</translation>
+        <translation>
+            <numerusform>次のページを描画できず、空白のページとして印刷しました: %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
@@ -504,17 +512,23 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>방금 전</source>
         <translation>たった今</translation>
     </message>
-    <message>
-        <source>%1분 전</source>
-        <translation>%1分前</translation>
+    <message numerus="yes">
+        <source>%n분 전</source>
+        <translation>
+            <numerusform>%n分前</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1시간 전</source>
-        <translation>%1時間前</translation>
+    <message numerus="yes">
+        <source>%n시간 전</source>
+        <translation>
+            <numerusform>%n時間前</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1일 전</source>
-        <translation>%1日前</translation>
+    <message numerus="yes">
+        <source>%n일 전</source>
+        <translation>
+            <numerusform>%n日前</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -832,10 +846,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>挿入するファイルを選択</translation>
     </message>
     <message>
-        <source>%1쪽을 삽입했습니다</source>
-        <translation>%1 ページを挿入しました</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>元に戻す</translation>
     </message>
@@ -848,16 +858,24 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>ページの抽出</translation>
     </message>
     <message>
-        <source>%1개 페이지를 새 파일로 저장했습니다</source>
-        <translation>%1 ページを新しいファイルに保存しました</translation>
-    </message>
-    <message>
         <source>이미지 선택</source>
         <translation>画像を選択</translation>
     </message>
     <message>
         <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
         <translation>画像 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽을 삽입했습니다</source>
+        <translation>
+            <numerusform>%n ページを挿入しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 새 파일로 저장했습니다</source>
+        <translation>
+            <numerusform>%n ページを新しいファイルに保存しました</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -905,20 +923,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>お気に入りを表示</translation>
     </message>
     <message>
-        <source>%1개 페이지를 삭제했습니다</source>
-        <translation>%1 ページを削除しました</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>元に戻す</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 %2개로 나눴습니다</source>
-        <translation>%1 ページを %2 ページに分割しました</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 복제했습니다</source>
-        <translation>%1 ページを複製しました</translation>
     </message>
     <message>
         <source>QR 코드 넣기</source>
@@ -959,6 +965,24 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>주석을 페이지에 고정했습니다</source>
         <translation>注釈をページに固定しました。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 삭제했습니다</source>
+        <translation>
+            <numerusform>%n ページを削除しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 %1개로 나눴습니다</source>
+        <translation>
+            <numerusform>%n ページを %1 ページに分割しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 복제했습니다</source>
+        <translation>
+            <numerusform>%n ページを複製しました</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1746,10 +1770,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>後ろに空白ページを挿入</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 추출…</source>
-        <translation>選択した%1ページを抽出…</translation>
-    </message>
-    <message>
         <source>이 페이지 추출…</source>
         <translation>このページを抽出…</translation>
     </message>
@@ -1758,12 +1778,20 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>左右に分割</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 삭제</source>
-        <translation>選択した%1ページを削除</translation>
-    </message>
-    <message>
         <source>페이지 삭제</source>
         <translation>ページを削除</translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 추출…</source>
+        <translation>
+            <numerusform>選択した%nページを抽出…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 삭제</source>
+        <translation>
+            <numerusform>選択した%nページを削除</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2310,6 +2338,138 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>닫기</source>
         <translation>閉じる</translation>
     </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation>Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Alt+← / →</source>
+        <translation>Alt+← / →</translation>
+    </message>
+    <message>
+        <source>Ctrl + 휠</source>
+        <translation>Ctrl + ホイール</translation>
+    </message>
+    <message>
+        <source>Ctrl+0 / 9 / 1</source>
+        <translation>Ctrl+0 / 9 / 1</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+A</source>
+        <translation>Ctrl+Shift+A</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>[ / ]</source>
+        <translation>[ / ]</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>
@@ -2451,10 +2611,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 <context>
     <name>CommentCard</name>
     <message>
-        <source>답글 %1개 · 답글 달기</source>
-        <translation>返信 %1件 · 返信する</translation>
-    </message>
-    <message>
         <source>답글 달기</source>
         <translation>返信する</translation>
     </message>
@@ -2473,6 +2629,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>상태 설정</source>
         <translation>状態を設定</translation>
+    </message>
+    <message numerus="yes">
+        <source>답글 %n개 · 답글 달기</source>
+        <translation>
+            <numerusform>返信 %n件 · 返信する</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2499,14 +2661,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>결과 없음</source>
         <translation>結果なし</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 이상 · 문서 %3개</source>
-        <translation>%1 / %2 件以上 · 文書 %3 件</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 · 문서 %3개</source>
-        <translation>%1 / %2 件 · 文書 %3 件</translation>
     </message>
     <message>
         <source>%1 / %2개 이상</source>
@@ -2556,6 +2710,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>검색 결과</source>
         <translation>検索結果</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 / %2개 이상 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2 件以上 · 文書 %n 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2개 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2 件 · 文書 %n 件</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ComparePanel</name>
@@ -2580,10 +2746,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>別のファイルと比較…</translation>
     </message>
     <message>
-        <source>차이 %1곳</source>
-        <translation>相違 %1 件</translation>
-    </message>
-    <message>
         <source>지우기</source>
         <translation>クリア</translation>
     </message>
@@ -2594,6 +2756,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
         <translation>この文書の別のバージョンのファイルを選ぶと、変更された文を見つけて表示します</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳</source>
+        <translation>
+            <numerusform>相違 %n 件</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2863,10 +3031,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>余白をトリミング</translation>
     </message>
     <message>
-        <source>%1개 페이지 선택됨</source>
-        <translation>%1 ページを選択中</translation>
-    </message>
-    <message>
         <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
         <translation>クリックでページを選択 · Ctrl/Shift で複数選択 · ドラッグで並べ替え</translation>
     </message>
@@ -2897,6 +3061,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>위아래 반으로 나누기</source>
         <translation>上下に分割</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지 선택됨</source>
+        <translation>
+            <numerusform>%n ページを選択中</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -62,10 +62,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>两个文档的文本相同</translation>
     </message>
     <message>
-        <source>차이 %1곳을 찾았습니다</source>
-        <translation>找到 %1 处差异</translation>
-    </message>
-    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>非 PDF 文档可以通过“另存为”生成 PDF。</translation>
     </message>
@@ -100,6 +96,16 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>사용자</source>
         <translation>用户</translation>
+    </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>没有可以打开此链接的程序：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳을 찾았습니다</source>
+        <translation>
+            <numerusform>找到 %n 处差异</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -421,9 +427,11 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
         <translation>未能完成打印。请检查打印机或要保存的文件。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
-        <translation>以下页面无法绘制，已打印为空白页：%1</translation>
+        <translation>
+            <numerusform>以下页面无法绘制，已打印为空白页：%1</numerusform>
+        </translation>
     </message>
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
@@ -504,17 +512,23 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>방금 전</source>
         <translation>刚刚</translation>
     </message>
-    <message>
-        <source>%1분 전</source>
-        <translation>%1分钟前</translation>
+    <message numerus="yes">
+        <source>%n분 전</source>
+        <translation>
+            <numerusform>%n分钟前</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1시간 전</source>
-        <translation>%1小时前</translation>
+    <message numerus="yes">
+        <source>%n시간 전</source>
+        <translation>
+            <numerusform>%n小时前</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1일 전</source>
-        <translation>%1天前</translation>
+    <message numerus="yes">
+        <source>%n일 전</source>
+        <translation>
+            <numerusform>%n天前</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -832,10 +846,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>选择要插入的文件</translation>
     </message>
     <message>
-        <source>%1쪽을 삽입했습니다</source>
-        <translation>已插入 %1 页</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>撤销</translation>
     </message>
@@ -848,16 +858,24 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>提取页面</translation>
     </message>
     <message>
-        <source>%1개 페이지를 새 파일로 저장했습니다</source>
-        <translation>已将 %1 页保存为新文件</translation>
-    </message>
-    <message>
         <source>이미지 선택</source>
         <translation>选择图像</translation>
     </message>
     <message>
         <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
         <translation>图像 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽을 삽입했습니다</source>
+        <translation>
+            <numerusform>已插入 %n 页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 새 파일로 저장했습니다</source>
+        <translation>
+            <numerusform>已将 %n 页保存为新文件</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -905,20 +923,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>查看收藏</translation>
     </message>
     <message>
-        <source>%1개 페이지를 삭제했습니다</source>
-        <translation>已删除 %1 页</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>撤销</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 %2개로 나눴습니다</source>
-        <translation>已将 %1 页拆分为 %2 页</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 복제했습니다</source>
-        <translation>已复制 %1 页</translation>
     </message>
     <message>
         <source>QR 코드 넣기</source>
@@ -959,6 +965,24 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>주석을 페이지에 고정했습니다</source>
         <translation>已将注释固定到页面。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 삭제했습니다</source>
+        <translation>
+            <numerusform>已删除 %n 页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 %1개로 나눴습니다</source>
+        <translation>
+            <numerusform>已将 %n 页拆分为 %1 页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 복제했습니다</source>
+        <translation>
+            <numerusform>已复制 %n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1746,10 +1770,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>在后面插入空白页</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 추출…</source>
-        <translation>提取所选的 %1 页…</translation>
-    </message>
-    <message>
         <source>이 페이지 추출…</source>
         <translation>提取此页…</translation>
     </message>
@@ -1758,12 +1778,20 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>左右拆分</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 삭제</source>
-        <translation>删除所选的 %1 页</translation>
-    </message>
-    <message>
         <source>페이지 삭제</source>
         <translation>删除页面</translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 추출…</source>
+        <translation>
+            <numerusform>提取所选的 %n 页…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 삭제</source>
+        <translation>
+            <numerusform>删除所选的 %n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2310,6 +2338,138 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>닫기</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation>Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Alt+← / →</source>
+        <translation>Alt+← / →</translation>
+    </message>
+    <message>
+        <source>Ctrl + 휠</source>
+        <translation>Ctrl + 滚轮</translation>
+    </message>
+    <message>
+        <source>Ctrl+0 / 9 / 1</source>
+        <translation>Ctrl+0 / 9 / 1</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+A</source>
+        <translation>Ctrl+Shift+A</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>[ / ]</source>
+        <translation>[ / ]</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>
@@ -2451,10 +2611,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 <context>
     <name>CommentCard</name>
     <message>
-        <source>답글 %1개 · 답글 달기</source>
-        <translation>%1 条回复 · 回复</translation>
-    </message>
-    <message>
         <source>답글 달기</source>
         <translation>回复</translation>
     </message>
@@ -2473,6 +2629,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>상태 설정</source>
         <translation>设置状态</translation>
+    </message>
+    <message numerus="yes">
+        <source>답글 %n개 · 답글 달기</source>
+        <translation>
+            <numerusform>%n 条回复 · 回复</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2499,14 +2661,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>결과 없음</source>
         <translation>无结果</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 이상 · 문서 %3개</source>
-        <translation>%1 / %2+ 个 · %3 个文档</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 · 문서 %3개</source>
-        <translation>%1 / %2 个 · %3 个文档</translation>
     </message>
     <message>
         <source>%1 / %2개 이상</source>
@@ -2556,6 +2710,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>검색 결과</source>
         <translation>搜索结果</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 / %2개 이상 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2+ 个 · %n 个文档</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2개 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2 个 · %n 个文档</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ComparePanel</name>
@@ -2580,10 +2746,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>与其他文件比较…</translation>
     </message>
     <message>
-        <source>차이 %1곳</source>
-        <translation>%1 处差异</translation>
-    </message>
-    <message>
         <source>지우기</source>
         <translation>清除</translation>
     </message>
@@ -2594,6 +2756,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
         <translation>选择此文档的另一个版本，即可查找并标出更改的文字</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳</source>
+        <translation>
+            <numerusform>%n 处差异</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2863,10 +3031,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>裁剪边距</translation>
     </message>
     <message>
-        <source>%1개 페이지 선택됨</source>
-        <translation>已选择 %1 页</translation>
-    </message>
-    <message>
         <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
         <translation>单击选择页面 · 按住 Ctrl/Shift 多选 · 拖动调整顺序</translation>
     </message>
@@ -2897,6 +3061,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>위아래 반으로 나누기</source>
         <translation>上下拆分</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지 선택됨</source>
+        <translation>
+            <numerusform>已选择 %n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
