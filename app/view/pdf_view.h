@@ -51,6 +51,10 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(double contentY READ contentY WRITE setContentY NOTIFY viewportChanged)
   Q_PROPERTY(double contentWidth READ contentWidth NOTIFY contentSizeChanged)
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentSizeChanged)
+  // Pixels along the right edge that a panel laid over the view covers. The
+  // pages can be scrolled out from under it, but the layout and the fits
+  // ignore it, so a panel coming and going never moves or rescales a page.
+  Q_PROPERTY(double coveredRight READ coveredRight WRITE setCoveredRight NOTIFY coveredRightChanged)
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
   // The active tool; the interface chooses it. The view acts on "select"
@@ -144,6 +148,8 @@ public:
   void setContentY(double y);
   double contentWidth() const { return m_contentWidth; }
   double contentHeight() const { return m_contentHeight; }
+  double coveredRight() const { return m_coveredRight; }
+  void setCoveredRight(double pixels);
   int readingPage() const { return m_readingPage; }
   QString tool() const { return m_tool; }
   void setTool(const QString& tool);
@@ -291,6 +297,7 @@ signals:
   void currentPageChanged();
   void viewportChanged();
   void contentSizeChanged();
+  void coveredRightChanged();
   void toolChanged();
   void toolStyleChanged();
   void darkPagesChanged();
@@ -366,6 +373,7 @@ private:
   int pageCount() const { return int(pageRects.size()); }
   void connectDocument();
   void moveContent(double& offset, double value, bool vertical);
+  void releaseKeptWidth();
 
   // Zoom, scrolling, animation and history.
   void zoomAround(double z, const QPointF& viewPoint);
@@ -442,6 +450,11 @@ private:
   QList<QRectF> pageRects;
   double m_contentWidth = 0;
   double m_contentHeight = 0;
+  double m_coveredRight = 0;
+  // The content width of the layout alone, and the width kept after a cover
+  // went so that the content does not move (0: none).
+  double m_layoutWidth = 0;
+  double m_keptWidth = 0;
   double m_contentX = 0;
   double m_contentY = 0;
   double m_zoom = 1.0;

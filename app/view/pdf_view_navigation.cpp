@@ -28,6 +28,8 @@ void PdfView::moveContent(double& offset, double value, bool vertical) {
   clampContent();
   if (vertical)
     updateCurrentPage();
+  else
+    releaseKeptWidth();
   if (qFuzzyCompare(offset + 1, old + 1))
     return;
   emit viewportChanged();
@@ -44,6 +46,18 @@ void PdfView::moveContent(double& offset, double value, bool vertical) {
     shownIn->update();
     shownIn->requestUpdate();
   }
+}
+
+// Scrolling back left gives up the width a cover that went left kept.
+void PdfView::releaseKeptWidth() {
+  if (m_keptWidth <= 0)
+    return;
+  m_keptWidth = m_contentX + width() > m_layoutWidth + 0.5 ? m_contentX + width() : 0;
+  const double content = std::max(m_layoutWidth, m_keptWidth);
+  if (qFuzzyCompare(content, m_contentWidth))
+    return;
+  m_contentWidth = content;
+  emit contentSizeChanged();
 }
 
 void PdfView::scrollBy(double dx, double dy, bool smooth) {
