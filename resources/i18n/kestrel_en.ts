@@ -1040,8 +1040,8 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Duplicate page</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>Add/remove this page in favourites (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>Add/remove this page in favourites</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>

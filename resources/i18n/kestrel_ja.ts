@@ -1040,8 +1040,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>ページを複製</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>このページをお気に入りに追加/解除 (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>このページをお気に入りに追加/解除</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>

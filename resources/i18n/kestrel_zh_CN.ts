@@ -1040,8 +1040,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>复制页面</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>将此页加入/移出收藏 (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>将此页加入/移出收藏</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>
