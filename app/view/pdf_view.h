@@ -183,6 +183,10 @@ public:
   Q_INVOKABLE QVariantMap currentLocation() const;
   Q_INVOKABLE void nextPage();
   Q_INVOKABLE void previousPage();
+  // The top of the first page, and the bottom of the last; the way back is
+  // recorded.
+  Q_INVOKABLE void goToStart();
+  Q_INVOKABLE void goToEnd();
   Q_INVOKABLE void zoomIn();
   Q_INVOKABLE void zoomOut();
   Q_INVOKABLE void zoomTo(double z, bool animate = true);
@@ -327,6 +331,7 @@ protected:
   void timerEvent(QTimerEvent* event) override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -123,6 +123,24 @@ void PdfView::nextPage() { goToPage(m_currentPage + (m_layoutMode >= 2 ? 2 : 1),
 
 void PdfView::previousPage() { goToPage(m_currentPage - (m_layoutMode >= 2 ? 2 : 1), -1, true); }
 
+// The first and last pages, then the very ends of the content: a page's
+// top is shown a little below the view's.
+void PdfView::goToStart() {
+  if (!m_document || pageRects.isEmpty())
+    return;
+  recordHistory();
+  goToPage(0, -1, false);
+  setContentY(0);
+}
+
+void PdfView::goToEnd() {
+  if (!m_document || pageRects.isEmpty())
+    return;
+  recordHistory();
+  goToPage(pageCount() - 1, -1, false);
+  setContentY(m_contentHeight);
+}
+
 void PdfView::jumpTo(int page, double pageY, double zoom) {
   if (!m_document || pageRects.isEmpty())
     return;

@@ -8,7 +8,7 @@ AppDialog {
     id: dialog
 
     // Group names and actions are translated, keys never. Redo is named by
-    // Ctrl+Shift+Z, which the window binds on every platform.
+    // Ctrl+Shift+Z and Ctrl+Y, which the window binds on every platform.
     readonly property var groups: [
         { name: qsTr("파일"), items: [
             ["Ctrl+O", qsTr("열기")],
@@ -17,7 +17,8 @@ AppDialog {
             ["Ctrl+Shift+S", qsTr("다른 이름으로 저장")],
             ["Ctrl+P", qsTr("인쇄")],
             ["Ctrl+W", qsTr("탭 닫기")],
-            ["Ctrl+Tab", qsTr("다음 탭")]
+            ["Ctrl+Tab", qsTr("다음 탭")],
+            ["Ctrl+Q", qsTr("끝내기")]
         ] },
         { name: qsTr("보기"), items: [
             ["Ctrl+K", qsTr("명령 팔레트")],
@@ -31,7 +32,8 @@ AppDialog {
             ["Ctrl+B", qsTr("사이드 패널")],
             ["Ctrl+D", qsTr("즐겨찾기 추가·해제")],
             ["Ctrl+Shift+D", qsTr("야간 모드")],
-            ["Ctrl+Shift+A", qsTr("자동 스크롤")]
+            ["Ctrl+Shift+A", qsTr("자동 스크롤")],
+            ["Home / End", qsTr("문서 처음 · 끝")]
         ] },
         { name: qsTr("도구"), items: [
             ["V", qsTr("선택")],
@@ -46,6 +48,7 @@ AppDialog {
         { name: qsTr("편집"), items: [
             ["Ctrl+Z", qsTr("실행 취소")],
             ["Ctrl+Shift+Z", qsTr("다시 실행")],
+            ["Ctrl+Y", qsTr("다시 실행")],
             ["Ctrl+C", qsTr("복사")],
             ["Ctrl+A", qsTr("쪽 전체 선택")],
             ["Ctrl+R", qsTr("쪽 회전")],

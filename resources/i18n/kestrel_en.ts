@@ -2310,6 +2310,14 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <source>닫기</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>끝내기</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>Start · end of the document</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>

@@ -2310,6 +2310,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>닫기</source>
         <translation>閉じる</translation>
     </message>
+    <message>
+        <source>끝내기</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>文書の先頭・末尾</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>

@@ -2310,6 +2310,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>닫기</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>끝내기</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>文档开头 · 结尾</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>

@@ -20,6 +20,7 @@
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/x11_probe.h"
+#include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -27,6 +28,19 @@ namespace {
 
 const QStringList kFiles = {QStringLiteral("pdf20examples/Simple_PDF_2.0_file.pdf"),
                             QStringLiteral("pdfminer/font-size-test.pdf"), QStringLiteral("qpdf/png-filters.pdf")};
+// Fourteen pages of text.
+const QString kPaper = QStringLiteral("pdfjs/tracemonkey.pdf");
+
+// The first item under root whose QML type is typeName.
+QQuickItem* itemOfType(QQuickItem* root, const char* typeName) {
+  if (QString::fromLatin1(root->metaObject()->className()).startsWith(QLatin1String(typeName)))
+    return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = itemOfType(child, typeName))
+      return found;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -49,6 +63,31 @@ class WindowKeysTest : public QObject {
 
   QObject* named(const char* name) const {
     return qmlContext(m_window)->objectForName(QString::fromLatin1(name));
+  }
+
+  PdfView* view() const { return m_window->property("view").value<PdfView*>(); }
+
+  // The current document's view laid out, at the top of the document
+  // (not at the page an earlier case left it on, which the window restores),
+  // or null.
+  PdfView* viewAtTop() const {
+    PdfView* shown = view();
+    if (!shown || !QTest::qWaitFor([shown] { return shown->contentHeight() > shown->height(); }, 10000))
+      return nullptr;
+    QTest::qWait(300);
+    shown->setContentY(0);
+    return shown;
+  }
+
+  // The search panel's field, given the focus by its key; null if it did
+  // not take it.
+  QQuickItem* focusSearchField() const {
+    press(QStringLiteral("ctrl+f"));
+    const auto focused = [this] {
+      QQuickItem* item = m_window->activeFocusItem();
+      return item && item->objectName() == QLatin1String("searchField") ? item : nullptr;
+    };
+    return QTest::qWaitFor([&] { return focused() != nullptr; }, 5000) ? focused() : nullptr;
   }
 
   // Presses keys on the focused window, or holds one for some time.
@@ -77,6 +116,8 @@ private slots:
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
     keepGlDriverLoaded();
     takeProgramIdentity();
+    // Ctrl+Q closes the window; the test program goes on.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
   }
 
   void cleanup() {
@@ -190,6 +231,109 @@ private slots:
     QTRY_VERIFY(card->property("opened").toBool());
     press(QStringLiteral("Escape"));
     QTRY_VERIFY(!card->property("visible").toBool());
+  }
+
+  // Ctrl+Y redoes beside Ctrl+Shift+Z, but not while a text field has the
+  // keys.
+  void redoKeys_data() {
+    QTest::addColumn<bool>("typing");
+    QTest::newRow("Ctrl+Y") << false;
+    QTest::newRow("Ctrl+Y in a text field") << true;
+  }
+
+  void redoKeys() {
+    QFETCH(bool, typing);
+    start({kFiles.at(1)});
+    PdfDocument* doc = m_shell->controller.current();
+    QVERIFY(doc);
+    press(QStringLiteral("ctrl+r"));
+    QTRY_VERIFY(doc->canUndo());
+    press(QStringLiteral("ctrl+z"));
+    QTRY_VERIFY(doc->canRedo());
+    if (typing)
+      QVERIFY(focusSearchField());
+    press(QStringLiteral("ctrl+y"));
+    if (typing) {
+      QTest::qWait(300);
+      QVERIFY(doc->canRedo());
+    } else {
+      QTRY_VERIFY(doc->canUndo());
+      QVERIFY(!doc->canRedo());
+    }
+  }
+
+  // Ctrl+Q closes the window as its close button does: unsaved edits are
+  // asked about and the window stays; without any it closes.
+  void quitKey_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("unsaved edits") << true;
+    QTest::newRow("nothing unsaved") << false;
+  }
+
+  void quitKey() {
+    QFETCH(bool, edited);
+    start({kFiles.at(1)});
+    PdfDocument* doc = m_shell->controller.current();
+    QVERIFY(doc);
+    if (edited) {
+      press(QStringLiteral("ctrl+r"));
+      QTRY_VERIFY(doc->modified());
+    }
+    QSignalSpy asked(&m_shell->controller, &AppController::confirmClose);
+    press(QStringLiteral("ctrl+q"));
+    if (edited) {
+      QTRY_COMPARE(asked.count(), 1);
+      QObject* question = named("confirmCloseDialog");
+      QVERIFY(question);
+      QTRY_VERIFY(question->property("opened").toBool());
+      QVERIFY(m_window->isVisible());
+      QCOMPARE(m_shell->controller.count(), 1);
+    } else {
+      QTRY_VERIFY(!m_window->isVisible());
+      QCOMPARE(asked.count(), 0);
+      QCOMPARE(m_shell->controller.count(), 0);
+    }
+  }
+
+  // End goes to the bottom of the last page and Home to the top of the
+  // first, with the focus on the view or on anything else but a text field,
+  // whose cursor they move.
+  void endAndHome_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("the view") << "view" << true;
+    QTest::newRow("the page thumbnails") << "thumbnails" << true;
+    QTest::newRow("a text field") << "field" << false;
+  }
+
+  void endAndHome() {
+    QFETCH(QString, focus);
+    QFETCH(bool, moves);
+    start({kPaper});
+    PdfView* shown = viewAtTop();
+    QVERIFY(shown);
+    if (focus == QLatin1String("view")) {
+      shown->forceActiveFocus();
+    } else if (focus == QLatin1String("thumbnails")) {
+      QQuickItem* thumbnails = itemOfType(m_window->contentItem(), "ThumbnailPanel");
+      QVERIFY(thumbnails);
+      thumbnails->forceActiveFocus();
+    } else {
+      QVERIFY(focusSearchField());
+    }
+    QTRY_VERIFY(m_window->activeFocusItem());
+    press(QStringLiteral("End"));
+    if (!moves) {
+      QTest::qWait(300);
+      QCOMPARE(shown->contentY(), 0.0);
+      return;
+    }
+    const double bottom = shown->contentHeight() - shown->height();
+    QTRY_VERIFY2(qAbs(shown->contentY() - bottom) < 0.5, qPrintable(QString::number(shown->contentY())));
+    QCOMPARE(shown->currentPage(), 13);
+    press(QStringLiteral("Home"));
+    QTRY_COMPARE(shown->contentY(), 0.0);
+    QCOMPARE(shown->currentPage(), 0);
   }
 
 private:
