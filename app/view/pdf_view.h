@@ -423,6 +423,8 @@ private:
   void finishRelease(const QPointF& position);
   void updateHover(const QPointF& viewPoint);
   void forgetSelectionRects();
+  // The selection made, as X11's primary selection.
+  void offerSelection() const;
 
   // Links (pdf_view_links.cpp): the page's links, the first one holding a
   // page point (-1 for none), the tip shown for the one under the pointer,

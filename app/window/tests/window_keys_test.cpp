@@ -1,10 +1,12 @@
 // The main window's keys and drops as the desktop delivers them, under Xvfb
 // and openbox: xdotool presses (held keys repeat as the X server repeats
-// them), the full-screen state as the window manager records it, and files
-// dropped as a file manager offers them.
+// them), the full-screen state as the window manager records it, files
+// dropped as a file manager offers them, and the primary selection as
+// another program (xclip) reads it.
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQmlContext>
@@ -30,6 +32,29 @@ const QStringList kFiles = {QStringLiteral("pdf20examples/Simple_PDF_2.0_file.pd
                             QStringLiteral("pdfminer/font-size-test.pdf"), QStringLiteral("qpdf/png-filters.pdf")};
 // Fourteen pages of text.
 const QString kPaper = QStringLiteral("pdfjs/tracemonkey.pdf");
+
+// The primary selection as another program reads it to paste it: xclip
+// asks the X server, which asks its owner, so this program's events are
+// handled meanwhile.
+QString primarySelection() {
+  QProcess reader;
+  reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+  QElapsedTimer waited;
+  waited.start();
+  while (reader.state() != QProcess::NotRunning && waited.elapsed() < 10000)
+    QTest::qWait(20);
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// Another program takes the primary selection with the text.
+void offerPrimaryElsewhere(const QString& text) {
+  QProcess writer;
+  writer.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("primary")});
+  writer.write(text.toUtf8());
+  writer.closeWriteChannel();
+  // xclip serves the selection from a process of its own once it has read it.
+  writer.waitForFinished();
+}
 
 // The first item under root whose QML type is typeName.
 QQuickItem* itemOfType(QQuickItem* root, const char* typeName) {
@@ -88,6 +113,17 @@ class WindowKeysTest : public QObject {
       return item && item->objectName() == QLatin1String("searchField") ? item : nullptr;
     };
     return QTest::qWaitFor([&] { return focused() != nullptr; }, 5000) ? focused() : nullptr;
+  }
+
+  // Presses at a point of the window and drags to another with the pointer.
+  void dragInWindow(QPointF from, QPointF to) {
+    const QPoint start = onScreen(m_window, from.toPoint());
+    const QPoint end = onScreen(m_window, to.toPoint());
+    const QPoint middle = (start + end) / 2;
+    xdotool(QStringList{QStringLiteral("mousemove")} + at(start) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1"),
+                                                                            QStringLiteral("mousemove")} +
+            at(middle) + QStringList{QStringLiteral("mousemove")} + at(end) +
+            QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
   }
 
   // Presses keys on the focused window, or holds one for some time.
@@ -334,6 +370,51 @@ private slots:
     press(QStringLiteral("Home"));
     QTRY_COMPARE(shown->contentY(), 0.0);
     QCOMPARE(shown->currentPage(), 0);
+  }
+
+  // What the page view selects, by a drag, a double click or Ctrl+A, is the
+  // primary selection another program pastes with a middle click.
+  void pageViewSelectionIsPrimary() {
+    start({kPaper});
+    PdfView* shown = viewAtTop();
+    QVERIFY(shown);
+    const QList<PdfDocument::SearchHit> hits = shown->document()->searchPage(0, QStringLiteral("Just-in-Time"));
+    QVERIFY(!hits.isEmpty());
+    const QRectF words = shown->mapRectToScene(shown->pageRectToView(0, hits.constFirst().rects.constFirst()));
+
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    QCOMPARE(primarySelection(), QStringLiteral("before"));
+    dragInWindow(QPointF(words.left() + 1, words.center().y()), QPointF(words.right() - 1, words.center().y()));
+    QTRY_VERIFY(shown->hasSelection());
+    QVERIFY2(shown->selectedText().contains(QLatin1String("in-Tim")), qPrintable(shown->selectedText()));
+    QCOMPARE(primarySelection(), shown->selectedText());
+
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    const QPoint word = onScreen(m_window, QPointF(words.left() + words.width() / 8, words.center().y()).toPoint());
+    xdotool(QStringList{QStringLiteral("mousemove")} + at(word) +
+            QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                        QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QTRY_VERIFY(shown->selectedText().startsWith(QLatin1String("Just")));
+    QCOMPARE(primarySelection(), shown->selectedText());
+
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    press(QStringLiteral("ctrl+a"));
+    QTRY_VERIFY(shown->selectedText().contains(QLatin1String("Trace-based")));
+    QCOMPARE(primarySelection(), shown->selectedText());
+  }
+
+  // Qt offers a field's selection only when the mouse made it; one made
+  // with Shift and the arrows is offered too.
+  void textFieldKeySelectionIsPrimary() {
+    start({kFiles.at(1)});
+    QQuickItem* field = focusSearchField();
+    QVERIFY(field);
+    xdotool({QStringLiteral("type"), QStringLiteral("hello world")});
+    QTRY_COMPARE(field->property("text").toString(), QStringLiteral("hello world"));
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    press(QStringLiteral("shift+Home"));
+    QTRY_COMPARE(field->property("selectedText").toString(), QStringLiteral("hello world"));
+    QCOMPARE(primarySelection(), QStringLiteral("hello world"));
   }
 
 private:
