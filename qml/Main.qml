@@ -530,7 +530,8 @@ ApplicationWindow {
 
                 // Over the pages' right edge, not beside them: a tool or a
                 // selection opens and closes it, and a page refitted to a
-                // narrower view moved under the pointer at every one.
+                // narrower view moved under the pointer at every one. The
+                // page grid, which shows no view, would lose cells under it.
                 PropertiesPanel {
                     id: propertiesPanel
 
@@ -539,6 +540,7 @@ ApplicationWindow {
                     width: Theme.propertiesWidth
                     height: parent.height
                     visible: win.doc !== null && !win.presentation && shouldShow && !win.aiOpen
+                             && win.mode !== "pages"
                 }
             }
 

@@ -77,6 +77,16 @@ Item {
                    when + ": " + now + " for " + pagePoint)
         }
 
+        // A press at one view point, moves and the release at another; the
+        // edit it made is done.
+        function drag(view, from, to) {
+            mousePress(view, from.x, from.y)
+            mouseMove(view, (from.x + to.x) / 2, to.y)
+            mouseMove(view, to.x, to.y)
+            mouseRelease(view, to.x, to.y)
+            tryVerify(() => App.current.canUndo)
+        }
+
         // The saved file's highlight quadrilaterals as rectangles in points
         // from the page's top-left.
         function savedQuads(path) {
@@ -117,11 +127,7 @@ Item {
             waitForRendering(win.contentItem)
             verify(panel.visible)
             samePage(view, zoom, from, under, "tool chosen")
-            mousePress(view, from.x, from.y)
-            mouseMove(view, (from.x + to.x) / 2, to.y)
-            mouseMove(view, to.x, to.y)
-            mouseRelease(view, to.x, to.y)
-            tryVerify(() => App.current.canUndo)
+            drag(view, from, to)
 
             win.useTool("select")
             waitForRendering(win.contentItem)
@@ -176,6 +182,23 @@ Item {
             samePage(view, view.zoom, pointer, under, "panel closed")
             view.contentX = 0
             compare(view.contentWidth, view.width)
+        }
+
+        // The page grid shows no view to style: a selected annotation's
+        // panel would only hide the cells under it.
+        function test_noPanelOverThePageGrid() {
+            const win = openFitted().win
+            const view = win.view
+            const panel = findChild(win, "propertiesPanel")
+            win.useTool("highlight")
+            drag(view, at(view, 73, 196), at(view, 131, 196))
+            win.useTool("select")
+            mouseClick(view, at(view, 80, 196).x, at(view, 80, 196).y)
+            tryVerify(() => panel.visible)
+            win.setMode("pages")
+            verify(!panel.visible)
+            win.setMode("view")
+            verify(panel.visible)
         }
 
         // Fit width follows the window: a narrower one fits a smaller zoom.
