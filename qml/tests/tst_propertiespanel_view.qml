@@ -139,7 +139,7 @@ Item {
             waitForRendering(win.contentItem)
             verify(panel.visible)
             samePage(view, zoom, from, under, "highlight selected")
-            // A press on the panel's empty part stays on the panel.
+            // A press on the panel away from its controls stays on the panel.
             mouseClick(panel, panel.width / 2, panel.height - 20)
             verify(view.selectedAnnot.id !== undefined)
             view.deselectAnnot()

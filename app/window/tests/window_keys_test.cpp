@@ -115,17 +115,6 @@ class WindowKeysTest : public QObject {
     return QTest::qWaitFor([&] { return focused() != nullptr; }, 5000) ? focused() : nullptr;
   }
 
-  // Presses at a point of the window and drags to another with the pointer.
-  void dragInWindow(QPointF from, QPointF to) {
-    const QPoint start = onScreen(m_window, from.toPoint());
-    const QPoint end = onScreen(m_window, to.toPoint());
-    const QPoint middle = (start + end) / 2;
-    xdotool(QStringList{QStringLiteral("mousemove")} + at(start) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1"),
-                                                                            QStringLiteral("mousemove")} +
-            at(middle) + QStringList{QStringLiteral("mousemove")} + at(end) +
-            QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
-  }
-
   // Presses keys on the focused window, or holds one for some time.
   static void press(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
   static void hold(const QString& keys, const QString& seconds) {
@@ -384,16 +373,14 @@ private slots:
 
     offerPrimaryElsewhere(QStringLiteral("before"));
     QCOMPARE(primarySelection(), QStringLiteral("before"));
-    dragInWindow(QPointF(words.left() + 1, words.center().y()), QPointF(words.right() - 1, words.center().y()));
+    const QPoint from(qRound(words.left() + 1), qRound(words.center().y()));
+    drag(onScreen(m_window, from), QPoint(qRound(words.width() - 2), 0));
     QTRY_VERIFY(shown->hasSelection());
     QVERIFY2(shown->selectedText().contains(QLatin1String("in-Tim")), qPrintable(shown->selectedText()));
     QCOMPARE(primarySelection(), shown->selectedText());
 
     offerPrimaryElsewhere(QStringLiteral("before"));
-    const QPoint word = onScreen(m_window, QPointF(words.left() + words.width() / 8, words.center().y()).toPoint());
-    xdotool(QStringList{QStringLiteral("mousemove")} + at(word) +
-            QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                        QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    click(m_window, from + QPoint(qRound(words.width() / 8), 0), 2);
     QTRY_VERIFY(shown->selectedText().startsWith(QLatin1String("Just")));
     QCOMPARE(primarySelection(), shown->selectedText());
 
