@@ -246,8 +246,10 @@ qt_add_qml_module(kestrel_qml
     app/images/stamp_images.cpp app/images/stamp_images.h
     app/shell/app_controller_stamps.cpp
     # Desktop integration: the default PDF program, thumbnails, showing a
-    # file in its folder, QR pictures, the clipboard and small queries
+    # file in its folder, QR pictures, the clipboard, the text fields'
+    # primary selection and small queries
     app/desktop/default_pdf_app.cpp app/desktop/default_pdf_app.h
+    app/desktop/text_field_selection.cpp app/desktop/text_field_selection.h
     app/desktop/show_in_folder.cpp app/desktop/show_in_folder.h
     app/desktop/qr_image.cpp app/desktop/qr_image.h
     app/desktop/link_target.cpp app/desktop/link_target.h

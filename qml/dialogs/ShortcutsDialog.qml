@@ -10,7 +10,8 @@ AppDialog {
 
     // Group names, actions and key names are translated (the keys mostly
     // as printed on the keyboard, the mouse wheel by its name). Redo is
-    // named by Ctrl+Shift+Z, which the window binds on every platform.
+    // named by Ctrl+Shift+Z and Ctrl+Y, which the window binds on every
+    // platform.
     readonly property var groups: [
         { name: qsTr("파일"), items: [
             [qsTr("Ctrl+O"), qsTr("열기")],
@@ -19,7 +20,8 @@ AppDialog {
             [qsTr("Ctrl+Shift+S"), qsTr("다른 이름으로 저장")],
             [qsTr("Ctrl+P"), qsTr("인쇄")],
             [qsTr("Ctrl+W"), qsTr("탭 닫기")],
-            [qsTr("Ctrl+Tab"), qsTr("다음 탭")]
+            [qsTr("Ctrl+Tab"), qsTr("다음 탭")],
+            [qsTr("Ctrl+Q"), qsTr("끝내기")]
         ] },
         { name: qsTr("보기"), items: [
             [qsTr("Ctrl+K"), qsTr("명령 팔레트")],
@@ -33,7 +35,8 @@ AppDialog {
             [qsTr("Ctrl+B"), qsTr("사이드 패널")],
             [qsTr("Ctrl+D"), qsTr("즐겨찾기 추가·해제")],
             [qsTr("Ctrl+Shift+D"), qsTr("야간 모드")],
-            [qsTr("Ctrl+Shift+A"), qsTr("자동 스크롤")]
+            [qsTr("Ctrl+Shift+A"), qsTr("자동 스크롤")],
+            [qsTr("Home / End"), qsTr("문서 처음 · 끝")]
         ] },
         { name: qsTr("도구"), items: [
             [qsTr("V"), qsTr("선택")],
@@ -48,6 +51,7 @@ AppDialog {
         { name: qsTr("편집"), items: [
             [qsTr("Ctrl+Z"), qsTr("실행 취소")],
             [qsTr("Ctrl+Shift+Z"), qsTr("다시 실행")],
+            [qsTr("Ctrl+Y"), qsTr("다시 실행")],
             [qsTr("Ctrl+C"), qsTr("복사")],
             [qsTr("Ctrl+A"), qsTr("쪽 전체 선택")],
             [qsTr("Ctrl+R"), qsTr("쪽 회전")],

@@ -59,15 +59,18 @@ Item {
             compare(root.dialog.iconName, "keyboard")
             compare(root.dialog.dialogWidth, 640)
             const groups = named(root.dialog.contentItem, "keyGroup")
-            compare(groups.map(group => named(group, "keyRow").length), [7, 12, 8, 6])
+            compare(groups.map(group => named(group, "keyRow").length), [8, 13, 8, 7])
             const keys = keyTexts()
-            compare(keys.length, 33)
-            // Redo by the key the window binds everywhere; unbound keys are absent.
+            compare(keys.length, 36)
+            // Redo by the keys the window binds everywhere; unbound keys are absent.
             verify(keys.includes("Ctrl+Shift+Z"))
-            for (const unbound of ["Ctrl+Y", "Ctrl+H", "T", "Ctrl+Enter"])
+            for (const unbound of ["Ctrl+H", "T", "Ctrl+Enter"])
                 verify(!keys.includes(unbound), unbound)
             const actions = named(root.dialog.contentItem, "keyAction").map(action => action.text)
             compare(actions[keys.indexOf("Ctrl+Shift+Z")], "다시 실행")
+            compare(actions[keys.indexOf("Ctrl+Y")], "다시 실행")
+            compare(actions[keys.indexOf("Ctrl+Q")], "끝내기")
+            compare(actions[keys.indexOf("Home / End")], "문서 처음 · 끝")
         }
 
         // Actions and key names follow the language: the wheel is named in

@@ -108,8 +108,21 @@ Item {
             }
             const keyed = win.commands.filter(e => e.key !== undefined).map(e => e.key)
             compare(keyed, ["Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+F", "Ctrl+G", "U", "P", "N", "R",
-                            "Ctrl+R", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5", "Ctrl+Shift+D",
-                            "Ctrl+,", "Alt+←", "Alt+→", "F1"])
+                            "Ctrl+R", "Ctrl+D", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5",
+                            "Ctrl+Shift+D", "Ctrl+,", "Alt+←", "Alt+→", "F1"])
+        }
+
+        // A key shows in the palette's key column, never inside a name, in
+        // any language.
+        function test_noKeyInAName_data() {
+            return ["ko", "en", "ja", "zh_CN"].map(language => ({tag: language, language: language}))
+        }
+
+        function test_noKeyInAName(data) {
+            const win = makeWindow()
+            App.language = data.language
+            for (const e of win.commands)
+                verify(!/(Ctrl|Alt|Shift)\+|\bF[0-9]+\b/.test(e.name), e.name)
         }
 
         // "Go to page" opens the palette again, as a page jump.

@@ -1074,8 +1074,8 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Duplicate page</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>Add/remove this page in favourites (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>Add/remove this page in favourites</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>
@@ -2481,6 +2481,26 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>[ / ]</source>
         <translation>[ / ]</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Home / End</source>
+        <translation>Home / End</translation>
+    </message>
+    <message>
+        <source>끝내기</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>Start · end of the document</translation>
     </message>
 </context>
 <context>

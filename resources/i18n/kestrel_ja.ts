@@ -1064,8 +1064,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>ページを複製</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>このページをお気に入りに追加/解除 (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>このページをお気に入りに追加/解除</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>
@@ -2469,6 +2469,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>[ / ]</source>
         <translation>[ / ]</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Home / End</source>
+        <translation>Home / End</translation>
+    </message>
+    <message>
+        <source>끝내기</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>文書の先頭・末尾</translation>
     </message>
 </context>
 <context>

@@ -1064,8 +1064,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>复制页面</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>将此页加入/移出收藏 (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>将此页加入/移出收藏</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>
@@ -2469,6 +2469,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>[ / ]</source>
         <translation>[ / ]</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Home / End</source>
+        <translation>Home / End</translation>
+    </message>
+    <message>
+        <source>끝내기</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>文档开头 · 结尾</translation>
     </message>
 </context>
 <context>
