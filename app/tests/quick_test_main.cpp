@@ -211,6 +211,16 @@ public:
     return document && document->openRecovered(document->filePath(), m_dir.filePath(name), {}) == PdfDocument::Opened;
   }
 
+  // The document as a recovered copy of its file gives it, the copy written
+  // from these objects (object 1 the catalog): a way to a document that no
+  // file opens to, one without pages.
+  Q_INVOKABLE bool recoverFromObjects(PdfDocument* document, const QStringList& objects) {
+    if (!document)
+      return false;
+    const QString copy = writeObjectsPdf(QStringLiteral("recovered-copy.pdf"), objects);
+    return document->openRecovered(copy, document->filePath(), {}) == PdfDocument::Opened;
+  }
+
   // The item's cursor, which QML does not read (a Qt::CursorShape).
   Q_INVOKABLE int cursorShape(QQuickItem* item) const { return item ? int(item->cursor().shape()) : -1; }
 

@@ -369,6 +369,14 @@ This version can&apos;t open image files or archives.</translation>
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>A bookmark cannot be moved into itself.</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>The file is damaged and has no page that can be read. It may be a file whose download or copy did not finish.</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>The document has no pages.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>

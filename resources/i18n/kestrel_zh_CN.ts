@@ -369,6 +369,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>不能将书签移到其自身之中。</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>文件已损坏，没有可以读取的页面。可能是下载或复制没有完成的文件。</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>此文档没有任何页面。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
