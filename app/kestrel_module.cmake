@@ -170,6 +170,7 @@ qt_add_qml_module(kestrel_qml
     app/view/lower_thread_priority.cpp app/view/lower_thread_priority.h
     # Recent files, favourites, the session and reading positions
     app/models/recent_files_model.cpp app/models/recent_files_model.h
+    app/models/recent_file_pictures.cpp app/models/recent_file_pictures.h
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
     # The page view: layout, zoom, scrolling, history, keys and pointer
     # input, the text selection; its tiles and drawing

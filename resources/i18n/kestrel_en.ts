@@ -524,6 +524,14 @@ This version can&apos;t open image files or archives.</translation>
         <source>%1일 전</source>
         <translation>%1 days ago</translation>
     </message>
+    <message>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>열 수 없는 파일입니다</source>
+        <translation>Can&apos;t be opened</translation>
+    </message>
 </context>
 <context>
     <name>SaveProgressDialog</name>

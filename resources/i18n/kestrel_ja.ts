@@ -524,6 +524,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>%1일 전</source>
         <translation>%1日前</translation>
     </message>
+    <message>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>ファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>열 수 없는 파일입니다</source>
+        <translation>開けないファイルです</translation>
+    </message>
 </context>
 <context>
     <name>SaveProgressDialog</name>

@@ -524,6 +524,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>%1일 전</source>
         <translation>%1天前</translation>
     </message>
+    <message>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>找不到文件</translation>
+    </message>
+    <message>
+        <source>열 수 없는 파일입니다</source>
+        <translation>无法打开此文件</translation>
+    </message>
 </context>
 <context>
     <name>SaveProgressDialog</name>

@@ -154,35 +154,37 @@ private slots:
     QCOMPARE(shell.controller.current()->fileName(), QStringLiteral("b.pdf"));
   }
 
-  // Opening a file stores its first page as its card's picture, unless the
-  // stored picture is not older than the file.
+  // Opening a file stores its first page as its card's picture, unless one
+  // of the file as it is now is stored; the pictures of earlier versions go.
   void openingStoresTheThumbnail_data() {
-    QTest::addColumn<int>("age");  // seconds the stored picture is older than the file; none stored below -99
+    QTest::addColumn<QString>("stored");  // "", "this version", "an earlier version"
     QTest::addColumn<bool>("rewritten");
-    QTest::newRow("none stored") << -100 << true;
-    QTest::newRow("older than the file") << 60 << true;
-    QTest::newRow("as old as the file") << 0 << false;
-    QTest::newRow("newer than the file") << -60 << false;
+    QTest::newRow("none stored") << "" << true;
+    QTest::newRow("one of this version") << "this version" << false;
+    // As a file copied over the listed one keeps its own older time.
+    QTest::newRow("one of an earlier version") << "an earlier version" << true;
   }
   void openingStoresTheThumbnail() {
-    QFETCH(int, age);
+    QFETCH(QString, stored);
     QFETCH(bool, rewritten);
     const QString pdf = writeFile(QDir(m_dir.path()), QStringLiteral("thumb %1.pdf").arg(QTest::currentDataTag()),
                                   pdfWithPages({"0 0 612 792"}));
     const QDateTime fileTime = QDateTime::currentDateTime().addSecs(-3600);
+    QVERIFY(setModified(pdf, stored == QLatin1String("an earlier version") ? fileTime.addSecs(3000) : fileTime));
+    QImage marker(1, 1, QImage::Format_RGB32);
+    marker.fill(Qt::red);
+    const QString earlier = RecentFilesModel::thumbnailPath(pdf);
+    if (!stored.isEmpty())
+      QVERIFY(marker.save(earlier, "PNG"));
     QVERIFY(setModified(pdf, fileTime));
     const QString thumbnail = RecentFilesModel::thumbnailPath(pdf);
-    if (age > -100) {
-      QImage marker(1, 1, QImage::Format_RGB32);
-      marker.fill(Qt::red);
-      QVERIFY(marker.save(thumbnail, "PNG"));
-      QVERIFY(setModified(thumbnail, fileTime.addSecs(-age)));
-    }
+    QCOMPARE(thumbnail == earlier, stored != QLatin1String("an earlier version"));
     AppController app;
     QVERIFY(app.openPath(pdf));
     QThreadPool::globalInstance()->waitForDone();
     if (rewritten) {
       QTRY_COMPARE(QImage(thumbnail).size(), QSize(360, 466));
+      QCOMPARE(QFile::exists(earlier), thumbnail == earlier);
     } else {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();
