@@ -109,9 +109,13 @@ bool AppController::openPath(const QString& path, const QString& password) {
   const int result = doc->open(absolute, password, &reason);
   if (result != PdfDocument::Opened) {
     delete doc;
-    if (result == PdfDocument::PasswordNeeded)
+    if (result == PdfDocument::PasswordNeeded) {
       emit passwordRequired(absolute, !password.isEmpty());
-    else if (PdfDocument::refusesWithoutEngineImages(absolute))
+      return false;
+    }
+    // Its card would only lead to the same message again.
+    m_recent->remove(identity);
+    if (PdfDocument::refusesWithoutEngineImages(absolute))
       emit errorMessage(reason);  // already names the file
     else
       emit errorMessage(tr("'%1'을(를) 열 수 없습니다.\n%2").arg(info.fileName(), reason));
