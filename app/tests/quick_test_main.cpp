@@ -99,6 +99,11 @@ public:
                        pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1()));
   }
 
+  // A PDF cut off before its first page object: no page can be read.
+  Q_INVOKABLE QString writeTruncatedPdf(const QString& name) {
+    return ::writeFile(QDir(m_dir.path()), name, truncatedPdf());
+  }
+
   // A one-page PDF whose information dictionary stays unread on disk after
   // opening, so that rewriting the file makes changing it fail.
   Q_INVOKABLE QString writeDistantInfoPdf(const QString& name) {

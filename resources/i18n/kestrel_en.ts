@@ -1957,6 +1957,13 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <source>Kestrel 팀</source>
         <translation>the Kestrel team</translation>
     </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>

@@ -1957,6 +1957,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>Kestrel 팀</source>
         <translation>Kestrel チーム</translation>
     </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n ページ</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>

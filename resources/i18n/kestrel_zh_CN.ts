@@ -1957,6 +1957,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>Kestrel 팀</source>
         <translation>Kestrel 团队</translation>
     </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n 页</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
