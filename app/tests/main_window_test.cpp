@@ -1,8 +1,8 @@
 // The main window as the program shows it, under Xvfb and openbox: its title
 // and smallest size as the window manager has them, which start-up builds the
-// start page, closing with unsaved edits (the window stays, the panel
-// state and the placement are stored as the settings file holds them), and
-// the title bar as the window's caption.
+// start page, a file that does not open, closing with unsaved edits (the
+// window stays, the panel state and the placement are stored as the settings
+// file holds them), and the title bar as the window's caption.
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "models/recent_files_model.h"
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
@@ -167,6 +168,61 @@ private slots:
     QTRY_COMPARE(m_startPage->property("active").toBool(), builtAfterFirstFrame);
     if (!builtBeforeFirstFrame && !builtAfterFirstFrame)
       QCOMPARE(m_startPageSpy->count(), 0);
+  }
+
+  void failedOpen_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("on the command line") << "command line";
+    QTest::newRow("restored with the session") << "session";
+    QTest::newRow("handed over by a second start") << "second start";
+  }
+
+  // A listed file cut off since it was last read opens no tab: the window
+  // says which file and why, and the start page shows no card of it.
+  void failedOpen() {
+    QFETCH(QString, way);
+    // Not under the test's own name: a session skips the scratch folders of
+    // scripted runs, "/tmp/kestrel_*".
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/cut-XXXXXX"));
+    const QString path = writeFile(QDir(folder.path()), QStringLiteral("Quarterly report.pdf"), truncatedPdf());
+    QVERIFY(!path.isEmpty());
+    {
+      QSettings settings;
+      settings.beginWriteArray(QStringLiteral("recent"));
+      settings.setArrayIndex(0);
+      settings.setValue(QStringLiteral("path"), path);
+      settings.setValue(QStringLiteral("pages"), 3);
+      settings.setValue(QStringLiteral("opened"), QDateTime::currentDateTime());
+      settings.endArray();
+      settings.setValue(QStringLiteral("session"), QStringList{path});
+    }
+    start(way == QLatin1String("command line") ? QStringList{path} : QStringList{});
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(m_shell->controller.recentFiles()->count(), way == QLatin1String("command line") ? 0 : 1);
+    if (way == QLatin1String("session"))
+      m_shell->controller.restoreLastSession();
+    else if (way == QLatin1String("second start"))
+      m_shell->openPaths({path});
+
+    QObject* dialog = qmlContext(m_window)->objectForName(QStringLiteral("errorDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    auto* text = dialog->findChild<QQuickItem*>(QStringLiteral("messageText"));
+    QVERIFY(text);
+    QVERIFY(text->isVisible());
+    QCOMPARE(text->property("text").toString(),
+             QStringLiteral("'Quarterly report.pdf'을(를) 열 수 없습니다.\n파일이 손상되어 읽을 수 있는 페이지가 "
+                            "없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다."));
+    QCOMPARE(m_shell->controller.count(), 0);
+    QTRY_VERIFY(m_startPage->property("active").toBool());
+    auto* page = m_startPage->property("item").value<QQuickItem*>();
+    QVERIFY(page);
+    QTRY_VERIFY(page->findChild<QQuickItem*>(QStringLiteral("recentEmpty"))->isVisible());
+    QCOMPARE(m_shell->controller.recentFiles()->count(), 0);
+    m_shell->controller.recentFiles()->waitForSaved();
+    QCOMPARE(QSettings().value(QStringLiteral("recent/size")).toInt(), 0);
+    QVERIFY(xViewable(m_window));
   }
 
   // Closing with unsaved edits keeps the window open with the rightmost
