@@ -193,6 +193,8 @@ qt_add_qml_module(kestrel_qml
     app/window/command_search.cpp app/window/command_search.h
     # The command palette's rows as its list shows them
     app/window/palette_rows_model.cpp app/window/palette_rows_model.h
+    # The widths of the title bar's tabs
+    app/window/tab_widths.cpp app/window/tab_widths.h
     # First-page thumbnails of the recent files
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # The program's root objects in their shutdown order

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "document/pdf_document.h"
@@ -294,6 +295,60 @@ private slots:
     click(m_window, centreOf(m_window, "maxButton"));
     QTRY_VERIFY(!xMaximized(m_window));
     QCOMPARE(m_window->activeFocusItem(), focused);
+  }
+
+  // The tabs as the window shows them at 1280 pixels, 660 of them the
+  // strip's: Latin and Korean titles whole while they fit; past that, tabs of
+  // the least width and only whole ones in view, the first right of the logo.
+  void tabTitles() {
+    QSettings().setValue(QStringLiteral("windowPlacement"), QStringLiteral("0,0,1280,800,0"));
+    const QTemporaryDir folder;
+    const QDir dir(folder.path());
+    QStringList files;
+    for (const QString& name : {QStringLiteral("Quarterly financial report 2024.pdf"),
+                                QStringLiteral("계약서_최종본_2024년_수정.pdf")})
+      files << writeFile(dir, name, pdfWithPages({"0 0 595 842"}));
+    start(files);
+    if (QTest::currentTestFailed())
+      return;
+    QTRY_COMPARE(m_window->width(), 1280);
+    auto* strip = const_cast<QQuickItem*>(findItem(m_window->contentItem(), QStringLiteral("tabStrip")));
+    QVERIFY(strip);
+    const QQuickItem* logo = findItem(m_window->contentItem(), QStringLiteral("logo"));
+    const qreal logoRight = logo->mapToScene(QPointF(logo->width(), 0)).x();
+    const auto tabAt = [strip](int index) {
+      QQuickItem* tab = nullptr;
+      QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, tab), Q_ARG(int, index));
+      return tab;
+    };
+    const auto title = [](QQuickItem* tab) { return tab->findChild<QQuickItem*>(QStringLiteral("tabTitle")); };
+    QTRY_VERIFY(tabAt(1) && qFuzzyCompare(strip->width(), tabAt(0)->width() + tabAt(1)->width() + 2));
+    for (int i = 0; i < 2; ++i) {
+      const QQuickItem* shown = title(tabAt(i));
+      QVERIFY(shown);
+      QVERIFY2(!shown->property("truncated").toBool(), qPrintable(shown->property("text").toString()));
+    }
+    QVERIFY(tabAt(0)->width() > 220);  // wider than the old fixed widest
+    QVERIFY(strip->width() < 660);
+
+    for (int i = 0; i < 6; ++i)
+      QVERIFY(m_shell->controller.openPath(writeFile(dir, QStringLiteral("more %1.pdf").arg(i), pdfWithPages({"0 0 595 842"}))));
+    QTRY_COMPARE(strip->width(), qreal(5 * 112 - 2));
+    for (const int current : {7, 0, 4}) {
+      m_shell->controller.setCurrentIndex(current);
+      QTRY_VERIFY(tabAt(current) && tabAt(current)->mapToScene({0, 0}).x() >= strip->mapToScene({0, 0}).x() - 0.5 &&
+                  tabAt(current)->mapToScene({tabAt(current)->width(), 0}).x() <=
+                      strip->mapToScene({strip->width(), 0}).x() + 0.5);
+      const qreal scrolled = strip->property("contentX").toReal() - strip->property("originX").toReal();
+      QCOMPARE(std::fmod(scrolled, 112.0), 0.0);
+      QQuickItem* first = tabAt(int(scrolled / 112));
+      QVERIFY(first);
+      QCOMPARE(first->width(), qreal(110));
+      QCOMPARE(first->mapToScene({0, 0}).x(), strip->mapToScene({0, 0}).x());
+      const QQuickItem* icon = first->findChild<QQuickItem*>(QStringLiteral("tabIcon"));
+      QVERIFY(icon);
+      QVERIFY(icon->mapToScene({0, 0}).x() >= logoRight + 10);
+    }
   }
 
   // In full screen the placement stored before stays.
