@@ -37,6 +37,26 @@ QList<qreal> TabWidths::share(const QList<qreal>& natural, qreal room, qreal spa
   return widths;
 }
 
+int TabWidths::dropIndex(const QList<qreal>& widths, qreal spacing, int from, qreal dx) {
+  const int count = int(widths.size());
+  if (from < 0 || from >= count)
+    return from;
+  QList<qreal> left(count);
+  for (int i = 1; i < count; ++i)
+    left[i] = left[i - 1] + widths[i - 1] + spacing;
+  int to = from;
+  if (dx > 0) {
+    const qreal edge = left[from] + widths[from] + dx + spacing / 2;
+    while (to + 1 < count && edge >= left[to + 1] + widths[to + 1] / 2)
+      ++to;
+  } else {
+    const qreal edge = left[from] + dx - spacing / 2;
+    while (to > 0 && edge < left[to - 1] + widths[to - 1] / 2)
+      --to;
+  }
+  return to;
+}
+
 QObject* TabWidths::model() const { return m_model.data(); }
 
 void TabWidths::setModel(QObject* object) {

@@ -58,6 +58,13 @@ public:
   qreal minimum() const { return m_minimum; }
   void setMinimum(qreal minimum);
 
+  // The place a tab dragged sideways by dx lands in: past each neighbour
+  // whose middle its leading edge reaches, with half the space between
+  // them (moving left: passes), so tabs of one width move a place a half
+  // tab and its space away.
+  static int dropIndex(const QList<qreal>& widths, qreal spacing, int from, qreal dx);
+  Q_INVOKABLE int dropIndex(int from, qreal dx) const { return dropIndex(m_widths, m_spacing, from, dx); }
+
   QList<qreal> widths() const { return m_widths; }
   qreal viewWidth() const { return m_viewWidth; }
   qreal step() const { return m_step; }

@@ -329,9 +329,8 @@ Rectangle {
                             glideHome.stop()
                             return
                         }
-                        const slot = tab.width + 2
-                        const to = Math.max(0, Math.min(tabs.count - 1, tab.index + Math.round(tab.dragX / slot)))
                         const from = tab.index
+                        const to = tabWidths.dropIndex(from, tab.dragX) // qmllint disable unqualified
                         glideHome.start()
                         if (to !== from)
                             App.moveTab(from, to)

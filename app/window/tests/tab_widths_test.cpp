@@ -1,6 +1,7 @@
 // The widths of the title bar's tabs: titles whole while they fit, the
 // widest cut first when they do not, the least width and whole tabs in view
-// beyond that; the model's rows and names followed.
+// beyond that; the model's rows and names followed; where a dragged tab of
+// its width lands.
 
 #include <QFontMetricsF>
 #include <QSignalSpy>
@@ -51,6 +52,32 @@ private slots:
     QFETCH(qreal, room);
     QFETCH(QList<qreal>, widths);
     QCOMPARE(TabWidths::share(natural, room, 2, 110), widths);
+  }
+
+  // Tabs 300, 100, 100 and 300 wide, 2 apart: the leading edge of the
+  // dragged tab, with half the space, passes the middles of those it moves
+  // past; a tab of one width with its neighbour moves at half of its step.
+  void dropIndex_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<qreal>("dx");
+    QTest::addColumn<int>("to");
+    QTest::newRow("wide, not yet at the middle") << 0 << qreal(50) << 0;
+    QTest::newRow("wide, at the middle") << 0 << qreal(51) << 1;
+    QTest::newRow("wide, past two narrow ones") << 0 << qreal(153) << 2;
+    QTest::newRow("wide, past the end") << 0 << qreal(5000) << 3;
+    QTest::newRow("narrow left, half its step") << 2 << qreal(-51) << 2;
+    QTest::newRow("narrow left, past the middle") << 2 << qreal(-51.5) << 1;
+    QTest::newRow("narrow left, past the wide one's middle") << 1 << qreal(-151.5) << 0;
+    QTest::newRow("narrow right, at the wide one's middle") << 2 << qreal(151) << 3;
+    QTest::newRow("not moved") << 3 << qreal(0) << 3;
+    QTest::newRow("no such tab") << 7 << qreal(100) << 7;
+  }
+
+  void dropIndex() {
+    QFETCH(int, from);
+    QFETCH(qreal, dx);
+    QFETCH(int, to);
+    QCOMPARE(TabWidths::dropIndex({300, 100, 100, 300}, 2, from, dx), to);
   }
 
   // The model's names are measured in the font: widths follow rows that
