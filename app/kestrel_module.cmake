@@ -173,6 +173,7 @@ qt_add_qml_module(kestrel_qml
     app/view/lower_thread_priority.cpp app/view/lower_thread_priority.h
     # Recent files, favourites, the session and reading positions
     app/models/recent_files_model.cpp app/models/recent_files_model.h
+    app/models/recent_file_pictures.cpp app/models/recent_file_pictures.h
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
     # The page view: layout, zoom, scrolling, history, keys and pointer
     # input, the text selection; its tiles and drawing
@@ -195,6 +196,8 @@ qt_add_qml_module(kestrel_qml
     app/window/command_search.cpp app/window/command_search.h
     # The command palette's rows as its list shows them
     app/window/palette_rows_model.cpp app/window/palette_rows_model.h
+    # The widths of the title bar's tabs
+    app/window/tab_widths.cpp app/window/tab_widths.h
     # First-page thumbnails of the recent files
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # The program's root objects in their shutdown order

@@ -345,8 +345,10 @@ private:
 
   // Open documents and tabs.
   void addDocument(PdfDocument* doc);
-  // Stores the first page as the recent file's thumbnail unless the one
-  // stored is as new as the file.
+  // After an open or a save, while the document shows its file as it is on
+  // disk: the file goes to the front of the recent files, with its first page
+  // as the card's picture unless one of this version of the file is stored.
+  void listAsRecent(PdfDocument* doc);
   void cacheThumbnail(PdfDocument* doc);
   // Deletes a closed document once no render job runs for it and no lease
   // holds it, looking again every 15 ms until then (the GUI thread never

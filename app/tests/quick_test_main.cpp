@@ -107,6 +107,11 @@ public:
                        pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1()));
   }
 
+  // A PDF cut off before its first page object: no page can be read.
+  Q_INVOKABLE QString writeTruncatedPdf(const QString& name) {
+    return ::writeFile(QDir(m_dir.path()), name, truncatedPdf());
+  }
+
   // A one-page PDF whose information dictionary stays unread on disk after
   // opening, so that rewriting the file makes changing it fail.
   Q_INVOKABLE QString writeDistantInfoPdf(const QString& name) {
@@ -217,6 +222,16 @@ public:
   // scan is.
   Q_INVOKABLE bool reopenAsPicture(PdfDocument* document, const QString& name) {
     return document && document->openRecovered(document->filePath(), m_dir.filePath(name), {}) == PdfDocument::Opened;
+  }
+
+  // The document as a recovered copy of its file gives it, the copy written
+  // from these objects (object 1 the catalog): a way to a document that no
+  // file opens to, one without pages.
+  Q_INVOKABLE bool recoverFromObjects(PdfDocument* document, const QStringList& objects) {
+    if (!document)
+      return false;
+    const QString copy = writeObjectsPdf(QStringLiteral("recovered-copy.pdf"), objects);
+    return document->openRecovered(copy, document->filePath(), {}) == PdfDocument::Opened;
   }
 
   // The item's cursor, which QML does not read (a Qt::CursorShape).

@@ -376,6 +376,14 @@ This version can&apos;t open image files or archives.</translation>
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>A bookmark cannot be moved into itself.</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>The file is damaged and has no page that can be read. It may be a file whose download or copy did not finish.</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>The document has no pages.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -534,6 +542,14 @@ This version can&apos;t open image files or archives.</translation>
             <numerusform>%n day ago</numerusform>
             <numerusform>%n days ago</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>열 수 없는 파일입니다</source>
+        <translation>Can&apos;t be opened</translation>
     </message>
 </context>
 <context>
@@ -1980,6 +1996,13 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>Kestrel 팀</source>
         <translation>the Kestrel team</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
     </message>
 </context>
 <context>

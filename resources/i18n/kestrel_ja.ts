@@ -375,6 +375,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>しおりをそれ自身の中へ移動することはできません。</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>ファイルが破損していて、読めるページがありません。ダウンロードやコピーが最後まで終わっていないファイルかもしれません。</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>この文書にはページがありません。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -529,6 +537,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>
             <numerusform>%n日前</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>ファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>열 수 없는 파일입니다</source>
+        <translation>開けないファイルです</translation>
     </message>
 </context>
 <context>
@@ -1968,6 +1984,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>Kestrel 팀</source>
         <translation>Kestrel チーム</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n ページ</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -375,6 +375,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>不能将书签移到其自身之中。</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>文件已损坏，没有可以读取的页面。可能是下载或复制没有完成的文件。</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>此文档没有任何页面。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -529,6 +537,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>
             <numerusform>%n天前</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>找不到文件</translation>
+    </message>
+    <message>
+        <source>열 수 없는 파일입니다</source>
+        <translation>无法打开此文件</translation>
     </message>
 </context>
 <context>
@@ -1968,6 +1984,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>Kestrel 팀</source>
         <translation>Kestrel 团队</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
