@@ -126,6 +126,9 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ShortcutsDialog.qml
     # The main window's file choosers, document commands and command table
     qml/window/FileChoosers.qml
+    qml/window/FileChooser.qml
+    qml/dialogs/FileChooserDialog.qml
+    qml/dialogs/FileChooserRow.qml
     qml/window/DocumentCommands.qml
     qml/window/CommandTable.qml
     # Side-by-side reading, dropped files, auto-scroll, presentation, keys
@@ -170,6 +173,7 @@ qt_add_qml_module(kestrel_qml
     app/view/lower_thread_priority.cpp app/view/lower_thread_priority.h
     # Recent files, favourites, the session and reading positions
     app/models/recent_files_model.cpp app/models/recent_files_model.h
+    app/models/recent_file_pictures.cpp app/models/recent_file_pictures.h
     app/shell/app_controller_favorites.cpp app/shell/session_paths.cpp app/shell/session_paths.h
     # The page view: layout, zoom, scrolling, history, keys and pointer
     # input, the text selection; its tiles and drawing
@@ -192,6 +196,8 @@ qt_add_qml_module(kestrel_qml
     app/window/command_search.cpp app/window/command_search.h
     # The command palette's rows as its list shows them
     app/window/palette_rows_model.cpp app/window/palette_rows_model.h
+    # The widths of the title bar's tabs
+    app/window/tab_widths.cpp app/window/tab_widths.h
     # First-page thumbnails of the recent files
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # The program's root objects in their shutdown order
@@ -213,8 +219,8 @@ qt_add_qml_module(kestrel_qml
     app/models/multi_search_model.cpp app/models/multi_search_model.h
     # The outline (bookmarks) as rows
     app/models/outline_model.cpp app/models/outline_model.h
-    # Requests waiting for a dialog that is answering an earlier one
-    app/components/request_queue.cpp app/components/request_queue.h
+    # The window's modal requests, shown one at a time in the order asked
+    app/components/dialog_queue.cpp app/components/dialog_queue.h
     # Fonts and new text: font keys over the installed fonts, glyph layout,
     # embedding, the content writer and the glyph fonts of edited text
     app/fonts/font_handles.cpp app/fonts/font_handles.h
@@ -243,12 +249,22 @@ qt_add_qml_module(kestrel_qml
     app/images/stamp_images.cpp app/images/stamp_images.h
     app/shell/app_controller_stamps.cpp
     # Desktop integration: the default PDF program, thumbnails, showing a
-    # file in its folder, QR pictures, the clipboard and small queries
+    # file in its folder, QR pictures, the clipboard, the text fields'
+    # primary selection and small queries
     app/desktop/default_pdf_app.cpp app/desktop/default_pdf_app.h
+    app/desktop/text_field_selection.cpp app/desktop/text_field_selection.h
     app/desktop/show_in_folder.cpp app/desktop/show_in_folder.h
     app/desktop/qr_image.cpp app/desktop/qr_image.h
     app/desktop/link_target.cpp app/desktop/link_target.h
+    app/desktop/address_opener.cpp app/desktop/address_opener.h
     app/shell/app_controller_desktop.cpp
+    # The file choosers: the desktop's dialogs or the drawn one, its folder
+    # listing, typed paths, start folders and suggested names
+    app/choosers/desktop_file_dialogs.cpp app/choosers/desktop_file_dialogs.h
+    app/choosers/chooser_paths.cpp app/choosers/chooser_paths.h
+    app/choosers/chooser_support.cpp app/choosers/chooser_support.h
+    app/choosers/folder_model.cpp app/choosers/folder_model.h
+    app/choosers/file_choice.cpp app/choosers/file_choice.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
@@ -262,6 +278,10 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
   "${CMAKE_SOURCE_DIR}/app/window")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
+# The file choosers ask the platform theme whether it makes native file
+# dialogs, as Qt Quick's FileDialog does.
+target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/choosers")
+target_link_libraries(kestrel_qml PRIVATE Qt6::GuiPrivate)
 # The installed fonts behind the font keys are looked up through fontconfig.
 find_package(Fontconfig REQUIRED)
 target_link_libraries(kestrel_qml PRIVATE Fontconfig::Fontconfig)

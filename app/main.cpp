@@ -86,9 +86,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
   startupTrace("QApplication");
-  // Before the first window is made.
-  if (softwareSceneGraphFits(sceneGraphSignals()))
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  applySceneGraphChoice();
 
   QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationName(launch.applicationName());

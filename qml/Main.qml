@@ -28,6 +28,9 @@ ApplicationWindow {
     property bool panelHiddenForPages: false
     property bool lazyReady: false
     property bool aiOpen: false
+    // How much of the document area's right edge the properties panel,
+    // which lies over the pages, covers.
+    readonly property real pagesCovered: propertiesPanel.visible ? propertiesPanel.width : 0
     // A start-page quick action waiting for the next document to open. The
     // window keeps it: the page is already unloading when that document
     // arrives.
@@ -518,20 +521,27 @@ ApplicationWindow {
                     document: win.sideDoc
                     syncScroll: win.syncScroll
                     darkPages: win.darkPages
+                    covered: win.pagesCovered
                     source: win.view
                     onChosen: (chosen) => win.sideDoc = chosen
                     onSyncToggled: win.syncScroll = !win.syncScroll
                     onCloseRequested: win.sideDoc = null
                 }
-            }
 
-            PropertiesPanel {
-                id: propertiesPanel
+                // Over the pages' right edge, not beside them: a tool or a
+                // selection opens and closes it, and a page refitted to a
+                // narrower view moved under the pointer at every one. The
+                // page grid, which shows no view, would lose cells under it.
+                PropertiesPanel {
+                    id: propertiesPanel
 
-                objectName: "propertiesPanel"
-                Layout.fillHeight: true
-                Layout.preferredWidth: Theme.propertiesWidth
-                visible: win.doc !== null && !win.presentation && shouldShow && !win.aiOpen
+                    objectName: "propertiesPanel"
+                    anchors.right: parent.right
+                    width: Theme.propertiesWidth
+                    height: parent.height
+                    visible: win.doc !== null && !win.presentation && shouldShow && !win.aiOpen
+                             && win.mode !== "pages"
+                }
             }
 
             Loader {
@@ -634,21 +644,40 @@ ApplicationWindow {
         anchors.bottomMargin: Theme.statusBarHeight + 18
     }
 
-    // ---- Dialogs built with the window
+    // ---- Dialogs built with the window; those answering requests show
+    // them one at a time, in the order asked
+    DialogQueue {
+        id: requests
+
+        objectName: "dialogQueue"
+    }
+
     PasswordDialog {
         id: passwordDialog
+
+        objectName: "passwordDialog"
+        queue: requests
     }
 
     ConfirmCloseDialog {
         id: confirmCloseDialog
+
+        objectName: "confirmCloseDialog"
+        queue: requests
     }
 
     InputDialog {
         id: inputDialog
+
+        objectName: "inputDialog"
+        queue: requests
     }
 
     ErrorDialog {
         id: errorDialog
+
+        objectName: "errorDialog"
+        queue: requests
     }
 
     SaveProgressDialog {
@@ -659,6 +688,7 @@ ApplicationWindow {
         id: questionDialog
 
         objectName: "questionDialog"
+        queue: requests
     }
 
     // ---- File choosers, document commands and the command table

@@ -581,6 +581,8 @@ Rectangle {
                     required property string opened
                     required property bool pinned
                     required property string fileSize
+                    // Why the file cannot be opened (gone, unreadable), or empty.
+                    required property string problem
                     property bool tipWanted: false
 
                     // The linter of Qt 6.4 does not see ids from a delegate.
@@ -649,12 +651,13 @@ Rectangle {
                                 // Hidden icons load nothing: each one tints its
                                 // own copy of the picture.
                                 IconImage {
+                                    objectName: "paperIcon"
                                     anchors.centerIn: parent
                                     visible: card.thumb === ""
-                                    source: visible ? Theme.icon("file-text") : ""
+                                    source: visible ? Theme.icon(card.problem !== "" ? "file-x" : "file-text") : ""
                                     sourceSize.width: 36
                                     sourceSize.height: 36
-                                    color: Theme.textTertiary
+                                    color: card.problem !== "" ? Theme.danger : Theme.textTertiary
                                 }
 
                                 Image {
@@ -726,10 +729,11 @@ Rectangle {
                             Layout.leftMargin: 10
                             Layout.rightMargin: 10
                             Layout.topMargin: 3
-                            text: card.opened + (card.pages > 0 ? " · " + qsTr("%1쪽").arg(card.pages) : "")
-                                  + " · " + card.fileSize
+                            text: card.problem !== "" ? card.problem
+                                  : card.opened + (card.pages > 0 ? " · " + qsTr("%n개 페이지", "", card.pages) : "")
+                                    + " · " + card.fileSize
                             font.pixelSize: Theme.fontSm
-                            color: Theme.textTertiary
+                            color: card.problem !== "" ? Theme.danger : Theme.textTertiary
                         }
 
                         Item { Layout.fillHeight: true }

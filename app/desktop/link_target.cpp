@@ -1,6 +1,31 @@
 #include "link_target.h"
 
+#include <QStringList>
+
 namespace desktop {
+
+namespace {
+
+// Schemes whose addresses are programs: a browser runs them as script.
+// data: is among them, as one may hold a page or a picture with script in
+// it; a document has no other use for one.
+bool runsScript(const QString& scheme) {
+  static const QStringList schemes{QStringLiteral("javascript"), QStringLiteral("vbscript"),
+                                   QStringLiteral("livescript"), QStringLiteral("jscript"),
+                                   QStringLiteral("mocha"), QStringLiteral("data")};
+  return schemes.contains(scheme);
+}
+
+// Whether the address after its scheme starts with one of a script (as
+// "view-source:javascript:…" or "feed:data:…"), which the program of the
+// outer scheme may hand on.
+bool wrapsScript(const QUrl& url) {
+  const QString rest = url.toString(QUrl::RemoveScheme).trimmed().toLower();
+  const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+  return colon > 0 && runsScript(rest.left(colon));
+}
+
+}  // namespace
 
 LinkTarget linkTarget(const QString& text) {
   QUrl url(text.trimmed(), QUrl::StrictMode);
@@ -13,8 +38,9 @@ LinkTarget linkTarget(const QString& text) {
     return url.host().isEmpty() ? LinkTarget{} : LinkTarget{LinkKind::Web, url};
   // A local file handed to the desktop is opened by whatever program it
   // names, and a launcher file runs: links into files stay closed. So does
-  // an address with nothing after its scheme.
-  if (scheme == QLatin1String("file") || (url.path().isEmpty() && url.host().isEmpty()))
+  // an address with nothing after its scheme, and one that runs a script.
+  if (scheme == QLatin1String("file") || (url.path().isEmpty() && url.host().isEmpty()) || runsScript(scheme) ||
+      wrapsScript(url))
     return {};
   return {LinkKind::Ask, url};
 }

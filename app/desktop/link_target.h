@@ -1,7 +1,7 @@
 #pragma once
 // Which links from a document the desktop may open: web addresses at once,
-// an address of any other scheme once the user agrees, local files and text
-// that is no address never.
+// an address of any other scheme once the user agrees; local files, text
+// that is no address and addresses that run a script never.
 
 #include <QString>
 #include <QUrl>

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QThread>
+#include <utility>
 
 #include "engine_handles.h"
 #include "file_identity.h"
@@ -34,6 +35,40 @@ QByteArray enginePath(const QString& path) { return QDir::toNativeSeparators(pat
 QByteArray enginePassword(const QString& password) { return password.toUtf8(); }
 
 const char* orNull(const QByteArray& text) { return text.isEmpty() ? nullptr : text.constData(); }
+
+bool hasEntry(KxObj* dict, const char* key) {
+  const KxObjPtr value(kx_dict_get(dict, key));
+  return value && !kx_obj_is_null(value.get());
+}
+
+// Repair makes pages of whatever a damaged file leaves: kids of the page tree
+// that cannot be read become empty stand-ins, and a tree root cut off inside
+// its dictionary passes for a page itself. A page counts when its object is a
+// dictionary that a page would be.
+bool isReadablePage(KxDocument* document, int index) {
+  const KxObjPtr page(kx_doc_page_obj(document, index));
+  if (!page)
+    // A page written inside its parent's kids was read with the tree.
+    return QByteArray(kx_last_error()).startsWith("not found");
+  if (!kx_obj_is_dict(page.get()))
+    return false;
+  const KxObjPtr type(kx_dict_get(page.get(), "Type"));
+  if (type && kx_obj_name_eq(type.get(), "Page"))
+    return true;
+  for (const char* key : {"Parent", "MediaBox", "Contents", "Resources"})
+    if (hasEntry(page.get(), key))
+      return true;
+  return false;
+}
+
+// Stops at the first readable page: the first page of a sound file.
+bool hasReadablePage(KxDocument* document) {
+  const int count = kx_doc_page_count(document);
+  for (int i = 0; i < count; ++i)
+    if (isReadablePage(document, i))
+      return true;
+  return false;
+}
 
 }  // namespace
 
@@ -98,6 +133,15 @@ int PdfDocument::openPdfFile(const QString& path, const QString& password, KxDoc
   if (status != KX_OK || !*out) {
     *message = tr("파일이 심하게 손상되어 열 수 없습니다.") + QStringLiteral("\n(") + engineErrorText() +
                QStringLiteral(")");
+    return OpenFailed;
+  }
+  if (!hasReadablePage(*out)) {
+    // An empty tab would show nothing and say nothing.
+    const bool sound = kx_doc_was_repaired(*out) == 0 && kx_doc_page_count(*out) == 0;
+    kx_close(std::exchange(*out, nullptr));
+    *message = sound ? tr("문서에 페이지가 하나도 없습니다.")
+                     : tr("파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 "
+                          "있습니다.");
     return OpenFailed;
   }
   return Opened;

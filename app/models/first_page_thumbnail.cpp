@@ -29,9 +29,12 @@ QImage renderFirstPageThumbnail(const PdfDocument& document, int32_t* cancel) {
   return document.render(0, scale, QRect(0, 0, width, height), false, cancel);
 }
 
-QImage renderFileThumbnail(const QString& path, int32_t* cancel) {
+QImage renderFileThumbnail(const QString& path, int32_t* cancel, bool* refused) {
   PdfDocument document;
-  if (document.open(path, QString()) != PdfDocument::Opened)
+  const int result = document.open(path, QString());
+  if (refused)
+    *refused = result == PdfDocument::OpenFailed;
+  if (result != PdfDocument::Opened)
     return {};
   return renderFirstPageThumbnail(document, cancel);
 }

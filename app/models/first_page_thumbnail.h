@@ -22,8 +22,9 @@ constexpr int kCardThumbnailWidth = 360;
 // document has no pages or the render fails or is cancelled.
 QImage renderFirstPageThumbnail(const PdfDocument& document, int32_t* cancel);
 // The same for a file that is not open, opened on the calling thread with
-// no password; null when it needs one or does not open.
-QImage renderFileThumbnail(const QString& path, int32_t* cancel);
+// no password; null when it needs one or does not open, and *refused (when
+// given) says whether it did not open for a reason other than a password.
+QImage renderFileThumbnail(const QString& path, int32_t* cancel, bool* refused = nullptr);
 
 // The renders one owner started: each runs on the given pool, is asked to
 // stop after the time limit or when the owner goes, and hands its image to

@@ -1,16 +1,16 @@
 #include "recent_files_model.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "file_identity.h"
+#include "recent_file_pictures.h"
 #include "view/lower_thread_priority.h"
 
 namespace {
@@ -25,6 +25,7 @@ enum Role {
   OpenedRole,
   PinnedRole,
   FileSizeRole,
+  ProblemRole,
 };
 
 const QString kArray = QStringLiteral("recent");
@@ -69,6 +70,7 @@ RecentFilesModel::RecentFilesModel(QObject* parent) : QAbstractListModel(parent)
   // One writer keeps the writes in the order they were queued.
   m_savePool.setMaxThreadCount(1);
   m_savePool.setExpiryTimeout(2000);
+  connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &RecentFilesModel::fileChanged);
   load();
 }
 
@@ -83,7 +85,8 @@ int RecentFilesModel::rowCount(const QModelIndex& parent) const {
 QHash<int, QByteArray> RecentFilesModel::roleNames() const {
   return {{PathRole, "path"},         {NameRole, "name"},     {FolderRole, "folder"},
           {ThumbRole, "thumb"},       {LastPageRole, "lastPage"}, {PagesRole, "pages"},
-          {OpenedRole, "opened"},     {PinnedRole, "pinned"}, {FileSizeRole, "fileSize"}};
+          {OpenedRole, "opened"},     {PinnedRole, "pinned"}, {FileSizeRole, "fileSize"},
+          {ProblemRole, "problem"}};
 }
 
 QVariant RecentFilesModel::data(const QModelIndex& index, int role) const {
@@ -98,9 +101,12 @@ QVariant RecentFilesModel::data(const QModelIndex& index, int role) const {
   case FolderRole:
     return QDir::toNativeSeparators(QFileInfo(e.path).absolutePath());
   case ThumbRole: {
-    const QFileInfo thumb(thumbnailPath(e.path));
+    const QString version = recentFilePictures::versionOf(e.path);
+    if (version.isEmpty())
+      return QString();
+    const QFileInfo thumb(recentFilePictures::pathOf(e.path, version));
     if (!thumb.exists()) {
-      makeThumbnail(e.path);
+      makeThumbnail(e.path, version);
       return QString();
     }
     return QUrl::fromLocalFile(thumb.filePath()).toString() + QLatin1Char('?') +
@@ -116,9 +122,20 @@ QVariant RecentFilesModel::data(const QModelIndex& index, int role) const {
     return e.pinned;
   case FileSizeRole:
     return QLocale().formattedDataSize(e.size, 1, QLocale::DataSizeTraditionalFormat);
+  case ProblemRole:
+    return problemOf(e);
   default:
     return {};
   }
+}
+
+QString RecentFilesModel::problemOf(const Entry& entry) const {
+  const QString version = recentFilePictures::versionOf(entry.path);
+  if (version.isEmpty())
+    return tr("파일을 찾을 수 없습니다");
+  if (m_unreadable.value(entry.path) == version)
+    return tr("열 수 없는 파일입니다");
+  return {};
 }
 
 QString RecentFilesModel::openedLabel(const QDateTime& opened, const QDateTime& now) {
@@ -126,11 +143,11 @@ QString RecentFilesModel::openedLabel(const QDateTime& opened, const QDateTime& 
   if (s < 60)
     return tr("방금 전");
   if (s < 3600)
-    return tr("%1분 전").arg(s / 60);
+    return tr("%n분 전", "", int(s / 60));
   if (s < 86400)
-    return tr("%1시간 전").arg(s / 3600);
+    return tr("%n시간 전", "", int(s / 3600));
   if (s < 604800)
-    return tr("%1일 전").arg(s / 86400);
+    return tr("%n일 전", "", int(s / 86400));
   return QLocale().toString(opened.date(), QLocale::ShortFormat);
 }
 
@@ -171,8 +188,9 @@ void RecentFilesModel::touch(const QString& path, int pages, qint64 size) {
     if (m_entries.size() > kMaxEntries) {
       const int last = int(m_entries.size()) - 1;
       beginRemoveRows(QModelIndex(), last, last);
-      m_entries.removeLast();
+      const Entry dropped = m_entries.takeLast();
       endRemoveRows();
+      forget(dropped.path);
     }
   } else {
     if (target != n) {
@@ -183,6 +201,9 @@ void RecentFilesModel::touch(const QString& path, int pages, qint64 size) {
     m_entries[target] = record;
     emit dataChanged(index(target), index(target));
   }
+  // Forty pinned files leave no place for another.
+  if (indexOf(identity) >= 0)
+    watch(identity);
   save();
   emit countChanged();
 }
@@ -208,6 +229,7 @@ void RecentFilesModel::remove(const QString& path) {
   beginRemoveRows(QModelIndex(), n, n);
   m_entries.removeAt(n);
   endRemoveRows();
+  forget(path);
   save();
   emit countChanged();
 }
@@ -223,6 +245,9 @@ void RecentFilesModel::togglePin(const QString& path) {
 }
 
 void RecentFilesModel::clear() {
+  for (const Entry& e : std::as_const(m_entries))
+    if (!e.pinned)
+      forget(e.path);
   beginResetModel();
   m_entries.removeIf([](const Entry& e) { return !e.pinned; });
   endResetModel();
@@ -231,40 +256,71 @@ void RecentFilesModel::clear() {
 }
 
 QString RecentFilesModel::thumbnailPath(const QString& path) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbs");
-  QDir().mkpath(folder);
-  // The exact identity is hashed: a.pdf and A.pdf are two files with two
-  // pictures.
-  const QByteArray digest =
-      QCryptographicHash::hash(fileIdentity(path).toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
-  return folder + QLatin1Char('/') + QString::fromLatin1(digest) + QStringLiteral(".png");
+  const QString version = recentFilePictures::versionOf(path);
+  return version.isEmpty() ? QString() : recentFilePictures::pathOf(path, version);
 }
 
-void RecentFilesModel::storeThumbnail(const QString& path, const QImage& image) {
-  if (image.isNull())
-    return;
-  QSaveFile file(thumbnailPath(path));
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+void RecentFilesModel::storeThumbnail(const QString& path, const QString& version, const QImage& image) {
+  if (!recentFilePictures::store(path, version, image))
     return;
   const int n = indexOf(fileIdentity(path));
   if (n >= 0)
     emit dataChanged(index(n), index(n), {ThumbRole});
 }
 
-void RecentFilesModel::makeThumbnail(const QString& path) const {
-  if (m_thumbnailsTried.contains(path) || !QFileInfo::exists(path))
+void RecentFilesModel::makeThumbnail(const QString& path, const QString& version) const {
+  if (m_thumbnailsTried.value(path) == version)
     return;
-  m_thumbnailsTried.insert(path);
+  m_thumbnailsTried.insert(path, version);
   thumbnailPool()->setMaxThreadCount(1);
   auto* self = const_cast<RecentFilesModel*>(this);
+  auto refused = std::make_shared<std::atomic<bool>>(false);
   m_thumbnailRenders.start(
       thumbnailPool(),
-      [path](int32_t* cancel) {
+      [path, refused](int32_t* cancel) {
         // Cards are a courtesy: the pages the user reads go first.
         lowerCurrentThreadPriorityOnce();
-        return renderFileThumbnail(path, cancel);
+        bool notOpened = false;
+        QImage image = renderFileThumbnail(path, cancel, &notOpened);
+        refused->store(notOpened);
+        return image;
       },
-      [self, path](const QImage& image) { self->storeThumbnail(path, image); });
+      [self, path, version, refused](const QImage& image) {
+        if (refused->load())
+          self->markUnreadable(path, version);
+        else
+          self->storeThumbnail(path, version, image);
+      });
+}
+
+void RecentFilesModel::markUnreadable(const QString& path, const QString& version) {
+  m_unreadable.insert(path, version);
+  const int n = indexOf(path);
+  if (n >= 0)
+    emit dataChanged(index(n), index(n), {ProblemRole});
+}
+
+void RecentFilesModel::watch(const QString& path) {
+  if (QFileInfo::exists(path))
+    m_watcher.addPath(path);
+}
+
+void RecentFilesModel::forget(const QString& path) {
+  m_watcher.removePath(path);
+  recentFilePictures::removeAll(path);
+  // Listed again, it is drawn again.
+  m_thumbnailsTried.remove(path);
+  m_unreadable.remove(path);
+}
+
+void RecentFilesModel::fileChanged(const QString& path) {
+  // A file replaced by a rename is another file to the watch, and a removed
+  // one is no longer watched: watched again once there is a file.
+  m_watcher.removePath(path);
+  watch(path);
+  const int n = indexOf(path);
+  if (n >= 0)
+    emit dataChanged(index(n), index(n), {ThumbRole, ProblemRole});
 }
 
 void RecentFilesModel::load() {
@@ -285,6 +341,11 @@ void RecentFilesModel::load() {
   }
   settings.endArray();
   sortAndTrim();
+  QStringList paths;
+  for (const Entry& e : std::as_const(m_entries))
+    paths.append(e.path);
+  if (!paths.isEmpty())
+    m_watcher.addPaths(paths);
 }
 
 void RecentFilesModel::save() {

@@ -2,13 +2,16 @@
 // The recently opened files the start page shows as cards (App.recent): at
 // most 40, pinned ones in front, the rest newest first, kept in the settings
 // store. A file is known by its identity (file_identity.h), so two names that
-// differ only in letter case are two files.
+// differ only in letter case are two files. A card's picture shows the file as
+// it is now (recent_file_pictures.h): the listed files are watched, and a
+// card of a file that changed shows none until one of the new version is drawn.
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QList>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QThreadPool>
 
@@ -49,10 +52,12 @@ public:
   void rememberPosition(const QString& path, int page, double zoom);
   // A copy of the file's entry, or an empty entry.
   Entry entry(const QString& path) const;
-  // Writes the image as the file's thumbnail (the card's row learns it); a
-  // null image does nothing.
-  void storeThumbnail(const QString& path, const QImage& image);
-  // The file's thumbnail in the cache folder, which is made when missing.
+  // Writes the image as the thumbnail of that version of the file (see
+  // recentFilePictures::versionOf; the card's row learns it); a null image
+  // does nothing.
+  void storeThumbnail(const QString& path, const QString& version, const QImage& image);
+  // The thumbnail of the file as it is now, in the cache folder, which is
+  // made when missing; empty when there is no such file.
   static QString thumbnailPath(const QString& path);
   // The card's label for when a file was opened, seen at `now`.
   static QString openedLabel(const QDateTime& opened, const QDateTime& now);
@@ -73,15 +78,27 @@ private:
   void sortAndTrim();
   int indexOf(const QString& identity) const;
   // Draws a listed file's missing thumbnail in the background, at most once
-  // per file and run, whatever the outcome: a file that fails to open or
-  // render is not tried again until the program restarts.
-  void makeThumbnail(const QString& path) const;
+  // per version of the file and run, whatever the outcome: a version that
+  // fails to open or render is not tried again until the file changes or
+  // the program restarts; one that does not open is marked unreadable.
+  void makeThumbnail(const QString& path, const QString& version) const;
+  void markUnreadable(const QString& path, const QString& version);
+  // What keeps the card from showing the file: empty, or why.
+  QString problemOf(const Entry& entry) const;
+  void watch(const QString& path);
+  // A file leaves the list: no watch, no pictures.
+  void forget(const QString& path);
+  void fileChanged(const QString& path);
 
   QList<Entry> m_entries;
+  QFileSystemWatcher m_watcher;
+  // The version of each file found not to open.
+  QHash<QString, QString> m_unreadable;
 
   // The last time touch stamped, so that each stamp is later.
   QDateTime m_lastOpened;
   QThreadPool m_savePool;
-  mutable QSet<QString> m_thumbnailsTried;
+  // The version of each file whose picture was last tried.
+  mutable QHash<QString, QString> m_thumbnailsTried;
   mutable ThumbnailRenders m_thumbnailRenders{this};
 };

@@ -116,7 +116,7 @@ void PrintJob::run() {
   if (sheets > 0 && (!painter.end() || m_printer->printerState() == QPrinter::Error || pageRefused))
     problems.append(QObject::tr("인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요."));
   if (!failed.isEmpty())
-    problems.append(QObject::tr("다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1").arg(pageList(failed)));
+    problems.append(QObject::tr("다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1", "", int(failed.size())).arg(pageList(failed)));
   if (closed || m_documentClosed)
     problems.append(QObject::tr("문서가 닫혀 인쇄를 멈췄습니다."));
   finish(problems.join(QLatin1Char('\n')));

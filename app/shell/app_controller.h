@@ -260,6 +260,9 @@ public:
   // agrees) or "refused", "url": the address with its scheme in lower
   // case}.
   Q_INVOKABLE QVariantMap linkTarget(const QString& text) const;
+  // Hands an address to the desktop; when no program takes it (no browser,
+  // say), a toast says so. The GUI thread never waits for the answer.
+  Q_INVOKABLE void openLink(const QUrl& url);
   // A "data:image/png;base64," picture, empty for blank or unencodable
   // text (app_controller_stamps.cpp).
   Q_INVOKABLE QString makeQr(const QString& text);
@@ -319,6 +322,10 @@ public:
   Q_INVOKABLE QVariant setting(const QString& key, const QVariant& def = QVariant()) const;
   // Stores the value and emits settingsChanged, also when it is unchanged.
   Q_INVOKABLE void setSetting(const QString& key, const QVariant& value);
+  // What openLink hands addresses to in place of the desktop (for tests): it
+  // calls done with whether a program took the address.
+  using LinkOpener = std::function<void(const QUrl& url, std::function<void(bool)> done)>;
+  void setLinkOpener(LinkOpener opener) { m_linkOpener = std::move(opener); }
 
 private:
   void installTranslator();
@@ -338,8 +345,10 @@ private:
 
   // Open documents and tabs.
   void addDocument(PdfDocument* doc);
-  // Stores the first page as the recent file's thumbnail unless the one
-  // stored is as new as the file.
+  // After an open or a save, while the document shows its file as it is on
+  // disk: the file goes to the front of the recent files, with its first page
+  // as the card's picture unless one of this version of the file is stored.
+  void listAsRecent(PdfDocument* doc);
   void cacheThumbnail(PdfDocument* doc);
   // Deletes a closed document once no render job runs for it and no lease
   // holds it, looking again every 15 ms until then (the GUI thread never
@@ -395,4 +404,5 @@ private:
   std::atomic<bool> m_stopSaving{false};
   bool m_saveRunning = false;
   double m_saveProgress = 0;
+  LinkOpener m_linkOpener;
 };

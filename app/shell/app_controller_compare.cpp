@@ -113,5 +113,5 @@ void AppController::applyDiff(const DiffResult& result, PdfDocument* a, PdfDocum
   if (m_compareResults.isEmpty())
     emit toast(tr("두 문서의 텍스트가 같습니다"));
   else
-    emit toast(tr("차이 %1곳을 찾았습니다").arg(m_compareResults.size()));
+    emit toast(tr("차이 %n곳을 찾았습니다", "", int(m_compareResults.size())));
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "app_controller.h"
+#include "desktop/address_opener.h"
 #include "desktop/default_pdf_app.h"
 #include "desktop/link_target.h"
 #include "desktop/show_in_folder.h"
@@ -130,6 +131,17 @@ QVariantMap AppController::linkTarget(const QString& text) const {
                      : target.kind == desktop::LinkKind::Ask ? "ask"
                                                              : "refused";
   return {{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("url"), target.url}};
+}
+
+void AppController::openLink(const QUrl& url) {
+  auto done = [this, url](bool taken) {
+    if (!taken)
+      emit toast(tr("이 링크를 열 프로그램이 없습니다: %1").arg(url.toString()));
+  };
+  if (m_linkOpener)
+    m_linkOpener(url, done);
+  else
+    desktop::openAddress(url, desktop::addressOpener(), this, done);
 }
 
 QString AppController::userName() const {

@@ -10,6 +10,7 @@
 #include "document/engine_handles.h"
 #include "document/file_identity.h"
 #include "documents_model.h"
+#include "models/recent_file_pictures.h"
 #include "models/recent_files_model.h"
 #include "release_memory.h"
 #include "startup_trace.h"
@@ -108,9 +109,13 @@ bool AppController::openPath(const QString& path, const QString& password) {
   const int result = doc->open(absolute, password, &reason);
   if (result != PdfDocument::Opened) {
     delete doc;
-    if (result == PdfDocument::PasswordNeeded)
+    if (result == PdfDocument::PasswordNeeded) {
       emit passwordRequired(absolute, !password.isEmpty());
-    else if (PdfDocument::refusesWithoutEngineImages(absolute))
+      return false;
+    }
+    // Its card would only lead to the same message again.
+    m_recent->remove(identity);
+    if (PdfDocument::refusesWithoutEngineImages(absolute))
       emit errorMessage(reason);  // already names the file
     else
       emit errorMessage(tr("'%1'을(를) 열 수 없습니다.\n%2").arg(info.fileName(), reason));
@@ -119,8 +124,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
   startupTrace("  document parsed");
   addDocument(doc);
   startupTrace("  tab + view created");
-  m_recent->touch(absolute, doc->pageCount(), doc->fileSize());
-  cacheThumbnail(doc);
+  listAsRecent(doc);
   startupTrace("  recent list updated");
   if (m_compareBase && m_compareBase != doc) {
     PdfDocument* const base = m_compareBase;
@@ -143,10 +147,18 @@ void AppController::addDocument(PdfDocument* doc) {
   emit documentOpened(doc);
 }
 
+void AppController::listAsRecent(PdfDocument* doc) {
+  m_recent->touch(doc->filePath(), doc->pageCount(), doc->fileSize());
+  cacheThumbnail(doc);
+}
+
 void AppController::cacheThumbnail(PdfDocument* doc) {
   const QString path = doc->filePath();
-  const QFileInfo thumbnail(RecentFilesModel::thumbnailPath(path));
-  if (thumbnail.exists() && thumbnail.lastModified() >= QFileInfo(path).lastModified())
+  // The version just read: should the file change while the picture is
+  // drawn, the picture is kept under the version it shows, which no card
+  // asks for any more.
+  const QString version = recentFilePictures::versionOf(path);
+  if (version.isEmpty() || QFileInfo::exists(recentFilePictures::pathOf(path, version)))
     return;
   const int docId = doc->docId();
   m_thumbnailRenders.start(
@@ -157,7 +169,7 @@ void AppController::cacheThumbnail(PdfDocument* doc) {
         const DocumentLease lease(nullptr, docId);
         return lease.document() ? renderFirstPageThumbnail(*lease.document(), cancel) : QImage();
       },
-      [this, path](const QImage& image) { m_recent->storeThumbnail(path, image); });
+      [this, path, version](const QImage& image) { m_recent->storeThumbnail(path, version, image); });
 }
 
 void AppController::closeDocument(int index, bool force) {

@@ -95,7 +95,7 @@ bool AppController::saveCurrent() {
           emit errorMessage(tr("저장하지 못했습니다.\n%1").arg(message));
           return;
         }
-        m_recent->touch(saved->filePath(), saved->pageCount(), saved->fileSize());
+        listAsRecent(saved);
         emit toast(tr("저장했습니다"));
       });
   return true;
@@ -130,7 +130,7 @@ bool AppController::saveCurrentAs(const QUrl& url, const QVariantMap& options) {
           emit errorMessage(tr("저장하지 못했습니다.\n%1").arg(message));
           return;
         }
-        m_recent->touch(saved->filePath(), saved->pageCount(), saved->fileSize());
+        listAsRecent(saved);
         emit toast(reportSize ? tr("저장했습니다 · %1 → %2").arg(formatSize(sizeBefore), formatSize(saved->fileSize()))
                               : tr("저장했습니다"));
       });
@@ -156,6 +156,6 @@ QString AppController::makeEditable(PdfDocument* doc) {
     emit errorMessage(tr("PDF로 바꾸지 못했습니다.\n%1").arg(message));
     return {};
   }
-  m_recent->touch(doc->filePath(), doc->pageCount(), doc->fileSize());
+  listAsRecent(doc);
   return target;
 }

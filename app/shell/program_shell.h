@@ -2,9 +2,9 @@
 // The program's root objects. Members are made in start-up order and
 // destroyed in the reverse, which is the shutdown order: the key filter,
 // the frame pacer, the animation driver, the single-instance server, the
-// QML engine, its script collector and incubation controller, the update
-// checker, the window chrome, and last the controller (which closes the
-// documents).
+// QML engine, its script collector and incubation controller, the text
+// fields' primary selection, the update checker, the window chrome, and
+// last the controller (which closes the documents).
 
 #include <QQmlApplicationEngine>
 #include <QString>
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app_controller.h"
+#include "desktop/text_field_selection.h"
 #include "frame_incubation.h"
 #include "frame_pacer.h"
 #include "script_collector.h"
@@ -49,6 +50,8 @@ public:
   AppController controller;
   WindowChrome chrome;
   UpdateChecker updater{QStringLiteral(KESTREL_VERSION)};
+  // What the keyboard selects in a text field, as the primary selection.
+  TextFieldSelection textFieldSelection;
   // The deferred dialogs build one slice per frame of the main window.
   FrameIncubationController incubation;
   // Collects the script heap where the frames can afford it.

@@ -1,6 +1,7 @@
 #include "scene_graph_choice.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <cstdlib>
 #include <vector>
 
@@ -62,4 +63,9 @@ SceneGraphSignals sceneGraphSignals() {
   if (found.platform == QLatin1String("xcb") && !found.backendChosen && !found.softwareGlForced)
     found.xExtensions = xExtensionsPresent();
   return found;
+}
+
+void applySceneGraphChoice() {
+  if (softwareSceneGraphFits(sceneGraphSignals()))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

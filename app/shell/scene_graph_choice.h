@@ -22,3 +22,7 @@ extern const QStringList kDirectRenderingExtensions;
 bool softwareSceneGraphFits(const SceneGraphSignals& found);
 // This process's signals; QGuiApplication must exist.
 SceneGraphSignals sceneGraphSignals();
+// Picks the software scene graph where it fits; called once the application
+// object exists and before the first window is made. The tests call it too,
+// so that they draw with what a user gets on the same machine.
+void applySceneGraphChoice();

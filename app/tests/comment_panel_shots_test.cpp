@@ -76,7 +76,7 @@ class CommentPanelShotsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     QVERIFY(m_dir.isValid());
     QGuiApplication::setFont(registerInterfaceFont());
     QGuiApplication::styleHints()->setCursorFlashTime(0);

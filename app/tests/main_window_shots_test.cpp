@@ -299,7 +299,7 @@ class MainWindowShotsTest : public QObject {
     area->setProperty("text", words);
     area->setProperty("cursorPosition", int(words.size()));
     // The pointer off the box, so no tool tip shows; the page drawn anew
-    // at the zoom the narrower view fits.
+    // where the box scrolled it clear of the properties panel.
     QTest::mouseMove(m_window, at - QPoint(300, 0));
     QTRY_VERIFY_WITH_TIMEOUT(!view->animating() && view->renderComplete() && thumbnailsReady(), 30000);
   }

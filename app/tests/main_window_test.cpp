@@ -1,8 +1,8 @@
 // The main window as the program shows it, under Xvfb and openbox: its title
 // and smallest size as the window manager has them, which start-up builds the
-// start page, closing with unsaved edits (the window stays, the panel
-// state and the placement are stored as the settings file holds them), and
-// the title bar as the window's caption.
+// start page, a file that does not open, closing with unsaved edits (the
+// window stays, the panel state and the placement are stored as the settings
+// file holds them), and the title bar as the window's caption.
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +15,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "models/recent_files_model.h"
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
@@ -98,7 +100,7 @@ class MainWindowTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     QVERIFY(m_dir.isValid());
     takeProgramIdentity();
   }
@@ -167,6 +169,61 @@ private slots:
     QTRY_COMPARE(m_startPage->property("active").toBool(), builtAfterFirstFrame);
     if (!builtBeforeFirstFrame && !builtAfterFirstFrame)
       QCOMPARE(m_startPageSpy->count(), 0);
+  }
+
+  void failedOpen_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("on the command line") << "command line";
+    QTest::newRow("restored with the session") << "session";
+    QTest::newRow("handed over by a second start") << "second start";
+  }
+
+  // A listed file cut off since it was last read opens no tab: the window
+  // says which file and why, and the start page shows no card of it.
+  void failedOpen() {
+    QFETCH(QString, way);
+    // Not under the test's own name: a session skips the scratch folders of
+    // scripted runs, "/tmp/kestrel_*".
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/cut-XXXXXX"));
+    const QString path = writeFile(QDir(folder.path()), QStringLiteral("Quarterly report.pdf"), truncatedPdf());
+    QVERIFY(!path.isEmpty());
+    {
+      QSettings settings;
+      settings.beginWriteArray(QStringLiteral("recent"));
+      settings.setArrayIndex(0);
+      settings.setValue(QStringLiteral("path"), path);
+      settings.setValue(QStringLiteral("pages"), 3);
+      settings.setValue(QStringLiteral("opened"), QDateTime::currentDateTime());
+      settings.endArray();
+      settings.setValue(QStringLiteral("session"), QStringList{path});
+    }
+    start(way == QLatin1String("command line") ? QStringList{path} : QStringList{});
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(m_shell->controller.recentFiles()->count(), way == QLatin1String("command line") ? 0 : 1);
+    if (way == QLatin1String("session"))
+      m_shell->controller.restoreLastSession();
+    else if (way == QLatin1String("second start"))
+      m_shell->openPaths({path});
+
+    QObject* dialog = qmlContext(m_window)->objectForName(QStringLiteral("errorDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    auto* text = dialog->findChild<QQuickItem*>(QStringLiteral("messageText"));
+    QVERIFY(text);
+    QVERIFY(text->isVisible());
+    QCOMPARE(text->property("text").toString(),
+             QStringLiteral("'Quarterly report.pdf'을(를) 열 수 없습니다.\n파일이 손상되어 읽을 수 있는 페이지가 "
+                            "없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다."));
+    QCOMPARE(m_shell->controller.count(), 0);
+    QTRY_VERIFY(m_startPage->property("active").toBool());
+    auto* page = m_startPage->property("item").value<QQuickItem*>();
+    QVERIFY(page);
+    QTRY_VERIFY(page->findChild<QQuickItem*>(QStringLiteral("recentEmpty"))->isVisible());
+    QCOMPARE(m_shell->controller.recentFiles()->count(), 0);
+    m_shell->controller.recentFiles()->waitForSaved();
+    QCOMPARE(QSettings().value(QStringLiteral("recent/size")).toInt(), 0);
+    QVERIFY(xViewable(m_window));
   }
 
   // Closing with unsaved edits keeps the window open with the rightmost
@@ -238,6 +295,60 @@ private slots:
     click(m_window, centreOf(m_window, "maxButton"));
     QTRY_VERIFY(!xMaximized(m_window));
     QCOMPARE(m_window->activeFocusItem(), focused);
+  }
+
+  // The tabs as the window shows them at 1280 pixels, 660 of them the
+  // strip's: Latin and Korean titles whole while they fit; past that, tabs of
+  // the least width and only whole ones in view, the first right of the logo.
+  void tabTitles() {
+    QSettings().setValue(QStringLiteral("windowPlacement"), QStringLiteral("0,0,1280,800,0"));
+    const QTemporaryDir folder;
+    const QDir dir(folder.path());
+    QStringList files;
+    for (const QString& name : {QStringLiteral("Quarterly financial report 2024.pdf"),
+                                QStringLiteral("계약서_최종본_2024년_수정.pdf")})
+      files << writeFile(dir, name, pdfWithPages({"0 0 595 842"}));
+    start(files);
+    if (QTest::currentTestFailed())
+      return;
+    QTRY_COMPARE(m_window->width(), 1280);
+    auto* strip = const_cast<QQuickItem*>(findItem(m_window->contentItem(), QStringLiteral("tabStrip")));
+    QVERIFY(strip);
+    const QQuickItem* logo = findItem(m_window->contentItem(), QStringLiteral("logo"));
+    const qreal logoRight = logo->mapToScene(QPointF(logo->width(), 0)).x();
+    const auto tabAt = [strip](int index) {
+      QQuickItem* tab = nullptr;
+      QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, tab), Q_ARG(int, index));
+      return tab;
+    };
+    const auto title = [](QQuickItem* tab) { return tab->findChild<QQuickItem*>(QStringLiteral("tabTitle")); };
+    QTRY_VERIFY(tabAt(1) && qFuzzyCompare(strip->width(), tabAt(0)->width() + tabAt(1)->width() + 2));
+    for (int i = 0; i < 2; ++i) {
+      const QQuickItem* shown = title(tabAt(i));
+      QVERIFY(shown);
+      QVERIFY2(!shown->property("truncated").toBool(), qPrintable(shown->property("text").toString()));
+    }
+    QVERIFY(tabAt(0)->width() > 220);  // wider than the old fixed widest
+    QVERIFY(strip->width() < 660);
+
+    for (int i = 0; i < 6; ++i)
+      QVERIFY(m_shell->controller.openPath(writeFile(dir, QStringLiteral("more %1.pdf").arg(i), pdfWithPages({"0 0 595 842"}))));
+    QTRY_COMPARE(strip->width(), qreal(5 * 112 - 2));
+    for (const int current : {7, 0, 4}) {
+      m_shell->controller.setCurrentIndex(current);
+      QTRY_VERIFY(tabAt(current) && tabAt(current)->mapToScene({0, 0}).x() >= strip->mapToScene({0, 0}).x() - 0.5 &&
+                  tabAt(current)->mapToScene({tabAt(current)->width(), 0}).x() <=
+                      strip->mapToScene({strip->width(), 0}).x() + 0.5);
+      const qreal scrolled = strip->property("contentX").toReal() - strip->property("originX").toReal();
+      QCOMPARE(std::fmod(scrolled, 112.0), 0.0);
+      QQuickItem* first = tabAt(int(scrolled / 112));
+      QVERIFY(first);
+      QCOMPARE(first->width(), qreal(110));
+      QCOMPARE(first->mapToScene({0, 0}).x(), strip->mapToScene({0, 0}).x());
+      const QQuickItem* icon = first->findChild<QQuickItem*>(QStringLiteral("tabIcon"));
+      QVERIFY(icon);
+      QVERIFY(icon->mapToScene({0, 0}).x() >= logoRight + 10);
+    }
   }
 
   // In full screen the placement stored before stays.

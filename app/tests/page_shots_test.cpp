@@ -43,15 +43,7 @@ class PageShotsTest : public QObject {
 
   QList<QQuickItem*> itemsOf(QQuickItem* root) const { return itemTree(root); }
 
-  // Every thumbnail shown has its picture.
-  bool thumbnailsReady() const {
-    const QList<QQuickItem*> items = itemsOf(m_window->contentItem());
-    return std::all_of(items.cbegin(), items.cend(), [](const QQuickItem* item) {
-      const QUrl source = item->property("source").toUrl();
-      return !item->isVisible() || source.scheme() != QLatin1String("image") ||
-             source.host() != QLatin1String("thumb") || item->property("status").toInt() == 1;  // Image.Ready
-    });
-  }
+  bool thumbnailsReady() const { return ::thumbnailsReady(m_window->contentItem()); }
 
   QPoint scenePoint(const QPointF& pagePoint) const {
     return view()->mapToScene(view()->pageRectToView(0, QRectF(pagePoint, QSizeF(0, 0))).topLeft()).toPoint();
@@ -140,10 +132,15 @@ class PageShotsTest : public QObject {
     }
     QVERIFY(bar);
     QTRY_VERIFY_WITH_TIMEOUT(view()->renderComplete(), 30000);
-    // The bar with the words below it and the page around both.
+    // Measured once the window has settled, as the grid is.
+    m_partBar = bar;
+  }
+
+  // The bar with the words below it and the page around both.
+  QRect aroundBar(QQuickItem* bar) const {
     const QRectF words = view()->mapRectToScene(view()->pageRectToView(0, kWords));
     const QRectF around = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).united(words);
-    m_part = around.adjusted(-40, -30, 40, 30).toAlignedRect();
+    return around.adjusted(-40, -30, 40, 30).toAlignedRect();
   }
 
 private slots:
@@ -195,6 +192,10 @@ private slots:
       m_part = m_partItem->mapRectToScene(QRectF(0, 0, m_partItem->width(), m_partItem->height())).toAlignedRect();
       m_partItem = nullptr;
     }
+    if (m_partBar) {
+      m_part = aroundBar(m_partBar);
+      m_partBar = nullptr;
+    }
     screenshot::compareWithReference(whole.copy(m_part), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
                                      QStringLiteral(KESTREL_GALLERY_OUT),
                                      QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
@@ -207,6 +208,7 @@ private:
   bool m_dragging = false;
   QRect m_part;
   QQuickItem* m_partItem = nullptr;
+  QQuickItem* m_partBar = nullptr;
 };
 
 QTEST_MAIN(PageShotsTest)

@@ -90,7 +90,7 @@ class PanelShotsTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     QVERIFY(m_dir.isValid());
     QGuiApplication::setFont(registerInterfaceFont());
     // A steady text cursor, and the pointer outside the window.

@@ -49,9 +49,15 @@ class Harness : public QObject {
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
+  // So are the links App.openLink hands over; no program takes them while
+  // refuseLinks is set.
   Harness(AppController* app, UpdateChecker* updater) : m_app(app), m_updater(updater) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
+    app->setLinkOpener([this](const QUrl& url, const std::function<void(bool)>& done) {
+      catchUrl(url);
+      done(!m_refuseLinks);
+    });
   }
   ~Harness() override {
     if (m_web.state() != QProcess::NotRunning) {
@@ -60,11 +66,13 @@ public:
     }
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    m_app->setLinkOpener({});
   }
 
   Q_INVOKABLE void catchUrl(const QUrl& url) { m_handedUrls.append(url.toString()); }
   // The addresses handed over since the last call, in order.
   Q_INVOKABLE QStringList takeHandedUrls() { return std::exchange(m_handedUrls, {}); }
+  Q_INVOKABLE void refuseLinks(bool refuse) { m_refuseLinks = refuse; }
 
   // A PDF of count pages, each holding prefix and its own number (from 1)
   // as text.
@@ -97,6 +105,11 @@ public:
   Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {
     return ::writeFile(QDir(m_dir.path()), name,
                        pdfWithPages(QList<QByteArray>(count, "0 0 595 842"), catalogExtra.toLatin1()));
+  }
+
+  // A PDF cut off before its first page object: no page can be read.
+  Q_INVOKABLE QString writeTruncatedPdf(const QString& name) {
+    return ::writeFile(QDir(m_dir.path()), name, truncatedPdf());
   }
 
   // A one-page PDF whose information dictionary stays unread on disk after
@@ -209,6 +222,16 @@ public:
   // scan is.
   Q_INVOKABLE bool reopenAsPicture(PdfDocument* document, const QString& name) {
     return document && document->openRecovered(document->filePath(), m_dir.filePath(name), {}) == PdfDocument::Opened;
+  }
+
+  // The document as a recovered copy of its file gives it, the copy written
+  // from these objects (object 1 the catalog): a way to a document that no
+  // file opens to, one without pages.
+  Q_INVOKABLE bool recoverFromObjects(PdfDocument* document, const QStringList& objects) {
+    if (!document)
+      return false;
+    const QString copy = writeObjectsPdf(QStringLiteral("recovered-copy.pdf"), objects);
+    return document->openRecovered(copy, document->filePath(), {}) == PdfDocument::Opened;
   }
 
   // The item's cursor, which QML does not read (a Qt::CursorShape).
@@ -397,6 +420,7 @@ public:
 private:
   QTemporaryDir m_dir;
   QStringList m_handedUrls;
+  bool m_refuseLinks = false;
   QPointingDevice* m_touchpad = nullptr;
   std::optional<QPalette> m_startPalette;
   AppController* m_app;

@@ -1,18 +1,28 @@
 #pragma once
-// Which scene graph drew a window: pixel tests run under Xvfb with the OpenGL
-// scene graph and say so in KESTREL_SCENE_GRAPH ("opengl" or "software"), so
-// that a silent fallback to the software scene graph cannot pass as the
-// hardware run.
+// Which scene graph draws the test's windows: the one the program picks on
+// the same machine (the software one under Xvfb, which offers no direct
+// rendering), or OpenGL where the test's entry names it with
+// QSG_RHI_BACKEND=opengl. KESTREL_SCENE_GRAPH ("opengl" or "software") says
+// which one the entry expects, so that neither run can silently pass as the
+// other.
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
 #include <dlfcn.h>
 
+#include "shell/scene_graph_choice.h"
+
 // Mesa unloads its GL driver before exit, and LeakSanitizer cannot then name
 // (or be told to ignore) the driver's own one-time allocations.
 inline void keepGlDriverLoaded() {
   dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+}
+
+// Called once the application exists and before the first window is made.
+inline void useProgramsSceneGraph() {
+  keepGlDriverLoaded();
+  applySceneGraphChoice();
 }
 
 // True when the shown window is drawn by the scene graph KESTREL_SCENE_GRAPH

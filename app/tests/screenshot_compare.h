@@ -21,9 +21,33 @@ constexpr int kOffLevels = 16;
 constexpr double kMaxOffShare = 0.002;
 constexpr int kFlatLevels = 2;
 
+// The references are drawn with OpenGL. The software scene graph draws text
+// with gray antialiasing where OpenGL uses the screen's subpixels, which
+// leaves 1 to 4.5 % of a shot's pixels (the edges of its letters) more than
+// 16 levels apart in colour: its shots are compared by lightness, which
+// leaves 0.3 to 2.9 % off (the most in a toolbar row, text from end to
+// end), and at most 4 % may be. Flat areas, where a misplaced or missing
+// item shows, are held to the same 2 levels.
+constexpr double kMaxOffShareAcrossSceneGraphs = 0.04;
+
+struct Tolerance {
+  double maxOffShare = kMaxOffShare;
+  bool byLightness = false;
+};
+
+// The tolerance for a shot drawn by the scene graph the test's entry expects
+// (KESTREL_SCENE_GRAPH) against references drawn with OpenGL.
+inline Tolerance toleranceForThisRun() {
+  if (qgetenv("KESTREL_SCENE_GRAPH") == "software")
+    return {kMaxOffShareAcrossSceneGraphs, true};
+  return {};
+}
+
 inline int distance(QRgb a, QRgb b) {
   return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
+
+inline int lightnessDistance(QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)); }
 
 // Every neighbour (within the image) within one level of the pixel.
 inline bool flatAround(const QImage& image, int x, int y) {
@@ -42,7 +66,8 @@ struct Difference {
 };
 
 // Images of different sizes differ everywhere.
-inline Difference difference(const QImage& shot, const QImage& reference) {
+inline Difference difference(const QImage& shot, const QImage& reference, bool byLightness = false) {
+  const auto edgeDistance = byLightness ? lightnessDistance : distance;
   Difference d;
   if (shot.size() != reference.size())
     return d;
@@ -56,7 +81,7 @@ inline Difference difference(const QImage& shot, const QImage& reference) {
       int nearest = 255;
       for (int ry = std::max(0, y - 1); ry <= std::min(shot.height() - 1, y + 1); ++ry)
         for (int rx = std::max(0, x - 1); rx <= std::min(shot.width() - 1, x + 1); ++rx)
-          nearest = std::min(nearest, distance(pixel, reference.pixel(rx, ry)));
+          nearest = std::min(nearest, edgeDistance(pixel, reference.pixel(rx, ry)));
       if (nearest > kOffLevels) {
         ++off;
         d.map.setPixel(x, y, qRgb(255, 0, 0));
@@ -88,11 +113,14 @@ inline QImage settled(QQuickWindow* window) {
 }
 
 // Compares the shot with referenceDir/name, or writes it there under the
-// update switch. A failing shot and its difference map go to outDir.
-inline void compareWithReference(const QImage& shot, const QString& referenceDir, const QString& outDir,
+// update switch. A failing shot and its difference map go to outDir, in a
+// folder named for the scene graph that drew it.
+inline void compareWithReference(const QImage& shot, const QString& referenceDir, const QString& outFolder,
                                  const QString& name) {
+  const QString outDir = outFolder + QLatin1Char('/') + QString::fromLatin1(qgetenv("KESTREL_SCENE_GRAPH"));
   const QString referencePath = referenceDir + QLatin1Char('/') + name;
   if (qEnvironmentVariableIsSet("KESTREL_GALLERY_UPDATE")) {
+    QVERIFY2(qgetenv("KESTREL_SCENE_GRAPH") == "opengl", "references are written by the OpenGL runs");
     QDir().mkpath(QFileInfo(referencePath).path());
     QImageWriter writer(referencePath);
     writer.setQuality(0);  // for PNG: the strongest deflate
@@ -101,8 +129,9 @@ inline void compareWithReference(const QImage& shot, const QString& referenceDir
   }
   const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
   QVERIFY2(!reference.isNull(), qPrintable(referencePath + " is missing: see README.md for the command that writes it"));
-  const Difference d = difference(shot, reference);
-  if (d.offShare > kMaxOffShare || d.flatWorst > kFlatLevels) {
+  const Tolerance tolerance = toleranceForThisRun();
+  const Difference d = difference(shot, reference, tolerance.byLightness);
+  if (d.offShare > tolerance.maxOffShare || d.flatWorst > kFlatLevels) {
     QDir().mkpath(outDir);
     shot.save(outDir + QLatin1Char('/') + name);
     if (!d.map.isNull())
@@ -112,7 +141,7 @@ inline void compareWithReference(const QImage& shot, const QString& referenceDir
   QVERIFY2(shot.size() == reference.size(),
            qPrintable(QStringLiteral("size %1x%2, reference %3x%4").arg(shot.width()).arg(shot.height())
                           .arg(reference.width()).arg(reference.height())));
-  QVERIFY2(d.offShare <= kMaxOffShare, qPrintable(QStringLiteral("%1 % of pixels off").arg(d.offShare * 100)));
+  QVERIFY2(d.offShare <= tolerance.maxOffShare, qPrintable(QStringLiteral("%1 % of pixels off").arg(d.offShare * 100)));
   QVERIFY2(d.flatWorst <= kFlatLevels, qPrintable(QStringLiteral("flat areas %1 levels off").arg(d.flatWorst)));
 }
 

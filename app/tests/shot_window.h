@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "shell/interface_font.h"
@@ -31,11 +32,22 @@ inline QList<QQuickItem*> itemTree(QQuickItem* root) {
   return items;
 }
 
+// Every thumbnail shown under root has its picture: one still loading, or
+// given up and asked for again, would leave a blank cell in a shot.
+inline bool thumbnailsReady(QQuickItem* root) {
+  const QList<QQuickItem*> items = itemTree(root);
+  return std::all_of(items.cbegin(), items.cend(), [](const QQuickItem* item) {
+    const QUrl source = item->property("source").toUrl();
+    return !item->isVisible() || source.scheme() != QLatin1String("image") ||
+           source.host() != QLatin1String("thumb") || item->property("status").toInt() == 1;  // Image.Ready
+  });
+}
+
 // Fails the calling test (check QTest::currentTestFailed()) when the window
 // does not come up.
 inline void startShotWindow(std::unique_ptr<ProgramShell>* shell, QQuickWindow** window, const char* placement) {
   QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-  keepGlDriverLoaded();
+  useProgramsSceneGraph();
   takeProgramIdentity();
   QGuiApplication::setFont(registerInterfaceFont());
   QGuiApplication::styleHints()->setCursorFlashTime(0);

@@ -64,6 +64,7 @@ void PdfView::setDocument(PdfDocument* document) {
   m_currentPage = 0;
   m_contentX = 0;
   m_contentY = 0;
+  m_keptWidth = 0;
   backStack.clear();
   forwardStack.clear();
   emit navHistoryChanged();
@@ -128,6 +129,7 @@ void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometr
        qFuzzyCompare(newGeometry.height(), oldGeometry.height())) ||
       !m_document)
     return;
+  m_keptWidth = 0;
   if (m_zoomMode != 0)
     fitZoom();
   else

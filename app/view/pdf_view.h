@@ -51,6 +51,10 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(double contentY READ contentY WRITE setContentY NOTIFY viewportChanged)
   Q_PROPERTY(double contentWidth READ contentWidth NOTIFY contentSizeChanged)
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentSizeChanged)
+  // Pixels along the right edge that a panel laid over the view covers. The
+  // pages can be scrolled out from under it, but the layout and the fits
+  // ignore it, so a panel coming and going never moves or rescales a page.
+  Q_PROPERTY(double coveredRight READ coveredRight WRITE setCoveredRight NOTIFY coveredRightChanged)
   // No change signal on purpose: QML reads it when it evaluates.
   Q_PROPERTY(int readingPage READ readingPage)
   // The active tool; the interface chooses it. The view acts on "select"
@@ -144,6 +148,8 @@ public:
   void setContentY(double y);
   double contentWidth() const { return m_contentWidth; }
   double contentHeight() const { return m_contentHeight; }
+  double coveredRight() const { return m_coveredRight; }
+  void setCoveredRight(double pixels);
   int readingPage() const { return m_readingPage; }
   QString tool() const { return m_tool; }
   void setTool(const QString& tool);
@@ -177,6 +183,10 @@ public:
   Q_INVOKABLE QVariantMap currentLocation() const;
   Q_INVOKABLE void nextPage();
   Q_INVOKABLE void previousPage();
+  // The top of the first page, and the bottom of the last; the way back is
+  // recorded.
+  Q_INVOKABLE void goToStart();
+  Q_INVOKABLE void goToEnd();
   Q_INVOKABLE void zoomIn();
   Q_INVOKABLE void zoomOut();
   Q_INVOKABLE void zoomTo(double z, bool animate = true);
@@ -291,6 +301,7 @@ signals:
   void currentPageChanged();
   void viewportChanged();
   void contentSizeChanged();
+  void coveredRightChanged();
   void toolChanged();
   void toolStyleChanged();
   void darkPagesChanged();
@@ -320,6 +331,7 @@ protected:
   void timerEvent(QTimerEvent* event) override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -366,6 +378,7 @@ private:
   int pageCount() const { return int(pageRects.size()); }
   void connectDocument();
   void moveContent(double& offset, double value, bool vertical);
+  void releaseKeptWidth();
 
   // Zoom, scrolling, animation and history.
   void zoomAround(double z, const QPointF& viewPoint);
@@ -410,6 +423,8 @@ private:
   void finishRelease(const QPointF& position);
   void updateHover(const QPointF& viewPoint);
   void forgetSelectionRects();
+  // The selection made, as X11's primary selection.
+  void offerSelection() const;
 
   // Links (pdf_view_links.cpp): the page's links, the first one holding a
   // page point (-1 for none), the tip shown for the one under the pointer,
@@ -442,6 +457,11 @@ private:
   QList<QRectF> pageRects;
   double m_contentWidth = 0;
   double m_contentHeight = 0;
+  double m_coveredRight = 0;
+  // The content width of the layout alone, and the width kept after a cover
+  // went so that the content does not move (0: none).
+  double m_layoutWidth = 0;
+  double m_keptWidth = 0;
   double m_contentX = 0;
   double m_contentY = 0;
   double m_zoom = 1.0;

@@ -12,6 +12,20 @@ constexpr double kScreenOverlap = 60;    // a screen step keeps this much in vie
 
 }  // namespace
 
+// Home and End are also the window's keys, for its current view whatever
+// has the focus; a view with the focus takes them for its own document.
+bool PdfView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && m_document) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      event->accept();
+      return true;
+    }
+  }
+  return QQuickItem::event(event);
+}
+
 void PdfView::keyPressEvent(QKeyEvent* event) {
   event->ignore();
   if (!m_document)
@@ -54,12 +68,10 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
     break;
   }
   case Qt::Key_Home:
-    recordHistory();
-    goToPage(0, -1, false);
+    goToStart();
     break;
   case Qt::Key_End:
-    recordHistory();
-    goToPage(pageCount() - 1, -1, false);
+    goToEnd();
     break;
   case Qt::Key_Back:
     goBack();

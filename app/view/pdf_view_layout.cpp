@@ -61,7 +61,12 @@ void PdfView::relayout(bool keepPosition) {
     for (int i = 0; i < count; ++i)
       maxWidth = std::max(maxWidth, pixelSize(i).width());
   }
-  m_contentWidth = std::max(width(), maxWidth + kSideMargins);
+  // The pages are centred as if nothing covered the view; the content only
+  // reaches far enough right that the widest row can be scrolled clear of
+  // the cover, and keeps what a cover that went left in view.
+  const double centred = std::max(width(), maxWidth + kSideMargins);
+  m_layoutWidth = std::max(centred, (centred + maxWidth + kSideMargins) / 2 + m_coveredRight);
+  m_contentWidth = std::max(m_layoutWidth, m_keptWidth);
 
   QList<QRectF> rects(count);
   double y = kMargin;
@@ -70,7 +75,7 @@ void PdfView::relayout(bool keepPosition) {
       const QSizeF a = pixelSize(row.first);
       const QSizeF b = row.count == 2 ? pixelSize(row.first + 1) : QSizeF();
       const double rowHeight = std::max(a.height(), b.height());
-      const double x0 = (m_contentWidth - rowWidth(row)) / 2;
+      const double x0 = (centred - rowWidth(row)) / 2;
       if (row.cover) {
         rects[row.first] = QRectF(QPointF(x0 + a.width() + kGap, y), a);
       } else {
@@ -82,11 +87,11 @@ void PdfView::relayout(bool keepPosition) {
     }
   } else if (m_layoutMode == 1) {
     for (int i = 0; i < count; ++i)
-      rects[i] = QRectF(QPointF((m_contentWidth - pixelSize(i).width()) / 2, kMargin), pixelSize(i));
+      rects[i] = QRectF(QPointF((centred - pixelSize(i).width()) / 2, kMargin), pixelSize(i));
   } else {
     for (int i = 0; i < count; ++i) {
       const QSizeF size = pixelSize(i);
-      rects[i] = QRectF(QPointF((m_contentWidth - size.width()) / 2, y), size);
+      rects[i] = QRectF(QPointF((centred - size.width()) / 2, y), size);
       y += size.height() + kGap;
     }
   }
@@ -113,6 +118,8 @@ void PdfView::relayout(bool keepPosition) {
 }
 
 void PdfView::fitZoom() {
+  // A new fit lays the pages out afresh: what a cover left in view goes.
+  m_keptWidth = 0;
   const QList<QSizeF> sizes = m_document ? m_document->pageSizes() : QList<QSizeF>();
   if (sizes.isEmpty() || width() <= 0 || height() <= 0) {
     relayout(false);
@@ -140,6 +147,22 @@ void PdfView::fitZoom() {
   relayout(true);
   if (std::abs(z - old) > 1e-6)
     emit zoomChanged();
+}
+
+void PdfView::setCoveredRight(double pixels) {
+  pixels = std::max(pixels, 0.0);
+  if (qFuzzyCompare(pixels + 1, m_coveredRight + 1))
+    return;
+  // A cover going away would pull content scrolled out from under it back
+  // under the pointer: the content keeps its width until the view scrolls
+  // back (moveContent).
+  if (pixels < m_coveredRight)
+    m_keptWidth = std::max(m_keptWidth, m_contentX + width());
+  m_coveredRight = pixels;
+  relayout(true);
+  if (m_keptWidth <= m_layoutWidth + 0.5)
+    m_keptWidth = 0;
+  emit coveredRightChanged();
 }
 
 void PdfView::clampContent() {

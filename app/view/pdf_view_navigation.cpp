@@ -28,6 +28,8 @@ void PdfView::moveContent(double& offset, double value, bool vertical) {
   clampContent();
   if (vertical)
     updateCurrentPage();
+  else
+    releaseKeptWidth();
   if (qFuzzyCompare(offset + 1, old + 1))
     return;
   emit viewportChanged();
@@ -44,6 +46,18 @@ void PdfView::moveContent(double& offset, double value, bool vertical) {
     shownIn->update();
     shownIn->requestUpdate();
   }
+}
+
+// Scrolling back left gives up the width a cover that went left kept.
+void PdfView::releaseKeptWidth() {
+  if (m_keptWidth <= 0)
+    return;
+  m_keptWidth = m_contentX + width() > m_layoutWidth + 0.5 ? m_contentX + width() : 0;
+  const double content = std::max(m_layoutWidth, m_keptWidth);
+  if (qFuzzyCompare(content, m_contentWidth))
+    return;
+  m_contentWidth = content;
+  emit contentSizeChanged();
 }
 
 void PdfView::scrollBy(double dx, double dy, bool smooth) {
@@ -108,6 +122,24 @@ void PdfView::goToPage(int page, double pageY, bool smooth) {
 void PdfView::nextPage() { goToPage(m_currentPage + (m_layoutMode >= 2 ? 2 : 1), -1, true); }
 
 void PdfView::previousPage() { goToPage(m_currentPage - (m_layoutMode >= 2 ? 2 : 1), -1, true); }
+
+// The first and last pages, then the very ends of the content: a page's
+// top is shown a little below the view's.
+void PdfView::goToStart() {
+  if (!m_document || pageRects.isEmpty())
+    return;
+  recordHistory();
+  goToPage(0, -1, false);
+  setContentY(0);
+}
+
+void PdfView::goToEnd() {
+  if (!m_document || pageRects.isEmpty())
+    return;
+  recordHistory();
+  goToPage(pageCount() - 1, -1, false);
+  setContentY(m_contentHeight);
+}
 
 void PdfView::jumpTo(int page, double pageY, double zoom) {
   if (!m_document || pageRects.isEmpty())

@@ -101,6 +101,7 @@ void PdfView::selectPress(QMouseEvent* event) {
   const int granularity = std::min(clickCount, 3) - 1;
   if (clickCount == 1 && (event->modifiers() & Qt::ShiftModifier) && selectionAnchorPage >= 0) {
     setSelection(selectionAnchorPage, selectionAnchor, pressPage, pressPagePos, selectionGranularity);
+    offerSelection();
     return;
   }
   if (clickCount == 1)
@@ -192,6 +193,8 @@ void PdfView::finishRelease(const QPointF& position) {
     // and follows a link it was on.
     clearSelection();
     followPressedLink();
+  } else if (ended == DragMode::SelectText) {
+    offerSelection();
   } else if (ended == DragMode::Ink) {
     inkTimer.start();
   } else if (ended == DragMode::AreaDrag) {

@@ -129,6 +129,7 @@ void PdfView::selectAllOnPage(int page) {
     return;
   const QRectF box = m_document->pageBox(page);
   setSelection(page, box.topLeft(), page, box.bottomRight(), 0);
+  offerSelection();
 }
 
 bool PdfView::copySelection() {
@@ -137,4 +138,14 @@ bool PdfView::copySelection() {
     return false;
   QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
   return true;
+}
+
+// On X11 what is selected is offered as the primary selection, which a
+// middle click in another program pastes.
+void PdfView::offerSelection() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection())
+    return;
+  if (const QString text = selectedText(); !text.isEmpty())
+    clipboard->setText(text, QClipboard::Selection);
 }

@@ -230,8 +230,10 @@ void PdfView::revealRect(int page, const QRectF& rect) {
   const bool onShownPage = m_layoutMode != 1 || page == m_currentPage;
   const QPointF topLeft = pageToView(page, rect.topLeft());
   const QPointF bottomRight = pageToView(page, rect.bottomRight());
-  if (onShownPage && topLeft.y() > 40 && bottomRight.y() < height() - 60 && topLeft.x() > 0 &&
-      topLeft.x() < width())
+  // What a panel covers is out of view.
+  const double open = width() - m_coveredRight;
+  const bool acrossInView = topLeft.x() > 0 && topLeft.x() < open;
+  if (onShownPage && topLeft.y() > 40 && bottomRight.y() < height() - 60 && acrossInView)
     return;
   if (!onShownPage) {
     goToPage(page, rect.top(), false);
@@ -241,8 +243,8 @@ void PdfView::revealRect(int page, const QRectF& rect) {
   const QRectF pageRect = pageRects.at(page);
   const QRectF box = m_document->pageBox(page);
   targetX = m_contentX;
-  if (pageRect.width() > width())
-    targetX = std::clamp(pageRect.left() + scale * (rect.left() - box.x()) - width() / 3, 0.0,
+  if (pageRect.width() > open || !acrossInView)
+    targetX = std::clamp(pageRect.left() + scale * (rect.left() - box.x()) - open / 3, 0.0,
                          std::max(m_contentWidth - width(), 0.0));
   targetY = std::clamp(pageRect.top() + scale * (rect.top() - box.y()) - height() / 3, 0.0,
                        std::max(m_contentHeight - height(), 0.0));

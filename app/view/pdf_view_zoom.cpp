@@ -81,6 +81,7 @@ void PdfView::zoomAround(double z, const QPointF& viewPoint) {
   }
   const int page = pageAt(viewPoint, true);
   const QPointF pagePoint = viewToPage(page, viewPoint);
+  m_keptWidth = 0;
   m_zoom = z;
   m_holdCurrentPage = true;
   relayout(false);

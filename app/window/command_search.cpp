@@ -38,33 +38,61 @@ constexpr std::array<Synonym, 53> kSynonyms{{
     {u"흑백", u"흑백"},
 }};
 
-QString withoutSpaces(const QString& s) {
-  QString out;
-  out.reserve(s.size());
-  for (QChar c : s) {
-    if (!c.isSpace())
-      out.append(c);
-  }
-  return out;
-}
-
 bool allInitials(const QString& s) {
   return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QChar(0x3131) && c <= QChar(0x314E); });
 }
 
-// Every character of query appears in name in the same order.
-bool isSubsequence(const QString& name, const QString& query) {
-  qsizetype at = 0;
-  for (QChar c : name) {
-    if (at < query.size() && c == query.at(at))
-      ++at;
-  }
-  return at == query.size();
+// Japanese and Chinese put no blanks between words: any of their characters
+// may begin one.
+bool unspacedScript(QChar c) {
+  const QChar::Script script = c.script();
+  return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
 }
+
+// A word of a name starts after anything but a letter or a digit (a blank,
+// a bracket, "·" or "/"), or at a character of a script without blanks.
+bool startsWord(const QString& s, qsizetype at) {
+  return at == 0 || !s.at(at - 1).isLetterOrNumber() || unspacedScript(s.at(at));
+}
+
+// Whether word begins one of the words of name.
+bool beginsAWord(const QString& name, const QString& word) {
+  for (qsizetype at = name.indexOf(word); at >= 0; at = name.indexOf(word, at + 1)) {
+    if (startsWord(name, at))
+      return true;
+  }
+  return false;
+}
+
+// A name's initial consonants without its blanks, and which of them begin
+// a word: "ㅎㅊ" is meant for 합치기, not for the end of 번호 and 추가 after it.
+struct Initials {
+  explicit Initials(const QString& lower) {
+    const QString initials = CommandSearch::chosung(lower);
+    for (qsizetype i = 0; i < initials.size(); ++i) {
+      if (initials.at(i).isSpace())
+        continue;
+      text.append(initials.at(i));
+      wordStarts.append(startsWord(initials, i));
+    }
+  }
+
+  bool beginsAWord(const QString& typed) const {
+    for (qsizetype at = text.indexOf(typed); at >= 0; at = text.indexOf(typed, at + 1)) {
+      if (wordStarts.at(at))
+        return true;
+    }
+    return false;
+  }
+
+  QString text;
+  QList<bool> wordStarts;
+};
 
 // What a query brings to every name it is scored against, worked out once.
 struct Query {
-  explicit Query(const QString& q) : text(q), initials(withoutSpaces(q)) {
+  explicit Query(const QString& q) : text(q), words(q.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    initials = words.join(QString());
     byInitials = allInitials(initials);
     for (const auto& [typed, named] : synonymPairs()) {
       if (q.contains(typed))
@@ -89,18 +117,20 @@ struct Query {
     const QString lower = name.toLower();
     if (lower.startsWith(text))
       return 4;
-    if (lower.contains(text))
+    if (std::all_of(words.cbegin(), words.cend(), [&](const QString& word) { return beginsAWord(lower, word); }))
       return 3;
-    if (byInitials && withoutSpaces(CommandSearch::chosung(lower)).contains(initials))
+    if (byInitials && Initials(lower).beginsAWord(initials))
       return 3;
     for (const QString& value : synonymValues) {
       if (lower.contains(value))
         return 2;
     }
-    return isSubsequence(lower, text) ? 1 : 0;
+    return 0;
   }
 
   QString text;
+  // The query's words, and all of them run together.
+  QStringList words;
   QString initials;
   bool byInitials = false;
   // The lower-case values of the pairs whose key the query contains.

@@ -1,9 +1,11 @@
 #pragma once
 // CommandSearch: QML's singleton that ranks the window's commands for a
-// query typed into the command palette. A name matches by prefix, by
-// substring, by the initial consonants of its Hangul syllables, by an
-// everyday word for it or by its letters in order; the ranking is stable, so
-// equal matches keep the command table's order.
+// query typed into the command palette. A name matches by prefix, by the
+// query's words each beginning one of its words, by the initial consonants
+// of its Hangul syllables from a word's start on, or by an everyday word for
+// it; letters merely found in order somewhere are no match (a query "rot"
+// listed "PowerPoint"). The ranking is stable, so equal matches keep the
+// command table's order.
 
 #include <QList>
 #include <QObject>
@@ -24,9 +26,9 @@ public:
 
   explicit CommandSearch(QObject* parent = nullptr) : QObject(parent) {}
 
-  // How well name matches query (trimmed, lower case): 4 prefix; 3 substring
-  // or initial consonants; 2 an everyday word; 1 letters in order or the
-  // empty query; 0 no match.
+  // How well name matches query (trimmed, lower case): 4 prefix; 3 every
+  // word of the query begins a word of the name, or its initial consonants
+  // do; 2 an everyday word; 1 the empty query; 0 no match.
   Q_INVOKABLE static int score(const QString& name, const QString& query);
   // s with each complete Hangul syllable replaced by its initial consonant.
   Q_INVOKABLE static QString chosung(const QString& s);

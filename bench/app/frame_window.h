@@ -26,10 +26,7 @@ inline void likeTheProgramOnX() {
 // The scene graph the program picks (after the application object exists):
 // its software renderer where OpenGL would be emulated, as under Xvfb. A
 // back end named in the environment (QSG_RHI_BACKEND=opengl) still wins.
-inline void sceneGraphLikeTheProgram() {
-  if (softwareSceneGraphFits(sceneGraphSignals()))
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-}
+inline void sceneGraphLikeTheProgram() { applySceneGraphChoice(); }
 
 class FrameWindow : public QQuickWindow {
 public:

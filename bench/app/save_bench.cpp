@@ -151,7 +151,7 @@ int main(int argc, char* argv[]) {
   QHash<QString, QList<double>> times;
   const auto row = [&](const QString& name, int run, double value) {
     times[name].append(value);
-    std::printf("%s\t%d\t%.3f\n", qPrintable(name), run, value);
+    std::printf("%s\t%d\t%.4f\n", qPrintable(name), run, value);
   };
   std::printf("case\trun\tseconds\n");
   QList<double> gaps;
@@ -178,7 +178,7 @@ int main(int argc, char* argv[]) {
                median(times.value(QStringLiteral("qpdf object streams"))));
   std::fprintf(stderr, "save as: defaults %.3f s (%.2fx qpdf), no clean-up %.3f s (%.2fx qpdf)\n", saveDefaults,
                saveDefaults / qpdf, saveNone, saveNone / qpdf);
-  std::fprintf(stderr, "after one edit: update %.3f s, rewrite %.3f s (%.3fx)\n", update, rewrite, update / rewrite);
+  std::fprintf(stderr, "after one edit: update %.4f s, rewrite %.4f s (%.3fx)\n", update, rewrite, update / rewrite);
   std::fprintf(stderr, "app save as on its worker: %.3f s; GUI thread's longest gap %.1f ms (median of runs); %d "
                "progress reports\n",
                median(times.value(QStringLiteral("app save as (worker)"))), median(gaps), reports);

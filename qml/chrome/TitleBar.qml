@@ -131,18 +131,19 @@ Rectangle {
             id: tabs
 
             objectName: "tabStrip"
-            // The width every tab shares, from the whole budget.
-            readonly property real tabWidth: Math.max(110, Math.min(220,
-                (row.tabsAvail - 2 * (count - 1)) / Math.max(1, count)))
 
+            // All tabs in view from the start while they fit; else whole
+            // tabs only, the current one among them.
             function keepCurrentInView() {
-                if (currentIndex >= 0)
+                if (tabWidths.step === 0)
+                    contentX = originX
+                else if (currentIndex >= 0)
                     positionViewAtIndex(currentIndex, ListView.Contain)
             }
 
             Layout.topMargin: 6
             Layout.fillHeight: true
-            Layout.preferredWidth: Math.min(contentWidth, row.tabsAvail)
+            Layout.preferredWidth: tabWidths.viewWidth
             Layout.maximumWidth: row.tabsAvail
             orientation: ListView.Horizontal
             spacing: 2
@@ -155,9 +156,27 @@ Rectangle {
             cacheBuffer: 4000
             onCurrentIndexChanged: Qt.callLater(keepCurrentInView) // qmllint disable type
             onWidthChanged: Qt.callLater(keepCurrentInView) // qmllint disable type
+            onContentWidthChanged: Qt.callLater(keepCurrentInView) // qmllint disable type
 
             SidewaysWheel {
                 flickable: tabs
+                step: tabWidths.step
+            }
+
+            TabWidths {
+                id: tabWidths
+
+                objectName: "tabWidths"
+                model: App.tabs
+                room: row.tabsAvail
+                spacing: tabs.spacing
+                // The tab's margins (10, 6), its icon (15), the spaces beside
+                // its title (8, 8) and the close button's place (22).
+                chrome: 69
+                minimum: 110
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontMd
+                font.weight: Font.DemiBold
             }
 
             delegate: Item {
@@ -173,7 +192,7 @@ Rectangle {
                 readonly property bool hovered: hover.hovered
                 property real dragX: 0
 
-                width: tabs.tabWidth // qmllint disable unqualified
+                width: tabWidths.widths[index] ?? tabWidths.minimum // qmllint disable unqualified
                 height: ListView.view ? ListView.view.height : 0
                 z: drag.active ? 10 : 0
                 opacity: drag.active ? 0.92 : 1
@@ -223,6 +242,7 @@ Rectangle {
                     spacing: 8
 
                     IconImage {
+                        objectName: "tabIcon"
                         Layout.preferredWidth: 15
                         Layout.preferredHeight: 15
                         source: Theme.icon("file-text")
@@ -232,6 +252,7 @@ Rectangle {
                     }
 
                     PlainLabel {
+                        objectName: "tabTitle"
                         Layout.fillWidth: true
                         text: tab.name
                         elide: Text.ElideMiddle
@@ -308,9 +329,8 @@ Rectangle {
                             glideHome.stop()
                             return
                         }
-                        const slot = tab.width + 2
-                        const to = Math.max(0, Math.min(tabs.count - 1, tab.index + Math.round(tab.dragX / slot)))
                         const from = tab.index
+                        const to = tabWidths.dropIndex(from, tab.dragX) // qmllint disable unqualified
                         glideHome.start()
                         if (to !== from)
                             App.moveTab(from, to)

@@ -11,6 +11,20 @@ ComboBox {
     // Font families parallel to the model: row i is drawn in entry i; a null
     // list, a missing or an empty entry means the box's own family.
     property var itemFonts: null
+    // The row of a stored choice, for a box that shows one (-1: none). A
+    // model made anew, as a retranslation makes a list of translated texts,
+    // puts a combo box back on its first row; this box then shows the
+    // choice again.
+    property int choice: -1
+
+    function showChoice() {
+        if (choice >= 0 && choice < count)
+            currentIndex = choice
+    }
+
+    onChoiceChanged: showChoice()
+    onModelChanged: showChoice()
+    Component.onCompleted: showChoice()
 
     implicitHeight: 36
     hoverEnabled: true

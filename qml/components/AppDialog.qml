@@ -26,6 +26,19 @@ Popup {
     property Component parts: null
     property DialogParts madeParts: null
     readonly property bool built: parts === null || madeParts !== null
+    // The button of the dialog's main action, which Return and Enter press
+    // while it is enabled (a dialog with parts names it there).
+    property Button defaultButton: null
+    // The window's queue of modal requests, for a dialog that answers them:
+    // the dialog shows a request when its turn comes, and its closing,
+    // however it closes, lets the next one show.
+    property DialogQueue queue: null
+    // True from the start of a close until the next opening: Return does
+    // nothing more once the dialog has answered.
+    property bool closing: false
+
+    // A request's turn came: the dialog shows it.
+    signal turn(var request)
 
     // Makes the parts now; a dialog calls it before it reaches into them.
     function build() {
@@ -39,6 +52,17 @@ Popup {
             made.body[i].parent = body
         for (let i = 0; i < made.footer.length; ++i)
             made.footer[i].parent = footerRow
+        if (made.defaultButton)
+            defaultButton = made.defaultButton
+    }
+
+    // Return and Enter press the footer button that has the keyboard focus,
+    // else the default button.
+    function pressDefault() {
+        const focused = footerRow.Window.activeFocusItem
+        const button = focused && focused.parent === footerRow ? focused as Button : defaultButton
+        if (!closing && button && button.visible && button.enabled)
+            button.clicked()
     }
 
     parent: Overlay.overlay
@@ -48,7 +72,23 @@ Popup {
     padding: 0
     width: dialogWidth
     closePolicy: Popup.CloseOnEscape
-    onAboutToShow: build()
+    onAboutToShow: {
+        build()
+        closing = false
+        if (queue)
+            queue.opened(dialog)
+    }
+    onAboutToHide: closing = true
+    onClosed: if (queue) queue.closed(dialog)
+
+    Connections {
+        target: dialog.queue
+
+        function onTurn(shown: QtObject, request: var) {
+            if (shown === dialog)
+                dialog.turn(request)
+        }
+    }
 
     Overlay.modal: Rectangle {
         color: Theme.overlay
@@ -127,6 +167,11 @@ Popup {
     // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 0
+        // The keys of the dialog's fields come here when the fields leave
+        // them, and so do the dialog's own when no field has the focus.
+        focus: true
+        Keys.onReturnPressed: dialog.pressDefault()
+        Keys.onEnterPressed: dialog.pressDefault()
         Accessible.role: Accessible.Dialog
         Accessible.name: dialog.title
         Accessible.description: dialog.subtitle

@@ -19,6 +19,11 @@ Item {
     // pieces: the same pixels, far cheaper to draw in software, for shadows
     // drawn many times at few sizes (a grid's cells).
     property bool whole: false
+    // A shape smaller than two corners' reach would have the 9-patch's
+    // borders overlap, and the two scene graphs draw overlapping borders
+    // differently (the software one left a bar's shadow below it undrawn):
+    // such a shadow is made whole, where the corners are shared out alike.
+    readonly property bool drawnWhole: whole || width < 2 * (blur + radius) || height < 2 * (blur + radius)
 
     BorderImage {
         x: shadow.offset.x - shadow.blur
@@ -29,7 +34,7 @@ Item {
         border.right: 2 * shadow.blur + shadow.radius
         border.top: 2 * shadow.blur + shadow.radius
         border.bottom: 2 * shadow.blur + shadow.radius
-        source: shadow.active && !shadow.whole ? SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color) : ""
+        source: shadow.active && !shadow.drawnWhole ? SoftShadowImages.source(shadow.blur, shadow.radius, shadow.color) : ""
         cache: true
         asynchronous: shadow.asynchronous
     }
@@ -37,7 +42,7 @@ Item {
     Image {
         x: shadow.offset.x - shadow.blur
         y: shadow.offset.y - shadow.blur
-        source: shadow.active && shadow.whole
+        source: shadow.active && shadow.drawnWhole
                 ? SoftShadowImages.wholeSource(shadow.blur, shadow.radius, shadow.color,
                                                Qt.size(Math.round(shadow.width), Math.round(shadow.height)))
                 : ""

@@ -183,8 +183,11 @@ AppDialog {
         }
     }
 
+    defaultButton: okButton
     footer: [
         PrimaryButton {
+            id: okButton
+
             objectName: "okButton"
             text: qsTr("확인")
             onClicked: dialog.close()

@@ -2,21 +2,34 @@ import QtQuick
 import Kestrel
 
 // Asks what to do with the unsaved edits of a document being closed: keep
-// it open, drop the edits, or save and then close.
+// it open, drop the edits, or save and then close. The question waits its
+// turn in the window's queue of requests, about the document asked for,
+// wherever its tab has moved meanwhile.
 AppDialog {
     id: dialog
 
     property int index: -1
     property string name
 
+    required queue
     title: qsTr("변경 사항을 저장할까요?")
     subtitle: qsTr("'%1'에 저장하지 않은 편집 내용이 있습니다.").arg(name)
     iconName: "save"
 
     function ask(index: int, name: string) {
-        dialog.index = index
-        dialog.name = name
-        open()
+        const document = App.documentAt(index)
+        queue.ask(dialog, { document: document, known: document !== null, index: index, name: name },
+                  document ? document.filePath : "")
+    }
+
+    // A document closed while its question waited is asked about no more.
+    onTurn: request => {
+        dialog.index = request.known ? App.indexOfDocument(request.document) : request.index
+        dialog.name = request.name
+        if (request.known && dialog.index < 0)
+            queue.closed(dialog)
+        else
+            open()
     }
 
     // The document whose save "저장" started; it closes once that save
@@ -41,6 +54,7 @@ AppDialog {
             // (qmllint 6.4 does not see the document's ids inside a component;
             // the engine does.)
 
+            defaultButton: saveButton
             footer: [
                 SecondaryButton {
                     objectName: "cancelButton"
@@ -56,6 +70,8 @@ AppDialog {
                     }
                 },
                 PrimaryButton {
+                    id: saveButton
+
                     objectName: "saveButton"
                     text: qsTr("저장")
                     onClicked: {

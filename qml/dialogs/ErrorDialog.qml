@@ -2,38 +2,25 @@ import QtQuick
 import QtQuick.Layouts
 import Kestrel
 
-// Tells what went wrong. Messages that arrive while one is on screen wait
-// and follow in turn, so none is lost.
+// Tells what went wrong. Each message waits its turn in the window's queue
+// of requests, so none is lost and none hides another.
 AppDialog {
     id: dialog
 
     property string message
-    property bool showing: false
 
+    required queue
     title: qsTr("문제가 생겼습니다")
     iconName: "circle-alert"
     iconTint: Theme.danger
 
     function show(message: string) {
-        if (showing) {
-            waiting.push(message)
-            return
-        }
-        dialog.message = message
-        showing = true
+        queue.ask(dialog, message)
+    }
+
+    onTurn: request => {
+        dialog.message = request
         open()
-    }
-
-    onAboutToShow: showing = true
-    onAboutToHide: showing = false
-    onClosed: {
-        const next = showing ? undefined : waiting.take()
-        if (next !== undefined)
-            show(next)
-    }
-
-    RequestQueue {
-        id: waiting
     }
 
     parts: Component {
@@ -53,8 +40,11 @@ AppDialog {
                 font.family: Theme.fontFamily
             }
 
+            defaultButton: okButton
             footer: [
                 PrimaryButton {
+                    id: okButton
+
                     objectName: "okButton"
                     text: qsTr("확인")
                     onClicked: dialog.close()

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Kestrel
 
 // Asks for one line of text on behalf of a command, and hands the text to
-// the command's callback. A new request replaces the one on screen.
+// the command's callback. Each request waits its turn in the window's queue
+// of requests and is answered only by what is done to it.
 AppDialog {
     id: dialog
 
@@ -13,19 +14,12 @@ AppDialog {
     // The text field, once the dialog's parts are made.
     property AppTextField field: null
 
+    required queue
     iconName: "pencil"
 
     function ask(title, hint, initial, callback, icon, okLabel) {
-        build()
-        dialog.title = title || ""
-        dialog.hint = hint || ""
-        field.text = initial || ""
-        dialog.callback = callback || null
-        iconName = icon || "pencil"
-        okText = okLabel || qsTr("확인")
-        open()
-        field.forceActiveFocus()
-        field.selectAll()
+        queue.ask(dialog, { title: title || "", hint: hint || "", initial: initial || "", callback: callback || null,
+                            icon: icon || "pencil", okText: okLabel || qsTr("확인") })
     }
 
     // Both are taken before closing, so the callback may ask again at once.
@@ -35,6 +29,19 @@ AppDialog {
         close()
         if (accept)
             accept(text)
+    }
+
+    onTurn: request => {
+        build()
+        dialog.title = request.title
+        dialog.hint = request.hint
+        field.text = request.initial
+        dialog.callback = request.callback
+        iconName = request.icon
+        okText = request.okText
+        open()
+        field.forceActiveFocus()
+        field.selectAll()
     }
 
     parts: Component {
@@ -66,6 +73,9 @@ AppDialog {
                 wrapMode: Text.Wrap
             }
 
+            // For Return while the field has no keyboard (the field's own
+            // answer closes the dialog, which then presses nothing more).
+            defaultButton: okButton
             footer: [
                 SecondaryButton {
                     objectName: "cancelButton"

@@ -3,56 +3,46 @@ import QtQuick.Layouts
 import Kestrel
 
 // Asks for the password of an encrypted file being opened, and opens it
-// with the answer. Requests that arrive while it asks wait their turn.
+// with the answer. Each file waits its turn in the window's queue of
+// requests; a wrong password is asked for again before the others.
 AppDialog {
     id: dialog
 
     property string path
     property bool retry: false
-    // True from showing a request until it is answered or abandoned.
-    property bool asking: false
     // The password field, once the dialog's parts are made.
     property AppTextField field: null
 
+    required queue
     title: qsTr("암호로 보호된 문서")
     subtitle: path.split(/[\\/]/).pop()
     iconName: "lock"
 
+    // A file asked for while it waits keeps its turn with the newer request;
+    // the file on screen is not asked for twice.
     function ask(path: string, retry: bool) {
-        if (asking) {
-            // The file on screen is asked for already.
-            if (path !== dialog.path)
-                waiting.push({ path: path, retry: retry }, path)
-            return
-        }
-        build()
-        dialog.path = path
-        dialog.retry = retry
-        asking = true
-        field.text = ""
-        open()
-        field.forceActiveFocus()
+        const request = { path: path, retry: retry }
+        if (retry)
+            queue.askNext(dialog, request, path)
+        else
+            queue.ask(dialog, request, path)
     }
 
-    // Both are taken before closing, which may show the next request.
+    // Both are taken before closing; the open that follows may ask again.
     function submit() {
         const file = path
         const password = field.text
-        asking = false
         close()
-        // A wrong password asks again at once, ahead of the files waiting.
         App.openPath(file, password)
     }
 
-    onAboutToHide: asking = false
-    onClosed: {
-        const next = asking ? undefined : waiting.take()
-        if (next)
-            ask(next.path, next.retry)
-    }
-
-    RequestQueue {
-        id: waiting
+    onTurn: request => {
+        build()
+        dialog.path = request.path
+        dialog.retry = request.retry
+        field.text = ""
+        open()
+        field.forceActiveFocus()
     }
 
     parts: Component {
@@ -86,6 +76,9 @@ AppDialog {
                 wrapMode: Text.Wrap
             }
 
+            // For Return while the field has no keyboard (the field's own
+            // answer closes the dialog, which then presses nothing more).
+            defaultButton: openButton
             footer: [
                 SecondaryButton {
                     objectName: "cancelButton"

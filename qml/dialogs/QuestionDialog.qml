@@ -2,22 +2,20 @@ import QtQuick
 import Kestrel
 
 // Asks one yes-or-no question on behalf of a command and runs the command's
-// callback only on "yes". A new question replaces the one on screen.
+// callback only on "yes". Each question waits its turn in the window's
+// queue of requests and is answered only by what is done to it.
 AppDialog {
     id: dialog
 
     property var callback: null
     property string okText
 
+    required queue
     iconName: "circle-alert"
 
     function ask(title, subtitle, okLabel, callback, icon) {
-        dialog.title = title || ""
-        dialog.subtitle = subtitle || ""
-        okText = okLabel || qsTr("확인")
-        dialog.callback = callback || null
-        iconName = icon || "circle-alert"
-        open()
+        queue.ask(dialog, { title: title || "", subtitle: subtitle || "", okText: okLabel || qsTr("확인"),
+                            callback: callback || null, icon: icon || "circle-alert" })
     }
 
     // Taken before closing, so the callback may ask again at once.
@@ -29,12 +27,22 @@ AppDialog {
             accept()
     }
 
+    onTurn: request => {
+        dialog.title = request.title
+        dialog.subtitle = request.subtitle
+        okText = request.okText
+        dialog.callback = request.callback
+        iconName = request.icon
+        open()
+    }
+
     parts: Component {
         DialogParts {
             // qmllint disable unqualified
             // (qmllint 6.4 does not see the document's ids inside a component;
             // the engine does.)
 
+            defaultButton: okButton
             footer: [
                 SecondaryButton {
                     objectName: "cancelButton"
@@ -42,6 +50,8 @@ AppDialog {
                     onClicked: dialog.close()
                 },
                 PrimaryButton {
+                    id: okButton
+
                     objectName: "okButton"
                     text: dialog.okText
                     onClicked: dialog.confirm()

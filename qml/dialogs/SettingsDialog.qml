@@ -16,6 +16,8 @@ AppDialog {
     property string lastCheck
     readonly property var languageCodes: ["auto", "ko", "en", "ja", "zh_CN"]
     readonly property var intervalDays: [0, 1, 7]
+    // The stored check interval's row.
+    property int intervalIndex: 0
     readonly property bool hasServer: Updater.serverHost !== ""
 
     // The footer's "Kestrel 정보": the window opens its about dialog.
@@ -32,7 +34,7 @@ AppDialog {
         lastCheck = isNaN(checked.getTime()) ? "" : Qt.formatDateTime(checked, "yyyy-MM-dd HH:mm")
         darkPagesSwitch.checked = App.setting("startDarkPages", false)
         checkUpdatesSwitch.checked = App.setting("checkUpdates", true)
-        intervalBox.currentIndex = Math.max(0, intervalDays.indexOf(App.setting("updateIntervalDays", 1)))
+        intervalIndex = Math.max(0, intervalDays.indexOf(App.setting("updateIntervalDays", 1)))
         signNameField.text = App.setting("signName", App.userName)
     }
 
@@ -103,7 +105,7 @@ AppDialog {
         Accessible.name: qsTr("언어 · Language")
         // Each language in its own words, the first line translated.
         model: [qsTr("시스템 언어 따르기"), "한국어", "English", "日本語", "简体中文"]
-        currentIndex: Math.max(0, dialog.languageCodes.indexOf(App.language))
+        choice: Math.max(0, dialog.languageCodes.indexOf(App.language))
         onActivated: index => App.language = dialog.languageCodes[index]
     }
 
@@ -116,7 +118,7 @@ AppDialog {
         Layout.fillWidth: true
         Accessible.name: qsTr("문서를 열 때 확대")
         model: [qsTr("직접 지정 (100%)"), qsTr("너비에 맞추기"), qsTr("페이지에 맞추기")]
-        currentIndex: App.defaultZoomMode
+        choice: App.defaultZoomMode
         onActivated: index => App.defaultZoomMode = index
     }
 
@@ -224,13 +226,15 @@ AppDialog {
         }
 
         AppComboBox {
-            id: intervalBox
-
             objectName: "updateIntervalBox"
             Layout.fillWidth: true
             Accessible.name: qsTr("확인 주기")
             model: [qsTr("프로그램을 켤 때마다"), qsTr("하루에 한 번"), qsTr("일주일에 한 번")]
-            onActivated: index => App.setSetting("updateIntervalDays", dialog.intervalDays[index])
+            choice: dialog.intervalIndex
+            onActivated: index => {
+                App.setSetting("updateIntervalDays", dialog.intervalDays[index])
+                dialog.intervalIndex = index
+            }
         }
     }
 
@@ -326,6 +330,7 @@ AppDialog {
         onEditingFinished: App.setSetting("signName", text)
     }
 
+    defaultButton: closeButton
     footer: [
         SecondaryButton {
             objectName: "makerButton"
@@ -344,6 +349,8 @@ AppDialog {
             }
         },
         PrimaryButton {
+            id: closeButton
+
             objectName: "closeButton"
             text: qsTr("닫기")
             onClicked: dialog.close()

@@ -3,53 +3,59 @@ import QtQuick.Layouts
 import Kestrel
 
 // The key card: the keys the window and the page bind, in four groups. It
-// only shows them; the key texts stay as written in every language.
+// only shows them; actions and key names are in the language of the moment,
+// each translation short enough for its row.
 AppDialog {
     id: dialog
 
-    // Group names and actions are translated, keys never. Redo is named by
-    // Ctrl+Shift+Z, which the window binds on every platform.
+    // Group names, actions and key names are translated (the keys mostly
+    // as printed on the keyboard, the mouse wheel by its name). Redo is
+    // named by Ctrl+Shift+Z and Ctrl+Y, which the window binds on every
+    // platform.
     readonly property var groups: [
         { name: qsTr("파일"), items: [
-            ["Ctrl+O", qsTr("열기")],
-            ["Ctrl+N", qsTr("새 빈 문서")],
-            ["Ctrl+S", qsTr("저장")],
-            ["Ctrl+Shift+S", qsTr("다른 이름으로 저장")],
-            ["Ctrl+P", qsTr("인쇄")],
-            ["Ctrl+W", qsTr("탭 닫기")],
-            ["Ctrl+Tab", qsTr("다음 탭")]
+            [qsTr("Ctrl+O"), qsTr("열기")],
+            [qsTr("Ctrl+N"), qsTr("새 빈 문서")],
+            [qsTr("Ctrl+S"), qsTr("저장")],
+            [qsTr("Ctrl+Shift+S"), qsTr("다른 이름으로 저장")],
+            [qsTr("Ctrl+P"), qsTr("인쇄")],
+            [qsTr("Ctrl+W"), qsTr("탭 닫기")],
+            [qsTr("Ctrl+Tab"), qsTr("다음 탭")],
+            [qsTr("Ctrl+Q"), qsTr("끝내기")]
         ] },
         { name: qsTr("보기"), items: [
-            ["Ctrl+K", qsTr("명령 팔레트")],
-            ["Ctrl+F", qsTr("찾기")],
-            ["Ctrl+G", qsTr("쪽으로 이동")],
-            ["Alt+← / →", qsTr("뒤로 · 앞으로 (이동 기록)")],
-            ["Ctrl + 휠", qsTr("확대/축소")],
-            ["Ctrl+0 / 9 / 1", qsTr("너비 · 쪽 맞춤 · 100%")],
-            ["F5", qsTr("발표 모드")],
-            ["F11", qsTr("전체 화면")],
-            ["Ctrl+B", qsTr("사이드 패널")],
-            ["Ctrl+D", qsTr("즐겨찾기 추가·해제")],
-            ["Ctrl+Shift+D", qsTr("야간 모드")],
-            ["Ctrl+Shift+A", qsTr("자동 스크롤")]
+            [qsTr("Ctrl+K"), qsTr("명령 팔레트")],
+            [qsTr("Ctrl+F"), qsTr("찾기")],
+            [qsTr("Ctrl+G"), qsTr("쪽으로 이동")],
+            [qsTr("Alt+← / →"), qsTr("뒤로 · 앞으로 (이동 기록)")],
+            [qsTr("Ctrl + 휠"), qsTr("확대/축소")],
+            [qsTr("Ctrl+0 / 9 / 1"), qsTr("너비 · 쪽 맞춤 · 100%")],
+            [qsTr("F5"), qsTr("발표 모드")],
+            [qsTr("F11"), qsTr("전체 화면")],
+            [qsTr("Ctrl+B"), qsTr("사이드 패널")],
+            [qsTr("Ctrl+D"), qsTr("즐겨찾기 추가·해제")],
+            [qsTr("Ctrl+Shift+D"), qsTr("야간 모드")],
+            [qsTr("Ctrl+Shift+A"), qsTr("자동 스크롤")],
+            [qsTr("Home / End"), qsTr("문서 처음 · 끝")]
         ] },
         { name: qsTr("도구"), items: [
-            ["V", qsTr("선택")],
-            ["H", qsTr("이동(손)")],
-            ["U", qsTr("형광펜")],
-            ["P", qsTr("펜")],
-            ["N", qsTr("메모")],
-            ["R", qsTr("사각형")],
-            ["Esc", qsTr("선택 해제 · 도구 끄기")],
-            ["Delete", qsTr("선택한 주석 삭제")]
+            [qsTr("V"), qsTr("선택")],
+            [qsTr("H"), qsTr("이동(손)")],
+            [qsTr("U"), qsTr("형광펜")],
+            [qsTr("P"), qsTr("펜")],
+            [qsTr("N"), qsTr("메모")],
+            [qsTr("R"), qsTr("사각형")],
+            [qsTr("Esc"), qsTr("선택 해제 · 도구 끄기")],
+            [qsTr("Delete"), qsTr("선택한 주석 삭제")]
         ] },
         { name: qsTr("편집"), items: [
-            ["Ctrl+Z", qsTr("실행 취소")],
-            ["Ctrl+Shift+Z", qsTr("다시 실행")],
-            ["Ctrl+C", qsTr("복사")],
-            ["Ctrl+A", qsTr("쪽 전체 선택")],
-            ["Ctrl+R", qsTr("쪽 회전")],
-            ["[ / ]", qsTr("선택한 서명·도장 1° 돌리기 (Shift: 15°)")]
+            [qsTr("Ctrl+Z"), qsTr("실행 취소")],
+            [qsTr("Ctrl+Shift+Z"), qsTr("다시 실행")],
+            [qsTr("Ctrl+Y"), qsTr("다시 실행")],
+            [qsTr("Ctrl+C"), qsTr("복사")],
+            [qsTr("Ctrl+A"), qsTr("쪽 전체 선택")],
+            [qsTr("Ctrl+R"), qsTr("쪽 회전")],
+            [qsTr("[ / ]"), qsTr("선택한 서명·도장 1° 돌리기 (Shift: 15°)")]
         ] }
     ]
 
@@ -133,8 +139,11 @@ AppDialog {
         }
     }
 
+    defaultButton: closeButton
     footer: [
         PrimaryButton {
+            id: closeButton
+
             objectName: "closeButton"
             text: qsTr("닫기")
             onClicked: dialog.close()

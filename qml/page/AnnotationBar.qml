@@ -23,7 +23,8 @@ Item {
     // Kept apart from the map, which the view replaces after every edit: the
     // swatches are made again only when the kind of palette changes.
     readonly property bool markup: annot.isMarkup === true
-    readonly property real pageWidth: parent ? parent.width : 0
+    // The width of the page that no panel covers.
+    readonly property real pageWidth: (parent ? parent.width : 0) - (view ? view.coveredRight : 0)
     readonly property real pageHeight: parent ? parent.height : 0
 
     // Screen readers hear a name, not a colour value; a colour missing here

@@ -58,6 +58,8 @@ Item {
         visible: win.mode !== "pages"
         accentColor: Theme.accent
         darkPages: win.darkPages
+        // Beside another document the panel lies over that one.
+        coveredRight: win.sideDoc ? 0 : win.pagesCovered
         toolColor: win.colorFor(pdfView.tool)
         toolWidth: win.widthFor(pdfView.tool)
         toolOpacity: win.opacityFor(pdfView.tool)
@@ -127,6 +129,7 @@ Item {
         visible: pdfView.visible && pdfView.contentHeight > pdfView.height
         orientation: Qt.Vertical
         anchors.right: parent.right
+        anchors.rightMargin: pdfView.coveredRight
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.bottomMargin: hbar.visible ? 10 : 0
@@ -159,7 +162,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.rightMargin: 10
+        anchors.rightMargin: 10 + pdfView.coveredRight
         height: 10
         size: pdfView.width / Math.max(1, pdfView.contentWidth)
         position: pdfView.contentX / Math.max(1, pdfView.contentWidth)

@@ -48,7 +48,7 @@ Item {
     // A card is kept 8 pixels inside the view, so its buttons never end up
     // out of reach beside a narrowed view or below its bottom.
     x: inPlace ? r.x - inset : keptInside(external ? (annotBar ? annotBar.x : externalAnchor.x) : r.x,
-                                       view ? view.width - width : 0)
+                                       openWidth - width)
     y: inPlace ? r.y - inset
                : keptInside(external ? (annotBar ? annotBar.y + annotBar.height + 6
                                              : externalAnchor.y + externalAnchor.height + 6)
@@ -60,6 +60,9 @@ Item {
     height: kind === "addtext" ? Math.max(textHeight, view && view.inputReplaces ? r.height : 0) + 6
           : kind === "freetext" ? Math.max(textHeight, r.height) + 6
           : textHeight + 50
+
+    // The view's width that no panel covers.
+    readonly property real openWidth: view ? view.width - view.coveredRight : 0
 
     // Without the quick bar, the selected annotation's bounds stand in.
     readonly property rect externalAnchor: view ? view.selectedAnnotBounds : Qt.rect(0, 0, 0, 0)
@@ -117,7 +120,7 @@ Item {
     function keepInView() {
         if (!visible || !inPlace || !view)
             return
-        const over = x + width - (view.width - 18)
+        const over = x + width - (openWidth - 18)
         const under = 8 - x
         if (over > 0 && under < 0)
             view.contentX = Math.min(view.contentWidth - view.width, view.contentX + Math.min(over, -under))

@@ -204,10 +204,13 @@ Rectangle {
                 // their own: a moving grid then copies one unscaled image per
                 // cell instead of scaling the thumbnail and stretching nine
                 // shadow pieces at every frame. It covers the shadow's reach.
+                // The software scene graph leaves such a layer as it first
+                // drew it, empty until the picture had come, so there the
+                // cell is drawn directly.
                 Item {
                     width: frame.width
                     height: frame.height + 2
-                    layer.enabled: true
+                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
 
                     Image {
                         id: img

@@ -318,7 +318,7 @@ AbstractButton {
                         id: replyText
 
                         anchors.verticalCenter: parent.verticalCenter
-                        text: comment.replies.length > 0 ? qsTr("답글 %1개 · 답글 달기").arg(comment.replies.length)
+                        text: comment.replies.length > 0 ? qsTr("답글 %n개 · 답글 달기", "", comment.replies.length)
                                                       : qsTr("답글 달기")
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.fontXs

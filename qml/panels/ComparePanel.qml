@@ -75,7 +75,7 @@ Item {
                 objectName: "compareCount"
                 width: parent.width - clearButton.width
                 height: clearButton.height
-                text: qsTr("차이 %1곳").arg(App.compareResults.length)
+                text: qsTr("차이 %n곳", "", App.compareResults.length)
                 font.pixelSize: Theme.fontSm
                 font.weight: Font.DemiBold
                 color: Theme.textSecondary
@@ -130,7 +130,7 @@ Item {
             spacing: 6
             model: App.compareResults
             Accessible.role: Accessible.List
-            Accessible.name: qsTr("차이 %1곳").arg(count)
+            Accessible.name: qsTr("차이 %n곳", "", count)
 
             ScrollBar.vertical: ScrollBar {}
 

@@ -26,8 +26,9 @@ Item {
         if (active.count === 0)
             return active.searching ? qsTr("찾는 중…") : qsTr("결과 없음")
         if (allDocs)
-            return (multi.capped ? qsTr("%1 / %2개 이상 · 문서 %3개") : qsTr("%1 / %2개 · 문서 %3개"))
-                .arg(multi.currentIndex + 1).arg(multi.count).arg(multi.documentCount)
+            return (multi.capped ? qsTr("%1 / %2개 이상 · 문서 %n개", "", multi.documentCount)
+                                 : qsTr("%1 / %2개 · 문서 %n개", "", multi.documentCount))
+                .arg(multi.currentIndex + 1).arg(multi.count)
         return (search.capped ? qsTr("%1 / %2개 이상") : qsTr("%1 / %2개")).arg(search.currentIndex + 1).arg(search.count)
     }
 

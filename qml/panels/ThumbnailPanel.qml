@@ -263,7 +263,7 @@ ListView {
         }
 
         AppMenuItem {
-            text: menu.many ? qsTr("선택한 %1개 페이지 추출…").arg(menu.pages.length) : qsTr("이 페이지 추출…")
+            text: menu.many ? qsTr("선택한 %n개 페이지 추출…", "", menu.pages.length) : qsTr("이 페이지 추출…")
             iconName: "file-output"
             enabled: list.editable
             onTriggered: {
@@ -285,7 +285,7 @@ ListView {
         AppMenuSeparator {}
 
         AppMenuItem {
-            text: menu.many ? qsTr("선택한 %1개 페이지 삭제").arg(menu.pages.length) : qsTr("페이지 삭제")
+            text: menu.many ? qsTr("선택한 %n개 페이지 삭제", "", menu.pages.length) : qsTr("페이지 삭제")
             iconName: "trash"
             danger: true
             enabled: list.editable

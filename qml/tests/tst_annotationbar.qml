@@ -318,8 +318,9 @@ Item {
             ]
         }
 
-        // At least 8 pixels from the page's left edge and 16 from its right;
-        // the left limit wins where the page has room for neither.
+        // At least 8 pixels from the page's left edge and 16 from the right
+        // edge of what the properties panel leaves open; the left limit wins
+        // where the page has room for neither.
         function test_keptInsideThePage(data) {
             const win = openWindow(data.windowWidth)
             if (data.narrow) {
@@ -329,18 +330,20 @@ Item {
             placeTyped(win, "note", data.noteX, 300, "first")
             const bar = barOf(win)
             const page = win.docPage
+            const view = win.view
+            verify(view.coveredRight > 0)
+            const open = page.width - view.coveredRight
             if (data.narrow) {
-                tryVerify(() => page.width < bar.width + 24, 3000, "page " + page.width + ", bar " + bar.width)
+                tryVerify(() => open < bar.width + 24, 3000, "open " + open + ", bar " + bar.width)
             } else {
                 // Wider than the view, so the page can be carried sideways.
-                const view = win.view
                 view.zoomTo(2.5, false)
                 waitForRendering(win.contentItem)
-                const wanted = data.annotX >= 0 ? data.annotX : page.width + data.annotX
+                const wanted = data.annotX >= 0 ? data.annotX : open + data.annotX
                 view.contentX = view.contentX + view.selectedAnnotBounds.x - wanted
                 tryVerify(() => Math.abs(view.selectedAnnotBounds.x - wanted) < 1e-9)
             }
-            tryCompare(bar, "x", data.keptLeft ? 8 : page.width - bar.width - 16)
+            tryCompare(bar, "x", data.keptLeft ? 8 : open - bar.width - 16)
         }
 
         function test_emptyBoundsShowNoBar_data() {

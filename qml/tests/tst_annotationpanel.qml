@@ -112,6 +112,7 @@ Item {
         }
 
         function cleanup() {
+            App.language = "ko"
             panelLoader.active = false
             while (App.count > 0)
                 App.closeDocument(0, true)
@@ -236,6 +237,24 @@ Item {
             verify(findChild(panelLoader.item, "commentFilters").visible)
             verify(!findChild(panelLoader.item, "commentCount").visible)
             verify(!findChild(panelLoader.item, "commentEmpty").visible)
+        }
+
+        // In English the reply count takes the number's form: a comment
+        // with no reply, one with one and one with two.
+        function test_replyCountsInEnglish() {
+            const objects = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             page("6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R"), "<< >>", "<< >>",
+                             note("/T (A) /Contents (none)"), note("/T (B) /Contents (one)"),
+                             note("/IRT 7 0 R /T (C) /Contents (a)"), note("/T (D) /Contents (two)"),
+                             note("/IRT 9 0 R /T (E) /Contents (b)"), note("/IRT 9 0 R /T (F) /Contents (c)")]
+            App.language = "en"
+            const model = openPanel(objects)
+            compare(model.count, 3)
+            const shown = {}
+            for (let row = 0; row < 3; ++row)
+                shown[card(row).contents] = findChild(card(row), "replyButton").Accessible.name
+            App.language = "ko"
+            compare(shown, { none: "Reply", one: "1 reply · Reply", two: "2 replies · Reply" })
         }
 
         // A comment's text that looks like markup is shown as written: no

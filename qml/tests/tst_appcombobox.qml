@@ -165,6 +165,27 @@ Item {
             tryCompare(combo.popup, "visible", false)
         }
 
+        // A model made anew (a retranslation) keeps the stored choice
+        // shown; a new choice shows at once; without one the box starts on
+        // its first row as any combo box does.
+        function test_choice_data() {
+            return [
+                { tag: "a choice", choice: 2, shown: [2, 2, 1] },
+                { tag: "none", choice: -1, shown: [0, 0, 0] }
+            ]
+        }
+
+        function test_choice(data) {
+            const combo = createTemporaryObject(comboComponent, root, { model: ["a", "b", "c"], choice: data.choice })
+            compare(combo.currentIndex, data.shown[0])
+            combo.model = ["A", "B", "C"]
+            compare(combo.currentIndex, data.shown[1])
+            if (data.choice >= 0)
+                combo.choice = 1
+            compare(combo.currentIndex, data.shown[2])
+            compare(combo.displayText, ["A", "B", "C"][data.shown[2]])
+        }
+
         function test_field() {
             const combo = createTemporaryObject(comboComponent, root, { model: ["A choice far too long to fit in the field at all"] })
             compare(combo.height, 36)

@@ -80,7 +80,8 @@ Item {
 
         function test_queries_data() {
             return [
-                {tag: "initials", query: "ㅎㅊ", rows: ["파일 합치기", "페이지 번호 추가", "쪽 번호 체계", "문서에서 'ㅎㅊ' 찾기"]},
+                {tag: "initials", query: "ㅎㅊ", rows: ["파일 합치기", "문서에서 'ㅎㅊ' 찾기"]},
+                {tag: "letters in order inside a word", query: "rot", rows: ["문서에서 'rot' 찾기"]},
                 {tag: "merge", query: "병합", rows: ["파일 합치기", "문서에서 '병합' 찾기"]},
                 {tag: "password", query: "비번", rows: ["암호 설정", "암호 해제", "문서에서 '비번' 찾기"]},
                 {tag: "nothing matches", query: "zzzz", rows: ["문서에서 'zzzz' 찾기"]},
@@ -112,9 +113,9 @@ Item {
             compare(palette.list.contentY, palette.list.originY)
             const first = palette.list.itemAtIndex(0)
             palette.field.text = "ㅎㅊ"
-            compare(palette.list.count, 4)
+            compare(palette.list.count, 2)
             compare(palette.list.itemAtIndex(0), first)
-            for (let i = 0; i < 4; ++i)
+            for (let i = 0; i < 2; ++i)
                 compare(palette.list.itemAtIndex(i).Accessible.name, names(palette)[i])
             palette.close()
         }
@@ -124,7 +125,7 @@ Item {
             const palette = makePalette(fixtureTable())
             palette.doc = openPdf(5)
             palette.openPalette("ㄱ")
-            compare(palette.items.length, 77)
+            compare(palette.items.length, 20)
             verify(names(palette).every(n => !n.startsWith("문서에서")))
             palette.close()
         }

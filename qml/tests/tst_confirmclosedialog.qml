@@ -13,7 +13,9 @@ Item {
     Component {
         id: dialogComponent
 
-        ConfirmCloseDialog {}
+        ConfirmCloseDialog {
+            queue: DialogQueue {}
+        }
     }
 
     // Answers the back end as the window does.
@@ -76,14 +78,15 @@ Item {
             compare(names, ["취소", "저장 안 함", "저장"])
         }
 
-        // "저장" saves the asked document in place, then closes it; a save
-        // that fails leaves it open and edited, and says why.
+        // "저장", also by Return, saves the asked document in place, then
+        // closes it; a save that fails leaves it open and edited, and says why.
         function test_answers_data() {
             return [
                 { tag: "cancel", button: "cancelButton", count: 2, current: 1 },
-                { tag: "escape", button: "", count: 2, current: 1 },
+                { tag: "escape", key: Qt.Key_Escape, count: 2, current: 1 },
                 { tag: "don't save", button: "discardButton", count: 1, current: 0 },
-                { tag: "save", button: "saveButton", count: 1, current: 0, saved: true }
+                { tag: "save", button: "saveButton", count: 1, current: 0, saved: true },
+                { tag: "return saves", key: Qt.Key_Return, count: 1, current: 0, saved: true }
             ]
         }
 
@@ -94,7 +97,7 @@ Item {
             if (data.button)
                 mouseClick(part(data.button))
             else
-                keyClick(Qt.Key_Escape)
+                keyClick(data.key)
             tryCompare(root.dialog, "visible", false)
             tryCompare(App, "count", data.count)
             compare(App.currentIndex, data.current)

@@ -60,6 +60,36 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
+        // Opened over a document's page, each dialog has the keyboard in it;
+        // Return presses its main button and Escape closes it, every time.
+        function test_keysReachTheDialog_data() {
+            const rows = []
+            for (const dialog of ["settingsDialog", "aboutDialog", "shortcutsDialog"])
+                for (const key of [Qt.Key_Return, Qt.Key_Enter, Qt.Key_Escape])
+                    rows.push({ tag: dialog + " " + key, dialog: dialog, key: key })
+            return rows
+        }
+
+        function test_keysReachTheDialog(data) {
+            const win = makeWindow()
+            verify(App.openPath(root.fileA))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            const show = { settingsDialog: win.showSettings, aboutDialog: win.showAbout,
+                           shortcutsDialog: win.showShortcuts }[data.dialog]
+            for (let i = 0; i < 2; ++i) {
+                win.view.forceActiveFocus()
+                show()
+                const dialog = win[data.dialog]
+                shows(dialog, data.dialog)
+                let item = win.activeFocusItem
+                while (item && item !== dialog.contentItem)
+                    item = item.parent
+                verify(item !== null, "the keyboard is in the dialog, not in " + win.activeFocusItem)
+                keyClick(data.key)
+                tryCompare(dialog, "visible", false)
+            }
+        }
+
         // A key pressed in the first moment builds its dialog on the spot.
         function test_keysBeforeTheLoadersFinish_data() {
             return [

@@ -13,7 +13,9 @@ Item {
     Component {
         id: dialogComponent
 
-        ErrorDialog {}
+        ErrorDialog {
+            queue: DialogQueue {}
+        }
     }
 
     // Shows the back end's messages as the window does.
@@ -95,6 +97,30 @@ Item {
                 tryCompare(root.dialog, "opened", true)
                 compare(root.dialog.message, "'" + name + "'을(를) 열 수 없습니다.\nPDF 파일이 아닙니다. 파일 형식을 확인해 주세요.")
                 confirm()
+            }
+            tryCompare(root.dialog, "visible", false)
+            wait(50)
+            verify(!root.dialog.visible)
+        }
+
+        // Return and Enter press "확인", Escape closes: each time, for each
+        // message of three in turn.
+        function test_keys_data() {
+            return [
+                { tag: "return", key: Qt.Key_Return },
+                { tag: "enter", key: Qt.Key_Enter },
+                { tag: "escape", key: Qt.Key_Escape }
+            ]
+        }
+
+        function test_keys(data) {
+            for (const message of ["하나", "둘", "셋"])
+                root.dialog.show(message)
+            for (const message of ["하나", "둘", "셋"]) {
+                tryCompare(root.dialog, "opened", true)
+                compare(root.dialog.message, message)
+                keyClick(data.key)
+                verify(!root.dialog.opened)
             }
             tryCompare(root.dialog, "visible", false)
             wait(50)

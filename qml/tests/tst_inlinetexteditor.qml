@@ -84,7 +84,7 @@ Item {
         function openWithTool(win, tool, x, y) {
             if (win.tool !== tool)
                 win.useTool(tool)
-            // The properties panel a styled tool shows narrows the view.
+            // The properties panel a styled tool shows lies over the view.
             waitForRendering(win.contentItem)
             const at = viewPoint(win, x, y)
             mouseClick(win.view, at.x, at.y)
@@ -384,19 +384,22 @@ Item {
             }
         }
 
-        // A note's card opened near the view's right edge stays inside the
-        // view, its buttons within reach.
+        // A note's card opened near the right edge of the view that the
+        // properties panel leaves open stays inside it, its buttons within
+        // reach.
         function test_cardStaysInView() {
             const win = makeWindow()
             openPage(win)
             win.useTool("note")
             waitForRendering(win.contentItem)
-            const nearRight = (win.view.width - 40 - viewPoint(win, 0, 0).x) * 72 / 96
+            const open = win.view.width - win.view.coveredRight
+            verify(win.view.coveredRight > 0)
+            const nearRight = (open - 40 - viewPoint(win, 0, 0).x) * 72 / 96
             const editor = openWithTool(win, "note", nearRight, 200)
-            verify(editor.x + editor.width <= win.view.width - 8, String(editor.x))
+            verify(editor.x + editor.width <= open - 8, String(editor.x))
             const ok = findChild(editor, "textEditorOk")
             const right = ok.mapToItem(win.view, ok.width, 0).x
-            verify(right <= win.view.width, String(right))
+            verify(right <= open, String(right))
             type("seen")
             mouseClick(ok)
             verify(!editor.visible)

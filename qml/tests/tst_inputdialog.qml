@@ -16,6 +16,7 @@ Item {
         id: dialogComponent
 
         InputDialog {
+            queue: DialogQueue {}
             onAboutToHide: root.events.push("closing")
         }
     }
@@ -156,14 +157,20 @@ Item {
             compare(root.events, ["closing", "called: 1", "closing", "called: 2"])
         }
 
-        // A request while one is on screen replaces it.
-        function test_new_request_replaces() {
+        // A request while one is on screen waits for it; each is answered
+        // by its own keys.
+        function test_new_request_waits() {
             root.dialog.ask("첫째", "", "1", text => root.events.push("first: " + text))
             opened()
             root.dialog.ask("둘째", "", "2", record)
-            compare(root.dialog.title, "둘째")
+            compare(root.dialog.title, "첫째")
+            compare(part("inputField").text, "1")
             keyClick(Qt.Key_Return)
-            compare(root.events, ["closing", "called: 2"])
+            compare(root.events, ["closing", "first: 1"])
+            tryCompare(root.dialog, "title", "둘째")
+            opened()
+            keyClick(Qt.Key_Return)
+            compare(root.events, ["closing", "first: 1", "closing", "called: 2"])
         }
 
         function test_every_control_is_named() {

@@ -65,7 +65,7 @@ Item {
             const area = row.children[1]
             return {
                 titleBar: column.children[0], modeBar: column.children[1], toolbar: column.children[2],
-                sidePanel: row.children[0], area: area, properties: row.children[2], ai: row.children[3],
+                sidePanel: row.children[0], area: area, properties: area.children[4], ai: row.children[2],
                 statusBar: column.children[4], startPage: area.children[0]
             }
         }

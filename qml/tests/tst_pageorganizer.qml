@@ -47,7 +47,12 @@ Item {
             win.visible = true
             win.requestActivate()
             tryVerify(() => win.active)
-            verify(App.openPath(harness.writeNumberedPdf(name ? name : "numbered-" + count + ".pdf", count, "P")))
+            verify(App.openPath(harness.writeNumberedPdf(name ? name : "numbered-" + count + ".pdf",
+                                                         Math.max(count, 1), "P")))
+            // No file opens without pages; a recovered copy may have none.
+            if (count === 0)
+                verify(harness.recoverFromObjects(App.current, ["<< /Type /Catalog /Pages 2 0 R >>",
+                                                                "<< /Type /Pages /Kids [] /Count 0 >>"]))
             tryVerify(() => win.view !== null && win.view.document === App.current && win.view.width > 0)
             win.setMode("pages")
             tryVerify(() => organizer(win) !== null && grid(win).height > 0)

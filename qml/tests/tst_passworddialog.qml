@@ -13,7 +13,9 @@ Item {
     Component {
         id: dialogComponent
 
-        PasswordDialog {}
+        PasswordDialog {
+            queue: DialogQueue {}
+        }
     }
 
     // Answers the back end as the window does.

@@ -14,7 +14,9 @@ Item {
     Component {
         id: dialogComponent
 
-        QuestionDialog {}
+        QuestionDialog {
+            queue: DialogQueue {}
+        }
     }
 
     TestCase {
@@ -50,7 +52,29 @@ Item {
             compare(root.dialog.callback, null)
         }
 
-        // "No", Escape and a replaced question never run a callback.
+        // Return and Enter say yes, unless the keyboard focus is on "취소",
+        // which they press instead; Escape says no.
+        function test_keys_data() {
+            return [
+                { tag: "return", key: Qt.Key_Return, events: ["yes"] },
+                { tag: "enter", key: Qt.Key_Enter, events: ["yes"] },
+                { tag: "return on cancel", key: Qt.Key_Return, focus: "cancelButton", events: [] },
+                { tag: "escape", key: Qt.Key_Escape, events: [] }
+            ]
+        }
+
+        function test_keys(data) {
+            root.dialog.ask("바꿀까요?", "", "바꾸기", () => root.events.push("yes"))
+            opened()
+            if (data.focus)
+                part(data.focus).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            tryCompare(root.dialog, "visible", false)
+            compare(root.events, data.events)
+        }
+
+        // "No" and Escape never run a callback; a question asked while one
+        // is on screen waits for it and is answered on its own.
         function test_noRunsNothing() {
             root.dialog.ask("A", "", "바꾸기", () => root.events.push("A"))
             opened()
@@ -63,7 +87,10 @@ Item {
             root.dialog.ask("C", "", "", () => root.events.push("C"))
             root.dialog.ask("D", "", "", () => root.events.push("D"))
             opened()
-            compare(root.dialog.title, "D")
+            compare(root.dialog.title, "C")
+            keyClick(Qt.Key_Escape)
+            tryCompare(root.dialog, "title", "D")
+            opened()
             compare(root.dialog.iconName, "circle-alert")
             compare(part("okButton").text, "확인")
             mouseClick(part("okButton"))

@@ -165,6 +165,32 @@ Item {
             App.defaultZoomMode = 1
         }
 
+        // A retranslation makes each box's list anew; every box keeps
+        // showing the stored choice in the language of the moment (the
+        // language box the language chosen).
+        function test_boxesKeepTheirChoiceAcrossLanguages_data() {
+            return [
+                { tag: "language", box: "languageBox", setup: () => {},
+                  shown: { en: "English", ja: "日本語", ko: "한국어" }, index: { en: 2, ja: 3, ko: 1 } },
+                { tag: "opening zoom", box: "zoomModeBox", setup: () => { App.defaultZoomMode = 2 },
+                  shown: { en: "Fit page", ja: "ページに合わせる", ko: "페이지에 맞추기" }, index: { en: 2, ja: 2, ko: 2 } },
+                { tag: "check interval", box: "updateIntervalBox", setup: () => App.setSetting("updateIntervalDays", 7),
+                  shown: { en: "Once a week", ja: "1 週間に 1 回", ko: "일주일에 한 번" }, index: { en: 2, ja: 2, ko: 2 } }
+            ]
+        }
+
+        function test_boxesKeepTheirChoiceAcrossLanguages(data) {
+            data.setup()
+            show()
+            const box = part(data.box)
+            for (const language of ["en", "ja", "ko"]) {
+                App.language = language
+                compare(box.currentIndex, data.index[language], language)
+                compare(box.displayText, data.shown[language], language)
+            }
+            App.defaultZoomMode = 1
+        }
+
         // The default is set through xdg-mime, without a question.
         function test_defaultProgram() {
             show()

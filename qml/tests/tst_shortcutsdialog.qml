@@ -59,29 +59,71 @@ Item {
             compare(root.dialog.iconName, "keyboard")
             compare(root.dialog.dialogWidth, 640)
             const groups = named(root.dialog.contentItem, "keyGroup")
-            compare(groups.map(group => named(group, "keyRow").length), [7, 12, 8, 6])
+            compare(groups.map(group => named(group, "keyRow").length), [8, 13, 8, 7])
             const keys = keyTexts()
-            compare(keys.length, 33)
-            // Redo by the key the window binds everywhere; unbound keys are absent.
+            compare(keys.length, 36)
+            // Redo by the keys the window binds everywhere; unbound keys are absent.
             verify(keys.includes("Ctrl+Shift+Z"))
-            for (const unbound of ["Ctrl+Y", "Ctrl+H", "T", "Ctrl+Enter"])
+            for (const unbound of ["Ctrl+H", "T", "Ctrl+Enter"])
                 verify(!keys.includes(unbound), unbound)
             const actions = named(root.dialog.contentItem, "keyAction").map(action => action.text)
             compare(actions[keys.indexOf("Ctrl+Shift+Z")], "다시 실행")
+            compare(actions[keys.indexOf("Ctrl+Y")], "다시 실행")
+            compare(actions[keys.indexOf("Ctrl+Q")], "끝내기")
+            compare(actions[keys.indexOf("Home / End")], "문서 처음 · 끝")
         }
 
-        // Actions follow the language; caps stay as written.
-        function test_capsUnchangedInEnglish() {
+        // Actions and key names follow the language: the wheel is named in
+        // each, the keys stay as printed on the keyboard.
+        function test_capsInEveryLanguage_data() {
+            return [
+                { tag: "en", wheel: "Ctrl + Wheel", title: "Keyboard shortcuts", redo: "Redo", view: "View" },
+                { tag: "ja", wheel: "Ctrl + ホイール", title: "キーボードショートカット", redo: "やり直し", view: "表示" },
+                { tag: "zh_CN", wheel: "Ctrl + 滚轮", title: "键盘快捷键", redo: "重做", view: "视图" }
+            ]
+        }
+
+        function test_capsInEveryLanguage(data) {
             show()
             const korean = keyTexts()
-            App.language = "en"
-            compare(keyTexts(), korean)
-            for (const cap of ["Alt+← / →", "Ctrl + 휠", "[ / ]"])
-                verify(korean.includes(cap), cap)
-            compare(root.dialog.title, "Keyboard shortcuts")
+            const wheel = korean.indexOf("Ctrl + 휠")
+            verify(wheel >= 0)
+            App.language = data.tag
+            const caps = keyTexts()
+            compare(caps[wheel], data.wheel)
+            for (let i = 0; i < caps.length; ++i)
+                if (i !== wheel)
+                    compare(caps[i], korean[i])
+            compare(root.dialog.title, data.title)
             const actions = named(root.dialog.contentItem, "keyAction").map(action => action.text)
-            compare(actions[korean.indexOf("Ctrl+Shift+Z")], "Redo")
-            compare(named(root.dialog.contentItem, "keyGroup")[1].children[0].text, "View")
+            compare(actions[korean.indexOf("Ctrl+Shift+Z")], data.redo)
+            compare(named(root.dialog.contentItem, "keyGroup")[1].children[0].text, data.view)
+        }
+
+        // Every row shows whole in every language: no action cut, its key
+        // cap inside the row beside it, the rows one under another.
+        function test_everyRowFits_data() {
+            return [{ tag: "ko" }, { tag: "en" }, { tag: "ja" }, { tag: "zh_CN" }]
+        }
+
+        function test_everyRowFits(data) {
+            App.language = data.tag
+            show()
+            waitForRendering(root.dialog.contentItem)
+            for (const group of named(root.dialog.contentItem, "keyGroup")) {
+                let bottom = 0
+                for (const row of named(group, "keyRow")) {
+                    const action = named(row, "keyAction")[0]
+                    const cap = named(row, "keyCap")[0]
+                    const what = data.tag + ": " + action.text
+                    verify(!action.truncated, what)
+                    verify(action.contentWidth <= action.width + 0.5, what + " " + action.contentWidth + " > " + action.width)
+                    verify(cap.x >= action.x + action.width && cap.x + cap.width <= row.width + 0.5, what)
+                    verify(row.x >= 0 && row.x + row.width <= group.width + 0.5, what)
+                    verify(row.y >= bottom, what)
+                    bottom = row.y + row.height
+                }
+            }
         }
 
         // File top left, View top right and as tall as its row, File at its top.

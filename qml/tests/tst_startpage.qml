@@ -66,6 +66,20 @@ Item {
         signalName: "openRequested"
     }
 
+    SignalSpy {
+        id: saves
+
+        target: App
+        signalName: "saveFinished"
+    }
+
+    SignalSpy {
+        id: errors
+
+        target: App
+        signalName: "errorMessage"
+    }
+
     // Opens each file once (the last opened comes first in the list), with
     // its last page when given, and closes it again.
     function visit(files) {
@@ -353,7 +367,7 @@ Item {
             compare(fill(shown[0]), 0.5)
             verify(!strip(shown[1]).visible)
             compare(fill(shown[2]), 1)
-            compare(part(shown[0], "cardDetails").text, "방금 전 · 10쪽 · " + shown[0].fileSize)
+            compare(part(shown[0], "cardDetails").text, "방금 전 · 10개 페이지 · " + shown[0].fileSize)
             compare(shown[0].Accessible.name, "ten")
             verify(!part(page, "recentEmpty").visible)
             verify(part(page, "clearRecent").visible)
@@ -361,6 +375,78 @@ Item {
             verify(part(page, "recentEmpty").visible)
             verify(!part(page, "recentGrid").visible)
             verify(!part(page, "clearRecent").visible)
+        }
+
+        // The details line counts the pages in the language's plural forms.
+        function test_pageCount_data() {
+            return [
+                { tag: "ko, 14", language: "ko", pages: 14, text: "14개 페이지" },
+                { tag: "ko, 1", language: "ko", pages: 1, text: "1개 페이지" },
+                { tag: "en, 14", language: "en", pages: 14, text: "14 pages" },
+                { tag: "en, 1", language: "en", pages: 1, text: "1 page" },
+                { tag: "ja, 14", language: "ja", pages: 14, text: "14 ページ" },
+                { tag: "zh_CN, 14", language: "zh_CN", pages: 14, text: "14 页" },
+            ]
+        }
+
+        function test_pageCount(data) {
+            App.language = data.language
+            verify(root.visit([{ path: harness.writeNumberedPdf("count.pdf", data.pages) }]))
+            const details = part(cards(makePage())[0], "cardDetails")
+            compare(details.text.split(" · ")[1], data.text)
+        }
+
+        // A saved file's card drops the picture of what was opened and shows
+        // what was saved.
+        function test_previewFollowsTheSavedFile() {
+            const file = harness.writeNumberedPdf("turned.pdf", 1)
+            verify(root.visit([{ path: file }]))
+            const card = cards(makePage())[0]
+            const preview = part(card, "preview")
+            tryVerify(() => card.thumb !== "", 20000, "a preview is made")
+            tryCompare(preview, "status", Image.Ready, 10000)
+            verify(preview.implicitHeight > preview.implicitWidth)
+            const opened = card.thumb
+            verify(App.openPath(file))
+            verify(App.current.rotatePages([0], 90))
+            saves.clear()
+            verify(App.saveCurrent())
+            saves.wait(20000)
+            App.closeDocument(0, true)
+            tryVerify(() => card.thumb !== opened, 5000, "the opened file's picture goes")
+            tryVerify(() => card.thumb !== "", 20000, "a preview of the saved file is made")
+            tryCompare(preview, "status", Image.Ready, 10000)
+            verify(preview.implicitWidth > preview.implicitHeight)
+        }
+
+        // A card whose file is gone or no longer opens says so; a click gives
+        // the message and takes the card away.
+        function test_unavailableFile_data() {
+            return [
+                { tag: "gone", problem: "파일을 찾을 수 없습니다" },
+                { tag: "cut off", problem: "열 수 없는 파일입니다" },
+            ]
+        }
+
+        function test_unavailableFile(data) {
+            const file = harness.writeNumberedPdf("spoilt.pdf", 2)
+            verify(root.visit([{ path: file }]))
+            if (data.tag === "gone")
+                verify(harness.removeFile(file))
+            else
+                compare(harness.writeTruncatedPdf("spoilt.pdf"), file)
+            const page = makePage()
+            const card = cards(page)[0]
+            tryCompare(part(card, "cardDetails"), "text", data.problem, 20000)
+            verify(Qt.colorEqual(part(card, "cardDetails").color, Theme.danger))
+            verify(part(card, "paperIcon").visible)
+            compare(card.thumb, "")
+            errors.clear()
+            mouseClick(card)
+            compare(App.count, 0)
+            compare(errors.count, 1)
+            verify(errors.signalArguments[0][0].indexOf("spoilt.pdf") >= 0)
+            verify(part(page, "recentEmpty").visible)
         }
 
         // The preview arrives in the background and takes the file icon's

@@ -35,13 +35,26 @@ Item {
         function makeBar(width) {
             const bar = createTemporaryObject(titleBar, root, {width: width})
             verify(bar)
-            // Every tab is made once the strip has laid itself out.
+            // The tabs in view are made once the strip has laid itself out.
             const tabs = strip(bar)
-            const content = () => App.count * tabs.tabWidth + 2 * (App.count - 1)
-            tryVerify(() => App.count === 0 || (tabs.itemAtIndex(App.count - 1) !== null
+            const widths = widthsOf(bar)
+            const content = () => widths.widths.reduce((sum, w) => sum + w, 2 * (App.count - 1))
+            tryVerify(() => App.count === 0 || (widths.widths.length === App.count
+                                                && tabs.itemAtIndex(App.currentIndex) !== null
                                                 && Math.abs(tabs.contentWidth - content()) < 0.01
-                                                && tabs.width === Math.min(content(), rowOf(bar).tabsAvail)))
+                                                && tabs.width === widths.viewWidth))
             return bar
+        }
+
+        function widthsOf(bar) {
+            return findChild(bar, "tabWidths")
+        }
+
+        // Documents of these file names, the last current.
+        function openNamed(names) {
+            for (const name of names)
+                verify(App.openPath(harness.writeNumberedPdf(name, 1)))
+            compare(App.count, names.length)
         }
 
         function rowOf(bar) {
@@ -114,26 +127,107 @@ Item {
             verify(rowOf(bar).x + rowOf(bar).width <= buttons.x)
         }
 
-        // A bar of 1220 px gives the tabs a budget of 600 px.
+        // A bar of 1220 px gives the tabs a budget of 600 px. Titles show whole
+        // while all fit; else the longest give way first, to an even share;
+        // past the least width of 110 px all take it and the strip shows the
+        // whole tabs that fit, the current one among them.
         function test_tabWidths_data() {
+            const longName = "Quarterly financial report 2024.pdf"
+            const korean = "계약서_최종본_2024년_수정_검토의견_반영본.pdf"
             return [
-                {tag: "two tabs at their widest", n: 2, tab: 220, content: 442, strip: 442},
-                {tag: "four tabs share the budget", n: 4, tab: 148.5, content: 600, strip: 600},
-                {tag: "six tabs at their narrowest scroll", n: 6, tab: 110, content: 670, strip: 600},
+                {tag: "titles whole, each as wide as it needs", names: ["memo.pdf", longName, "계약서.pdf"],
+                 cut: [false, false, false], even: false},
+                {tag: "the longest give way first", names: ["memo.pdf", longName, korean, "x" + longName],
+                 cut: [false, true, true, true], even: false},
+                {tag: "many tabs at the least width", names: Array.from({length: 8}, (_, i) => "tab" + i + ".pdf"),
+                 cut: [], even: true},
             ]
         }
 
         function test_tabWidths(data) {
-            openDocuments(data.n)
+            openNamed(data.names)
             const bar = makeBar(1220)
             compare(rowOf(bar).tabsAvail, 600)
             const tabs = strip(bar)
-            for (let i = 0; i < data.n; ++i)
-                compare(tabs.itemAtIndex(i).width, data.tab)
-            compare(tabs.contentWidth, data.content)
-            compare(tabs.width, data.strip)
+            const n = data.names.length
+            const widths = Array.from(widthsOf(bar).widths)
+            for (let i = 0; i < data.cut.length; ++i) {
+                const tab = tabs.itemAtIndex(i)
+                const title = findChild(tab, "tabTitle")
+                compare(tab.width, widths[i])
+                compare(title.truncated, data.cut[i], data.names[i])
+                // The tab gives its title all the room it does not need
+                // for its icon and close button.
+                compare(title.width, tab.width - 69)
+            }
+            if (data.even) {
+                compare(widths, Array(n).fill(110))
+                compare(tabs.width, 5 * 112 - 2)
+                verify(tabs.contentWidth > tabs.width)
+            } else {
+                verify(tabs.contentWidth <= 600)
+                compare(tabs.width, tabs.contentWidth)
+            }
+            if (data.cut[0] === false && data.cut.includes(true)) {
+                // The cut ones share one width, wider than the whole short one.
+                const cut = widths.filter((w, i) => data.cut[i])
+                verify(cut.every(w => w === cut[0]), JSON.stringify(widths))
+                verify(cut[0] > widths[0])
+                verify(tabs.contentWidth > 600 - 4, tabs.contentWidth)
+            }
             // The last tab is current and wholly in view.
-            tryCompare(tabs, "contentX", tabs.originX + data.content - data.strip)
+            tryCompare(tabs, "contentX", tabs.originX + tabs.contentWidth - tabs.width)
+        }
+
+        // The current title shows whole even in the heavier weight it takes,
+        // and no tab changes width when another becomes current.
+        function test_currentTitleStaysWhole() {
+            openNamed(["Quarterly financial report 2024.pdf", "계약서_최종본_2024년_수정.pdf"])
+            const bar = makeBar(1220)
+            const tabs = strip(bar)
+            const widths = [tabs.itemAtIndex(0).width, tabs.itemAtIndex(1).width]
+            for (const current of [0, 1]) {
+                App.currentIndex = current
+                for (let i = 0; i < 2; ++i) {
+                    const title = findChild(tabs.itemAtIndex(i), "tabTitle")
+                    compare(title.font.weight, i === current ? Font.DemiBold : Font.Normal)
+                    verify(!title.truncated, title.text)
+                    compare(tabs.itemAtIndex(i).width, widths[i])
+                }
+            }
+        }
+
+        // However the strip stands, its first tab shows whole to the right of
+        // the logo: with the first tab current, the last, and after the wheel.
+        function test_noTabUnderTheLogo() {
+            openNamed(Array.from({length: 8}, (_, i) => "under" + i + ".pdf"))
+            const bar = makeBar(1220)
+            const tabs = strip(bar)
+            const logo = findChild(bar, "logo")
+            const logoRight = logo.mapToItem(bar, logo.width, 0).x
+            const step = widthsOf(bar).step
+            compare(step, 112)
+            const firstShown = () => {
+                const i = tabs.indexAt(tabs.contentX + 1, 1)
+                const tab = tabs.itemAtIndex(i)
+                const icon = findChild(tab, "tabIcon")
+                // Whole: the tab starts where the strip does.
+                compare(tab.mapToItem(bar, 0, 0).x, tabs.mapToItem(bar, 0, 0).x)
+                verify(icon.mapToItem(bar, 0, 0).x >= logoRight + 10)
+                return i
+            }
+            tryCompare(tabs, "contentX", tabs.originX + 3 * step)
+            compare(firstShown(), 3)
+            App.currentIndex = 0
+            tryCompare(tabs, "contentX", tabs.originX)
+            compare(firstShown(), 0)
+            const p = tabCentre(bar, 0)
+            mouseWheel(bar, p.x, p.y, 0, -120)
+            compare(firstShown(), 1)
+            // A touchpad's small turns gather into a tab's step.
+            for (let i = 0; i < 5; ++i)
+                mouseWheel(bar, p.x, p.y, 0, -24)
+            compare(firstShown(), 2)
         }
 
         function test_drag_data() {
@@ -150,7 +244,7 @@ Item {
             openDocuments(3)
             const bar = makeBar(1220)
             const docs = [App.documentAt(0), App.documentAt(1), App.documentAt(2)]
-            const slot = strip(bar).tabWidth + 2
+            const slot = strip(bar).itemAtIndex(data.from).width + 2
             dragTab(bar, data.from, data.slots * slot)
             for (let i = 0; i < 3; ++i)
                 compare(App.documentAt(i), docs[data.order[i]], "place " + i)
@@ -219,6 +313,7 @@ Item {
             verify(tabs.width < tabs.contentWidth)
         }
 
+        // A notch is a tab and its space.
         function test_wheelScrollsByNotchesWithinTheEnds() {
             openDocuments(8)
             const bar = makeBar(1220)
@@ -227,9 +322,9 @@ Item {
             tryCompare(tabs, "contentX", tabs.originX)
             const p = tabCentre(bar, 0)
             const range = tabs.contentWidth - tabs.width
-            verify(range > 240)
+            verify(range >= 3 * 112)
             mouseWheel(bar, p.x, p.y, 0, -120)
-            compare(tabs.contentX, tabs.originX + 120)
+            compare(tabs.contentX, tabs.originX + 112)
             mouseWheel(bar, p.x, p.y, 0, 120)
             compare(tabs.contentX, tabs.originX)
             mouseWheel(bar, p.x, p.y, 0, 120)

@@ -408,6 +408,23 @@ Item {
             verify(!deselect.visible)
         }
 
+        // In English the count takes the number's form; no page chosen
+        // shows the instructions.
+        function test_selectionHintInEnglish_data() {
+            return [
+                {tag: "none", pages: [], text: "Click to select a page · Ctrl/Shift for multiple · Drag to reorder"},
+                {tag: "one", pages: [3], text: "1 page selected"},
+                {tag: "two", pages: [3, 5], text: "2 pages selected"},
+            ]
+        }
+
+        function test_selectionHintInEnglish(data) {
+            App.language = "en"
+            const win = windowIn("pages")
+            choose(win, data.pages)
+            compare(control(win, "selectionHint").text, data.text)
+        }
+
         // A row that has hidden its hint keeps counting it: a narrower window
         // still lacks the room for it, so the hint stays hidden instead of
         // coming back on every other resize.

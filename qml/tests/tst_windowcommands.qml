@@ -40,6 +40,7 @@ Item {
                 App.closeDocument(0, true)
             App.language = "ko"
             harness.takeHandedUrls()
+            harness.refuseLinks(false)
             saveFinished.clear()
             for (let i = App.favorites.length - 1; i >= 0; --i)
                 App.removeFavorite(i)
@@ -107,8 +108,21 @@ Item {
             }
             const keyed = win.commands.filter(e => e.key !== undefined).map(e => e.key)
             compare(keyed, ["Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+F", "Ctrl+G", "U", "P", "N", "R",
-                            "Ctrl+R", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5", "Ctrl+Shift+D",
-                            "Ctrl+,", "Alt+←", "Alt+→", "F1"])
+                            "Ctrl+R", "Ctrl+D", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5",
+                            "Ctrl+Shift+D", "Ctrl+,", "Alt+←", "Alt+→", "F1"])
+        }
+
+        // A key shows in the palette's key column, never inside a name, in
+        // any language.
+        function test_noKeyInAName_data() {
+            return ["ko", "en", "ja", "zh_CN"].map(language => ({tag: language, language: language}))
+        }
+
+        function test_noKeyInAName(data) {
+            const win = makeWindow()
+            App.language = data.language
+            for (const e of win.commands)
+                verify(!/(Ctrl|Alt|Shift)\+|\bF[0-9]+\b/.test(e.name), e.name)
         }
 
         // "Go to page" opens the palette again, as a page jump.
@@ -424,6 +438,11 @@ Item {
                 {tag: "link into another file", link: "file:report.pdf#page=2", refused: true},
                 {tag: "launcher file", link: "file:run.desktop", refused: true},
                 {tag: "bare name", link: "example.org", refused: true},
+                {tag: "script", link: "javascript:alert(1)", refused: true},
+                {tag: "script in capitals", link: "JAVASCRIPT:alert(1)", refused: true},
+                {tag: "another script language", link: "vbscript:msgbox(1)", refused: true},
+                {tag: "a page with its script", link: "data:text/html,<script>alert(1)</script>", refused: true},
+                {tag: "a script behind another scheme", link: "view-source:javascript:alert(1)", refused: true},
             ]
         }
 
@@ -458,10 +477,32 @@ Item {
             compare(question.title, "이 링크를 여시겠습니까?")
             compare(question.subtitle, url)
             question.close()
+            tryCompare(question, "visible", false)
             compare(harness.takeHandedUrls(), [])
             win.openLink(data.link)
             question.confirm()
             compare(harness.takeHandedUrls(), [url])
+        }
+
+        // An address no program takes (no browser, say) is told in a toast,
+        // whether it went out at once or after the question.
+        function test_linkNoProgramTakes_data() {
+            return [
+                {tag: "web", link: "https://example.org/a", url: "https://example.org/a"},
+                {tag: "mail, after the question", link: "MAILTO:x@example.org", url: "mailto:x@example.org", asked: true},
+            ]
+        }
+
+        function test_linkNoProgramTakes(data) {
+            const win = makeWindow()
+            harness.refuseLinks(true)
+            win.openLink(data.link)
+            if (data.asked)
+                questionOf(win).confirm()
+            harness.refuseLinks(false)
+            compare(harness.takeHandedUrls(), [data.url])
+            compare(toastOf(win).message, "이 링크를 열 프로그램이 없습니다: " + data.url)
+            verify(toastOf(win).shown)
         }
 
         // ---- Page commands
@@ -674,8 +715,9 @@ Item {
             input.field.accepted()
             // One bookmark edit at a time: the next waits for its rows.
             tryCompare(win.doc.outline, "count", 1)
+            // Asked once the first question has closed.
             entry(win, "현재 위치로 책갈피 추가").run()
-            compare(input.field.Accessible.name, "현재 위치로 책갈피 추가")
+            tryVerify(() => input.field.Accessible.name === "현재 위치로 책갈피 추가")
             input.field.text = "Spot"
             input.field.accepted()
             tryCompare(win.doc.outline, "count", 2)

@@ -89,7 +89,7 @@ ToolRow {
 
     Hint {
         objectName: "selectionHint"
-        text: row.selectedCount > 0 ? qsTr("%1개 페이지 선택됨").arg(row.selectedCount)
+        text: row.selectedCount > 0 ? qsTr("%n개 페이지 선택됨", "", row.selectedCount)
                                     : qsTr("페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경")
     }
 

@@ -1,10 +1,10 @@
 import QtQuick
 import Kestrel
 
-// The column right of the document area that styles one of three things:
-// the annotation selected in the page view (each change written at once as
-// one undoable edit), the text being typed on the page (live, while its box
-// stays open), or else the active tool's remembered style. It keeps no
+// The column over the document area's right edge that styles one of three
+// things: the annotation selected in the page view (each change written at
+// once as one undoable edit), the text being typed on the page (live, while
+// its box stays open), or else the active tool's remembered style. It keeps no
 // state of its own: everything is a binding over the page view and the
 // window, so the mode follows every change of selection, input or tool.
 Rectangle {
@@ -114,6 +114,15 @@ Rectangle {
 
     HoverHandler {
         id: hover
+    }
+
+    // The panel lies over the pages: presses, the wheel and hovering over
+    // its empty parts stop here instead of reaching the page beneath.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: (wheel) => wheel.accepted = true
     }
 
     Rectangle {

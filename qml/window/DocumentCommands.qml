@@ -32,19 +32,20 @@ QtObject {
     }
 
     // Web addresses go to the desktop at once; addresses of other schemes
-    // only once the user has seen the whole address and agreed; files and
-    // text without a scheme never (App.linkTarget decides).
+    // only once the user has seen the whole address and agreed; files, text
+    // without a scheme and scripts never (App.linkTarget decides). An
+    // address no program takes is told by App.openLink's toast.
     function openLink(uri) {
         const target = App.linkTarget(uri)
         if (target.kind === "web") {
-            Qt.openUrlExternally(target.url)
+            App.openLink(target.url)
         } else if (target.kind === "ask") {
             // The question's first line is the title, the address below it
             // (both shown as plain text).
             const question = qsTr("이 링크를 여시겠습니까?\n%1").arg(target.url.toString())
             const cut = question.indexOf("\n")
             host.askQuestion(question.slice(0, cut), question.slice(cut + 1), qsTr("열기"),
-                             () => Qt.openUrlExternally(target.url), "external-link")
+                             () => App.openLink(target.url), "external-link")
         } else {
             host.toast(qsTr("열 수 없는 링크입니다: ") + uri)
         }
@@ -133,7 +134,7 @@ QtObject {
         const pages = pagesToActOn()
         if (host.doc.deletePages(pages)) {
             host.pageSelection = []
-            host.toast(qsTr("%1개 페이지를 삭제했습니다").arg(pages.length), qsTr("되돌리기"), host.undoAction())
+            host.toast(qsTr("%n개 페이지를 삭제했습니다", "", pages.length), qsTr("되돌리기"), host.undoAction())
         } else {
             host.toast(host.doc.lastError())
         }
@@ -145,7 +146,7 @@ QtObject {
         const pages = pagesToActOn()
         if (host.doc.splitPagesInHalf(pages, sideBySide, rightFirst)) {
             host.pageSelection = []
-            host.toast(qsTr("%1개 페이지를 %2개로 나눴습니다").arg(pages.length).arg(pages.length * 2), qsTr("되돌리기"),
+            host.toast(qsTr("%n개 페이지를 %1개로 나눴습니다", "", pages.length).arg(pages.length * 2), qsTr("되돌리기"),
                        host.undoAction())
         } else {
             host.toast(host.doc.lastError())
@@ -172,7 +173,7 @@ QtObject {
             return
         const pages = pagesToActOn()
         if (host.doc.duplicatePages(pages))
-            host.toast(qsTr("%1개 페이지를 복제했습니다").arg(pages.length), qsTr("되돌리기"), host.undoAction())
+            host.toast(qsTr("%n개 페이지를 복제했습니다", "", pages.length), qsTr("되돌리기"), host.undoAction())
         else
             host.toast(host.doc.lastError())
     }

@@ -3,10 +3,11 @@ import QtQuick.Dialogs
 import Kestrel
 
 // The main window's file choosers and the functions that guard and
-// prepare them. Every chooser that writes refuses a file open in a tab and
-// asks before it replaces an existing file: the toolkit's own dialog asks
-// nothing, so the platform's question is turned off and this one is asked
-// on every platform alike.
+// prepare them. Each is a FileChooser: the desktop's own dialog where the
+// platform offers one, else the drawn chooser below, which they share.
+// Every chooser that writes refuses a file open in a tab and asks before it
+// replaces an existing file: the desktop's dialog asks nothing, so its
+// question is turned off and this one is asked on every platform alike.
 Item {
     id: choosers
 
@@ -59,13 +60,16 @@ Item {
         saveAsDialog.open()
     }
 
-    FileDialog {
+    FileChooser {
         id: newDocDialog
 
+        drawn: drawnChooser
+        window: choosers.host
+        // A fresh name each time, in the start folder.
+        onOpening: selectedFile = ""
         title: qsTr("새 PDF 문서")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "pdf"
-        options: FileDialog.DontConfirmOverwrite // qmllint disable type
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
         onAccepted: {
             const url = selectedFile
@@ -76,9 +80,11 @@ Item {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: officeDialog
 
+        drawn: drawnChooser
+        window: choosers.host
         title: qsTr("PDF로 바꿀 문서")
         fileMode: FileDialog.OpenFiles
         nameFilters: [qsTr("문서 (*.doc *.docx *.rtf *.odt *.xls *.xlsx *.ods *.csv *.ppt *.pptx *.odp *.hwp *.hwpx)")]
@@ -86,9 +92,11 @@ Item {
         onAccepted: App.convertToPdfInTurn(Array.from(selectedFiles, url => App.localPath(url)))
     }
 
-    FileDialog {
+    FileChooser {
         id: compareDialog
 
+        drawn: drawnChooser
+        window: choosers.host
         title: qsTr("비교할 파일 (새 버전)")
         fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("PDF 문서 (*.pdf)"), qsTr("모든 파일 (*)")]
@@ -99,9 +107,11 @@ Item {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: openDialog
 
+        drawn: drawnChooser
+        window: choosers.host
         title: qsTr("열기")
         fileMode: FileDialog.OpenFiles
         nameFilters: [qsTr("지원하는 모든 파일 (*.pdf *.cbz *.svg *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.webp *.txt *.doc *.docx *.xls *.xlsx *.ppt *.pptx *.hwp *.hwpx)"),
@@ -111,15 +121,16 @@ Item {
         onAccepted: App.openUrls(selectedFiles)
     }
 
-    FileDialog {
+    FileChooser {
         id: saveAsDialog
 
         property var pendingOptions: ({})
 
+        drawn: drawnChooser
+        window: choosers.host
         title: qsTr("다른 이름으로 저장")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "pdf"
-        options: FileDialog.DontConfirmOverwrite // qmllint disable type
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
         // The current document may be written over its own file.
         onAccepted: {
@@ -131,9 +142,11 @@ Item {
 
     // Only PDF files can be inserted for now: pictures need the engine's
     // image pages, which this build lacks.
-    FileDialog {
+    FileChooser {
         id: insertDialog
 
+        drawn: drawnChooser
+        window: choosers.host
         title: qsTr("삽입할 파일 선택")
         fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("PDF 문서 (*.pdf)"), qsTr("모든 파일 (*)")]
@@ -142,19 +155,23 @@ Item {
             const at = host.view ? host.view.currentPage + 1 : 0
             const n = host.doc.insertFile(App.localPath(selectedFile), at)
             if (n > 0)
-                host.toast(qsTr("%1쪽을 삽입했습니다").arg(n), qsTr("되돌리기"), host.undoAction())
+                host.toast(qsTr("%n쪽을 삽입했습니다", "", n), qsTr("되돌리기"), host.undoAction())
             else
                 host.toast(qsTr("삽입하지 못했습니다: ") + host.doc.lastError())
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: extractDialog
 
+        drawn: drawnChooser
+        window: choosers.host
+        // "report - pages 3-5.pdf" beside the document.
+        onOpening: selectedFile = ChooserSupport.extractName(choosers.host.doc ? choosers.host.doc.filePath : "",
+                                                             choosers.commands.pagesToActOn())
         title: qsTr("페이지 추출")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "pdf"
-        options: FileDialog.DontConfirmOverwrite // qmllint disable type
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
         // The pages are taken when the file is chosen, in the selection's
         // order; the selection stays.
@@ -168,7 +185,7 @@ Item {
                 if (App.indexOfDocument(doc) < 0)
                     return
                 if (doc.extractPages(pages, App.localPath(url)))
-                    host.toast(qsTr("%1개 페이지를 새 파일로 저장했습니다").arg(pages.length), qsTr("열기"),
+                    host.toast(qsTr("%n개 페이지를 새 파일로 저장했습니다", "", pages.length), qsTr("열기"),
                                () => App.openUrls([url]))
                 else
                     host.toast(doc.lastError())
@@ -176,9 +193,11 @@ Item {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: imageDialog
 
+        drawn: drawnChooser
+        window: choosers.host
         title: qsTr("이미지 선택")
         fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)")]
@@ -189,5 +208,10 @@ Item {
             if (view)
                 view.setPlacementImage(selectedFile.toString(), "")
         }
+    }
+
+    // The drawn chooser, for where the platform offers no dialog of its own.
+    FileChooserDialog {
+        id: drawnChooser
     }
 }

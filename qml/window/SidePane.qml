@@ -16,6 +16,8 @@ Rectangle {
     property PdfDocument document: null
     property bool syncScroll: true
     property bool darkPages: false
+    // Pixels along the right edge a panel laid over the pane covers.
+    property real covered: 0
     // The current document's view, which this one follows.
     property PdfView source: null
     readonly property PdfView view: sideView
@@ -45,7 +47,7 @@ Rectangle {
         Row {
             anchors.fill: parent
             anchors.leftMargin: 12
-            anchors.rightMargin: 6
+            anchors.rightMargin: 6 + pane.covered
             spacing: 6
 
             IconImage {
@@ -106,6 +108,7 @@ Rectangle {
         document: pane.document
         accentColor: Theme.accent
         darkPages: pane.darkPages
+        coveredRight: pane.covered
         Accessible.role: Accessible.Pane
         Accessible.name: pane.document ? pane.document.fileName : ""
         Component.onCompleted: zoomMode = 1

@@ -19,6 +19,9 @@ Item {
     required property var presenter
 
     readonly property bool hasDoc: win.doc !== null
+    // While a text field has the keys, Home and End move its cursor and the
+    // redo keys leave the document alone.
+    readonly property bool typing: win.activeFocusItem !== null && win.activeFocusItem.cursorPosition !== undefined
     readonly property bool hasPdf: hasDoc && win.doc.isPdf
     readonly property bool imageTextOpen: win.imageTextDialog !== null && win.imageTextDialog.visible
     readonly property bool endsImageText: win.tool === "imgtext" && !imageTextOpen
@@ -161,10 +164,30 @@ Item {
     }
 
     Shortcut {
-        sequences: KeyBindings.merged(["Ctrl+Shift+Z"], "Redo")
+        sequences: KeyBindings.merged(["Ctrl+Shift+Z", "Ctrl+Y"], "Redo")
         autoRepeat: false
-        enabled: keys.hasDoc
+        enabled: keys.hasDoc && !keys.typing
         onActivated: keys.win.redo()
+    }
+
+    // As the window's close button: unsaved documents are asked about.
+    Shortcut {
+        sequences: KeyBindings.merged(["Ctrl+Q"], "Quit")
+        autoRepeat: false
+        onActivated: Chrome.close()
+    }
+
+    // The ends of the document, wherever the focus is but in a text field.
+    Shortcut {
+        sequence: "Home"
+        enabled: keys.win.view !== null && keys.win.mode !== "pages" && !keys.typing
+        onActivated: keys.win.view.goToStart()
+    }
+
+    Shortcut {
+        sequence: "End"
+        enabled: keys.win.view !== null && keys.win.mode !== "pages" && !keys.typing
+        onActivated: keys.win.view.goToEnd()
     }
 
     Shortcut {
@@ -206,8 +229,7 @@ Item {
     Shortcut {
         sequences: KeyBindings.merged([], "Paste")
         autoRepeat: false
-        enabled: keys.hasPdf && App.clipboardHasImage
-                 && !(keys.win.activeFocusItem && keys.win.activeFocusItem.cursorPosition !== undefined)
+        enabled: keys.hasPdf && App.clipboardHasImage && !keys.typing
         onActivated: keys.win.pasteImage()
     }
 

@@ -62,10 +62,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>The two documents have the same text</translation>
     </message>
     <message>
-        <source>차이 %1곳을 찾았습니다</source>
-        <translation>Found %1 differences</translation>
-    </message>
-    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>A document that is not a PDF can be made into a PDF with &apos;Save as&apos;.</translation>
     </message>
@@ -100,6 +96,17 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>사용자</source>
         <translation>User</translation>
+    </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>No program can open this link: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳을 찾았습니다</source>
+        <translation>
+            <numerusform>Found %n difference</numerusform>
+            <numerusform>Found %n differences</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -369,6 +376,14 @@ This version can&apos;t open image files or archives.</translation>
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>A bookmark cannot be moved into itself.</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>The file is damaged and has no page that can be read. It may be a file whose download or copy did not finish.</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>The document has no pages.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -421,9 +436,12 @@ This version can&apos;t open image files or archives.</translation>
         <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
         <translation>Printing couldn&apos;t finish. Check the printer or the file to save to.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
-        <translation>These pages couldn&apos;t be drawn and were printed blank: %1</translation>
+        <translation>
+            <numerusform>This page couldn&apos;t be drawn and was printed blank: %1</numerusform>
+            <numerusform>These pages couldn&apos;t be drawn and were printed blank: %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
@@ -504,17 +522,34 @@ This version can&apos;t open image files or archives.</translation>
         <source>방금 전</source>
         <translation>Just now</translation>
     </message>
-    <message>
-        <source>%1분 전</source>
-        <translation>%1 min ago</translation>
+    <message numerus="yes">
+        <source>%n분 전</source>
+        <translation>
+            <numerusform>%n min ago</numerusform>
+            <numerusform>%n min ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n시간 전</source>
+        <translation>
+            <numerusform>%n hr ago</numerusform>
+            <numerusform>%n hr ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n일 전</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
     </message>
     <message>
-        <source>%1시간 전</source>
-        <translation>%1 hr ago</translation>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>File not found</translation>
     </message>
     <message>
-        <source>%1일 전</source>
-        <translation>%1 days ago</translation>
+        <source>열 수 없는 파일입니다</source>
+        <translation>Can&apos;t be opened</translation>
     </message>
 </context>
 <context>
@@ -832,10 +867,6 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Select file to insert</translation>
     </message>
     <message>
-        <source>%1쪽을 삽입했습니다</source>
-        <translation>Inserted %1 pages</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>Undo</translation>
     </message>
@@ -848,16 +879,26 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Extract pages</translation>
     </message>
     <message>
-        <source>%1개 페이지를 새 파일로 저장했습니다</source>
-        <translation>Saved %1 pages as a new file</translation>
-    </message>
-    <message>
         <source>이미지 선택</source>
         <translation>Select image</translation>
     </message>
     <message>
         <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
         <translation>Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽을 삽입했습니다</source>
+        <translation>
+            <numerusform>Inserted %n page</numerusform>
+            <numerusform>Inserted %n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 새 파일로 저장했습니다</source>
+        <translation>
+            <numerusform>Saved %n page as a new file</numerusform>
+            <numerusform>Saved %n pages as a new file</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -905,20 +946,8 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Show favourites</translation>
     </message>
     <message>
-        <source>%1개 페이지를 삭제했습니다</source>
-        <translation>Deleted %1 pages</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>Undo</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 %2개로 나눴습니다</source>
-        <translation>Split %1 page(s) into %2</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 복제했습니다</source>
-        <translation>Duplicated %1 pages</translation>
     </message>
     <message>
         <source>QR 코드 넣기</source>
@@ -959,6 +988,27 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>주석을 페이지에 고정했습니다</source>
         <translation>Comments flattened onto the page.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 삭제했습니다</source>
+        <translation>
+            <numerusform>Deleted %n page</numerusform>
+            <numerusform>Deleted %n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 %1개로 나눴습니다</source>
+        <translation>
+            <numerusform>Split %n page into %1</numerusform>
+            <numerusform>Split %n pages into %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 복제했습니다</source>
+        <translation>
+            <numerusform>Duplicated %n page</numerusform>
+            <numerusform>Duplicated %n pages</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1040,8 +1090,8 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Duplicate page</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>Add/remove this page in favourites (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>Add/remove this page in favourites</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>
@@ -1746,10 +1796,6 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Insert blank page after</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 추출…</source>
-        <translation>Extract %1 selected pages…</translation>
-    </message>
-    <message>
         <source>이 페이지 추출…</source>
         <translation>Extract this page…</translation>
     </message>
@@ -1758,12 +1804,22 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Split left/right</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 삭제</source>
-        <translation>Delete %1 selected pages</translation>
-    </message>
-    <message>
         <source>페이지 삭제</source>
         <translation>Delete page</translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 추출…</source>
+        <translation>
+            <numerusform>Extract %n selected page…</numerusform>
+            <numerusform>Extract %n selected pages…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 삭제</source>
+        <translation>
+            <numerusform>Delete %n selected page</numerusform>
+            <numerusform>Delete %n selected pages</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1940,6 +1996,13 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>Kestrel 팀</source>
         <translation>the Kestrel team</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2300,7 +2363,7 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     </message>
     <message>
         <source>선택한 서명·도장 1° 돌리기 (Shift: 15°)</source>
-        <translation>Turn the selected signature or seal by 1° (Shift: 15°)</translation>
+        <translation>Turn signature or seal 1° (Shift: 15°)</translation>
     </message>
     <message>
         <source>단축키</source>
@@ -2309,6 +2372,158 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>닫기</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation>Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Alt+← / →</source>
+        <translation>Alt+← / →</translation>
+    </message>
+    <message>
+        <source>Ctrl + 휠</source>
+        <translation>Ctrl + Wheel</translation>
+    </message>
+    <message>
+        <source>Ctrl+0 / 9 / 1</source>
+        <translation>Ctrl+0 / 9 / 1</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+A</source>
+        <translation>Ctrl+Shift+A</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>[ / ]</source>
+        <translation>[ / ]</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Home / End</source>
+        <translation>Home / End</translation>
+    </message>
+    <message>
+        <source>끝내기</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>Start · end of the document</translation>
     </message>
 </context>
 <context>
@@ -2451,10 +2666,6 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
 <context>
     <name>CommentCard</name>
     <message>
-        <source>답글 %1개 · 답글 달기</source>
-        <translation>%1 replies · Reply</translation>
-    </message>
-    <message>
         <source>답글 달기</source>
         <translation>Reply</translation>
     </message>
@@ -2473,6 +2684,13 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>상태 설정</source>
         <translation>Set status</translation>
+    </message>
+    <message numerus="yes">
+        <source>답글 %n개 · 답글 달기</source>
+        <translation>
+            <numerusform>%n reply · Reply</numerusform>
+            <numerusform>%n replies · Reply</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2499,14 +2717,6 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>결과 없음</source>
         <translation>No results</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 이상 · 문서 %3개</source>
-        <translation>%1 / %2+ · %3 documents</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 · 문서 %3개</source>
-        <translation>%1 / %2 · %3 documents</translation>
     </message>
     <message>
         <source>%1 / %2개 이상</source>
@@ -2556,6 +2766,20 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>검색 결과</source>
         <translation>Search results</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 / %2개 이상 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2+ · %n document</numerusform>
+            <numerusform>%1 / %2+ · %n documents</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2개 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2 · %n document</numerusform>
+            <numerusform>%1 / %2 · %n documents</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ComparePanel</name>
@@ -2580,10 +2804,6 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Compare with another file…</translation>
     </message>
     <message>
-        <source>차이 %1곳</source>
-        <translation>%1 differences</translation>
-    </message>
-    <message>
         <source>지우기</source>
         <translation>Clear</translation>
     </message>
@@ -2594,6 +2814,13 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
         <translation>Choose another version of this document to find and highlight changed text</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳</source>
+        <translation>
+            <numerusform>%n difference</numerusform>
+            <numerusform>%n differences</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2863,10 +3090,6 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Crop margins</translation>
     </message>
     <message>
-        <source>%1개 페이지 선택됨</source>
-        <translation>%1 pages selected</translation>
-    </message>
-    <message>
         <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
         <translation>Click to select a page · Ctrl/Shift for multiple · Drag to reorder</translation>
     </message>
@@ -2897,6 +3120,13 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>위아래 반으로 나누기</source>
         <translation>Split top/bottom</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지 선택됨</source>
+        <translation>
+            <numerusform>%n page selected</numerusform>
+            <numerusform>%n pages selected</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3283,6 +3513,116 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
         <translation>View a document from another tab side by side on the right</translation>
+    </message>
+</context>
+<context>
+    <name>ChooserSupport</name>
+    <message numerus="yes">
+        <source>%1 - %2쪽</source>
+        <extracomment>The file extracted pages are saved to: %1 the document&apos;s name, %2 the pages in ranges (&quot;3-5&quot;, &quot;1, 3-5, 8&quot;); n is how many pages.</extracomment>
+        <translation>
+            <numerusform>%1 - page %2</numerusform>
+            <numerusform>%1 - pages %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %n개 페이지</source>
+        <extracomment>The same name when the list of pages is too long for it.</extracomment>
+        <translation>
+            <numerusform>%1 - %n page</numerusform>
+            <numerusform>%1 - %n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 없습니다.</source>
+        <translation>There is no file &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 폴더가 없습니다.</source>
+        <translation>There is no folder &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>홈</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>바탕 화면</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>문서</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>다운로드</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>컴퓨터</source>
+        <translation>Computer</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooserDialog</name>
+    <message>
+        <source>상위 폴더</source>
+        <translation>Parent folder</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>파일 목록</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>이 폴더를 열 수 없습니다.</source>
+        <translation>This folder cannot be opened.</translation>
+    </message>
+    <message>
+        <source>맞는 파일이 없습니다.</source>
+        <translation>No matching files.</translation>
+    </message>
+    <message>
+        <source>파일 이름</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>이름이나 경로를 입력하세요</source>
+        <translation>Type a name or a path</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>File type</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
     </message>
 </context>
 </TS>

@@ -62,10 +62,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>2 つの文書のテキストは同じです</translation>
     </message>
     <message>
-        <source>차이 %1곳을 찾았습니다</source>
-        <translation>%1 か所の違いが見つかりました</translation>
-    </message>
-    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>PDFでない文書は「名前を付けて保存」でPDFにできます。</translation>
     </message>
@@ -100,6 +96,16 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>사용자</source>
         <translation>ユーザー</translation>
+    </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>このリンクを開けるプログラムがありません: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳을 찾았습니다</source>
+        <translation>
+            <numerusform>%n か所の違いが見つかりました</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -369,6 +375,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>しおりをそれ自身の中へ移動することはできません。</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>ファイルが破損していて、読めるページがありません。ダウンロードやコピーが最後まで終わっていないファイルかもしれません。</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>この文書にはページがありません。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -421,9 +435,11 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
         <translation>印刷を完了できませんでした。プリンターまたは保存先のファイルを確認してください。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
-        <translation>次のページを描画できず、空白のページとして印刷しました: %1</translation>
+        <translation>
+            <numerusform>次のページを描画できず、空白のページとして印刷しました: %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
@@ -504,17 +520,31 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>방금 전</source>
         <translation>たった今</translation>
     </message>
-    <message>
-        <source>%1분 전</source>
-        <translation>%1分前</translation>
+    <message numerus="yes">
+        <source>%n분 전</source>
+        <translation>
+            <numerusform>%n分前</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n시간 전</source>
+        <translation>
+            <numerusform>%n時間前</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n일 전</source>
+        <translation>
+            <numerusform>%n日前</numerusform>
+        </translation>
     </message>
     <message>
-        <source>%1시간 전</source>
-        <translation>%1時間前</translation>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>ファイルが見つかりません</translation>
     </message>
     <message>
-        <source>%1일 전</source>
-        <translation>%1日前</translation>
+        <source>열 수 없는 파일입니다</source>
+        <translation>開けないファイルです</translation>
     </message>
 </context>
 <context>
@@ -832,10 +862,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>挿入するファイルを選択</translation>
     </message>
     <message>
-        <source>%1쪽을 삽입했습니다</source>
-        <translation>%1 ページを挿入しました</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>元に戻す</translation>
     </message>
@@ -848,16 +874,24 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>ページの抽出</translation>
     </message>
     <message>
-        <source>%1개 페이지를 새 파일로 저장했습니다</source>
-        <translation>%1 ページを新しいファイルに保存しました</translation>
-    </message>
-    <message>
         <source>이미지 선택</source>
         <translation>画像を選択</translation>
     </message>
     <message>
         <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
         <translation>画像 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽을 삽입했습니다</source>
+        <translation>
+            <numerusform>%n ページを挿入しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 새 파일로 저장했습니다</source>
+        <translation>
+            <numerusform>%n ページを新しいファイルに保存しました</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -905,20 +939,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>お気に入りを表示</translation>
     </message>
     <message>
-        <source>%1개 페이지를 삭제했습니다</source>
-        <translation>%1 ページを削除しました</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>元に戻す</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 %2개로 나눴습니다</source>
-        <translation>%1 ページを %2 ページに分割しました</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 복제했습니다</source>
-        <translation>%1 ページを複製しました</translation>
     </message>
     <message>
         <source>QR 코드 넣기</source>
@@ -959,6 +981,24 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>주석을 페이지에 고정했습니다</source>
         <translation>注釈をページに固定しました。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 삭제했습니다</source>
+        <translation>
+            <numerusform>%n ページを削除しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 %1개로 나눴습니다</source>
+        <translation>
+            <numerusform>%n ページを %1 ページに分割しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 복제했습니다</source>
+        <translation>
+            <numerusform>%n ページを複製しました</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1040,8 +1080,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>ページを複製</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>このページをお気に入りに追加/解除 (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>このページをお気に入りに追加/解除</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>
@@ -1746,10 +1786,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>後ろに空白ページを挿入</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 추출…</source>
-        <translation>選択した%1ページを抽出…</translation>
-    </message>
-    <message>
         <source>이 페이지 추출…</source>
         <translation>このページを抽出…</translation>
     </message>
@@ -1758,12 +1794,20 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>左右に分割</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 삭제</source>
-        <translation>選択した%1ページを削除</translation>
-    </message>
-    <message>
         <source>페이지 삭제</source>
         <translation>ページを削除</translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 추출…</source>
+        <translation>
+            <numerusform>選択した%nページを抽出…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 삭제</source>
+        <translation>
+            <numerusform>選択した%nページを削除</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1940,6 +1984,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>Kestrel 팀</source>
         <translation>Kestrel チーム</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n ページ</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2310,6 +2360,158 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>닫기</source>
         <translation>閉じる</translation>
     </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation>Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Alt+← / →</source>
+        <translation>Alt+← / →</translation>
+    </message>
+    <message>
+        <source>Ctrl + 휠</source>
+        <translation>Ctrl + ホイール</translation>
+    </message>
+    <message>
+        <source>Ctrl+0 / 9 / 1</source>
+        <translation>Ctrl+0 / 9 / 1</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+A</source>
+        <translation>Ctrl+Shift+A</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>[ / ]</source>
+        <translation>[ / ]</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Home / End</source>
+        <translation>Home / End</translation>
+    </message>
+    <message>
+        <source>끝내기</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>文書の先頭・末尾</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>
@@ -2451,10 +2653,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 <context>
     <name>CommentCard</name>
     <message>
-        <source>답글 %1개 · 답글 달기</source>
-        <translation>返信 %1件 · 返信する</translation>
-    </message>
-    <message>
         <source>답글 달기</source>
         <translation>返信する</translation>
     </message>
@@ -2473,6 +2671,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>상태 설정</source>
         <translation>状態を設定</translation>
+    </message>
+    <message numerus="yes">
+        <source>답글 %n개 · 답글 달기</source>
+        <translation>
+            <numerusform>返信 %n件 · 返信する</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2499,14 +2703,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>결과 없음</source>
         <translation>結果なし</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 이상 · 문서 %3개</source>
-        <translation>%1 / %2 件以上 · 文書 %3 件</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 · 문서 %3개</source>
-        <translation>%1 / %2 件 · 文書 %3 件</translation>
     </message>
     <message>
         <source>%1 / %2개 이상</source>
@@ -2556,6 +2752,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>검색 결과</source>
         <translation>検索結果</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 / %2개 이상 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2 件以上 · 文書 %n 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2개 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2 件 · 文書 %n 件</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ComparePanel</name>
@@ -2580,10 +2788,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>別のファイルと比較…</translation>
     </message>
     <message>
-        <source>차이 %1곳</source>
-        <translation>相違 %1 件</translation>
-    </message>
-    <message>
         <source>지우기</source>
         <translation>クリア</translation>
     </message>
@@ -2594,6 +2798,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
         <translation>この文書の別のバージョンのファイルを選ぶと、変更された文を見つけて表示します</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳</source>
+        <translation>
+            <numerusform>相違 %n 件</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2863,10 +3073,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>余白をトリミング</translation>
     </message>
     <message>
-        <source>%1개 페이지 선택됨</source>
-        <translation>%1 ページを選択中</translation>
-    </message>
-    <message>
         <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
         <translation>クリックでページを選択 · Ctrl/Shift で複数選択 · ドラッグで並べ替え</translation>
     </message>
@@ -2897,6 +3103,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>위아래 반으로 나누기</source>
         <translation>上下に分割</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지 선택됨</source>
+        <translation>
+            <numerusform>%n ページを選択中</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3283,6 +3495,114 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
         <translation>別のタブの文書を右側に並べて表示します</translation>
+    </message>
+</context>
+<context>
+    <name>ChooserSupport</name>
+    <message numerus="yes">
+        <source>%1 - %2쪽</source>
+        <extracomment>The file extracted pages are saved to: %1 the document&apos;s name, %2 the pages in ranges (&quot;3-5&quot;, &quot;1, 3-5, 8&quot;); n is how many pages.</extracomment>
+        <translation>
+            <numerusform>%1 - %2ページ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %n개 페이지</source>
+        <extracomment>The same name when the list of pages is too long for it.</extracomment>
+        <translation>
+            <numerusform>%1 - %nページ</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 없습니다.</source>
+        <translation>ファイル「%1」はありません。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 폴더가 없습니다.</source>
+        <translation>フォルダー「%1」はありません。</translation>
+    </message>
+    <message>
+        <source>홈</source>
+        <translation>ホーム</translation>
+    </message>
+    <message>
+        <source>바탕 화면</source>
+        <translation>デスクトップ</translation>
+    </message>
+    <message>
+        <source>문서</source>
+        <translation>ドキュメント</translation>
+    </message>
+    <message>
+        <source>다운로드</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message>
+        <source>컴퓨터</source>
+        <translation>コンピューター</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooserDialog</name>
+    <message>
+        <source>상위 폴더</source>
+        <translation>親フォルダー</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>場所</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>更新日時</translation>
+    </message>
+    <message>
+        <source>파일 목록</source>
+        <translation>ファイル一覧</translation>
+    </message>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>読み込み中…</translation>
+    </message>
+    <message>
+        <source>이 폴더를 열 수 없습니다.</source>
+        <translation>このフォルダーを開けません。</translation>
+    </message>
+    <message>
+        <source>맞는 파일이 없습니다.</source>
+        <translation>一致するファイルはありません。</translation>
+    </message>
+    <message>
+        <source>파일 이름</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message>
+        <source>이름이나 경로를 입력하세요</source>
+        <translation>名前またはパスを入力</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>ファイルの種類</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
     </message>
 </context>
 </TS>

@@ -62,10 +62,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>两个文档的文本相同</translation>
     </message>
     <message>
-        <source>차이 %1곳을 찾았습니다</source>
-        <translation>找到 %1 处差异</translation>
-    </message>
-    <message>
         <source>PDF가 아닌 문서는 &apos;다른 이름으로 저장&apos;으로 PDF를 만들 수 있습니다.</source>
         <translation>非 PDF 文档可以通过“另存为”生成 PDF。</translation>
     </message>
@@ -100,6 +96,16 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>사용자</source>
         <translation>用户</translation>
+    </message>
+    <message>
+        <source>이 링크를 열 프로그램이 없습니다: %1</source>
+        <translation>没有可以打开此链接的程序：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳을 찾았습니다</source>
+        <translation>
+            <numerusform>找到 %n 处差异</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -369,6 +375,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
         <translation>不能将书签移到其自身之中。</translation>
     </message>
+    <message>
+        <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
+        <translation>文件已损坏，没有可以读取的页面。可能是下载或复制没有完成的文件。</translation>
+    </message>
+    <message>
+        <source>문서에 페이지가 하나도 없습니다.</source>
+        <translation>此文档没有任何页面。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -421,9 +435,11 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>인쇄를 마치지 못했습니다. 프린터나 저장할 파일을 확인하세요.</source>
         <translation>未能完成打印。请检查打印机或要保存的文件。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>다음 쪽을 그리지 못해 빈 쪽으로 인쇄했습니다: %1</source>
-        <translation>以下页面无法绘制，已打印为空白页：%1</translation>
+        <translation>
+            <numerusform>以下页面无法绘制，已打印为空白页：%1</numerusform>
+        </translation>
     </message>
     <message>
         <source>문서가 닫혀 인쇄를 멈췄습니다.</source>
@@ -504,17 +520,31 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>방금 전</source>
         <translation>刚刚</translation>
     </message>
-    <message>
-        <source>%1분 전</source>
-        <translation>%1分钟前</translation>
+    <message numerus="yes">
+        <source>%n분 전</source>
+        <translation>
+            <numerusform>%n分钟前</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n시간 전</source>
+        <translation>
+            <numerusform>%n小时前</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n일 전</source>
+        <translation>
+            <numerusform>%n天前</numerusform>
+        </translation>
     </message>
     <message>
-        <source>%1시간 전</source>
-        <translation>%1小时前</translation>
+        <source>파일을 찾을 수 없습니다</source>
+        <translation>找不到文件</translation>
     </message>
     <message>
-        <source>%1일 전</source>
-        <translation>%1天前</translation>
+        <source>열 수 없는 파일입니다</source>
+        <translation>无法打开此文件</translation>
     </message>
 </context>
 <context>
@@ -832,10 +862,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>选择要插入的文件</translation>
     </message>
     <message>
-        <source>%1쪽을 삽입했습니다</source>
-        <translation>已插入 %1 页</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>撤销</translation>
     </message>
@@ -848,16 +874,24 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>提取页面</translation>
     </message>
     <message>
-        <source>%1개 페이지를 새 파일로 저장했습니다</source>
-        <translation>已将 %1 页保存为新文件</translation>
-    </message>
-    <message>
         <source>이미지 선택</source>
         <translation>选择图像</translation>
     </message>
     <message>
         <source>이미지 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</source>
         <translation>图像 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽을 삽입했습니다</source>
+        <translation>
+            <numerusform>已插入 %n 页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 새 파일로 저장했습니다</source>
+        <translation>
+            <numerusform>已将 %n 页保存为新文件</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -905,20 +939,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>查看收藏</translation>
     </message>
     <message>
-        <source>%1개 페이지를 삭제했습니다</source>
-        <translation>已删除 %1 页</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>撤销</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 %2개로 나눴습니다</source>
-        <translation>已将 %1 页拆分为 %2 页</translation>
-    </message>
-    <message>
-        <source>%1개 페이지를 복제했습니다</source>
-        <translation>已复制 %1 页</translation>
     </message>
     <message>
         <source>QR 코드 넣기</source>
@@ -959,6 +981,24 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>주석을 페이지에 고정했습니다</source>
         <translation>已将注释固定到页面。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 삭제했습니다</source>
+        <translation>
+            <numerusform>已删除 %n 页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 %1개로 나눴습니다</source>
+        <translation>
+            <numerusform>已将 %n 页拆分为 %1 页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지를 복제했습니다</source>
+        <translation>
+            <numerusform>已复制 %n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1040,8 +1080,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>复制页面</translation>
     </message>
     <message>
-        <source>즐겨찾기에 이 쪽 추가/해제 (Ctrl+D)</source>
-        <translation>将此页加入/移出收藏 (Ctrl+D)</translation>
+        <source>즐겨찾기에 이 쪽 추가/해제</source>
+        <translation>将此页加入/移出收藏</translation>
     </message>
     <message>
         <source>즐겨찾기 보기</source>
@@ -1746,10 +1786,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>在后面插入空白页</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 추출…</source>
-        <translation>提取所选的 %1 页…</translation>
-    </message>
-    <message>
         <source>이 페이지 추출…</source>
         <translation>提取此页…</translation>
     </message>
@@ -1758,12 +1794,20 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>左右拆分</translation>
     </message>
     <message>
-        <source>선택한 %1개 페이지 삭제</source>
-        <translation>删除所选的 %1 页</translation>
-    </message>
-    <message>
         <source>페이지 삭제</source>
         <translation>删除页面</translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 추출…</source>
+        <translation>
+            <numerusform>提取所选的 %n 页…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>선택한 %n개 페이지 삭제</source>
+        <translation>
+            <numerusform>删除所选的 %n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1940,6 +1984,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>Kestrel 팀</source>
         <translation>Kestrel 团队</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지</source>
+        <translation>
+            <numerusform>%n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2310,6 +2360,158 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>닫기</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation>Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Alt+← / →</source>
+        <translation>Alt+← / →</translation>
+    </message>
+    <message>
+        <source>Ctrl + 휠</source>
+        <translation>Ctrl + 滚轮</translation>
+    </message>
+    <message>
+        <source>Ctrl+0 / 9 / 1</source>
+        <translation>Ctrl+0 / 9 / 1</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+A</source>
+        <translation>Ctrl+Shift+A</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>[ / ]</source>
+        <translation>[ / ]</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Home / End</source>
+        <translation>Home / End</translation>
+    </message>
+    <message>
+        <source>끝내기</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>문서 처음 · 끝</source>
+        <translation>文档开头 · 结尾</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>
@@ -2451,10 +2653,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 <context>
     <name>CommentCard</name>
     <message>
-        <source>답글 %1개 · 답글 달기</source>
-        <translation>%1 条回复 · 回复</translation>
-    </message>
-    <message>
         <source>답글 달기</source>
         <translation>回复</translation>
     </message>
@@ -2473,6 +2671,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>상태 설정</source>
         <translation>设置状态</translation>
+    </message>
+    <message numerus="yes">
+        <source>답글 %n개 · 답글 달기</source>
+        <translation>
+            <numerusform>%n 条回复 · 回复</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2499,14 +2703,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>결과 없음</source>
         <translation>无结果</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 이상 · 문서 %3개</source>
-        <translation>%1 / %2+ 个 · %3 个文档</translation>
-    </message>
-    <message>
-        <source>%1 / %2개 · 문서 %3개</source>
-        <translation>%1 / %2 个 · %3 个文档</translation>
     </message>
     <message>
         <source>%1 / %2개 이상</source>
@@ -2556,6 +2752,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>검색 결과</source>
         <translation>搜索结果</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 / %2개 이상 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2+ 个 · %n 个文档</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2개 · 문서 %n개</source>
+        <translation>
+            <numerusform>%1 / %2 个 · %n 个文档</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ComparePanel</name>
@@ -2580,10 +2788,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>与其他文件比较…</translation>
     </message>
     <message>
-        <source>차이 %1곳</source>
-        <translation>%1 处差异</translation>
-    </message>
-    <message>
         <source>지우기</source>
         <translation>清除</translation>
     </message>
@@ -2594,6 +2798,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>지금 문서와 다른 버전의 파일을 고르면 바뀐 문장을 찾아 표시합니다</source>
         <translation>选择此文档的另一个版本，即可查找并标出更改的文字</translation>
+    </message>
+    <message numerus="yes">
+        <source>차이 %n곳</source>
+        <translation>
+            <numerusform>%n 处差异</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2863,10 +3073,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>裁剪边距</translation>
     </message>
     <message>
-        <source>%1개 페이지 선택됨</source>
-        <translation>已选择 %1 页</translation>
-    </message>
-    <message>
         <source>페이지를 클릭해 선택 · Ctrl/Shift로 여러 개 · 끌어서 순서 변경</source>
         <translation>单击选择页面 · 按住 Ctrl/Shift 多选 · 拖动调整顺序</translation>
     </message>
@@ -2897,6 +3103,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>위아래 반으로 나누기</source>
         <translation>上下拆分</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지 선택됨</source>
+        <translation>
+            <numerusform>已选择 %n 页</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3283,6 +3495,114 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
         <translation>在右侧并排查看另一个标签页中的文档</translation>
+    </message>
+</context>
+<context>
+    <name>ChooserSupport</name>
+    <message numerus="yes">
+        <source>%1 - %2쪽</source>
+        <extracomment>The file extracted pages are saved to: %1 the document&apos;s name, %2 the pages in ranges (&quot;3-5&quot;, &quot;1, 3-5, 8&quot;); n is how many pages.</extracomment>
+        <translation>
+            <numerusform>%1 - 第%2页</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - %n개 페이지</source>
+        <extracomment>The same name when the list of pages is too long for it.</extracomment>
+        <translation>
+            <numerusform>%1 - %n页</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 없습니다.</source>
+        <translation>文件“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 폴더가 없습니다.</source>
+        <translation>文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>홈</source>
+        <translation>主文件夹</translation>
+    </message>
+    <message>
+        <source>바탕 화면</source>
+        <translation>桌面</translation>
+    </message>
+    <message>
+        <source>문서</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>다운로드</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>컴퓨터</source>
+        <translation>计算机</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooserDialog</name>
+    <message>
+        <source>상위 폴더</source>
+        <translation>上级文件夹</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>수정한 날짜</source>
+        <translation>修改日期</translation>
+    </message>
+    <message>
+        <source>파일 목록</source>
+        <translation>文件列表</translation>
+    </message>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>이 폴더를 열 수 없습니다.</source>
+        <translation>无法打开此文件夹。</translation>
+    </message>
+    <message>
+        <source>맞는 파일이 없습니다.</source>
+        <translation>没有匹配的文件。</translation>
+    </message>
+    <message>
+        <source>파일 이름</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>이름이나 경로를 입력하세요</source>
+        <translation>输入名称或路径</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>文件类型</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
     </message>
 </context>
 </TS>

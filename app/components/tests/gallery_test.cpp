@@ -83,7 +83,7 @@ class GalleryTest : public QObject {
 
 private slots:
   void initTestCase() {
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     QGuiApplication::setFont(registerInterfaceFont());
     // A steady text cursor: a blinking one would make focus shots depend on time.
     QGuiApplication::styleHints()->setCursorFlashTime(0);

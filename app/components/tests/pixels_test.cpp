@@ -1,8 +1,8 @@
 // Pixels the interface draws, checked against stated values: the window's
 // theme background, a tinted icon, and the soft shadow's profile. Run under
-// Xvfb with the OpenGL scene graph and offscreen with the software one
-// (KESTREL_SCENE_GRAPH names the one expected), so a silent fallback to the
-// software scene graph cannot pass as the hardware run.
+// Xvfb with the scene graph the program picks there and with OpenGL
+// (KESTREL_SCENE_GRAPH names the one expected), so neither run can pass as
+// the other.
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -46,7 +46,7 @@ class PixelsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     ProgramObject<AppController>::set(&m_app);
     ProgramObject<WindowChrome>::set(&m_chrome);
     ProgramObject<UpdateChecker>::set(&m_updater);

@@ -18,6 +18,9 @@ const QString kHtml = QStringLiteral("PDF가 아니라 웹페이지(HTML) 파일
 const QString kNotPdf = QStringLiteral("PDF 파일이 아닙니다. 파일 형식을 확인해 주세요.");
 const QString kRetired = QStringLiteral("이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)");
 const QString kDamaged = QStringLiteral("파일이 심하게 손상되어 열 수 없습니다.\n(");
+const QString kNoPage = QStringLiteral(
+    "파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.");
+const QString kNoPages = QStringLiteral("문서에 페이지가 하나도 없습니다.");
 
 QString pictureRefusal(const QString& name) {
   return QStringLiteral("'%1'을(를) 열 수 없습니다.\n이 버전은 그림 파일과 압축 파일을 열지 못합니다.").arg(name);
@@ -124,8 +127,64 @@ private slots:
     QCOMPARE(doc.pageCount(), result == PdfDocument::Opened ? 2 : 0);
   }
 
+  // Repair leaves a document of some kind from almost any bytes; one whose
+  // pages are all stand-ins for what could not be read is refused, one with
+  // a page to show opens.
+  void noReadablePage_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pages");  // 0: refused
+    QTest::addColumn<QString>("message");
+    const QByteArray whole = pdfWithPages({"0 0 595 842", "0 0 595 842", "0 0 595 842"});
+    QTest::newRow("cut before the first page object") << truncatedPdf() << 0 << kNoPage;
+    QTest::newRow("cut before the page tree") << whole.left(whole.indexOf("2 0 obj")) << 0 << kNoPage;
+    // "<< /Type /Pa": a dictionary without kids, which the tree's walk takes
+    // for a page.
+    QTest::newRow("cut inside the page tree") << whole.left(whole.indexOf("2 0 obj") + 20) << 0 << kNoPage;
+    QTest::newRow("kids that are not there")
+        << pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"})
+        << 0 << kNoPage;
+    QTest::newRow("a count the kids do not hold")
+        << pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 3 >>"}) << 0
+        << kNoPages;
+    // Sound, but nothing to show (as evince and pdfinfo say).
+    QTest::newRow("no pages at all")
+        << pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}) << 0
+        << kNoPages;
+    QTest::newRow("cut after the first page") << whole.left(whole.indexOf("5 0 obj")) << 3 << QString();
+    QTest::newRow("a page written inside the kids")
+        << pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [<< /Type /Page /MediaBox [0 0 200 200] >>] /Count 1 >>"})
+        << 1 << QString();
+    QTest::newRow("a page without /Type")
+        << pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Parent 2 0 R /MediaBox [0 0 200 200] >>"})
+        << 1 << QString();
+  }
+
+  void noReadablePage() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pages);
+    QFETCH(QString, message);
+    const QString path = writeFile(QDir(m_dir->path()), "cut.pdf", bytes);
+    PdfDocument doc;
+    QSignalSpy described(&doc, &PdfDocument::fileChanged);
+    QString reason;
+    const int result = doc.open(path, {}, &reason);
+    QCOMPARE(doc.pageCount(), pages);
+    if (pages > 0) {
+      QCOMPARE(result, int(PdfDocument::Opened));
+      QVERIFY2(reason.isEmpty(), qPrintable(reason));
+      return;
+    }
+    QCOMPARE(result, int(PdfDocument::OpenFailed));
+    QCOMPARE(reason, message);
+    QVERIFY(!doc.isPdf());
+    QCOMPARE(described.count(), 0);
+  }
+
   // Damaged files from the corpus open with the page count qpdf reads, or
-  // give the damaged message with the engine's reason; none crashes (ASan).
+  // give the damaged message with the engine's reason or the one for no
+  // readable page; none crashes (ASan).
   void damagedCorpusFiles_data() {
     QTest::addColumn<QString>("path");
     QFile manifest(corpusFile("MANIFEST.tsv"));
@@ -146,7 +205,8 @@ private slots:
     QString reason;
     const int result = doc.open(path, {}, &reason);
     if (result == PdfDocument::OpenFailed) {
-      QVERIFY2(reason.startsWith(kDamaged) && reason.endsWith(')') && reason.size() > kDamaged.size() + 1,
+      QVERIFY2(reason == kNoPage || reason == kNoPages ||
+                   (reason.startsWith(kDamaged) && reason.endsWith(')') && reason.size() > kDamaged.size() + 1),
                qPrintable(reason));
       return;
     }

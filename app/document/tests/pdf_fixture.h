@@ -71,6 +71,15 @@ inline QByteArray pdfWithPages(const QList<QByteArray>& mediaBoxes, const QByteA
   return pdfFromObjects(objects);
 }
 
+// Three pages cut off where the first page object begins, as an interrupted
+// download leaves a file: no cross-reference table, and repair finds the
+// catalog and the page tree but none of the pages the tree lists (pdfinfo,
+// qpdf and mutool refuse it).
+inline QByteArray truncatedPdf() {
+  const QByteArray whole = pdfWithPages({"0 0 595 842", "0 0 595 842", "0 0 595 842"});
+  return whole.left(whole.indexOf("4 0 obj"));
+}
+
 // One page 300 x 400 (rotated by `rotate`) whose annotations are objects 5
 // on; the page lists `annots` (object numbers) in that order.
 inline QByteArray annotatedPdf(const QList<QByteArray>& annotObjects, const QByteArray& annots, int rotate = 0,

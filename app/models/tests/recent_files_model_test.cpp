@@ -8,9 +8,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 #include "document/file_identity.h"
 #include "document/tests/pdf_fixture.h"
+#include "recent_file_pictures.h"
 #include "recent_files_model.h"
 
 namespace {
@@ -18,12 +20,30 @@ namespace {
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kThumbRole = Qt::UserRole + 4;
 constexpr int kOpenedRole = Qt::UserRole + 7;
+constexpr int kProblemRole = Qt::UserRole + 10;
 
 QString thumbAt(const RecentFilesModel& model, const QString& path) {
   for (int i = 0; i < model.rowCount(); ++i)
     if (model.index(i).data(kPathRole).toString() == path)
       return model.index(i).data(kThumbRole).toString();
   return QStringLiteral("(not listed)");
+}
+
+QString problemAt(const RecentFilesModel& model, const QString& path) {
+  for (int i = 0; i < model.rowCount(); ++i)
+    if (model.index(i).data(kPathRole).toString() == path)
+      return model.index(i).data(kProblemRole).toString();
+  return QStringLiteral("(not listed)");
+}
+
+// The files whose new pictures reached their rows, in order, from a spy on
+// dataChanged; the rows told of a change to their files are left out.
+QStringList picturesArrived(const QSignalSpy& changed) {
+  QStringList paths;
+  for (const QList<QVariant>& signal : changed)
+    if (signal.at(2).value<QList<int>>() == QList<int>{kThumbRole})
+      paths.append(signal.at(0).toModelIndex().data(kPathRole).toString());
+  return paths;
 }
 
 QStringList rowPaths(const RecentFilesModel& model) {
@@ -40,6 +60,14 @@ class RecentFilesModelTest : public QObject {
 
 private:
   QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/recent-XXXXXX")};
+
+  // Gives the file a modification time a minute on, a version of its own
+  // even when it was written within the same millisecond.
+  static bool setModifiedLater(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+  }
 
   QString file(const QString& name) {
     const QString path = m_dir.filePath(name);
@@ -134,7 +162,7 @@ private slots:
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QImage image(36, 48, QImage::Format_RGB32);
     image.fill(Qt::white);
-    model.storeThumbnail(file("t.pdf"), image);
+    model.storeThumbnail(file("t.pdf"), recentFilePictures::versionOf(file("t.pdf")), image);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
     QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{kThumbRole});
@@ -147,16 +175,16 @@ private slots:
     RecentFilesModel model;
     model.touch(file("null.pdf"), 1, 1);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.storeThumbnail(file("null.pdf"), QImage());
+    model.storeThumbnail(file("null.pdf"), recentFilePictures::versionOf(file("null.pdf")), QImage());
     QVERIFY(!QFile::exists(RecentFilesModel::thumbnailPath(file("null.pdf"))));
     QCOMPARE(changed.count(), 0);
   }
 
-  // Cards ask for their pictures: each file is drawn once, in the
-  // background, one at a time in the order asked; a file that needs a
+  // Cards ask for their pictures: each version of a file is drawn once, in
+  // the background, one at a time in the order asked; a file that needs a
   // password or is broken leaves its card empty and is not tried again this
-  // run, even once it would draw.
-  void thumbnailsDrawnOncePerFile() {
+  // run until it changes.
+  void thumbnailsDrawnOncePerVersion() {
     const QDir dir(m_dir.path());
     const QString good = fileIdentity(writeFile(dir, "good.pdf", pdfWithPages({"0 0 612 792"})));
     const QString later = fileIdentity(writeFile(dir, "later.pdf", pdfWithPages({"0 0 612 792"})));
@@ -171,8 +199,7 @@ private slots:
     for (const QString& path : {locked, broken, good})
       QCOMPARE(thumbAt(model, path), QString());
     // The good file was asked last: once it arrives the other two are done.
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 20000);
-    QCOMPARE(changed.at(0).at(0).toModelIndex().data(kPathRole).toString(), good);
+    QTRY_COMPARE_WITH_TIMEOUT(picturesArrived(changed), QStringList{good}, 20000);
     const QFileInfo stored(RecentFilesModel::thumbnailPath(good));
     QCOMPARE(thumbAt(model, good), QUrl::fromLocalFile(stored.filePath()).toString() + QLatin1Char('?') +
                                        QString::number(stored.lastModified().toSecsSinceEpoch()));
@@ -180,18 +207,148 @@ private slots:
     for (const QString& path : {locked, broken})
       QVERIFY(!QFile::exists(RecentFilesModel::thumbnailPath(path)));
 
+    // Asked again, the same versions are not tried again: later's picture
+    // comes next.
+    for (const QString& path : {locked, broken, later})
+      QCOMPARE(thumbAt(model, path), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(picturesArrived(changed), (QStringList{good, later}), 20000);
+    for (const QString& path : {locked, broken}) {
+      QVERIFY(!QFile::exists(RecentFilesModel::thumbnailPath(path)));
+      QCOMPARE(thumbAt(model, path), QString());
+    }
+
+    // Good files copied over them are new versions, drawn when asked for.
     for (const QString& path : {locked, broken}) {
       QVERIFY(QFile::remove(path));
       QVERIFY(QFile::copy(good, path));
       QCOMPARE(thumbAt(model, path), QString());
     }
-    QCOMPARE(thumbAt(model, later), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 20000);
-    QCOMPARE(changed.at(1).at(0).toModelIndex().data(kPathRole).toString(), later);
-    for (const QString& path : {locked, broken}) {
-      QVERIFY(!QFile::exists(RecentFilesModel::thumbnailPath(path)));
-      QCOMPARE(thumbAt(model, path), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(picturesArrived(changed), (QStringList{good, later, locked, broken}), 20000);
+    for (const QString& path : {locked, broken})
+      QCOMPARE(QImage(RecentFilesModel::thumbnailPath(path)).size(), QSize(360, 466));
+  }
+
+  // A card never shows the picture of an earlier version of its file: once
+  // the file changes on disk its row is told, shows no picture, and gets one
+  // of the new version, which replaces the earlier one in the cache.
+  void pictureFollowsTheFile() {
+    const QDir dir(m_dir.path());
+    const QString path = fileIdentity(writeFile(dir, "edited.pdf", pdfWithPages({"0 0 612 792"})));
+    RecentFilesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.touch(path, 1, 1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QCOMPARE(thumbAt(model, path), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(picturesArrived(changed), QStringList{path}, 20000);
+    const QString before = RecentFilesModel::thumbnailPath(path);
+    QVERIFY(thumbAt(model, path).startsWith(QUrl::fromLocalFile(before).toString()));
+
+    // Saved by another program as a landscape page, through a rename as
+    // editors save.
+    changed.clear();
+    QVERIFY(!writeFile(dir, "edited.pdf.new", pdfWithPages({"0 0 792 612"})).isEmpty());
+    QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+    QTRY_VERIFY(!changed.isEmpty());
+    QCOMPARE(changed.first().at(0).toModelIndex().data(kPathRole).toString(), path);
+    QCOMPARE(thumbAt(model, path), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(picturesArrived(changed), QStringList{path}, 20000);
+    const QString after = RecentFilesModel::thumbnailPath(path);
+    QVERIFY(after != before);
+    QVERIFY(thumbAt(model, path).startsWith(QUrl::fromLocalFile(after).toString()));
+    QCOMPARE(QImage(after).size(), QSize(360, 278));
+    QVERIFY(!QFile::exists(before));
+
+    // Still watched after the rename: changed in place, it is told again.
+    changed.clear();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("\n% appended\n");
+    file.close();
+    QTRY_VERIFY(!changed.isEmpty());
+    QCOMPARE(thumbAt(model, path), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(picturesArrived(changed), QStringList{path}, 20000);
+
+    // Removed with its picture and listed again, it is drawn again.
+    model.remove(path);
+    model.touch(path, 1, 1);
+    changed.clear();
+    QCOMPARE(thumbAt(model, path), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(picturesArrived(changed), QStringList{path}, 20000);
+  }
+
+  // The card says why its file cannot be opened: gone, or found not to open
+  // when its picture was to be drawn. A password is no such reason.
+  void cardSaysWhyItsFileDoesNotOpen_data() {
+    QTest::addColumn<QByteArray>("bytes");  // null: the file is removed
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("gone") << QByteArray() << QStringLiteral("파일을 찾을 수 없습니다");
+    QTest::newRow("cut off") << truncatedPdf() << QStringLiteral("열 수 없는 파일입니다");
+    QTest::newRow("not a PDF file") << QByteArray("%PDF-1.4\n%%EOF\n") << QStringLiteral("열 수 없는 파일입니다");
+    QFile locked(corpusFile("pdfminer/encryption/aes-128.pdf"));
+    QVERIFY(locked.open(QIODevice::ReadOnly));
+    QTest::newRow("locked") << locked.readAll() << QString();
+    QTest::newRow("sound") << pdfWithPages({"0 0 612 792"}) << QString();
+  }
+  void cardSaysWhyItsFileDoesNotOpen() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    const QDir dir(m_dir.path());
+    const QString path = fileIdentity(writeFile(dir, "listed.pdf", pdfWithPages({"0 0 612 792"})));
+    RecentFilesModel model;
+    model.touch(path, 1, 1);
+    QCOMPARE(problemAt(model, path), QString());
+    QVERIFY(QFile::remove(path));
+    if (!bytes.isNull())
+      QVERIFY(!writeFile(dir, "listed.pdf", bytes).isEmpty());
+    // Pictures are drawn one at a time in the order asked: once the marker's
+    // arrives, the listed file has been tried.
+    const QString marker = fileIdentity(writeFile(dir, "marker.pdf", pdfWithPages({"0 0 612 792"})));
+    model.touch(marker, 1, 1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    thumbAt(model, path);
+    thumbAt(model, marker);
+    QTRY_VERIFY_WITH_TIMEOUT(picturesArrived(changed).contains(marker), 20000);
+    QCOMPARE(problemAt(model, path), problem);
+    // Changed again, the file is asked about anew.
+    if (!problem.isEmpty() && !bytes.isNull()) {
+      QVERIFY(!writeFile(dir, "listed.pdf", pdfWithPages({"0 0 612 792"})).isEmpty());
+      QVERIFY(setModifiedLater(path));
+      QCOMPARE(problemAt(model, path), QString());
     }
+  }
+
+  // A file that leaves the list leaves no picture in the cache: removed,
+  // cleared away or pushed out by the forty-first.
+  void filesLeavingTheListTakeTheirPictures() {
+    RecentFilesModel model;
+    QImage image(36, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const auto listWithPicture = [&](const QString& path) {
+      model.touch(path, 1, 1);
+      model.storeThumbnail(path, recentFilePictures::versionOf(path), image);
+      return RecentFilesModel::thumbnailPath(path);
+    };
+    const QString removed = listWithPicture(file("removed.pdf"));
+    const QString pinned = listWithPicture(file("pinned.pdf"));
+    model.togglePin(file("pinned.pdf"));
+    const QString cleared = listWithPicture(file("cleared.pdf"));
+    for (const QString& picture : {removed, pinned, cleared})
+      QVERIFY(QFile::exists(picture));
+    model.remove(file("removed.pdf"));
+    QVERIFY(!QFile::exists(removed));
+    model.clear();
+    QVERIFY(!QFile::exists(cleared));
+    QVERIFY(QFile::exists(pinned));
+    const QString oldest = listWithPicture(file("oldest.pdf"));
+    // With the pinned file, forty.
+    for (int i = 0; i < 38; ++i)
+      model.touch(file(QStringLiteral("n%1.pdf").arg(i)), 1, 1);
+    QCOMPARE(model.count(), 40);
+    QVERIFY(QFile::exists(oldest));
+    model.touch(file("n38.pdf"), 1, 1);
+    QVERIFY(model.entry(file("oldest.pdf")).path.isEmpty());
+    QVERIFY(!QFile::exists(oldest));
+    QVERIFY(QFile::exists(pinned));
   }
 
   void openedLabels_data() {

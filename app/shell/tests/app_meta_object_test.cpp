@@ -156,6 +156,7 @@ private slots:
         {QMetaMethod::Method, "showInFolder(QString)", "path", "void", false},
         {QMetaMethod::Method, "copyText(QString)", "text", "void", false},
         {QMetaMethod::Method, "linkTarget(QString)", "text", "QVariantMap", false},
+        {QMetaMethod::Method, "openLink(QUrl)", "url", "void", false},
         {QMetaMethod::Method, "makeQr(QString)", "text", "QString", false},
         {QMetaMethod::Method, "hasFont(QString)", "family", "bool", false},
         {QMetaMethod::Method, "sealFontFamilies()", "", "QStringList", false},
@@ -195,7 +196,8 @@ private slots:
     QTest::newRow("suggestedName without a document") << "App.suggestedName(null, \"_x\", \"pdf\")" << QVariant("");
     // Links: web addresses by their parsed, lower-cased scheme; addresses of
     // every other scheme asked about; files (also into other documents),
-    // drive paths, empty addresses and bare words refused.
+    // drive paths, empty addresses, bare words and addresses that run a
+    // script (data: ones too, also behind another scheme) refused.
     for (const auto& [link, kind, url] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
              {"https://a", "web", "https://a"},
              {"HTTPS://A/Path?q=1", "web", "https://a/Path?q=1"},
@@ -205,7 +207,15 @@ private slots:
              {"mailto:", "refused", ""},
              {"httpx:a", "ask", "httpx:a"},
              {"FTP://host/x", "ask", "ftp://host/x"},
-             {"javascript:alert(1)", "ask", "javascript:alert(1)"},
+             {"javascript:alert(1)", "refused", ""},
+             {" JavaScript:void(0)", "refused", ""},
+             {"vbscript:msgbox(1)", "refused", ""},
+             {"livescript:alert(1)", "refused", ""},
+             {"data:text/html,<script>alert(1)</script>", "refused", ""},
+             {"data:image/svg+xml;base64,PHN2Zz48L3N2Zz4=", "refused", ""},
+             {"view-source:javascript:alert(1)", "refused", ""},
+             {"feed:DATA:text/html,x", "refused", ""},
+             {"sms:+8210?body=a:b", "ask", "sms:+8210?body=a:b"},
              {"http:no-host", "refused", ""},
              {"file:///etc/passwd", "refused", ""},
              {"FILE:///etc/passwd", "refused", ""},

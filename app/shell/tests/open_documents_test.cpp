@@ -14,6 +14,13 @@
 #include "shell/program_shell.h"
 #include "shell/single_instance.h"
 
+namespace {
+
+const QString kNoPage = QStringLiteral(
+    "파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.");
+
+}  // namespace
+
 class OpenDocumentsTest : public QObject {
   Q_OBJECT
 
@@ -28,6 +35,7 @@ private slots:
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("a.pdf")), dir.filePath(QStringLiteral("link.pdf"))));
     QVERIFY(!writeFile(dir, QStringLiteral("page.pdf"), "<!DOCTYPE html><html></html>\n").isEmpty());
     QVERIFY(!writeFile(dir, QStringLiteral("scan.png"), "\x89PNG\r\n\x1a\n").isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("cut.pdf"), truncatedPdf()).isEmpty());
     QVERIFY(QDir::setCurrent(m_dir.path()));
   }
 
@@ -64,6 +72,8 @@ private slots:
     QTest::newRow("a web page") << "page.pdf" << "'page.pdf'을(를) 열 수 없습니다.\n";
     QTest::newRow("a picture") << "scan.png"
                                << "'scan.png'을(를) 열 수 없습니다.\n이 버전은 그림 파일과 압축 파일을 열지 못합니다.";
+    QTest::newRow("cut off: no page to read")
+        << "cut.pdf" << QStringLiteral("'cut.pdf'을(를) 열 수 없습니다.\n%1").arg(kNoPage);
   }
   void failedOpenChangesNoTab() {
     QFETCH(QString, path);
@@ -85,6 +95,69 @@ private slots:
     QCOMPARE(documents.size(), 0);
     QCOMPARE(current.size(), 0);
     QCOMPARE(app.findChildren<PdfDocument*>().size(), 1);
+  }
+
+  // However it comes to be opened, a file that does not open gives its
+  // message, no tab, and leaves the recent files with its card's picture; a
+  // file that asks for its password stays listed.
+  void failedOpenLeavesTheRecentFiles_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QByteArray>("bytes");  // what the listed file becomes
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("opened") << "open" << truncatedPdf() << false;
+    QTest::newRow("restored with the session") << "session" << truncatedPdf() << false;
+    QTest::newRow("handed over by a second start") << "second start" << truncatedPdf() << false;
+    QTest::newRow("gone") << "open" << QByteArray() << false;
+    QFile locked(corpusFile(QStringLiteral("pdfminer/encryption/aes-128.pdf")));
+    QVERIFY(locked.open(QIODevice::ReadOnly));
+    QTest::newRow("asks for its password") << "open" << locked.readAll() << true;
+  }
+  void failedOpenLeavesTheRecentFiles() {
+    QFETCH(QString, way);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, listed);
+    // Not under the test's own name: a session skips the scratch folders of
+    // scripted runs, "/tmp/kestrel_*".
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/listed-XXXXXX"));
+    const QDir dir(folder.path());
+    const QString path = writeFile(dir, QStringLiteral("listed.pdf"), pdfWithPages({"0 0 595.28 841.89"}));
+    auto server = std::make_unique<SingleInstanceServer>();
+    const QString socket = dir.filePath(QStringLiteral("listed.sock"));
+    QVERIFY(server->listen(socket));
+    ProgramShell shell(QStringLiteral("ko"), std::move(server));
+    AppController& app = shell.controller;
+    RecentFilesModel* recent = app.recentFiles();
+    QVERIFY(app.openPath(path));
+    const QString picture = RecentFilesModel::thumbnailPath(path);
+    QTRY_VERIFY(QFile::exists(picture));
+    app.saveSession();
+    app.closeDocument(0, true);
+    QVERIFY(QFile::remove(path));
+    if (!bytes.isNull())
+      QVERIFY(!writeFile(dir, QStringLiteral("listed.pdf"), bytes).isEmpty());
+    QVERIFY(QFile::exists(picture));
+
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    if (way == QLatin1String("session")) {
+      app.restoreLastSession();
+    } else if (way == QLatin1String("second start")) {
+      bool sent = false;
+      std::thread second([&] { sent = handOff(socket, handOffMessage({path}), 5000); });
+      QTRY_COMPARE(errors.size(), 1);
+      second.join();
+      QVERIFY(sent);
+    } else {
+      QVERIFY(!app.openPath(path));
+    }
+    QCOMPARE(app.count(), 0);
+    QCOMPARE(recent->entry(path).path.isEmpty(), !listed);
+    if (listed)
+      return;
+    QCOMPARE(errors.size(), 1);
+    const QString said = errors.first().first().toString();
+    QVERIFY2(said.contains(QStringLiteral("listed.pdf")), qPrintable(said));
+    QVERIFY2(bytes.isNull() || said.endsWith(kNoPage), qPrintable(said));
+    QVERIFY(!QFile::exists(picture));
   }
 
   void wrongPasswordIsAskedAgain() {
@@ -154,35 +227,37 @@ private slots:
     QCOMPARE(shell.controller.current()->fileName(), QStringLiteral("b.pdf"));
   }
 
-  // Opening a file stores its first page as its card's picture, unless the
-  // stored picture is not older than the file.
+  // Opening a file stores its first page as its card's picture, unless one
+  // of the file as it is now is stored; the pictures of earlier versions go.
   void openingStoresTheThumbnail_data() {
-    QTest::addColumn<int>("age");  // seconds the stored picture is older than the file; none stored below -99
+    QTest::addColumn<QString>("stored");  // "", "this version", "an earlier version"
     QTest::addColumn<bool>("rewritten");
-    QTest::newRow("none stored") << -100 << true;
-    QTest::newRow("older than the file") << 60 << true;
-    QTest::newRow("as old as the file") << 0 << false;
-    QTest::newRow("newer than the file") << -60 << false;
+    QTest::newRow("none stored") << "" << true;
+    QTest::newRow("one of this version") << "this version" << false;
+    // As a file copied over the listed one keeps its own older time.
+    QTest::newRow("one of an earlier version") << "an earlier version" << true;
   }
   void openingStoresTheThumbnail() {
-    QFETCH(int, age);
+    QFETCH(QString, stored);
     QFETCH(bool, rewritten);
     const QString pdf = writeFile(QDir(m_dir.path()), QStringLiteral("thumb %1.pdf").arg(QTest::currentDataTag()),
                                   pdfWithPages({"0 0 612 792"}));
     const QDateTime fileTime = QDateTime::currentDateTime().addSecs(-3600);
+    QVERIFY(setModified(pdf, stored == QLatin1String("an earlier version") ? fileTime.addSecs(3000) : fileTime));
+    QImage marker(1, 1, QImage::Format_RGB32);
+    marker.fill(Qt::red);
+    const QString earlier = RecentFilesModel::thumbnailPath(pdf);
+    if (!stored.isEmpty())
+      QVERIFY(marker.save(earlier, "PNG"));
     QVERIFY(setModified(pdf, fileTime));
     const QString thumbnail = RecentFilesModel::thumbnailPath(pdf);
-    if (age > -100) {
-      QImage marker(1, 1, QImage::Format_RGB32);
-      marker.fill(Qt::red);
-      QVERIFY(marker.save(thumbnail, "PNG"));
-      QVERIFY(setModified(thumbnail, fileTime.addSecs(-age)));
-    }
+    QCOMPARE(thumbnail == earlier, stored != QLatin1String("an earlier version"));
     AppController app;
     QVERIFY(app.openPath(pdf));
     QThreadPool::globalInstance()->waitForDone();
     if (rewritten) {
       QTRY_COMPARE(QImage(thumbnail).size(), QSize(360, 466));
+      QCOMPARE(QFile::exists(earlier), thumbnail == earlier);
     } else {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();

@@ -12,6 +12,7 @@
 
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/signal_log.h"
+#include "models/recent_files_model.h"
 #include "shell/app_controller.h"
 
 namespace {
@@ -161,6 +162,32 @@ private slots:
     QVERIFY(!app.current()->modified());
     QVERIFY(app.isOpenPath(target));
     QCOMPARE(pdfinfoTitle(target), QStringLiteral("Saved as"));
+  }
+
+  // A saved file is a new version of it: its card gets a picture of what was
+  // saved, in place of the picture of what was opened.
+  void savedFileGetsANewCardPicture_data() {
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("in place") << true;
+    QTest::newRow("as another file") << false;
+  }
+  void savedFileGetsANewCardPicture() {
+    QFETCH(bool, inPlace);
+    AppController app;
+    const QString path = file("portrait.pdf");
+    QVERIFY(app.openPath(path));
+    const QString opened = RecentFilesModel::thumbnailPath(path);
+    QTRY_COMPARE_WITH_TIMEOUT(QImage(opened).size(), QSize(360, 509), 20000);
+    QVERIFY(app.current()->rotatePages({0}, 90));
+    const QString target = inPlace ? path : QDir(m_dir->path()).filePath("landscape.pdf");
+    QSignalSpy finished(&app, &AppController::saveFinished);
+    QVERIFY(inPlace ? app.saveCurrent() : app.saveCurrentAs(QUrl::fromLocalFile(target)));
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.first().at(1).toBool());
+    const QString saved = RecentFilesModel::thumbnailPath(target);
+    QVERIFY(saved != opened);
+    QTRY_COMPARE_WITH_TIMEOUT(QImage(saved).size(), QSize(360, 255), 20000);
+    QCOMPARE(QFile::exists(opened), !inPlace);
   }
 
   // A document built from a picture becomes a PDF file beside it under the

@@ -26,7 +26,7 @@ class WindowChromeTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     ProgramObject<WindowChrome>::set(&m_chrome);
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   }

@@ -86,7 +86,7 @@ class PdfViewDrawPixelsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     letter = writeFile(QDir(dir.path()), QStringLiteral("letter.pdf"), pdfWithPages({"0 0 612 792"}));
     QVERIFY(!letter.isEmpty());
   }

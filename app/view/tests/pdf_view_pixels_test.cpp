@@ -1,6 +1,5 @@
-// The page view's pixels under Xvfb with the OpenGL scene graph and
-// offscreen with the software one (KESTREL_SCENE_GRAPH names the one
-// expected): a corpus page drawn from its tiles against pdftoppm at the same scale, in normal and
+// The page view's pixels under Xvfb with the scene graph the program picks
+// there and with OpenGL (KESTREL_SCENE_GRAPH names the one expected): a corpus page drawn from its tiles against pdftoppm at the same scale, in normal and
 // dark colours; the reading mark over it; with its tiles gone (failed, cancelled or evicted) the page
 // background and the page image still show, and the textures given back go
 // on the render thread's next synchronisation, not in the call.
@@ -90,7 +89,7 @@ class PdfViewPixelsTest : public QObject {
   static void release(PdfView* view) { view->releaseResources(); }
 
 private slots:
-  void initTestCase() { keepGlDriverLoaded(); }
+  void initTestCase() { useProgramsSceneGraph(); }
 
   void pageMatchesPdftoppm_data() {
     QTest::addColumn<bool>("dark");

@@ -102,7 +102,7 @@ class PdfViewSearchMarksTest : public QObject {
   }
 
 private slots:
-  void initTestCase() { keepGlDriverLoaded(); }
+  void initTestCase() { useProgramsSceneGraph(); }
 
   void hitsAreTintedAndTheCurrentOneIsOrange() {
     Scene scene(fixture());

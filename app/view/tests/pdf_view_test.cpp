@@ -703,8 +703,11 @@ private slots:
     // rows of 2 x 408 + 14 pixels fit the width.
     QTest::newRow("Right, two pages") << 2 << 0.5 << 1094.0 << int(Qt::Key_Right) << none << QPointF(0, 2194 - 800)
                                       << true;
-    QTest::newRow("Home") << 0 << 1.0 << 1000.0 << int(Qt::Key_Home) << none << QPointF(0, 10) << true;
-    QTest::newRow("End") << 0 << 1.0 << 0.0 << int(Qt::Key_End) << none << QPointF(0, 10 + 7 * 1070.0) << true;
+    // The very ends: 8 pages of 1056 pixels, 14 apart, 20 above and below,
+    // in a view 800 high.
+    QTest::newRow("Home") << 0 << 1.0 << 1000.0 << int(Qt::Key_Home) << none << QPointF(0, 0) << true;
+    QTest::newRow("End") << 0 << 1.0 << 0.0 << int(Qt::Key_End) << none
+                         << QPointF(0, 20 + 8 * 1056.0 + 7 * 14 + 20 - 800) << true;
     QTest::newRow("another key") << 0 << 1.0 << 0.0 << int(Qt::Key_A) << none << QPointF(0, 0) << false;
   }
 

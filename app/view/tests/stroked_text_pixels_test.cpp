@@ -1,7 +1,7 @@
 // The outlined-text item in a window: the pixels it shows for pen widths at
 // the threshold, that it strokes and never fills, and that a property write
-// repaints it. Run under Xvfb with the OpenGL scene graph and offscreen with
-// the software one (KESTREL_SCENE_GRAPH names the one expected).
+// repaints it. Run under Xvfb with the scene graph the program picks there and
+// with OpenGL (KESTREL_SCENE_GRAPH names the one expected).
 
 #include <QQuickWindow>
 #include <QtTest>
@@ -61,7 +61,7 @@ class StrokedTextPixelsTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { keepGlDriverLoaded(); }
+  void initTestCase() { useProgramsSceneGraph(); }
 
   void penWidthThreshold_data() {
     QTest::addColumn<double>("strokeWidth");

@@ -56,15 +56,26 @@ private slots:
     QTest::newRow("empty query") << "열기" << "" << 1;
     QTest::newRow("prefix") << "페이지 회전 (시계 방향)" << "페이지" << 4;
     QTest::newRow("prefix ignores case") << "OCR 글자 인식" << "ocr" << 4;
-    QTest::newRow("substring") << "파일 합치기" << "합치" << 3;
+    QTest::newRow("a later word's start") << "파일 합치기" << "합치" << 3;
+    QTest::newRow("a word's start after a bracket") << "페이지 회전 (시계 방향)" << "시계" << 3;
+    QTest::newRow("every word of the query at a word's start") << "다른 이름으로 저장" << "저장 이름" << 3;
+    QTest::newRow("one word of the query at no word's start") << "다른 이름으로 저장" << "저장 름" << 0;
+    QTest::newRow("inside a word") << "파일 합치기" << "치기" << 0;
+    QTest::newRow("across words from a word's middle") << "다른 이름으로 저장" << "른 이" << 0;
+    QTest::newRow("English word's start") << "Rotate pages (clockwise)" << "clock" << 3;
+    QTest::newRow("inside an English word") << "Rotate pages (clockwise)" << "wise" << 0;
+    QTest::newRow("Japanese word without a blank before it") << "ページを回転 (時計回り)" << "回転" << 3;
+    QTest::newRow("Chinese word without a blank before it") << "旋转页面 (顺时针)" << "页面" << 3;
     QTest::newRow("initials") << "파일 합치기" << "ㅎㅊ" << 3;
     QTest::newRow("initials with a blank") << "파일 합치기" << "ㅎ ㅊ" << 3;
+    QTest::newRow("initials across words from a word's start") << "파일 합치기" << "ㅍㅇㅎ" << 3;
+    QTest::newRow("initials from a word's middle") << "페이지 번호 추가" << "ㅎㅊ" << 0;
     QTest::newRow("initials mixed with letters") << "파일 합치기" << "ㅎ치" << 0;
     QTest::newRow("synonym") << "파일 합치기" << "병합" << 2;
     QTest::newRow("synonym inside a longer query") << "페이지 회전 (시계 방향)" << "페이지 회전하기" << 2;
     QTest::newRow("synonym value in other case") << "Excel로 내보내기" << "엑셀" << 2;
-    QTest::newRow("subsequence") << "다른 이름으로 저장" << "다저" << 1;
-    QTest::newRow("subsequence keeps blanks") << "다른 이름으로 저장" << "른 이" << 3;
+    QTest::newRow("letters in order across words") << "다른 이름으로 저장" << "다저" << 0;
+    QTest::newRow("letters in order inside a word") << "PowerPoint로 변환" << "rot" << 0;
     QTest::newRow("no match") << "열기" << "저장" << 0;
     QTest::newRow("letters out of order") << "열기" << "기열" << 0;
   }
@@ -101,14 +112,20 @@ private slots:
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("first");  // the first names listed
     QTest::addColumn<int>("rows");
-    QTest::newRow("initials") << "ㅎㅊ" << QStringList{"파일 합치기", "페이지 번호 추가", "쪽 번호 체계"} << 3;
+    QTest::newRow("initials") << "ㅎㅊ" << QStringList{"파일 합치기"} << 1;
     QTest::newRow("merge") << "병합" << QStringList{"파일 합치기"} << 1;
     QTest::newRow("password") << "비번" << QStringList{"암호 설정", "암호 해제"} << 2;
     QTest::newRow("blanks and case around") << "  비번 " << QStringList{"암호 설정", "암호 해제"} << 2;
     QTest::newRow("substring before synonym") << "주민번호"
                                               << QStringList{"개인정보 자동 가리기 (주민번호·전화·계좌)", "페이지 번호 추가"}
                                               << 2;
-    QTest::newRow("one initial") << "ㄱ" << QStringList{} << 77;
+    // Names with a word starting with ㄱ, not every ㄱ anywhere (77).
+    QTest::newRow("one initial") << "ㄱ" << QStringList{} << 20;
+    // Letters found in order somewhere listed "PowerPoint로 변환" here.
+    QTest::newRow("rot") << "rot" << QStringList{} << 0;
+    QTest::newRow("the middle of 페이지") << "이지" << QStringList{} << 0;
+    QTest::newRow("words of a name in another order") << "방향 시계"
+                                                       << QStringList{"페이지 회전 (시계 방향)"} << 1;
   }
 
   void ranking() {
@@ -123,12 +140,12 @@ private slots:
     QCOMPARE(names.mid(0, first.size()), first);
   }
 
-  // Prefix, then substring, then synonym, then subsequence; ties keep the
-  // table's order.
+  // Prefix, then a word's start, then synonym; letters scattered across
+  // words are no match; ties keep the table's order.
   void levelsInOrder() {
     const QStringList names{"PPT 열기", "새 PPT", "PowerPoint로 내보내기", "p x p t", "ppt 둘째"};
     const QList<int> order = CommandSearch::rank(names, QList<int>(names.size(), 0), QStringLiteral("PPT"), true, true);
-    QCOMPARE(order, (QList<int>{0, 4, 1, 2, 3}));
+    QCOMPARE(order, (QList<int>{0, 4, 1, 2}));
   }
 
 private:

@@ -1,10 +1,12 @@
 // The main window's keys and drops as the desktop delivers them, under Xvfb
 // and openbox: xdotool presses (held keys repeat as the X server repeats
-// them), the full-screen state as the window manager records it, and files
-// dropped as a file manager offers them.
+// them), the full-screen state as the window manager records it, files
+// dropped as a file manager offers them, and the primary selection as
+// another program (xclip) reads it.
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQmlContext>
@@ -19,7 +21,9 @@
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
+#include "tests/shown_main_window.h"
 #include "tests/x11_probe.h"
+#include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -27,6 +31,42 @@ namespace {
 
 const QStringList kFiles = {QStringLiteral("pdf20examples/Simple_PDF_2.0_file.pdf"),
                             QStringLiteral("pdfminer/font-size-test.pdf"), QStringLiteral("qpdf/png-filters.pdf")};
+// Fourteen pages of text.
+const QString kPaper = QStringLiteral("pdfjs/tracemonkey.pdf");
+
+// The primary selection as another program reads it to paste it: xclip
+// asks the X server, which asks its owner, so this program's events are
+// handled meanwhile.
+QString primarySelection() {
+  QProcess reader;
+  reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+  QElapsedTimer waited;
+  waited.start();
+  while (reader.state() != QProcess::NotRunning && waited.elapsed() < 10000)
+    QTest::qWait(20);
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// Another program takes the primary selection with the text.
+void offerPrimaryElsewhere(const QString& text) {
+  QProcess writer;
+  writer.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("primary")});
+  writer.write(text.toUtf8());
+  writer.closeWriteChannel();
+  // xclip serves the selection from a process of its own once it has read it.
+  writer.waitForFinished();
+}
+
+// The first item under root whose QML type is typeName.
+QQuickItem* itemOfType(QQuickItem* root, const char* typeName) {
+  if (QString::fromLatin1(root->metaObject()->className()).startsWith(QLatin1String(typeName)))
+    return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = itemOfType(child, typeName))
+      return found;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -35,12 +75,8 @@ class WindowKeysTest : public QObject {
 
   void start(const QStringList& files) {
     m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
-    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
-    m_window = m_shell->window();
+    m_window = showMainWindow(*m_shell);
     QVERIFY(m_window);
-    m_shell->chrome.attach(m_window);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     for (const QString& file : files)
       QVERIFY(m_shell->controller.openPath(corpusFile(file)));
     m_window->requestActivate();
@@ -49,6 +85,31 @@ class WindowKeysTest : public QObject {
 
   QObject* named(const char* name) const {
     return qmlContext(m_window)->objectForName(QString::fromLatin1(name));
+  }
+
+  PdfView* view() const { return m_window->property("view").value<PdfView*>(); }
+
+  // The current document's view laid out, at the top of the document
+  // (not at the page an earlier case left it on, which the window restores),
+  // or null.
+  PdfView* viewAtTop() const {
+    PdfView* shown = view();
+    if (!shown || !QTest::qWaitFor([shown] { return shown->contentHeight() > shown->height(); }, 10000))
+      return nullptr;
+    QTest::qWait(300);
+    shown->setContentY(0);
+    return shown;
+  }
+
+  // The search panel's field, given the focus by its key; null if it did
+  // not take it.
+  QQuickItem* focusSearchField() const {
+    press(QStringLiteral("ctrl+f"));
+    const auto focused = [this] {
+      QQuickItem* item = m_window->activeFocusItem();
+      return item && item->objectName() == QLatin1String("searchField") ? item : nullptr;
+    };
+    return QTest::qWaitFor([&] { return focused() != nullptr; }, 5000) ? focused() : nullptr;
   }
 
   // Presses keys on the focused window, or holds one for some time.
@@ -75,15 +136,15 @@ class WindowKeysTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     takeProgramIdentity();
+    // Ctrl+Q closes the window; the test program goes on.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
   }
 
   void cleanup() {
-    if (m_shell) {
-      for (int i = m_shell->controller.count() - 1; i >= 0; --i)
-        m_shell->controller.closeDocument(i, true);
-    }
+    if (m_shell)
+      closeAllDocuments(*m_shell);
     m_shell.reset();
     m_window = nullptr;
   }
@@ -190,6 +251,152 @@ private slots:
     QTRY_VERIFY(card->property("opened").toBool());
     press(QStringLiteral("Escape"));
     QTRY_VERIFY(!card->property("visible").toBool());
+  }
+
+  // Ctrl+Y redoes beside Ctrl+Shift+Z, but not while a text field has the
+  // keys.
+  void redoKeys_data() {
+    QTest::addColumn<bool>("typing");
+    QTest::newRow("Ctrl+Y") << false;
+    QTest::newRow("Ctrl+Y in a text field") << true;
+  }
+
+  void redoKeys() {
+    QFETCH(bool, typing);
+    start({kFiles.at(1)});
+    PdfDocument* doc = m_shell->controller.current();
+    QVERIFY(doc);
+    press(QStringLiteral("ctrl+r"));
+    QTRY_VERIFY(doc->canUndo());
+    press(QStringLiteral("ctrl+z"));
+    QTRY_VERIFY(doc->canRedo());
+    if (typing)
+      QVERIFY(focusSearchField());
+    press(QStringLiteral("ctrl+y"));
+    if (typing) {
+      QTest::qWait(300);
+      QVERIFY(doc->canRedo());
+    } else {
+      QTRY_VERIFY(doc->canUndo());
+      QVERIFY(!doc->canRedo());
+    }
+  }
+
+  // Ctrl+Q closes the window as its close button does: unsaved edits are
+  // asked about and the window stays; without any it closes.
+  void quitKey_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("unsaved edits") << true;
+    QTest::newRow("nothing unsaved") << false;
+  }
+
+  void quitKey() {
+    QFETCH(bool, edited);
+    start({kFiles.at(1)});
+    PdfDocument* doc = m_shell->controller.current();
+    QVERIFY(doc);
+    if (edited) {
+      press(QStringLiteral("ctrl+r"));
+      QTRY_VERIFY(doc->modified());
+    }
+    QSignalSpy asked(&m_shell->controller, &AppController::confirmClose);
+    press(QStringLiteral("ctrl+q"));
+    if (edited) {
+      QTRY_COMPARE(asked.count(), 1);
+      QObject* question = named("confirmCloseDialog");
+      QVERIFY(question);
+      QTRY_VERIFY(question->property("opened").toBool());
+      QVERIFY(m_window->isVisible());
+      QCOMPARE(m_shell->controller.count(), 1);
+    } else {
+      QTRY_VERIFY(!m_window->isVisible());
+      QCOMPARE(asked.count(), 0);
+      QCOMPARE(m_shell->controller.count(), 0);
+    }
+  }
+
+  // End goes to the bottom of the last page and Home to the top of the
+  // first, with the focus on the view or on anything else but a text field,
+  // whose cursor they move.
+  void endAndHome_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("the view") << "view" << true;
+    QTest::newRow("the page thumbnails") << "thumbnails" << true;
+    QTest::newRow("a text field") << "field" << false;
+  }
+
+  void endAndHome() {
+    QFETCH(QString, focus);
+    QFETCH(bool, moves);
+    start({kPaper});
+    PdfView* shown = viewAtTop();
+    QVERIFY(shown);
+    if (focus == QLatin1String("view")) {
+      shown->forceActiveFocus();
+    } else if (focus == QLatin1String("thumbnails")) {
+      QQuickItem* thumbnails = itemOfType(m_window->contentItem(), "ThumbnailPanel");
+      QVERIFY(thumbnails);
+      thumbnails->forceActiveFocus();
+    } else {
+      QVERIFY(focusSearchField());
+    }
+    QTRY_VERIFY(m_window->activeFocusItem());
+    press(QStringLiteral("End"));
+    if (!moves) {
+      QTest::qWait(300);
+      QCOMPARE(shown->contentY(), 0.0);
+      return;
+    }
+    const double bottom = shown->contentHeight() - shown->height();
+    QTRY_VERIFY2(qAbs(shown->contentY() - bottom) < 0.5, qPrintable(QString::number(shown->contentY())));
+    QCOMPARE(shown->currentPage(), 13);
+    press(QStringLiteral("Home"));
+    QTRY_COMPARE(shown->contentY(), 0.0);
+    QCOMPARE(shown->currentPage(), 0);
+  }
+
+  // What the page view selects, by a drag, a double click or Ctrl+A, is the
+  // primary selection another program pastes with a middle click.
+  void pageViewSelectionIsPrimary() {
+    start({kPaper});
+    PdfView* shown = viewAtTop();
+    QVERIFY(shown);
+    const QList<PdfDocument::SearchHit> hits = shown->document()->searchPage(0, QStringLiteral("Just-in-Time"));
+    QVERIFY(!hits.isEmpty());
+    const QRectF words = shown->mapRectToScene(shown->pageRectToView(0, hits.constFirst().rects.constFirst()));
+
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    QCOMPARE(primarySelection(), QStringLiteral("before"));
+    const QPoint from(qRound(words.left() + 1), qRound(words.center().y()));
+    drag(onScreen(m_window, from), QPoint(qRound(words.width() - 2), 0));
+    QTRY_VERIFY(shown->hasSelection());
+    QVERIFY2(shown->selectedText().contains(QLatin1String("in-Tim")), qPrintable(shown->selectedText()));
+    QCOMPARE(primarySelection(), shown->selectedText());
+
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    click(m_window, from + QPoint(qRound(words.width() / 8), 0), 2);
+    QTRY_VERIFY(shown->selectedText().startsWith(QLatin1String("Just")));
+    QCOMPARE(primarySelection(), shown->selectedText());
+
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    press(QStringLiteral("ctrl+a"));
+    QTRY_VERIFY(shown->selectedText().contains(QLatin1String("Trace-based")));
+    QCOMPARE(primarySelection(), shown->selectedText());
+  }
+
+  // Qt offers a field's selection only when the mouse made it; one made
+  // with Shift and the arrows is offered too.
+  void textFieldKeySelectionIsPrimary() {
+    start({kFiles.at(1)});
+    QQuickItem* field = focusSearchField();
+    QVERIFY(field);
+    xdotool({QStringLiteral("type"), QStringLiteral("hello world")});
+    QTRY_COMPARE(field->property("text").toString(), QStringLiteral("hello world"));
+    offerPrimaryElsewhere(QStringLiteral("before"));
+    press(QStringLiteral("shift+Home"));
+    QTRY_COMPARE(field->property("selectedText").toString(), QStringLiteral("hello world"));
+    QCOMPARE(primarySelection(), QStringLiteral("hello world"));
   }
 
 private:

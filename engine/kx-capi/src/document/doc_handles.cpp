@@ -31,10 +31,15 @@ Status reopen_from_path(KxDocument& handle, const std::string& path) {
 
 Status reopen_from_path(KxDocument& handle, const std::string& path, std::string password) {
   KX_TRY_ASSIGN(std::unique_ptr<Source> source, open_file_source(path, password, handle.document->limits()));
+  reopen_from_source(handle, std::move(source), path, std::move(password));
+  return ok_status();
+}
+
+void reopen_from_source(KxDocument& handle, std::unique_ptr<Source> source, const std::string& path,
+                        std::string password) {
   handle.document->replace_source(std::move(source));
   handle.record_source(canonical_or_same(path), std::move(password));
   handle.invalidate_caches();
-  return ok_status();
 }
 
 Status reopen_from_bytes(KxDocument& handle, SharedBytes bytes) {

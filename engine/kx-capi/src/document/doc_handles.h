@@ -28,6 +28,9 @@ std::unique_ptr<KxDocument> make_handle(DocPtr doc, std::optional<std::string> s
 // nothing changes.
 Status reopen_from_path(KxDocument& handle, const std::string& path, std::string password);
 Status reopen_from_path(KxDocument& handle, const std::string& path);
+// The same with a source already opened from the file at `path`.
+void reopen_from_source(KxDocument& handle, std::unique_ptr<Source> source, const std::string& path,
+                        std::string password);
 // The same from bytes held in memory; the source path stays as it was.
 Status reopen_from_bytes(KxDocument& handle, SharedBytes bytes);
 

@@ -27,13 +27,22 @@ int save_to_path(KxDocument* doc, const char* path, const char* options, kx::cap
     KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text));
     if (progress != nullptr) parsed.progress = [progress](uint64_t done, uint64_t total) { return (*progress)(done, total); };
     const std::string target(path_text);
-    const bool own_file = kx::capi::same_file_as_source(*handle, target);
-    const std::string password = own_file ? handle->password() : std::string();
-    KX_TRY(kx::save_document(*handle->document, target, parsed));
-    if (!own_file) return kx::ok_status();
-    // The document now reads the written file: its edits and history are
-    // part of that file, so they are dropped with the old source.
-    return kx::capi::reopen_from_path(*handle, target, kx::reopen_password(parsed, password));
+    if (!kx::capi::same_file_as_source(*handle, target)) return kx::save_document(*handle->document, target, parsed);
+    // The document then reads the written file: its edits and history are
+    // part of that file, so they are dropped with the old source. It is
+    // opened while the disk writes it, and it is the file written, whatever
+    // takes the target's name afterwards.
+    const std::string password = kx::reopen_password(parsed, handle->password());
+    const kx::Limits limits = handle->document->limits();
+    std::optional<kx::Result<std::unique_ptr<kx::Source>>> written;
+    KX_TRY(kx::save_document(*handle->document, target, parsed, [&](const std::string& path) {
+      written = kx::capi::open_file_source(path, password, limits);
+    }));
+    if (written && written->ok()) {
+      kx::capi::reopen_from_source(*handle, std::move(**written), target, password);
+      return kx::ok_status();
+    }
+    return kx::capi::reopen_from_path(*handle, target, password);
   });
 }
 

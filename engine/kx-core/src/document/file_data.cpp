@@ -34,8 +34,9 @@ constexpr size_t kGrowStep = size_t{1} << 20;
 constexpr uint64_t kLazyFloor = 2 * FileData::kBlockSize;
 // Neighbouring blocks claimed together are read with one call.
 constexpr uint64_t kMaxRunBlocks = 32;
-// Bytes one kernel copy moves between progress reports.
-constexpr uint64_t kCopyPiece = uint64_t{4} << 20;
+// Bytes one kernel copy moves between progress reports: small enough that
+// a writer can start writing the pieces out while the next ones are copied.
+constexpr uint64_t kCopyPiece = uint64_t{1} << 20;
 
 enum BlockState : uint8_t { kUnloaded = 0, kLoading = 1, kLoaded = 2 };
 

@@ -1,5 +1,6 @@
 #include "kx/writer/output_sink.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,7 +38,13 @@ Result<uint64_t> FileSink::copy_unloaded(const FileData& file, uint64_t from,
                                          const std::function<Status(uint64_t)>& copied) {
   // The kernel writes at the descriptor's offset: what is buffered goes first.
   KX_TRY(flush());
-  return file.copy_to_descriptor(fd_, from, copied);
+  // Each piece starts on its way to the disk while the next is copied, so
+  // that the sync before the file replaces its target has less left to
+  // wait for. Only a start: durability still rests on that sync.
+  return file.copy_to_descriptor(fd_, from, [&](uint64_t done) -> Status {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return copied ? copied(done) : Status{};
+  });
 }
 
 }  // namespace kx

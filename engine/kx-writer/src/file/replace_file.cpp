@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "kx/core/worker_pool.h"
 #include "kx/writer/text_format.h"
 
 namespace kx {
@@ -20,9 +21,32 @@ Result<std::string> temporary_path(const std::string& target) {
   return (path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp")).string();
 }
 
+Status sync(int fd) { return ::fsync(fd) == 0 ? Status{} : Error::io(errno); }
+
+// The sync, with the reader beside it: a reader that reopens the file
+// costs nothing while the disk is written.
+Status sync_with_reader(int fd, const WrittenFileReader& reader) {
+  if (!reader) return sync(fd);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  Status synced;
+  parallel_for(2, [&](size_t i) {
+    if (i == 0) {
+      synced = sync(fd);
+      return;
+    }
+    // Whatever it could not read, its caller reads again by the target's name.
+    try {
+      reader(self);
+    } catch (...) {
+    }
+  });
+  return synced;
+}
+
 }  // namespace
 
-Status replace_file(const std::string& target, const std::function<Status(OutputSink&)>& write) {
+Status replace_file(const std::string& target, const std::function<Status(OutputSink&)>& write,
+                    const WrittenFileReader& while_syncing) {
   KX_TRY_ASSIGN(std::string temp, temporary_path(target));
   mode_t mode = 0644;
   struct stat existing {};
@@ -37,8 +61,7 @@ Status replace_file(const std::string& target, const std::function<Status(Output
     KX_TRY(sink.flush());
     // The umask applied at creation; an existing target's bits are kept.
     if (had_target && ::fchmod(fd, mode) != 0) return Error::io(errno);
-    if (::fsync(fd) != 0) return Error::io(errno);
-    return {};
+    return sync_with_reader(fd, while_syncing);
   }();
   if (::close(fd) != 0 && status.ok()) status = Error::io(errno);
   if (status.ok() && ::rename(temp.c_str(), target.c_str()) != 0) status = Error::io(errno);

@@ -7,6 +7,7 @@
 #include "kx/core/document.h"
 #include "kx/core/security.h"
 #include "kx/writer/encrypt_strings.h"
+#include "kx/writer/file_id.h"
 #include "kx/writer/incremental_check.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/stream_output.h"
@@ -106,6 +107,23 @@ Result<uint64_t> header_offset(const FileData& file) {
   return at == std::string_view::npos ? 0 : at;
 }
 
+// The update is a new revision: its /ID keeps the file's own first half
+// and gets a new second one. A file without a first half gets a new pair
+// (not the rewrite's fingerprint, which would load every block of a file
+// the update copies without reading it), unless it is encrypted: revisions
+// 2 to 4 derive the key from /ID[0], an empty string when there is none,
+// so an /ID added now would lock readers out.
+Status renew_id(Dict& trailer, bool encrypted) {
+  std::optional<std::string> first = first_id_string(trailer);
+  if (!first && encrypted) return {};
+  if (!first) {
+    KX_TRY_ASSIGN(first, new_id_half());
+  }
+  KX_TRY_ASSIGN(const std::string second, new_id_half());
+  trailer.set("ID", Object::from_array({Object::new_string(*first), Object::new_string(second)}));
+  return {};
+}
+
 }  // namespace
 
 Result<IncrementalUpdate> save_incremental(const Document& doc) {
@@ -156,6 +174,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
 
   Dict kept = doc.trailer();
   for (std::string_view key : kSectionKeys) kept.remove(key);
+  KX_TRY(renew_id(kept, doc.is_encrypted()));
   const LastXref last = doc.last_xref();
   const uint64_t prev = last.offset >= shift ? last.offset - shift : last.offset;
   const uint64_t size_before = old_size(doc.trailer());

@@ -5,10 +5,9 @@
 
 #include "kx/core/encrypt_for_save.h"
 #include "kx/core/page.h"
-#include "kx/core/random.h"
 #include "kx/writer/work_batch.h"
 #include "kx/writer/dedup.h"
-#include "kx/writer/file_fingerprint.h"
+#include "kx/writer/file_id.h"
 #include "kx/writer/prepare_object.h"
 #include "kx/writer/text_format.h"
 
@@ -20,24 +19,6 @@ std::optional<ObjRef> map_through_plan(const void* context, ObjRef ref) {
 }
 
 Object ref_object(ObjRef r) { return Object::from_ref(r); }
-
-Result<std::string> random_id() { return random_bytes(16); }
-
-// The file's own /ID[0], else the fingerprint of the bytes it was opened from.
-Result<std::string> own_or_fingerprint_id(const Document& doc, const std::optional<std::string>& source_id) {
-  if (source_id) return *source_id;
-  KX_TRY_ASSIGN(Bytes bytes, doc.source().file().all());
-  const auto fp = file_fingerprint(bytes);
-  return std::string(fp.begin(), fp.end());
-}
-
-std::optional<std::string> first_id_string(const Dict& trailer) {
-  const Array* id = trailer.get_array("ID");
-  if (id == nullptr || id->empty()) return std::nullopt;
-  const std::optional<std::string_view> first = (*id)[0].as_string();
-  if (!first || first->empty()) return std::nullopt;
-  return std::string(*first);
-}
 
 SaveCryptMethod save_method(EncryptMethod m) {
   switch (m) {
@@ -79,7 +60,7 @@ struct EncryptionSetup {
 Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions& options, const Dict& trailer) {
   EncryptionSetup setup;
   // /ID[1] is new on every rewrite; /ID[0] stays the file's own.
-  KX_TRY_ASSIGN(setup.id[1], random_id());
+  KX_TRY_ASSIGN(setup.id[1], new_id_half());
   const std::optional<std::string> source_id = first_id_string(trailer);
   switch (options.encryption.mode) {
     case EncryptionChoice::Mode::Remove: {
@@ -88,7 +69,7 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
     }
     case EncryptionChoice::Mode::Encrypt: {
       // Both strings fresh: two saves with one password never share a key stream.
-      KX_TRY_ASSIGN(setup.id[0], random_id());
+      KX_TRY_ASSIGN(setup.id[0], new_id_half());
       EncryptSettings s = options.encryption.settings;
       if (s.owner_password.empty() && s.permissions_given) {
         // Else the user password would also lift every restriction.
@@ -124,7 +105,7 @@ Result<EncryptionSetup> set_up_encryption(const Document& doc, const SaveOptions
   if (source_id) {
     setup.id[0] = *source_id;
   } else {
-    KX_TRY_ASSIGN(setup.id[0], random_id());
+    KX_TRY_ASSIGN(setup.id[0], new_id_half());
   }
   Dict kept = Dict::with_capacity(encrypt->as_dict()->size());
   for (const DictEntry& e : *encrypt->as_dict()) {

@@ -65,7 +65,8 @@ Result<IncrementalUpdate> save_incremental_guarded(const Document& doc) {
   }
 }
 
-Status save_document(const Document& doc, const std::string& path, const SaveOptions& options) {
+Status save_document(const Document& doc, const std::string& path, const SaveOptions& options,
+                     const WrittenFileReader& while_syncing) {
   KX_TRY_ASSIGN(bool incremental, decide_incremental(doc, options));
   if (incremental) {
     KX_TRY_ASSIGN(IncrementalUpdate update, save_incremental_guarded(doc));
@@ -91,11 +92,12 @@ Status save_document(const Document& doc, const std::string& path, const SaveOpt
       KX_TRY(sink.write(update.bytes));
       if (options.progress) options.progress(total, total);
       return {};
-    });
+    }, while_syncing);
   }
   return with_save_hooks(doc, options, [&](const Document& target) -> Status {
     KX_TRY_ASSIGN(RewritePlan plan, build_rewrite_plan_with_defaults(target, options));
-    return replace_file(path, [&](OutputSink& sink) { return write_plan(std::move(plan), options, target, sink); });
+    return replace_file(
+        path, [&](OutputSink& sink) { return write_plan(std::move(plan), options, target, sink); }, while_syncing);
   });
 }
 

@@ -181,6 +181,31 @@ TEST(ReplaceFile, WritesWholeOrLeavesTheTargetAlone) {
   EXPECT_EQ(nowhere.error().kind(), ErrorKind::Io);
 }
 
+// The reader runs during the sync, before the rename: it reads the bytes
+// written while the target still holds its old ones. A failed write never
+// reaches it.
+TEST(ReplaceFile, TheReaderSeesTheWrittenFileBeforeItTakesTheTargetsName) {
+  testing::TempDir dir;
+  const std::string target = dir.file("a.pdf").string();
+  testing::write_file(target, "old");
+  std::string read_there;
+  std::string target_meanwhile;
+  const WrittenFileReader reader = [&](const std::string& path) {
+    read_there = testing::read_file(path);
+    target_meanwhile = testing::read_file(target);
+  };
+  ASSERT_TRUE(replace_file(target, [](OutputSink& sink) { return sink.write(as_bytes("new bytes")); }, reader).ok());
+  EXPECT_EQ(read_there, "new bytes");
+  EXPECT_EQ(target_meanwhile, "old");
+  EXPECT_EQ(testing::read_file(target), "new bytes");
+
+  read_there = "not read";
+  Status failed = replace_file(target, [](OutputSink&) -> Status { return Error::internal("stopped"); }, reader);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(read_there, "not read");
+  EXPECT_EQ(testing::read_file(target), "new bytes");
+}
+
 TEST(ReplaceFile, FailedRenameAndPlantedNamesLeaveEverythingAlone) {
   testing::TempDir dir;
   // A name another user could have planted beforehand, linked to a victim:

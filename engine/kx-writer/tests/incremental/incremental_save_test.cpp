@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <regex>
 #include <string>
+#include <utility>
 
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
@@ -122,7 +126,7 @@ TEST(IncrementalSave, ClassicSectionsChainToThePreviousOne) {
             std::string::npos);
   EXPECT_NE(update.find("xref\n3 2\n"), std::string::npos);
   EXPECT_NE(update.find("7 1\n0000000000 00001 f\r\n9 1\n"), std::string::npos);
-  EXPECT_NE(update.find("trailer\n<</Size 11/Prev " + last_startxref(original) + "/Root 1 0 R/ID[<01><02>]>>"),
+  EXPECT_NE(update.find("trailer\n<</Size 11/Prev " + last_startxref(original) + "/Root 1 0 R/ID[<01><"),
             std::string::npos);
   DocPtr again = open(bytes);
   ASSERT_TRUE(again);
@@ -201,6 +205,143 @@ TEST(IncrementalSave, EncryptedFilesAreUpdatedWithTheirOwnKey) {
     EXPECT_EQ(again->info_dict()->value().get("Title")->as_string(), "Edited") << name;
     expect_tools_accept(bytes, "baz");
   }
+}
+
+// /ID of the trailer the document reads last.
+std::optional<std::pair<std::string, std::string>> trailer_id(const Document& doc) {
+  const Array* id = doc.trailer().get_array("ID");
+  if (id == nullptr || id->size() != 2) return std::nullopt;
+  return std::pair{std::string((*id)[0].as_string().value_or("")), std::string((*id)[1].as_string().value_or(""))};
+}
+
+std::string hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char c : bytes) out += {kDigits[c >> 4], kDigits[c & 15]};
+  return out;
+}
+
+// The value of pdfinfo's "Title:" line.
+std::string pdfinfo_title(const std::string& out) {
+  const size_t at = out.find("Title:");
+  if (at == std::string::npos) return {};
+  const size_t begin = std::min(out.find_first_not_of(' ', at + 6), out.size());
+  return out.substr(begin, out.find('\n', begin) - begin);
+}
+
+// One edit (a new /Info with this title) saved as an update of `original`.
+std::string edited_and_saved(const std::string& original, const std::string& password, const std::string& title) {
+  DocPtr doc = open(original, password.c_str());
+  if (!doc) return {};
+  Dict info;
+  info.set("Title", Object::new_string(title));
+  Result<ObjRef> ref = doc->add_object(Object::from_dict(info));
+  EXPECT_TRUE(ref.ok());
+  doc->set_trailer_entry("Info", Object::from_ref(*ref));
+  return saved(*doc, original);
+}
+
+// A file whose only section is a cross-reference stream, with an /ID.
+std::string stream_section_file() {
+  MemorySink sink;
+  auto w = FileWriter::create(sink, 1, 5, true, true);
+  EXPECT_TRUE(w.ok());
+  (*w)->reserve_numbers(3);
+  EXPECT_TRUE((*w)->write_object(1, PreparedObject::plain("<</Type/Catalog/Pages 2 0 R>>")).ok());
+  EXPECT_TRUE((*w)->write_object(2, PreparedObject::plain("<</Type/Pages/Kids[3 0 R]/Count 1>>")).ok());
+  EXPECT_TRUE((*w)->write_object(3, PreparedObject::plain("<</Type/Page/Parent 2 0 R/MediaBox[0 0 9 9]>>")).ok());
+  TrailerPlan trailer;
+  trailer.root = 1;
+  trailer.id = {std::string("\x0a\x0b\x0c\xfd", 4), std::string("\x01\x02\x03\xfe", 4)};
+  EXPECT_TRUE((*w)->finish(trailer).ok());
+  return std::string(sink.bytes().begin(), sink.bytes().end());
+}
+
+struct IdCase {
+  const char* why;
+  std::string bytes;
+  std::string password;
+  bool gains_id;    // the file has no /ID and its first update adds one
+  bool keeps_none;  // the file has no /ID and its updates add none
+};
+
+// Two edits, each saved as an update of the file before it.
+void expect_updates_renew_id(const IdCase& c) {
+  SCOPED_TRACE(c.why);
+  DocPtr source = open(c.bytes, c.password.c_str());
+  ASSERT_TRUE(source);
+  std::optional<std::pair<std::string, std::string>> previous = trailer_id(*source);
+  ASSERT_EQ(previous.has_value(), !c.gains_id && !c.keeps_none);
+  testing::TempDir dir;
+  const std::string path = dir.file("saved.pdf").string();
+  testing::write_file(path, c.bytes);
+  const auto source_check = testing::run_tool({"qpdf", "--check", "--password=" + c.password, path});
+  ASSERT_TRUE(source_check.has_value());
+  const std::regex qpdf_id("/ID \\[ <([0-9a-f]*)> <([0-9a-f]*)> \\]");
+  std::string before = c.bytes;
+  for (const std::string title : {"Revision 1", "Revision 2"}) {
+    SCOPED_TRACE(title);
+    const std::string after = edited_and_saved(before, c.password, title);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after.compare(0, before.size(), before), 0) << "the file before the update is its exact prefix";
+    DocPtr back = open(after, c.password.c_str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->info_dict()->value().get("Title")->as_string(), title);
+    const std::optional<std::pair<std::string, std::string>> id = trailer_id(*back);
+    testing::write_file(path, after);
+    const auto trailer = testing::run_tool({"qpdf", "--password=" + c.password, "--show-object=trailer", path});
+    ASSERT_TRUE(trailer.has_value());
+    std::smatch shown;
+    const bool qpdf_found_id = std::regex_search(trailer->out, shown, qpdf_id);
+    if (c.keeps_none) {
+      EXPECT_FALSE(id.has_value());
+      EXPECT_FALSE(qpdf_found_id) << trailer->out;
+    } else {
+      ASSERT_TRUE(id.has_value());
+      if (previous) {
+        EXPECT_EQ(hex(id->first), hex(previous->first)) << "/ID[0] stays the file's own";
+        EXPECT_NE(hex(id->second), hex(previous->second)) << "/ID[1] is new for the revision";
+      } else {
+        EXPECT_EQ(id->first.size(), 16u);
+      }
+      EXPECT_EQ(id->second.size(), 16u);
+      ASSERT_TRUE(qpdf_found_id) << trailer->out;
+      EXPECT_EQ(shown[1].str(), hex(id->first));
+      EXPECT_EQ(shown[2].str(), hex(id->second));
+    }
+    previous = id;
+    // qpdf finds nothing wrong, or (the encrypted file without /ID) what it found before.
+    const auto check = testing::run_tool({"qpdf", "--check", "--password=" + c.password, path});
+    EXPECT_EQ(check->exit_code, c.keeps_none ? source_check->exit_code : 0) << check->out;
+    EXPECT_EQ(testing::run_tool({"mutool", "info", "-p", c.password, path})->exit_code, 0);
+    const auto info = testing::run_tool({"pdfinfo", "-upw", c.password, path});
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(pdfinfo_title(info->out), title) << info->out;
+    before = after;
+  }
+}
+
+// Every update keeps /ID[0] (a file without one gets one with its first
+// update) and writes a new /ID[1], as our reading and qpdf's agree; the
+// file stays one that qpdf, mutool and pdfinfo open, with the password of
+// an encrypted one. An encrypted file without an /ID gets none: its key
+// was derived without one.
+TEST(IncrementalSave, EveryUpdateKeepsTheFirstIdHalfAndMakesANewSecond) {
+  if (!testing::have_tool("qpdf") || !testing::have_tool("mutool") || !testing::have_tool("pdfinfo")) {
+    GTEST_SKIP() << "qpdf, mutool or pdfinfo is not installed";
+  }
+  std::string without_id = nine_objects();
+  without_id.replace(without_id.find(" /ID [<01> <02>]"), 16, "");
+  const auto corpus = [](const char* name) { return testing::read_file(testing::corpus_dir() / name); };
+  const IdCase cases[] = {
+      {"classic table", PdfFixture::from_template(nine_objects()).bytes, "", false, false},
+      {"classic table without /ID", PdfFixture::from_template(without_id).bytes, "", true, false},
+      {"cross-reference stream", stream_section_file(), "", false, false},
+      {"RC4 128, key from /ID[0]", corpus("pdfminer/encryption/rc4-128.pdf"), "baz", false, false},
+      {"AES 128, key from /ID[0]", corpus("pdfminer/encryption/aes-128.pdf"), "baz", false, false},
+      {"RC4 40 without /ID", corpus("pdfminer/encryption/encrypted_doc_no_id.pdf"), "", false, true},
+  };
+  for (const IdCase& c : cases) expect_updates_renew_id(c);
 }
 
 TEST(IncrementalSave, OffsetsCountFromTheHeader) {

@@ -55,7 +55,7 @@ class FileData {
   // Copies the file's bytes from `from` to its end to `out_fd` (open for
   // writing, at its current offset) inside the kernel, without loading them
   // (copy_file_range: blocks shared where the file system can, no copy
-  // through this process). `copied(done)` runs after each piece of 4 MiB;
+  // through this process). `copied(done)` runs after each piece of 1 MiB;
   // an error it returns ends the copy. Returns the offset reached: `from`
   // when nothing could be copied that way (a file held whole, one that
   // changed on disk, a file system or kernel that cannot), for the caller

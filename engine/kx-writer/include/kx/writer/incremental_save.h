@@ -1,9 +1,11 @@
 // The incremental update: the bytes appended to the opened file so that it
 // holds every object edited since it was opened (deleted ones as free
 // entries), a cross-reference section of the same form as the file's last
-// one, and a trailer that chains back with /Prev. The file's own bytes are
-// never changed; objects keep their numbers and generations, and in an
-// encrypted file they are encrypted with the file's own key.
+// one, and a trailer that chains back with /Prev, with an /ID of the file's
+// own first half and a new second one (an encrypted file without an /ID is
+// left without). The file's own bytes are never changed; objects keep
+// their numbers and generations, and in an encrypted file they are
+// encrypted with the file's own key.
 #pragma once
 
 #include <cstdint>

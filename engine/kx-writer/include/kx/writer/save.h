@@ -12,6 +12,7 @@
 #include "kx/core/document.h"
 #include "kx/result.h"
 #include "kx/writer/incremental_save.h"
+#include "kx/writer/replace_file.h"
 #include "kx/writer/save_options.h"
 
 namespace kx {
@@ -35,7 +36,9 @@ Result<IncrementalUpdate> save_incremental_guarded(const Document& doc);
 
 // The file save of the C interface: an incremental update (the opened
 // file's bytes followed by the update) when decide_incremental says so,
-// else the hooks and the full rewrite; either replaces `path` whole.
-Status save_document(const Document& doc, const std::string& path, const SaveOptions& options);
+// else the hooks and the full rewrite; either replaces `path` whole, with
+// `while_syncing` reading the written file as replace_file says.
+Status save_document(const Document& doc, const std::string& path, const SaveOptions& options,
+                     const WrittenFileReader& while_syncing = {});
 
 }  // namespace kx
