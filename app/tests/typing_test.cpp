@@ -25,9 +25,9 @@
 
 #include "document/tests/pdf_fixture.h"
 #include "shell/program_shell.h"
-#include "shell/scene_graph_choice.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
+#include "tests/shown_main_window.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -253,27 +253,21 @@ class TypingTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    keepGlDriverLoaded();
+    useProgramsSceneGraph();
     takeProgramIdentity();
     m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
     QVERIFY(m_shell->remappedKeys);
-    QVERIFY(m_shell->loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"))));
-    m_window = m_shell->window();
+    m_window = showMainWindow(*m_shell);
     QVERIFY(m_window);
-    m_shell->chrome.attach(m_window);
     m_window->resize(1280, 760);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QVERIFY(m_shell->controller.openPath(corpusFile(kDocument)));
     QTRY_VERIFY(view() && view()->property("contentHeight").toDouble() > 0);
     activate();
   }
 
   void cleanupTestCase() {
-    if (m_shell) {
-      for (int i = m_shell->controller.count() - 1; i >= 0; --i)
-        m_shell->controller.closeDocument(i, true);
-    }
+    if (m_shell)
+      closeAllDocuments(*m_shell);
     m_shell.reset();
   }
 
@@ -357,12 +351,10 @@ private:
 int main(int argc, char** argv) {
   if (argc > 1 && qstrcmp(argv[1], "--bare-field") == 0)
     return bareTextField(argc, argv);
-  // As the program starts: no vsync wait, and its choice of scene graph.
+  // As the program starts: no vsync wait.
   if (!qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
     qputenv("QSG_NO_VSYNC", "1");
   QApplication app(argc, argv);
-  if (softwareSceneGraphFits(sceneGraphSignals()))
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   TypingTest test;
   return QTest::qExec(&test, argc, argv);
 }
