@@ -1,10 +1,10 @@
 #pragma once
 // The program's root objects. Members are made in start-up order and
-// destroyed in the reverse, which is the shutdown order: the frame pacer,
-// the animation driver, the single-instance server, the QML engine, its
-// script collector and incubation controller, the text fields' primary
-// selection, the update checker, the window chrome, and last the controller
-// (which closes the documents).
+// destroyed in the reverse, which is the shutdown order: the key filter,
+// the frame pacer, the animation driver, the single-instance server, the
+// QML engine, its script collector and incubation controller, the text
+// fields' primary selection, the update checker, the window chrome, and
+// last the controller (which closes the documents).
 
 #include <QQmlApplicationEngine>
 #include <QString>
@@ -18,6 +18,7 @@
 #include "frame_pacer.h"
 #include "script_collector.h"
 #include "kestrel_version.h"
+#include "remapped_keys.h"
 #include "single_instance.h"
 #include "steady_animation_driver.h"
 #include "update_checker.h"
@@ -61,4 +62,7 @@ public:
   // paces them.
   std::unique_ptr<SteadyAnimationDriver> animations;
   std::unique_ptr<FramePacer> framePacer;
+  // Keys of characters the layout lacks arrive as they were typed however
+  // late the GUI thread handles them (null off X11).
+  std::unique_ptr<RemappedKeys> remappedKeys = RemappedKeys::install();
 };
