@@ -142,6 +142,7 @@ qt_add_qml_module(kestrel_qml
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
     app/components/soft_shadow_images.cpp app/components/soft_shadow_images.h
+    app/components/tinted_icons.cpp app/components/tinted_icons.h
     app/shell/update_checker.cpp app/shell/update_checker.h app/shell/updater_singleton.h
     app/shell/window_chrome.cpp app/shell/window_chrome_hit_test.cpp app/shell/window_chrome.h
     app/shell/window_placement.cpp app/shell/window_placement.h app/shell/chrome_singleton.h

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.impl
 import Kestrel
 
 // A square button showing one tinted icon. It never takes the keyboard focus,
@@ -44,12 +43,14 @@ AbstractButton {
     }
 
     contentItem: Item {
-        IconImage {
+        // One image per icon and colour, shared by every button showing it.
+        Image {
+            property color color: control.iconColor
+
             anchors.centerIn: parent
-            source: control.iconName !== "" ? Theme.icon(control.iconName) : ""
+            source: TintedIcons.source(control.iconName, color)
             sourceSize.width: control.iconSize
             sourceSize.height: control.iconSize
-            color: control.iconColor
             scale: control.down ? 0.92 : 1
 
             Behavior on scale {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.impl
 import Kestrel
 
 // The toolbar button: an icon with a label, checked for the active tool or
@@ -69,12 +68,13 @@ AbstractButton {
                 width: 18
                 height: 18
 
-                IconImage {
+                // One image per icon and colour, shared by every button
+                // showing it.
+                Image {
                     anchors.centerIn: parent
-                    source: control.iconName !== "" ? Theme.icon(control.iconName) : ""
+                    source: TintedIcons.source(control.iconName, control.foreground)
                     sourceSize.width: 18
                     sourceSize.height: 18
-                    color: control.foreground
                 }
 
                 Rectangle {
