@@ -25,7 +25,13 @@ AbstractButton {
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    onHoveredChanged: if (hovered) tipWanted = true
+    onHoveredChanged: {
+        if (!hovered || tipWanted)
+            return
+        tipWanted = true
+        LazyParts.attachToolTip(control, () => control.tip !== "", () => control.hovered, () => control.tip,
+                                () => control.shortcutText)
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: tip
@@ -57,14 +63,5 @@ AbstractButton {
                 NumberAnimation { duration: Theme.fast }
             }
         }
-    }
-
-    ButtonToolTip {
-        objectName: "tipLoader"
-        button: control
-        active: control.tipWanted && control.tip !== ""
-        shown: control.hovered
-        text: control.tip
-        shortcut: control.shortcutText
     }
 }

@@ -20,6 +20,9 @@ AbstractButton {
     // reports it, so the toolbar knows what giving the label back costs.
     readonly property real labelWidth: text !== "" && !compact ? label.implicitWidth + 13 : 0
     property bool tipWanted: false
+    // The colour bar under the icon, made at the first colour: most buttons
+    // never have one.
+    property Item swatchBar: null
     readonly property string tipText: tip === "" ? text
                                       : iconOnly && text !== "" && !compact ? text + " \u2014 " + tip
                                       : tip
@@ -33,7 +36,15 @@ AbstractButton {
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    onHoveredChanged: if (hovered) tipWanted = true
+    onHoveredChanged: {
+        if (!hovered || tipWanted)
+            return
+        tipWanted = true
+        LazyParts.attachToolTip(control, () => true,
+                                () => control.hovered && (control.tip !== "" || control.iconOnly),
+                                () => control.tipText, () => control.shortcutText)
+    }
+    onSwatchChanged: if (swatch.a > 0 && !swatchBar) swatchBar = LazyParts.attachColourBar(iconBox, () => control.swatch)
 
     Accessible.role: Accessible.Button
     Accessible.name: text !== "" ? text : tip
@@ -64,6 +75,8 @@ AbstractButton {
             spacing: 7
 
             Item {
+                id: iconBox
+
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18
@@ -75,18 +88,6 @@ AbstractButton {
                     source: TintedIcons.source(control.iconName, control.foreground)
                     sourceSize.width: 18
                     sourceSize.height: 18
-                }
-
-                Rectangle {
-                    objectName: "swatchBar"
-                    visible: control.swatch.a > 0
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: -4
-                    height: 3
-                    radius: 1.5
-                    color: control.swatch
                 }
             }
 
@@ -104,14 +105,5 @@ AbstractButton {
                 color: control.foreground
             }
         }
-    }
-
-    ButtonToolTip {
-        objectName: "tipLoader"
-        button: control
-        active: control.tipWanted
-        shown: control.hovered && (control.tip !== "" || control.iconOnly)
-        text: control.tipText
-        shortcut: control.shortcutText
     }
 }
