@@ -443,6 +443,24 @@ Item {
             verify(String(replies[0]["/T"]).endsWith(App.userName), replies[0]["/T"])
         }
 
+        // The state button's menu stays when the pointer leaves the card
+        // while the menu is still fading in: the button it hangs from stays
+        // with it.
+        function test_stateMenuOutlivesThePointerLeaving() {
+            openPanel(root.commentsObjects)
+            const square = card(1)
+            hover(square)
+            mouseClick(hoverButton(square, "reviewStateButton"))
+            const menu = square.menu
+            verify(menu)
+            mouseMove(pdfView, 200, 500)
+            tryVerify(() => !square.hovered)
+            tryVerify(() => menu.opened)
+            compare(shownUnder(square, "reviewStateButton").length, 1)
+            menu.close()
+            tryVerify(() => shownUnder(square, "reviewStateButton").length === 0, 5000, "the button goes with the menu")
+        }
+
         // The chip opens the menu under itself, a right-click at the pointer.
         function test_menuPlaces_data() {
             return [
