@@ -10,7 +10,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
 # Printing: the system print dialog and the printer.
 find_package(Qt6 6.4 REQUIRED COMPONENTS PrintSupport)
 
-set_source_files_properties(qml/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+set_source_files_properties(qml/Theme.qml qml/components/LazyParts.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
 qt_add_library(kestrel_qml STATIC)
 set_target_properties(kestrel_qml PROPERTIES AUTOMOC ON)
@@ -99,6 +99,7 @@ qt_add_qml_module(kestrel_qml
     qml/components/AppToolTip.qml
     qml/components/ButtonContentRow.qml
     qml/components/ButtonToolTip.qml
+    qml/components/LazyParts.qml
     qml/components/Divider.qml
     qml/components/IconButton.qml
     qml/components/PrimaryButton.qml
@@ -145,6 +146,7 @@ qt_add_qml_module(kestrel_qml
     app/shell/app_controller.cpp app/shell/app_controller.h
     app/shell/app_singleton.h app/shell/program_object.h
     app/components/soft_shadow_images.cpp app/components/soft_shadow_images.h
+    app/components/tinted_icons.cpp app/components/tinted_icons.h
     app/shell/update_checker.cpp app/shell/update_checker.h app/shell/updater_singleton.h
     app/shell/window_chrome.cpp app/shell/window_chrome_hit_test.cpp app/shell/window_chrome.h
     app/shell/window_placement.cpp app/shell/window_placement.h app/shell/chrome_singleton.h

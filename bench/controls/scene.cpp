@@ -14,6 +14,9 @@ BenchScene::BenchScene() {
   ProgramObject<AppController>::set(&app);
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   window.resize(1280, 800);
+  // Wherever the pointer rests, it hovers nothing: a hovered button makes
+  // its tool tip, which would land in a set's figures.
+  window.setFlag(Qt::WindowTransparentForInput);
   window.setColor(Qt::white);
   window.show();
 }

@@ -4,11 +4,12 @@
 #include <QString>
 
 // 300 IconButtons, ToolButton2s and plain Basic Buttons, each set in a fresh
-// run of `program` (which calls runButtonSet): time to the first frame,
-// memory added, tool tips made before any hover; medians of `runs`.
+// run of `program` (which calls runButtonSet): time to the first frame, the
+// GUI thread's processor time in it, memory added, tool tips made before any
+// hover; medians of `runs`.
 void reportButtons(const QString& program, int runs);
-// One set of one kind in this process: prints "<ms> <KiB> <tool tips>";
-// non-zero when it could not be drawn.
+// One set of one kind in this process: prints "<ms> <GUI CPU ms> <KiB>
+// <tool tips>"; non-zero when it could not be drawn.
 int runButtonSet(const QString& kind);
 // AppDialog, AppMenu and ColorPickerPopup opened and closed with their
 // shadows beside a Basic Popup and Menu: every frame while they animate.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.impl
 import Kestrel
 
 // The icon and label of a push button, laid out from the left: a button
@@ -16,13 +15,15 @@ Row {
 
     spacing: 7
 
-    IconImage {
+    // One image per icon and colour, shared by every button showing it.
+    Image {
+        property color color: row.iconColor
+
         anchors.verticalCenter: parent.verticalCenter
         visible: row.iconName !== ""
-        source: row.iconName !== "" ? Theme.icon(row.iconName) : ""
+        source: TintedIcons.source(row.iconName, color)
         sourceSize.width: 16
         sourceSize.height: 16
-        color: row.iconColor
     }
 
     Text {

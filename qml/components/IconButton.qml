@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.impl
 import Kestrel
 
 // A square button showing one tinted icon. It never takes the keyboard focus,
@@ -26,7 +25,13 @@ AbstractButton {
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    onHoveredChanged: if (hovered) tipWanted = true
+    onHoveredChanged: {
+        if (!hovered || tipWanted)
+            return
+        tipWanted = true
+        LazyParts.attachToolTip(control, () => control.tip !== "", () => control.hovered, () => control.tip,
+                                () => control.shortcutText)
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: tip
@@ -44,26 +49,19 @@ AbstractButton {
     }
 
     contentItem: Item {
-        IconImage {
+        // One image per icon and colour, shared by every button showing it.
+        Image {
+            property color color: control.iconColor
+
             anchors.centerIn: parent
-            source: control.iconName !== "" ? Theme.icon(control.iconName) : ""
+            source: TintedIcons.source(control.iconName, color)
             sourceSize.width: control.iconSize
             sourceSize.height: control.iconSize
-            color: control.iconColor
             scale: control.down ? 0.92 : 1
 
             Behavior on scale {
                 NumberAnimation { duration: Theme.fast }
             }
         }
-    }
-
-    ButtonToolTip {
-        objectName: "tipLoader"
-        button: control
-        active: control.tipWanted && control.tip !== ""
-        shown: control.hovered
-        text: control.tip
-        shortcut: control.shortcutText
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.impl
 import Kestrel
 
 // The toolbar button: an icon with a label, checked for the active tool or
@@ -21,20 +20,30 @@ AbstractButton {
     // reports it, so the toolbar knows what giving the label back costs.
     readonly property real labelWidth: text !== "" && !compact ? label.implicitWidth + 13 : 0
     property bool tipWanted: false
+    // The colour bar under the icon, made at the first colour: most buttons
+    // never have one.
+    property Item swatchBar: null
     readonly property string tipText: tip === "" ? text
                                       : iconOnly && text !== "" && !compact ? text + " \u2014 " + tip
                                       : tip
     readonly property color foreground: !enabled ? Theme.textTertiary : checked ? Theme.accent : Theme.text
 
-    // From the parts' own widths, not the Row's: a positioner takes its new
-    // size only when next polished, and a toolbar row measuring right after
-    // a squeeze would read the old one.
-    implicitWidth: 18 + (label.visible ? row.spacing + label.implicitWidth : 0) + (iconOnly ? 16 : 22)
+    // From the parts' own widths, so a toolbar row measuring right after a
+    // squeeze reads the new one.
+    implicitWidth: 18 + (label.visible ? 7 + label.implicitWidth : 0) + (iconOnly ? 16 : 22)
     implicitHeight: 34
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    onHoveredChanged: if (hovered) tipWanted = true
+    onHoveredChanged: {
+        if (!hovered || tipWanted)
+            return
+        tipWanted = true
+        LazyParts.attachToolTip(control, () => true,
+                                () => control.hovered && (control.tip !== "" || control.iconOnly),
+                                () => control.tipText, () => control.shortcutText)
+    }
+    onSwatchChanged: if (swatch.a > 0 && !swatchBar) swatchBar = LazyParts.attachColourBar(icon, () => control.swatch)
 
     Accessible.role: Accessible.Button
     Accessible.name: text !== "" ? text : tip
@@ -54,64 +63,45 @@ AbstractButton {
         }
     }
 
+    // The middle of a length as anchors take it: an odd whole length's
+    // middle rounds up, so icon and label land where a centred Row put them.
+    function middle(length: real): real {
+        return Math.floor(length) % 2 ? (length + 1) / 2 : length / 2
+    }
+
+    // Icon and label side by side, centred as one, each centred upright;
+    // placed by hand rather than by a Row and anchors, which toolbars full
+    // of these buttons paid for in memory.
     // Named parts of this item are read from outside it, so it is built at
     // once rather than deferred.
     // qmllint disable deferred-property-id
     contentItem: Item {
-        Row {
-            id: row
+        // One image per icon and colour, shared by every button showing it.
+        Image {
+            id: icon
 
-            anchors.centerIn: parent
-            spacing: 7
-
-            Item {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
-
-                IconImage {
-                    anchors.centerIn: parent
-                    source: control.iconName !== "" ? Theme.icon(control.iconName) : ""
-                    sourceSize.width: 18
-                    sourceSize.height: 18
-                    color: control.foreground
-                }
-
-                Rectangle {
-                    objectName: "swatchBar"
-                    visible: control.swatch.a > 0
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: -4
-                    height: 3
-                    radius: 1.5
-                    color: control.swatch
-                }
-            }
-
-            Text {
-                id: label
-
-                objectName: "label"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: !control.iconOnly && control.text !== ""
-                text: control.text
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontMd
-                font.family: Theme.fontFamily
-                font.weight: control.checked ? Font.DemiBold : Font.Medium
-                color: control.foreground
-            }
+            x: control.middle(parent.width) - control.middle(label.visible ? 25 + label.implicitWidth : 18)
+            y: control.middle(parent.height) - 9
+            width: 18
+            height: 18
+            source: TintedIcons.source(control.iconName, control.foreground)
+            sourceSize.width: 18
+            sourceSize.height: 18
         }
-    }
 
-    ButtonToolTip {
-        objectName: "tipLoader"
-        button: control
-        active: control.tipWanted
-        shown: control.hovered && (control.tip !== "" || control.iconOnly)
-        text: control.tipText
-        shortcut: control.shortcutText
+        Text {
+            id: label
+
+            objectName: "label"
+            x: icon.x + 25
+            y: control.middle(parent.height) - control.middle(height)
+            visible: !control.iconOnly && control.text !== ""
+            text: control.text
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontMd
+            font.family: Theme.fontFamily
+            font.weight: control.checked ? Font.DemiBold : Font.Medium
+            color: control.foreground
+        }
     }
 }

@@ -40,7 +40,9 @@ AbstractButton {
     // The review-state menu, made at its first opening: most cards are
     // never asked for one.
     property AppMenu menu: null
-    readonly property bool menuOpen: menu !== null && menu.opened
+    // From the moment it opens, while it fades in too: the state button it
+    // hangs from stays while it shows, even once the pointer has left.
+    readonly property bool menuOpen: menu !== null && menu.visible
 
     function draftKey(replyId) {
         return page + "/" + annotId + "/" + replyId

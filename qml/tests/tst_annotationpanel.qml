@@ -119,7 +119,7 @@ Item {
         }
 
         // Opens a copy of the text as a PDF file and shows the panel once
-        // its list is collected.
+        // its list is collected (on a pool thread: slow under load).
         function openPanel(objects, name) {
             const path = harness.writeObjectsPdf(name || "comments.pdf", objects)
             verify(path !== "")
@@ -127,7 +127,8 @@ Item {
             panelLoader.active = true
             verify(panelLoader.item)
             const model = win.doc.annotations
-            tryVerify(() => model.active && !model.loading && model.totalCount > 0, 5000)
+            tryVerify(() => model.active && !model.loading && model.totalCount > 0, 15000)
+            settle()
             return model
         }
 
@@ -138,7 +139,26 @@ Item {
             edit()
             tryVerify(() => loadingSpy.count >= 2 && !model.loading, 15000)
             loadingSpy.target = null
-            waitForRendering(panelLoader.item)
+            settle()
+        }
+
+        // Whether item or anything under it waits for a layout pass.
+        function polishing(item) {
+            if (isPolishScheduled(item))
+                return true
+            for (let i = 0; i < item.children.length; ++i) {
+                if (polishing(item.children[i]))
+                    return true
+            }
+            return false
+        }
+
+        // Waits until the panel is laid out: the list has placed its cards
+        // and each card its rows and buttons, so what the pointer is sent to
+        // stays where it was found. A card's height is its layout's, which
+        // the next frame works out; until then the cards under it move.
+        function settle() {
+            tryVerify(() => !polishing(panelLoader.item), 15000, "the panel's layouts settle")
         }
 
         function type(text) {
@@ -153,6 +173,7 @@ Item {
         function card(row) {
             const view = list()
             view.positionViewAtIndex(row, ListView.Beginning)
+            settle()
             const item = view.itemAtIndex(row)
             verify(item, "card " + row)
             return item
@@ -170,26 +191,30 @@ Item {
             return found
         }
 
+        // The pointer on the card, once nothing moves under it: what the
+        // hover shows (its reply bar and state button) laid out too.
         function hover(item) {
+            settle()
             mouseMove(item, 30, 12)
             tryVerify(() => item.hovered)
+            settle()
+            verify(item.hovered, "still under the pointer once laid out")
         }
 
-        // A button that hovering made, once its row has placed it (at the
-        // right of its card).
-        function laidOut(button) {
-            verify(button)
-            tryVerify(() => button.visible && button.mapToItem(null, 0, 0).x > 100)
-            waitForRendering(button)
+        // The button of that name that hovering made under item, placed. It
+        // is looked for among the items shown, never by name alone: one made
+        // at an earlier hover may still wait to be deleted.
+        function hoverButton(item, name) {
+            let button = null
+            tryVerify(() => (button = shownUnder(item, name)[0] || null) !== null)
+            settle()
+            verify(shownUnder(item, name)[0] === button, "the button of this hover, placed")
             return button
         }
 
-        // The button of that name that hovering made under item, placed: one
-        // made at an earlier hover may still wait to be deleted.
-        function hoverButton(item, name) {
-            let button = null
-            tryVerify(() => (button = findAll(item, c => c.objectName === name && c.visible)[0] || null) !== null)
-            return laidOut(button)
+        // The shown items of that name under item, depth first.
+        function shownUnder(item, name) {
+            return findAll(item, c => c.objectName === name && c.visible)
         }
 
         // A control that has just been shown, once its layout has placed it:
@@ -197,12 +222,19 @@ Item {
         function placed(item) {
             verify(item)
             tryVerify(() => item.visible)
-            waitForRendering(item)
+            settle()
             return item
+        }
+
+        // A card's reply rows as shown now: rows of an earlier thread may
+        // still wait to be deleted.
+        function threadRows(card) {
+            return shownUnder(card, "threadRow")
         }
 
         // Shows a reply row's buttons.
         function hoverRow(row) {
+            settle()
             mouseMove(row, 40, 8)
             return { edit: hoverButton(row, "editReplyButton"), remove: hoverButton(row, "deleteReplyButton") }
         }
@@ -216,7 +248,7 @@ Item {
             mouseClick(placed(combo))
             tryVerify(() => combo.popup.opened)
             const rows = combo.popup.contentItem
-            tryVerify(() => rows.itemAtIndex(index) !== null)
+            tryVerify(() => rows.itemAtIndex(index) !== null && !isPolishScheduled(rows))
             mouseClick(rows.itemAtIndex(index))
             tryVerify(() => !combo.popup.visible)
         }
@@ -370,7 +402,7 @@ Item {
                 verify(data.change(model))
             else
                 rebuilt(model, () => verify(data.change(model)))
-            waitForRendering(view)
+            settle()
             data.kept.forEach(([, row], i) => verify(view.itemAtIndex(row) === before[i], data.tag + ": card " + row))
             data.check()
         }
@@ -400,7 +432,7 @@ Item {
             verify(App.openPath(path))
             panelLoader.active = true
             const model = win.doc.annotations
-            tryVerify(() => !model.loading && model.count === 5, 5000)
+            tryVerify(() => !model.loading && model.count === 5, 15000)
             const square = card(1)
             hover(square)
             const button = hoverButton(square, "reviewStateButton")
@@ -428,6 +460,24 @@ Item {
             compare(replies[0]["/State"], "/Accepted")
             compare(replies[0]["/StateModel"], "/Review")
             verify(String(replies[0]["/T"]).endsWith(App.userName), replies[0]["/T"])
+        }
+
+        // The state button's menu stays when the pointer leaves the card
+        // while the menu is still fading in: the button it hangs from stays
+        // with it.
+        function test_stateMenuOutlivesThePointerLeaving() {
+            openPanel(root.commentsObjects)
+            const square = card(1)
+            hover(square)
+            mouseClick(hoverButton(square, "reviewStateButton"))
+            const menu = square.menu
+            verify(menu)
+            mouseMove(pdfView, 200, 500)
+            tryVerify(() => !square.hovered)
+            tryVerify(() => menu.opened)
+            compare(shownUnder(square, "reviewStateButton").length, 1)
+            menu.close()
+            tryVerify(() => shownUnder(square, "reviewStateButton").length === 0, 5000, "the button goes with the menu")
         }
 
         // The chip opens the menu under itself, a right-click at the pointer.
@@ -459,7 +509,7 @@ Item {
             openPanel(root.chainObjects, "chain.pdf")
             const top = card(0)
             compare(top.replies.map(r => r.depth), [0, 1, 2, 3, 4, 5])
-            const found = findAll(top, c => c.objectName === "threadRow")
+            const found = threadRows(top)
             compare(found.map(r => r.x), [26, 38, 50, 62, 74, 74])
             compare(found.map(r => r.replyId), [7, 8, 9, 10, 11, 12])
         }
@@ -521,7 +571,7 @@ Item {
             hover(top)
             mouseClick(placed(findChild(top, "replyButton")))
             type("half a reply")
-            const row = findChild(top, "threadRow")
+            const row = threadRows(top)[0]
             mouseClick(hoverRow(row).edit)
             const editField = findChild(row, "replyEditField")
             verify(editField.activeFocus)
@@ -544,7 +594,7 @@ Item {
             const field = findChild(again, "replyField")
             verify(field.visible)
             compare(field.text, "half a reply")
-            const rowAgain = findChild(again, "threadRow")
+            const rowAgain = threadRows(again)[0]
             verify(rowAgain.editing)
             compare(findChild(rowAgain, "replyEditField").text, "agreed, mostly")
             tryVerify(() => findChild(rowAgain, "replyEditField").activeFocus)
@@ -558,7 +608,7 @@ Item {
         // An edit writes only a changed text; a delete takes the sub-thread.
         function test_editAndDeleteReplies() {
             const model = openPanel(root.commentsObjects)
-            const row = findChild(card(0), "threadRow")
+            const row = threadRows(card(0))[0]
             const buttons = hoverRow(row)
             mouseClick(buttons.edit)
             const steps = win.doc.undoPosition()
@@ -572,7 +622,7 @@ Item {
             rebuilt(model, () => keyClick(Qt.Key_Return))
             compare(card(0).replies.map(r => r.contents), ["changed", "thanks"])
 
-            const first = findChild(card(0), "threadRow")
+            const first = threadRows(card(0))[0]
             const remove = hoverRow(first).remove
             rebuilt(model, () => mouseClick(remove))
             compare(card(0).replies.length, 0)
@@ -582,7 +632,7 @@ Item {
         // Reply rows: the author, or "(이름 없음)", and the date to the minute.
         function test_replyHeader() {
             openPanel(root.commentsObjects)
-            const row = findChild(card(0), "threadRow")
+            const row = threadRows(card(0))[0]
             compare(row.Accessible.name, "lee: agreed")
             compare(panelLoader.item.fmtDate(row.modelData.date), "2024-01-01 09:30")
             compare(panelLoader.item.fmtDate(new Date(NaN)), "")
@@ -596,7 +646,7 @@ Item {
             verify(App.openPath(harness.writeObjectsPdf("chain.pdf", root.chainObjects)))
             const second = win.doc.annotations
             verify(second !== first)
-            tryVerify(() => second.active && !second.loading && second.count === 1, 5000)
+            tryVerify(() => second.active && !second.loading && second.count === 1, 15000)
             verify(first.active)
             compare(card(0).replies.length, 6)
             App.currentIndex = 0

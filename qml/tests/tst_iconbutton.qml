@@ -107,12 +107,12 @@ Item {
 
         function test_tool_tip_is_built_on_the_first_hover(data) {
             const button = createTemporaryObject(iconButton, root, { tip: data.tip, shortcutText: "Ctrl+W" })
-            const loader = findChild(button, "tipLoader")
-            verify(loader)
             verify(!button.tipWanted)
-            compare(loader.item, null)
+            compare(findChild(button, "tipLoader"), null, "nothing for the tool tip before the first hover")
             mouseMove(button, 16, 16)
             verify(button.tipWanted)
+            const loader = findChild(button, "tipLoader")
+            verify(loader)
             compare(loader.item !== null, data.built)
             mouseMove(root, 1, 1)
             verify(button.tipWanted, "stays wanted after the pointer left")
@@ -134,9 +134,9 @@ Item {
 
         function test_tip_set_and_cleared_after_the_first_hover() {
             const button = createTemporaryObject(iconButton, root, { tip: "" })
-            const loader = findChild(button, "tipLoader")
             mouseMove(button, 16, 16)
             mouseMove(root, 1, 1)
+            const loader = findChild(button, "tipLoader")
             compare(loader.item, null)
             button.tip = "Delete"
             verify(loader.item !== null, "built at once, without a new hover")

@@ -83,8 +83,10 @@ Item {
             return names
         }
 
+        // The bar is made at a button's first colour.
         function swatchShown(item) {
-            return findChild(item, "swatchBar").visible
+            const bar = findChild(item, "swatchBar")
+            return bar !== null && bar.visible
         }
 
         function toastOf(win) {

@@ -18,6 +18,18 @@ Item {
         }
     }
 
+    Component {
+        id: inkButton
+
+        ToolButton2 {
+            x: 100
+            y: 100
+            iconName: "pen"
+            text: "Ink"
+            swatch: "#16a34a"
+        }
+    }
+
     TestCase {
         name: "ToolButton2"
         when: windowShown
@@ -90,10 +102,10 @@ Item {
         function test_tool_tip_text(data) {
             const button = createTemporaryObject(toolButton, root, data.props)
             button.shortcutText = "Ctrl+D"
-            const loader = findChild(button, "tipLoader")
-            compare(loader.item, null)
+            compare(findChild(button, "tipLoader"), null, "nothing for the tool tip before the first hover")
             mouseMove(button, 10, 10)
-            verify(loader.item !== null, "built on the first hover, whatever the tip")
+            const loader = findChild(button, "tipLoader")
+            verify(loader && loader.item !== null, "built on the first hover, whatever the tip")
             compare(loader.shown, data.shown)
             compare(loader.item.text, data.text)
             compare(loader.item.shortcut, "Ctrl+D")
@@ -143,24 +155,35 @@ Item {
             verify(!button.checked)
         }
 
+        // The bar exists once a colour is given, at creation or later, and
+        // hides while the colour is transparent.
         function test_swatch_bar_data() {
             return [
                 { tag: "transparent", swatch: "transparent", shown: false },
                 { tag: "red at alpha 0", swatch: "#00ff0000", shown: false },
                 { tag: "opaque", swatch: "#dc2626", shown: true },
-                { tag: "translucent on a squeezed button", swatch: "#80ffd60a", shown: true, squeezed: true }
+                { tag: "translucent on a squeezed button", swatch: "#80ffd60a", shown: true, squeezed: true },
+                { tag: "given later", later: "#dc2626", shown: true },
+                { tag: "given, then taken away", swatch: "#dc2626", later: "transparent", shown: false },
+                { tag: "written in the button", declared: true, swatch: "#16a34a", shown: true }
             ]
         }
 
         function test_swatch_bar(data) {
-            const button = createTemporaryObject(toolButton, root,
-                                                 { text: "Ink", swatch: data.swatch, squeezed: !!data.squeezed })
+            const button = data.declared ? createTemporaryObject(inkButton, root)
+                         : createTemporaryObject(toolButton, root, { text: "Ink", swatch: data.swatch || "transparent",
+                                                                     squeezed: !!data.squeezed })
+            if (data.later)
+                button.swatch = data.later
             const bar = findChild(button, "swatchBar")
-            compare(bar.visible, data.shown)
+            if (!data.shown && !data.later)
+                compare(bar, null, "nothing made for a button that never had a colour")
+            compare(bar !== null && bar.visible, data.shown)
             if (data.shown) {
-                sameColour(bar.color, data.swatch, "bar")
+                sameColour(bar.color, data.later || data.swatch, "bar")
                 compare(bar.height, 3)
                 compare(bar.width, 18)
+                compare(bar.mapToItem(button, 0, 0).y, 27, "4 px under the icon")
             }
         }
     }

@@ -111,6 +111,45 @@ private slots:
     QVERIFY2(full > 40, qPrintable(QString::number(full)));
   }
 
+  // The icon image the shared buttons draw, one per icon and colour, shows
+  // what Qt's IconImage shows for the same icon, colour and size.
+  void sharedIconMatchesIconImage_data() {
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<int>("size");
+    QTest::newRow("large, opaque") << "x" << "#DC2626" << 64;
+    QTest::newRow("toolbar button") << "pen" << "#16181D" << 18;
+    QTest::newRow("small, translucent") << "badge-check" << "#803D5AFE" << 13;
+  }
+
+  void sharedIconMatchesIconImage() {
+    QFETCH(QString, icon);
+    QFETCH(QString, colour);
+    QFETCH(int, size);
+    const int step = size + 16;
+    auto window = scene(QStringLiteral(R"(
+      import QtQuick
+      import QtQuick.Controls.impl
+      import Kestrel
+      Rectangle {
+        width: %3 * 2; height: %3; color: "#FFFFFF"
+        IconImage { x: 8; y: 8; source: Theme.icon("%1"); sourceSize: Qt.size(%4, %4); color: "%2" }
+        Image { x: %3 + 8; y: 8; source: TintedIcons.source("%1", "%2"); sourceSize: Qt.size(%4, %4) }
+      })").arg(icon, colour).arg(step).arg(size));
+    QVERIFY(window);
+    const QImage image = shown(window.get());
+    QVERIFY(!image.isNull());
+    int drawn = 0;
+    for (int y = 0; y < step; ++y)
+      for (int x = 0; x < step; ++x) {
+        const QColor expected = image.pixelColor(x, y), pixel = image.pixelColor(x + step, y);
+        QVERIFY2(channelDistance(pixel, expected) <= 1,
+                 qPrintable(QStringLiteral("(%1,%2) %3 vs %4").arg(x).arg(y).arg(pixel.name(), expected.name())));
+        drawn += expected != kBackground;
+      }
+    QVERIFY2(drawn > size, qPrintable(QString::number(drawn)));
+  }
+
   // Drawn as nine stretched pieces and as one image made for the size.
   void softShadowProfile_data() {
     QTest::addColumn<bool>("whole");
