@@ -17,12 +17,20 @@ bool runsScript(const QString& scheme) {
 }
 
 // Whether the address after its scheme starts with one of a script (as
-// "view-source:javascript:…" or "feed:data:…"), which the program of the
-// outer scheme may hand on.
+// "view-source:javascript:…" or "feed:data:…"), however many schemes are
+// wrapped around it, as the program of each outer scheme may hand it on.
 bool wrapsScript(const QUrl& url) {
-  const QString rest = url.toString(QUrl::RemoveScheme).trimmed().toLower();
-  const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-  return colon > 0 && runsScript(rest.left(colon));
+  QString rest = url.toString(QUrl::RemoveScheme).trimmed().toLower();
+  for (;;) {
+    qsizetype end = 0;
+    while (end < rest.size() && (rest.at(end).isLetterOrNumber() || QStringLiteral("+-.").contains(rest.at(end))))
+      ++end;
+    if (end == 0 || end >= rest.size() || rest.at(end) != QLatin1Char(':') || !rest.at(0).isLetter())
+      return false;
+    if (runsScript(rest.left(end)))
+      return true;
+    rest = rest.mid(end + 1).trimmed();
+  }
 }
 
 }  // namespace

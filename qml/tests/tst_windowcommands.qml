@@ -443,6 +443,7 @@ Item {
                 {tag: "another script language", link: "vbscript:msgbox(1)", refused: true},
                 {tag: "a page with its script", link: "data:text/html,<script>alert(1)</script>", refused: true},
                 {tag: "a script behind another scheme", link: "view-source:javascript:alert(1)", refused: true},
+                {tag: "a script behind two schemes", link: "feed:view-source:javascript:alert(1)", refused: true},
             ]
         }
 
