@@ -43,6 +43,19 @@ Status sync_with_reader(int fd, const WrittenFileReader& reader) {
   return synced;
 }
 
+// The rename lives in the folder's entries: until they reach the disk, a
+// power cut may bring back the old file after a save said it was done. A
+// folder that cannot be synced (some file systems refuse) leaves the saved
+// file as it is.
+void sync_folder_of(const std::string& target) {
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 Status replace_file(const std::string& target, const std::function<Status(OutputSink&)>& write,
@@ -65,7 +78,11 @@ Status replace_file(const std::string& target, const std::function<Status(Output
   }();
   if (::close(fd) != 0 && status.ok()) status = Error::io(errno);
   if (status.ok() && ::rename(temp.c_str(), target.c_str()) != 0) status = Error::io(errno);
-  if (!status.ok()) ::unlink(temp.c_str());
+  if (!status.ok()) {
+    ::unlink(temp.c_str());
+    return status;
+  }
+  sync_folder_of(target);
   return status;
 }
 
