@@ -62,19 +62,24 @@ struct KeymapWatch::Connection {
   }
 
   // Reads the whole mapping afresh: at the start and after a new layout.
+  // A keycode once seen empty stays spare: the reading is the server's
+  // mapping now, not at this point of the stream, and may catch a typing
+  // client's binding in the middle of its key.
   void readMapping() {
     const int keycodes = maxKeycode - minKeycode + 1;
     const xcb_get_keyboard_mapping_cookie_t asked = xcb_get_keyboard_mapping(control, minKeycode, uint8_t(keycodes));
     xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(control, asked, nullptr);
     mapping.assign(size_t(keycodes), {});
-    spare.assign(size_t(keycodes), false);
+    if (spare.size() != size_t(keycodes))
+      spare.assign(size_t(keycodes), false);
     if (!reply)
       return;
     const int perKeycode = reply->keysyms_per_keycode;
     const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
     for (size_t i = 0; i < size_t(keycodes); ++i) {
       mapping[i].assign(keysyms + i * size_t(perKeycode), keysyms + (i + 1) * size_t(perKeycode));
-      spare[i] = std::all_of(mapping[i].begin(), mapping[i].end(), [](uint32_t keysym) { return keysym == 0; });
+      const bool empty = std::all_of(mapping[i].begin(), mapping[i].end(), [](uint32_t keysym) { return keysym == 0; });
+      spare[i] = spare[i] || empty;
     }
     std::free(reply);
   }
