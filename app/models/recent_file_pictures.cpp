@@ -48,7 +48,7 @@ QString pathOf(const QString& path, const QString& version) {
 }
 
 bool store(const QString& path, const QString& version, const QImage& image) {
-  if (image.isNull() || version.isEmpty())
+  if (image.isNull() || version.isEmpty() || versionOf(path) != version)
     return false;
   const QString target = pathOf(path, version);
   QSaveFile file(target);

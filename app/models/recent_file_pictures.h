@@ -17,7 +17,9 @@ QString versionOf(const QString& path);
 // when missing.
 QString pathOf(const QString& path, const QString& version);
 // Writes the picture of that version whole or not at all, then removes the
-// file's other pictures. False when nothing was written.
+// file's other pictures. False when nothing was written, as when the file
+// is no longer that version: a picture drawn late of an older one must not
+// take the place of the newer one's. Safe on any thread.
 bool store(const QString& path, const QString& version, const QImage& image);
 // Removes every picture of the file.
 void removeAll(const QString& path);

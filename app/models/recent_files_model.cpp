@@ -222,6 +222,17 @@ RecentFilesModel::Entry RecentFilesModel::entry(const QString& path) const {
   return n >= 0 ? m_entries.at(n) : Entry();
 }
 
+void RecentFilesModel::refused(const QString& path) {
+  const int n = indexOf(path);
+  if (n < 0)
+    return;
+  if (!m_entries.at(n).pinned) {
+    remove(path);
+    return;
+  }
+  markUnreadable(path, recentFilePictures::versionOf(path));
+}
+
 void RecentFilesModel::remove(const QString& path) {
   const int n = indexOf(path);
   if (n < 0)
@@ -261,8 +272,15 @@ QString RecentFilesModel::thumbnailPath(const QString& path) {
 }
 
 void RecentFilesModel::storeThumbnail(const QString& path, const QString& version, const QImage& image) {
-  if (!recentFilePictures::store(path, version, image))
-    return;
+  if (writeThumbnail(path, version, image))
+    thumbnailWritten(path);
+}
+
+bool RecentFilesModel::writeThumbnail(const QString& path, const QString& version, const QImage& image) {
+  return recentFilePictures::store(path, version, image);
+}
+
+void RecentFilesModel::thumbnailWritten(const QString& path) {
   const int n = indexOf(fileIdentity(path));
   if (n >= 0)
     emit dataChanged(index(n), index(n), {ThumbRole});
@@ -277,19 +295,19 @@ void RecentFilesModel::makeThumbnail(const QString& path, const QString& version
   auto refused = std::make_shared<std::atomic<bool>>(false);
   m_thumbnailRenders.start(
       thumbnailPool(),
-      [path, refused](int32_t* cancel) {
+      [path, version, refused](int32_t* cancel) {
         // Cards are a courtesy: the pages the user reads go first.
         lowerCurrentThreadPriorityOnce();
         bool notOpened = false;
         QImage image = renderFileThumbnail(path, cancel, &notOpened);
         refused->store(notOpened);
-        return image;
+        return writeThumbnail(path, version, image) ? image : QImage();
       },
       [self, path, version, refused](const QImage& image) {
         if (refused->load())
           self->markUnreadable(path, version);
-        else
-          self->storeThumbnail(path, version, image);
+        else if (!image.isNull())
+          self->thumbnailWritten(path);
       });
 }
 

@@ -56,6 +56,10 @@ public:
   // recentFilePictures::versionOf; the card's row learns it); a null image
   // does nothing.
   void storeThumbnail(const QString& path, const QString& version, const QImage& image);
+  // The same in two halves, for renders that end on a worker: the PNG is
+  // encoded and written there, the card told on the model's thread.
+  static bool writeThumbnail(const QString& path, const QString& version, const QImage& image);
+  void thumbnailWritten(const QString& path);
   // The thumbnail of the file as it is now, in the cache folder, which is
   // made when missing; empty when there is no such file.
   static QString thumbnailPath(const QString& path);
@@ -64,6 +68,11 @@ public:
 
   // Writes queued so far have reached the settings store when this returns.
   void waitForSaved();
+
+  // A listed file that did not open: its card would only lead to the same
+  // message again, so it leaves the list, unless the user pinned it; a
+  // pinned card stays, saying the file does not open until it changes.
+  void refused(const QString& path);
 
   Q_INVOKABLE void remove(const QString& path);
   Q_INVOKABLE void togglePin(const QString& path);

@@ -113,8 +113,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
       emit passwordRequired(absolute, !password.isEmpty());
       return false;
     }
-    // Its card would only lead to the same message again.
-    m_recent->remove(identity);
+    m_recent->refused(identity);
     if (PdfDocument::refusesWithoutEngineImages(absolute))
       emit errorMessage(reason);  // already names the file
     else
@@ -163,13 +162,19 @@ void AppController::cacheThumbnail(PdfDocument* doc) {
   const int docId = doc->docId();
   m_thumbnailRenders.start(
       QThreadPool::globalInstance(),
-      [docId](int32_t* cancel) {
+      [docId, path, version](int32_t* cancel) {
         // By id only: a document closed meanwhile is not leased, and gives
         // no picture.
         const DocumentLease lease(nullptr, docId);
-        return lease.document() ? renderFirstPageThumbnail(*lease.document(), cancel) : QImage();
+        const QImage image = lease.document() ? renderFirstPageThumbnail(*lease.document(), cancel) : QImage();
+        // The PNG is written here: encoding it took the GUI thread a frame
+        // or more after each open and save.
+        return RecentFilesModel::writeThumbnail(path, version, image) ? image : QImage();
       },
-      [this, path, version](const QImage& image) { m_recent->storeThumbnail(path, version, image); });
+      [this, path](const QImage& image) {
+        if (!image.isNull())
+          m_recent->thumbnailWritten(path);
+      });
 }
 
 void AppController::closeDocument(int index, bool force) {

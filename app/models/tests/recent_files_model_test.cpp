@@ -180,6 +180,27 @@ private slots:
     QCOMPARE(changed.count(), 0);
   }
 
+  // Two renders of a file that changed between them may end in either
+  // order: the older version's picture, written last, must not replace the
+  // newer one's.
+  void pictureOfAnOlderVersionIsNotKept() {
+    RecentFilesModel model;
+    const QString path = file("changing.pdf");
+    model.touch(path, 1, 1);
+    const QString older = recentFilePictures::versionOf(path);
+    QVERIFY(setModifiedLater(path));
+    const QString newer = recentFilePictures::versionOf(path);
+    QVERIFY(newer != older);
+    QImage image(36, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.storeThumbnail(path, newer, image);
+    QVERIFY(!RecentFilesModel::writeThumbnail(path, older, image));
+    QVERIFY(!QFile::exists(recentFilePictures::pathOf(path, older)));
+    QVERIFY(QFile::exists(recentFilePictures::pathOf(path, newer)));
+    QCOMPARE(changed.count(), 1);
+  }
+
   // Cards ask for their pictures: each version of a file is drawn once, in
   // the background, one at a time in the order asked; a file that needs a
   // password or is broken leaves its card empty and is not tried again this

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <thread>
 
+#include "document/file_identity.h"
 #include "document/tests/pdf_fixture.h"
 #include "models/recent_files_model.h"
 #include "shell/app_controller.h"
@@ -103,18 +104,22 @@ private slots:
   void failedOpenLeavesTheRecentFiles_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QByteArray>("bytes");  // what the listed file becomes
+    QTest::addColumn<bool>("pinned");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("opened") << "open" << truncatedPdf() << false;
-    QTest::newRow("restored with the session") << "session" << truncatedPdf() << false;
-    QTest::newRow("handed over by a second start") << "second start" << truncatedPdf() << false;
-    QTest::newRow("gone") << "open" << QByteArray() << false;
+    QTest::newRow("opened") << "open" << truncatedPdf() << false << false;
+    QTest::newRow("restored with the session") << "session" << truncatedPdf() << false << false;
+    QTest::newRow("handed over by a second start") << "second start" << truncatedPdf() << false << false;
+    QTest::newRow("gone") << "open" << QByteArray() << false << false;
     QFile locked(corpusFile(QStringLiteral("pdfminer/encryption/aes-128.pdf")));
     QVERIFY(locked.open(QIODevice::ReadOnly));
-    QTest::newRow("asks for its password") << "open" << locked.readAll() << true;
+    QTest::newRow("asks for its password") << "open" << locked.readAll() << false << true;
+    // A half-copied file the user pinned stays, saying it does not open.
+    QTest::newRow("pinned") << "open" << truncatedPdf() << true << true;
   }
   void failedOpenLeavesTheRecentFiles() {
     QFETCH(QString, way);
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, pinned);
     QFETCH(bool, listed);
     // Not under the test's own name: a session skips the scratch folders of
     // scripted runs, "/tmp/kestrel_*".
@@ -130,6 +135,8 @@ private slots:
     QVERIFY(app.openPath(path));
     const QString picture = RecentFilesModel::thumbnailPath(path);
     QTRY_VERIFY(QFile::exists(picture));
+    if (pinned)
+      recent->togglePin(fileIdentity(path));
     app.saveSession();
     app.closeDocument(0, true);
     QVERIFY(QFile::remove(path));
@@ -151,6 +158,13 @@ private slots:
     }
     QCOMPARE(app.count(), 0);
     QCOMPARE(recent->entry(path).path.isEmpty(), !listed);
+    if (pinned) {
+      const QModelIndexList cards =
+          recent->match(recent->index(0), recent->roleNames().key("path"), fileIdentity(path), 1, Qt::MatchExactly);
+      QCOMPARE(cards.size(), 1);
+      QTRY_COMPARE(cards.first().data(recent->roleNames().key("problem")).toString(),
+                   QStringLiteral("열 수 없는 파일입니다"));
+    }
     if (listed)
       return;
     QCOMPARE(errors.size(), 1);
