@@ -60,6 +60,12 @@ Typed resolveTyped(const QString& text, const QString& folder, Mode mode, const 
       const QString suffix = QLatin1Char('.') + defaultSuffix;
       if (!defaultSuffix.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;
+      // The suffix may make the name a folder's, which no file can replace.
+      if (QFileInfo(path).isDir()) {
+        out.kind = Typed::Folder;
+        out.folder = path;
+        return out;
+      }
       out.kind = Typed::Files;
       out.files = {path};
       return out;

@@ -122,6 +122,13 @@ AppDialog {
             openChosen()
             return
         }
+        // Names taken from the list are those files, whatever blanks or
+        // quotes they hold; only text typed is read as names and paths.
+        const chosen = folderModel.chosenFiles()
+        if (chosen.length > 0 && text === folderModel.chosenText() && (!saving || chosen.length === 1)) {
+            finish(chosen)
+            return
+        }
         const outcome = ChooserSupport.resolve(text, folder, mode, defaultSuffix)
         if (outcome.kind === "folder") {
             goTo(outcome.folder, "")

@@ -41,14 +41,15 @@ class ChooserPathsTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_root;
-  // m_root holds docs/report.pdf, docs/notes.txt, docs/sub/ and a file
-  // "ready" without a suffix.
+  // m_root holds docs/report.pdf, docs/notes.txt, docs/sub/, a folder
+  // docs/album.pdf/ and a file "ready" without a suffix.
   QString at(const QString& relative) const { return QDir::cleanPath(m_root.filePath(relative)); }
 
 private slots:
   void initTestCase() {
     QVERIFY(m_root.isValid());
     QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("docs/sub")));
+    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("docs/album.pdf")));
     touch(at(QStringLiteral("docs/report.pdf")));
     touch(at(QStringLiteral("docs/notes.txt")));
     touch(at(QStringLiteral("docs/ready")));
@@ -77,6 +78,8 @@ private slots:
                                         << QStringList{"docs/copy.pdf"};
     QTest::newRow("a folder typed while saving is gone to") << "sub" << Mode::Save << int(Typed::Folder)
                                                             << QStringList{"docs/sub"};
+    QTest::newRow("a name whose suffix makes a folder's is gone to") << "album" << Mode::Save << int(Typed::Folder)
+                                                                    << QStringList{"docs/album.pdf"};
     QTest::newRow("the folder above") << ".." << Mode::Open << int(Typed::Folder) << QStringList{""};
     QTest::newRow("saving into a folder that is not there") << "none/copy" << Mode::Save << int(Typed::MissingFolder)
                                                             << QStringList{"docs/none"};

@@ -237,6 +237,25 @@ private slots:
     QCOMPARE(m_shell->controller.count(), 1);
   }
 
+  // A file chosen in the list opens whatever its name holds: blanks at its
+  // ends and quotes are not read as typed text would be.
+  void listedNameOpensAsItIs() {
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString odd = tree.filePath(QStringLiteral(" \"draft\" b .pdf"));
+    QVERIFY(QFile::copy(corpusFile(kOnePage), tree.filePath(QStringLiteral("a.pdf"))));
+    QVERIFY(QFile::copy(corpusFile(kOnePage), odd));
+    start({tree.filePath(QStringLiteral("a.pdf"))});
+    openBy(QStringLiteral("ctrl+o"));
+    for (int i = 0; i < 4 && nameText() != QFileInfo(odd).fileName(); ++i)
+      press(QStringLiteral("Down"));
+    QCOMPARE(nameText(), QFileInfo(odd).fileName());
+    press(QStringLiteral("Return"));
+    QTRY_COMPARE(m_shell->controller.count(), 2);
+    QCOMPARE(m_shell->controller.current()->filePath(), odd);
+    QTRY_VERIFY(!drawn()->property("visible").toBool());
+  }
+
 private:
   QTemporaryDir m_dir;
   std::unique_ptr<ProgramShell> m_shell;
