@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QThread>
 
 #include "interface_font.h"
 #include "program_object.h"
@@ -11,10 +12,8 @@
 ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server_)
     : server(std::move(server_)) {
   // Where the vsync wait is on, the render loop paces animations and
-  // frames itself.
+  // frames itself. The animation driver goes in with the first frame.
   if (qEnvironmentVariableIsSet("QSG_NO_VSYNC")) {
-    animations = std::make_unique<SteadyAnimationDriver>(SteadyAnimationDriver::kIntervalMs);
-    animations->install();
     FramePacer::deliverRequestsAtOnce();
     framePacer = std::make_unique<FramePacer>();
   }
@@ -43,8 +42,10 @@ ProgramShell::~ProgramShell() = default;
 bool ProgramShell::loadInterface(const QUrl& url) {
   engine.load(url);
   incubation.attach(window());
-  if (framePacer)
+  if (framePacer) {
     framePacer->attach(window());
+    installAnimationDriverUnlessTheLoopHasOne();
+  }
   scriptCollector.attach(window(), &engine, &incubation);
   // The window's first frame may show no text: the font's first use then
   // takes a frame of its own per weight rather than one of the first
@@ -52,6 +53,32 @@ bool ProgramShell::loadInterface(const QUrl& url) {
   for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
     incubation.addOneOffWork([weight] { warmInterfaceFont(QGuiApplication::font(), weight); });
   return !engine.rootObjects().isEmpty();
+}
+
+// A threaded render loop installs a driver of its own, which paces the
+// animations from its thread; Qt keeps the first driver installed and warns
+// of every later one. Which loop Qt Quick took shows on the first frame: the
+// thread it is synchronised on.
+void ProgramShell::installAnimationDriverUnlessTheLoopHasOne() {
+  QQuickWindow* shown = window();
+  if (!shown)
+    return;
+  QObject::connect(
+      shown, &QQuickWindow::beforeSynchronizing, shown,
+      [this, shown] {
+        if (QThread::currentThread() != shown->thread())
+          return;
+        QMetaObject::invokeMethod(
+            shown,
+            [this] {
+              if (animations)
+                return;
+              animations = std::make_unique<SteadyAnimationDriver>(SteadyAnimationDriver::kIntervalMs);
+              animations->install();
+            },
+            Qt::QueuedConnection);
+      },
+      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 QQuickWindow* ProgramShell::window() const {

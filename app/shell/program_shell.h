@@ -65,4 +65,7 @@ public:
   // Keys of characters the layout lacks arrive as they were typed however
   // late the GUI thread handles them (null off X11).
   std::unique_ptr<RemappedKeys> remappedKeys = RemappedKeys::install();
+
+private:
+  void installAnimationDriverUnlessTheLoopHasOne();
 };

@@ -1,5 +1,6 @@
 // The start-up trace: its line format, the process's age at main, and the
-// program's stages written in order when KESTREL_TRACE is set (even empty).
+// program's stages written in order when KESTREL_TRACE is set (even empty),
+// with no warning of a second animation driver.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -91,6 +92,8 @@ private slots:
       seen << match.captured(2);
     }
     QCOMPARE(seen.mid(0, labels.size()), labels);
+    // One animation driver, the render loop's or the program's.
+    QVERIFY2(!err.contains(QStringLiteral("QUnifiedTimer")), qPrintable(err));
   }
 
   void programIsSilentWithoutTheVariable() {
