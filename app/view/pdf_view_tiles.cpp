@@ -71,6 +71,11 @@ void PdfView::updatePolish() {
   // only hold up the thumbnails. It asks again when it shows.
   if (!doc || !window() || pageRects.isEmpty() || !isVisible())
     return;
+  // Before the view has its size the zoom is not yet fitted to it: tiles at
+  // that scale would be thrown away as the fit comes, and the sharp first
+  // page would wait for the settle after it.
+  if (renderScale <= 0 && (width() <= 0 || height() <= 0))
+    return;
   if (renderScale <= 0)
     renderScale = targetRenderScale();
   RenderQueue* queue = RenderQueue::instance();

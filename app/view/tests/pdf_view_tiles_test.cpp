@@ -1,5 +1,6 @@
-// What the page view asks the render queue for, on the real engine: tiles at
-// a new zoom only once it has settled and none while it moves, the render
+// What the page view asks the render queue for, on the real engine: no
+// tiles before the view has its size and the first at the fitted scale,
+// tiles at a new zoom only once it has settled and none while it moves, the render
 // not complete until the new zoom's tiles are in, an edited
 // page's tiles alone asked for again, a huge page cut into 512-pixel tiles
 // of the viewport, tile arrivals of other documents ignored, the reading
@@ -134,6 +135,30 @@ private slots:
     QVERIFY(!tiles.isEmpty());
     for (const TileKey& key : tiles)
       QCOMPARE(key.zoomKey, TileKey::zoomKeyFor(2.0 * 96 / 72));
+  }
+
+  // A view made before the layout gives it a size asks for no tiles: the
+  // fit to its width is not known yet, and tiles at the scale before it
+  // would make the first sharp page wait for the settle after the fit.
+  void firstTilesComeAtTheFittedScale() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("first.pdf", {"0 0 612 792"}), {}), PdfDocument::Opened);
+    QQuickWindow window;
+    window.resize(1000, 800);
+    auto* view = new PdfView(window.contentItem());
+    QCOMPARE(view->zoomMode(), 1);  // fit width, as a new tab opens
+    view->setDocument(&doc);
+    polish(view);
+    QVERIFY(tilesOf(wanted(view)).isEmpty());
+    view->setSize(QSizeF(1000, 800));
+    polish(view);
+    const QList<TileKey> tiles = tilesOf(wanted(view));
+    QVERIFY(!tiles.isEmpty());
+    QVERIFY(!view->renderScaleLags());
+    for (const TileKey& key : tiles)
+      QCOMPARE(key.zoomKey, TileKey::zoomKeyFor(view->targetRenderScale()));
+    delete view;
+    RenderQueue::instance()->forgetDocument(doc.docId());
   }
 
   // Until the zoom settles the old scale's tiles are stretched over the
