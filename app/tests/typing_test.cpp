@@ -5,7 +5,8 @@
 // layout lacks by binding a spare keycode to it just before its press and
 // unbinding it 3 ms later, so a key read late reads a later character or
 // none. The same typing into a bare Qt TextField in a process of its own is
-// the control: busy, it loses characters.
+// the control: busy, it loses characters. Run under with_ibus.sh, the
+// Hangul is composed by ibus's Hangul engine from the keys typed.
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -58,10 +59,10 @@ private:
   const int m_ms;
 };
 
-// Types the text with xdotool while the event loop turns.
-bool xdotoolType(const QString& text) {
+// Runs xdotool while the event loop turns.
+bool runXdotool(const QStringList& args) {
   QProcess typing;
-  typing.start(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
+  typing.start(QStringLiteral("xdotool"), args);
   if (!typing.waitForStarted())
     return false;
   QElapsedTimer waited;
@@ -69,6 +70,22 @@ bool xdotoolType(const QString& text) {
   while (typing.state() != QProcess::NotRunning && waited.elapsed() < 30000)
     QTest::qWait(20);
   return typing.exitStatus() == QProcess::NormalExit && typing.exitCode() == 0;
+}
+
+// Under the input method (the run in with_ibus.sh) the Hangul of kMixed is
+// typed as the keys of its two-set layout, between the Hangul engine's
+// toggles (Shift+Space), the second of which also commits the last
+// syllable; every key is then one the layout has.
+bool throughInputMethod() { return qEnvironmentVariable("QT_IM_MODULE") == QLatin1String("ibus"); }
+
+bool typeText(const QString& text) {
+  if (!throughInputMethod() || text != kMixed)
+    return runXdotool({QStringLiteral("type"), text});
+  const QString toggle = QStringLiteral("shift+space");
+  return runXdotool({QStringLiteral("type"), QStringLiteral("Note one ")}) &&
+         runXdotool({QStringLiteral("key"), toggle}) &&
+         runXdotool({QStringLiteral("type"), QStringLiteral("dkssudgktpdy en qjsWo wnf")}) &&
+         runXdotool({QStringLiteral("key"), toggle});
 }
 
 // The control: a bare TextField in a window of its own. It says "ready"
@@ -286,6 +303,8 @@ private slots:
     QFETCH(int, input);
     QFETCH(int, busyMs);
     const Input how = inputs().at(input);
+    if (throughInputMethod() && how.name == QLatin1String("password"))
+      QSKIP("a password field takes no input method");
     activate();
     QQuickItem* field = how.open();
     QVERIFY2(field, qPrintable(how.name));
@@ -297,7 +316,7 @@ private slots:
       m_stall = std::make_unique<KeyStall>(busyMs);
       QCoreApplication::instance()->installEventFilter(m_stall.get());
     }
-    QVERIFY(xdotoolType(how.text));
+    QVERIFY(typeText(how.text));
     // Busy, the window handles the last keys after xdotool has ended.
     QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), how.text, 5000);
     QTest::qWait(200);
@@ -324,12 +343,14 @@ private slots:
 
   void bareTextField() {
     QFETCH(int, busyMs);
+    if (throughInputMethod())
+      QSKIP("through the input method every key is one the layout has: nothing is bound late");
     QProcess bare;
     bare.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-field"), QString::number(busyMs)});
     QVERIFY(bare.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(bare.canReadLine(), 20000);
     QCOMPARE(bare.readLine().trimmed(), QByteArray("ready"));
-    QVERIFY(xdotoolType(kMixed));
+    QVERIFY(typeText(kMixed));
     QTest::qWait(2000);
     bare.closeWriteChannel();
     QVERIFY(bare.waitForFinished(10000));
