@@ -1,16 +1,21 @@
 #include "recent_file_pictures.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include "file_identity.h"
 
 namespace {
+
+// Held while a file's pictures are written or removed.
+QMutex picturesLock;
 
 QDir folder() {
   const QString path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbs");
@@ -50,9 +55,19 @@ QString pathOf(const QString& path, const QString& version) {
 bool store(const QString& path, const QString& version, const QImage& image) {
   if (image.isNull() || version.isEmpty() || versionOf(path) != version)
     return false;
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    return false;
+  // Stores of two versions, drawn by two workers across a save, may
+  // otherwise interleave: the older one, checked before the save, would
+  // be written last and remove the newer picture.
+  const QMutexLocker locked(&picturesLock);
+  if (versionOf(path) != version)
+    return false;
   const QString target = pathOf(path, version);
   QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
     return false;
   QDir dir = folder();
   for (const QString& name : picturesOf(dir, digestOf(path)))
@@ -62,6 +77,7 @@ bool store(const QString& path, const QString& version, const QImage& image) {
 }
 
 void removeAll(const QString& path) {
+  const QMutexLocker locked(&picturesLock);
   QDir dir = folder();
   for (const QString& name : picturesOf(dir, digestOf(path)))
     dir.remove(name);
