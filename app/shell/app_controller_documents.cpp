@@ -90,7 +90,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
   const QString absolute = info.absoluteFilePath();
   if (path.isEmpty() || !info.exists()) {
     emit errorMessage(tr("파일을 찾을 수 없습니다: %1").arg(QDir::toNativeSeparators(absolute)));
-    m_recent->remove(absolute);
+    m_recent->refused(fileIdentity(absolute));
     return false;
   }
   if (isOfficeFile(absolute)) {
@@ -154,8 +154,8 @@ void AppController::listAsRecent(PdfDocument* doc) {
 void AppController::cacheThumbnail(PdfDocument* doc) {
   const QString path = doc->filePath();
   // The version just read: should the file change while the picture is
-  // drawn, the picture is kept under the version it shows, which no card
-  // asks for any more.
+  // drawn, the picture is not kept (it would show what the file no longer
+  // holds).
   const QString version = recentFilePictures::versionOf(path);
   if (version.isEmpty() || QFileInfo::exists(recentFilePictures::pathOf(path, version)))
     return;

@@ -106,21 +106,26 @@ private slots:
     QTest::addColumn<QByteArray>("bytes");  // what the listed file becomes
     QTest::addColumn<bool>("pinned");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("opened") << "open" << truncatedPdf() << false << false;
-    QTest::newRow("restored with the session") << "session" << truncatedPdf() << false << false;
-    QTest::newRow("handed over by a second start") << "second start" << truncatedPdf() << false << false;
-    QTest::newRow("gone") << "open" << QByteArray() << false << false;
+    QTest::addColumn<QString>("problem");  // what a pinned card says
+    QTest::newRow("opened") << "open" << truncatedPdf() << false << false << QString();
+    QTest::newRow("restored with the session") << "session" << truncatedPdf() << false << false << QString();
+    QTest::newRow("handed over by a second start") << "second start" << truncatedPdf() << false << false << QString();
+    QTest::newRow("gone") << "open" << QByteArray() << false << false << QString();
     QFile locked(corpusFile(QStringLiteral("pdfminer/encryption/aes-128.pdf")));
     QVERIFY(locked.open(QIODevice::ReadOnly));
-    QTest::newRow("asks for its password") << "open" << locked.readAll() << false << true;
-    // A half-copied file the user pinned stays, saying it does not open.
-    QTest::newRow("pinned") << "open" << truncatedPdf() << true << true;
+    QTest::newRow("asks for its password") << "open" << locked.readAll() << false << true << QString();
+    // A file the user pinned stays, saying why it does not open: a
+    // half-copied one, or one on a drive unplugged since.
+    QTest::newRow("pinned") << "open" << truncatedPdf() << true << true << QStringLiteral("열 수 없는 파일입니다");
+    QTest::newRow("pinned and gone") << "open" << QByteArray() << true << true
+                                     << QStringLiteral("파일을 찾을 수 없습니다");
   }
   void failedOpenLeavesTheRecentFiles() {
     QFETCH(QString, way);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, pinned);
     QFETCH(bool, listed);
+    QFETCH(QString, problem);
     // Not under the test's own name: a session skips the scratch folders of
     // scripted runs, "/tmp/kestrel_*".
     const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/listed-XXXXXX"));
@@ -162,8 +167,7 @@ private slots:
       const QModelIndexList cards =
           recent->match(recent->index(0), recent->roleNames().key("path"), fileIdentity(path), 1, Qt::MatchExactly);
       QCOMPARE(cards.size(), 1);
-      QTRY_COMPARE(cards.first().data(recent->roleNames().key("problem")).toString(),
-                   QStringLiteral("열 수 없는 파일입니다"));
+      QTRY_COMPARE(cards.first().data(recent->roleNames().key("problem")).toString(), problem);
     }
     if (listed)
       return;
