@@ -123,9 +123,11 @@ AppDialog {
             return
         }
         // Names taken from the list are those files, whatever blanks or
-        // quotes they hold; only text typed is read as names and paths.
+        // quotes they hold; only text typed is read as names and paths. The
+        // choice is of the folder listed, not of one still being read.
         const chosen = folderModel.chosenFiles()
-        if (chosen.length > 0 && text === folderModel.chosenText() && (!saving || chosen.length === 1)) {
+        if (chosen.length > 0 && !folderModel.loading && text === folderModel.chosenText()
+                && (!saving || chosen.length === 1)) {
             finish(chosen)
             return
         }
