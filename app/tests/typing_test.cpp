@@ -76,7 +76,7 @@ bool runXdotool(const QStringList& args) {
 // typed as the keys of its two-set layout, between the Hangul engine's
 // toggles (Shift+Space), the second of which also commits the last
 // syllable; every key is then one the layout has.
-bool throughInputMethod() { return qEnvironmentVariable("QT_IM_MODULE") == QLatin1String("ibus"); }
+bool throughInputMethod() { return qEnvironmentVariableIsSet("KESTREL_TYPING_IBUS"); }
 
 bool typeText(const QString& text) {
   if (!throughInputMethod() || text != kMixed)
