@@ -70,7 +70,8 @@ private slots:
   void programWritesItsStagesInOrder() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KESTREL_TRACE"), QString());
-    const QString err = runProgram(env, QStringLiteral("first frame"), 60000);
+    // Past the first frame, where the program's own driver goes in.
+    const QString err = runProgram(env, QStringLiteral("second frame"), 60000);
     const QStringList labels = {QStringLiteral("QApplication"),    QStringLiteral("PDF engine ready"),
                                 QStringLiteral("fonts registered"), QStringLiteral("before QML load"),
                                 QStringLiteral("QML loaded"),       QStringLiteral("window shown"),
