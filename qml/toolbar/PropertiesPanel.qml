@@ -28,8 +28,9 @@ Rectangle {
     readonly property string toolKey: hasAnnot ? String(annot.type || "")
                                     : styling ? (editKind === "editblock" ? "edittext" : editKind)
                                     : win.tool
-    // The inline text editor keeps its box open while either holds.
-    readonly property bool popupOpen: textSize.popupOpen
+    // The inline text editor keeps its box open while either holds (the
+    // text size box's list, set by the body).
+    property bool popupOpen: false
     readonly property bool pointerInside: hover.hovered
     readonly property var toolNames: ({
         "highlight": qsTr("형광펜"),
@@ -133,51 +134,71 @@ Rectangle {
         color: Theme.border
     }
 
-    Flickable {
-        id: flick
-
-        objectName: "propertiesFlick"
+    // The sections, hidden until a tool or a selection shows the panel,
+    // cost the window's start some 20 ms of the GUI thread: they are built
+    // in the background after the first frame, or at once should the panel
+    // show before.
+    Loader {
+        objectName: "propertiesBody"
         anchors.fill: parent
         anchors.leftMargin: 1
-        clip: true
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        contentWidth: width
-        contentHeight: column.height + 32
+        active: win.lazyReady || panel.visible
+        asynchronous: !panel.visible
+        sourceComponent: body
+    }
 
-        Column {
-            id: column
+    Component {
+        id: body
 
-            x: 18
-            y: 16
-            width: flick.width - 36
-            spacing: 14
+        Flickable {
+            id: flick
 
-            PanelHeader { panel: panel; width: parent.width }
+            // The panel under a name of its own: inside the sections "panel"
+            // is their own property.
+            readonly property var owner: panel
 
-            // Document text: shown as written.
-            Text {
-                objectName: "propertiesAuthor"
-                width: parent.width
-                visible: panel.hasAnnot && String(panel.annot.author || "") !== ""
-                text: qsTr("작성자: ") + String(panel.annot.author || "")
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Theme.fontSm
-                font.family: Theme.fontFamily
-                color: Theme.textTertiary
+            objectName: "propertiesFlick"
+            clip: true
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: column.height + 32
+
+            Column {
+                id: column
+
+                x: 18
+                y: 16
+                width: flick.width - 36
+                spacing: 14
+
+                PanelHeader { panel: flick.owner; width: parent.width }
+
+                // Document text: shown as written.
+                Text {
+                    objectName: "propertiesAuthor"
+                    width: parent.width
+                    visible: panel.hasAnnot && String(panel.annot.author || "") !== ""
+                    text: qsTr("작성자: ") + String(panel.annot.author || "")
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.fontSm
+                    font.family: Theme.fontFamily
+                    color: Theme.textTertiary
+                }
+
+                PanelRotationSection { panel: flick.owner; width: parent.width }
+                PanelColorSection { panel: flick.owner; width: parent.width }
+                PanelFillSection { panel: flick.owner; width: parent.width }
+                PanelThicknessSection { panel: flick.owner; width: parent.width; previewOpacity: opacitySection.value }
+                PanelOpacitySection { id: opacitySection; panel: flick.owner; width: parent.width }
+                PanelTextSizeSection { id: textSize; panel: flick.owner; width: parent.width }
+                Binding { target: flick.owner; property: "popupOpen"; value: textSize.popupOpen }
+                PanelCloudSwitch { panel: flick.owner; width: parent.width }
+                PanelContentsSection { panel: flick.owner; width: parent.width }
+                PanelActions { panel: flick.owner; width: parent.width }
+                PanelHint { panel: flick.owner; width: parent.width }
             }
-
-            PanelRotationSection { panel: panel; width: parent.width }
-            PanelColorSection { panel: panel; width: parent.width }
-            PanelFillSection { panel: panel; width: parent.width }
-            PanelThicknessSection { panel: panel; width: parent.width; previewOpacity: opacitySection.value }
-            PanelOpacitySection { id: opacitySection; panel: panel; width: parent.width }
-            PanelTextSizeSection { id: textSize; panel: panel; width: parent.width }
-            PanelCloudSwitch { panel: panel; width: parent.width }
-            PanelContentsSection { panel: panel; width: parent.width }
-            PanelActions { panel: panel; width: parent.width }
-            PanelHint { panel: panel; width: parent.width }
         }
     }
 }
