@@ -1725,7 +1725,7 @@ KX_API int kx_doc_outline_zooms(KxDocument* doc, float* out, int cap);
  * kx_doc_outline, for kx_doc_set_outline_ex. Returns the count, or minus the
  * code; "bad source array". */
 KX_API int kx_doc_outline_sources(KxDocument* doc, int* out, int cap);
-/* Releases an outline array and its texts; count as it came. */
+/* Releases an outline array and its texts; count as it came (<= 0: nothing). */
 KX_API void kx_free_outline(KxOutlineItem* items, int count);
 /* Replaces the outline with count rows (0 removes it), reusing the old item
  * objects, as one step that leaves the document unchanged when it fails.

@@ -238,8 +238,10 @@ KX_API int kx_doc_outline_sources(KxDocument* doc, int* out, int cap) {
 }
 
 KX_API void kx_free_outline(KxOutlineItem* items, int count) {
-  if (!items) return;
-  free_items(items, count > 0 ? static_cast<size_t>(count) : 0);
+  // As every list release: a count <= 0 releases nothing, not even the
+  // array, which may then be the caller's own.
+  if (!items || count <= 0) return;
+  free_items(items, static_cast<size_t>(count));
 }
 
 KX_API int kx_doc_set_outline_ex(KxDocument* doc, const KxOutlineItem* items, const float* zooms, const int* sources,
