@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "../support/owned_doc.h"
+#include "../support/render_fixtures.h"
+
 namespace {
 
-std::string last_error() { return kx_last_error(); }
+using kx::capi_test::content_pages_pdf;
+using kx::capi_test::last_error;
+using kx::capi_test::open_bytes;
+using kx::capi_test::OwnedDoc;
 
 TEST(Settings, ThreadsOnceAndNeverReported) {
   kx_render_page(nullptr, 0, 1, 0, nullptr);  // leaves an error behind
@@ -40,6 +46,23 @@ TEST(Settings, ThreadsStartThePoolAtOnce) {
         const size_t started = process_threads() - before;
         kx_set_threads(5);  // the pool exists: no more threads
         std::exit(started == 3 && process_threads() - before == 3 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// One thread means one: no pool thread, before a render or after it.
+TEST(Settings, OneThreadStartsNoOther) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const size_t before = process_threads();
+        kx_set_threads(1);
+        const size_t after_setting = process_threads();
+        OwnedDoc doc = open_bytes(content_pages_pdf({"0 0 1 rg 10 10 500 700 re f"}));
+        KxPixmap pix{};
+        const bool rendered = doc && kx_render_page(doc.get(), 0, 3.0f, 0, &pix) == 0;
+        kx_free_pixmap(&pix);
+        std::exit(rendered && after_setting == before && process_threads() == before ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

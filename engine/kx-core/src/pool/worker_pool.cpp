@@ -79,11 +79,14 @@ size_t default_thread_count() {
 
 class Pool {
  public:
+  // One thread means the callers alone: every batch's items run on the
+  // thread that waits for it, and no thread is started.
   explicit Pool(size_t threads) : size_(threads) {
-    workers_.reserve(threads);
-    idle_.reserve(threads);
-    for (size_t i = 0; i < threads; ++i) workers_.push_back(std::make_unique<Worker>());
-    for (size_t i = 0; i < threads; ++i) {
+    const size_t started = threads > 1 ? threads : 0;
+    workers_.reserve(started);
+    idle_.reserve(started);
+    for (size_t i = 0; i < started; ++i) workers_.push_back(std::make_unique<Worker>());
+    for (size_t i = 0; i < started; ++i) {
       Worker* me = workers_[i].get();
       me->thread = std::thread([this, me] { work(*me); });
     }

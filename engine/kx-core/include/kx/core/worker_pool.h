@@ -4,7 +4,9 @@
 //
 // The pool is built by its first batch, with the size last given to
 // `set_worker_threads` (the call behind kx_set_threads), else the value of
-// KXPDF_THREADS, else the processor count; later sizes change nothing.
+// KXPDF_THREADS, else the processor count; later sizes change nothing. A
+// pool of one thread starts none: the threads that wait for its batches run
+// their items.
 // Any number of threads may submit batches at once. A thread that waits for
 // its batch runs the batch's unstarted items itself, so a batch started from
 // inside an item (on a pool thread or not) always finishes: every wait is for
