@@ -77,28 +77,35 @@ int32_t side(uint8_t b) {
 // The symbol's promises: a square of gray 0 and 255, n x m pixels a side
 // where n is the modules a side (21 + 4k) plus both quiet zones and m the
 // smallest module size reaching the size wanted; light quiet zone, dark
-// finder corner.
+// finder corner. A width may fit more than one symbol size (315 pixels are
+// 45 modules of 7 and 105 of 3): the pixmap must be one of them.
+bool symbol_of_module(const KxPixmap& pix, int zone, int module) {
+  const int margin = zone * module;
+  if (margin >= pix.width) return false;
+  for (int32_t y = 0; y < pix.height; ++y) {
+    const uint8_t* row = pix.data + size_t(y) * pix.stride;
+    for (int32_t x = 0; x < pix.width; ++x)
+      if ((y < margin || x < margin) && row[x] != 255) return false;
+  }
+  return pix.data[size_t(margin) * pix.stride + size_t(margin)] == 0;
+}
+
 void check_qr(const KxPixmap& pix, int size, int quiet_zone) {
   check(pix.channels == 1 && pix.width > 0 && pix.width == pix.height && pix.data != nullptr);
   check(pix.stride >= size_t(pix.width) && pix.len >= pix.stride * size_t(pix.height));
-  const int wanted = size < 0 ? 0 : size > 32768 ? 32768 : size;
-  const int zone = quiet_zone < 0 ? 4 : quiet_zone > 64 ? 64 : quiet_zone;
-  int module = 0;
-  for (int modules = 21; modules <= 177 && module == 0; modules += 4) {
-    const int n = modules + 2 * zone;
-    const int m = wanted <= n ? 1 : (wanted + n - 1) / n;
-    if (n * m == pix.width) module = m;
-  }
-  check(module != 0);
   for (int32_t y = 0; y < pix.height; ++y) {
     const uint8_t* row = pix.data + size_t(y) * pix.stride;
-    for (int32_t x = 0; x < pix.width; ++x) {
-      check(row[x] == 0 || row[x] == 255);
-      if (y < zone * module || x < zone * module) check(row[x] == 255);
-    }
+    for (int32_t x = 0; x < pix.width; ++x) check(row[x] == 0 || row[x] == 255);
   }
-  const size_t corner = size_t(zone * module);
-  check(pix.data[corner * pix.stride + corner] == 0);
+  const int wanted = size < 0 ? 0 : size > 32768 ? 32768 : size;
+  const int zone = quiet_zone < 0 ? 4 : quiet_zone > 64 ? 64 : quiet_zone;
+  bool one_of_them = false;
+  for (int modules = 21; modules <= 177 && !one_of_them; modules += 4) {
+    const int n = modules + 2 * zone;
+    const int m = wanted <= n ? 1 : (wanted + n - 1) / n;
+    one_of_them = n * m == pix.width && symbol_of_module(pix, zone, m);
+  }
+  check(one_of_them);
 }
 
 void qr_symbol(const std::string& text, uint8_t flags, uint8_t size_byte, uint8_t zone_byte) {
