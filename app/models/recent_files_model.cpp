@@ -272,12 +272,8 @@ QString RecentFilesModel::thumbnailPath(const QString& path) {
 }
 
 void RecentFilesModel::storeThumbnail(const QString& path, const QString& version, const QImage& image) {
-  if (writeThumbnail(path, version, image))
+  if (recentFilePictures::store(path, version, image))
     thumbnailWritten(path);
-}
-
-bool RecentFilesModel::writeThumbnail(const QString& path, const QString& version, const QImage& image) {
-  return recentFilePictures::store(path, version, image);
 }
 
 void RecentFilesModel::thumbnailWritten(const QString& path) {
@@ -301,7 +297,7 @@ void RecentFilesModel::makeThumbnail(const QString& path, const QString& version
         bool notOpened = false;
         QImage image = renderFileThumbnail(path, cancel, &notOpened);
         refused->store(notOpened);
-        return writeThumbnail(path, version, image) ? image : QImage();
+        return recentFilePictures::store(path, version, image) ? image : QImage();
       },
       [self, path, version, refused](const QImage& image) {
         if (refused->load())

@@ -56,9 +56,8 @@ public:
   // recentFilePictures::versionOf; the card's row learns it); a null image
   // does nothing.
   void storeThumbnail(const QString& path, const QString& version, const QImage& image);
-  // The same in two halves, for renders that end on a worker: the PNG is
-  // encoded and written there, the card told on the model's thread.
-  static bool writeThumbnail(const QString& path, const QString& version, const QImage& image);
+  // The second half of that, for renders that end on a worker, which
+  // writes the PNG itself (recentFilePictures::store): the card learns it.
   void thumbnailWritten(const QString& path);
   // The thumbnail of the file as it is now, in the cache folder, which is
   // made when missing; empty when there is no such file.

@@ -169,7 +169,7 @@ void AppController::cacheThumbnail(PdfDocument* doc) {
         const QImage image = lease.document() ? renderFirstPageThumbnail(*lease.document(), cancel) : QImage();
         // The PNG is written here: encoding it took the GUI thread a frame
         // or more after each open and save.
-        return RecentFilesModel::writeThumbnail(path, version, image) ? image : QImage();
+        return recentFilePictures::store(path, version, image) ? image : QImage();
       },
       [this, path](const QImage& image) {
         if (!image.isNull())

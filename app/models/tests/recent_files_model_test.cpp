@@ -195,7 +195,7 @@ private slots:
     image.fill(Qt::white);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.storeThumbnail(path, newer, image);
-    QVERIFY(!RecentFilesModel::writeThumbnail(path, older, image));
+    QVERIFY(!recentFilePictures::store(path, older, image));
     QVERIFY(!QFile::exists(recentFilePictures::pathOf(path, older)));
     QVERIFY(QFile::exists(recentFilePictures::pathOf(path, newer)));
     QCOMPARE(changed.count(), 1);
