@@ -71,8 +71,6 @@ void ProgramShell::installAnimationDriverUnlessTheLoopHasOne() {
         QMetaObject::invokeMethod(
             shown,
             [this] {
-              if (animations)
-                return;
               animations = std::make_unique<SteadyAnimationDriver>(SteadyAnimationDriver::kIntervalMs);
               animations->install();
             },
