@@ -89,12 +89,14 @@ class MainWindowTest : public QObject {
     QVERIFY(doc->modified());
   }
 
-  // The window's close request from the window manager (Alt+F4 in openbox).
+  // The window's close request from the window manager (Alt+F4 in openbox,
+  // which closes the active window). The key goes through the X server's
+  // test extension: aimed at a window that had not the X focus yet, xdotool
+  // sends it as a synthetic event that openbox's key grab never sees.
   void closeFromWindowManager() {
     m_window->requestActivate();
     QTRY_VERIFY(m_window->isActive());
-    xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(m_window->winId()),
-             QStringLiteral("alt+F4")});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
   }
 
 private slots:
