@@ -7,7 +7,6 @@
 #include "clip_masks.h"
 #include "kx/render/canvas.h"
 #include "rect_coverage.h"
-#include "shape_edges.h"
 #include "span_compositor.h"
 
 namespace kx {
@@ -100,6 +99,12 @@ Canvas::ClipEntry Canvas::make_clip(const DeviceShape& shape, const IRect& bound
     return entry;
   }
 
+  if (entry.area) {
+    // Made when something is drawn through it: in a run of rectangles only
+    // the innermost is.
+    entry.has_mask = true;
+    return entry;
+  }
   std::shared_ptr<ClipMask> mask = new_clip_mask(r);
   if (!mask) return ClipEntry{};
   if (rr) {
@@ -114,7 +119,7 @@ Canvas::ClipEntry Canvas::make_clip(const DeviceShape& shape, const IRect& bound
       return entry;
     }
   }
-  if (parent.has_mask && !entry.area) {
+  if (parent.has_mask) {
     for (int32_t y = r.y0; y < r.y1; ++y) {
       multiply_bytes(mask->bytes.data() + size_t(y - r.y0) * size_t(r.width()), parent.mask_row(y, r.x0),
                      size_t(r.width()));
@@ -124,7 +129,7 @@ Canvas::ClipEntry Canvas::make_clip(const DeviceShape& shape, const IRect& bound
   const std::vector<uint8_t>& bytes = mask->bytes;
   const bool clear = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
   const bool full = !clear && !parent.has_mask && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 255; });
-  const bool unchanged = !clear && parent.has_mask && !entry.area && same_bytes(parent, *mask);
+  const bool unchanged = !clear && parent.has_mask && same_bytes(parent, *mask);
   entry.mask = std::move(mask);
   entry.has_mask = true;
   if (clear || full || unchanged) clip_mask_bytes_ -= entry.mask->bytes.size();
@@ -140,7 +145,18 @@ Canvas::ClipEntry Canvas::make_clip(const DeviceShape& shape, const IRect& bound
   return entry;
 }
 
+void Canvas::settle_clip() {
+  ClipEntry& entry = clips_.back();
+  if (!entry.has_mask || entry.mask || stopped_) return;
+  std::shared_ptr<ClipMask> mask = new_clip_mask(entry.rect);
+  if (!mask) return;
+  fill_rect_mask(*entry.area, entry.rect, rect_rows_, mask->bytes);
+  entry.mask = std::move(mask);
+}
+
 void Canvas::push_clip(const DeviceShape& shape, const IRect& bounds, bool retires_parent) {
+  // A rectangle inside a rectangle needs only its parent's rectangle.
+  if (!std::holds_alternative<RectShape>(shape)) settle_clip();
   ++clip_depth_;
   ClipEntry entry = make_clip(shape, bounds, clips_.back());
   // The canvas's own entry is never replaced.

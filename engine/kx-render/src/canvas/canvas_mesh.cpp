@@ -275,6 +275,7 @@ void index_mesh_runs(MeshItem& mesh) {
 }
 
 void Canvas::draw_mesh(const MeshItem& mesh) {
+  settle_clip();
   Layer& layer = top_layer();
   const ClipEntry& clip = clips_.back();
   const IRect area = IRect::intersect(IRect::intersect(mesh.bounds, clip.rect), layer.rect);

@@ -64,7 +64,9 @@ class Canvas {
   // An entry without a mask clips to its rectangle; the zero rectangle
   // clips everything away.
   struct ClipEntry {
-    std::shared_ptr<const ClipMask> mask;  // holds rect; null without a mask
+    // Holds rect; null without a mask, and for a mask of `area` not made
+    // yet (has_mask set: the canvas makes it before drawing through it).
+    std::shared_ptr<const ClipMask> mask;
     bool has_mask = false;
     IRect rect;
     // The clip's rectangle on the frame (see set_frame), which its mask is
@@ -183,7 +185,10 @@ class Canvas {
   const std::optional<OverprintState>& overprint_state() const { return overprint_; }
   // The clips pushed and not popped, the canvas's own entry counted.
   size_t clip_depth() const { return clip_depth_; }
-  const ClipEntry& innermost_clip() const { return clips_.back(); }
+  const ClipEntry& innermost_clip() {
+    settle_clip();
+    return clips_.back();
+  }
   // The bytes of clip masks held now.
   uint64_t clip_mask_bytes() const { return clip_mask_bytes_; }
   size_t layer_count() const { return layers_.size(); }
@@ -204,6 +209,8 @@ class Canvas {
   // A new mask of `r`'s size counted against the limit; null (the canvas
   // failed) past it.
   std::shared_ptr<ClipMask> new_clip_mask(const IRect& r);
+  // Makes the innermost clip's mask when it waits to be made.
+  void settle_clip();
   // Whether clips_[index] holds a mask of its own (masks are shared only
   // with the entries just beneath): the one that counts its bytes.
   bool owns_mask(size_t index) const;
