@@ -13,12 +13,19 @@ namespace kx {
 Canvas::Canvas(int32_t x, int32_t y, uint32_t width, uint32_t height, bool anti_alias)
     : width_(width), x_(x), y_(y), height_(height), anti_alias_(anti_alias) {
   frame_ = rect();
-  clips_.push_back(ClipEntry{{}, false, frame_, frame_});
+  ClipEntry own;
+  own.rect = frame_;
+  clips_.push_back(std::move(own));
+  set_frame(frame_);
 }
 
 void Canvas::set_frame(const IRect& frame) {
   frame_ = IRect::unite(frame, rect());
-  clips_.front().frame = frame_;
+  if (clips_.empty()) return;
+  ClipEntry& own = clips_.front();
+  own.frame = frame_;
+  own.area = Rect{static_cast<float>(frame_.x0), static_cast<float>(frame_.y0), static_cast<float>(frame_.x1),
+                  static_cast<float>(frame_.y1)};
 }
 
 bool Canvas::stop_now() {
@@ -80,12 +87,6 @@ void Canvas::allocate(Layer& layer) {
   if (layer.pixels.empty()) {
     layer.pixels.assign(static_cast<size_t>(layer.rect.width()) * static_cast<size_t>(layer.rect.height()) * 4, 0);
   }
-}
-
-void Canvas::pop_clip() {
-  if (clips_.size() < 2) return;
-  clip_mask_bytes_ -= clips_.back().mask.size();
-  clips_.pop_back();
 }
 
 void Canvas::note_layer_bytes() {

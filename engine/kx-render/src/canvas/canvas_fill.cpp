@@ -17,6 +17,8 @@ constexpr uint32_t kImageRowsPerLook = 16;
 
 void Canvas::fill(const FillRecord& f) {
   if (stopped_) return;
+  settle_clip();
+  if (stopped_) return;
   Layer& layer = top_layer();
   const ClipEntry& clip = clips_.back();
   const IRect area = IRect::intersect(IRect::intersect(f.bounds, clip.rect), layer.rect);

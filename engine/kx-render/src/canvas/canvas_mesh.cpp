@@ -275,6 +275,7 @@ void index_mesh_runs(MeshItem& mesh) {
 }
 
 void Canvas::draw_mesh(const MeshItem& mesh) {
+  settle_clip();
   Layer& layer = top_layer();
   const ClipEntry& clip = clips_.back();
   const IRect area = IRect::intersect(IRect::intersect(mesh.bounds, clip.rect), layer.rect);
@@ -287,7 +288,6 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
   }
   allocate(layer);
   const size_t lw = static_cast<size_t>(layer.rect.width());
-  const size_t cw = static_cast<size_t>(clip.rect.width());
   const auto* table = mesh.colour_table && !mesh.colour_table->empty() ? &*mesh.colour_table : nullptr;
   // An opaque mesh over no mask, group alpha or ink record replaces the
   // pixels it covers: they are written in place.
@@ -335,7 +335,7 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
       uint8_t* cov = scratch(coverage_row_, n);
       setup.shade(yc, c0, n, table, paint);
       std::fill_n(cov, n, mesh.opacity);
-      if (clip.has_mask) multiply_bytes(cov, clip.mask.data() + static_cast<size_t>(row - clip.rect.y0) * cw + (x0 - clip.rect.x0), n);
+      if (clip.has_mask) multiply_bytes(cov, clip.mask_row(row, x0), n);
       if (soft) multiply_bytes(cov, soft + static_cast<size_t>(row - y_) * width_ + (x0 - x_), n);
       clear_overprint_valid(row, x0, cov, n);
       blend_span(std::span<uint8_t>(dst, 4 * n), SpanSource::pixels(std::span<const uint8_t>(paint, 4 * n)),

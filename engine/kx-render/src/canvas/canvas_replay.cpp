@@ -35,7 +35,7 @@ void Canvas::replay_item(const DisplayItem& item) {
     }
     case DisplayItem::Kind::Clip: {
       const auto& c = std::get<DisplayItem::Clip>(item.value);
-      push_clip(c.shape, c.bounds);
+      push_clip(c.shape, c.bounds, c.retires_parent);
       break;
     }
     case DisplayItem::Kind::PopClip: pop_clip(); break;

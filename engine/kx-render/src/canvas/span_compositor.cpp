@@ -38,11 +38,6 @@ bool all_full(const uint8_t* p, size_t n) {
   return true;
 }
 
-const uint8_t* clip_mask_row(const SpanContext& c, int32_t y, int32_t x) {
-  const IRect& r = c.clip->rect;
-  return c.clip->mask.data() + static_cast<size_t>(y - r.y0) * static_cast<size_t>(r.width()) + (x - r.x0);
-}
-
 const uint8_t* soft_mask_row(const SpanContext& c, int32_t y, int32_t x) {
   return c.soft_mask + static_cast<size_t>(y - c.canvas_y) * c.canvas_width + (x - c.canvas_x);
 }
@@ -108,7 +103,7 @@ void composite_span(SpanContext& c, int32_t y, int32_t x, std::span<const uint8_
     // soft mask scale what replaces it.
     uint8_t* shape = scratch(*c.coverage_row, n);
     std::memcpy(shape, coverage.data(), n);
-    if (c.clip->has_mask) multiply_bytes(shape, clip_mask_row(c, y, x), n);
+    if (c.clip->has_mask) multiply_bytes(shape, c.clip->mask_row(y, x), n);
     if (c.mask_paint) {
       uint8_t* alpha = scratch(*c.mask_row, n);
       c.mask_paint->alpha_span(x, y, alpha, n);
@@ -140,7 +135,7 @@ void composite_span(SpanContext& c, int32_t y, int32_t x, std::span<const uint8_
   if (layer.cmyk || c.opacity != 255 || c.soft_mask || c.mask_paint || c.clip->has_mask) {
     uint8_t* row = scratch(*c.coverage_row, n);
     std::memcpy(row, coverage.data(), n);
-    if (c.clip->has_mask) multiply_bytes(row, clip_mask_row(c, y, x), n);
+    if (c.clip->has_mask) multiply_bytes(row, c.clip->mask_row(y, x), n);
     if (c.soft_mask) multiply_bytes(row, soft_mask_row(c, y, x), n);
     if (c.opacity != 255) multiply_by(row, c.opacity, n);
     if (c.mask_paint) {

@@ -120,7 +120,7 @@ void RenderInterpreter::push_clip(std::optional<DeviceShape> shape) {
   } else {
     shape = RectShape{};
   }
-  items_.push_back(DisplayItem::clip(bounds, std::move(*shape)));
+  items_.push_back(DisplayItem::clip(bounds, std::move(*shape), state_.clip_count > state_.clip_floor));
   ++state_.clip_count;
   state_.clip_bounds = bounds.is_empty() ? Rect::zero() : intersect_or_zero(state_.clip_bounds, to_rect(bounds));
 }
@@ -232,7 +232,7 @@ bool RenderInterpreter::charge_paint(uint64_t operators) {
 }
 
 void RenderInterpreter::flush_items() {
-  if (memory_estimate_ < flush_limit_ || group_depth_ > 0 || soft_mask_depth_ > 0 || !flush_sink_) return;
+  if (!flush_due() || group_depth_ > 0 || soft_mask_depth_ > 0 || !flush_sink_) return;
   complete_and_compact_glyph_items();
   DisplayItems batch = std::exchange(items_, DisplayItems{});
   std::vector<const DisplayItem::Clip*> open;
@@ -249,8 +249,9 @@ void RenderInterpreter::flush_items() {
   for (const DisplayItem::Clip* clip : open) {
     memory_estimate_ = saturating_add(memory_estimate_, shape_memory_cost(clip->shape));
     held_edges_ = saturating_add(held_edges_, shape_edges(clip->shape));
-    items_.push_back(DisplayItem::clip(clip->bounds, clip->shape));
+    items_.push_back(DisplayItem::clip(clip->bounds, clip->shape, clip->retires_parent));
   }
+  reopened_estimate_ = memory_estimate_;
   flush_sink_(std::move(batch));
 }
 

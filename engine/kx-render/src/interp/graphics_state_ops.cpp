@@ -10,6 +10,7 @@ namespace kx {
 bool RenderInterpreter::save_state() {
   if (saved_states_.size() >= kMaxSavedStates) return false;
   saved_states_.push_back(state_);
+  state_.clip_floor = state_.clip_count;
   return true;
 }
 

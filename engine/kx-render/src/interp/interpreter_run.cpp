@@ -67,7 +67,7 @@ bool RenderInterpreter::may_continue(uint64_t delivered) {
       return false;
     }
   }
-  if (memory_estimate_ >= flush_limit_) flush_items();
+  if (flush_due()) flush_items();
   if (++operators_since_poll_ >= kOperatorsPerPoll) {
     operators_since_poll_ = 0;
     if (monitor_ && monitor_->should_stop()) {

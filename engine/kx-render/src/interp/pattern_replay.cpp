@@ -105,6 +105,7 @@ bool RenderInterpreter::replay_tiling_pattern(const DeviceShape& shape, float al
   const uint64_t clip_count = state_.clip_count;
   state_ = GraphicsState(p, state_.clip_bounds);
   state_.clip_count = clip_count;
+  state_.clip_floor = clip_count;
   uncoloured_ = tile_colour.has_value();
   if (tile_colour) {
     state_.fill.rgb = *tile_colour;

@@ -87,7 +87,12 @@ void RenderInterpreter::draw_form(const Object& entry, std::optional<Matrix> mat
   }
   const uint64_t form_clips = state_.clip_count;
   std::optional<OpenGroup> open_group;
-  if (group.transparency || force_group) open_group = begin_form_group(group);
+  if (group.transparency || force_group) {
+    open_group = begin_form_group(group);
+    // The content's clips are popped before the group ends, the BBox clip
+    // after it.
+    state_.clip_floor = form_clips;
+  }
 
   ++nesting_depth_;
   form_stack_.push_back(entry);
@@ -170,6 +175,7 @@ std::shared_ptr<const SoftMask> RenderInterpreter::soft_mask_from_dict(const Dic
   state_.fill_alpha = state_.stroke_alpha = 1;
   state_.blend_mode = BlendMode::Normal;
   state_.clip_count = 0;
+  state_.clip_floor = 0;
   state_.clip_bounds = to_rect(device_rect_);
   const bool outer_naive = naive_cmyk_;
   naive_cmyk_ = naive;

@@ -60,7 +60,8 @@ TEST(CanvasClipTest, RectangleClips) {
   const Case cases[] = {
       {"whole pixels: no mask", {10, 10, 20, 20}, true, false, {10, 10, 20, 20}, {}},
       {"half column", {10.5f, 10, 13, 11}, true, true, {10, 10, 13, 11}, {128, 255, 255}},
-      {"aliased rounds halves away from zero", {10.5f, 10, 13, 11}, false, true, {10, 10, 13, 11}, {0, 255, 255}},
+      {"aliased rounds halves away from zero: the column rounded off is left out", {10.5f, 10, 13, 11}, false,
+       false, {11, 10, 13, 11}, {}},
       {"outside the canvas", {40, 40, 50, 50}, true, false, {0, 0, 0, 0}, {}},
       {"fractional edges beyond the canvas: no mask", {-0.4f, -2.5f, 32.3f, 40.7f}, true, false, {0, 0, 32, 32}, {}},
       {"one fractional edge inside the canvas", {-0.4f, -2.5f, 31.5f, 40.7f}, true, true, {0, 0, 32, 32},
@@ -79,7 +80,8 @@ TEST(CanvasClipTest, RectangleClips) {
     EXPECT_EQ(e.has_mask, c.has_mask) << c.why;
     EXPECT_EQ(e.rect, c.rect) << c.why;
     if (c.has_mask) {
-      EXPECT_EQ(std::vector<uint8_t>(e.mask.begin(), e.mask.begin() + 3), c.first_row) << c.why;
+      const std::vector<uint8_t> bytes = e.mask_bytes();
+      EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3), c.first_row) << c.why;
     }
   }
 }
@@ -114,13 +116,14 @@ TEST(CanvasClipTest, RectangleClipMaskMatchesItsCoverage) {
     canvas.push_clip(c.r, Rect{c.r.x0, c.r.y0, c.r.x1, c.r.y1}.round_out());
     const auto& e = canvas.innermost_clip();
     ASSERT_TRUE(e.has_mask) << c.why;
-    ASSERT_EQ(e.mask.size(), size_t(e.rect.width()) * size_t(e.rect.height())) << c.why;
+    const std::vector<uint8_t> bytes = e.mask_bytes();
+    ASSERT_EQ(bytes.size(), size_t(e.rect.width()) * size_t(e.rect.height())) << c.why;
     for (int32_t y = e.rect.y0; y < e.rect.y1; ++y) {
       const uint32_t scale = static_cast<uint32_t>(fraction(c.r.y0, c.r.y1, float(y)) * 256);
       for (int32_t x = e.rect.x0; x < e.rect.x1; ++x) {
         const uint8_t column = unit_to_byte(fraction(c.r.x0, c.r.x1, float(x)));
         const uint8_t want = scale >= 256 ? column : static_cast<uint8_t>((column * scale) >> 8);
-        ASSERT_EQ(e.mask[size_t(y - e.rect.y0) * size_t(e.rect.width()) + size_t(x - e.rect.x0)], want)
+        ASSERT_EQ(bytes[size_t(y - e.rect.y0) * size_t(e.rect.width()) + size_t(x - e.rect.x0)], want)
             << c.why << " at " << x << "," << y;
       }
     }
@@ -130,14 +133,19 @@ TEST(CanvasClipTest, RectangleClipMaskMatchesItsCoverage) {
 TEST(CanvasClipTest, NestingPoppingAndEmptyClips) {
   auto canvas = Canvas::create(0, 0, 8, 8, true);
   canvas.push_clip(RectShape{0.5f, 0, 8, 8}, {0, 0, 8, 8});
+  const auto outer = canvas.innermost_clip().mask;
   canvas.push_clip(RectShape{0.5f, 0, 8, 8}, {0, 0, 8, 8});
-  EXPECT_EQ(canvas.innermost_clip().mask[0], 64) << "128 inside 128";
-  EXPECT_EQ(canvas.innermost_clip().mask[1], 255);
+  EXPECT_EQ(canvas.innermost_clip().mask_bytes()[0], 128) << "a rectangle inside itself is itself";
+  EXPECT_EQ(canvas.innermost_clip().mask, outer) << "and shares its mask";
+  // A path's coverage multiplies the rectangle's.
+  canvas.push_clip(polygon({{0.5f, 0}, {8, 0}, {8, 8}, {0.5f, 8}}), {0, 0, 8, 8});
+  EXPECT_EQ(canvas.innermost_clip().mask_bytes()[0], 64) << "128 inside 128";
+  EXPECT_EQ(canvas.innermost_clip().mask_bytes()[1], 255);
   // A clip that misses the current one clips everything away.
   canvas.push_clip(RectShape{20, 20, 30, 30}, {20, 20, 30, 30});
   EXPECT_EQ(canvas.innermost_clip().rect, IRect::zero());
   canvas.fill(rect_fill(0, 0, 8, 8, kRed));
-  for (int i = 0; i < 5; ++i) canvas.pop_clip();
+  for (int i = 0; i < 6; ++i) canvas.pop_clip();
   EXPECT_EQ(canvas.clip_depth(), 1u) << "the canvas's own entry stays";
   const auto px = std::move(canvas).into_pixels();
   EXPECT_EQ(pixel_at(px, 8, 3, 3), (Pixel{0, 0, 0, 0}));
@@ -145,22 +153,131 @@ TEST(CanvasClipTest, NestingPoppingAndEmptyClips) {
 
 TEST(CanvasClipTest, PathAndMaskClipsBecomeMasks) {
   auto canvas = Canvas::create(0, 0, 8, 8, true);
+  // A path covering every pixel it reaches fully is its rectangle.
   canvas.push_clip(polygon({{1, 1}, {3, 1}, {3, 3}, {1, 3}}), {0, 0, 8, 8});
+  EXPECT_FALSE(canvas.innermost_clip().has_mask);
+  EXPECT_EQ(canvas.innermost_clip().rect, (IRect{1, 1, 3, 3}));
+  canvas.pop_clip();
+  canvas.push_clip(polygon({{1.5f, 1}, {3, 1}, {3, 3}, {1.5f, 3}}), {0, 0, 8, 8});
   EXPECT_TRUE(canvas.innermost_clip().has_mask);
   EXPECT_EQ(canvas.innermost_clip().rect, (IRect{1, 1, 3, 3}));
-  EXPECT_EQ(canvas.innermost_clip().mask, (std::vector<uint8_t>{255, 255, 255, 255}));
+  EXPECT_EQ(canvas.innermost_clip().mask_bytes(), (std::vector<uint8_t>{128, 255, 128, 255}));
   auto mask = std::make_shared<CoverageMask>();
   mask->width = 2;
   mask->height = 2;
   mask->bytes = {10, 20, 30, 40};
   canvas.push_clip(MaskShape{mask, 2, 2}, {0, 0, 8, 8});
   EXPECT_EQ(canvas.innermost_clip().rect, (IRect{2, 2, 3, 3}));
-  EXPECT_EQ(canvas.innermost_clip().mask, (std::vector<uint8_t>{10}));
+  EXPECT_EQ(canvas.innermost_clip().mask_bytes(), (std::vector<uint8_t>{10}));
   // A mask whose bytes do not cover its size clips everything away.
   mask = std::make_shared<CoverageMask>(*mask);
   mask->bytes.resize(3);
   canvas.push_clip(MaskShape{mask, 2, 2}, {0, 0, 8, 8});
   EXPECT_EQ(canvas.innermost_clip().rect, IRect::zero());
+}
+
+// A nested clip that leaves the coverage as it is holds no mask of its
+// own: it shares its parent's, or needs none at all.
+TEST(CanvasClipTest, ClipsLeavingTheCoverageAsItIsShareTheMask) {
+  const PathShape diamond = polygon({{16, 2}, {30, 16}, {16, 30}, {2, 16}});
+  enum class Want { Shared, NoMask, OwnMask };
+  struct Case {
+    const char* why;
+    DeviceShape outer;
+    DeviceShape inner;
+    Want want;
+  };
+  const Case cases[] = {
+      {"the same fractional rectangle", RectShape{3.5f, 3.5f, 20.5f, 20.5f}, RectShape{3.5f, 3.5f, 20.5f, 20.5f},
+       Want::Shared},
+      {"a larger rectangle", RectShape{3.5f, 3.5f, 20.5f, 20.5f}, RectShape{1.25f, 0.5f, 30, 31.5f}, Want::Shared},
+      {"a rectangle holding a path clip", diamond, RectShape{0.5f, 1.5f, 31.5f, 30.5f}, Want::Shared},
+      {"a rectangle cutting a path clip", diamond, RectShape{0.5f, 1.5f, 15.5f, 30.5f}, Want::OwnMask},
+      {"a smaller fractional rectangle", RectShape{3.5f, 3.5f, 20.5f, 20.5f}, RectShape{4.5f, 4.5f, 19.5f, 19.5f},
+       Want::OwnMask},
+      {"whole pixels inside a fractional rectangle", RectShape{3.5f, 3.5f, 20.5f, 20.5f}, RectShape{4, 4, 20, 20},
+       Want::NoMask},
+      {"a path covering its pixels fully", RectShape{2, 2, 30, 30}, polygon({{4, 4}, {20, 4}, {20, 20}, {4, 20}}),
+       Want::NoMask},
+      {"a path covering fully pixels the parent covers fully", RectShape{3.5f, 3.5f, 20.5f, 20.5f},
+       polygon({{4, 4}, {20, 4}, {20, 20}, {4, 20}}), Want::Shared},
+  };
+  for (const Case& c : cases) {
+    auto canvas = Canvas::create(0, 0, 32, 32, true);
+    canvas.push_clip(c.outer, {0, 0, 32, 32});
+    const auto outer = canvas.innermost_clip().mask;
+    const uint64_t bytes = canvas.clip_mask_bytes();
+    canvas.push_clip(c.inner, {0, 0, 32, 32});
+    const Canvas::ClipEntry& inner = canvas.innermost_clip();
+    switch (c.want) {
+      case Want::Shared:
+        EXPECT_EQ(inner.mask, outer) << c.why;
+        EXPECT_EQ(canvas.clip_mask_bytes(), bytes) << c.why;
+        break;
+      case Want::NoMask:
+        EXPECT_FALSE(inner.has_mask) << c.why;
+        EXPECT_EQ(canvas.clip_mask_bytes(), bytes) << c.why;
+        break;
+      case Want::OwnMask:
+        EXPECT_NE(inner.mask, outer) << c.why;
+        EXPECT_GT(canvas.clip_mask_bytes(), bytes) << c.why;
+        break;
+    }
+    canvas.pop_clip();
+    canvas.pop_clip();
+    EXPECT_EQ(canvas.clip_mask_bytes(), 0u) << c.why << ": every byte given back";
+  }
+}
+
+// Rectangles inside rectangles are covered as their intersection: edges of
+// both in one pixel give the part of the pixel both cover, not the product
+// of their fractions.
+TEST(CanvasClipTest, NestedRectanglesAreCoveredAsTheirIntersection) {
+  auto canvas = Canvas::create(0, 0, 8, 1, true);
+  canvas.push_clip(RectShape{0.25f, 0, 7.5f, 1}, {0, 0, 8, 1});
+  canvas.push_clip(RectShape{0.5f, 0, 7.75f, 1}, {0, 0, 8, 1});
+  const std::vector<uint8_t> bytes = canvas.innermost_clip().mask_bytes();
+  ASSERT_EQ(bytes.size(), 8u);
+  EXPECT_EQ(bytes[0], 128) << "0.5 to 1 covered, not 0.75 x 0.5";
+  EXPECT_EQ(bytes[7], 128) << "7 to 7.5 covered";
+}
+
+// Clips that each retire the one beneath (clips of one graphics state)
+// hold one entry and one mask however deep they go, are popped by as many
+// pops as were pushed, and give the pixels of the clips nested one by one.
+TEST(CanvasClipTest, ClipsRetiringTheOneBeneathHoldOneMask) {
+  constexpr int kDeep = 200;
+  auto folded = Canvas::create(0, 0, 32, 32, true);
+  auto nested = Canvas::create(0, 0, 32, 32, true);
+  folded.push_clip(RectShape{1.5f, 1.5f, 30.5f, 30.5f}, {0, 0, 32, 32});
+  nested.push_clip(RectShape{1.5f, 1.5f, 30.5f, 30.5f}, {0, 0, 32, 32});
+  uint64_t most = 0;
+  for (int i = 0; i < kDeep; ++i) {
+    // Triangles growing thinner: each mask differs from its parent's.
+    const float t = 28 - 20.0f * static_cast<float>(i) / kDeep;
+    const PathShape triangle = polygon({{2, 2}, {30, 3}, {3, t}});
+    // The rectangle belongs to another state: the first triangle keeps it.
+    folded.push_clip(triangle, {0, 0, 32, 32}, i > 0);
+    nested.push_clip(triangle, {0, 0, 32, 32});
+    most = std::max(most, folded.clip_mask_bytes());
+  }
+  EXPECT_EQ(folded.clip_depth(), nested.clip_depth());
+  EXPECT_LE(most, uint64_t{3} * 32 * 32) << "the rectangle's mask and a triangle's at a time";
+  EXPECT_GT(nested.clip_mask_bytes(), uint64_t{100} * 28 * 28) << "one mask a clip without the promise";
+  EXPECT_EQ(folded.innermost_clip().mask_bytes(), nested.innermost_clip().mask_bytes());
+  folded.fill(rect_fill(0, 0, 32, 32, kRed));
+  nested.fill(rect_fill(0, 0, 32, 32, kRed));
+  for (int i = 0; i < kDeep; ++i) {
+    folded.pop_clip();
+    nested.pop_clip();
+  }
+  EXPECT_EQ(folded.clip_depth(), 2u) << "the outer rectangle stays until its own pop";
+  EXPECT_EQ(folded.innermost_clip().rect, (IRect{1, 1, 31, 31}));
+  folded.pop_clip();
+  nested.pop_clip();
+  EXPECT_EQ(folded.clip_depth(), 1u);
+  EXPECT_EQ(folded.clip_mask_bytes(), 0u);
+  EXPECT_EQ(std::move(folded).into_pixels(), std::move(nested).into_pixels());
 }
 
 TEST(CanvasFillTest, RectangleCoverage) {

@@ -47,9 +47,11 @@ std::string zigzag(int count, float x0) {
 }
 
 // `count` copies of the same triangle clip, each nested in the one before.
+// Each clip in a graphics state of its own (q), so that each holds a mask:
+// clips of one state are folded into one.
 std::string nested_clips(int count) {
   std::string s;
-  for (int i = 0; i < count; ++i) s += "10 10 m 190 12 l 100 90 l h W n\n";
+  for (int i = 0; i < count; ++i) s += "q 10 10 m 190 12 l 100 90 l h W n\n";
   return s + "0 0 1 rg 0 0 200 100 re f\n";
 }
 
@@ -138,27 +140,29 @@ TEST(HeavyPages, NestedClipsPastTheClipMaskLimitFailWithTheLimitError) {
 // on the direct road and the display list's.
 TEST(HeavyPages, NestedClipsPastTheLimitInATileOrAGlyphFailTheRender) {
   std::string clips;
-  for (int i = 0; i < 300; ++i) clips += "10 10 m 190 12 l 100 90 l h W n\n";
+  // Each clip in a state of its own and smaller than the one before, so
+  // that each holds a mask of its own.
+  for (int i = 0; i < 15; ++i) clips += "q 10 10 m 190 12 l 100 " + std::to_string(90 - 2 * i) + " l h W n\n";
   struct Case {
     const char* why;
     std::string content;
     std::string resources;
     std::map<int, std::string> objects;
     int x, y;                  // a pixel inside the triangle
-    uint64_t clip_mask_bytes;  // less than the 300 masks take
+    uint64_t clip_mask_bytes;  // less than the 15 masks take
   };
   const Case cases[] = {
       // 50 cells of 20 x 20 pixels: drawn from a tile, not replayed.
       {"a pattern tile", "/Pattern cs /P scn 0 0 200 100 re f", "<< /Pattern << /P 5 0 R >> >>",
        {{5, "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 100] /XStep 200 /YStep 100 "
             "/Matrix [0.1 0 0 0.2 0 0] >> stream\n" + clips + "0 0 1 rg 0 0 200 100 re f\nendstream"}},
-       110, 70, uint64_t{64} << 10},
+       110, 70, uint64_t{2} << 10},
       {"a Type 3 glyph", "0 0 1 rg BT /T3 100 Tf 0 0 Td (a) Tj ET", "<< /Font << /T3 5 0 R >> >>",
        {{5, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 200 100] /FontMatrix [0.005 0 0 0.005 0 0] "
             "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
             "/LastChar 97 /Widths [200] >>"},
         {6, "<< >> stream\n200 0 0 0 200 100 d1 " + clips + "0 0 200 100 re f\nendstream"}},
-       50, 80, uint64_t{1} << 20},
+       50, 80, uint64_t{16} << 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -23,7 +23,9 @@ struct Limits {
   uint32_t jpx_structure_bytes_per_sample = 8;
   uint64_t jpx_structure_floor = uint64_t{64} << 20;
   // Clips: the bytes of clip masks one canvas (a band of a page, a soft
-  // mask, a pattern tile) holds at once; deeper nesting fails the render.
+  // mask, a pattern tile) holds at once; passing it fails the render. The
+  // clips of one graphics state hold one mask, so only clips nested in
+  // graphics states of their own (q) reach it.
   uint64_t clip_mask_bytes = uint64_t{256} << 20;
   // Shadings: calculator operations the shading functions of one render may
   // run (a value moved by copy, index or roll counts as one), and the bytes

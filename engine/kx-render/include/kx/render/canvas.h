@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -53,15 +54,40 @@ class Canvas {
     std::vector<uint8_t> backdrop;
   };
 
+  // A clip's coverage over `rect`; nested clips that leave the coverage as
+  // it is share their parent's.
+  struct ClipMask {
+    IRect rect;
+    std::vector<uint8_t> bytes;  // width(rect) * height(rect)
+  };
+
   // An entry without a mask clips to its rectangle; the zero rectangle
   // clips everything away.
   struct ClipEntry {
-    std::vector<uint8_t> mask;  // width(rect) * height(rect), or empty
+    // Holds rect; null without a mask, and for a mask of `area` not made
+    // yet (has_mask set: the canvas makes it before drawing through it).
+    std::shared_ptr<const ClipMask> mask;
     bool has_mask = false;
     IRect rect;
     // The clip's rectangle on the frame (see set_frame), which its mask is
     // rasterised over; rect is its part within the canvas.
     IRect frame;
+    // The rectangle (with fractional edges) the coverage is while every
+    // clip of the entry is a rectangle: a rectangle clipped inside it is
+    // intersected with it rather than multiplied into a mask.
+    std::optional<Rect> area;
+    // The pops that remove the entry: clips that retired the one beneath
+    // take its place (see push_clip).
+    size_t pops = 1;
+
+    // The mask bytes of device row y from column x on, (x, y) within rect.
+    const uint8_t* mask_row(int32_t y, int32_t x) const {
+      const IRect& m = mask->rect;
+      return mask->bytes.data() + static_cast<size_t>(y - m.y0) * static_cast<size_t>(m.width()) +
+             static_cast<size_t>(x - m.x0);
+    }
+    // The mask's bytes over rect, row by row (empty without a mask).
+    std::vector<uint8_t> mask_bytes() const;
   };
 
   struct GroupEntry {
@@ -104,7 +130,14 @@ class Canvas {
   // Closes the groups left open, then gives up the base layer's pixels.
   std::vector<uint8_t> into_pixels() &&;
 
-  void push_clip(const DeviceShape& shape, const IRect& bounds);
+  // Clips to `shape` within `bounds` inside the innermost clip.
+  // `retires_parent` promises that the innermost clip is popped right
+  // after this one, with nothing drawn or clipped inside it between: the
+  // new clip then takes the innermost entry's place (its mask dropped once
+  // the new one is made), so that a run of clips nested in one graphics
+  // state holds one entry and one mask rather than one each. Broken, the
+  // promise leaves this clip in force until the other pop.
+  void push_clip(const DeviceShape& shape, const IRect& bounds, bool retires_parent = false);
   // Drops the innermost clip; the canvas's own entry is never removed.
   void pop_clip();
 
@@ -150,8 +183,14 @@ class Canvas {
   bool overprint_simulation() const { return overprint_simulation_; }
   void set_overprint_simulation(bool on) { overprint_simulation_ = on; }
   const std::optional<OverprintState>& overprint_state() const { return overprint_; }
-  size_t clip_depth() const { return clips_.size(); }
-  const ClipEntry& innermost_clip() const { return clips_.back(); }
+  // The clips pushed and not popped, the canvas's own entry counted.
+  size_t clip_depth() const { return clip_depth_; }
+  const ClipEntry& innermost_clip() {
+    settle_clip();
+    return clips_.back();
+  }
+  // The bytes of clip masks held now.
+  uint64_t clip_mask_bytes() const { return clip_mask_bytes_; }
   size_t layer_count() const { return layers_.size(); }
 
  private:
@@ -164,6 +203,20 @@ class Canvas {
   Layer& top_layer() { return layers_.back(); }
   // Gives an absent layer its zero-filled pixels.
   static void allocate(Layer& layer);
+
+  // The entry of `shape` inside `parent`, its mask made (or shared).
+  ClipEntry make_clip(const DeviceShape& shape, const IRect& bounds, const ClipEntry& parent);
+  // A new mask of `r`'s size counted against the limit; null (the canvas
+  // failed) past it.
+  std::shared_ptr<ClipMask> new_clip_mask(const IRect& r);
+  // Makes the innermost clip's mask when it waits to be made.
+  void settle_clip();
+  // Whether clips_[index] holds a mask of its own (masks are shared only
+  // with the entries just beneath): the one that counts its bytes.
+  bool owns_mask(size_t index) const;
+  // The coverage of path `shape` over `r` (within on_frame) into the zeroed
+  // `mask`; false when the stop said stop part-way.
+  bool rasterise_path_mask(const PathShape& shape, const IRect& on_frame, const IRect& r, uint8_t* mask);
 
   // Whether to give up the item being drawn: asks the watched stop.
   bool stop_now();
@@ -212,6 +265,7 @@ class Canvas {
   std::optional<Error> failure_;
   uint64_t clip_mask_limit_ = Limits::defaults().clip_mask_bytes;
   uint64_t clip_mask_bytes_ = 0;
+  size_t clip_depth_ = 1;
 };
 
 }  // namespace kx

@@ -38,6 +38,10 @@ struct DisplayItem {
   struct Clip {
     IRect bounds;
     DeviceShape shape;
+    // The clip beneath is popped right after this one, nothing drawn
+    // through it between (both belong to one graphics state): the canvas
+    // may drop its mask once this one's is made.
+    bool retires_parent = false;
   };
   struct PopClip {};
   // The record stays writable while the group is recorded: its end fills
@@ -58,7 +62,9 @@ struct DisplayItem {
   std::optional<IRect> drawing_bounds() const;
 
   static DisplayItem fill(std::shared_ptr<const FillRecord> record) { return {Fill{std::move(record)}}; }
-  static DisplayItem clip(const IRect& bounds, DeviceShape shape) { return {Clip{bounds, std::move(shape)}}; }
+  static DisplayItem clip(const IRect& bounds, DeviceShape shape, bool retires_parent = false) {
+    return {Clip{bounds, std::move(shape), retires_parent}};
+  }
   static DisplayItem pop_clip() { return {PopClip{}}; }
   static DisplayItem begin_group(std::shared_ptr<GroupRecord> group) { return {BeginGroup{std::move(group)}}; }
   static DisplayItem end_group() { return {EndGroup{}}; }

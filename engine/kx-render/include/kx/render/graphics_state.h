@@ -86,6 +86,10 @@ struct GraphicsState {
   Matrix ctm;
   std::shared_ptr<const SoftMask> soft_mask;
   uint64_t clip_count = 0;
+  // The clip count where this state's own clips begin (at its q, or where
+  // a form's group opened): pops never stop between two clips above it,
+  // so each of those retires the one beneath (DisplayItem::Clip).
+  uint64_t clip_floor = 0;
   Rect clip_bounds;
   float fill_alpha = 1;
   float stroke_alpha = 1;

@@ -5,6 +5,7 @@
 // document share its RenderCaches.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -297,6 +298,13 @@ class RenderInterpreter {
   // flush limit and no group or soft mask is being recorded; the clips
   // still open start the next batch.
   void flush_items();
+  // Whether the items grew enough for a flush: by the flush limit, and by
+  // half as much as the open clips that started the batch (each batch
+  // replays them in every band, so many open clips flushed at every
+  // operator would cost their number squared).
+  bool flush_due() const {
+    return memory_estimate_ - reopened_estimate_ >= std::max(flush_limit_, reopened_estimate_ / 2);
+  }
   void set_flush_sink(FlushSink sink) { flush_sink_ = std::move(sink); }
   // Overprint preview: fills record the inks they paint.
   void set_overprint_simulation(bool on) { overprint_simulation_ = on; }
@@ -566,6 +574,8 @@ class RenderInterpreter {
   uint32_t group_depth_ = 0;
   uint64_t memory_estimate_ = 0;
   uint64_t flush_limit_ = kDefaultFlushLimit;
+  // The estimate of the open clips a flush put at the start of the batch.
+  uint64_t reopened_estimate_ = 0;
   uint64_t painted_pixels_ = 0;
   uint64_t held_edges_ = 0;
   // Calculator operations the shading functions and tint transforms may
