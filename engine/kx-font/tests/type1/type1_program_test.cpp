@@ -50,6 +50,19 @@ TEST(Type1Decrypt, InvertsTheEncryptionAndDropsLeadingBytes) {
   EXPECT_EQ(type1_decrypt(ByteString{0x00}, kEexecKey, 0), ByteString{0xD9});
 }
 
+// The decryption goes in blocks of bytes: every length around the block
+// sizes, with and without dropped bytes, gives back the plain text.
+TEST(Type1Decrypt, EveryLengthAndDropRoundTrips) {
+  for (size_t length = 0; length <= 40; ++length) {
+    ByteString plain(length);
+    for (size_t i = 0; i < length; ++i) plain[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t drop : {size_t{0}, size_t{3}, size_t{4}, size_t{9}}) {
+      ByteString cipher = testing::type1_encrypt(plain, kEexecKey, drop);
+      EXPECT_EQ(type1_decrypt(cipher, kEexecKey, drop), plain) << "length " << length << " drop " << drop;
+    }
+  }
+}
+
 TEST(Type1Decrypt, CharstringsHonourLenIV) {
   ByteString plain = {0x8B, 0x8B, 0x0D, 0x0E};
   EXPECT_EQ(decrypt_charstring(plain, -1), plain);
