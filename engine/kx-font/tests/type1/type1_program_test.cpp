@@ -116,6 +116,33 @@ TEST(Type1Program, StorageFormsGiveTheSameProgram) {
   }
 }
 
+// Names, the encoding and glyph lookups (all text extraction asks of a
+// program) leave the charstrings encrypted; the first request for one
+// decrypts them all, subroutines with them.
+TEST(Type1Program, CharstringsDecryptOnFirstRequest) {
+  Type1Font f = sample_font();
+  const struct {
+    const char* why;
+    std::function<Bytes(const Type1Program&)> first;
+  } requests[] = {
+      {"charstring", [](const Type1Program& p) { return p.charstring(1); }},
+      {"subr", [](const Type1Program& p) { return p.subr(3); }},
+      {"subrs", [](const Type1Program& p) { return p.subrs()[3]; }},
+  };
+  for (const auto& request : requests) {
+    Type1Program p = parse_ok(f.font_file(), request.why);
+    EXPECT_EQ(p.glyph_for_name("A"), 1u);
+    EXPECT_EQ(p.glyph_for_code(65), 1u);
+    EXPECT_EQ(p.glyph_name(2), "space");
+    EXPECT_EQ(p.subr_count(), 4u);
+    EXPECT_FALSE(p.charstrings_decrypted()) << request.why;
+    EXPECT_FALSE(request.first(p).empty()) << request.why;
+    EXPECT_TRUE(p.charstrings_decrypted()) << request.why;
+    EXPECT_EQ(bytes_of(p.charstring(1)), f.glyphs[1].second) << request.why;
+    EXPECT_EQ(bytes_of(p.subr(3)), ByteString{11}) << request.why;
+  }
+}
+
 TEST(Type1Program, LenIVAppliesToTheEntriesAfterIt) {
   const int len_ivs[] = {-1, 0, 4, 7};
   for (int len_iv : len_ivs) {
