@@ -126,6 +126,11 @@ class LoaderProgram {
     }
     return program_.get();
   }
+  // The program once asked for (null when it failed), else none.
+  std::optional<FontProgramPtr> take_if_tried() {
+    if (!tried_) return std::nullopt;
+    return std::move(program_);
+  }
 
  private:
   const Document& doc_;
@@ -433,6 +438,7 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
       font->code_to_glyph = table;
     }
   }
+  if (std::optional<FontProgramPtr> parsed = program.take_if_tried()) font->adopt_program(std::move(*parsed));
   font->style = font_style_flags(reader, desc, *name);
   font->type3 = type3 ? 1 : 0;
   font->embedded = font->font_file ? 1 : 0;
