@@ -5,8 +5,9 @@
 // `mutool draw -F txt` of the same file (a child process, so its row also
 // holds MuPDF's start and open). Arguments: pages, every n-th syllable built
 // from jamo glyphs (1: all of them, from the one jamo font), Type 1 (0) or
-// TrueType (1) subfonts. The files are written to
-// $TMPDIR/kx_korean_tex_<pages>_<n>[_tt].pdf, for peerbench to read as well.
+// TrueType (1) subfonts, and optionally 1 for a flat page tree of pages with
+// their font dictionaries inline. The files are written to
+// $TMPDIR/kx_korean_tex_<pages>_<n>[_tt][_flat].pdf, for peerbench to read as well.
 #include <benchmark/benchmark.h>
 #include <kxengine.h>
 
@@ -20,17 +21,18 @@
 
 namespace {
 
-const std::string& document_path(int pages, int jamo_every, int truetype) {
-  static std::map<std::tuple<int, int, int>, std::string> paths;
-  std::string& path = paths[{pages, jamo_every, truetype}];
+const std::string& document_path(int pages, int jamo_every, int truetype, int flat) {
+  static std::map<std::tuple<int, int, int, int>, std::string> paths;
+  std::string& path = paths[{pages, jamo_every, truetype, flat}];
   if (path.empty()) {
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp && *tmp ? tmp : "/tmp") + "/kx_korean_tex_" + std::to_string(pages) + "_" +
-           std::to_string(jamo_every) + (truetype ? "_tt" : "") + ".pdf";
+           std::to_string(jamo_every) + (truetype ? "_tt" : "") + (flat ? "_flat" : "") + ".pdf";
     kx::testing::KoreanTexOptions options;
     options.pages = pages;
     options.jamo_every = jamo_every;
     if (truetype) options.fonts = kx::testing::KoreanTexOptions::Fonts::TrueType;
+    options.flat_tree = options.inline_resources = flat != 0;
     std::ofstream(path, std::ios::binary) << kx::testing::korean_tex_pdf(options).bytes;
   }
   return path;
@@ -39,7 +41,8 @@ const std::string& document_path(int pages, int jamo_every, int truetype) {
 // Every page's text from a document opened (untimed) for each iteration.
 void BM_KoreanTexText(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
-  const std::string& path = document_path(pages, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  const std::string& path = document_path(pages, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                                          state.range(3) != 0 ? 1 : 0);
   size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -67,7 +70,9 @@ void BM_KoreanTexText(benchmark::State& state) {
 
 void BM_MutoolText(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
-  const std::string cmd = "mutool draw -q -F txt -o /dev/null '" + document_path(pages, static_cast<int>(state.range(1)), static_cast<int>(state.range(2))) + "' >/dev/null 2>&1";
+  const std::string cmd = "mutool draw -q -F txt -o /dev/null '" + document_path(pages, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                                                   state.range(3) != 0 ? 1 : 0) +
+                          "' >/dev/null 2>&1";
   for (auto _ : state) {
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError("mutool failed or is missing");
@@ -80,5 +85,5 @@ void BM_MutoolText(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KoreanTexText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MutoolText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KoreanTexText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MutoolText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();

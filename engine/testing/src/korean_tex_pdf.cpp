@@ -574,12 +574,15 @@ KoreanTexPdf korean_tex_pdf(const KoreanTexOptions& options) {
     const uint32_t stream = w.reserve();
     const uint32_t resources = w.reserve();
     w.stream(stream, "", content);
-    w.object(resources, "<< /Font << " + fonts + " >> >>");
+    const std::string resource_dict = "<< /Font << " + fonts + " >> >>";
+    w.object(resources, options.inline_resources ? "null" : resource_dict);
     page_objects.push_back(page);
-    page_bodies.push_back("/MediaBox [0 0 595 842] /Resources " + std::to_string(resources) + " 0 R /Contents " +
-                          std::to_string(stream) + " 0 R");
+    page_bodies.push_back("/MediaBox [0 0 595 842] /Resources " +
+                          (options.inline_resources ? resource_dict : std::to_string(resources) + " 0 R") +
+                          " /Contents " + std::to_string(stream) + " 0 R");
   }
-  // The page tree in nodes of at most six kids, as TeX drivers make it.
+  // The page tree in nodes of at most six kids, as TeX drivers make it
+  // (or flat).
   struct Node {
     uint32_t num;
     uint64_t count;
@@ -588,7 +591,7 @@ KoreanTexPdf korean_tex_pdf(const KoreanTexOptions& options) {
   for (uint32_t page : page_objects) level.push_back({page, 1});
   std::vector<uint32_t> parent_of(page_objects.empty() ? 0 : page_objects.back() + 1, 0);
   std::vector<std::pair<uint32_t, std::string>> nodes;
-  while (level.size() > 6) {
+  while (!options.flat_tree && level.size() > 6) {
     std::vector<Node> up;
     for (size_t i = 0; i < level.size(); i += 6) {
       Node node{w.reserve(), 0};

@@ -24,6 +24,11 @@ struct KoreanTexOptions {
   // Give the bold family's fonts the same subset tag and name as the
   // regular ones (a cache keyed by name would mix their ToUnicode maps).
   bool bold_shares_names = false;
+  // All pages as kids of the root (as many drivers write them) in place
+  // of nodes of six kids, and each page's font dictionary written inside
+  // the page rather than as an object of its own.
+  bool flat_tree = false;
+  bool inline_resources = false;
   uint32_t seed = 1;
 };
 
