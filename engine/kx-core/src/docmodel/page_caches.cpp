@@ -8,6 +8,7 @@ void Document::invalidate_page_tree() const {
   // A build that started before this moment sees the new generation and
   // does not publish its list.
   c.generation.fetch_add(1, std::memory_order_acq_rel);
+  c.node_kids.clear();
   {
     std::unique_lock lock(c.count_lock);
     c.count.reset();

@@ -82,7 +82,7 @@ Result<std::optional<PageSpot>> Document::page_spot(uint64_t index, const Caller
     constexpr uint64_t kMinLookupBudget = 65536;
     if (caches.lookup_reads.load(std::memory_order_relaxed) < std::max(count, kMinLookupBudget)) {
       uint64_t reads = 0;
-      auto spot = find_page_by_counts(DocumentPageAccess(*this), index, reads);
+      auto spot = find_page_by_counts(DocumentPageAccess(*this), index, reads, &caches.node_kids);
       caches.lookup_reads.fetch_add(reads, std::memory_order_relaxed);
       if (spot) return spot;
     }

@@ -51,9 +51,32 @@ std::optional<KidCount> probe_count(const PageTreeAccess& access, const Object& 
   return dict_count(access, *dict);
 }
 
+// The kid that the counts a lookup kept for the node place page `rest`
+// in: a node is gone down into unread (the walk resolves it through the
+// object cache), a page is read, as the spot needs its dictionary.
+std::optional<Choice> choose_known_kid(const PageTreeAccess& access, const Array& kids, const NodeKids& known,
+                                       uint64_t rest, uint64_t& reads) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    if (rest - sum >= known.pages[i]) {
+      sum += known.pages[i];
+      continue;
+    }
+    if (known.is_node[i]) return Choice{kids[i], KidCount{Dict(), true, known.pages[i]}, rest - sum};
+    ++reads;
+    auto count = kid_count(access, kids[i]);
+    if (!count || count->is_node || count->pages != 1) return std::nullopt;
+    reads += long_array_items(count->dict);
+    return Choice{kids[i], std::move(*count), 0};
+  }
+  return std::nullopt;
+}
+
 // The kid of a node declaring `declared` pages that holds its page `rest`.
+// Kids whose counts were all summed (and hold no count an indirect object
+// could change unseen) are noted in `learnt`.
 std::optional<Choice> choose_kid(const PageTreeAccess& access, const Array& kids, uint64_t declared, uint64_t rest,
-                                 uint64_t& reads) {
+                                 uint64_t& reads, std::optional<NodeKids>& learnt) {
   if (kids.size() == declared && kids.size() > kProbedNode) {
     for (size_t i : {size_t{0}, kids.size() - 1}) {
       ++reads;
@@ -69,22 +92,35 @@ std::optional<Choice> choose_kid(const PageTreeAccess& access, const Array& kids
   if (kids.size() > kMaxSummedKids) return std::nullopt;
   std::optional<Choice> found;
   uint64_t sum = 0;
+  NodeKids seen;
+  seen.pages.reserve(kids.size());
+  seen.is_node.reserve(kids.size());
+  bool keepable = true;
   for (const Object& kid : kids) {
     ++reads;
     auto count = kid_count(access, kid);
     if (!count) return std::nullopt;
     if (!count->is_node) reads += long_array_items(count->dict);
     const uint64_t pages = count->pages;
+    seen.pages.push_back(pages);
+    seen.is_node.push_back(count->is_node ? 1 : 0);
+    if (count->is_node) {
+      const Object* declared_count = count->dict.get("Count");
+      keepable = keepable && declared_count != nullptr && !declared_count->is_ref();
+    }
     if (!found && rest - sum < pages) found = Choice{kid, std::move(*count), rest - sum};
     if (__builtin_add_overflow(sum, pages, &sum)) return std::nullopt;
   }
   if (sum != declared) return std::nullopt;
+  if (keepable) learnt = std::move(seen);
   return found;
 }
 
 }  // namespace
 
-std::optional<PageSpot> find_page_by_counts(const PageTreeAccess& access, uint64_t index, uint64_t& reads) {
+std::optional<PageSpot> find_page_by_counts(const PageTreeAccess& access, uint64_t index, uint64_t& reads,
+                                            NodeKidsCache* cache) {
+  const uint64_t epoch = cache ? cache->epoch() : 0;
   auto catalog = access.catalog();
   if (!catalog.ok()) return std::nullopt;
   const Object* root = catalog->get("Pages");
@@ -108,7 +144,18 @@ std::optional<PageSpot> find_page_by_counts(const PageTreeAccess& access, uint64
     auto kids = access.resolve(*dict->get("Kids"));
     if (!kids.ok() || !kids->is_array()) return std::nullopt;
     spot.inherited.inherit_from(*dict);
-    auto choice = choose_kid(access, *kids->as_array(), own->pages, rest, reads);
+    const Array& kid_list = *kids->as_array();
+    const std::optional<ObjRef> node_ref = node.as_ref();
+    std::shared_ptr<const NodeKids> known = cache && node_ref ? cache->find(*node_ref) : nullptr;
+    if (known && known->pages.size() != kid_list.size()) known = nullptr;
+    std::optional<Choice> choice;
+    if (known) {
+      choice = choose_known_kid(access, kid_list, *known, rest, reads);
+    } else {
+      std::optional<NodeKids> learnt;
+      choice = choose_kid(access, kid_list, own->pages, rest, reads, learnt);
+      if (choice && learnt && cache && node_ref) cache->keep(*node_ref, std::move(*learnt), epoch);
+    }
     if (!choice) return std::nullopt;
     if (choice->count.is_node) {
       node = std::move(choice->kid);

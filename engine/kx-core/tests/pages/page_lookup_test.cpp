@@ -178,17 +178,22 @@ TEST(PageLookup, AgreesWithTheFlattenedList) {
 
 // Visiting every page of a flat tree one by one, as a view laying out a
 // document does, parses each page about once: the node's first and last
-// kids, which vouch for it on every lookup, are read once, not per page.
-// An edit of those kids is still seen by the next lookup.
+// kids, which vouch for it on every lookup, are read once, not per page,
+// and the counts of a node's kids summed by one lookup serve the next
+// ones, which read only the kid they go down to. An edit of those kids is
+// still seen by the next lookup.
 TEST(PageLookup, VisitingEveryPageOfAFlatTreeParsesEachOnce) {
   struct Case {
     const char* name;
     uint32_t pages;
     uint32_t fan_out;
+    uint64_t nodes;  // parsed once each besides the pages
   };
   const Case cases[] = {
-      {"flat, one kid per page", 1000, 1000},
-      {"flat below one node", 600, 600 - 1},
+      {"flat, one kid per page", 1000, 1000, 0},
+      {"flat below one node", 600, 600 - 1, 1},
+      {"flat, fewer kids than a probed node", 60, 60, 0},
+      {"nodes of six kids", 216, 6, 36 + 6},
   };
   for (const Case& c : cases) {
     DocPtr doc = test::open_bytes(tree_bytes(tree_objects(c.pages, c.fan_out)));
@@ -197,7 +202,7 @@ TEST(PageLookup, VisitingEveryPageOfAFlatTreeParsesEachOnce) {
     const uint64_t parsed = doc->source().objects_parsed();
     EXPECT_EQ(describe_pages(*doc, c.pages), before) << c.name;
     // A few objects besides the pages: the catalog, the nodes, the probes.
-    EXPECT_LE(doc->source().objects_parsed() - parsed, c.pages + 8) << c.name;
+    EXPECT_LE(doc->source().objects_parsed() - parsed, c.pages + c.nodes + 8) << c.name;
     EXPECT_FALSE(list_built(*doc)) << c.name;
 
     test::put_edited(*doc, kFirstPage, test::parse("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 50] >>"));

@@ -99,26 +99,26 @@ class Type1Reader {
   void read_private(Bytes text);
   void read_subrs(PsLexer& lx);
   void read_charstrings(PsLexer& lx);
-  // Stores the decrypted charstring; false when the store is full.
+  // Notes where the charstring lies in the text read, with the lenIV in
+  // force; false when its place does not fit a span.
   bool store_charstring(Bytes cipher, Type1Program::Span& span);
 
   Type1Program prog_;
+  // The start of the text read_private reads (the spans' origin).
+  const uint8_t* base_ = nullptr;
   std::vector<Glyph> glyphs_;
   std::vector<Type1Program::Span> subrs_;
   int64_t len_iv_ = 4;
 };
 
 bool Type1Reader::store_charstring(Bytes cipher, Type1Program::Span& span) {
-  std::vector<uint8_t>& store = prog_.store_;
-  size_t before = store.size();
-  if (cipher.size() > std::numeric_limits<uint32_t>::max() - before) return false;
-  if (len_iv_ < 0) {
-    store.insert(store.end(), cipher.begin(), cipher.end());
-  } else {
-    type1_decrypt_append(cipher, kCharstringKey, static_cast<uint64_t>(len_iv_), store);
+  const auto offset = static_cast<size_t>(cipher.data() - base_);
+  if (offset > std::numeric_limits<uint32_t>::max() || cipher.size() > std::numeric_limits<uint32_t>::max() - offset) {
+    return false;
   }
-  span.offset = static_cast<uint32_t>(before);
-  span.length = static_cast<uint32_t>(store.size() - before);
+  span.offset = static_cast<uint32_t>(offset);
+  span.length = static_cast<uint32_t>(cipher.size());
+  span.len_iv = len_iv_ < 0 ? -1 : static_cast<int32_t>(std::min<int64_t>(len_iv_, std::numeric_limits<int32_t>::max()));
   return true;
 }
 
@@ -155,9 +155,6 @@ void Type1Reader::read_cleartext(Bytes cleartext) {
 }
 
 void Type1Reader::read_private(Bytes text) {
-  // Every charstring and subroutine is a run of these bytes (the inserted
-  // .notdef adds four): one allocation holds them all.
-  prog_.store_.reserve(text.size() + sizeof(kEmptyNotdefCharstring));
   PsLexer lx(text);
   for (;;) {
     PsToken t = lx.next_token();
@@ -262,11 +259,18 @@ Result<Type1Program> Type1Reader::read(Bytes data) {
   }
 
   read_cleartext(cleartext);
+  // The charstrings stay encrypted in the text they were read from (the
+  // decrypted private part is kept whole, a cleartext one is copied) until
+  // a first request for one.
+  auto charstrings = std::make_unique<Type1Program::Charstrings>();
+  std::vector<uint8_t>& text = charstrings->cipher;
   if (has_private && !private_part.empty()) {
-    read_private(private_part);
+    text = std::move(private_part);
   } else {
-    read_private(cleartext);
+    text.assign(cleartext.begin(), cleartext.end());
   }
+  base_ = text.data();
+  read_private(text);
 
   if (glyphs_.empty()) return Error::font("Type 1 font has no CharStrings");
 
@@ -275,10 +279,9 @@ Result<Type1Program> Type1Reader::read(Bytes data) {
     std::rotate(glyphs_.begin(), notdef, notdef + 1);
   } else {
     Glyph g{".notdef", {}};
-    std::vector<uint8_t>& store = prog_.store_;
-    g.span.offset = static_cast<uint32_t>(std::min<size_t>(store.size(), std::numeric_limits<uint32_t>::max()));
-    if (store.size() < std::numeric_limits<uint32_t>::max() - sizeof(kEmptyNotdefCharstring)) {
-      store.insert(store.end(), std::begin(kEmptyNotdefCharstring), std::end(kEmptyNotdefCharstring));
+    g.span.offset = static_cast<uint32_t>(std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max()));
+    if (text.size() < std::numeric_limits<uint32_t>::max() - sizeof(kEmptyNotdefCharstring)) {
+      text.insert(text.end(), std::begin(kEmptyNotdefCharstring), std::end(kEmptyNotdefCharstring));
       g.span.length = sizeof(kEmptyNotdefCharstring);
     }
     glyphs_.insert(glyphs_.begin(), std::move(g));
@@ -286,15 +289,62 @@ Result<Type1Program> Type1Reader::read(Bytes data) {
   if (glyphs_.size() > kMaxGlyphs) glyphs_.resize(kMaxGlyphs);
 
   prog_.glyph_names_.reserve(glyphs_.size());
-  prog_.charstring_spans_.reserve(glyphs_.size());
+  charstrings->glyph_spans.reserve(glyphs_.size());
   for (Glyph& g : glyphs_) {
     prog_.glyph_names_.push_back(std::move(g.name));
-    prog_.charstring_spans_.push_back(g.span);
+    charstrings->glyph_spans.push_back(g.span);
   }
-  prog_.subrs_.reserve(subrs_.size());
-  for (const auto& s : subrs_) prog_.subrs_.push_back(Bytes(prog_.store_).subspan(s.offset, s.length));
+  charstrings->subr_spans = std::move(subrs_);
+  prog_.charstrings_ = std::move(charstrings);
   prog_.build_name_index();
   return std::move(prog_);
+}
+
+const Type1Program::Charstrings* Type1Program::decrypted() const {
+  Charstrings* cs = charstrings_.get();
+  if (!cs) return nullptr;
+  std::call_once(cs->once, [cs] {
+    // Every charstring and subroutine is a run of the cipher bytes: one
+    // allocation holds them all, and the cipher is no longer needed.
+    cs->store.reserve(cs->cipher.size());
+    const auto decrypt = [cs](const Span& span) {
+      const size_t before = cs->store.size();
+      const Bytes cipher = Bytes(cs->cipher).subspan(span.offset, span.length);
+      if (span.len_iv < 0) {
+        cs->store.insert(cs->store.end(), cipher.begin(), cipher.end());
+      } else {
+        type1_decrypt_append(cipher, kCharstringKey, static_cast<size_t>(span.len_iv), cs->store);
+      }
+      return Span{static_cast<uint32_t>(before), static_cast<uint32_t>(cs->store.size() - before), -1};
+    };
+    cs->plain_spans.reserve(cs->glyph_spans.size());
+    for (const Span& span : cs->glyph_spans) cs->plain_spans.push_back(decrypt(span));
+    std::vector<Span> subr_spans;
+    subr_spans.reserve(cs->subr_spans.size());
+    for (const Span& span : cs->subr_spans) subr_spans.push_back(decrypt(span));
+    cs->subrs.reserve(subr_spans.size());
+    for (const Span& span : subr_spans) cs->subrs.push_back(Bytes(cs->store).subspan(span.offset, span.length));
+    std::vector<uint8_t>().swap(cs->cipher);
+    cs->decrypted.store(true, std::memory_order_release);
+  });
+  return cs;
+}
+
+Bytes Type1Program::charstring(uint32_t gid) const {
+  const Charstrings* cs = decrypted();
+  if (!cs || gid >= cs->plain_spans.size()) return {};
+  return Bytes(cs->store).subspan(cs->plain_spans[gid].offset, cs->plain_spans[gid].length);
+}
+
+Bytes Type1Program::subr(size_t index) const {
+  const Charstrings* cs = decrypted();
+  return cs && index < cs->subrs.size() ? cs->subrs[index] : Bytes();
+}
+
+std::span<const Bytes> Type1Program::subrs() const {
+  const Charstrings* cs = decrypted();
+  if (!cs) return {};
+  return cs->subrs;
 }
 
 Result<Type1Program> Type1Program::parse(Bytes data) {

@@ -50,6 +50,19 @@ TEST(Type1Decrypt, InvertsTheEncryptionAndDropsLeadingBytes) {
   EXPECT_EQ(type1_decrypt(ByteString{0x00}, kEexecKey, 0), ByteString{0xD9});
 }
 
+// The decryption goes in blocks of bytes: every length around the block
+// sizes, with and without dropped bytes, gives back the plain text.
+TEST(Type1Decrypt, EveryLengthAndDropRoundTrips) {
+  for (size_t length = 0; length <= 40; ++length) {
+    ByteString plain(length);
+    for (size_t i = 0; i < length; ++i) plain[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t drop : {size_t{0}, size_t{3}, size_t{4}, size_t{9}}) {
+      ByteString cipher = testing::type1_encrypt(plain, kEexecKey, drop);
+      EXPECT_EQ(type1_decrypt(cipher, kEexecKey, drop), plain) << "length " << length << " drop " << drop;
+    }
+  }
+}
+
 TEST(Type1Decrypt, CharstringsHonourLenIV) {
   ByteString plain = {0x8B, 0x8B, 0x0D, 0x0E};
   EXPECT_EQ(decrypt_charstring(plain, -1), plain);
@@ -100,6 +113,33 @@ TEST(Type1Program, StorageFormsGiveTheSameProgram) {
     }
     EXPECT_EQ(p.encoding(), ref.encoding()) << form.name;
     EXPECT_EQ(p.font_name(), ref.font_name()) << form.name;
+  }
+}
+
+// Names, the encoding and glyph lookups (all text extraction asks of a
+// program) leave the charstrings encrypted; the first request for one
+// decrypts them all, subroutines with them.
+TEST(Type1Program, CharstringsDecryptOnFirstRequest) {
+  Type1Font f = sample_font();
+  const struct {
+    const char* why;
+    std::function<Bytes(const Type1Program&)> first;
+  } requests[] = {
+      {"charstring", [](const Type1Program& p) { return p.charstring(1); }},
+      {"subr", [](const Type1Program& p) { return p.subr(3); }},
+      {"subrs", [](const Type1Program& p) { return p.subrs()[3]; }},
+  };
+  for (const auto& request : requests) {
+    Type1Program p = parse_ok(f.font_file(), request.why);
+    EXPECT_EQ(p.glyph_for_name("A"), 1u);
+    EXPECT_EQ(p.glyph_for_code(65), 1u);
+    EXPECT_EQ(p.glyph_name(2), "space");
+    EXPECT_EQ(p.subr_count(), 4u);
+    EXPECT_FALSE(p.charstrings_decrypted()) << request.why;
+    EXPECT_FALSE(request.first(p).empty()) << request.why;
+    EXPECT_TRUE(p.charstrings_decrypted()) << request.why;
+    EXPECT_EQ(bytes_of(p.charstring(1)), f.glyphs[1].second) << request.why;
+    EXPECT_EQ(bytes_of(p.subr(3)), ByteString{11}) << request.why;
   }
 }
 

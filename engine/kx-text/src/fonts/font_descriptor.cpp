@@ -1,5 +1,6 @@
 #include "kx/text/font_descriptor.h"
 
+#include <array>
 #include <cmath>
 
 #include "kx/core/document.h"
@@ -239,11 +240,19 @@ std::optional<std::string> dict_text(FontReader& reader, const Dict& dict, std::
 }
 
 CodeText winansi_code_text(uint8_t value) {
-  if (value < 32) return {};
-  const std::optional<std::string_view> name = builtin_glyph_name(BaseEncoding::WinAnsi, value);
-  if (!name) return {};
-  const std::optional<std::string> text = unicode_for_glyph_name(*name);
-  return text ? CodeText::from_text(*text) : CodeText{};
+  // Worked out once: simple fonts ask it for most of their 256 codes, and
+  // documents of many subset fonts load dozens of them a page.
+  static const std::array<CodeText, 256> kTexts = [] {
+    std::array<CodeText, 256> texts{};
+    for (int c = 32; c < 256; ++c) {
+      const std::optional<std::string_view> name = builtin_glyph_name(BaseEncoding::WinAnsi, static_cast<uint8_t>(c));
+      if (!name) continue;
+      const std::optional<std::string> text = unicode_for_glyph_name(*name);
+      if (text) texts[static_cast<size_t>(c)] = CodeText::from_text(*text);
+    }
+    return texts;
+  }();
+  return kTexts[value];
 }
 
 ReverseCmap build_reverse_cmap(const FontProgram& program) {

@@ -23,6 +23,13 @@ FontProgramPtr LoadedFont::program(const Document& doc) const {
   return program_;
 }
 
+void LoadedFont::adopt_program(FontProgramPtr program) {
+  std::call_once(program_once_, [&] {
+    program_ = std::move(program);
+    program_loaded_.store(true, std::memory_order_release);
+  });
+}
+
 FontProgramPtr LoadedFont::program_if_loaded() const {
   return program_loaded_.load(std::memory_order_acquire) ? program_ : nullptr;
 }

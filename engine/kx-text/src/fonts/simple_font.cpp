@@ -2,7 +2,9 @@
 // text and advance of all 256 codes, worked out once at load from the
 // encoding's glyph names, the embedded program and recovery heuristics.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "kx/core/document.h"
 #include "kx/core/text_string.h"
@@ -126,6 +128,11 @@ class LoaderProgram {
     }
     return program_.get();
   }
+  // The program once asked for (null when it failed), else none.
+  std::optional<FontProgramPtr> take_if_tried() {
+    if (!tried_) return std::nullopt;
+    return std::move(program_);
+  }
 
  private:
   const Document& doc_;
@@ -225,6 +232,19 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   }
   for (const auto& [code, glyph] : differences) encoding.set(code, glyph);
 
+  // Each code's glyph in the program, looked up once for the code texts
+  // and the glyph table both (two cmap searches a code for every subset
+  // font of a page were a tenth of its extraction).
+  std::array<std::optional<uint32_t>, 256> code_glyphs{};
+  std::array<bool, 256> code_glyph_known{};
+  const auto code_glyph = [&](const FontProgram& p, uint8_t code) {
+    if (!code_glyph_known[code]) {
+      code_glyph_known[code] = true;
+      code_glyphs[code] = glyph_for(p, encoding.get(code), code);
+    }
+    return code_glyphs[code];
+  };
+
   // Code texts.
   std::vector<std::pair<uint8_t, uint32_t>> glyph_pairs;
   for (int c = 0; c < 256; ++c) {
@@ -243,7 +263,7 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
     }
     if (!text && !type3 && font->font_file) {
       if (const FontProgram* p = program.get()) {
-        if (const auto g = glyph_for(*p, n, code)) {
+        if (const auto g = code_glyph(*p, code)) {
           if (const auto gname = p->glyph_name(*g)) {
             bool mapped = false;
             text = name_text(*gname, dingbats, mapped);
@@ -428,11 +448,12 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
       std::array<uint32_t, 256> table{};
       for (int c = 0; c < 256; ++c) {
         const auto code = static_cast<uint8_t>(c);
-        table[code] = glyph_for(*p, encoding.get(code), code).value_or(0);
+        table[code] = code_glyph(*p, code).value_or(0);
       }
       font->code_to_glyph = table;
     }
   }
+  if (std::optional<FontProgramPtr> parsed = program.take_if_tried()) font->adopt_program(std::move(*parsed));
   font->style = font_style_flags(reader, desc, *name);
   font->type3 = type3 ? 1 : 0;
   font->embedded = font->font_file ? 1 : 0;

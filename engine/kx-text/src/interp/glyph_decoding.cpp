@@ -73,7 +73,16 @@ struct TextInterpreter::StringSetup {
 
 LoadedFontPtr TextInterpreter::font_for_name(std::string_view name) {
   if (const std::optional<Object> entry = resource_entry("Font", name)) {
-    if (std::optional<LoadedFontPtr> font = font_cache_->font_for_object(*doc_, *entry)) return *font;
+    // Fonts by reference are kept for the page: the shared cache's lock and
+    // edit-stamp checks once per font, not once per Tf.
+    const std::optional<ObjRef> ref = entry->as_ref();
+    if (ref) {
+      if (const auto it = page_fonts_.find(*ref); it != page_fonts_.end()) return it->second;
+    }
+    if (std::optional<LoadedFontPtr> font = font_cache_->font_for_object(*doc_, *entry)) {
+      if (ref && page_fonts_.size() < kMaxFonts) page_fonts_.emplace(*ref, *font);
+      return *font;
+    }
   }
   return font_cache_->default_font(*doc_);
 }

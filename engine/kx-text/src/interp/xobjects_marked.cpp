@@ -30,7 +30,12 @@ std::optional<FormContentPtr> FormContent::load(const Document& doc, const Hidde
 
 std::optional<Object> TextInterpreter::resource_entry(std::string_view category, std::string_view name) const {
   if (!resources_) return std::nullopt;
-  std::optional<Dict> dict = doc_->get_dict(*resources_, category);
+  // The category is looked at in place: a copy of a page's font dictionary
+  // for every Tf cost more than the rest of the operator on pages that
+  // switch among dozens of subset fonts.
+  const Result<Object> category_dict = doc_->get_resolved(*resources_, category);
+  if (!category_dict) return std::nullopt;
+  const Dict* dict = category_dict->dict_like();
   if (!dict) return std::nullopt;
   const Object* entry = dict->get(name);
   if (!entry) return std::nullopt;

@@ -109,12 +109,17 @@ std::optional<Matrix> resolved_matrix(const Document& doc, const Object& obj) {
   return r->as_matrix();
 }
 
+bool is_rtl_code_point(uint32_t c) {
+  const bool arabic_digit = (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+  if (arabic_digit) return false;
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
 BidiClass bidi_class(uint32_t c) {
   const bool arabic_digit = (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
   if (arabic_digit) return BidiClass::LtrLike;
-  const bool rtl = (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-                   (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
-  if (rtl) return BidiClass::Rtl;
+  if (is_rtl_code_point(c)) return BidiClass::Rtl;
   return is_alphabetic(c) || is_numeric(c) ? BidiClass::LtrLike : BidiClass::Neutral;
 }
 

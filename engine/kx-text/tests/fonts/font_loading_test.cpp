@@ -2,6 +2,8 @@
 
 #include "kx/core/document.h"
 #include "kx/core/text_string.h"
+#include "kx/font/type1.h"
+#include "kx/testing/korean_tex_pdf.h"
 #include "kx/testing/object_document.h"
 #include "kx/text/font_cache.h"
 #include "kx/text/font_descriptor.h"
@@ -154,6 +156,32 @@ TEST(SimpleFonts, CodeTextCascade) {
     auto font = load3(doc);
     ASSERT_TRUE(font->simple());
     EXPECT_EQ(code_text(*font, c.code), c.text) << c.font << " code " << int(c.code);
+  }
+}
+
+// An embedded Type 1 program is parsed once, by the load, for its glyph
+// names: later callers get that program, its charstrings still encrypted
+// (text extraction never draws them).
+TEST(SimpleFonts, EmbeddedType1ProgramParsedOnceByTheLoad) {
+  const kx::testing::Type1Program program = kx::testing::tiny_type1_program("KTFont", {"", "", "", "", "gA", "gB"});
+  for (const char* encoding : {"", "/Encoding << /Differences [4 /gB /gA] >>"}) {
+    auto doc = object_document(
+        std::string("{{object 3 0}} << /Type /Font /Subtype /Type1 /BaseFont /KTFont /FirstChar 4 /LastChar 5 /Widths [1000 1000] "
+                    "/FontDescriptor 4 0 R ") +
+        encoding + " >> endobj\n{{object 4 0}} << /Type /FontDescriptor /FontName /KTFont /Flags 4 /FontFile 5 0 R >> endobj\n" +
+        hex_stream_object(5, program.data,
+                          "/Length1 " + std::to_string(program.length1) + " /Length2 " +
+                              std::to_string(program.length2) + " /Length3 0"));
+    auto font = load3(doc);
+    ASSERT_TRUE(font->code_to_glyph) << encoding;
+    const FontProgramPtr parsed = font->program_if_loaded();
+    ASSERT_TRUE(parsed) << encoding;
+    EXPECT_EQ(font->program(*doc), parsed) << encoding;
+    ASSERT_TRUE(parsed->type1()) << encoding;
+    EXPECT_FALSE(parsed->type1()->charstrings_decrypted()) << encoding;
+    // Glyph ids in CharStrings order: .notdef, gA, gB.
+    EXPECT_EQ((*font->code_to_glyph)[4], *encoding ? 2u : 1u) << encoding;
+    EXPECT_EQ((*font->code_to_glyph)[5], *encoding ? 1u : 2u) << encoding;
   }
 }
 

@@ -46,6 +46,7 @@
 #include "kx/core/caller_stop.h"
 #include "kx/core/edit_state.h"
 #include "kx/core/object.h"
+#include "kx/core/page_node_kids.h"
 #include "kx/core/shared_bytes.h"
 #include "kx/core/source.h"
 #include "kx/geometry.h"
@@ -101,6 +102,8 @@ struct PageTreeCaches {
   // a budget the list is built, so that visiting every page one by one costs
   // no more than one walk.
   std::atomic<uint64_t> lookup_reads{0};
+  // The kids' counts of the nodes those lookups passed.
+  NodeKidsCache node_kids;
 };
 
 class Document : public std::enable_shared_from_this<Document> {

@@ -16,6 +16,7 @@
 
 #include "kx/core/caller_stop.h"
 #include "kx/core/object.h"
+#include "kx/core/page_node_kids.h"
 #include "kx/core/xref.h"
 #include "kx/limits.h"
 #include "kx/result.h"
@@ -138,8 +139,11 @@ struct PageSpot {
 // root, reading only the nodes on the way and the kids whose counts place
 // the page. Nothing when the counts on the way do not add up, or the page
 // is one the flattened list records specially (untyped, unusable): the
-// caller then flattens the tree. `reads` grows by the kids read.
-std::optional<PageSpot> find_page_by_counts(const PageTreeAccess& access, uint64_t index, uint64_t& reads);
+// caller then flattens the tree. `reads` grows by the kids read. With a
+// cache, the kids' counts of the nodes passed are kept there and taken
+// from there.
+std::optional<PageSpot> find_page_by_counts(const PageTreeAccess& access, uint64_t index, uint64_t& reads,
+                                            NodeKidsCache* cache = nullptr);
 
 // What a kid is to a lookup by counts, with its dictionary: a page, or a
 // node and the pages it declares.

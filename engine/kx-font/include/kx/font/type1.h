@@ -3,14 +3,18 @@
 // Nothing is executed: the keys the engine needs (FontName, FontMatrix,
 // Encoding, lenIV, Subrs, CharStrings) are found with the PostScript token
 // reader and the usual layout of a Type 1 program is recognised by pattern.
-// Charstrings and subroutines are decrypted once, here, and kept decrypted;
-// the charstring interpreter (`Type1Outliner`, kx/font/glyph_outline.h)
+// Charstrings and subroutines are decrypted together on the first request
+// for one (text extraction needs only names and encodings) and kept
+// decrypted; the charstring interpreter (`Type1Outliner`, kx/font/glyph_outline.h)
 // turns them into paths.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,8 +50,9 @@ std::vector<uint8_t> decrypt_charstring(Bytes cipher, int64_t len_iv);
 // and the matrix is invertible (a*d - b*c is not zero).
 std::optional<Matrix> read_ps_matrix(PsLexer& lexer);
 
-// Immutable after parsing, so any number of threads may read one program.
-// Move-only: the subroutine views point into the program's own byte store.
+// Immutable after parsing apart from the once-made decryption of its
+// charstrings, so any number of threads may read one program. Move-only:
+// the subroutine views point into the program's own byte store.
 struct Type1Program {
  public:
   Type1Program() = default;
@@ -70,12 +75,14 @@ struct Type1Program {
   std::optional<uint32_t> glyph_for_name(std::string_view name) const;
 
   // The decrypted charstring of a glyph (empty beyond the glyph count).
-  Bytes charstring(uint32_t gid) const { return slice(charstring_spans_, gid); }
+  Bytes charstring(uint32_t gid) const;
 
   // /Subrs entries by index; never-defined ones are empty.
-  size_t subr_count() const { return subrs_.size(); }
-  Bytes subr(size_t index) const { return index < subrs_.size() ? subrs_[index] : Bytes(); }
-  std::span<const Bytes> subrs() const { return subrs_; }
+  size_t subr_count() const { return charstrings_ ? charstrings_->subr_spans.size() : 0; }
+  Bytes subr(size_t index) const;
+  std::span<const Bytes> subrs() const;
+  // Whether the charstrings have been decrypted (by a request for one).
+  bool charstrings_decrypted() const { return charstrings_ && charstrings_->decrypted.load(std::memory_order_acquire); }
 
   // The built-in encoding (all slots empty when the font has none).
   const Type1Encoding& encoding() const { return encoding_; }
@@ -106,20 +113,30 @@ struct Type1Program {
   struct Span {
     uint32_t offset = 0;
     uint32_t length = 0;
+    // Bytes the decryption drops; negative for a charstring in the clear.
+    int32_t len_iv = -1;
   };
-  Bytes slice(const std::vector<Span>& spans, size_t i) const {
-    if (i >= spans.size()) return {};
-    return Bytes(store_).subspan(spans[i].offset, spans[i].length);
-  }
+  // The charstrings and subroutines as read (spans into `cipher`), and
+  // once decrypted (spans into `store`, views of the subroutines).
+  struct Charstrings {
+    std::vector<uint8_t> cipher;
+    std::vector<Span> glyph_spans;
+    std::vector<Span> subr_spans;
+    std::once_flag once;
+    std::atomic<bool> decrypted{false};
+    std::vector<uint8_t> store;
+    std::vector<Span> plain_spans;
+    std::vector<Bytes> subrs;
+  };
+  // The decrypted charstrings (decrypting them on the first call); null
+  // for a program made empty.
+  const Charstrings* decrypted() const;
   void build_name_index();
 
   friend class Type1Reader;
 
   std::vector<std::string> glyph_names_;
-  // Charstrings and subroutines, decrypted, share one byte store.
-  std::vector<uint8_t> store_;
-  std::vector<Span> charstring_spans_;
-  std::vector<Bytes> subrs_;
+  std::unique_ptr<Charstrings> charstrings_;
   Type1Encoding encoding_{};
   std::optional<std::string> font_name_;
   Matrix font_matrix_{0.001f, 0, 0, 0.001f, 0, 0};

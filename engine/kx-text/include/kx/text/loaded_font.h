@@ -103,6 +103,10 @@ class LoadedFont {
   FontProgramPtr program(const Document& doc) const;
   // The program if it was already parsed, without parsing it.
   FontProgramPtr program_if_loaded() const;
+  // Hands over the program (or null for one that failed) the load already
+  // parsed, so program() never parses it a second time. No effect once the
+  // program is set.
+  void adopt_program(FontProgramPtr program);
   // Glyph to character from the program's Unicode cmap, built on first use.
   const ReverseCmap& reverse_cmap(const Document& doc) const;
   // A rough count of the bytes the font holds (for the cache's bound).

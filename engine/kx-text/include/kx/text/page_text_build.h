@@ -56,6 +56,8 @@ std::optional<Matrix> resolved_matrix(const Document& doc, const Object& obj);
 // The character classes of right-to-left reordering.
 enum class BidiClass : uint8_t { Rtl, LtrLike, Neutral };
 BidiClass bidi_class(uint32_t c);
+// bidi_class(c) == Rtl, by the ranges alone.
+bool is_rtl_code_point(uint32_t c);
 // The mirror of a paired bracket, or `c` itself.
 uint32_t mirrored_bracket(uint32_t c);
 
@@ -66,6 +68,9 @@ uint32_t mirrored_bracket(uint32_t c);
 // code point by reference.
 template <class Item, class CodeOf>
 void fix_rtl_order(std::span<Item> items, CodeOf code) {
+  // Most lines hold no right-to-left letter: those need no look at the
+  // letter and digit tables.
+  if (std::none_of(items.begin(), items.end(), [&](Item& item) { return is_rtl_code_point(code(item)); })) return;
   size_t rtl = 0, ltr = 0;
   for (Item& item : items) {
     const BidiClass k = bidi_class(code(item));

@@ -262,6 +262,7 @@ class TextInterpreter {
   size_t run_marked_base_ = 0;
 
   // Caches of one page build.
+  std::unordered_map<ObjRef, LoadedFontPtr, ObjRefHash> page_fonts_;
   std::unordered_map<ObjRef, XObjectEntry, ObjRefHash> xobject_cache_;
   uint64_t xobject_cache_bytes_ = 0;
   std::unordered_map<ObjRef, TextColorSpacePtr, ObjRefHash> color_space_cache_;
