@@ -376,19 +376,31 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
   // meet the area; without memory for the largest cut none is drawn.
   std::vector<PreparedTriangle> cut;
   try {
-    if (!mesh.patches.empty()) cut.reserve(kMostPatchTriangles);
+    if (!mesh.patches.empty() || mesh.streamed) cut.reserve(kMostPatchTriangles);
   } catch (const std::bad_alloc&) {
     return;
   }
+  auto draw_cut = [&](std::span<const PreparedTriangle> triangles) {
+    work += kTriangleWork * triangles.size() / 2;
+    for (const PreparedTriangle& t : triangles) {
+      draw(t);
+      if (stop_here()) return false;
+    }
+    return true;
+  };
   for (const DevicePatch& patch : mesh.patches) {
     if (!meets(patch.box, area)) continue;
-    cut.clear();
-    tessellate_patch(patch, cut);
-    work += kTriangleWork * cut.size() / 2;
-    for (const PreparedTriangle& t : cut) {
-      draw(t);
-      if (stop_here()) return;
-    }
+    if (!cut_patch(patch, area, cut, draw_cut)) return;
+  }
+  if (mesh.streamed) {
+    mesh.streamed->walk(area, [&](const PreparedTriangle* t, const DevicePatch* patch) {
+      if (t) {
+        draw(*t);
+        return !stop_here();
+      }
+      if (!meets(patch->box, area)) return true;
+      return cut_patch(*patch, area, cut, draw_cut);
+    });
   }
 }
 

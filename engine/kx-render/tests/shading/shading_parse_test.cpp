@@ -159,7 +159,7 @@ TEST(ShadingParse, MeshTRangeComesFromDecodeWithAFunction) {
   const auto& m = std::get<Shading::Mesh>(s->geometry);
   EXPECT_EQ(m.t0, 3);
   EXPECT_EQ(m.t1, 10);
-  EXPECT_EQ(m.mesh->colour_count, 1u);
+  EXPECT_EQ(m.data->colour_count, 1u);
   EXPECT_EQ(s->kind, ShadingKind::Triangles);
 }
 
