@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "kx/render/render_caches.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/heap_hooks.h"
@@ -141,6 +143,80 @@ TEST(ShadingWork, MeshesHoldLittleBesideThePixmap) {
     // The pixmap is 100 x 50 pixels; the mesh read and prepared is a few
     // hundred bytes a patch (its triangles would be megabytes).
     EXPECT_LT(peak, 2 << 20) << c.why;
+  }
+}
+
+// `patch` (a Coons patch record) `count` times, deflated as it is made: the
+// raw records would be 61 bytes a patch.
+std::string deflated_repeats(const std::string& patch, int count) {
+  std::string block;
+  for (int i = 0; i < 1000; ++i) block += patch;
+  z_stream zs{};
+  EXPECT_EQ(deflateInit(&zs, 9), Z_OK);
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  for (int i = 0; i < count / 1000 + 1; ++i) {
+    const bool last = i == count / 1000;
+    zs.next_in = reinterpret_cast<Bytef*>(block.data());
+    zs.avail_in = static_cast<uInt>(last ? patch.size() * static_cast<size_t>(count % 1000) : block.size());
+    do {
+      zs.next_out = buffer.data();
+      zs.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - zs.avail_out);
+    } while (zs.avail_out == 0);
+  }
+  deflateEnd(&zs);
+  return out;
+}
+
+// Object 5: a Coons mesh of `count` copies of one patch whose corners are
+// (lo, lo) and (hi, hi), in one colour (200, 40, 90), as 32-bit coordinates.
+std::string repeated_coons_mesh(int count, const std::string& lo, const std::string& hi) {
+  std::string patch(1, '\0');
+  auto coordinate = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) patch += static_cast<char>(v >> shift);
+  };
+  const uint32_t a = 0, d = 0xFFFFFFFFu, b = d / 3, c = 2 * (d / 3);
+  const uint32_t pts[12][2] = {{a, a}, {a, b}, {a, c}, {a, d}, {b, d}, {c, d}, {d, d}, {d, c}, {d, b}, {d, a}, {c, a}, {b, a}};
+  for (const auto& p : pts) coordinate(p[0]), coordinate(p[1]);
+  for (int k = 0; k < 4; ++k) patch += {static_cast<char>(200), static_cast<char>(40), static_cast<char>(90)};
+  const std::string data = deflated_repeats(patch, count);
+  return "{{object 5 0}} << /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 /BitsPerComponent 8 "
+         "/BitsPerFlag 8 /Decode [" + lo + " " + hi + " " + lo + " " + hi + " 0 1 0 1 0 1] /Filter /FlateDecode "
+         "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+}
+
+bool pixel_is(const Pixmap& pm, int x, int y, std::array<uint8_t, 3> rgb) {
+  const uint8_t* p = pm.data.data() + static_cast<size_t>(y) * pm.stride + static_cast<size_t>(x) * pm.channels;
+  return p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2];
+}
+
+TEST(ShadingWork, HugeMeshesAreDrawnWholeAsTheyAreRead) {
+  // Two million patches would be 360 MB as numbers and 120 MB as their
+  // packed records; a mark of the stream is about 80 KB, 32 at most. Every
+  // patch is drawn within a few megabytes: the prepared parts stop at the
+  // mesh byte limit (8 MiB), and the bands read the data again.
+  struct Case {
+    int patches;
+    const char* lo;
+    const char* hi;
+    const char* why;
+  } cases[] = {
+      {2'000'000, "0", "200", "two million patches over the page"},
+      {3, "-1e9", "1e9", "a patch with corners near 1e9 around the page"},
+  };
+  for (const Case& c : cases) {
+    const DocPtr doc = shading_page(repeated_coons_mesh(c.patches, c.lo, c.hi));
+    ASSERT_TRUE(doc);
+    const int64_t before = testing::heap_live_bytes();
+    testing::reset_heap_peak();
+    const Result<Pixmap> pm = render_page_once(doc, 0, at_scale(0.5f));
+    const int64_t peak = testing::heap_peak_bytes() - before;
+    ASSERT_TRUE(pm) << c.why << " " << pm.error().to_string();
+    EXPECT_TRUE(pixel_is(*pm, 50, 25, {200, 40, 90})) << c.why;
+    EXPECT_TRUE(pixel_is(*pm, 2, 47, {200, 40, 90})) << c.why;
+    EXPECT_LT(peak, 16 << 20) << c.why;
   }
 }
 
