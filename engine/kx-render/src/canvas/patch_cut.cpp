@@ -131,7 +131,7 @@ bool cut_patch(const DevicePatch& patch, const IRect& area, std::vector<Prepared
     const Piece piece = stack.back();
     stack.pop_back();
     const Box b = control_box(piece.points);
-    if (!box_meets(b, area)) continue;
+      if (!box_meets(b, area)) continue;
     const float w = b.x1 - b.x0, h = b.y1 - b.y0;
     // NaN extents are never leaves by size; the depth ends them. A large
     // piece that is flat to half a pixel takes the fewest steps: however

@@ -253,6 +253,24 @@ class ChunkMarks {
   uint64_t chunk_parts_ = kFirstChunkParts;
 };
 
+// Room for one more kept part within `limit` bytes of both lists' blocks,
+// which grow by doubling only as far as the limit.
+bool keep_room(PreparedMesh& out, bool patch, uint64_t limit) {
+  const uint64_t held = uint64_t{out.triangles.capacity()} * sizeof(PreparedTriangle) +
+                        uint64_t{out.patches.capacity()} * sizeof(DevicePatch);
+  auto grow = [&](auto& list) {
+    using T = typename std::decay_t<decltype(list)>::value_type;
+    if (list.size() < list.capacity()) return true;
+    const uint64_t others = held - uint64_t{list.capacity()} * sizeof(T);
+    const uint64_t room = others < limit ? (limit - others) / sizeof(T) : 0;
+    const uint64_t wanted = std::min<uint64_t>(std::max<uint64_t>(2 * list.capacity(), 16), room);
+    if (wanted <= list.size()) return false;
+    list.reserve(static_cast<size_t>(wanted));
+    return true;
+  };
+  return patch ? grow(out.patches) : grow(out.triangles);
+}
+
 }  // namespace
 
 PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, const Matrix& matrix,
@@ -273,7 +291,6 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
   const DeviceMapper mapper{matrix, colours, area};
   MeshAdmission admit(work, out);
   ChunkMarks marks(true);
-  uint64_t kept_bytes = 0;
   bool streamed = false;
   MeshPart part;
   DevicePart device;
@@ -287,8 +304,7 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
     admit.charge(box_pixels(device.seen));
     marks.read(part_box(device));
     if (streamed) continue;
-    kept_bytes += device.patch ? sizeof(DevicePatch) : sizeof(PreparedTriangle);
-    if (kept_bytes > work.keep_bytes) {
+    if (!keep_room(out, device.patch, work.keep_bytes)) {
       // Too large to keep: the bands read the mesh again instead.
       streamed = true;
       out.triangles = {};

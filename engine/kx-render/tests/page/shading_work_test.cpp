@@ -204,7 +204,7 @@ TEST(ShadingWork, HugeMeshesAreDrawnWholeAsTheyAreRead) {
     const char* why;
   } cases[] = {
       {2'000'000, "0", "200", "two million patches over the page"},
-      {3, "-1e9", "1e9", "a patch with corners near 1e9 around the page"},
+      {3, "-1000000000", "1000000000", "a patch with corners near 1e9 around the page"},
   };
   for (const Case& c : cases) {
     const DocPtr doc = shading_page(repeated_coons_mesh(c.patches, c.lo, c.hi));

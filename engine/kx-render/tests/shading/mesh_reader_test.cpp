@@ -73,11 +73,12 @@ TEST(MeshReader, VerticesStartOnByteBoundaries) {
                                  "/Decode [0 10 0 10 0 1 0 1 0 1]",
                                  data);
   ASSERT_TRUE(s.ok()) << s.error().to_string();
-  ASSERT_EQ(mesh_of(*s).triangles.size(), 1u);
-  const MeshTriangle& t = mesh_of(*s).triangles[0];
+  const ShadingMesh m = mesh_of(*s);
+  ASSERT_EQ(m.triangles.size(), 1u);
+  const MeshTriangle& t = m.triangles[0];
   EXPECT_EQ(t.points[1], (Point{10, 0}));
   EXPECT_EQ(t.points[2], (Point{0, 10}));
-  EXPECT_NEAR(mesh_of(*s).colour(t.colours, 2)[2], 200.0f / 255, 1e-6);
+  EXPECT_NEAR(m.colour(t.colours, 2)[2], 200.0f / 255, 1e-6);
 
   // 8 + 2 x 10 + 8 = 36 bits: five bytes, the last 4 bits skipped.
   BitWriter v;
