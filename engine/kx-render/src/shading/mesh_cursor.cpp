@@ -218,7 +218,6 @@ bool MeshCursor::next_patch(MeshPart& part) {
   const size_t point_count = tensor ? 16 : 12;
   std::array<Point, 16> points{};
   std::vector<float>& colours = part.colours;
-  FloatList colour;
   while (true) {
     if (++reader_.record_counter > kMaxMeshPatchesRead) return false;
     const std::optional<uint64_t> flag = reader_.read_bits(reader_.bits_per_flag());
@@ -245,10 +244,7 @@ bool MeshCursor::next_patch(MeshPart& part) {
       if (p) points[k] = *p;
       ok = p.has_value();
     }
-    for (size_t k = first_colour; k < 4 && ok; ++k) {
-      ok = reader_.read_color(colour);
-      if (ok) std::copy_n(colour.begin(), n_, colours.begin() + k * n_);
-    }
+    for (size_t k = first_colour; k < 4 && ok; ++k) ok = reader_.read_colour(colours.data() + k * n_);
     reader_.align();
     if (!ok) return false;
     patch_points_ = points;

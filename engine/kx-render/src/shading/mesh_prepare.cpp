@@ -40,11 +40,12 @@ struct VertexColours {
 struct PointBox {
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
 
+  // Comparisons pass NaN over as fmin and fmax do, without their calls.
   void add(Point p) {
-    x0 = std::fmin(x0, p.x);
-    x1 = std::fmax(x1, p.x);
-    y0 = std::fmin(y0, p.y);
-    y1 = std::fmax(y1, p.y);
+    if (p.x < x0) x0 = p.x;
+    if (p.x > x1) x1 = p.x;
+    if (p.y < y0) y0 = p.y;
+    if (p.y > y1) y1 = p.y;
   }
   // Within `area` (pixels), or empty.
   Rect within(const Rect& area) const {

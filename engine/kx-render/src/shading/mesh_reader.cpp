@@ -2,6 +2,8 @@
 // (the whole decoded data, or an on-demand inflater), and the three mesh
 // layouts built from them. Malformed or short data ends a mesh quietly with
 // what was read.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -46,6 +48,21 @@ MeshReader::MeshReader(Data source, std::vector<float> decode, uint32_t colour_c
       bits_per_coordinate_(bits_per_coordinate),
       bits_per_component_(bits_per_component),
       bits_per_flag_(bits_per_flag) {
+  // Fields wider than 32 bits are read only by read_bits; the layout's
+  // fields are bounded to 32 where the shading is parsed.
+  auto step = [&](size_t index, uint32_t bits) {
+    const float dmin = index < decode_.size() ? decode_[index] : 0.0f;
+    const float dmax = index + 1 < decode_.size() ? decode_[index + 1] : 1.0f;
+    const double max = static_cast<double>(low_bits(std::min<uint32_t>(bits, 32)));
+    return Step{double{dmin}, max > 0 ? double{dmax - dmin} / max : 0.0};
+  };
+  steps_.reserve(2 + size_t{colour_count});
+  steps_.push_back(step(0, bits_per_coordinate));
+  steps_.push_back(step(2, bits_per_coordinate));
+  for (uint32_t k = 0; k < colour_count; ++k) steps_.push_back(step(4 + 2 * size_t{k}, bits_per_component));
+  bits_per_coordinate_ = std::min<uint32_t>(bits_per_coordinate_, 32);
+  bits_per_component_ = std::min<uint32_t>(bits_per_component_, 32);
+  bits_per_flag_ = std::min<uint32_t>(bits_per_flag_, 32);
   if (const auto* data = std::get_if<std::shared_ptr<const std::vector<uint8_t>>>(&source_); data && *data) {
     bytes_ = (*data)->data();
     length_ = (*data)->size();
@@ -99,54 +116,29 @@ bool MeshReader::refill_window() {
   return true;
 }
 
-std::optional<uint64_t> MeshReader::read_bits(uint32_t count) {
-  if (count == 0) return 0;
-  if (bit_count_ < count && bit_count_ <= 56) {
-    while (bit_count_ <= 56) {
-      if (pos_ == length_ && !refill_window()) break;
-      accumulator_ = (accumulator_ << 8) | bytes_[pos_++];
-      bit_count_ += 8;
-    }
+void MeshReader::refill() {
+  if (length_ - pos_ >= 8) {
+    // Eight bytes at once: the whole bytes that fit go in, and the bits of
+    // the next byte below them are the ones the next top-up puts there.
+    uint64_t word;
+    std::memcpy(&word, bytes_ + pos_, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    accumulator_ |= word >> bit_count_;
+    pos_ += (63 - bit_count_) / 8;
+    bit_count_ |= 56;
+    return;
   }
-  if (bit_count_ < count) return std::nullopt;
-  const uint64_t value = (accumulator_ >> (bit_count_ - count)) & low_bits(count);
-  bit_count_ -= count;
-  accumulator_ &= low_bits(bit_count_);
-  return value;
-}
-
-void MeshReader::align() {
-  bit_count_ -= bit_count_ % 8;
-  accumulator_ &= low_bits(bit_count_);
-}
-
-float MeshReader::decode_value(uint64_t v, uint32_t bits, size_t index) const {
-  const float dmin = index < decode_.size() ? decode_[index] : 0.0f;
-  const float dmax = index + 1 < decode_.size() ? decode_[index + 1] : 1.0f;
-  const double max = bits >= 32 ? 4294967295.0 : static_cast<double>(low_bits(bits));
-  const float range = dmax - dmin;
-  return static_cast<float>(double{dmin} + double{range} * static_cast<double>(v) / max);
-}
-
-std::optional<Point> MeshReader::read_point() {
-  const std::optional<uint64_t> x = read_bits(bits_per_coordinate_);
-  if (!x) return std::nullopt;
-  const std::optional<uint64_t> y = read_bits(bits_per_coordinate_);
-  if (!y) return std::nullopt;
-  return Point{decode_value(*x, bits_per_coordinate_, 0), decode_value(*y, bits_per_coordinate_, 2)};
-}
-
-bool MeshReader::read_color(FloatList& out) {
-  out.clear();
-  for (uint32_t k = 0; k < colour_count_; ++k) {
-    const std::optional<uint64_t> v = read_bits(bits_per_component_);
-    if (!v) {
-      out.clear();
-      return false;
-    }
-    out.push_back(decode_value(*v, bits_per_component_, 4 + 2 * size_t{k}));
+  while (bit_count_ <= 56) {
+    if (pos_ == length_ && !refill_window()) return;
+    accumulator_ |= uint64_t{bytes_[pos_++]} << (56 - bit_count_);
+    bit_count_ += 8;
   }
-  return true;
+}
+
+std::optional<uint64_t> MeshReader::read_wide(uint32_t count) {
+  uint32_t high, low;
+  if (count > 64 || !take(count - 32, high) || !take(32, low)) return std::nullopt;
+  return uint64_t{high} << 32 | low;
 }
 
 }  // namespace kx

@@ -55,7 +55,10 @@ struct ShadingMesh {
   }
 };
 
-// The mesh data of a shading stream, read as big-endian bit fields.
+// The mesh data of a shading stream, read as big-endian bit fields. The
+// fields of a mesh are read millions of times, so the common ones (32 bits
+// or fewer) come from a 64-bit buffer topped up eight bytes at a time, and
+// values are decoded with steps worked out once.
 class MeshReader {
  public:
   static constexpr size_t kWindow = 4096;
@@ -71,13 +74,43 @@ class MeshReader {
   // memory for it.
   Result<MeshReader> copy() const;
 
-  // `count` (0 to 64) bits, or nothing at the end of the data.
-  std::optional<uint64_t> read_bits(uint32_t count);
+  // `count` (0 to 64) bits, or nothing at the end of the data (a field of
+  // 32 bits or fewer is then left unread).
+  std::optional<uint64_t> read_bits(uint32_t count) {
+    if (count <= 32) {
+      uint32_t v;
+      if (!take(count, v)) return std::nullopt;
+      return v;
+    }
+    return read_wide(count);
+  }
   // Skips the rest of the byte being read.
-  void align();
-  std::optional<Point> read_point();
-  // The colour's components into `out`; false at the end of the data.
-  bool read_color(FloatList& out);
+  void align() {
+    const uint32_t partial = bit_count_ % 8;
+    accumulator_ <<= partial;
+    bit_count_ -= partial;
+  }
+  std::optional<Point> read_point() {
+    uint32_t x, y;
+    if (!take(bits_per_coordinate_, x) || !take(bits_per_coordinate_, y)) return std::nullopt;
+    return Point{steps_[0].at(x), steps_[1].at(y)};
+  }
+  // The colour's colour_count() components into `out`; false at the end of
+  // the data.
+  bool read_colour(float* out) {
+    for (uint32_t k = 0; k < colour_count_; ++k) {
+      uint32_t v;
+      if (!take(bits_per_component_, v)) return false;
+      out[k] = steps_[2 + k].at(v);
+    }
+    return true;
+  }
+  bool read_color(FloatList& out) {
+    out.resize(colour_count_);
+    if (read_colour(out.data())) return true;
+    out.clear();
+    return false;
+  }
 
   uint32_t colour_count() const { return colour_count_; }
   uint32_t bits_per_flag() const { return bits_per_flag_; }
@@ -88,10 +121,30 @@ class MeshReader {
 
  private:
   using Data = std::variant<std::shared_ptr<const std::vector<uint8_t>>, FlateStreamReader>;
+  // A decoded value: min + step * field, in double as the Decode range
+  // may be wide and the field 32 bits.
+  struct Step {
+    double min = 0, step = 0;
+    float at(uint32_t v) const { return static_cast<float>(min + step * static_cast<double>(v)); }
+  };
   MeshReader(Data source, std::vector<float> decode, uint32_t colour_count, uint32_t bits_per_coordinate,
              uint32_t bits_per_component, uint32_t bits_per_flag);
+  // `count` (at most 32) bits into `out`; false, reading nothing, when the
+  // data has fewer left.
+  bool take(uint32_t count, uint32_t& out) {
+    if (bit_count_ < count) {
+      refill();
+      if (bit_count_ < count) return false;
+    }
+    // Two shifts: one by 64 would be undefined for a count of 0.
+    out = static_cast<uint32_t>((accumulator_ >> 1) >> (63 - count));
+    accumulator_ <<= count;
+    bit_count_ -= count;
+    return true;
+  }
+  std::optional<uint64_t> read_wide(uint32_t count);
+  void refill();
   bool refill_window();
-  float decode_value(uint64_t v, uint32_t bits, size_t index) const;
 
   Data source_;
   std::vector<uint8_t> window_;
@@ -99,9 +152,13 @@ class MeshReader {
   size_t length_ = 0;
   size_t pos_ = 0;
   bool ended_ = false;
+  // The next bits from the top; below the bit_count_ read ones it holds
+  // zeros or the bytes that follow (ORed in again unchanged).
   uint64_t accumulator_ = 0;
   uint32_t bit_count_ = 0;
   std::vector<float> decode_;
+  // x, y, then each colour component.
+  std::vector<Step> steps_;
   uint32_t colour_count_;
   uint32_t bits_per_coordinate_;
   uint32_t bits_per_component_;
