@@ -74,9 +74,12 @@ struct Box {
 
 Box control_box(const std::array<Point, 16>& points) {
   Box b;
+  // Comparisons pass NaN over as fmin and fmax do, without their calls.
   for (const Point& q : points) {
-    b.x0 = std::fmin(b.x0, q.x), b.x1 = std::fmax(b.x1, q.x);
-    b.y0 = std::fmin(b.y0, q.y), b.y1 = std::fmax(b.y1, q.y);
+    if (q.x < b.x0) b.x0 = q.x;
+    if (q.x > b.x1) b.x1 = q.x;
+    if (q.y < b.y0) b.y0 = q.y;
+    if (q.y > b.y1) b.y1 = q.y;
   }
   return b;
 }
@@ -131,7 +134,7 @@ bool cut_patch(const DevicePatch& patch, const IRect& area, std::vector<Prepared
     const Piece piece = stack.back();
     stack.pop_back();
     const Box b = control_box(piece.points);
-      if (!box_meets(b, area)) continue;
+    if (!box_meets(b, area)) continue;
     const float w = b.x1 - b.x0, h = b.y1 - b.y0;
     // NaN extents are never leaves by size; the depth ends them. A large
     // piece that is flat to half a pixel takes the fewest steps: however

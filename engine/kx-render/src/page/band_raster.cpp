@@ -24,16 +24,16 @@ namespace {
 // replays all items.
 constexpr uint64_t kMaxListEntries = 0x400000;
 
-// A mesh drawn from its data is read again by every band it meets, so
-// batches holding one are drawn in bands at least this tall (and this many
-// pixels), as a display list draws them.
-constexpr uint64_t kStreamedMeshRows = 128;
-constexpr uint64_t kStreamedMeshPixels = uint64_t{1} << 17;
+// A mesh drawn from its data is read again by every band it meets, and a
+// patch is cut again by each, so batches holding either are drawn in bands
+// at least this tall (and this many pixels), as a display list draws them.
+constexpr uint64_t kMeshBandRows = 128;
+constexpr uint64_t kMeshBandPixels = uint64_t{1} << 17;
 
-bool holds_streamed_mesh(std::span<const DisplayItem> items) {
+bool holds_mesh_work_per_band(std::span<const DisplayItem> items) {
   return std::any_of(items.begin(), items.end(), [](const DisplayItem& item) {
     const auto* mesh = std::get_if<DisplayItem::Mesh>(&item.value);
-    return mesh && mesh->mesh && mesh->mesh->streamed;
+    return mesh && mesh->mesh && (mesh->mesh->streamed || !mesh->mesh->patches.empty());
   });
 }
 
@@ -230,9 +230,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const uint32_t height = target.height;
   if (width == 0 || height == 0) return ok_status();
   uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
-  if (holds_streamed_mesh(items)) {
-    rows = std::max({rows, kStreamedMeshRows, kStreamedMeshPixels / width});
-  }
+  if (holds_mesh_work_per_band(items)) rows = std::max({rows, kMeshBandRows, kMeshBandPixels / width});
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
   const BandUse use = plan_bands(items, rows, bands, width, height);
