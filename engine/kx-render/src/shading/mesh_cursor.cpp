@@ -88,6 +88,8 @@ MeshCursor::MeshCursor(const MeshCursor& other, MeshReader reader)
       n_(other.n_),
       ended_(other.ended_),
       last_(other.last_),
+      order_(other.order_),
+      have_last_(other.have_last_),
       prev_points_(other.prev_points_),
       row_points_(other.row_points_),
       prev_colours_(other.prev_colours_),
@@ -118,13 +120,17 @@ size_t MeshCursor::copy_bytes() const {
 std::optional<uint64_t> MeshCursor::read_vertex(Vertex& v) {
   if (++reader_.record_counter > kMaxMeshVertices) return std::nullopt;
   const std::optional<uint64_t> flag = reader_.read_bits(reader_.bits_per_flag());
-  if (!flag) return std::nullopt;
-  const std::optional<Point> p = reader_.read_point();
-  if (!p) return std::nullopt;
-  v.p = *p;
-  if (!reader_.read_color(v.colour)) return std::nullopt;
-  reader_.align();
+  if (!flag || !read_vertex_body(v)) return std::nullopt;
   return flag;
+}
+
+bool MeshCursor::read_vertex_body(Vertex& v) {
+  const std::optional<Point> p = reader_.read_point();
+  if (!p) return false;
+  v.p = *p;
+  if (!reader_.read_color(v.colour)) return false;
+  reader_.align();
+  return true;
 }
 
 void MeshCursor::put_triangle(MeshPart& part, Point a, std::span<const float> ca, Point b, std::span<const float> cb,
@@ -148,24 +154,31 @@ bool MeshCursor::next(MeshPart& part) {
 }
 
 bool MeshCursor::next_free_form(MeshPart& part) {
-  Vertex v, a, b;
   while (true) {
-    const std::optional<uint64_t> flag = read_vertex(v);
+    if (++reader_.record_counter > kMaxMeshVertices) return false;
+    const std::optional<uint64_t> flag = reader_.read_bits(reader_.bits_per_flag());
     if (!flag) return false;
     if (*flag == 0) {
-      if (!read_vertex(a) || !read_vertex(b)) return false;
-      last_ = {std::move(v), std::move(a), std::move(b)};
+      order_ = {0, 1, 2};
+      have_last_ = false;
+      if (!read_vertex_body(last_[0]) || !read_vertex(last_[1]) || !read_vertex(last_[2])) return false;
+      have_last_ = true;
     } else if (*flag == 1 || *flag == 2) {
-      if (!last_) continue;
-      // Flag 1 continues from the last edge (vb, vc), flag 2 from (va, vc).
-      Vertex first = *flag == 1 ? (*last_)[1] : (*last_)[0];
-      last_ = {std::move(first), (*last_)[2], std::move(v)};
+      if (!have_last_) {
+        if (!read_vertex_body(spare_)) return false;
+        continue;
+      }
+      // Flag 1 continues from the last edge (vb, vc), flag 2 from (va, vc);
+      // the vertex left out takes the new one's place.
+      const std::array<uint8_t, 3> o = order_;
+      order_ = *flag == 1 ? std::array<uint8_t, 3>{o[1], o[2], o[0]} : std::array<uint8_t, 3>{o[0], o[2], o[1]};
+      if (!read_vertex_body(last_[order_[2]])) return false;
     } else {
       return false;
     }
-    const auto& t = *last_;
-    if (degenerate(t[0].p, t[1].p, t[2].p)) continue;
-    put_triangle(part, t[0].p, t[0].colour, t[1].p, t[1].colour, t[2].p, t[2].colour);
+    const Vertex &a = last_[order_[0]], &b = last_[order_[1]], &c = last_[order_[2]];
+    if (degenerate(a.p, b.p, c.p)) continue;
+    put_triangle(part, a.p, a.colour, b.p, b.colour, c.p, c.colour);
     return true;
   }
 }

@@ -223,6 +223,7 @@ class MeshCursor {
   // Everything of `other` but its reader, which is `reader`.
   MeshCursor(const MeshCursor& other, MeshReader reader);
   std::optional<uint64_t> read_vertex(Vertex& v);
+  bool read_vertex_body(Vertex& v);
   bool next_free_form(MeshPart& part);
   bool next_lattice(MeshPart& part);
   bool next_patch(MeshPart& part);
@@ -234,8 +235,13 @@ class MeshCursor {
   uint32_t per_row_;
   uint32_t n_;
   bool ended_ = false;
-  // Free-form: the last triangle.
-  std::optional<std::array<Vertex, 3>> last_;
+  // Free-form: the last triangle's vertices, in the slots `order_` names
+  // (a new vertex is read into the slot of the one it replaces, so no
+  // colour is copied), and a vertex read with no triangle before.
+  std::array<Vertex, 3> last_;
+  std::array<uint8_t, 3> order_ = {0, 1, 2};
+  bool have_last_ = false;
+  Vertex spare_;
   // Lattice: the row before and the row read, points and components; the
   // cell (and its half) given next.
   std::vector<Point> prev_points_, row_points_;
