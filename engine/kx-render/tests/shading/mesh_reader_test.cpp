@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "kx/core/document.h"
+#include "kx/core/shared_bytes.h"
 #include "shading_test_support.h"
 
 namespace kx {
@@ -42,6 +51,53 @@ TEST(MeshReader, BitsAndDecodedValues) {
   // Data that ends inside a coordinate gives nothing.
   MeshReader cut = reader_over("\x01\x02\x03", {0, 1, 0, 1}, 1, 16, 8, 8);
   EXPECT_FALSE(cut.read_point());
+}
+
+// Fields of the widths the layouts use, read one after another through
+// plain data and through the inflater's 4 KB windows, and from a copy made
+// part way: each gives the value written, and nothing is read past the end.
+TEST(MeshReader, FieldsReadBackAcrossWindowsAndCopies) {
+  constexpr uint32_t kWidths[] = {1, 2, 4, 7, 8, 12, 16, 24, 31, 32};
+  constexpr size_t kCopyAt = 2500;
+  BitWriter w;
+  std::vector<std::pair<uint32_t, uint32_t>> fields;  // width, value
+  uint32_t seed = 1;
+  for (size_t i = 0; i < 6000; ++i) {
+    const uint32_t width = kWidths[i % std::size(kWidths)];
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t value = width == 32 ? seed : seed & ((1u << width) - 1);
+    w.put(value, width);
+    fields.emplace_back(width, value);
+  }
+  const std::string bytes = w.bytes();
+  std::vector<uint8_t> deflated(compressBound(static_cast<uLong>(bytes.size())));
+  uLongf size = static_cast<uLongf>(deflated.size());
+  ASSERT_EQ(compress(deflated.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size())),
+            Z_OK);
+  deflated.resize(size);
+  for (const bool flate : {false, true}) {
+    MeshData data;
+    if (flate) {
+      data.bytes = MeshData::Flate{SharedBytes::copy_of(std::span<const uint8_t>(deflated)), uint64_t{1} << 20};
+    } else {
+      data.bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    }
+    Result<MeshReader> reader = data.open();
+    ASSERT_TRUE(reader.ok());
+    std::optional<MeshReader> copy;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i == kCopyAt) {
+        Result<MeshReader> c = reader->copy();
+        ASSERT_TRUE(c.ok());
+        copy.emplace(std::move(*c));
+      }
+      ASSERT_EQ(reader->read_bits(fields[i].first), fields[i].second) << "field " << i << (flate ? " inflated" : "");
+    }
+    EXPECT_FALSE(reader->read_bits(8));
+    for (size_t i = kCopyAt; i < fields.size(); ++i) {
+      ASSERT_EQ(copy->read_bits(fields[i].first), fields[i].second) << "copy, field " << i << (flate ? " inflated" : "");
+    }
+  }
 }
 
 // A type 4 vertex: flag, x, y and a gray component.
