@@ -108,7 +108,8 @@ struct DeviceMapper {
   Rect area;  // the drawn area, a pixel wider
 
   // False when the part lies wholly outside the area (or is not finite).
-  bool map(const MeshPart& part, uint32_t n, DevicePart& out) const {
+  // Without `with_colours` only the part's place is worked out.
+  bool map(const MeshPart& part, uint32_t n, DevicePart& out, bool with_colours = true) const {
     auto colour = [&](uint32_t corner) { return colours.at(std::span<const float>(part.colours).subspan(corner * n, n)); };
     if (!part.patch) {
       const std::array<Point, 3> p = {matrix.transform_point(part.points[0]), matrix.transform_point(part.points[1]),
@@ -118,7 +119,7 @@ struct DeviceMapper {
       out.seen = box.within(area);
       if (out.seen.is_empty() && box.x0 <= box.x1) return false;
       out.patch = false;
-      out.triangle = make_triangle(p, {colour(0), colour(1), colour(2)});
+      if (with_colours) out.triangle = make_triangle(p, {colour(0), colour(1), colour(2)});
       return true;
     }
     DevicePatch& d = out.device_patch;
@@ -136,7 +137,9 @@ struct DeviceMapper {
     const Rect limited{std::fmax(box.x0, -1e9f), std::fmax(box.y0, -1e9f), std::fmin(box.x1 + 1, 1e9f),
                        std::fmin(box.y1 + 1, 1e9f)};
     d.box = limited.round_out();
-    for (uint32_t k = 0; k < 4; ++k) d.corners[k] = colour(k);
+    if (with_colours) {
+      for (uint32_t k = 0; k < 4; ++k) d.corners[k] = colour(k);
+    }
     out.patch = true;
     return true;
   }
@@ -293,12 +296,15 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
   MeshAdmission admit(work, out);
   ChunkMarks marks(true);
   bool streamed = false;
+  // Once the bands are to read the mesh again, the parts' colours matter
+  // here only where converting them spends the tint transforms' budget.
+  const bool colours_cost = shading.colour_space && shading.colour_space->converts_through_function();
   MeshPart part;
   DevicePart device;
   while (admit.next()) {
     marks.before_part(*cursor);
     if (!cursor->next(part)) break;
-    if (!mapper.map(part, mesh.data->colour_count, device)) {
+    if (!mapper.map(part, mesh.data->colour_count, device, !streamed || colours_cost)) {
       marks.read(std::nullopt);
       continue;
     }
