@@ -54,6 +54,17 @@ Result<Inflater> Inflater::create(DeflateMode mode) {
   return Inflater(std::move(state), mode);
 }
 
+Result<Inflater> Inflater::copy() const {
+  std::unique_ptr<State> state(new (std::nothrow) State);
+  if (!state) return out_of_memory();
+  // inflateCopy only reads its source, so several threads may copy one inflater.
+  if (inflateCopy(&state->zs, const_cast<z_stream*>(&state_->zs)) != Z_OK) {
+    state->zs.state = nullptr;
+    return out_of_memory();
+  }
+  return Inflater(std::move(state), mode_);
+}
+
 void Inflater::reset(DeflateMode mode) {
   mode_ = mode;
   inflateReset2(&state_->zs, window_bits(mode));

@@ -309,5 +309,28 @@ TEST(InflaterTest, DecodesPieceByPiece) {
   EXPECT_TRUE(whole == data);
 }
 
+TEST(InflaterTest, ACopyGoesOnFromTheOriginalsPlaceAndLeavesItAlone) {
+  const ByteVec data = filter_test::sample_text(200000);
+  const ByteVec zlib = deflate_bytes(data, kZlib);
+  Result<Inflater> inflater = Inflater::create(DeflateMode::Zlib);
+  ASSERT_TRUE(inflater.ok());
+  // Past the 32 KB window, so the copy needs the window's history.
+  ByteVec first(70000);
+  Result<Inflater::Step> step = inflater->inflate(zlib, first);
+  ASSERT_TRUE(step.ok());
+  ASSERT_EQ(step->written, first.size());
+  const size_t used = step->consumed;
+  Result<Inflater> copy = inflater->copy();
+  ASSERT_TRUE(copy.ok());
+  // Both finish the stream alike, one after the other.
+  for (Inflater* each : {&*copy, &*inflater}) {
+    ByteVec rest(data.size() - first.size());
+    Result<Inflater::Step> tail = each->inflate(std::span(zlib).subspan(used), rest);
+    ASSERT_TRUE(tail.ok());
+    EXPECT_EQ(tail->status, Inflater::Status::StreamEnd);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), data.begin() + static_cast<std::ptrdiff_t>(first.size())));
+  }
+}
+
 }  // namespace
 }  // namespace kx

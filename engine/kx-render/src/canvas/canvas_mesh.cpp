@@ -132,6 +132,10 @@ struct TriangleSetup {
   // The weights and colours are finite: the fast road. Otherwise each
   // pixel is worked out as written, with its own checks.
   bool fast = false;
+  // Every pixel takes one colour: each channel of the three corners rounds
+  // to the same byte (or table entry), and a pixel's value is a clamped
+  // blend of the corners', within their range, which rounds to it too.
+  std::optional<uint32_t> flat;
   const std::array<float, 6>* xy = nullptr;
 
   TriangleSetup(const PreparedTriangle& t, float area) : x0(t.xy[0]), y0(t.xy[1]), d(area), rgb(t.rgb), xy(&t.xy) {
@@ -153,6 +157,29 @@ struct TriangleSetup {
            std::all_of(rgb.begin(), rgb.end(), [](float c) { return std::isfinite(c); });
   }
 
+  // The flat colour's word, once the table is known (none: no table).
+  void find_flat(const std::vector<std::array<uint8_t, 3>>* table) {
+    if (!fast) return;
+    if (table) {
+      const size_t last = table->size() - 1;
+      const float m = static_cast<float>(last);
+      auto index = [&](float v) { return std::min(static_cast<size_t>(std::min(std::max(v, 0.0f), 1.0f) * m + 0.5f), last); };
+      const size_t i = index(rgb[0]);
+      if (index(rgb[3]) != i || index(rgb[6]) != i) return;
+      const auto& e = (*table)[i];
+      flat = uint32_t{e[0]} | uint32_t{e[1]} << 8 | uint32_t{e[2]} << 16 | 0xFF000000u;
+      return;
+    }
+    auto byte = [](float v) { return static_cast<uint32_t>(std::min(std::max(v, 0.0f), 1.0f) * 255 + 0.5f); };
+    uint32_t word = 0xFF000000u;
+    for (int j = 0; j < 3; ++j) {
+      const uint32_t b = byte(rgb[j]);
+      if (byte(rgb[3 + j]) != b || byte(rgb[6 + j]) != b) return;
+      word |= b << (8 * j);
+    }
+    flat = word;
+  }
+
   // The horizontal extent of the triangle on the line y = yc.
   void extent(float yc, float& lo, float& hi) const {
     lo = INFINITY, hi = -INFINITY;
@@ -165,6 +192,7 @@ struct TriangleSetup {
   // through the table by the first component when there is one.
   [[gnu::always_inline]] void shade(float yc, int64_t c0, size_t n, const std::vector<std::array<uint8_t, 3>>* table, uint8_t* px) const {
     if (!fast) return shade_checked(yc, c0, n, table, px);
+    if (flat) return fill_flat(n, px);
     const float dy = yc - y0;
     const float b1_row = b1y * dy, b2_row = b2y * dy, ax = b1x, bx = b2x, left = x0;
     // Local copies: the byte stores below could otherwise alias them.
@@ -186,7 +214,7 @@ struct TriangleSetup {
       const __m128 vk0 = _mm_set1_ps(k0), vk1 = _mm_set1_ps(k1), vk2 = _mm_set1_ps(k2);
       const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
       const auto column = static_cast<int32_t>(c0);
-      auto four = [&](size_t from) {
+      auto four = [&](size_t from) __attribute__((always_inline)) {
         const __m128i cols = _mm_add_epi32(_mm_set1_epi32(column + static_cast<int32_t>(from)), _mm_set_epi32(3, 2, 1, 0));
         const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(cols), half), vleft);
         const __m128 b1 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(vax, dx), vb1), zero), one);
@@ -227,6 +255,15 @@ struct TriangleSetup {
                             static_cast<uint32_t>(b * 255 + 0.5f) << 16 | 0xFF000000u;
       store_le32(px, word);
     }
+  }
+
+  void fill_flat(size_t n, uint8_t* px) const {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(*flat));
+    for (; k + 4 <= n; k += 4, px += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(px), four);
+#endif
+    for (; k < n; ++k, px += 4) store_le32(px, *flat);
   }
 
   void shade_checked(float yc, int64_t c0, size_t n, const std::vector<std::array<uint8_t, 3>>* table,
@@ -311,7 +348,8 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
     const int32_t row0 = std::max<int32_t>(box.y0, ceil_int(box_limit(min_y - 0.5f)));
     const int32_t row1 = std::min<int32_t>(box.y1, floor_int(box_limit(max_y - 0.5f)) + 1);
     if (row0 >= row1) return;
-    const TriangleSetup setup(t, twice_area(t.xy));
+    TriangleSetup setup(t, twice_area(t.xy));
+    setup.find_flat(table);
     // Column bounds are limited to just outside the box before rounding.
     const float left = static_cast<float>(box.x0) - 1, right = static_cast<float>(box.x1) + 1;
     auto within = [&](float v) { return v > left ? (v < right ? v : right) : left; };
@@ -376,19 +414,31 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
   // meet the area; without memory for the largest cut none is drawn.
   std::vector<PreparedTriangle> cut;
   try {
-    if (!mesh.patches.empty()) cut.reserve(kMostPatchTriangles);
+    if (!mesh.patches.empty() || mesh.streamed) cut.reserve(kMostPatchTriangles);
   } catch (const std::bad_alloc&) {
     return;
   }
+  auto draw_cut = [&](std::span<const PreparedTriangle> triangles) {
+    work += kTriangleWork * triangles.size() / 2;
+    for (const PreparedTriangle& t : triangles) {
+      draw(t);
+      if (stop_here()) return false;
+    }
+    return true;
+  };
   for (const DevicePatch& patch : mesh.patches) {
     if (!meets(patch.box, area)) continue;
-    cut.clear();
-    tessellate_patch(patch, cut);
-    work += kTriangleWork * cut.size() / 2;
-    for (const PreparedTriangle& t : cut) {
-      draw(t);
-      if (stop_here()) return;
-    }
+    if (!cut_patch(patch, area, cut, draw_cut)) return;
+  }
+  if (mesh.streamed) {
+    mesh.streamed->walk(area, [&](const PreparedTriangle* t, const DevicePatch* patch) {
+      if (t) {
+        draw(*t);
+        return !stop_here();
+      }
+      if (!meets(patch->box, area)) return true;
+      return cut_patch(*patch, area, cut, draw_cut);
+    });
   }
 }
 

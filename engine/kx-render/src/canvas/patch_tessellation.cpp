@@ -39,7 +39,9 @@ void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& o
 
   // Grid point (i, k): u = k / n weighs the first index of pij, v = i / n the second.
   const size_t side = n + 1;
-  std::array<Point, kMaxSide * kMaxSide> grid;
+  // Plain floats, left unset: a Point array would be zeroed (19 KB) for
+  // every patch cut, however few steps it takes.
+  std::array<float, kMaxSide * kMaxSide> grid_x, grid_y;
   std::array<Colour3, kMaxSide * kMaxSide> grid_colour;
   for (size_t i = 0; i <= n; ++i) {
     const float v = static_cast<float>(i) / static_cast<float>(n);
@@ -55,7 +57,8 @@ void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& o
           y += w * p[4 * a + b].y;
         }
       }
-      grid[i * side + k] = {x, y};
+      grid_x[i * side + k] = x;
+      grid_y[i * side + k] = y;
       const float w00 = (1 - u) * (1 - v), w03 = (1 - u) * v, w33 = u * v, w30 = u * (1 - v);
       Colour3& c = grid_colour[i * side + k];
       for (size_t j = 0; j < 3; ++j) {
@@ -63,7 +66,7 @@ void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& o
       }
     }
   }
-  auto g = [&](size_t i, size_t k) { return grid[i * side + k]; };
+  auto g = [&](size_t i, size_t k) { return Point{grid_x[i * side + k], grid_y[i * side + k]}; };
   auto gc = [&](size_t i, size_t k) { return grid_colour[i * side + k]; };
   out.reserve(out.size() + 2 * n * n);
   for (size_t i = 0; i < n; ++i) {

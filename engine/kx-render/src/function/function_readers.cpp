@@ -50,11 +50,29 @@ std::pair<bool, bool> extend_flags(const Document& doc, const Dict& shading) {
 FlateStreamReader::FlateStreamReader(SharedBytes raw, Inflater inflater, uint64_t cap)
     : raw_(std::move(raw)), inflater_(std::move(inflater)), buffer_(kWindow), remaining_(cap) {}
 
+FlateStreamReader::FlateStreamReader(SharedBytes raw, Inflater inflater, std::vector<uint8_t> buffer,
+                                     uint64_t remaining)
+    : raw_(std::move(raw)), inflater_(std::move(inflater)), buffer_(std::move(buffer)), remaining_(remaining) {}
+
+Result<FlateStreamReader> FlateStreamReader::copy() const {
+  KX_TRY_ASSIGN(Inflater inflater, inflater_.copy());
+  // Only the bytes not yet handed out are kept; the copy's buffer grows to
+  // the window when it next inflates.
+  std::vector<uint8_t> unread(buffer_.begin() + static_cast<std::ptrdiff_t>(buffer_pos_),
+                              buffer_.begin() + static_cast<std::ptrdiff_t>(buffer_end_));
+  FlateStreamReader out(raw_, std::move(inflater), std::move(unread), remaining_);
+  out.buffer_end_ = out.buffer_.size();
+  out.input_pos_ = input_pos_;
+  out.ended_ = ended_;
+  return out;
+}
+
 size_t FlateStreamReader::read(std::span<uint8_t> out) {
   size_t written = 0;
   while (written < out.size() && remaining_ != 0) {
     if (buffer_pos_ == buffer_end_) {
       if (ended_) break;
+      if (buffer_.size() < kWindow) buffer_.resize(kWindow);
       const Bytes input = raw_.span().subspan(input_pos_);
       const Result<Inflater::Step> step = inflater_.inflate(input, buffer_);
       if (!step.ok() || step->status == Inflater::Status::DataError) {
@@ -100,11 +118,15 @@ bool has_zlib_header(Bytes data) {
 
 }  // namespace
 
+uint64_t shading_stream_cap(const Document& doc, const Stream& stream) {
+  return std::min<uint64_t>(doc.limits().byte_limit,
+                            std::max<uint64_t>(4 * uint64_t{stream.data.size()}, uint64_t{256} << 20));
+}
+
 Result<StreamSource> shading_stream_source(const Document& doc, const Stream& stream) {
   // Encrypted data must go through the filter pipeline, which decrypts.
   if (is_plain_flate(stream.dict) && has_zlib_header(stream.data.span()) && doc.source().security() == nullptr) {
-    const uint64_t cap = std::min<uint64_t>(doc.limits().byte_limit,
-                                            std::max<uint64_t>(4 * uint64_t{stream.data.size()}, uint64_t{256} << 20));
+    const uint64_t cap = shading_stream_cap(doc, stream);
     KX_TRY_ASSIGN(Inflater inflater, Inflater::create(DeflateMode::Zlib));
     return StreamSource(std::in_place_type<FlateStreamReader>, stream.data, std::move(inflater), cap);
   }

@@ -67,7 +67,7 @@ void RenderInterpreter::record_shading(const Shading& shading, const Matrix& mat
   const uint64_t allowance = paint_budget() - std::min(paint_budget(), painted_pixels_);
   Result<PreparedShading> prepared = Error::limit("cannot allocate the prepared shading");
   try {
-    prepared = prepare_shading(shading, matrix, use_background, {&budget, area, allowance});
+    prepared = prepare_shading(shading, matrix, use_background, {&budget, area, allowance, doc_->limits().mesh_byte_limit});
   } catch (const std::bad_alloc&) {
     caches_->warn("page " + std::to_string(page_index_ + 1) + ": " + prepared.error().message());
     return;
@@ -100,6 +100,7 @@ void RenderInterpreter::record_shading(const Shading& shading, const Matrix& mat
   MeshItem item;
   item.triangles = std::move(mesh.triangles);
   item.patches = std::move(mesh.patches);
+  item.streamed = std::move(mesh.streamed);
   item.colour_table = std::move(mesh.colour_table);
   record_mesh_fill(std::move(shape), std::move(item), alpha);
   painted_pixels_ = painted_pixels_ > UINT64_MAX - painted ? UINT64_MAX : painted_pixels_ + painted;

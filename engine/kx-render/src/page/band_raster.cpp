@@ -24,6 +24,19 @@ namespace {
 // replays all items.
 constexpr uint64_t kMaxListEntries = 0x400000;
 
+// A mesh drawn from its data is read again by every band it meets, and a
+// patch is cut again by each, so batches holding either are drawn in bands
+// at least this tall (and this many pixels), as a display list draws them.
+constexpr uint64_t kMeshBandRows = 128;
+constexpr uint64_t kMeshBandPixels = uint64_t{1} << 17;
+
+bool holds_mesh_work_per_band(std::span<const DisplayItem> items) {
+  return std::any_of(items.begin(), items.end(), [](const DisplayItem& item) {
+    const auto* mesh = std::get_if<DisplayItem::Mesh>(&item.value);
+    return mesh && mesh->mesh && (mesh->mesh->streamed || !mesh->mesh->patches.empty());
+  });
+}
+
 bool pool_running_here() { return pool_started() || on_worker_thread(); }
 
 // The pixels of the last band canvas finished on this thread, for the next
@@ -216,7 +229,8 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const uint32_t width = target.width;
   const uint32_t height = target.height;
   if (width == 0 || height == 0) return ok_status();
-  const uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
+  uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
+  if (holds_mesh_work_per_band(items)) rows = std::max({rows, kMeshBandRows, kMeshBandPixels / width});
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
   const BandUse use = plan_bands(items, rows, bands, width, height);

@@ -40,11 +40,12 @@ struct VertexColours {
 struct PointBox {
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
 
+  // Comparisons pass NaN over as fmin and fmax do, without their calls.
   void add(Point p) {
-    x0 = std::fmin(x0, p.x);
-    x1 = std::fmax(x1, p.x);
-    y0 = std::fmin(y0, p.y);
-    y1 = std::fmax(y1, p.y);
+    if (p.x < x0) x0 = p.x;
+    if (p.x > x1) x1 = p.x;
+    if (p.y < y0) y0 = p.y;
+    if (p.y > y1) y1 = p.y;
   }
   // Within `area` (pixels), or empty.
   Rect within(const Rect& area) const {
@@ -60,10 +61,6 @@ uint64_t box_pixels(const Rect& r) {
 
 constexpr float kPixelsPerStep = 6;
 constexpr double kMaxSteps = DevicePatch::kMaxSteps;
-// A patch is measured only this far beyond the drawn area: one that
-// reaches past it is at least this wide and takes the most steps anyway,
-// so huge coordinates cost no more than a patch of the page's size.
-constexpr float kMeasuredMargin = kPixelsPerStep * kMaxSteps;
 
 // Steps a side for a patch measuring `w` x `h` device pixels.
 uint32_t patch_steps(float w, float h) {
@@ -96,6 +93,188 @@ class MeshAdmission {
   size_t count_ = 0;
 };
 
+// A mesh part on the device, whole or left out.
+struct DevicePart {
+  bool patch = false;
+  PreparedTriangle triangle;
+  DevicePatch device_patch;
+  Rect seen;  // its box within the drawn area
+};
+
+// Maps parts to the device; colours are converted only for parts kept.
+struct DeviceMapper {
+  const Matrix& matrix;
+  const VertexColours& colours;
+  Rect area;  // the drawn area, a pixel wider
+
+  // False when the part lies wholly outside the area (or is not finite).
+  // Without `with_colours` only the part's place is worked out.
+  bool map(const MeshPart& part, uint32_t n, DevicePart& out, bool with_colours = true) const {
+    auto colour = [&](uint32_t corner) { return colours.at(std::span<const float>(part.colours).subspan(corner * n, n)); };
+    if (!part.patch) {
+      const std::array<Point, 3> p = {matrix.transform_point(part.points[0]), matrix.transform_point(part.points[1]),
+                                      matrix.transform_point(part.points[2])};
+      PointBox box;
+      for (const Point& q : p) box.add(q);
+      out.seen = box.within(area);
+      if (out.seen.is_empty() && box.x0 <= box.x1) return false;
+      out.patch = false;
+      if (with_colours) out.triangle = make_triangle(p, {colour(0), colour(1), colour(2)});
+      return true;
+    }
+    DevicePatch& d = out.device_patch;
+    PointBox box;
+    for (size_t i = 0; i < 16; ++i) {
+      d.points[i] = matrix.transform_point(part.points[i]);
+      box.add(d.points[i]);
+    }
+    // Not finite (NaN coordinates are left out of the box): drawn as nothing.
+    if (!std::isfinite(box.x1 - box.x0) || !std::isfinite(box.y1 - box.y0)) return false;
+    out.seen = box.within(area);
+    if (out.seen.is_empty()) return false;
+    d.steps = patch_steps(box.x1 - box.x0, box.y1 - box.y0);
+    // The box is limited to the int range; only its meeting the area counts.
+    const Rect limited{std::fmax(box.x0, -1e9f), std::fmax(box.y0, -1e9f), std::fmin(box.x1 + 1, 1e9f),
+                       std::fmin(box.y1 + 1, 1e9f)};
+    d.box = limited.round_out();
+    if (with_colours) {
+      for (uint32_t k = 0; k < 4; ++k) d.corners[k] = colour(k);
+    }
+    out.patch = true;
+    return true;
+  }
+};
+
+IRect part_box(const DevicePart& part) {
+  return part.patch ? part.device_patch.box : Rect{part.seen.x0, part.seen.y0, part.seen.x1 + 1, part.seen.y1 + 1}.round_out();
+}
+
+IRect unite(const IRect& a, const IRect& b) {
+  if (a.is_empty()) return b;
+  if (b.is_empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// A run of parts read one after another, the box of those kept, and the
+// cursor at its first part (none: the mesh's start).
+struct MeshChunk {
+  IRect box;
+  uint64_t parts = 0;
+  std::shared_ptr<const MeshCursor> mark;
+};
+
+// Marks a streamed mesh keeps: at most this many, within this many bytes.
+constexpr size_t kMaxMarks = 32;
+constexpr size_t kMarkBytes = size_t{4} << 20;
+// Parts a chunk holds at first; the count doubles as chunks are merged.
+constexpr uint64_t kFirstChunkParts = 1024;
+
+// A mesh drawn from its data: each band reads the chunks whose box meets it.
+class StreamedMesh final : public MeshParts {
+ public:
+  StreamedMesh(std::shared_ptr<const MeshData> data, const Shading& shading, const Shading::Mesh& mesh,
+               const Matrix& matrix, std::vector<MeshChunk> chunks)
+      : data_(std::move(data)), shading_(shading), mesh_(mesh), matrix_(matrix), chunks_(std::move(chunks)) {}
+
+  void walk(const IRect& area,
+            const std::function<bool(const PreparedTriangle*, const DevicePatch*)>& visit) const override {
+    bool spent = false;
+    const VertexColours colours{shading_, mesh_, nullptr, &spent};
+    // Parts outside the band are passed over before their colours are made.
+    const Rect band{static_cast<float>(area.x0) - 1, static_cast<float>(area.y0) - 1, static_cast<float>(area.x1) + 1,
+                    static_cast<float>(area.y1) + 1};
+    const DeviceMapper mapper{matrix_, colours, band};
+    std::optional<MeshCursor> cursor;
+    size_t at = SIZE_MAX;  // the chunk the cursor stands at the start of
+    MeshPart part;
+    DevicePart device;
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+      const MeshChunk& chunk = chunks_[i];
+      if (IRect::intersect(chunk.box, area).is_empty()) continue;
+      if (at != i) {
+        Result<MeshCursor> c = chunk.mark ? chunk.mark->copy() : MeshCursor::open(*data_);
+        if (!c) return;
+        cursor.emplace(std::move(*c));
+      }
+      for (uint64_t k = 0; k < chunk.parts; ++k) {
+        if (!cursor->next(part)) return;
+        if (!mapper.map(part, data_->colour_count, device)) continue;
+        const bool go_on = device.patch ? visit(nullptr, &device.device_patch) : visit(&device.triangle, nullptr);
+        if (!go_on) return;
+      }
+      at = i + 1;
+    }
+  }
+
+ private:
+  std::shared_ptr<const MeshData> data_;
+  Shading shading_;  // the colour space and function; the mesh data is data_
+  Shading::Mesh mesh_;
+  Matrix matrix_;
+  std::vector<MeshChunk> chunks_;
+};
+
+// Gathers a mesh's chunks while preparation reads it.
+class ChunkMarks {
+ public:
+  explicit ChunkMarks(bool wanted) : wanted_(wanted) { chunks_.push_back({}); }
+
+  // Called before each part is read: starts a chunk where one is due.
+  void before_part(const MeshCursor& cursor) {
+    if (!wanted_ || chunks_.back().parts < chunk_parts_) return;
+    if (chunks_.size() == kMaxMarks) merge();
+    if (chunks_.back().parts < chunk_parts_) return;
+    if (cursor.copy_bytes() * kMaxMarks > kMarkBytes) return;  // too large to mark: the chunk goes on
+    Result<MeshCursor> mark = cursor.copy();
+    if (!mark) return;
+    chunks_.push_back({IRect{}, 0, std::make_shared<const MeshCursor>(std::move(*mark))});
+  }
+  void read(const std::optional<IRect>& kept) {
+    MeshChunk& c = chunks_.back();
+    ++c.parts;
+    if (kept) c.box = unite(c.box, *kept);
+  }
+  std::vector<MeshChunk> take() { return std::move(chunks_); }
+
+ private:
+  // Pairs of chunks become one; later chunks are twice as long.
+  void merge() {
+    std::vector<MeshChunk> merged;
+    for (size_t i = 0; i < chunks_.size(); i += 2) {
+      MeshChunk c = std::move(chunks_[i]);
+      if (i + 1 < chunks_.size()) {
+        c.box = unite(c.box, chunks_[i + 1].box);
+        c.parts += chunks_[i + 1].parts;
+      }
+      merged.push_back(std::move(c));
+    }
+    chunks_ = std::move(merged);
+    chunk_parts_ *= 2;
+  }
+
+  bool wanted_;
+  std::vector<MeshChunk> chunks_;
+  uint64_t chunk_parts_ = kFirstChunkParts;
+};
+
+// Room for one more kept part within `limit` bytes of both lists' blocks,
+// which grow by doubling only as far as the limit.
+bool keep_room(PreparedMesh& out, bool patch, uint64_t limit) {
+  const uint64_t held = uint64_t{out.triangles.capacity()} * sizeof(PreparedTriangle) +
+                        uint64_t{out.patches.capacity()} * sizeof(DevicePatch);
+  auto grow = [&](auto& list) {
+    using T = typename std::decay_t<decltype(list)>::value_type;
+    if (list.size() < list.capacity()) return true;
+    const uint64_t others = held - uint64_t{list.capacity()} * sizeof(T);
+    const uint64_t room = others < limit ? (limit - others) / sizeof(T) : 0;
+    const uint64_t wanted = std::min<uint64_t>(std::max<uint64_t>(2 * list.capacity(), 16), room);
+    if (wanted <= list.size()) return false;
+    list.reserve(static_cast<size_t>(wanted));
+    return true;
+  };
+  return patch ? grow(out.patches) : grow(out.triangles);
+}
+
 }  // namespace
 
 PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, const Matrix& matrix,
@@ -108,45 +287,45 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
       return out;
     }
   }
-  if (!mesh.mesh) return out;
-  const ShadingMesh& data = *mesh.mesh;
+  if (!mesh.data) return out;
+  Result<MeshCursor> cursor = MeshCursor::open(*mesh.data);
+  if (!cursor) return out;
   const VertexColours colours{shading, mesh, work.budget, &out.colours_spent};
-  const Rect area = work.area ? to_rect(*work.area) : Rect::infinite();
+  const Rect area = widened(work.area ? to_rect(*work.area) : Rect::infinite(), 1);
+  const DeviceMapper mapper{matrix, colours, area};
   MeshAdmission admit(work, out);
-
-  for (const MeshTriangle& t : data.triangles) {
-    if (!admit.next()) return out;
-    const std::array<Point, 3> p = {matrix.transform_point(t.points[0]), matrix.transform_point(t.points[1]),
-                                    matrix.transform_point(t.points[2])};
-    PointBox box;
-    for (const Point& q : p) box.add(q);
-    // A pixel of margin: drawing rounds the box outwards.
-    const Rect seen = box.within(widened(area, 1));
-    if (seen.is_empty() && box.x0 <= box.x1) continue;
-    admit.charge(box_pixels(seen));
-    out.triangles.push_back(make_triangle(p, {colours.at(data.colour(t.colours, 0)),
-                                              colours.at(data.colour(t.colours, 1)),
-                                              colours.at(data.colour(t.colours, 2))}));
-  }
-
-  for (const MeshPatch& patch : data.patches) {
-    if (!admit.next()) return out;
-    DevicePatch d;
-    PointBox box;
-    for (size_t i = 0; i < 16; ++i) {
-      d.points[i] = matrix.transform_point(patch.points[i]);
-      box.add(d.points[i]);
+  ChunkMarks marks(true);
+  bool streamed = false;
+  // Once the bands are to read the mesh again, the parts' colours matter
+  // here only where converting them spends the tint transforms' budget.
+  const bool colours_cost = shading.colour_space && shading.colour_space->converts_through_function();
+  MeshPart part;
+  DevicePart device;
+  while (admit.next()) {
+    marks.before_part(*cursor);
+    if (!cursor->next(part)) break;
+    if (!mapper.map(part, mesh.data->colour_count, device, !streamed || colours_cost)) {
+      marks.read(std::nullopt);
+      continue;
     }
-    // Not finite (NaN coordinates are left out of the box): drawn as nothing.
-    if (!std::isfinite(box.x1 - box.x0) || !std::isfinite(box.y1 - box.y0)) continue;
-    const Rect seen = box.within(widened(area, 1));
-    if (seen.is_empty()) continue;
-    const Rect measured = box.within(widened(area, kMeasuredMargin));
-    d.steps = patch_steps(measured.x1 - measured.x0, measured.y1 - measured.y0);
-    d.box = Rect{box.x0, box.y0, box.x1 + 1, box.y1 + 1}.round_out();
-    for (uint32_t k = 0; k < 4; ++k) d.corners[k] = colours.at(data.colour(patch.colours, k));
-    admit.charge(box_pixels(seen));
-    out.patches.push_back(d);
+    admit.charge(box_pixels(device.seen));
+    marks.read(part_box(device));
+    if (streamed) continue;
+    if (!keep_room(out, device.patch, work.keep_bytes)) {
+      // Too large to keep: the bands read the mesh again instead.
+      streamed = true;
+      out.triangles = {};
+      out.patches = {};
+      continue;
+    }
+    if (device.patch) {
+      out.patches.push_back(device.device_patch);
+    } else {
+      out.triangles.push_back(device.triangle);
+    }
+  }
+  if (streamed) {
+    out.streamed = std::make_shared<const StreamedMesh>(mesh.data, shading, mesh, matrix, marks.take());
   }
   return out;
 }

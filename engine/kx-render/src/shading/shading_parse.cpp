@@ -73,24 +73,28 @@ Result<Shading::Mesh> read_mesh(const Document& doc, const Stream& stream, int64
     mesh.t1 = decode[5];
   }
   mesh.function = std::move(function);
-  KX_TRY_ASSIGN(StreamSource source, shading_stream_source(doc, stream));
-  uint32_t per_row = 0;
+  auto data = std::make_shared<MeshData>();
   if (type == 5) {
     KX_TRY_ASSIGN(const Object value, doc.get_resolved(dict, "VerticesPerRow"));
     const int64_t v = whole_number(value);
     if (v < 2 || v > kMaxVerticesPerRow) return Error::syntax("bad VerticesPerRow");
-    per_row = static_cast<uint32_t>(v);
+    data->vertices_per_row = static_cast<uint32_t>(v);
   }
-  MeshReader reader(std::move(source), std::move(decode), n, coordinate_bits, component_bits, flag_bits);
-  reader.byte_limit = std::min(doc.limits().mesh_byte_limit, doc.limits().alloc_limit);
-  ShadingMesh read;
-  switch (type) {
-    case 4: read = read_free_form_mesh(reader); break;
-    case 5: read = read_lattice_mesh(reader, per_row); break;
-    default: read = read_patch_mesh(reader, type == 7); break;
+  // Plain Flate data stays packed in the file's bytes and is inflated each
+  // time the mesh is walked; anything else is decoded once here.
+  KX_TRY_ASSIGN(StreamSource source, shading_stream_source(doc, stream));
+  if (std::holds_alternative<FlateStreamReader>(source)) {
+    data->bytes = MeshData::Flate{stream.data, shading_stream_cap(doc, stream)};
+  } else {
+    data->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(std::get<std::vector<uint8_t>>(source)));
   }
-  if (read.over_limit) return Error::limit("mesh shading larger than the mesh limit");
-  mesh.mesh = std::make_shared<const ShadingMesh>(std::move(read));
+  data->type = static_cast<uint32_t>(type);
+  data->colour_count = n;
+  data->bits_per_coordinate = coordinate_bits;
+  data->bits_per_component = component_bits;
+  data->bits_per_flag = flag_bits;
+  data->decode = std::move(decode);
+  mesh.data = std::move(data);
   return mesh;
 }
 

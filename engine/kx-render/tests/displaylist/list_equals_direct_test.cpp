@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -151,6 +152,57 @@ TEST(ListEqualsDirect, CompositingCasesGiveTheDirectRendersBytes) {
       EXPECT_NE(std::count(direct->data.begin(), direct->data.end(), uint8_t{255}), ptrdiff_t(direct->data.size()))
           << c.what << " draws something";
     }
+  }
+}
+
+// A mesh past the mesh byte limit is read again from its data by each band
+// on both roads (from the marks of its chunks): a grid of 64 x 32 Coons
+// patches in their own colours over the page gives the direct render's
+// bytes from a kept recording, and its last patch shows on both.
+TEST(ListEqualsDirect, MeshesDrawnFromTheirDataGiveTheDirectRendersBytes) {
+  constexpr int kColumns = 64, kRows = 32;
+  // Grid point g of 3 x cells along a side, as an 8-bit coordinate.
+  auto at = [](int g, int cells) { return static_cast<char>(255 * g / (3 * cells)); };
+  std::string data;
+  for (int j = 0; j < kRows; ++j) {
+    for (int i = 0; i < kColumns; ++i) {
+      data += '\0';
+      const int pts[12][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}};
+      for (const auto& q : pts) data += {at(3 * i + q[0], kColumns), at(3 * j + q[1], kRows)};
+      for (int k = 0; k < 4; ++k) data += {static_cast<char>(4 * i), static_cast<char>(8 * j), '\x80'};
+    }
+  }
+  const std::string mesh = testing::hex_stream_object(
+      5, data, "/ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+               "/Decode [0 200 0 100 0 1 0 1 0 1]");
+  Limits limits;
+  limits.mesh_byte_limit = 4096;  // a few patches kept: the rest is read again
+  const DocPtr doc = testing::document_of_bytes(
+      testing::PdfFixture::from_template(
+          "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+          "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+          "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Shading << /S 5 0 R "
+          ">> >> /Contents 4 0 R >> endobj\n"
+          "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n/S sh\nendstream\nendobj\n" + mesh +
+          "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+          .bytes,
+      limits);
+  ASSERT_TRUE(doc);
+  Result<DisplayListPtr> list = DisplayList::build(doc, 0, false, false);
+  ASSERT_TRUE(list.ok()) << list.error().to_string();
+  for (const float scale : {1.0f, 2.1f}) {
+    const Matrix m{scale, 0, 0, scale, 0, 0};
+    RenderOptions options;
+    options.matrix = Matrix::concat(doc->page(0)->device_matrix(1), m);
+    Result<Pixmap> direct = render_page_once(doc, 0, options);
+    ASSERT_TRUE(direct.ok()) << direct.error().to_string();
+    Result<Pixmap> drawn = render_display_list(*list, m, std::nullopt, RenderFlags{});
+    ASSERT_TRUE(drawn.ok()) << drawn.error().to_string();
+    EXPECT_EQ(difference(*direct, *drawn), "") << "at scale " << scale;
+    // The last patch, (196.9, 96.9) to (200, 100): the page's top right.
+    const auto x = static_cast<size_t>(198.5f * scale), y = static_cast<size_t>(1.5f * scale);
+    const uint8_t* px = direct->data.data() + y * direct->stride + x * direct->channels;
+    EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{252, 248, 128})) << "at scale " << scale;
   }
 }
 

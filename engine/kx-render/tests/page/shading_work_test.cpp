@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "kx/render/render_caches.h"
 #include "kx/render/renderer.h"
@@ -127,7 +130,7 @@ TEST(ShadingWork, MeshesHoldLittleBesideThePixmap) {
     const char* why;
   } cases[] = {
       {300, "0", "200", "many patches over the whole page"},
-      {30, "-1e9", "1e9", "patches with huge coordinates"},
+      {30, "-1000000000", "1000000000", "patches with huge coordinates"},
   };
   for (const Case& c : cases) {
     const DocPtr doc = shading_page(patch_mesh(c.patches, c.lo, c.hi));
@@ -141,6 +144,103 @@ TEST(ShadingWork, MeshesHoldLittleBesideThePixmap) {
     // The pixmap is 100 x 50 pixels; the mesh read and prepared is a few
     // hundred bytes a patch (its triangles would be megabytes).
     EXPECT_LT(peak, 2 << 20) << c.why;
+  }
+}
+
+// `patch` (a Coons patch record) `count` times then `tail`, deflated as it
+// is made: the raw records would be 109 bytes a patch.
+std::string deflated_repeats(const std::string& patch, int count, const std::string& tail = "") {
+  std::string block;
+  for (int i = 0; i < 1000; ++i) block += patch;
+  z_stream zs{};
+  EXPECT_EQ(deflateInit(&zs, 9), Z_OK);
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  const std::string rest = block.substr(0, patch.size() * static_cast<size_t>(count % 1000)) + tail;
+  for (int i = 0; i < count / 1000 + 1; ++i) {
+    const bool last = i == count / 1000;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(last ? rest.data() : block.data()));
+    zs.avail_in = static_cast<uInt>(last ? rest.size() : block.size());
+    do {
+      zs.next_out = buffer.data();
+      zs.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - zs.avail_out);
+    } while (zs.avail_out == 0);
+  }
+  deflateEnd(&zs);
+  return out;
+}
+
+// A Coons patch record over the square [x0, x1] x [y0, y1] of the 32-bit
+// coordinate range, in one colour.
+std::string coons_square(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, std::array<uint8_t, 3> rgb) {
+  std::string patch(1, '\0');
+  auto coordinate = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) patch += static_cast<char>(v >> shift);
+  };
+  auto at = [](uint32_t a, uint32_t b, int k) { return a + static_cast<uint32_t>((uint64_t{b - a} * k) / 3); };
+  const int pts[12][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}};
+  for (const auto& p : pts) coordinate(at(x0, x1, p[0])), coordinate(at(y0, y1, p[1]));
+  for (int k = 0; k < 4; ++k) patch += {static_cast<char>(rgb[0]), static_cast<char>(rgb[1]), static_cast<char>(rgb[2])};
+  return patch;
+}
+
+// Object 5: a Coons mesh of `count` copies of `patch` then `tail`, with
+// 32-bit coordinates over [lo, hi].
+std::string coons_mesh_object(const std::string& patch, int count, const std::string& lo, const std::string& hi,
+                              const std::string& tail = "") {
+  const std::string data = deflated_repeats(patch, count, tail);
+  return "{{object 5 0}} << /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 /BitsPerComponent 8 "
+         "/BitsPerFlag 8 /Decode [" + lo + " " + hi + " " + lo + " " + hi + " 0 1 0 1 0 1] /Filter /FlateDecode "
+         "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+}
+
+bool pixel_is(const Pixmap& pm, int x, int y, std::array<uint8_t, 3> rgb) {
+  const uint8_t* p = pm.data.data() + static_cast<size_t>(y) * pm.stride + static_cast<size_t>(x) * pm.channels;
+  return p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2];
+}
+
+TEST(ShadingWork, HugeMeshesAreDrawnWholeAsTheyAreRead) {
+  // 200,000 patches are 22 MB as packed records and 40 MB as device
+  // patches; a mark of the stream is about 80 KB, 32 at most. All but the
+  // last four are one small patch at the top left; the last four each
+  // cover a quarter of the page in their own colour, so a mesh cut short
+  // leaves the quarters white. Every patch is drawn within a few
+  // megabytes: the prepared parts stop at the mesh byte limit (8 MiB), and
+  // the bands read the data again.
+  // Decode [0 200] in x and y: the 200 x 100 page is the lower half of y.
+  constexpr uint32_t kTop = 0xFFFFFFFFu, kMid = kTop / 2, kQuarter = kTop / 4;
+  const std::array<std::array<uint8_t, 3>, 4> quarter = {{{200, 40, 90}, {30, 160, 70}, {20, 60, 210}, {250, 200, 0}}};
+  const std::string quarters =
+      coons_square(0, 0, kMid, kQuarter, quarter[0]) + coons_square(kMid, 0, kTop, kQuarter, quarter[1]) +
+      coons_square(0, kQuarter, kMid, kMid, quarter[2]) + coons_square(kMid, kQuarter, kTop, kMid, quarter[3]);
+  // The small patch: 2 x 4 points at the page's top left.
+  const std::string small = coons_square(0, kTop / 100 * 48, kTop / 100, kMid, {10, 10, 10});
+  const std::string whole = coons_square(0, 0, kTop, kTop, {200, 40, 90});
+  struct Case {
+    std::string mesh;
+    // Pixels (of the 100 x 50 render) and their colours.
+    std::vector<std::pair<std::array<int, 2>, std::array<uint8_t, 3>>> pixels;
+    const char* why;
+  } cases[] = {
+      {coons_mesh_object(small, 200'000 - 4, "0", "200", quarters),
+       {{{25, 37}, quarter[0]}, {{75, 37}, quarter[1]}, {{25, 12}, quarter[2]}, {{75, 12}, quarter[3]}},
+       "200,000 patches, the last four over the page"},
+      {coons_mesh_object(whole, 3, "-1000000000", "1000000000"),
+       {{{50, 25}, {200, 40, 90}}, {{2, 47}, {200, 40, 90}}},
+       "a patch with corners near 1e9 around the page"},
+  };
+  for (const Case& c : cases) {
+    const DocPtr doc = shading_page(c.mesh);
+    ASSERT_TRUE(doc);
+    const int64_t before = testing::heap_live_bytes();
+    testing::reset_heap_peak();
+    const Result<Pixmap> pm = render_page_once(doc, 0, at_scale(0.5f));
+    const int64_t peak = testing::heap_peak_bytes() - before;
+    ASSERT_TRUE(pm) << c.why << " " << pm.error().to_string();
+    for (const auto& [xy, rgb] : c.pixels) EXPECT_TRUE(pixel_is(*pm, xy[0], xy[1], rgb)) << c.why << " at " << xy[0] << ", " << xy[1];
+    EXPECT_LT(peak, 16 << 20) << c.why;
   }
 }
 

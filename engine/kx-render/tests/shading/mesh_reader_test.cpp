@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "kx/core/document.h"
+#include "kx/core/shared_bytes.h"
 #include "shading_test_support.h"
 
 namespace kx {
@@ -44,6 +53,53 @@ TEST(MeshReader, BitsAndDecodedValues) {
   EXPECT_FALSE(cut.read_point());
 }
 
+// Fields of the widths the layouts use, read one after another through
+// plain data and through the inflater's 4 KB windows, and from a copy made
+// part way: each gives the value written, and nothing is read past the end.
+TEST(MeshReader, FieldsReadBackAcrossWindowsAndCopies) {
+  constexpr uint32_t kWidths[] = {1, 2, 4, 7, 8, 12, 16, 24, 31, 32};
+  constexpr size_t kCopyAt = 2500;
+  BitWriter w;
+  std::vector<std::pair<uint32_t, uint32_t>> fields;  // width, value
+  uint32_t seed = 1;
+  for (size_t i = 0; i < 6000; ++i) {
+    const uint32_t width = kWidths[i % std::size(kWidths)];
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t value = width == 32 ? seed : seed & ((1u << width) - 1);
+    w.put(value, width);
+    fields.emplace_back(width, value);
+  }
+  const std::string bytes = w.bytes();
+  std::vector<uint8_t> deflated(compressBound(static_cast<uLong>(bytes.size())));
+  uLongf size = static_cast<uLongf>(deflated.size());
+  ASSERT_EQ(compress(deflated.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size())),
+            Z_OK);
+  deflated.resize(size);
+  for (const bool flate : {false, true}) {
+    MeshData data;
+    if (flate) {
+      data.bytes = MeshData::Flate{SharedBytes::copy_of(std::span<const uint8_t>(deflated)), uint64_t{1} << 20};
+    } else {
+      data.bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    }
+    Result<MeshReader> reader = data.open();
+    ASSERT_TRUE(reader.ok());
+    std::optional<MeshReader> copy;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i == kCopyAt) {
+        Result<MeshReader> c = reader->copy();
+        ASSERT_TRUE(c.ok());
+        copy.emplace(std::move(*c));
+      }
+      ASSERT_EQ(reader->read_bits(fields[i].first), fields[i].second) << "field " << i << (flate ? " inflated" : "");
+    }
+    EXPECT_FALSE(reader->read_bits(8));
+    for (size_t i = kCopyAt; i < fields.size(); ++i) {
+      ASSERT_EQ(copy->read_bits(fields[i].first), fields[i].second) << "copy, field " << i << (flate ? " inflated" : "");
+    }
+  }
+}
+
 // A type 4 vertex: flag, x, y and a gray component.
 void vertex(BitWriter& w, uint32_t flag, uint32_t x, uint32_t y, uint32_t c, uint32_t flag_bits = 8,
             uint32_t coord_bits = 8, uint32_t comp_bits = 8) {
@@ -73,11 +129,12 @@ TEST(MeshReader, VerticesStartOnByteBoundaries) {
                                  "/Decode [0 10 0 10 0 1 0 1 0 1]",
                                  data);
   ASSERT_TRUE(s.ok()) << s.error().to_string();
-  ASSERT_EQ(mesh_of(*s).triangles.size(), 1u);
-  const MeshTriangle& t = mesh_of(*s).triangles[0];
+  const ShadingMesh m = mesh_of(*s);
+  ASSERT_EQ(m.triangles.size(), 1u);
+  const MeshTriangle& t = m.triangles[0];
   EXPECT_EQ(t.points[1], (Point{10, 0}));
   EXPECT_EQ(t.points[2], (Point{0, 10}));
-  EXPECT_NEAR(mesh_of(*s).colour(t.colours, 2)[2], 200.0f / 255, 1e-6);
+  EXPECT_NEAR(m.colour(t.colours, 2)[2], 200.0f / 255, 1e-6);
 
   // 8 + 2 x 10 + 8 = 36 bits: five bytes, the last 4 bits skipped.
   BitWriter v;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/core/document.h"
+#include "kx/render/prepared_shading.h"
 #include "kx/testing/heap_hooks.h"
 #include "shading_test_support.h"
 
@@ -159,12 +160,12 @@ TEST(ShadingParse, MeshTRangeComesFromDecodeWithAFunction) {
   const auto& m = std::get<Shading::Mesh>(s->geometry);
   EXPECT_EQ(m.t0, 3);
   EXPECT_EQ(m.t1, 10);
-  EXPECT_EQ(m.mesh->colour_count, 1u);
+  EXPECT_EQ(m.data->colour_count, 1u);
   EXPECT_EQ(s->kind, ShadingKind::Triangles);
 }
 
-TEST(ShadingParse, MeshesPastTheByteLimitAreRefused) {
-  // 100 separate gray triangles: about 10 KB once read.
+TEST(ShadingParse, MeshesPastTheByteLimitAreDrawnFromTheirData) {
+  // 100 separate gray triangles: 6,000 bytes of device triangles.
   BitWriter w;
   for (int i = 0; i < 300; ++i) {
     w.put(0, 8);
@@ -178,33 +179,29 @@ TEST(ShadingParse, MeshesPastTheByteLimitAreRefused) {
       "/Decode [0 255 0 255 0 1]");
   struct Case {
     uint64_t limit;
-    bool read;
-  } cases[] = {{uint64_t{1} << 20, true}, {4096, false}, {0, false}};
+    bool kept;
+  } cases[] = {{uint64_t{1} << 20, true}, {6000, true}, {5999, false}, {0, false}};
   for (const Case& c : cases) {
     Limits limits;
     limits.mesh_byte_limit = c.limit;
     DocPtr doc = testing::object_document(mesh, limits);
     ASSERT_TRUE(doc);
     Result<Shading> s = Shading::from_object(*doc, std::nullopt, Object::from_ref(3, 0));
-    if (c.read) {
-      ASSERT_TRUE(s.ok()) << s.error().to_string();
-      EXPECT_EQ(mesh_of(*s).triangles.size(), 100u);
-      EXPECT_LE(mesh_of(*s).bytes(), c.limit);
-    } else {
-      ASSERT_FALSE(s.ok()) << c.limit;
-      EXPECT_EQ(s.error().kind(), ErrorKind::LimitExceeded) << c.limit;
-    }
+    ASSERT_TRUE(s.ok()) << s.error().to_string();
+    EXPECT_EQ(mesh_of(*s).triangles.size(), 100u);
+    ShadingWork work;
+    work.keep_bytes = doc->limits().mesh_byte_limit;
+    const PreparedMesh prepared = prepare_mesh(*s, std::get<Shading::Mesh>(s->geometry), Matrix::identity(), work);
+    EXPECT_EQ(prepared.triangles.size(), c.kept ? 100u : 0u) << c.limit;
+    EXPECT_EQ(prepared.streamed == nullptr, c.kept) << c.limit;
+    if (!prepared.streamed) continue;
+    size_t walked = 0;
+    prepared.streamed->walk(IRect{0, 0, 300, 300}, [&](const PreparedTriangle* t, const DevicePatch*) {
+      walked += t != nullptr;
+      return true;
+    });
+    EXPECT_EQ(walked, 100u) << c.limit;
   }
-
-  // Memory refused for the triangles (8,400 bytes for the 300 the data could
-  // hold) is the limit error too.
-  DocPtr doc = testing::object_document(mesh);
-  ASSERT_TRUE(doc);
-  testing::set_allocation_gate([](size_t bytes) { return bytes < 8000; });
-  Result<Shading> s = Shading::from_object(*doc, std::nullopt, Object::from_ref(3, 0));
-  testing::set_allocation_gate(nullptr);
-  ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error().kind(), ErrorKind::LimitExceeded);
 }
 
 }  // namespace

@@ -65,6 +65,6 @@ class BitWriter {
   uint32_t used_ = 0;
 };
 
-inline const ShadingMesh& mesh_of(const Shading& s) { return *std::get<Shading::Mesh>(s.geometry).mesh; }
+inline ShadingMesh mesh_of(const Shading& s) { return read_whole_mesh(*std::get<Shading::Mesh>(s.geometry).data); }
 
 }  // namespace kx::shading_test

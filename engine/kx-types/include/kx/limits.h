@@ -29,9 +29,10 @@ struct Limits {
   uint64_t clip_mask_bytes = uint64_t{256} << 20;
   // Shadings: calculator operations the shading functions of one render may
   // run (a value moved by copy, index or roll counts as one), and the bytes
-  // one decoded mesh may hold.
+  // of device triangles and patches a recording keeps of one mesh: a mesh
+  // needing more is read again from its packed data by each band it meets.
   uint64_t calculator_budget = uint64_t{1} << 28;
-  uint64_t mesh_byte_limit = uint64_t{256} << 20;
+  uint64_t mesh_byte_limit = uint64_t{8} << 20;
   // Inspection: decoded bytes it expands in all, per byte of the file (one
   // flate stream gives ~1030 at most), and at least.
   uint64_t inspect_bytes_per_file_byte = 1024;

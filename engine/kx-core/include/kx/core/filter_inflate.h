@@ -51,6 +51,11 @@ class Inflater {
   // writes to the front of `output`. Fails only when memory runs out.
   Result<Step> inflate(std::span<const uint8_t> input, std::span<uint8_t> output);
 
+  // An inflater that goes on from this one's place in its stream (its
+  // window and state copied), for readers that return to a mark. Fails
+  // with a limit error when the copy cannot be allocated.
+  Result<Inflater> copy() const;
+
   // Starts over on a new stream in the given mode, keeping the allocated state.
   void reset(DeflateMode mode);
 

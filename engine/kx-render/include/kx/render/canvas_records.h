@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -124,7 +126,30 @@ struct DevicePatch {
 // Appends the patch's 2 x steps x steps triangles to `out`.
 void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& out);
 
+// Cuts the patch into triangles over `area` only: a patch larger than
+// kMaxSteps steps is split in four (again and again) and the pieces wholly
+// outside the area are dropped, so the cost follows the part that shows
+// however large the patch; each piece left is cut as tessellate_patch does.
+// Where pieces are cut depends on the patch alone, never on `area`, so
+// bands meet without seams. `visit` takes each piece's triangles; false
+// from it stops.
+bool cut_patch(const DevicePatch& patch, const IRect& area, std::vector<PreparedTriangle>& scratch,
+               const std::function<bool(std::span<const PreparedTriangle>)>& visit);
+
+// The parts of a mesh too large to keep prepared, read again from its data
+// whenever a band draws it (from the nearest mark before the parts the band
+// meets). `visit` takes each device triangle or patch that may meet `area`;
+// false from it stops.
+class MeshParts {
+ public:
+  virtual ~MeshParts() = default;
+  virtual void walk(const IRect& area,
+                    const std::function<bool(const PreparedTriangle*, const DevicePatch*)>& visit) const = 0;
+};
+
 struct MeshItem {
+  // Set for a mesh drawn from its data; the lists below are empty then.
+  std::shared_ptr<const MeshParts> streamed;
   std::vector<PreparedTriangle> triangles;
   // Drawn after the triangles.
   std::vector<DevicePatch> patches;

@@ -39,9 +39,16 @@ class FlateStreamReader {
   FlateStreamReader(SharedBytes raw, Inflater inflater, uint64_t cap);
   // Fills the front of `out`; 0 means the end.
   size_t read(std::span<uint8_t> out);
+  // A reader that goes on from this one's place (the unread bytes it holds
+  // and the inflater's state copied); the limit error without memory for it.
+  Result<FlateStreamReader> copy() const;
+
+  static constexpr size_t kWindowBytes = 32 * 1024;
 
  private:
-  static constexpr size_t kWindow = 32 * 1024;
+  FlateStreamReader(SharedBytes raw, Inflater inflater, std::vector<uint8_t> buffer, uint64_t remaining);
+
+  static constexpr size_t kWindow = kWindowBytes;
   SharedBytes raw_;
   Inflater inflater_;
   std::vector<uint8_t> buffer_;  // the working buffer
@@ -58,6 +65,8 @@ using StreamSource = std::variant<std::vector<uint8_t>, FlateStreamReader>;
 // parameters over data with a zlib header, in an unencrypted file), else
 // the stream's data decoded at once (its error returned).
 Result<StreamSource> shading_stream_source(const Document& doc, const Stream& stream);
+// The most bytes a plain Flate mesh stream inflates to.
+uint64_t shading_stream_cap(const Document& doc, const Stream& stream);
 
 // The most a function tree may cost per evaluation.
 inline constexpr uint32_t kMaxFunctionCost = 4096;

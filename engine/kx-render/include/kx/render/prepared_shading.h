@@ -27,6 +27,9 @@ inline constexpr size_t kShadingTableSize = 1024;
 struct PreparedMesh {
   std::vector<PreparedTriangle> triangles;
   std::vector<DevicePatch> patches;
+  // A mesh whose device parts pass ShadingWork::keep_bytes: the lists are
+  // empty and the parts are read again from the mesh's data when drawn.
+  std::shared_ptr<const MeshParts> streamed;
   // With a function: each corner's colour is (t', 0, 0) and t' is looked up here.
   std::optional<ColourTable> colour_table;
   // The pixels the boxes of the kept triangles and patches cover in the
@@ -48,6 +51,9 @@ struct ShadingWork {
   // The pixels a mesh's triangles and patches may cover together (each
   // counted by its box within the area); past them the rest is left out.
   uint64_t max_paint = UINT64_MAX;
+  // The bytes of device triangles and patches kept; a mesh needing more is
+  // drawn from its data (Limits::mesh_byte_limit).
+  uint64_t keep_bytes = UINT64_MAX;
 };
 
 // A gradient (axial, radial, function-based) or a mesh.

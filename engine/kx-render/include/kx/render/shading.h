@@ -42,90 +42,221 @@ struct MeshPatch {
   uint32_t colours = 0;
 };
 
-// What a mesh reader kept: triangles (types 4 and 5) or patches (6 and 7)
-// and the colour components they refer to.
+// A mesh's triangles or patches collected whole (for inspection; drawing
+// reads them as it goes, see MeshCursor).
 struct ShadingMesh {
   uint32_t colour_count = 1;
   std::vector<float> colour_pool;
   std::vector<MeshTriangle> triangles;
   std::vector<MeshPatch> patches;
-  // The data held more than the reader's byte limit allows: reading
-  // stopped there.
-  bool over_limit = false;
-
-  // The bytes the mesh's lists hold.
-  uint64_t bytes() const {
-    return uint64_t{colour_pool.capacity()} * sizeof(float) + uint64_t{triangles.capacity()} * sizeof(MeshTriangle) +
-           uint64_t{patches.capacity()} * sizeof(MeshPatch);
-  }
 
   std::span<const float> colour(uint32_t offset, uint32_t corner) const {
     return std::span<const float>(colour_pool).subspan(offset + size_t{corner} * colour_count, colour_count);
   }
 };
 
-// The mesh data of a shading stream, read as big-endian bit fields.
+// The mesh data of a shading stream, read as big-endian bit fields. The
+// fields of a mesh are read millions of times, so the common ones (32 bits
+// or fewer) come from a 64-bit buffer topped up eight bytes at a time, and
+// values are decoded with steps worked out once.
 class MeshReader {
  public:
-  static constexpr size_t kWindow = 65536;
+  static constexpr size_t kWindow = 4096;
 
   MeshReader(StreamSource source, std::vector<float> decode, uint32_t colour_count, uint32_t bits_per_coordinate,
              uint32_t bits_per_component, uint32_t bits_per_flag);
+  MeshReader(std::shared_ptr<const std::vector<uint8_t>> data, std::vector<float> decode, uint32_t colour_count,
+             uint32_t bits_per_coordinate, uint32_t bits_per_component, uint32_t bits_per_flag);
+  MeshReader(MeshReader&&) noexcept = default;
+  MeshReader& operator=(MeshReader&&) noexcept = default;
 
-  // `count` (0 to 64) bits, or nothing at the end of the data.
-  std::optional<uint64_t> read_bits(uint32_t count);
+  // A reader that goes on from this one's place; the limit error without
+  // memory for it.
+  Result<MeshReader> copy() const;
+
+  // `count` (0 to 64) bits, or nothing at the end of the data (a field of
+  // 32 bits or fewer is then left unread).
+  std::optional<uint64_t> read_bits(uint32_t count) {
+    if (count <= 32) {
+      uint32_t v;
+      if (!take(count, v)) return std::nullopt;
+      return v;
+    }
+    return read_wide(count);
+  }
   // Skips the rest of the byte being read.
-  void align();
-  std::optional<Point> read_point();
-  // The colour's components into `out`; false at the end of the data.
-  bool read_color(FloatList& out);
+  void align() {
+    const uint32_t partial = bit_count_ % 8;
+    accumulator_ <<= partial;
+    bit_count_ -= partial;
+  }
+  std::optional<Point> read_point() {
+    uint32_t x, y;
+    if (!take(bits_per_coordinate_, x) || !take(bits_per_coordinate_, y)) return std::nullopt;
+    return Point{steps_[0].at(x), steps_[1].at(y)};
+  }
+  // The colour's colour_count() components into `out`; false at the end of
+  // the data.
+  bool read_colour(float* out) {
+    for (uint32_t k = 0; k < colour_count_; ++k) {
+      uint32_t v;
+      if (!take(bits_per_component_, v)) return false;
+      out[k] = steps_[2 + k].at(v);
+    }
+    return true;
+  }
+  bool read_color(FloatList& out) {
+    out.resize(colour_count_);
+    if (read_colour(out.data())) return true;
+    out.clear();
+    return false;
+  }
 
   uint32_t colour_count() const { return colour_count_; }
   uint32_t bits_per_flag() const { return bits_per_flag_; }
-  // The fewest bits one vertex record of type 4 or 5 takes (its flag, point
-  // and colour, to the next byte).
-  uint64_t min_vertex_bits() const;
   // Vertices (types 4, 5) or patches (6, 7) read so far, failed reads included.
   uint64_t record_counter = 0;
-  // The most bytes the mesh read may hold (ShadingMesh::bytes); its lists
-  // never grow past it.
-  uint64_t byte_limit = UINT64_MAX;
-  // The bytes of data, when they are all in memory (none for data inflated
-  // as it is read).
-  std::optional<uint64_t> data_size() const;
+  // The bytes a copy holds beside the shared data.
+  size_t copy_bytes() const;
 
  private:
+  using Data = std::variant<std::shared_ptr<const std::vector<uint8_t>>, FlateStreamReader>;
+  // A decoded value: min + step * field, in double as the Decode range
+  // may be wide and the field 32 bits.
+  struct Step {
+    double min = 0, step = 0;
+    float at(uint32_t v) const { return static_cast<float>(min + step * static_cast<double>(v)); }
+  };
+  MeshReader(Data source, std::vector<float> decode, uint32_t colour_count, uint32_t bits_per_coordinate,
+             uint32_t bits_per_component, uint32_t bits_per_flag);
+  // `count` (at most 32) bits into `out`; false, reading nothing, when the
+  // data has fewer left.
+  bool take(uint32_t count, uint32_t& out) {
+    if (bit_count_ < count) {
+      refill();
+      if (bit_count_ < count) return false;
+    }
+    // Two shifts: one by 64 would be undefined for a count of 0.
+    out = static_cast<uint32_t>((accumulator_ >> 1) >> (63 - count));
+    accumulator_ <<= count;
+    bit_count_ -= count;
+    return true;
+  }
+  std::optional<uint64_t> read_wide(uint32_t count);
+  void refill();
   bool refill_window();
-  float decode_value(uint64_t v, uint32_t bits, size_t index) const;
 
-  StreamSource source_;
+  Data source_;
   std::vector<uint8_t> window_;
   const uint8_t* bytes_ = nullptr;
   size_t length_ = 0;
   size_t pos_ = 0;
   bool ended_ = false;
+  // The next bits from the top; below the bit_count_ read ones it holds
+  // zeros or the bytes that follow (ORed in again unchanged).
   uint64_t accumulator_ = 0;
   uint32_t bit_count_ = 0;
   std::vector<float> decode_;
+  // x, y, then each colour component.
+  std::vector<Step> steps_;
   uint32_t colour_count_;
   uint32_t bits_per_coordinate_;
   uint32_t bits_per_component_;
   uint32_t bits_per_flag_;
 };
 
-// Limits of the mesh readers.
+// Limits of the mesh readers: records read (a mesh is read again by each
+// band it meets, so these bound that work) and the width of a lattice.
 inline constexpr uint64_t kMaxMeshVertices = 8'388'608;
-inline constexpr size_t kMaxMeshTriangles = 1'000'000;
-inline constexpr uint64_t kMaxMeshPatchesRead = 1'048'576;
-inline constexpr size_t kMaxMeshPatches = 40'000;
+inline constexpr uint64_t kMaxMeshPatchesRead = 4'194'304;
 inline constexpr uint32_t kMaxVerticesPerRow = 1'048'576;
 
-// Type 4.
-ShadingMesh read_free_form_mesh(MeshReader& reader);
-// Type 5, `vertices_per_row` from 2 to kMaxVerticesPerRow.
-ShadingMesh read_lattice_mesh(MeshReader& reader, uint32_t vertices_per_row);
-// Types 6 (Coons) and 7 (tensor).
-ShadingMesh read_patch_mesh(MeshReader& reader, bool tensor);
+// The stream of a mesh shading and its layout, kept packed as the file has
+// it (or decoded once when it is not plain Flate data) and read again each
+// time the mesh is walked: a mesh is never held whole as numbers.
+struct MeshData {
+  struct Flate {
+    SharedBytes raw;
+    uint64_t cap = 0;
+  };
+  uint32_t type = 4;  // ShadingType 4 to 7
+  uint32_t vertices_per_row = 0;
+  uint32_t colour_count = 1;
+  uint32_t bits_per_coordinate = 8, bits_per_component = 8, bits_per_flag = 8;
+  std::vector<float> decode;
+  std::variant<std::shared_ptr<const std::vector<uint8_t>>, Flate> bytes;
+
+  Result<MeshReader> open() const;
+};
+
+// One triangle or patch as read, in shading space: a triangle's corners are
+// the first three points; a patch's are pij at 4 * i + j. The corner colours
+// (three or four, colour_count components each) follow one another; a
+// patch's are those at p00, p03, p33 and p30.
+struct MeshPart {
+  bool patch = false;
+  std::array<Point, 16> points{};
+  std::vector<float> colours;
+};
+
+// Walks a mesh part by part. Degenerate triangles and flat patches are
+// passed over; malformed or short data ends the mesh with what was read.
+class MeshCursor {
+ public:
+  static Result<MeshCursor> open(const MeshData& data);
+  // A cursor that goes on from this one's place (a mark to come back to).
+  Result<MeshCursor> copy() const;
+
+  // The next part into `part`; false at the end.
+  bool next(MeshPart& part);
+  // The records read so far.
+  uint64_t records() const { return reader_.record_counter; }
+  // The bytes a copy holds.
+  size_t copy_bytes() const;
+
+ private:
+  struct Vertex {
+    Point p;
+    FloatList colour;
+  };
+  MeshCursor(const MeshData& data, MeshReader reader);
+  // Everything of `other` but its reader, which is `reader`.
+  MeshCursor(const MeshCursor& other, MeshReader reader);
+  std::optional<uint64_t> read_vertex(Vertex& v);
+  bool read_vertex_body(Vertex& v);
+  bool next_free_form(MeshPart& part);
+  bool next_lattice(MeshPart& part);
+  bool next_patch(MeshPart& part);
+  void put_triangle(MeshPart& part, Point a, std::span<const float> ca, Point b, std::span<const float> cb, Point c,
+                    std::span<const float> cc) const;
+
+  MeshReader reader_;
+  uint32_t type_;
+  uint32_t per_row_;
+  uint32_t n_;
+  bool ended_ = false;
+  // Free-form: the last triangle's vertices, in the slots `order_` names
+  // (a new vertex is read into the slot of the one it replaces, so no
+  // colour is copied), and a vertex read with no triangle before.
+  std::array<Vertex, 3> last_;
+  std::array<uint8_t, 3> order_ = {0, 1, 2};
+  bool have_last_ = false;
+  Vertex spare_;
+  // Lattice: the row before and the row read, points and components; the
+  // cell (and its half) given next.
+  std::vector<Point> prev_points_, row_points_;
+  std::vector<float> prev_colours_, row_colours_;
+  size_t cell_ = 0;
+  bool second_half_ = false;
+  bool row_ready_ = false;
+  // Patches: the last one as read (points in data order, colours c0 to c3).
+  std::array<Point, 16> patch_points_{};
+  std::vector<float> patch_colours_;
+  bool have_patch_ = false;
+};
+
+// Every part of the mesh, collected.
+ShadingMesh read_whole_mesh(const MeshData& data);
 
 // The geometry of each kind of shading, in shading space.
 struct ShadingFunctionBased {
@@ -146,7 +277,7 @@ struct ShadingRadial {
 struct ShadingMeshGeometry {
   FunctionPtr function;  // may be null
   float t0 = 0, t1 = 1;
-  std::shared_ptr<const ShadingMesh> mesh;
+  std::shared_ptr<const MeshData> data;
 };
 
 // The colour table of a gradient or mesh function, built by the shading's
