@@ -16,7 +16,8 @@ constexpr kx::Limits fuzz_limits() {
   limits.decode_budget = uint64_t{64} << 20;
   limits.clip_mask_bytes = uint64_t{32} << 20;
   limits.calculator_budget = uint64_t{1} << 22;
-  limits.mesh_byte_limit = uint64_t{32} << 20;
+  // Meshes past it are read again by each band: fuzz-sized meshes reach that road too.
+  limits.mesh_byte_limit = uint64_t{1} << 20;
   limits.inspect_budget_floor = uint64_t{32} << 20;
   return limits;
 }
