@@ -215,11 +215,13 @@ KX_API int kx_doc_warning_count(KxDocument* doc);
  * NULL: a negative index fails with 10, one at or past the count with 11. */
 KX_API char* kx_doc_warning(KxDocument* doc, int index);
 /* Loads every object, decodes every stream and reads every page; each
- * problem is counted and kept once among the warnings. The bytes decoded in
- * all, object streams and the objects parsed from them included, are
- * bounded in proportion to the file's size (1024 per byte, at least
- * 256 MiB): each stream, object or page content left undecoded then counts
- * as a problem ("left unchecked: ..."). An object whose bytes can no longer be
+ * problem is counted and kept once among the warnings. A stream of one
+ * deflate filter is counted rather than decoded (the same findings, at the
+ * cost of its stored bytes). The bytes decoded in all, object streams and
+ * the objects parsed from them included, are bounded in proportion to the
+ * file's size (32 per byte, at least 256 MiB): each stream, object or page
+ * content left undecoded then counts as a problem ("left unchecked: ...").
+ * An object whose bytes can no longer be
  * read (the file changed on disk) counts as a problem with that I/O error.
  * Returns the number of problems, -13 when progress returned 0 ("inspection
  * cancelled"), or minus the error code. progress may be NULL; it is called

@@ -2,14 +2,18 @@
 // path of known sizes and a smaller cap must agree with each other. The
 // whole-buffer decoder is more lenient with some corrupt codes (reserved
 // length symbols); where it decodes further, zlib must have stopped at an
-// error after the same bytes.
+// error after the same bytes. Counting the output instead of decoding it
+// must give the decoding reader's length, cut and end.
 //
 // Input: 2 bytes of cap, 2 bytes of size hint, then the compressed data.
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "../src/filters/flate_internal.h"
 #include "kx/core/filter_inflate.h"
+#include "kx/core/filter_reader.h"
 #include "kx/core/filters.h"
 
 namespace {
@@ -32,6 +36,24 @@ bool buffer_independent(std::span<const uint8_t> data) {
 
 bool is_prefix(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The length, and whether the cap cut it, of the reader's output; the
+// data of a counted reader is not written, so one buffer serves every read.
+std::pair<uint64_t, bool> reader_length(std::span<const uint8_t> data, uint64_t cap, bool counted) {
+  kx::FilterReader reader(data);
+  const kx::Status added = counted ? reader.add_counted("FlateDecode", nullptr, kx::Limits{}, cap)
+                                   : reader.add("FlateDecode", nullptr, kx::Limits{}, cap);
+  check(added.ok(), "reader refused deflate");
+  static std::vector<uint8_t> piece(size_t{16} << 10);
+  uint64_t length = 0;
+  for (;;) {
+    kx::Result<size_t> n = reader.read(piece);
+    check(n.ok(), "reader failed");
+    if (*n == 0) break;
+    length += *n;
+  }
+  return {length, reader.truncated()};
 }
 
 }  // namespace
@@ -70,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (exact->data != full->data) {
       check(!zlib_first->finished && is_prefix(zlib_first->data, exact->data), "whole-buffer path differs");
     }
+  }
+
+  if (buffer_independent(data)) {
+    check(reader_length(data, small_cap, true) == reader_length(data, small_cap, false), "counted length differs");
   }
 
   std::vector<uint8_t> a(static_cast<size_t>(hint)), b(static_cast<size_t>(hint));

@@ -1,5 +1,6 @@
-// The inspection: every live object loaded, every stream decoded, every page
-// built and its content assembled; each problem recorded as a warning.
+// The inspection: every live object loaded, every stream decoded (one of a
+// lone deflate filter only counted, at the cost of its stored bytes), every
+// page built and its content assembled; each problem recorded as a warning.
 // The bytes decoded in all are bounded in proportion to the file's size;
 // what is left undecoded once they are spent is recorded as unchecked.
 // Object streams count as well: each is checked within the allowance before
@@ -124,42 +125,51 @@ enum class Outcome : uint8_t { Checked, Unchecked, Stopped };
 
 // Decodes the stream as the document would (image codec filters not run),
 // keeping nothing of the data, until the allowance is spent or the stream's
-// decoding has cost more than `cap`.
+// decoding has cost more than `cap`. Nothing looks at the bytes, so a
+// stream of one deflate filter is only counted (at the cost of its stored
+// bytes): its findings, the caps and limits its length meets, are the same.
 Result<Outcome> check_stream(const Document& doc, const Stream& stream, std::span<uint8_t> piece, Reporter& reporter,
                              uint64_t done, uint64_t total, InspectCounts& counts, DecodeAllowance& allowance,
-                             uint64_t cap = UINT64_MAX) {
+                             StreamDecoder::Use use, uint64_t cap = UINT64_MAX) {
   if (doc.source().locked()) return Error::password();
   KX_TRY_ASSIGN(FilterChain chain, doc.stream_filters(stream.dict));
   const DocumentFilterContext ctx(doc);
-  StreamDecoder decoder(ctx, stream, chain, UINT64_MAX);
+  StreamDecoder decoder(ctx, stream, chain, UINT64_MAX, use);
   while (!decoder.finished()) {
-    if (allowance.spent() || decoder.work() > cap) return Outcome::Unchecked;
+    if (allowance.spent() || decoder.cost() > cap) return Outcome::Unchecked;
     const uint64_t before = decoder.work();
+    const uint64_t cost_before = decoder.cost();
     const Result<size_t> read = decoder.read(piece);
     counts.decoded_bytes += decoder.work() - before;
-    allowance.take(decoder.work() - before);
+    counts.charged_bytes += decoder.cost() - cost_before;
+    allowance.take(decoder.cost() - cost_before);
     if (!read.ok()) return read.error();
     if (!reporter.tick(done, total)) return Outcome::Stopped;
   }
   return Outcome::Checked;
 }
 
-// A page's content passing through: nothing kept, progress reported as it
+// A page's content passing through: nothing kept (nor looked at, so that
+// content of one deflate filter is only counted), progress reported as it
 // goes, cut off when the allowance is spent.
 class ContentCheck final : public ContentSink {
  public:
-  ContentCheck(Reporter& reporter, uint64_t done, uint64_t total, DecodeAllowance& allowance)
-      : reporter_(reporter), done_(done), total_(total), allowance_(allowance) {}
+  ContentCheck(Reporter& reporter, uint64_t done, uint64_t total, DecodeAllowance& allowance, InspectCounts& counts)
+      : reporter_(reporter), done_(done), total_(total), allowance_(allowance), counts_(counts) {}
   void begin_stream() override {}
-  bool put(Bytes piece) override {
+  bool put(Bytes) override {
     if (allowance_.spent()) {
       cut_ = true;
       return false;
     }
-    allowance_.take(piece.size());
+    allowance_.take(cost_);
+    counts_.charged_bytes += cost_;
+    cost_ = 0;
     return reporter_.tick(done_, total_);
   }
   void drop_stream() override {}
+  bool wants_bytes() const override { return false; }
+  void decoded(uint64_t cost) override { cost_ += cost; }
   bool cut() const { return cut_; }
 
  private:
@@ -167,6 +177,8 @@ class ContentCheck final : public ContentSink {
   const uint64_t done_;
   const uint64_t total_;
   DecodeAllowance& allowance_;
+  InspectCounts& counts_;
+  uint64_t cost_ = 0;  // what the pieces since the last put cost
   bool cut_ = false;
 };
 
@@ -212,8 +224,9 @@ class ObjectStreamGate {
   // Checks object stream `num` for its objects' loads (see above).
   Result<Outcome> check_holder(uint32_t num, const Stream& stream, std::span<uint8_t> piece, Reporter& reporter,
                                uint64_t done, uint64_t total) {
-    Result<Outcome> checked =
-        check_stream(doc_, stream, piece, reporter, done, total, counts_, allowance_, allowance_.left() / 2);
+    // The load decodes the stream for its objects: checked alike.
+    Result<Outcome> checked = check_stream(doc_, stream, piece, reporter, done, total, counts_, allowance_,
+                                           StreamDecoder::Use::Bytes, allowance_.left() / 2);
     Held held = Held::Failed;
     if (checked.ok() && *checked == Outcome::Unchecked) {
       allowance_.spend_all();
@@ -240,6 +253,7 @@ class ObjectStreamGate {
     const uint64_t spent = work - std::min(work, work_seen_);
     work_seen_ = std::max(work, work_seen_);
     counts_.decoded_bytes += spent;
+    counts_.charged_bytes += spent;
     allowance_.take(spent);
   }
 
@@ -296,7 +310,8 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
       // Stopping in front of an image codec filter is no problem.
       Result<Outcome> checked = gate.is_new_holder(r.num, *s)
                                     ? gate.check_holder(r.num, *s, piece, reporter, k, total)
-                                    : check_stream(*this, *s, piece, reporter, k, total, tally, allowance);
+                                    : check_stream(*this, *s, piece, reporter, k, total, tally, allowance,
+                                                   StreamDecoder::Use::Length);
       if (!checked.ok()) {
         log.record("stream " + ref_text(r) + ": " + checked.error().to_string());
       } else if (*checked == Outcome::Unchecked) {
@@ -332,7 +347,7 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
       if (record->dict.get("Contents")) log.record("page " + number + " content: " + allowance.unchecked());
       continue;
     }
-    ContentCheck check(reporter, j + objects, total, allowance);
+    ContentCheck check(reporter, j + objects, total, allowance, tally);
     Result<bool> content = page_content_to(*record, check);
     gate.charge_loads();
     if (!content.ok()) {

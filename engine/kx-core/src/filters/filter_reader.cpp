@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "deflate_counter.h"
 #include "kx/core/filter_inflate.h"
 #include "kx/core/filters.h"
 #include "kx/core/object.h"
@@ -187,6 +188,133 @@ class InflateStage final : public DecoderStage {
   std::optional<Inflater> inflater_;
   bool has_output_ = false;
   bool retried_ = false;
+  bool done_ = false;
+};
+
+// Deflate over the stored bytes, counted rather than decoded: each read
+// tells how many bytes would have come and writes none of them.
+class CountedInflateStage final : public DecoderStage {
+ public:
+  CountedInflateStage(Bytes input, uint64_t cap) : DecoderStage(StageInput(input), cap), data_(input) {}
+  uint64_t input_read() const { return counter_ ? start_ + counter_->consumed() : 0; }
+
+ private:
+  Result<size_t> decode(std::span<uint8_t> out) override {
+    if (!counter_) {
+      start_ = deflate_data_start(data_);
+      counter_.emplace(data_.subspan(start_), deflate_mode_of(data_.subspan(start_)));
+    }
+    for (;;) {
+      const uint64_t n = counter_->advance(out.size());
+      if (n > 0) return static_cast<size_t>(n);
+      // Nothing came out and the data was not accepted: it may be in the other mode.
+      if (counter_->refused() && counter_->output() == 0 && !retried_) {
+        retried_ = true;
+        const DeflateMode other = other_deflate_mode(deflate_mode_of(data_.subspan(start_)));
+        counter_.emplace(data_.subspan(start_), other);
+        continue;
+      }
+      return size_t{0};
+    }
+  }
+
+  Bytes data_;
+  size_t start_ = 0;
+  std::optional<filters::DeflateCounter> counter_;
+  bool retried_ = false;
+};
+
+// The predictor after a counted stage: the bytes its rows would restore,
+// counted from the bytes of its input. Rows no larger than the allocation
+// limit cannot fail, so they are counted as their bytes arrive, many at a
+// time; a larger row is counted whole, where the predictor meets the limit.
+class CountedPredictorStage final : public Stage {
+ public:
+  CountedPredictorStage(Stage& upstream, const PredictorParams& params, const Limits& limits)
+      : upstream_(upstream),
+        head_(params.predictor >= 10 ? 1 : 0),
+        full_(std::min<uint64_t>(params.row_length(), SIZE_MAX / 4)),
+        limits_(limits) {}
+
+  Result<size_t> produce(std::span<uint8_t> out) override {
+    uint64_t w = 0;
+    while (w < out.size()) {
+      if (ready_ > 0) {
+        const uint64_t n = std::min<uint64_t>(ready_, out.size() - w);
+        ready_ -= n;
+        w += n;
+        continue;
+      }
+      if (done_) break;
+      KX_TRY(full_ > limits_.alloc_limit ? next_large_row() : next_rows(out.size() - w));
+    }
+    produced += w;
+    return static_cast<size_t>(w);
+  }
+
+ private:
+  Result<uint64_t> pull(uint64_t want) {
+    if (scratch_.empty()) scratch_.resize(kChunk);
+    KX_TRY_ASSIGN(size_t n, upstream_.produce(std::span<uint8_t>(scratch_).first(
+                                static_cast<size_t>(std::min<uint64_t>(want, scratch_.size())))));
+    return uint64_t{n};
+  }
+
+  // Input until up to `want` bytes are ready. Bytes of a row past its
+  // filter-type byte count as they arrive: the end of the input then
+  // leaves the last row as the predictor restores it.
+  Status next_rows(uint64_t want) {
+    const uint64_t row = head_ + full_;
+    // Bytes from..to of a row that lie past its filter-type byte.
+    const auto data_in = [&](uint64_t from, uint64_t to) {
+      const uint64_t start = std::max(from, head_);
+      return to > start ? to - start : 0;
+    };
+    while (ready_ < want) {
+      KX_TRY_ASSIGN(uint64_t n, pull(kChunk));
+      if (n == 0) {
+        done_ = true;
+        return {};
+      }
+      const uint64_t first = std::min(n, row - at_);
+      ready_ += data_in(at_, at_ + first);
+      at_ = at_ + first == row ? 0 : at_ + first;
+      n -= first;
+      ready_ += n / row * full_;
+      n %= row;
+      if (n > 0) {
+        ready_ += data_in(0, n);
+        at_ = n;
+      }
+    }
+    return {};
+  }
+
+  Status next_large_row() {
+    uint64_t have = 0;
+    const uint64_t want = head_ + full_;
+    while (have < want) {
+      KX_TRY_ASSIGN(uint64_t n, pull(want - have));
+      if (n == 0) break;
+      have += n;
+    }
+    if (have <= head_) {
+      done_ = true;
+      return {};
+    }
+    const uint64_t len = std::min(full_, have - head_);
+    KX_TRY(limits_.check_alloc(len));
+    ready_ = len;
+    return {};
+  }
+
+  Stage& upstream_;
+  const uint64_t head_;  // the PNG filter-type byte
+  const uint64_t full_;
+  const Limits limits_;
+  std::vector<uint8_t> scratch_;
+  uint64_t at_ = 0;  // bytes of the current row already read
+  uint64_t ready_ = 0;
   bool done_ = false;
 };
 
@@ -494,6 +622,27 @@ Status FilterReader::add(std::string_view name, const Dict* parms, const Limits&
     }
   }
   return {};
+}
+
+Status FilterReader::add_counted(std::string_view name, const Dict* parms, const Limits& limits, uint64_t cap) {
+  if (!stages_.empty() || filter_kind(name) != FilterKind::Flate) {
+    return Error::internal("only a lone deflate filter is counted");
+  }
+  auto stage = std::make_unique<CountedInflateStage>(input_, cap);
+  counted_ = stage.get();
+  decoders_.push_back(stage.get());
+  stages_.push_back(std::move(stage));
+  if (parms) {
+    const PredictorParams params = PredictorParams::from_dict(*parms);
+    if (params.predictor == 2 || params.predictor >= 10) {
+      stages_.push_back(std::make_unique<CountedPredictorStage>(*stages_.back(), params, limits));
+    }
+  }
+  return {};
+}
+
+uint64_t FilterReader::counted_input() const {
+  return counted_ ? static_cast<const CountedInflateStage*>(counted_)->input_read() : 0;
 }
 
 Result<size_t> FilterReader::read(std::span<uint8_t> out) {

@@ -73,14 +73,17 @@ Result<StreamFate> stream_to_sink(const Document& doc, uint64_t page_number, con
   Result<FilterChain> chain = doc.stream_filters(stream.dict);
   if (!chain.ok()) return skipped_or_failed(chain.error());
   const DocumentFilterContext ctx(doc);
-  StreamDecoder decoder(ctx, stream, *chain, cap);
+  StreamDecoder decoder(ctx, stream, *chain, cap,
+                        sink.wants_bytes() ? StreamDecoder::Use::Bytes : StreamDecoder::Use::Length);
   // Data in front of an image filter is decoded (its failure is the
   // warning) but is no content.
   const bool image = decoder.image_filter().has_value();
   std::vector<uint8_t> piece(kContentPiece);
   uint64_t taken = 0;
   while (!decoder.finished()) {
+    const uint64_t cost = decoder.cost();
     Result<size_t> n = decoder.read(piece);
+    sink.decoded(decoder.cost() - cost);
     if (!n.ok()) return skipped_or_failed(n.error());
     // The pipeline caps each filter; the last one may be one that never cuts.
     const size_t keep = image ? 0 : static_cast<size_t>(std::min<uint64_t>(*n, cap - taken));

@@ -26,7 +26,8 @@ constexpr size_t kScratchSize = size_t{64} << 10;
 using streams::FilterCap;
 
 struct StreamDecoder::Impl {
-  Impl(const FilterContext& context, const Stream& stream, std::span<const FilterSpec> chain, uint64_t ceiling_bytes)
+  Impl(const FilterContext& context, const Stream& stream, std::span<const FilterSpec> chain, uint64_t ceiling_bytes,
+       Use use)
       : ctx(context), data(stream.data), ceiling(ceiling_bytes) {
     bool stopped = false;
     for (const FilterSpec& filter : chain) {
@@ -41,6 +42,9 @@ struct StreamDecoder::Impl {
     if (!stopped) image_size = kx::expected_image_size(ctx, stream.dict);
     for (size_t i = 0; i < steps.size(); ++i) caps.push_back(known_cap(i));
     applied.assign(steps.size(), false);
+    // One filter reads the stored bytes, whose size gives its cap: it is
+    // never counted on a reader of its own nor read again.
+    length_only = use == Use::Length && steps.size() == 1 && filter_kind(steps[0].name.view()) == FilterKind::Flate;
   }
 
   // The cap of filter `step` when it is known without the size of its
@@ -64,6 +68,10 @@ struct StreamDecoder::Impl {
   // A reader of the first `count` filters.
   Result<FilterReader> build(size_t count) const {
     FilterReader reader(data.span());
+    if (length_only && count == 1) {
+      KX_TRY(reader.add_counted(steps[0].name.view(), steps[0].parms_dict(), ctx.limits(), caps[0]->cap));
+      return reader;
+    }
     for (size_t i = 0; i < count; ++i) {
       KX_TRY(reader.add(steps[i].name.view(), steps[i].parms_dict(), ctx.limits(),
                         caps[i] ? caps[i]->cap : least_cap()));
@@ -175,12 +183,13 @@ struct StreamDecoder::Impl {
   std::vector<uint8_t> scratch;
   bool warned = false;
   bool finished = false;
+  bool length_only = false;  // the lone deflate filter counted, not decoded
   uint64_t work = 0;
 };
 
 StreamDecoder::StreamDecoder(const FilterContext& ctx, const Stream& stream, std::span<const FilterSpec> chain,
-                             uint64_t ceiling)
-    : impl_(std::make_unique<Impl>(ctx, stream, chain, ceiling)) {}
+                             uint64_t ceiling, Use use)
+    : impl_(std::make_unique<Impl>(ctx, stream, chain, ceiling, use)) {}
 StreamDecoder::StreamDecoder(StreamDecoder&&) noexcept = default;
 StreamDecoder& StreamDecoder::operator=(StreamDecoder&&) noexcept = default;
 StreamDecoder::~StreamDecoder() = default;
@@ -194,5 +203,9 @@ Result<size_t> StreamDecoder::read(std::span<uint8_t> out) {
 bool StreamDecoder::finished() const { return impl_->finished; }
 const std::optional<ImageFilterStop>& StreamDecoder::image_filter() const { return impl_->image; }
 uint64_t StreamDecoder::work() const { return impl_->work; }
+uint64_t StreamDecoder::cost() const {
+  if (!impl_->length_only) return impl_->work;
+  return impl_->reader ? impl_->reader->counted_input() : 0;
+}
 
 }  // namespace kx

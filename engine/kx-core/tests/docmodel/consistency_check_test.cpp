@@ -332,6 +332,41 @@ TEST(Inspect, DecodesNoMoreThanItsBudgetAndReportsWhatItLeftUnchecked) {
   }
 }
 
+// Streams of one deflate filter are counted, not decoded: bombs among the
+// objects, in page content and as images with a predictor are checked to
+// their end at the cost of their stored bytes, within a budget of a few
+// bytes per byte of the file.
+TEST(Inspect, StreamsOfOneDeflateFilterCostTheirStoredBytes) {
+  constexpr uint32_t kPages = 4;
+  const stream_test::ByteVec bomb = stream_test::deflate_zeros(16 * kMiB);
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (uint32_t i = 0; i < kPages; ++i) {
+    const uint32_t page = 3 + 3 * i;
+    kids += std::to_string(page) + " 0 R ";
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents " + std::to_string(page + 1) +
+                     " 0 R /Resources << /XObject << /I " + std::to_string(page + 2) + " 0 R >> >> >>");
+    bodies.push_back(stream_test::stream_body("/Filter /FlateDecode", bomb));
+    // 4096 x 4096 gray: 16 MiB of rows of 4097 bytes with their PNG byte.
+    bodies.push_back(stream_test::stream_body(
+        "/Subtype /Image /Width 4096 /Height 4096 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode "
+        "/DecodeParms << /Predictor 15 /Columns 4096 >>",
+        bomb));
+  }
+  bodies[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
+  const std::string file = stream_test::build_pdf(bodies);
+  Limits limits;
+  limits.inspect_budget_floor = 0;
+  DocPtr doc = open_doc(file, "", limits);
+  ASSERT_TRUE(doc);
+  InspectCounts counts;
+  EXPECT_EQ(doc->inspect(nullptr, InspectProgressTiming{}, &counts), 0u) << doc->warnings().front();
+  // Each content stream whole, each image as its 4095 whole rows.
+  EXPECT_EQ(counts.decoded_bytes, kPages * (16 * kMiB + 4095 * 4096));
+  EXPECT_LE(counts.charged_bytes, 3 * file.size());
+  EXPECT_TRUE(doc->warnings().empty());
+}
+
 // `count` object streams of two flate layers, each holding one small object
 // and white space to 4 MiB; every other stream is numbered after its
 // object, so that loads meet some streams before the inspection checks them.

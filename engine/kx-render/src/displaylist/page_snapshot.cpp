@@ -20,40 +20,55 @@ constexpr size_t kMaxFontGraph = 4096;
 
 Object name(std::string_view n) { return Object::from_name(Name::intern(n)); }
 
-bool has_nonzero_generation(const Object& value, uint32_t depth) {
+// Whether a copy may keep a reference as it is. Number 0 and numbers at or
+// past `limit` (the source's count limit) are never loaded from the file,
+// so the page drawn from it reads them as null; the copy stores null in
+// their place, since a number past the limit could otherwise name one of
+// the objects the copy makes above it.
+bool kept_as_is(ObjRef ref, uint32_t limit) { return ref.gen == 0 && ref.num != 0 && ref.num < limit; }
+
+bool needs_rewrite(const Object& value, uint32_t limit, uint32_t depth) {
   if (depth > SnapshotWalk::kMaxDepth) return false;
-  if (const std::optional<ObjRef> ref = value.as_ref()) return ref->gen != 0;
+  if (const std::optional<ObjRef> ref = value.as_ref()) return !kept_as_is(*ref, limit);
   if (const Array* items = value.as_array()) {
     for (const Object& item : *items) {
-      if (has_nonzero_generation(item, depth + 1)) return true;
+      if (needs_rewrite(item, limit, depth + 1)) return true;
     }
     return false;
   }
   if (const Dict* dict = value.dict_like()) {
     for (const DictEntry& e : *dict) {
-      if (has_nonzero_generation(e.value, depth + 1)) return true;
+      if (needs_rewrite(e.value, limit, depth + 1)) return true;
     }
   }
   return false;
 }
 
-Object zero_generations(const Object& value, uint32_t depth) {
+Object rewritten(const Object& value, uint32_t limit, uint32_t depth) {
   if (depth > SnapshotWalk::kMaxDepth) return value;
-  if (const std::optional<ObjRef> ref = value.as_ref()) return Object::from_ref(ref->num, 0);
+  if (const std::optional<ObjRef> ref = value.as_ref()) {
+    return ref->num != 0 && ref->num < limit ? Object::from_ref(ref->num, 0) : Object::null();
+  }
   if (const Array* items = value.as_array()) {
     Array out;
     out.reserve(items->size());
-    for (const Object& item : *items) out.push_back(zero_generations(item, depth + 1));
+    for (const Object& item : *items) out.push_back(rewritten(item, limit, depth + 1));
     return Object::from_array(std::move(out));
   }
-  const auto zero_dict = [&](const Dict& dict) {
+  const auto rewrite_dict = [&](const Dict& dict) {
     Dict out = Dict::with_capacity(dict.size());
-    for (const DictEntry& e : dict) out.insert_name(e.key, zero_generations(e.value, depth + 1));
+    for (const DictEntry& e : dict) out.insert_name(e.key, rewritten(e.value, limit, depth + 1));
     return out;
   };
-  if (const Dict* dict = value.as_dict()) return Object::from_dict(zero_dict(*dict));
-  if (const Stream* stream = value.as_stream()) return Object::from_stream(Stream{zero_dict(stream->dict), stream->data});
+  if (const Dict* dict = value.as_dict()) return Object::from_dict(rewrite_dict(*dict));
+  if (const Stream* stream = value.as_stream()) return Object::from_stream(Stream{rewrite_dict(stream->dict), stream->data});
   return value;
+}
+
+// The value as a page copy stores it: generations zeroed, references to
+// numbers the source cannot hold made null.
+Object copy_value(const Object& value, uint32_t limit) {
+  return needs_rewrite(value, limit, 0) ? rewritten(value, limit, 0) : value;
 }
 
 bool is_hidden(const Document& doc, const Dict& annot) {
@@ -149,9 +164,7 @@ Dict new_page_dict(const Page& page) {
 
 }  // namespace
 
-Object with_generations_zeroed(const Object& value) {
-  return has_nonzero_generation(value, 0) ? zero_generations(value, 0) : value;
-}
+Object with_generations_zeroed(const Object& value) { return copy_value(value, UINT32_MAX); }
 
 bool page_snapshot_current(const Document& source, uint64_t index, const PageSnapshot& snapshot) {
   if (!snapshot.sources || snapshot.source_serial != source_serial(source.source())) return false;
@@ -247,6 +260,7 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
     if (source.revision() == revision_before) snap.sources = std::move(stamped);
   }
 
+  const uint32_t limit = source.limits().count_limit;
   KX_TRY_ASSIGN(DocPtr doc, Document::new_empty(snapshot_limits(source.limits(), annotations.size())));
   // The copy is filled unrecorded (nobody else sees it yet); the page tree
   // and /Root go in last, through the ordinary stores.
@@ -262,7 +276,7 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   } guard{*doc};
 
   for (const auto& [ref, object] : walk.copied()) {
-    KX_TRY(doc->fill_object(ref.num, with_generations_zeroed(object)));
+    KX_TRY(doc->fill_object(ref.num, copy_value(object, limit)));
   }
   // Annotations that keep their numbers are stored first, so that no new
   // number (a direct annotation, a made-up appearance) can take the number
@@ -271,18 +285,21 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
     if (record.reference) KX_TRY(doc->fill_object(record.reference->num, Object::null()));
   }
   Array annot_refs;
+  // What comes from the source is rewritten before references to the
+  // numbers made here, which may lie past the source's limit, go in.
   for (AnnotationRecord& record : annotations) {
     snap.made_bytes += 256;
+    Object value = copy_value(Object::from_dict(std::move(record.annotation)), limit);
     if (record.appearance) {
       const SynthesisedAppearance& ap = *record.appearance;
       snap.made_bytes += ap.content.size();
       const ObjRef stream{doc->allocate_object_number(), 0};
-      KX_TRY(doc->fill_object(stream.num, ap.form.is_stream() ? ap.form : synthesised_form_stream(ap)));
+      KX_TRY(doc->fill_object(stream.num,
+                              copy_value(ap.form.is_stream() ? ap.form : synthesised_form_stream(ap), limit)));
       Dict ap_dict;
       ap_dict.set("N", Object::from_ref(stream));
-      record.annotation.set("AP", Object::from_dict(std::move(ap_dict)));
+      value.dict_mut()->set("AP", Object::from_dict(std::move(ap_dict)));
     }
-    Object value = with_generations_zeroed(Object::from_dict(std::move(record.annotation)));
     if (record.reference) {
       KX_TRY(doc->fill_object(record.reference->num, std::move(value)));
       annot_refs.push_back(Object::from_ref(record.reference->num, 0));
@@ -296,9 +313,10 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   const uint32_t page_num = doc->allocate_object_number();
   const uint32_t pages_num = doc->allocate_object_number();
   const uint32_t catalog_num = doc->allocate_object_number();
-  page_dict.set("Parent", Object::from_ref(pages_num, 0));
-  if (!annot_refs.empty()) page_dict.set("Annots", Object::from_array(std::move(annot_refs)));
-  KX_TRY(doc->set_object(page_num, 0, with_generations_zeroed(Object::from_dict(std::move(page_dict)))));
+  Object page_value = copy_value(Object::from_dict(std::move(page_dict)), limit);
+  page_value.dict_mut()->set("Parent", Object::from_ref(pages_num, 0));
+  if (!annot_refs.empty()) page_value.dict_mut()->set("Annots", Object::from_array(std::move(annot_refs)));
+  KX_TRY(doc->set_object(page_num, 0, std::move(page_value)));
   Dict pages;
   pages.set("Type", name("Pages"));
   pages.set("Kids", Object::from_array(Array{Object::from_ref(page_num, 0)}));
@@ -307,7 +325,7 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
   Dict catalog;
   catalog.set("Type", name("Catalog"));
   catalog.set("Pages", Object::from_ref(pages_num, 0));
-  if (oc_properties) catalog.set("OCProperties", with_generations_zeroed(*oc_properties));
+  if (oc_properties) catalog.set("OCProperties", copy_value(*oc_properties, limit));
   KX_TRY(doc->set_object(catalog_num, 0, Object::from_dict(std::move(catalog))));
   doc->set_trailer_entry("Root", Object::from_ref(catalog_num, 0));
   guard.open = false;

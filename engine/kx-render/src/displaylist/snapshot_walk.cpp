@@ -40,6 +40,8 @@ void SnapshotWalk::visit_value(const Object& value, uint32_t depth, Context cont
       break;
     case ObjKind::Ref: {
       const ObjRef ref = *value.as_ref();
+      // Numbers the source never loads read as null; the copy stores null for them.
+      if (ref.num == 0 || ref.num >= source_.limits().count_limit) break;
       if (seen_.insert(ref).second) pending_.emplace_back(ref, context);
       break;
     }

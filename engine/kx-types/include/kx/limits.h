@@ -33,9 +33,12 @@ struct Limits {
   // needing more is read again from its packed data by each band it meets.
   uint64_t calculator_budget = uint64_t{1} << 28;
   uint64_t mesh_byte_limit = uint64_t{8} << 20;
-  // Inspection: decoded bytes it expands in all, per byte of the file (one
-  // flate stream gives ~1030 at most), and at least.
-  uint64_t inspect_bytes_per_file_byte = 1024;
+  // Inspection: what it may spend in all, per byte of the file, and at
+  // least. A stream of one deflate filter costs its stored bytes (its
+  // length is counted, not decoded); other decoding (object streams, page
+  // content, chains of filters) costs its output, up to ~1030 bytes a
+  // stored byte, so the factor keeps the work in proportion to the file.
+  uint64_t inspect_bytes_per_file_byte = 32;
   uint64_t inspect_budget_floor = uint64_t{256} << 20;
   // Images: the fewest pixels a JBIG2 image's work budget pays for however
   // small it is declared (a tiny image may still use a shared symbol

@@ -36,8 +36,15 @@ class FilterReader {
   // unsupported errors of `run_filter`.
   Status add(std::string_view name, const Dict* parms, const Limits& limits, uint64_t cap);
 
-  // Fills the front of `out` and returns the number of bytes written; 0
-  // means the end. Fails only when memory runs out.
+  // A lone deflate filter (and its predictor) whose output is counted, not
+  // made: reads then tell how many bytes would have come, with the same
+  // caps and ends, and write none, at a cost in proportion to the stored
+  // bytes. For callers that look at no byte of the data.
+  Status add_counted(std::string_view name, const Dict* parms, const Limits& limits, uint64_t cap);
+
+  // Fills the front of `out` and returns the number of bytes written (for
+  // a counted filter: counted); 0 means the end. Fails only when memory
+  // runs out.
   Result<size_t> read(std::span<uint8_t> out);
 
   // True when a filter's output was cut at its cap and more would have come.
@@ -47,6 +54,8 @@ class FilterReader {
   bool truncated_at(size_t filter) const;
   // Bytes decoded so far by all filters together (the work a test can count).
   uint64_t decoded_bytes() const;
+  // Stored bytes a counted filter has read so far (0 without one).
+  uint64_t counted_input() const;
 
   class Stage;
 
@@ -54,6 +63,7 @@ class FilterReader {
   Bytes input_;
   std::vector<std::unique_ptr<Stage>> stages_;
   std::vector<const Stage*> decoders_;  // one per decoding filter, in order
+  const Stage* counted_ = nullptr;
 };
 
 }  // namespace kx

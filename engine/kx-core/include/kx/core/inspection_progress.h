@@ -17,7 +17,8 @@ struct InspectProgressTiming {
 };
 
 struct InspectCounts {
-  uint64_t decoded_bytes = 0;  // bytes produced by the filters of every stream checked
+  uint64_t decoded_bytes = 0;  // bytes produced by the filters of every stream checked (or counted)
+  uint64_t charged_bytes = 0;  // what the budget was charged: bytes decoded, stored bytes of those counted
   uint64_t reports = 0;        // calls of the progress function
 };
 

@@ -26,6 +26,13 @@ class ContentSink {
   // False stops the assembly.
   virtual bool put(Bytes piece) = 0;
   virtual void drop_stream() = 0;
+  // Whether the sink looks at the bytes. One that does not is given pieces
+  // of the right length whose bytes mean nothing, so that a stream of one
+  // deflate filter is counted rather than decoded.
+  virtual bool wants_bytes() const { return true; }
+  // What decoding cost since the last call (StreamDecoder::cost), told
+  // before the piece it gave is put.
+  virtual void decoded(uint64_t cost) { (void)cost; }
 };
 
 // A plain value owned by its caller. It shares the document's objects but

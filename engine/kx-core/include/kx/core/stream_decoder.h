@@ -20,9 +20,15 @@ namespace kx {
 
 class StreamDecoder {
  public:
+  // What the caller wants of the data: its bytes, or only how long it is
+  // (then a chain of one deflate filter is counted, not decoded: the reads
+  // write nothing, and the cost follows the stored bytes).
+  enum class Use : uint8_t { Bytes, Length };
+
   // A decoder over `stream`'s data through `chain`; `ctx` must outlive it.
   // Decoding stops in front of the first image codec filter.
-  StreamDecoder(const FilterContext& ctx, const Stream& stream, std::span<const FilterSpec> chain, uint64_t ceiling);
+  StreamDecoder(const FilterContext& ctx, const Stream& stream, std::span<const FilterSpec> chain, uint64_t ceiling,
+                Use use = Use::Bytes);
   StreamDecoder(StreamDecoder&&) noexcept;
   StreamDecoder& operator=(StreamDecoder&&) noexcept;
   ~StreamDecoder();
@@ -38,6 +44,8 @@ class StreamDecoder {
   const std::optional<ImageFilterStop>& image_filter() const;
   // Bytes decoded so far: handed out, counted and read again.
   uint64_t work() const;
+  // What that cost: `work`, or for a counted chain the stored bytes read.
+  uint64_t cost() const;
 
  private:
   struct Impl;

@@ -47,7 +47,8 @@ class SnapshotWalk {
 
   explicit SnapshotWalk(const Document& source) : source_(source) {}
 
-  // Queues the references found in a value (not deeper than 64 levels).
+  // Queues the references found in a value (not deeper than 64 levels),
+  // but none to object 0 or at or past the source's count limit.
   void visit_value(const Object& value, uint32_t depth, Context context = Context::Plain);
   void visit_dict(const Dict& dict, uint32_t depth, Context context = Context::Plain);
   // Copies everything queued, transitively. Fails past 400,000 objects;
@@ -113,8 +114,9 @@ Result<PageSnapshot> build_page_snapshot(const Document& source, uint64_t index,
 // something did.
 bool page_snapshot_current(const Document& source, uint64_t index, const PageSnapshot& snapshot);
 
-// A copy of the value in which every reference has generation 0 (down to
-// 64 levels; deeper parts are kept as they are).
+// A copy of the value in which every reference has generation 0 and one to
+// object 0, which never exists, is null (down to 64 levels; deeper parts
+// are kept as they are).
 Object with_generations_zeroed(const Object& value);
 
 // The Form XObject stream of a made-up appearance as a page copy stores it:
