@@ -20,10 +20,12 @@
 namespace kx {
 
 // The most pool threads a page's bands wake: a typical page at 150 dpi
-// draws in a few tenths of a millisecond, which a handful of threads share
-// best (each wake-up costs some microseconds, and each thread that draws
-// keeps band buffers and an allocator arena of its own).
-inline constexpr uint64_t kMaxBandHelpers = 7;
+// draws in a few tenths of a millisecond, which a few threads share best
+// (each wake-up costs some microseconds, a thread the system has not yet
+// run holds up the bands it took, and each thread that draws keeps band
+// buffers and an allocator arena of its own). On the shared 15-core
+// machine, 3 helpers did better than 7 on the corpus at 150 dpi.
+inline constexpr uint64_t kMaxBandHelpers = 3;
 
 struct BandParams {
   // The pixel a new band canvas starts from, as R, G, B, A.
