@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Writes the link order of the engine library's functions (engine/kxengine.order):
-# the functions that first-page renders of corpus files run, grouped so that
-# each page's functions lie close together. Linked in that order, a fresh
-# process's first render touches a few contiguous code pages instead of pages
-# all over the library.
+# the functions that renders of the first pages of corpus files run (the page
+# count, then up to KX_PAGES pages, default 3), grouped so that each file's
+# functions lie close together. Linked in that order, a fresh process's first
+# renders touch a few contiguous code pages instead of pages all over the
+# library.
 #
 # Usage: scripts/engine-symbol-order.sh [build dir] [corpus dir] [sample step]
 #   build dir:   a release build (default build/release), its libkxengine.so
@@ -23,7 +24,7 @@ lib="$build/engine/libkxengine.so"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cc -O2 -I engine/kx-capi/include scripts/first-page-render.c -o "$work/render" \
+cc -O2 -I engine/kx-capi/include scripts/opening-pages-render.c -o "$work/render" \
   -L"$build/engine" -lkxengine -Wl,-rpath,"$build/engine"
 
 # Files whose password is known, every step-th one, in manifest order.
@@ -65,7 +66,7 @@ while read -r rank fn; do sed "s/\$/ $rank/" "$fn"; done < "$work/renders" \
 renders=$(grep -c . "$work/files")
 {
   echo "# Link order of libkxengine's functions, grouped by the pages that run them: written by"
-  echo "# scripts/engine-symbol-order.sh from first-page renders of $renders corpus files."
+  echo "# scripts/engine-symbol-order.sh from renders of the first pages of $renders corpus files."
   echo "# Names missing from the library are ignored by the linker."
   cat "$work/order"
 } > "$out"

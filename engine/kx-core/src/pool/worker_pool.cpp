@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -19,6 +20,8 @@ struct Batch {
   size_t count = 0;
   const std::function<void(size_t)>* job = nullptr;
   const std::atomic<bool>* stop = nullptr;
+  size_t max_helpers = SIZE_MAX;  // pool threads that may join the caller
+  size_t helpers = 0;             // guarded by the pool's mutex: threads that joined
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::atomic<bool> skipped_any{false};
@@ -99,14 +102,14 @@ class Pool {
     return idle_.size();
   }
 
-  void submit(const std::shared_ptr<Batch>& batch) {
+  void submit(const std::shared_ptr<Batch>& batch, size_t items_for_pool) {
     // One wake-up per item a worker could take, to the workers that went
     // idle last; busy workers look at the queue before they wait again.
     std::vector<Worker*> woken;
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(batch);
-      const size_t n = std::min(batch->count - 1, idle_.size());
+      const size_t n = std::min({items_for_pool, idle_.size(), batch->max_helpers});
       for (size_t i = 0; i < n; ++i) {
         Worker* w = idle_.back();
         idle_.pop_back();
@@ -143,15 +146,16 @@ class Pool {
     }
   }
 
-  // Drops exhausted batches from the front; true with `out` set when one has
-  // items left. Called with mutex_ held.
+  // Drops exhausted batches from the front; true with `out` set to the
+  // first batch with items left that still takes a helper. Called with
+  // mutex_ held.
   bool take_front(std::shared_ptr<Batch>& out) {
-    while (!queue_.empty()) {
-      if (!queue_.front()->exhausted()) {
-        out = queue_.front();
-        return true;
-      }
-      queue_.pop_front();
+    while (!queue_.empty() && queue_.front()->exhausted()) queue_.pop_front();
+    for (const std::shared_ptr<Batch>& batch : queue_) {
+      if (batch->exhausted() || batch->helpers >= batch->max_helpers) continue;
+      ++batch->helpers;
+      out = batch;
+      return true;
     }
     return false;
   }
@@ -212,20 +216,83 @@ bool on_worker_thread() { return t_on_worker; }
 
 size_t idle_worker_threads() { return worker_pool_started() ? pool().idle() : 0; }
 
+namespace {
+
+// The caller's part of a batch: the items nobody has started, then the wait.
+bool join_batch(Batch& batch) {
+  batch.run_items();
+  std::unique_lock lock(batch.mutex);
+  batch.all_done.wait(lock, [&] { return batch.finished == batch.count; });
+  if (batch.error) std::rethrow_exception(batch.error);
+  return !batch.skipped_any.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+struct PendingBatch::State {
+  std::function<void(size_t)> job;
+  std::shared_ptr<Batch> batch;
+};
+
+PendingBatch::PendingBatch() noexcept = default;
+PendingBatch::PendingBatch(PendingBatch&&) noexcept = default;
+
+PendingBatch& PendingBatch::operator=(PendingBatch&& other) noexcept {
+  if (this != &other) {
+    try {
+      finish();
+    } catch (...) {
+    }
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+PendingBatch::~PendingBatch() {
+  try {
+    finish();
+  } catch (...) {
+  }
+}
+
+bool PendingBatch::finish() {
+  if (!state_) return true;
+  // Released however the wait ends, so a rethrown failure is reported once.
+  const std::unique_ptr<State> state = std::move(state_);
+  return join_batch(*state->batch);
+}
+
+PendingBatch parallel_start(size_t count, size_t helpers, std::function<void(size_t)> job) {
+  PendingBatch pending;
+  if (count == 0) return pending;
+  pending.state_ = std::make_unique<PendingBatch::State>();
+  pending.state_->job = std::move(job);
+  auto batch = std::make_shared<Batch>();
+  batch->count = count;
+  batch->job = &pending.state_->job;
+  batch->max_helpers = helpers;
+  pending.state_->batch = batch;
+  if (helpers > 0 && worker_thread_count() > 1) pool().submit(batch, count);
+  return pending;
+}
+
 bool parallel_for(size_t count, const std::function<void(size_t)>& job, const std::atomic<bool>* stop) {
+  return parallel_for_helped(count, SIZE_MAX, job, stop);
+}
+
+bool parallel_for_helped(size_t count, size_t helpers, const std::function<void(size_t)>& job,
+                         const std::atomic<bool>* stop) {
   if (count == 0) return true;
   auto batch = std::make_shared<Batch>();
   batch->count = count;
   batch->job = &job;
   batch->stop = stop;
-  if (count > 1) pool().submit(batch);
+  batch->max_helpers = helpers;
+  // The caller takes an item itself.
+  if (count > 1 && helpers > 0) pool().submit(batch, count - 1);
   // The caller takes items too; afterwards it waits only for items other
   // threads have already started.
-  batch->run_items();
-  std::unique_lock lock(batch->mutex);
-  batch->all_done.wait(lock, [&] { return batch->finished == count; });
-  if (batch->error) std::rethrow_exception(batch->error);
-  return !batch->skipped_any.load(std::memory_order_relaxed);
+  return join_batch(*batch);
 }
 
 }  // namespace kx

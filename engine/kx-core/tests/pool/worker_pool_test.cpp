@@ -208,6 +208,56 @@ TEST(WorkerPoolTest, LightBatchesKeepToTheLastIdleThread) {
   EXPECT_TRUE(all_idle());
 }
 
+// A batch limited to a few helpers runs on no more pool threads than that,
+// however many are idle; with none, every item runs on the caller.
+TEST(WorkerPoolTest, HelpedBatchesKeepToTheirHelpers) {
+  for (size_t helpers : {size_t{0}, size_t{1}, size_t{2}}) {
+    std::mutex m;
+    std::set<std::thread::id> pool_threads;
+    std::atomic<bool> others{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    // Items long enough for every idle thread to come and take some.
+    ASSERT_TRUE(parallel_for_helped(400, helpers, [&](size_t) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+      while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      if (std::this_thread::get_id() == caller) return;
+      others = true;
+      std::lock_guard lock(m);
+      pool_threads.insert(std::this_thread::get_id());
+    }));
+    EXPECT_LE(pool_threads.size(), helpers) << helpers;
+    if (helpers == 0) EXPECT_FALSE(others.load());
+  }
+}
+
+// A started batch runs on the pool while its caller goes on; finish()
+// runs what nobody began (all of it, without helpers) and reports failures.
+TEST(WorkerPoolTest, StartedBatchesRunWhileTheCallerGoesOn) {
+  std::atomic<int> ran{0};
+  PendingBatch pending = parallel_start(4, 1, [&](size_t) { ran.fetch_add(1); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ran.load() < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(ran.load(), 4);
+  EXPECT_TRUE(pending.finish());
+  EXPECT_TRUE(pending.finish());  // finished already
+
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> on_caller{0};
+  PendingBatch alone = parallel_start(3, 0, [&](size_t) { on_caller += std::this_thread::get_id() == caller; });
+  EXPECT_EQ(on_caller.load(), 0);
+  EXPECT_TRUE(alone.finish());
+  EXPECT_EQ(on_caller.load(), 3);
+
+  PendingBatch failing = parallel_start(8, 1, [](size_t i) {
+    if (i == 5) throw std::runtime_error("item failed");
+  });
+  EXPECT_THROW(failing.finish(), std::runtime_error);
+
+  std::atomic<int> dropped{0};
+  { PendingBatch unfinished = parallel_start(50, 2, [&](size_t) { dropped.fetch_add(1); }); }
+  EXPECT_EQ(dropped.load(), 50);  // the destructor waited for every item
+}
+
 TEST(WorkerPoolTest, ManyOutsideThreadsAtOnce) {
   constexpr size_t kThreads = 8;
   constexpr size_t kBatches = 40;

@@ -50,7 +50,15 @@ bool only_administrator_writes(const struct stat& st) {
 
 }  // namespace
 
-Result<SharedBytes> map_or_read_font_file(int fd) {
+bool in_system_font_folder(std::string_view path) {
+  if (path.find("/../") != std::string_view::npos) return false;
+  for (std::string_view root : {"/usr/share/fonts/", "/usr/local/share/fonts/"}) {
+    if (path.substr(0, root.size()) == root) return true;
+  }
+  return false;
+}
+
+Result<SharedBytes> map_or_read_font_file(int fd, bool installed) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
@@ -58,7 +66,7 @@ Result<SharedBytes> map_or_read_font_file(int fd) {
     return Error::io(err);
   }
   const auto size = static_cast<uint64_t>(st.st_size);
-  if (size < kMapFontFileFrom || size > kMaxFontFileSize || !only_administrator_writes(st)) {
+  if ((size < kMapFontFileFrom && !installed) || size == 0 || size > kMaxFontFileSize || !only_administrator_writes(st)) {
     return read_font_file(fd, size);
   }
   void* base = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
@@ -107,7 +115,7 @@ Result<SharedBytes> read_font_file(int fd, uint64_t size) {
 Result<FontProgramPtr> FontProgram::from_file(const std::string& path, uint32_t face_index) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Error::io(errno);
-  KX_TRY_ASSIGN(SharedBytes bytes, map_or_read_font_file(fd));
+  KX_TRY_ASSIGN(SharedBytes bytes, map_or_read_font_file(fd, in_system_font_folder(path)));
   return load(FontData(std::move(bytes)), FontFormat::Sfnt, face_index);
 }
 

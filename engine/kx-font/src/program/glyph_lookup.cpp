@@ -56,10 +56,7 @@ std::optional<uint16_t> FontProgram::glyph_for_char(char32_t c) const {
   if (symbol_subtable_ && c < 256) {
     if (auto g = present(symbol_subtable_->glyph(0xF000 + c))) return g;
   }
-  const auto& map = lookups_->unicode_glyph_map(*this);
-  auto it = map.find(c);
-  if (it != map.end()) return it->second;
-  return std::nullopt;
+  return lookups_->unicode_glyph_map(*this).find(c);
 }
 
 bool FontProgram::has_glyph_for_char(char32_t c) const { return glyph_for_char(c).has_value(); }
@@ -96,8 +93,7 @@ std::optional<uint16_t> FontProgram::glyph_for_name(std::string_view name) const
   if (const Type1Program* t1 = type1()) {
     if (auto g = t1->glyph_for_name(name); g && *g <= 0xFFFF) return uint16_t(*g);
   } else {
-    const auto& map = lookups_->glyph_name_map(*this);
-    if (auto it = map.find(name); it != map.end()) return it->second;
+    if (auto g = lookups_->glyph_name_map(*this).find(name)) return g;
   }
   const SfntFace* face = sfnt();
   if (face) {
@@ -114,9 +110,7 @@ std::optional<uint16_t> FontProgram::glyph_for_name(std::string_view name) const
   auto u = char_for_glyph_name(name);
   if (!u) return std::nullopt;
   if (!face) {
-    const auto& map = lookups_->unicode_glyph_map(*this);
-    if (auto it = map.find(*u); it != map.end()) return it->second;
-    return std::nullopt;
+    return lookups_->unicode_glyph_map(*this).find(*u);
   }
   // Here the subtables are asked in stored order, unlike glyph_for_char.
   for (const CmapSubtable& s : face->cmap_subtables()) {

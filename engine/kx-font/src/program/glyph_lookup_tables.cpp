@@ -24,11 +24,12 @@ const GlyphLookupTables::NameMap& GlyphLookupTables::glyph_name_map(const FontPr
     if (!program.type1()) {
       const uint32_t count = walked_glyphs(program);
       names_.reserve(count);
-      // Rising ids with emplace: a repeated name keeps its lowest glyph.
+      // Rising ids: a repeated name keeps its lowest glyph.
       for (uint32_t g = 0; g < count; ++g) {
-        if (auto name = program.glyph_name(g)) names_.emplace(*name, uint16_t(g));
+        if (auto name = program.glyph_name(g)) names_.add(*name, uint16_t(g));
       }
     }
+    names_.seal();
     name_built_.store(true, std::memory_order_release);
   });
   return names_;
@@ -40,8 +41,9 @@ const GlyphLookupTables::UnicodeMap& GlyphLookupTables::unicode_glyph_map(const 
     for (uint32_t g = 1; g < count; ++g) {
       auto name = program.glyph_name(g);
       if (!name) continue;
-      if (auto u = char_for_glyph_name(*name)) unicode_.emplace(*u, uint16_t(g));
+      if (auto u = char_for_glyph_name(*name)) unicode_.add(*u, uint16_t(g));
     }
+    unicode_.seal();
     unicode_built_.store(true, std::memory_order_release);
   });
   return unicode_;

@@ -119,6 +119,31 @@ TEST(FontFile, MapsLargeFilesOnlyTheAdministratorChanges) {
   }
 }
 
+TEST(FontFile, InstalledFontsOfAnySizeAreMapped) {
+  struct Case {
+    const char* path;
+    bool installed;
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true},
+      {"/usr/local/share/fonts/a.otf", true},
+      {"/usr/share/fonts", false},
+      {"/usr/share/fontsx/a.ttf", false},
+      {"/usr/share/fonts/../../../tmp/a.ttf", false},
+      {"/tmp/usr/share/fonts/a.ttf", false},
+      {"fonts/a.ttf", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(in_system_font_folder(c.path), c.installed) << c.path;
+  // A small installed file is mapped, not read onto the heap.
+  if (!std::filesystem::exists(kDejaVu) || !in_system_font_folder(kDejaVu)) GTEST_SKIP();
+  testing::reset_heap_peak();
+  const int64_t before = testing::heap_live_bytes();
+  auto program = FontProgram::from_file(kDejaVu, 0);
+  const int64_t grown = testing::heap_peak_bytes() - before;
+  ASSERT_TRUE(program);
+  EXPECT_LT(grown, int64_t(std::filesystem::file_size(kDejaVu)) / 2);
+}
+
 // Font files are read whole at load: another process truncating or
 // rewriting the file afterwards changes nothing for the program.
 TEST(FontFile, TruncatedAfterLoad) {

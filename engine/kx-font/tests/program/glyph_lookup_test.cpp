@@ -3,6 +3,7 @@
 // vertical metric rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "../type1/type1_builder.h"
 #include "kx/font/font_program.h"
 #include "kx/font/glyph_lookup.h"
+#include "kx/testing/heap_hooks.h"
 
 namespace kx {
 namespace {
@@ -183,6 +185,34 @@ TEST(GlyphLookup, NamesKeepTheirLowestGlyph) {
   EXPECT_EQ(p->glyph_for_char(0), std::nullopt);  // glyph 0 is never entered
   EXPECT_FALSE(p->lookup_tables().cid_glyph_table_built());
   EXPECT_FALSE(p->lookup_tables().width_override_map_built());
+}
+
+// The name and Unicode tables of a font of many named glyphs are two
+// sorted arrays, not a hash node a name: 3,000 names kept 234 KB as maps,
+// under 120 KB so.
+TEST(GlyphLookup, NameTablesOfALargeFontStaySmall) {
+  constexpr uint16_t kGlyphs = 3000;
+  TestFont font = font_of(kGlyphs, {{3, 1, format4({{'z', 11}})}});
+  std::vector<std::string> names(kGlyphs, "");
+  for (uint16_t g = 1; g < kGlyphs; ++g) {
+    char name[16];
+    std::snprintf(name, sizeof name, "uni%04X", 0x4E00 + g);
+    names[g] = name;
+  }
+  names[kGlyphs - 1] = names[7];  // a repeat keeps glyph 7
+  font.set(sfnt_tag("post"), post_format2(names));
+  auto p = load(font.bytes());
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->glyph_name(7), std::optional<std::string_view>(names[7]));  // the post names are read
+  const int64_t before = kx::testing::heap_live_bytes();
+  EXPECT_EQ(p->glyph_for_name(names[7]), Glyph(7));
+  EXPECT_EQ(p->glyph_for_name(names[2998]), Glyph(2998));
+  EXPECT_EQ(p->glyph_for_name("uni0041"), std::nullopt);
+  EXPECT_EQ(p->glyph_for_char(0x4E00 + 1234), Glyph(1234));
+  EXPECT_EQ(p->glyph_for_char(0x4E00 + kGlyphs - 1), std::nullopt);  // its only name is glyph 7's
+  EXPECT_TRUE(p->lookup_tables().glyph_name_map_built());
+  EXPECT_TRUE(p->lookup_tables().unicode_glyph_map_built());
+  EXPECT_LT(kx::testing::heap_live_bytes() - before, int64_t{40} * kGlyphs);
 }
 
 TEST(GlyphLookup, CidKeyedCffKeepsTheLowestGlyphOfACid) {

@@ -35,33 +35,75 @@ void RenderInterpreter::record_missing_glyph(MissingGlyphMask missing) {
   const int64_t px = missing.px;
   const int64_t py = missing.py;
   auto [slot, fresh] = missing_mask_index_.try_emplace(missing.key, static_cast<uint32_t>(missing_masks_.size()));
-  if (fresh) missing_masks_.push_back(std::move(missing));
+  if (fresh) {
+    missing_masks_.push_back(std::move(missing));
+    if (missing_masks_.size() - chunked_masks_ >= kGlyphChunkMasks && glyph_pool_allowed()) start_glyph_chunk();
+  }
   waiting_glyph_items_.push_back({items_.size(), slot->second, px, py});
   const ColorState& fill = state_.fill;
   items_.push_back({DisplayItem::Glyph{*bounds, nullptr, 0, 0, {fill.rgb[0], fill.rgb[1], fill.rgb[2]},
                                        recording::opacity_byte(state_.fill_alpha), state_.blend_mode}});
 }
 
+struct RenderInterpreter::GlyphChunk {
+  std::vector<MissingGlyphMask> missing;
+  std::vector<GlyphMask> masks;
+  Limits limits;
+  PendingBatch batch;  // last: finished before the rest goes
+};
+
+bool RenderInterpreter::glyph_pool_allowed() const {
+  return glyph_serial_time_ != std::chrono::nanoseconds::max() && worker_thread_count() > 1;
+}
+
+void RenderInterpreter::start_glyph_chunk() {
+  auto chunk = std::make_shared<GlyphChunk>();
+  chunk->missing.assign(missing_masks_.begin() + static_cast<std::ptrdiff_t>(chunked_masks_), missing_masks_.end());
+  chunk->masks.resize(chunk->missing.size());
+  chunk->limits = doc_->limits();
+  GlyphChunk* c = chunk.get();
+  // One helper a chunk: the next chunk, if the recording finds one before
+  // this is done, wakes another.
+  chunk->batch = parallel_start(c->missing.size(), 1, [c](size_t i) {
+    c->masks[i] = rasterise_glyph_mask(c->missing[i], c->limits);
+  });
+  chunked_masks_ = missing_masks_.size();
+  pooled_glyph_masks_ += c->missing.size();
+  glyph_chunks_.push_back(std::move(chunk));
+}
+
 void RenderInterpreter::complete_glyph_items() {
   if (missing_masks_.empty()) return;
   std::vector<GlyphMask> masks(missing_masks_.size());
+  size_t done = 0;
+  // The chunks' masks first: those no helper has begun are rasterised here.
+  std::vector<std::shared_ptr<GlyphChunk>> chunks = std::move(glyph_chunks_);
+  glyph_chunks_.clear();
+  chunked_masks_ = 0;
+  for (const std::shared_ptr<GlyphChunk>& chunk : chunks) {
+    chunk->batch.finish();
+    std::move(chunk->masks.begin(), chunk->masks.end(), masks.begin() + static_cast<std::ptrdiff_t>(done));
+    done += chunk->masks.size();
+  }
+  chunks.clear();
   const Limits& limits = doc_->limits();
   const auto rasterise = [&](size_t i) { masks[i] = rasterise_glyph_mask(missing_masks_[i], limits); };
   const size_t count = masks.size();
-  const bool pool = worker_thread_count() > 1;
+  const bool pool = glyph_pool_allowed();
   const auto start = std::chrono::steady_clock::now();
-  size_t done = 0;
+  const size_t from = done;
   for (; done < count; ++done) {
     // The clock is read every few masks: a mask takes a microsecond or more.
-    if (pool && count - done >= 2 && done % 4 == 0) {
+    if (pool && count - done >= 2 && (done - from) % 4 == 0) {
       const auto spent = std::chrono::steady_clock::now() - start;
       const size_t left = count - done;
-      if (spent >= glyph_serial_time_ && (done == 0 || spent / done * left >= glyph_serial_time_)) break;
+      if (spent >= glyph_serial_time_ && (done == from || spent / (done - from) * left >= glyph_serial_time_)) break;
     }
     rasterise(done);
   }
   if (done < count) {
-    parallel_for(count - done, [&](size_t i) { rasterise(done + i); });
+    const size_t helpers = std::clamp<size_t>((count - done) / kGlyphChunkMasks, 1, kGlyphHelpers);
+    parallel_for_helped(count - done, helpers, [&](size_t i) { rasterise(done + i); });
     pooled_glyph_masks_ += count - done;
   }
   for (size_t i = 0; i < masks.size(); ++i) keep_glyph_mask(glyph_memo_, missing_masks_[i], masks[i]);

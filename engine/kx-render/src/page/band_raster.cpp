@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -145,6 +144,14 @@ uint32_t band_lanes(uint32_t width, uint32_t height) {
   return static_cast<uint32_t>(std::min<size_t>(workers, UINT32_MAX));
 }
 
+size_t band_helpers(uint64_t used_bands) {
+  // The calling thread draws one band itself (and sizes the buffer).
+  const uint64_t wanted = used_bands > 0 ? used_bands - 1 : 0;
+  if (wanted == 0) return 0;
+  const size_t pool = worker_thread_count();
+  return static_cast<size_t>(std::min<uint64_t>({wanted, kMaxBandHelpers, pool > 0 ? pool - 1 : 0}));
+}
+
 uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes) {
   const uint64_t w = std::max<uint64_t>(width, 1);
   if (lanes <= 1) {
@@ -235,8 +242,17 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const bool append = params.append_rows && !over_existing;
   const BandUse use = plan_bands(items, rows, bands, width, height);
   const bool fill_unused = (params.fill_unused || append) && !over_existing;
-  // While the buffer is being built, rows come in order and are appended
-  // from bytes already converted, so no row is zeroed before it is written.
+  const size_t page_bytes = size_t{height} * target.stride;
+  // Whole bands of background already appended (by a fill beside the
+  // recording) stay: those bands write only what they draw, in place.
+  const size_t band_bytes = static_cast<size_t>(rows) * target.stride;
+  const uint64_t filled_bands =
+      !append ? 0 : target.data.size() >= page_bytes ? bands : target.data.size() / band_bytes;
+  if (append) target.data.resize(std::min(static_cast<size_t>(filled_bands) * band_bytes, page_bytes));
+  const auto open_row = static_cast<uint32_t>(std::min<uint64_t>(filled_bands * rows, height));
+  // While the buffer is being built, the other rows come in order and are
+  // appended from bytes already converted, so no row is zeroed before it is
+  // written.
   bool appending = append;
   const size_t row_bytes = size_t{width} * target.channels;
   // One output row of background: what a band's fresh canvas converts to
@@ -252,7 +268,9 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   // Row y: `left` bytes of background, `n` bytes from `src`, background to the end.
   auto put_row = [&](uint32_t y, size_t left, const uint8_t* src, size_t n) {
     const size_t right = row_bytes - left - n;
-    if (appending) {
+    if (y < open_row) {
+      std::copy_n(src, n, target.row(y).data() + left);
+    } else if (appending) {
       target.data.insert(target.data.end(), blank_row.data(), blank_row.data() + left);
       target.data.insert(target.data.end(), src, src + n);
       target.data.insert(target.data.end(), blank_row.data(), blank_row.data() + right);
@@ -265,7 +283,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     }
   };
   auto fill_rows = [&](uint32_t y0, uint32_t n) {
-    if (n == 0) return;
+    if (n == 0 || y0 < open_row) return;  // a filled band's rows are background already
     if (blank_uniform && target.stride == row_bytes) {
       const size_t bytes = size_t{n} * row_bytes;
       if (appending) {
@@ -278,7 +296,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     for (uint32_t r = 0; r < n; ++r) put_row(y0 + r, 0, nullptr, 0);
   };
   if (!use.any) {
-    if (fill_unused) fill_rows(0, height);
+    if (fill_unused) fill_rows(open_row, height - open_row);
     return ok_status();
   }
   BandStop stop(params.monitor);
@@ -352,35 +370,27 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     if (!from_target) fill_rows(ty + th, y0 + n - ty - th);
     keep_band_pixels(std::move(pixels));
   };
-  // Bands are drawn here, in order, while the page proves light: handing
-  // bands to the pool costs more than a light page's whole drawing. Once
-  // the drawing has taken the serial time and what is left looks as long,
-  // the remaining bands are shared among the pool.
-  const bool pool = band_lanes(width, height) >= 2;
-  int64_t used_left = std::count(use.used.begin(), use.used.end(), uint8_t{1});
-  int64_t used_done = 0;
-  const auto start = std::chrono::steady_clock::now();
-  size_t band = 0;
-  for (; band < bands; ++band) {
-    if (pool && used_done != 0 && used_left >= 2) {
-      const auto spent = std::chrono::steady_clock::now() - start;
-      if (spent >= params.serial_time && spent / used_done * used_left >= params.serial_time) break;
-    }
-    draw_band(band);
-    if (use.used[band]) {
-      --used_left;
-      ++used_done;
-    }
-  }
-  if (band < bands) {
-    if (appending) {
-      target.data.resize(size_t{height} * target.stride);
-      appending = false;
-    }
-    parallel_for(bands - band, [&](size_t i) { draw_band(band + i); });
+  // A large page's bands are shared among a few pool threads. When rows
+  // are appended, only the bands already filled can be drawn out of order:
+  // one item appends the others in order meanwhile (the buffer's capacity
+  // must hold the page, so that appending never moves it). A small page, or
+  // a pool of one, draws its bands here in order.
+  const uint64_t shared_bands = !append ? bands : target.data.capacity() >= page_bytes ? filled_bands : 0;
+  const auto shared_used = std::count(use.used.begin(), use.used.begin() + static_cast<std::ptrdiff_t>(shared_bands),
+                                      uint8_t{1});
+  const size_t helpers = band_lanes(width, height) >= 2 ? band_helpers(static_cast<uint64_t>(shared_used)) : 0;
+  if (helpers == 0) {
+    for (size_t band = 0; band < bands; ++band) draw_band(band);
+  } else if (!append) {
+    parallel_for_helped(bands, helpers, [&](size_t i) { draw_band(i); });
+  } else {
+    parallel_for_helped(shared_bands + 1, helpers, [&](size_t i) {
+      if (i != 0) return draw_band(i - 1);
+      for (size_t band = shared_bands; band < bands; ++band) draw_band(band);
+    });
   }
   // Bands skipped after a stop appended nothing: the buffer is still whole.
-  if (append) target.data.resize(size_t{height} * target.stride);
+  if (append) target.data.resize(page_bytes);
   if (std::optional<Error> failure = stop.failure()) return *failure;
   if (stop.seen()) return abort_error();
   return ok_status();

@@ -10,6 +10,7 @@
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/page.h"
+#include "kx/render/background_fill.h"
 #include "kx/render/band_raster.h"
 #include "kx/render/contained_render.h"
 #include "kx/core/worker_pool.h"
@@ -86,8 +87,8 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   const auto height = static_cast<uint32_t>(area->height());
 
   const uint32_t lanes = band_lanes(width, height);
-  // Bands as tall as a one-thread render's: the page is drawn exactly as
-  // it would be there until its drawing proves long enough for the pool.
+  // Bands as tall as a one-thread render's (many, for the pool's threads to
+  // share); the pixels do not depend on the band height.
   const uint32_t rows = options.band_rows != 0 ? options.band_rows : band_rows_for(width, height, 1);
   const uint64_t r = std::max<uint32_t>(rows, 1);
   const uint64_t bands = (height + r - 1) / r;
@@ -124,6 +125,13 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   params.monitor = options.monitor.get();
   params.append_rows = true;
   params.clip_mask_bytes = limits_.clip_mask_bytes;
+  // A large page on a pool: the background is appended on a pool thread
+  // while the content is read (see BackgroundFill).
+  std::optional<BackgroundFill> background;
+  if (lanes >= 2 && worker_thread_count() > 1 && pixmap.stride == size_t{width} * channels) {
+    background.emplace(pixmap, options.alpha ? uint8_t{0} : uint8_t{255}, static_cast<size_t>(r) * pixmap.stride,
+                       size_t{height} * pixmap.stride);
+  }
   bool drawn_before = false;
   bool bands_stopped = false;
   std::optional<Error> bands_failure;
@@ -132,6 +140,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   if (!gray) {
     interp.set_flush_sink([&](DisplayItems batch) {
       if (bands_stopped) return;
+      if (background) background->stop();
       if (Status drawn = rasterise_in_bands(params, batch, pixmap, drawn_before); !drawn) {
         bands_stopped = true;
         bands_failure = drawn.error();
@@ -164,6 +173,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   if (interp.failure()) return *interp.failure();
   if (interp.aborted() || bands_stopped) return abort_error();
   if (reader->failure()) return *reader->failure();
+  if (background) background->stop();
   KX_TRY(rasterise_in_bands(params, recording.items, pixmap, drawn_before));
   return std::move(pixmap);
 }

@@ -209,6 +209,7 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
       {"BT /F1 10 Tf 1 0 0 1 2 90 Tm (ABABAB) Tj (BABA) ' (AAB) ' 1 0 0 1 2 40 Tm (ABBA) Tj ET", 300,
        "flushed in batches"},
       {many_sizes.c_str(), 0, "many masks in one batch", kManySizes / 2},
+      {many_sizes.c_str(), 1500, "many masks flushed in batches", kManySizes / 2},
   };
   const std::string objects =
       font_objects(ttf_) +

@@ -349,10 +349,8 @@ TEST(RasteriseInBands, LargePagesOnThePoolMatchOneBand) {
   p.band_rows = 37;
   EXPECT_EQ(draw(items, kW, kH, p).data, one.data);
   EXPECT_GE(band_lanes(kW, kH), std::min<uint32_t>(2, static_cast<uint32_t>(worker_thread_count())));
-  // No serial time: the bands after the first drawn one go to the pool at
-  // once, also when the rows were being appended to an empty buffer.
-  p.serial_time = std::chrono::nanoseconds(0);
-  EXPECT_EQ(draw(items, kW, kH, p).data, one.data);
+  // Rows appended to an empty buffer: the pool sizes it while the first
+  // bands draw.
   p.fill_unused = true;
   p.append_rows = true;
   Pixmap built = Pixmap::create(kW, 0, ColorKind::rgb(), false).value();
@@ -360,6 +358,41 @@ TEST(RasteriseInBands, LargePagesOnThePoolMatchOneBand) {
   built.data.reserve(one.data.size());
   EXPECT_TRUE(rasterise_in_bands(p, items, built, false));
   EXPECT_EQ(built.data, one.data);
+}
+
+TEST(RasteriseInBands, BandsOfBackgroundAlreadyAppendedAreDrawnOver) {
+  // A fill beside the recording may have appended some whole bands of
+  // background before the bands are drawn: those are drawn in place (on the
+  // pool when the page is large), the rest appended, and the bytes are
+  // those of a cleared target. A part band left over is dropped and redrawn.
+  struct Case {
+    uint32_t w, h;
+    bool alpha;
+    double filled;  // bands of background already there, in bands
+    const char* why;
+  };
+  const Case cases[] = {
+      {64, 64, false, 0, "none filled"},         {64, 64, false, 2, "some bands, small page"},
+      {64, 64, true, 4, "all bands, with alpha"}, {64, 64, false, 1.5, "a part band after one"},
+      {1500, 1500, false, 17, "some bands, pool"}, {1500, 1500, true, 1500.0 / 37, "every row, pool"},
+      {1500, 1500, false, 3.25, "a part band, pool"},
+  };
+  for (const Case& c : cases) {
+    BandParams p;
+    p.band_rows = c.w == 64 ? 16 : 37;
+    p.alpha = c.alpha;
+    p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+    const DisplayItems items = random_items(11, static_cast<float>(c.w), static_cast<float>(c.h));
+    const Pixmap expected = draw(items, c.w, c.h, p);
+    Pixmap built = Pixmap::create(c.w, 0, ColorKind::rgb(), c.alpha).value();
+    built.height = c.h;
+    built.data.reserve(expected.data.size());
+    const auto filled = std::min(static_cast<size_t>(c.filled * p.band_rows * built.stride), expected.data.size());
+    built.data.assign(filled, c.alpha ? 0 : 255);
+    p.append_rows = true;
+    ASSERT_TRUE(rasterise_in_bands(p, items, built, false).ok()) << c.why;
+    EXPECT_EQ(built.data, expected.data) << c.why;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -65,6 +66,41 @@ std::optional<size_t> parse_thread_count(std::string_view text);
 // Returns true when every item ran.
 bool parallel_for(size_t count, const std::function<void(size_t)>& job,
                   const std::atomic<bool>* stop = nullptr);
+
+// As parallel_for, with at most `helpers` pool threads joining the caller
+// (0: the caller alone). A batch too light for the whole pool wakes only a
+// few threads, whose wake-ups it can repay, and keeps the rest of the pool
+// (and their buffers and allocator arenas) cold.
+bool parallel_for_helped(size_t count, size_t helpers, const std::function<void(size_t)>& job,
+                         const std::atomic<bool>* stop = nullptr);
+
+// A batch whose items run on the pool while the thread that started it goes
+// on with other work. finish() runs the items no thread has started on the
+// calling thread, waits for the others and rethrows the first item's
+// exception; the destructor finishes a batch not yet finished (dropping
+// that exception).
+class PendingBatch {
+ public:
+  PendingBatch() noexcept;
+  PendingBatch(PendingBatch&&) noexcept;
+  PendingBatch& operator=(PendingBatch&& other) noexcept;
+  PendingBatch(const PendingBatch&) = delete;
+  PendingBatch& operator=(const PendingBatch&) = delete;
+  ~PendingBatch();
+
+  // True when every item ran (a batch never started counts as done).
+  bool finish();
+
+ private:
+  friend PendingBatch parallel_start(size_t, size_t, std::function<void(size_t)>);
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Starts job(i) for every i in [0, count) on at most `helpers` pool
+// threads and returns at once; the job is kept until the batch finishes.
+// With no helpers (or a pool of one) every item waits for finish().
+PendingBatch parallel_start(size_t count, size_t helpers, std::function<void(size_t)> job);
 
 // Order-preserving map: element i is fn(i), or empty when the stop flag
 // skipped item i.

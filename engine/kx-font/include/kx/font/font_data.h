@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "kx/core/shared_bytes.h"
 #include "kx/result.h"
@@ -47,12 +48,20 @@ inline constexpr uint64_t kMaxFontFileSize = uint64_t{1} << 30;
 
 // Font files from this size on are mapped when only the administrator can
 // change them (owned by root, writable by nobody else); smaller ones cost
-// little to read.
+// little to read, except those installed in the system's font folders
+// (below), mapped at any size: a text page touches a few pages of a
+// substitute font's 300-800 KB, where reading it kept all of it.
 inline constexpr uint64_t kMapFontFileFrom = uint64_t{4} << 20;
 
-// The bytes of an open font file, mapped or read as above; closes `fd` on
-// every path. The errors of read_font_file.
-Result<SharedBytes> map_or_read_font_file(int fd);
+// True for a path inside /usr/share/fonts or /usr/local/share/fonts (no
+// ".." in it), the folders whose files the package manager replaces by
+// renaming new ones over them.
+bool in_system_font_folder(std::string_view path);
+
+// The bytes of an open font file, mapped or read as above (`installed`:
+// the file lies in a system font folder); closes `fd` on every path. The
+// errors of read_font_file.
+Result<SharedBytes> map_or_read_font_file(int fd, bool installed = false);
 
 // Reads an open file to its end (at most kMaxFontFileSize bytes), `size`
 // being the size its metadata gives, and closes `fd` on every path. Font

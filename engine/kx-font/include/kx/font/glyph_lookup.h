@@ -7,6 +7,7 @@
 // question never builds its table.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -41,13 +42,45 @@ class PostGlyphNames {
 // The 258 standard Macintosh glyph names of the TrueType `post` table, by index.
 std::optional<std::string_view> mac_standard_glyph_name(uint32_t index);
 
+// Keys to the lowest glyph that has them, in one sorted array: the names of
+// a font of 2,600 named glyphs took 104 KB as a hash map of nodes (and 22 KB
+// of buckets), 62 KB so.
+// Filled with add() in rising glyph order, then sealed before any find().
+template <class Key>
+class LowestGlyphMap {
+ public:
+  void reserve(size_t n) { entries_.reserve(n); }
+  void add(Key key, uint16_t glyph) { entries_.push_back({key, glyph}); }
+  void seal() {
+    // Stable: of equal keys the first added, the lowest glyph, stays.
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    entries_.erase(std::unique(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                   entries_.end());
+    entries_.shrink_to_fit();
+  }
+  std::optional<uint16_t> find(const Key& key) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, const Key& k) { return e.key < k; });
+    if (it == entries_.end() || !(it->key == key)) return std::nullopt;
+    return it->glyph;
+  }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    Key key;
+    uint16_t glyph;
+  };
+  std::vector<Entry> entries_;
+};
+
 class GlyphLookupTables {
  public:
   // No-glyph value of a CID table entry.
   static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
 
-  using NameMap = std::unordered_map<std::string_view, uint16_t>;
-  using UnicodeMap = std::unordered_map<char32_t, uint16_t>;
+  using NameMap = LowestGlyphMap<std::string_view>;
+  using UnicodeMap = LowestGlyphMap<char32_t>;
   using WidthMap = std::unordered_map<uint16_t, uint16_t>;
 
   GlyphLookupTables();

@@ -1,6 +1,6 @@
 // Rasterising a recording into a pixmap in horizontal bands: each band
-// owns its canvas and writes only its rows, the later ones in parallel on
-// the worker pool when the page is large and its drawing long. Bands that
+// owns its canvas and writes only its rows, in parallel on the worker pool
+// when the page is large and more than one band draws something. Bands that
 // no drawing item reaches are not drawn; a band's canvas covers only the
 // rows its items reach and converts only the columns they reach, the rest
 // being written as background in the output format (or left as it is when
@@ -8,7 +8,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -20,9 +19,13 @@
 
 namespace kx {
 
-// The drawing time past which a large page's bands pay for the pool's
-// hand-offs.
-inline constexpr std::chrono::nanoseconds kSerialBandTime = std::chrono::milliseconds(3);
+// The most pool threads a page's bands wake: a typical page at 150 dpi
+// draws in a few tenths of a millisecond, which a few threads share best
+// (each wake-up costs some microseconds, a thread the system has not yet
+// run holds up the bands it took, and each thread that draws keeps band
+// buffers and an allocator arena of its own). On the shared 15-core
+// machine, 3 helpers did better than 7 on the corpus at 150 dpi.
+inline constexpr uint64_t kMaxBandHelpers = 3;
 
 struct BandParams {
   // The pixel a new band canvas starts from, as R, G, B, A.
@@ -36,14 +39,12 @@ struct BandParams {
   bool fill_unused = false;
   // Asked before each band and every few items inside one (optional).
   RenderMonitor* monitor = nullptr;
-  // Without `over_existing`: the target holds no bytes yet, only capacity
-  // for its rows, and every row is appended in order as it is written
-  // while bands are drawn on the calling thread. This spares clearing a
-  // buffer that is about to be overwritten.
+  // Without `over_existing`: the target holds only its first rows yet,
+  // background in whole bands (often none), and capacity for the rest; the
+  // other rows are appended in order as they are written. This spares
+  // clearing a buffer that is about to be overwritten, and the bands
+  // already there are drawn on the pool while the rest is appended.
   bool append_rows = false;
-  // How long bands are drawn on the calling thread before the rest, when
-  // about as long, is shared among the worker pool (large pages only).
-  std::chrono::nanoseconds serial_time = kSerialBandTime;
   // The most bytes of clip masks a band holds (the document's limit).
   uint64_t clip_mask_bytes = Limits::defaults().clip_mask_bytes;
 };
@@ -52,6 +53,12 @@ struct BandParams {
 // page (up to 0x7FFFF pixels once the pool runs, 0x1FFFFF before) or a
 // pool of one thread, else the pool's size.
 uint32_t band_lanes(uint32_t width, uint32_t height);
+
+// Pool threads that help draw a large page's `used_bands` bands (the
+// bands some item reaches; a band of text lines can take tens of
+// microseconds): one per band after the first, at most kMaxBandHelpers and
+// fewer than the pool's threads; 0 draws them all on the calling thread.
+size_t band_helpers(uint64_t used_bands);
 
 // Rows per band for a w x h page drawn `lanes` bands at a time: bands of
 // about 64 KiB alone, else enough of them to share among the lanes.

@@ -334,6 +334,8 @@ class RenderInterpreter {
   // batch's whole work, and a count of masks says little of their cost
   // (tiny glyphs of many segments, large ones of few), so the cost is
   // measured as it is spent.
+  // nanoseconds::max() keeps every mask on the calling thread. With a pool,
+  // masks are also handed to it in chunks while the recording runs.
   static constexpr std::chrono::nanoseconds kSerialGlyphTime = std::chrono::microseconds(250);
   void set_glyph_serial_time(std::chrono::nanoseconds t) { glyph_serial_time_ = t; }
   // Masks rasterised on the pool so far (the rest were done here).
@@ -532,6 +534,16 @@ class RenderInterpreter {
   std::vector<MissingGlyphMask> missing_masks_;
   std::unordered_map<GlyphKey, uint32_t, GlyphKeyHash> missing_mask_index_;
   std::vector<WaitingGlyphItem> waiting_glyph_items_;
+  // With a pool, the masks of a batch are handed to it in chunks as they
+  // are found, and rasterised there while the recording goes on; the
+  // chunks hold the first `chunked_masks_` of missing_masks_, in order.
+  struct GlyphChunk;
+  static constexpr size_t kGlyphChunkMasks = 24;
+  static constexpr size_t kGlyphHelpers = 3;  // the most a batch's last masks wake (as kMaxBandHelpers)
+  std::vector<std::shared_ptr<GlyphChunk>> glyph_chunks_;
+  size_t chunked_masks_ = 0;
+  void start_glyph_chunk();
+  bool glyph_pool_allowed() const;
   uint32_t type3_depth_ = 0;
   bool stroked_ = false;  // something was painted with the stroke colour
   // Forms whose bytes count in the budget, by reference or payload (the
