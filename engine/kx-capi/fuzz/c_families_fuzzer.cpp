@@ -74,7 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KxDocument* again = nullptr;
     if (kx_open_memory(saved.data, saved.len, password, &again) != 0 || !again) abort();
     if (kx_doc_page_count(again) != pages) abort();
-    if (pages > 0) draw_page_zero(again, choice);
+    // One road is enough to read what was written back: the roads
+    // themselves had their turn on the original.
+    if (pages > 0) {
+      KxPixmap pix{};
+      const float scale = small_scale(again);
+      const KxMatrix ctm{scale, 0, 0, scale, 0, 0};
+      (void)kx_doc_render(again, 0, &ctm, nullptr, choice & 0x3f, nullptr, &pix);
+      kx_free_pixmap(&pix);
+    }
     kx_close(again);
   }
   kx_free_buffer(&saved);
