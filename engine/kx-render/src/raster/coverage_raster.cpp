@@ -90,6 +90,23 @@ namespace {
   last = std::max(last, touched);
 }
 
+// The whole rows from device row `abs_row` (raster row `row`) up to `end`
+// of one edge that stays inside the sides, x being the edge's x at the
+// first one's top; the x at the last one's bottom. Apart from the class and
+// with every value a parameter, so that no store into the cells can change
+// one and the loop keeps them in registers.
+[[gnu::noinline]] float whole_rows(float* cells, uint32_t* firsts, uint32_t* lasts, size_t stride, uint32_t row,
+                                   int64_t abs_row, int64_t end, float x, float x_top, float ymin, float slope,
+                                   float sign) {
+  float* c = cells + static_cast<size_t>(row) * stride;
+  for (; abs_row < end; ++abs_row, ++row, c += stride) {
+    const float xnext = x_top + (static_cast<float>(abs_row + 1) - ymin) * slope;
+    deposit(c, firsts[row], lasts[row], std::min(x, xnext), std::max(x, xnext), sign);
+    x = xnext;
+  }
+  return x;
+}
+
 }  // namespace
 
 void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
@@ -135,21 +152,48 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
   int64_t abs_row = static_cast<int64_t>(std::floor(ystart));
   uint32_t row = static_cast<uint32_t>(abs_row - top_);
   if (row >= height_) return;
+  float* const cells = cells_.data();
+  uint32_t* const firsts = row_first_.data();
+  uint32_t* const lasts = row_last_.data();
+  const size_t stride = stride_;
+  const uint32_t width = width_;
+  const uint32_t height = height_;
   float y = ystart;
   float x = x_top + (y - ymin) * slope;
-  const float w = static_cast<float>(width_);
+  const float w = static_cast<float>(width);
+  // Whole rows of an edge that stays a pixel inside the sides take the
+  // row step below without its clipping branches, with the same deposits
+  // (x from the edge's top, dy exactly 1): edges crossing many rows spend
+  // nearly all their time there.
+  const float x_end = x_top + (yend - ymin) * slope;
+  const bool within_sides = std::min(x, x_end) >= 1 && std::max(x, x_end) <= w - 1;
   for (;;) {
+    if (within_sides && y == static_cast<float>(abs_row)) {
+      // Rows whose bottom boundary lies at or above yend (the float of an
+      // integer below 2^24 is exact).
+      const int64_t last_bottom = std::min(static_cast<int64_t>(std::floor(yend)), int64_t{top_} + height);
+      if (last_bottom > abs_row) {
+        x = whole_rows(cells, firsts, lasts, stride, row, abs_row, last_bottom, x, x_top, ymin, slope, sign);
+        row += static_cast<uint32_t>(last_bottom - abs_row);
+        abs_row = last_bottom;
+      }
+      if (row >= height || !(yend > static_cast<float>(abs_row))) return;
+      y = static_cast<float>(abs_row);
+    }
     const float ynext = std::min(yend, static_cast<float>(abs_row + 1));
     const float dy = ynext - y;
     const float xnext = x_top + (ynext - ymin) * slope;
     if (dy > 0) {
+      float* const c = cells + static_cast<size_t>(row) * stride;
+      uint32_t& first = firsts[row];
+      uint32_t& last = lasts[row];
       const float d = sign * dy;
       const float xl = std::min(x, xnext);
       const float xr = std::max(x, xnext);
       const float span = xr - xl;
       if (span <= 0 || (xl >= 0 && xr <= w)) {
-        deposit(row_cells(row), row_first_[row], row_last_[row], std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
-        if (xl < 0) row_last_[row] = std::max(row_last_[row], width_);
+        deposit(c, first, last, std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
+        if (xl < 0) last = std::max(last, width);
       } else {
         // The piece leaves the area sideways: what lies left of it covers
         // the whole row to its right, so it goes to cell 0; what lies right
@@ -157,17 +201,17 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
         const float fl = xl < 0 ? std::min(-xl, span) / span : 0.0f;
         const float fr = xr > w ? std::min(xr - w, span) / span : 0.0f;
         if (d * fl != 0) {
-          row_cells(row)[0] += d * fl;
-          row_first_[row] = 0;
+          c[0] += d * fl;
+          first = 0;
         }
         const float inside = (1 - fl - fr) * d;
         if (std::min(xr, w) > std::max(xl, 0.0f) && inside != 0) {
-          deposit(row_cells(row), row_first_[row], row_last_[row], std::max(xl, 0.0f), std::min(xr, w), inside);
+          deposit(c, first, last, std::max(xl, 0.0f), std::min(xr, w), inside);
         }
-        row_last_[row] = std::max(row_last_[row], width_);
+        last = std::max(last, width);
       }
     }
-    if (!(yend > ynext) || row + 1 >= height_) break;
+    if (!(yend > ynext) || row + 1 >= height) break;
     ++row;
     ++abs_row;
     x = xnext;
