@@ -41,7 +41,9 @@ void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
   width_ = width;
   height_ = height;
   top_ = top;
-  stride_ = size_t{width} + 2;
+  // A piece ending at the right side may touch cell width + 2 (adding
+  // exactly zero there).
+  stride_ = size_t{width} + 3;
   const size_t cells = size_t{height} * stride_;
   if (cells_.size() < cells) cells_.resize(cells, 0.0f);
   row_first_.assign(height, kUntouched);
@@ -52,42 +54,55 @@ void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
 namespace {
 
 // The deposits of one piece of edge within a row: 0 <= x0 <= x1 <= width,
-// so every index below stays within the row's width + 2 cells. Inlined into
+// so every index below stays within the row's width + 3 cells. Inlined into
 // add_line, whose per-row step it is.
 [[gnu::always_inline]] inline void deposit(float* c, uint32_t& first, uint32_t& last, float x0, float x1, float d) {
   // x0 and x1 lie in [0, width] with width < 2^32: the 64-bit conversion is
   // defined and truncation is floor.
   const uint32_t i = static_cast<uint32_t>(static_cast<int64_t>(x0));
-  uint32_t touched;
-  if (x1 <= static_cast<float>(i) + 1) {
-    // Within one pixel: the area right of the piece, split at its midpoint.
-    const float xm = (x0 + x1) * 0.5f - static_cast<float>(i);
-    c[i] += d * (1 - xm);
-    c[i + 1] += d * xm;
-    touched = i + 1;
-  } else {
-    const float s = d / (x1 - x0);  // height per unit of x
-    const float m = static_cast<float>(i) + 1 - x0;
-    const float h = s * m;
-    const float o = 1 - 0.5f * m;
-    c[i] += (1 - o) * h;
-    c[i + 1] += h * o;
-    const uint32_t end = std::max(static_cast<uint32_t>(static_cast<int64_t>(std::ceil(x1))) - 1, i + 1);
-    if (end > i + 1) {
-      // Each whole pixel in between deposits s/2 in itself and in the next.
-      const float half = s * 0.5f;
-      c[i + 1] += half;
-      for (uint32_t k = i + 2; k < end; ++k) c[k] += s;
-      c[end] += half;
-    }
-    const float b = x1 - static_cast<float>(end);
-    const float sb = s * b;
-    c[end] += (1 - 0.5f * b) * sb;
-    c[end + 1] += b * sb * 0.5f;
-    touched = end + 1;
+  const float left = static_cast<float>(i);
+  if (x1 - x0 <= 1) {
+    // Within pixel i or reaching into the next. Which of the two it is
+    // changes row to row as good as randomly along an edge moving less
+    // than a pixel a row, and a branch on it was mispredicted in a third
+    // of those rows: the piece is split where it leaves pixel i, and the
+    // part beyond (often none, then exactly zero) deposits in the next
+    // pixel as unconditionally as the first. Each part deposits the area
+    // right of it, split at its midpoint.
+    const float xm = std::min(x1, left + 1);
+    const float span = x1 - x0;
+    // The share of the height left of the split; all of it when vertical.
+    const float da = span > 0 ? d * ((xm - x0) / span) : d;
+    const float db = d - da;
+    const float ma = (x0 + xm) * 0.5f - left;
+    const float mb = (xm + x1) * 0.5f - left - 1;
+    c[i] += da * (1 - ma);
+    c[i + 1] += da * ma + db * (1 - mb);
+    c[i + 2] += db * mb;
+    first = std::min(first, i);
+    last = std::max(last, i + 1 + static_cast<uint32_t>(x1 > left + 1));
+    return;
   }
+  const float s = d / (x1 - x0);  // height per unit of x
+  const float m = left + 1 - x0;
+  const float h = s * m;
+  const float o = 1 - 0.5f * m;
+  c[i] += (1 - o) * h;
+  c[i + 1] += h * o;
+  const uint32_t end = std::max(static_cast<uint32_t>(static_cast<int64_t>(std::ceil(x1))) - 1, i + 1);
+  if (end > i + 1) {
+    // Each whole pixel in between deposits s/2 in itself and in the next.
+    const float half = s * 0.5f;
+    c[i + 1] += half;
+    for (uint32_t k = i + 2; k < end; ++k) c[k] += s;
+    c[end] += half;
+  }
+  const float b = x1 - static_cast<float>(end);
+  const float sb = s * b;
+  c[end] += (1 - 0.5f * b) * sb;
+  c[end + 1] += b * sb * 0.5f;
   first = std::min(first, i);
-  last = std::max(last, touched);
+  last = std::max(last, end + 1);
 }
 
 // The whole rows from device row `abs_row` (raster row `row`) up to `end`

@@ -179,6 +179,58 @@ TEST(CoverageRaster, SlantedShapesSumToTheirArea) {
   }
 }
 
+// Edges crossing many rows inside the sides take a row loop of their own
+// (one for those moving at most a pixel a row); the coverage must be what
+// the per-row step, add_row_span, gives for the same pieces.
+TEST(CoverageRaster, LongEdgesInsideTheSidesMatchTheRowStep) {
+  struct Case {
+    const char* why;
+    float x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"vertical, fractional ends", 5.3f, 0.4f, 5.3f, 37.6f},
+      {"a third of a pixel a row", 2.2f, 1.5f, 14.1f, 37.2f},
+      {"leaning left", 14.6f, 0.2f, 1.4f, 36.9f},
+      {"just under a pixel a row", 1.1f, 2.0f, 14.9f, 15.9f},
+      {"exactly a pixel a row, on pixel edges", 2.0f, 3.0f, 14.0f, 15.0f},
+      {"drawn upwards", 13.7f, 39.5f, 3.3f, 0.5f},
+      {"more than a pixel a row", 1.2f, 10.3f, 14.8f, 14.6f},
+  };
+  const uint32_t w = 16, h = 40;
+  CoverageRaster r;
+  for (const Case& c : cases) {
+    // The edge, closed by a vertical edge at x = 15.5 back to its start.
+    r.reset(w, h);
+    r.add_line(c.x0, c.y0, c.x1, c.y1);
+    r.add_line(c.x1, c.y1, 15.5f, c.y1);
+    r.add_line(15.5f, c.y1, 15.5f, c.y0);
+    r.add_line(15.5f, c.y0, c.x0, c.y0);
+    const Grid fast = sweep(r, FillRule::NonZero);
+
+    r.reset(w, h);
+    auto pieces = [&](double xa, double ya, double xb, double yb) {
+      const double sign = yb > ya ? 1 : -1;
+      const double top = std::min(ya, yb), bottom = std::max(ya, yb);
+      const double x_top = yb > ya ? xa : xb, x_bottom = yb > ya ? xb : xa;
+      for (double y = top; y < bottom;) {
+        const double next = std::min(bottom, std::floor(y) + 1);
+        const double u = x_top + (y - top) / (bottom - top) * (x_bottom - x_top);
+        const double v = x_top + (next - top) / (bottom - top) * (x_bottom - x_top);
+        r.add_row_span(static_cast<uint32_t>(std::floor(y)), static_cast<float>(std::min(u, v)),
+                       static_cast<float>(std::max(u, v)), static_cast<float>(sign * (next - y)));
+        y = next;
+      }
+    };
+    pieces(c.x0, c.y0, c.x1, c.y1);
+    pieces(15.5, c.y1, 15.5, c.y0);
+    const Grid rows = sweep(r, FillRule::NonZero);
+    int worst = 0;
+    for (size_t i = 0; i < rows.px.size(); ++i) worst = std::max(worst, std::abs(fast.px[i] - rows.px[i]));
+    EXPECT_LE(worst, 1) << c.why << "\n" << describe(fast) << "\n" << describe(rows);
+    EXPECT_GT(fast.total(), 0u) << c.why;
+  }
+}
+
 // add_row_span is public: arguments outside the row land inside it.
 TEST(CoverageRaster, RowSpanArgumentsAreKeptInsideTheRow) {
   CoverageRaster r;
