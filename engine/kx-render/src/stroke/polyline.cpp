@@ -16,6 +16,15 @@ constexpr size_t kNone = SIZE_MAX;
 
 bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// The length from a to b. Squares of float coordinates cannot overflow a
+// double, so the plain root serves: std::hypot took a sixth of stroking a
+// path of curves that each leave the page, cut at every line.
+double distance(Point a, Point b) {
+  const double dx = double{b.x} - a.x;
+  const double dy = double{b.y} - a.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
 // Whether the line from a to b lies wholly beyond one side of the rectangle.
 bool beyond(const CullRect& r, Point a, Point b) {
   return (a.x < r.x0 && b.x < r.x0) || (a.x > r.x1 && b.x > r.x1) || (a.y < r.y0 && b.y < r.y0) ||
@@ -140,7 +149,7 @@ class PolylineBuilder {
   // outlined whole, its sides at a billion units would be rounded onto
   // each other. The parts outside are culled as whole lines are.
   void append_cut(Point p) {
-    const double len = std::hypot(double{p.x} - current_.x, double{p.y} - current_.y);
+    const double len = distance(current_, p);
     double s0 = 0, s1 = 0;
     if (!std::isfinite(len) || !clip_segment(*cull_.rect, current_, p, len, s0, s1)) return cut_at(p);
     const Point a = current_;
@@ -154,7 +163,7 @@ class PolylineBuilder {
 
   void cut_at(Point p) {
     end_piece();
-    gap_ += std::hypot(double{p.x} - current_.x, double{p.y} - current_.y);
+    gap_ += distance(current_, p);
     cut_ = true;
     begin_piece(p);
   }
