@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -179,10 +180,39 @@ TEST(CoverageRaster, SlantedShapesSumToTheirArea) {
   }
 }
 
-// Edges crossing many rows inside the sides take a row loop of their own
-// (one for those moving at most a pixel a row); the coverage must be what
-// the per-row step, add_row_span, gives for the same pieces.
-TEST(CoverageRaster, LongEdgesInsideTheSidesMatchTheRowStep) {
+// The area of polygon `poly` inside the unit pixel at (px, py), by
+// clipping it to the pixel's four sides in turn.
+double area_in_pixel(std::vector<std::array<double, 2>> poly, double px, double py) {
+  const double bounds[4] = {px, px + 1, py, py + 1};
+  for (int side = 0; side < 4; ++side) {
+    const int axis = side / 2;
+    const bool low = side % 2 == 0;
+    auto inside = [&](const std::array<double, 2>& p) { return low ? p[axis] >= bounds[side] : p[axis] <= bounds[side]; };
+    std::vector<std::array<double, 2>> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const auto& a = poly[i];
+      const auto& b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) {
+        const double t = (bounds[side] - a[axis]) / (b[axis] - a[axis]);
+        out.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
+      }
+    }
+    poly = std::move(out);
+  }
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % poly.size()];
+    area += a[0] * b[1] - b[0] * a[1];
+  }
+  return std::fabs(area) / 2;
+}
+
+// Edges crossing many rows inside the sides take a row loop of their own,
+// and row pieces of at most a pixel a step of their own: each pixel of a
+// trapezoid bounded by such an edge gets its exact covered area.
+TEST(CoverageRaster, LongEdgesInsideTheSidesCoverTheirExactArea) {
   struct Case {
     const char* why;
     float x0, y0, x1, y1;
@@ -195,39 +225,28 @@ TEST(CoverageRaster, LongEdgesInsideTheSidesMatchTheRowStep) {
       {"exactly a pixel a row, on pixel edges", 2.0f, 3.0f, 14.0f, 15.0f},
       {"drawn upwards", 13.7f, 39.5f, 3.3f, 0.5f},
       {"more than a pixel a row", 1.2f, 10.3f, 14.8f, 14.6f},
+      {"ending at the right side", 14.5f, 1.0f, 16.0f, 30.0f},
   };
   const uint32_t w = 16, h = 40;
   CoverageRaster r;
   for (const Case& c : cases) {
-    // The edge, closed by a vertical edge at x = 15.5 back to its start.
+    // The edge, closed by a vertical side at x = 15.5.
+    const float xr = 15.5f;
     r.reset(w, h);
     r.add_line(c.x0, c.y0, c.x1, c.y1);
-    r.add_line(c.x1, c.y1, 15.5f, c.y1);
-    r.add_line(15.5f, c.y1, 15.5f, c.y0);
-    r.add_line(15.5f, c.y0, c.x0, c.y0);
-    const Grid fast = sweep(r, FillRule::NonZero);
-
-    r.reset(w, h);
-    auto pieces = [&](double xa, double ya, double xb, double yb) {
-      const double sign = yb > ya ? 1 : -1;
-      const double top = std::min(ya, yb), bottom = std::max(ya, yb);
-      const double x_top = yb > ya ? xa : xb, x_bottom = yb > ya ? xb : xa;
-      for (double y = top; y < bottom;) {
-        const double next = std::min(bottom, std::floor(y) + 1);
-        const double u = x_top + (y - top) / (bottom - top) * (x_bottom - x_top);
-        const double v = x_top + (next - top) / (bottom - top) * (x_bottom - x_top);
-        r.add_row_span(static_cast<uint32_t>(std::floor(y)), static_cast<float>(std::min(u, v)),
-                       static_cast<float>(std::max(u, v)), static_cast<float>(sign * (next - y)));
-        y = next;
-      }
-    };
-    pieces(c.x0, c.y0, c.x1, c.y1);
-    pieces(15.5, c.y1, 15.5, c.y0);
-    const Grid rows = sweep(r, FillRule::NonZero);
+    r.add_line(c.x1, c.y1, xr, c.y1);
+    r.add_line(xr, c.y1, xr, c.y0);
+    r.add_line(xr, c.y0, c.x0, c.y0);
+    const Grid g = sweep(r, FillRule::NonZero);
+    const std::vector<std::array<double, 2>> poly = {{c.x0, c.y0}, {c.x1, c.y1}, {xr, c.y1}, {xr, c.y0}};
     int worst = 0;
-    for (size_t i = 0; i < rows.px.size(); ++i) worst = std::max(worst, std::abs(fast.px[i] - rows.px[i]));
-    EXPECT_LE(worst, 1) << c.why << "\n" << describe(fast) << "\n" << describe(rows);
-    EXPECT_GT(fast.total(), 0u) << c.why;
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        const int expected = static_cast<int>(std::lround(area_in_pixel(poly, x, y) * 255));
+        worst = std::max(worst, std::abs(g.at(x, y) - expected));
+      }
+    }
+    EXPECT_LE(worst, 1) << c.why << "\n" << describe(g);
   }
 }
 
