@@ -41,7 +41,9 @@ void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
   width_ = width;
   height_ = height;
   top_ = top;
-  stride_ = size_t{width} + 2;
+  // A piece ending at the right side may touch cell width + 2 (adding
+  // exactly zero there).
+  stride_ = size_t{width} + 3;
   const size_t cells = size_t{height} * stride_;
   if (cells_.size() < cells) cells_.resize(cells, 0.0f);
   row_first_.assign(height, kUntouched);
@@ -52,42 +54,72 @@ void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
 namespace {
 
 // The deposits of one piece of edge within a row: 0 <= x0 <= x1 <= width,
-// so every index below stays within the row's width + 2 cells. Inlined into
+// so every index below stays within the row's width + 3 cells. Inlined into
 // add_line, whose per-row step it is.
 [[gnu::always_inline]] inline void deposit(float* c, uint32_t& first, uint32_t& last, float x0, float x1, float d) {
   // x0 and x1 lie in [0, width] with width < 2^32: the 64-bit conversion is
   // defined and truncation is floor.
   const uint32_t i = static_cast<uint32_t>(static_cast<int64_t>(x0));
-  uint32_t touched;
-  if (x1 <= static_cast<float>(i) + 1) {
-    // Within one pixel: the area right of the piece, split at its midpoint.
-    const float xm = (x0 + x1) * 0.5f - static_cast<float>(i);
-    c[i] += d * (1 - xm);
-    c[i + 1] += d * xm;
-    touched = i + 1;
-  } else {
-    const float s = d / (x1 - x0);  // height per unit of x
-    const float m = static_cast<float>(i) + 1 - x0;
-    const float h = s * m;
-    const float o = 1 - 0.5f * m;
-    c[i] += (1 - o) * h;
-    c[i + 1] += h * o;
-    const uint32_t end = std::max(static_cast<uint32_t>(static_cast<int64_t>(std::ceil(x1))) - 1, i + 1);
-    if (end > i + 1) {
-      // Each whole pixel in between deposits s/2 in itself and in the next.
-      const float half = s * 0.5f;
-      c[i + 1] += half;
-      for (uint32_t k = i + 2; k < end; ++k) c[k] += s;
-      c[end] += half;
-    }
-    const float b = x1 - static_cast<float>(end);
-    const float sb = s * b;
-    c[end] += (1 - 0.5f * b) * sb;
-    c[end + 1] += b * sb * 0.5f;
-    touched = end + 1;
+  const float left = static_cast<float>(i);
+  if (x1 - x0 <= 1) {
+    // Within pixel i or reaching into the next. Which of the two it is
+    // changes row to row as good as randomly along an edge moving less
+    // than a pixel a row, and a branch on it was mispredicted in a third
+    // of those rows: the piece is split where it leaves pixel i, and the
+    // part beyond (often none, then exactly zero) deposits in the next
+    // pixel as unconditionally as the first. Each part deposits the area
+    // right of it, split at its midpoint.
+    const float xm = std::min(x1, left + 1);
+    const float span = x1 - x0;
+    // The share of the height left of the split; all of it when vertical.
+    const float da = span > 0 ? d * ((xm - x0) / span) : d;
+    const float db = d - da;
+    const float ma = (x0 + xm) * 0.5f - left;
+    const float mb = (xm + x1) * 0.5f - left - 1;
+    c[i] += da * (1 - ma);
+    c[i + 1] += da * ma + db * (1 - mb);
+    c[i + 2] += db * mb;
+    first = std::min(first, i);
+    last = std::max(last, i + 1 + static_cast<uint32_t>(x1 > left + 1));
+    return;
   }
+  const float s = d / (x1 - x0);  // height per unit of x
+  const float m = left + 1 - x0;
+  const float h = s * m;
+  const float o = 1 - 0.5f * m;
+  c[i] += (1 - o) * h;
+  c[i + 1] += h * o;
+  const uint32_t end = std::max(static_cast<uint32_t>(static_cast<int64_t>(std::ceil(x1))) - 1, i + 1);
+  if (end > i + 1) {
+    // Each whole pixel in between deposits s/2 in itself and in the next.
+    const float half = s * 0.5f;
+    c[i + 1] += half;
+    for (uint32_t k = i + 2; k < end; ++k) c[k] += s;
+    c[end] += half;
+  }
+  const float b = x1 - static_cast<float>(end);
+  const float sb = s * b;
+  c[end] += (1 - 0.5f * b) * sb;
+  c[end + 1] += b * sb * 0.5f;
   first = std::min(first, i);
-  last = std::max(last, touched);
+  last = std::max(last, end + 1);
+}
+
+// The whole rows from device row `abs_row` (raster row `row`) up to `end`
+// of one edge that stays inside the sides, x being the edge's x at the
+// first one's top; the x at the last one's bottom. Apart from the class and
+// with every value a parameter, so that no store into the cells can change
+// one and the loop keeps them in registers.
+[[gnu::noinline]] float whole_rows(float* cells, uint32_t* firsts, uint32_t* lasts, size_t stride, uint32_t row,
+                                   int64_t abs_row, int64_t end, float x, float x_top, float ymin, float slope,
+                                   float sign) {
+  float* c = cells + static_cast<size_t>(row) * stride;
+  for (; abs_row < end; ++abs_row, ++row, c += stride) {
+    const float xnext = x_top + (static_cast<float>(abs_row + 1) - ymin) * slope;
+    deposit(c, firsts[row], lasts[row], std::min(x, xnext), std::max(x, xnext), sign);
+    x = xnext;
+  }
+  return x;
 }
 
 }  // namespace
@@ -135,21 +167,48 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
   int64_t abs_row = static_cast<int64_t>(std::floor(ystart));
   uint32_t row = static_cast<uint32_t>(abs_row - top_);
   if (row >= height_) return;
+  float* const cells = cells_.data();
+  uint32_t* const firsts = row_first_.data();
+  uint32_t* const lasts = row_last_.data();
+  const size_t stride = stride_;
+  const uint32_t width = width_;
+  const uint32_t height = height_;
   float y = ystart;
   float x = x_top + (y - ymin) * slope;
-  const float w = static_cast<float>(width_);
+  const float w = static_cast<float>(width);
+  // Whole rows of an edge that stays a pixel inside the sides take the
+  // row step below without its clipping branches, with the same deposits
+  // (x from the edge's top, dy exactly 1): edges crossing many rows spend
+  // nearly all their time there.
+  const float x_end = x_top + (yend - ymin) * slope;
+  const bool within_sides = std::min(x, x_end) >= 1 && std::max(x, x_end) <= w - 1;
   for (;;) {
+    if (within_sides && y == static_cast<float>(abs_row)) {
+      // Rows whose bottom boundary lies at or above yend (the float of an
+      // integer below 2^24 is exact).
+      const int64_t last_bottom = std::min(static_cast<int64_t>(std::floor(yend)), int64_t{top_} + height);
+      if (last_bottom > abs_row) {
+        x = whole_rows(cells, firsts, lasts, stride, row, abs_row, last_bottom, x, x_top, ymin, slope, sign);
+        row += static_cast<uint32_t>(last_bottom - abs_row);
+        abs_row = last_bottom;
+      }
+      if (row >= height || !(yend > static_cast<float>(abs_row))) return;
+      y = static_cast<float>(abs_row);
+    }
     const float ynext = std::min(yend, static_cast<float>(abs_row + 1));
     const float dy = ynext - y;
     const float xnext = x_top + (ynext - ymin) * slope;
     if (dy > 0) {
+      float* const c = cells + static_cast<size_t>(row) * stride;
+      uint32_t& first = firsts[row];
+      uint32_t& last = lasts[row];
       const float d = sign * dy;
       const float xl = std::min(x, xnext);
       const float xr = std::max(x, xnext);
       const float span = xr - xl;
       if (span <= 0 || (xl >= 0 && xr <= w)) {
-        deposit(row_cells(row), row_first_[row], row_last_[row], std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
-        if (xl < 0) row_last_[row] = std::max(row_last_[row], width_);
+        deposit(c, first, last, std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
+        if (xl < 0) last = std::max(last, width);
       } else {
         // The piece leaves the area sideways: what lies left of it covers
         // the whole row to its right, so it goes to cell 0; what lies right
@@ -157,17 +216,17 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
         const float fl = xl < 0 ? std::min(-xl, span) / span : 0.0f;
         const float fr = xr > w ? std::min(xr - w, span) / span : 0.0f;
         if (d * fl != 0) {
-          row_cells(row)[0] += d * fl;
-          row_first_[row] = 0;
+          c[0] += d * fl;
+          first = 0;
         }
         const float inside = (1 - fl - fr) * d;
         if (std::min(xr, w) > std::max(xl, 0.0f) && inside != 0) {
-          deposit(row_cells(row), row_first_[row], row_last_[row], std::max(xl, 0.0f), std::min(xr, w), inside);
+          deposit(c, first, last, std::max(xl, 0.0f), std::min(xr, w), inside);
         }
-        row_last_[row] = std::max(row_last_[row], width_);
+        last = std::max(last, width);
       }
     }
-    if (!(yend > ynext) || row + 1 >= height_) break;
+    if (!(yend > ynext) || row + 1 >= height) break;
     ++row;
     ++abs_row;
     x = xnext;

@@ -3,17 +3,36 @@
 #include <string>
 
 #include "kx/render/edge_list.h"
-#include "kx/float_to_int.h"
 
 namespace kx {
 
 namespace {
 
-bool finite_point(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
+bool finite_point(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
-Point clamp_point(float x, float y) {
-  return {std::clamp(x, -kMaxDeviceCoordinate, kMaxDeviceCoordinate),
-          std::clamp(y, -kMaxDeviceCoordinate, kMaxDeviceCoordinate)};
+Point clamp_point(DPoint p) {
+  const double m = kMaxDeviceCoordinate;
+  return {static_cast<float>(std::clamp(p.x, -m, m)), static_cast<float>(std::clamp(p.y, -m, m))};
+}
+
+DBox box_for(const std::optional<Rect>& area) {
+  if (area) return {area->x0, area->y0, area->x1, area->y1};
+  return {-kMaxDeviceCoordinate, -kMaxDeviceCoordinate, kMaxDeviceCoordinate, kMaxDeviceCoordinate};
+}
+
+bool within(DPoint p, const DBox& r) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
+
+// Lines with both ends in here are kept whole: the drawn area grown on
+// every side by kNearReach, or without one the square the rasteriser
+// clamps to. Kept whole, a line gives a band or tile of the page exactly
+// the deposits it gives the page (the rasteriser steps it from its own
+// top); only lines reaching farther, whose floats are pixels apart
+// anyway, are cut.
+constexpr double kNearReach = 65536;
+
+DBox near_box_for(const DBox& box, bool area) {
+  const double g = area ? kNearReach : 0.0;
+  return {box.x0 - g, box.y0 - g, box.x1 + g, box.y1 + g};
 }
 
 }  // namespace
@@ -22,41 +41,83 @@ uint64_t max_path_edges(const Limits& limits) {
   return std::min<uint64_t>(limits.count_limit, limits.alloc_limit / sizeof(Edge));
 }
 
-bool EdgeBuilder::unseen(std::initializer_list<Point> points) const {
-  const Rect& r = *area_;
-  auto all = [&](auto&& outside) { return std::all_of(points.begin(), points.end(), outside); };
-  return all([&](Point p) { return p.y <= r.y0; }) || all([&](Point p) { return p.y >= r.y1; });
-}
+EdgeBuilder::EdgeBuilder(uint64_t max_edges, std::optional<Rect> drawn_area)
+    : max_edges_(max_edges), area_(drawn_area), box_(box_for(drawn_area)), near_(near_box_for(box_, drawn_area.has_value())) {}
 
-std::optional<float> EdgeBuilder::side_for(std::initializer_list<Point> points) const {
-  auto all = [&](auto&& beside) { return std::all_of(points.begin(), points.end(), beside); };
-  if (all([&](Point p) { return p.x <= area_->x0; })) return area_->x0;
-  if (all([&](Point p) { return p.x >= area_->x1; })) return area_->x1;
-  return std::nullopt;
-}
-
-void EdgeBuilder::push_clipped_edge(Point a, Point b) {
-  if (!area_) return push_edge(a, b);
-  if (unseen({a, b})) return;
-  const std::optional<float> side = side_for({a, b});
-  if (!side) return push_edge(a, b);
+void EdgeBuilder::push_side_edge(float x, float y0, float y1) {
+  if (y0 == y1) return;
   // Wholly beside the area: the same rows on that side, which give the
   // pixels between the same winding. Windings along one vertical line add
   // up, so an edge there that ends where this one starts becomes one edge
-  // to this one's end (none when they cancel).
-  if (!edges_.empty()) {
-    Edge& last = edges_.back();
-    if (last.x0 == *side && last.x1 == *side && last.y1 == a.y) {
-      last.y1 = b.y;
-      if (last.y1 == last.y0) edges_.pop_back();
+  // to this one's end (none when they cancel). Each side keeps its last
+  // such edge, so that lines crossing the area from side to side leave
+  // one edge inside each and one along each side in all.
+  size_t& at = x == box_.x0 ? side_edges_[0] : side_edges_[1];
+  if (at < edges_.size()) {
+    Edge& last = edges_[at];
+    if (last.x0 == x && last.x1 == x && last.y1 == y0) {
+      last.y1 = y1;
+      if (last.y1 == last.y0 && at + 1 == edges_.size()) {
+        edges_.pop_back();
+        at = SIZE_MAX;
+      }
       return;
     }
   }
-  push_edge({*side, a.y}, {*side, b.y});
+  push_edge({x, y0}, {x, y1});
+  if (!exceeded_) at = edges_.size() - 1;
+}
+
+void EdgeBuilder::push_clipped_edge(DPoint a, DPoint b) {
+  const DBox& r = box_;
+  if ((a.y <= r.y0 && b.y <= r.y0) || (a.y >= r.y1 && b.y >= r.y1)) return;
+  const bool a_beside = a.x <= r.x0 || a.x >= r.x1;
+  if (within(a, near_) && within(b, near_)) {
+    // Lines of about the area's size are kept whole, or moved whole onto
+    // the side they lie beyond: the rasteriser cuts them exactly.
+    const Point fa{static_cast<float>(a.x), static_cast<float>(a.y)};
+    const Point fb{static_cast<float>(b.x), static_cast<float>(b.y)};
+    if (a_beside && a.x <= r.x0 && b.x <= r.x0) return push_side_edge(static_cast<float>(r.x0), fa.y, fb.y);
+    if (a_beside && a.x >= r.x1 && b.x >= r.x1) return push_side_edge(static_cast<float>(r.x1), fa.y, fb.y);
+    return push_edge(fa, fb);
+  }
+  // Cut to the rows, from the line's own ends (b.y != a.y here).
+  auto at_y = [&](double y) { return DPoint{a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y)), y}; };
+  const DPoint s = a.y < r.y0 ? at_y(r.y0) : a.y > r.y1 ? at_y(r.y1) : a;
+  const DPoint e = b.y < r.y0 ? at_y(r.y0) : b.y > r.y1 ? at_y(r.y1) : b;
+  const bool inside = s.x >= r.x0 && s.x <= r.x1 && e.x >= r.x0 && e.x <= r.x1;
+  if (inside) return push_edge({static_cast<float>(s.x), static_cast<float>(s.y)},
+                               {static_cast<float>(e.x), static_cast<float>(e.y)});
+  // Across the sides: at most three pieces, in drawing order, each inside
+  // or beside one side.
+  double ts[4] = {0, 1, 1, 1};
+  int n = 1;
+  for (double side : {r.x0, r.x1}) {
+    if ((s.x < side) != (e.x < side) && s.x != e.x) ts[n++] = (side - s.x) / (e.x - s.x);
+  }
+  ts[n++] = 1;
+  if (n == 4 && ts[2] < ts[1]) std::swap(ts[1], ts[2]);
+  auto at_t = [&](double t) { return DPoint{s.x + (e.x - s.x) * t, s.y + (e.y - s.y) * t}; };
+  for (int k = 0; k + 1 < n; ++k) {
+    if (!(ts[k + 1] > ts[k])) continue;
+    const DPoint p = at_t(ts[k]);
+    const DPoint q = ts[k + 1] == 1 ? e : at_t(ts[k + 1]);
+    const double mid = (p.x + q.x) / 2;
+    const float y0 = static_cast<float>(p.y);
+    const float y1 = static_cast<float>(q.y);
+    if (mid < r.x0) {
+      push_side_edge(static_cast<float>(r.x0), y0, y1);
+    } else if (mid > r.x1) {
+      push_side_edge(static_cast<float>(r.x1), y0, y1);
+    } else if (y0 != y1) {
+      push_edge({static_cast<float>(std::clamp(p.x, r.x0, r.x1)), y0},
+                {static_cast<float>(std::clamp(q.x, r.x0, r.x1)), y1});
+    }
+  }
 }
 
 void EdgeBuilder::push_edge(Point a, Point b) {
-  if (exceeded_) return;
+  if (exceeded_ || a.y == b.y) return;
   if (edges_.size() >= max_edges_) {
     // Give the memory back now: the path will not be drawn.
     exceeded_ = true;
@@ -66,80 +127,54 @@ void EdgeBuilder::push_edge(Point a, Point b) {
   edges_.push_back({a.x, a.y, b.x, b.y});
 }
 
-void EdgeBuilder::add_line(Point p) {
-  min_x_ = std::min(min_x_, std::min(current_.x, p.x));
-  min_y_ = std::min(min_y_, std::min(current_.y, p.y));
-  max_x_ = std::max(max_x_, std::max(current_.x, p.x));
-  max_y_ = std::max(max_y_, std::max(current_.y, p.y));
+void EdgeBuilder::add_line(DPoint p) {
+  const Point a = clamp_point(current_);
+  const Point b = clamp_point(p);
+  min_x_ = std::min(min_x_, std::min(a.x, b.x));
+  min_y_ = std::min(min_y_, std::min(a.y, b.y));
+  max_x_ = std::max(max_x_, std::max(a.x, b.x));
+  max_y_ = std::max(max_y_, std::max(a.y, b.y));
   if (current_.y != p.y) push_clipped_edge(current_, p);
   current_ = p;
 }
 
 void EdgeBuilder::close_subpath() {
   if (!open_) return;
-  if (current_ != start_) add_line(start_);
+  if (current_.x != start_.x || current_.y != start_.y) add_line(start_);
   current_ = start_;
   open_ = false;
 }
 
-void EdgeBuilder::move_to(float x, float y) {
+void EdgeBuilder::move_to(double x, double y) {
   if (!finite_point(x, y)) return;
-  if (open_ && current_ != start_) close_subpath();
-  start_ = current_ = clamp_point(x, y);
+  if (open_) close_subpath();
+  start_ = current_ = DPoint{x, y};
   open_ = true;
 }
 
-void EdgeBuilder::line_to(float x, float y) {
+void EdgeBuilder::line_to(double x, double y) {
   if (!finite_point(x, y)) return;
   if (!open_) {
     start_ = current_;
     open_ = true;
   }
-  add_line(clamp_point(x, y));
+  add_line({x, y});
 }
 
 void EdgeBuilder::close() { close_subpath(); }
 
-void EdgeBuilder::cubic_to(float x1, float y1, float x2, float y2, float x3, float y3) {
+void EdgeBuilder::cubic_to(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!finite_point(x1, y1) || !finite_point(x2, y2) || !finite_point(x3, y3)) return;
   if (exceeded_) return;  // nothing of this path is drawn; spare the work
   if (!open_) {
     start_ = current_;
     open_ = true;
   }
-  const Point p0 = current_;
-  const Point p1 = clamp_point(x1, y1);
-  const Point p2 = clamp_point(x2, y2);
-  const Point p3 = clamp_point(x3, y3);
-  // A curve that no pixel of the drawn area sees needs no flattening; one
-  // wholly beside it gives the area the winding of its chord.
-  if (area_ && (unseen({p0, p1, p2, p3}) || side_for({p0, p1, p2, p3}))) {
-    add_line(p3);
-    return;
-  }
-
-  const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
-  const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
-  const float nf = std::ceil(std::sqrt(std::hypot(ddx, ddy) * 0.75f / kFlattenTolerance));
-  const uint32_t n = std::isfinite(nf) ? saturating_cast<uint32_t>(nf) : 0;
-  if (n <= 1) {
-    add_line(p3);
-    return;
-  }
-  const uint32_t count = std::min(n, kMaxCurveLines);
-  const float step = 1.0f / static_cast<float>(count);
-  for (uint32_t i = 1; i < count; ++i) {
-    const float t = static_cast<float>(i) * step;
-    const float u = 1 - t;
-    const float b0 = u * u * u;
-    const float b1 = 3 * u * u * t;
-    const float b2 = 3 * u * t * t;
-    const float b3 = t * t * t;
-    // The weights sum to 1 only up to rounding: clamped again so that a
-    // curve along the border cannot step past it.
-    add_line(clamp_point(b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y));
-  }
-  add_line(p3);
+  const DPoint p[4] = {current_, {x1, y1}, {x2, y2}, {x3, y3}};
+  // Without a drawn area nothing is known to lie outside: the curve is
+  // not split, only capped at kMaxCurveLines lines.
+  flatten_cubic_near_box(p, box_, kFlattenTolerance, kMaxCurveLines, [&](DPoint q) { add_line(q); },
+                         area_ ? 0 : kMaxCubicSplits);
 }
 
 Result<EdgeList> EdgeBuilder::finish() && {

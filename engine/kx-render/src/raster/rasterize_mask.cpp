@@ -20,7 +20,7 @@ Result<CoverageMask> rasterize_mask_in(const EdgeList& list, const IRect& area, 
   const uint64_t height = static_cast<uint64_t>(area.height());
   KX_TRY(limits.check_pixels(width, height));
   KX_TRY(limits.check_alloc(width * height));
-  KX_TRY(limits.check_alloc((width + 2) * height * sizeof(float)));  // the raster's cells
+  KX_TRY(limits.check_alloc((width + 3) * height * sizeof(float)));  // the raster's cells
 
   mask.x0 = area.x0;
   mask.y0 = area.y0;

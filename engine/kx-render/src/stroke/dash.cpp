@@ -86,32 +86,6 @@ class DashState {
   double left_ = 0;
 };
 
-// The part [s0, s1] of a segment of length `len` inside the rectangle
-// (parametric clipping); false when it misses.
-bool clip_segment(const CullRect& r, Point a, Point b, double len, double& s0, double& s1) {
-  const double ax = a.x, ay = a.y;
-  const double dx = double{b.x} - ax, dy = double{b.y} - ay;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {ax - r.x0, r.x1 - ax, ay - r.y0, r.y1 - ay};
-  double u0 = 0, u1 = 1;
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0) {
-      if (q[k] < 0) return false;
-      continue;
-    }
-    const double t = q[k] / p[k];
-    if (p[k] < 0) {
-      if (t > u0) u0 = t;
-    } else if (t < u1) {
-      u1 = t;
-    }
-  }
-  if (u0 > u1) return false;
-  s0 = u0 * len;
-  s1 = u1 * len;
-  return true;
-}
-
 bool inside(const CullRect& r, Point p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
 
 class Dasher {

@@ -6,6 +6,7 @@
 
 #include "kx/float_to_int.h"
 #include "kx/render/abort_error.h"
+#include "kx/render/cubic_near_box.h"
 
 namespace kx::stroke {
 
@@ -15,10 +16,31 @@ constexpr size_t kNone = SIZE_MAX;
 
 bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// The length from a to b. Squares of float coordinates cannot overflow a
+// double, so the plain root serves: std::hypot took a sixth of stroking a
+// path of curves that each leave the page, cut at every line.
+double distance(Point a, Point b) {
+  const double dx = double{b.x} - a.x;
+  const double dy = double{b.y} - a.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
 // Whether the line from a to b lies wholly beyond one side of the rectangle.
 bool beyond(const CullRect& r, Point a, Point b) {
   return (a.x < r.x0 && b.x < r.x0) || (a.x > r.x1 && b.x > r.x1) || (a.y < r.y0 && b.y < r.y0) ||
          (a.y > r.y1 && b.y > r.y1);
+}
+
+// Whether the point lies within the rectangle grown on every side by its
+// larger dimension: lines between such points are kept whole.
+bool near(const CullRect& r, Point p) {
+  const double g = std::max(r.x1 - r.x0, r.y1 - r.y0);
+  return p.x >= r.x0 - g && p.x <= r.x1 + g && p.y >= r.y0 - g && p.y <= r.y1 + g;
+}
+
+Point point_at(Point a, Point b, double s, double len) {
+  const double f = s / len;
+  return {static_cast<float>(a.x + (double{b.x} - a.x) * f), static_cast<float>(a.y + (double{b.y} - a.y) * f)};
 }
 
 class PolylineBuilder {
@@ -38,6 +60,17 @@ class PolylineBuilder {
   void curve_to(Point p1, Point p2, Point p3, float tolerance) {
     ensure_open();
     const Point p0 = current_;
+    if (cull_.rect) {
+      const CullRect& r = *cull_.rect;
+      const DPoint p[4] = {{p0.x, p0.y}, {p1.x, p1.y}, {p2.x, p2.y}, {p3.x, p3.y}};
+      const DBox box{r.x0, r.y0, r.x1, r.y1};
+      if (cubic_lines_needed(p, tolerance) > kMaxStrokeCurvePieces) {
+        flatten_cubic_near_box(p, box, tolerance, kMaxStrokeCurvePieces, [&](DPoint q) {
+          if (!exceeded_) append({static_cast<float>(q.x), static_cast<float>(q.y)});
+        });
+        return;
+      }
+    }
     const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
     const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
     const float nf = std::ceil(std::sqrt(std::hypot(ddx, ddy) * 0.75f / tolerance));
@@ -105,15 +138,32 @@ class PolylineBuilder {
     if (exceeded_) return;
     if (finite(p)) {
       if (cull_.rect && beyond(*cull_.rect, current_, p)) return cut_at(p);
+      if (cull_.rect && (!near(*cull_.rect, current_) || !near(*cull_.rect, p))) return append_cut(p);
       if (p != out_.points.back()) push(p);
       current_ = p;
     }
     drawn_ = true;
   }
 
+  // A line reaching far beyond the rectangle keeps only its part inside:
+  // outlined whole, its sides at a billion units would be rounded onto
+  // each other. The parts outside are culled as whole lines are.
+  void append_cut(Point p) {
+    const double len = distance(current_, p);
+    double s0 = 0, s1 = 0;
+    if (!std::isfinite(len) || !clip_segment(*cull_.rect, current_, p, len, s0, s1)) return cut_at(p);
+    const Point a = current_;
+    if (s0 > 0) cut_at(point_at(a, p, s0, len));
+    const Point b = s1 < len ? point_at(a, p, s1, len) : p;
+    if (b != out_.points.back()) push(b);
+    current_ = b;
+    drawn_ = true;
+    if (s1 < len) cut_at(p);
+  }
+
   void cut_at(Point p) {
     end_piece();
-    gap_ += std::hypot(double{p.x} - current_.x, double{p.y} - current_.y);
+    gap_ += distance(current_, p);
     cut_ = true;
     begin_piece(p);
   }
@@ -180,6 +230,30 @@ class PolylineBuilder {
 };
 
 }  // namespace
+
+bool clip_segment(const CullRect& r, Point a, Point b, double len, double& s0, double& s1) {
+  const double ax = a.x, ay = a.y;
+  const double dx = double{b.x} - ax, dy = double{b.y} - ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - r.x0, r.x1 - ax, ay - r.y0, r.y1 - ay};
+  double u0 = 0, u1 = 1;
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) {
+      if (t > u0) u0 = t;
+    } else if (t < u1) {
+      u1 = t;
+    }
+  }
+  if (u0 > u1) return false;
+  s0 = u0 * len;
+  s1 = u1 * len;
+  return true;
+}
 
 Result<PolylineSet> polylines_from_path(std::span<const PathSeg> segments, float tolerance, uint64_t max_points,
                                         const PathCull& cull, StopLook* look) {

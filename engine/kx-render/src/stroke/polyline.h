@@ -48,6 +48,11 @@ struct PolylineSet {
   }
 };
 
+// The part [s0, s1] of a segment from a to b of length `len` inside the
+// rectangle (parametric clipping, in double precision); false when it
+// misses.
+bool clip_segment(const CullRect& r, Point a, Point b, double len, double& s0, double& s1);
+
 // Most lines one curve of a stroke becomes.
 inline constexpr uint32_t kMaxStrokeCurvePieces = 512;
 

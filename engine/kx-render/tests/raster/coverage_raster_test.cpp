@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -176,6 +177,76 @@ TEST(CoverageRaster, SlantedShapesSumToTheirArea) {
     const Grid g = sweep(r, FillRule::NonZero);
     // Each pixel rounds by at most half a level.
     EXPECT_NEAR(static_cast<double>(g.total()) / 255.0, area, 64 * 0.5 / 255.0) << c.why;
+  }
+}
+
+// The area of polygon `poly` inside the unit pixel at (px, py), by
+// clipping it to the pixel's four sides in turn.
+double area_in_pixel(std::vector<std::array<double, 2>> poly, double px, double py) {
+  const double bounds[4] = {px, px + 1, py, py + 1};
+  for (int side = 0; side < 4; ++side) {
+    const int axis = side / 2;
+    const bool low = side % 2 == 0;
+    auto inside = [&](const std::array<double, 2>& p) { return low ? p[axis] >= bounds[side] : p[axis] <= bounds[side]; };
+    std::vector<std::array<double, 2>> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const auto& a = poly[i];
+      const auto& b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) {
+        const double t = (bounds[side] - a[axis]) / (b[axis] - a[axis]);
+        out.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
+      }
+    }
+    poly = std::move(out);
+  }
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % poly.size()];
+    area += a[0] * b[1] - b[0] * a[1];
+  }
+  return std::fabs(area) / 2;
+}
+
+// Edges crossing many rows inside the sides take a row loop of their own,
+// and row pieces of at most a pixel a step of their own: each pixel of a
+// trapezoid bounded by such an edge gets its exact covered area.
+TEST(CoverageRaster, LongEdgesInsideTheSidesCoverTheirExactArea) {
+  struct Case {
+    const char* why;
+    float x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"vertical, fractional ends", 5.3f, 0.4f, 5.3f, 37.6f},
+      {"a third of a pixel a row", 2.2f, 1.5f, 14.1f, 37.2f},
+      {"leaning left", 14.6f, 0.2f, 1.4f, 36.9f},
+      {"just under a pixel a row", 1.1f, 2.0f, 14.9f, 15.9f},
+      {"exactly a pixel a row, on pixel edges", 2.0f, 3.0f, 14.0f, 15.0f},
+      {"drawn upwards", 13.7f, 39.5f, 3.3f, 0.5f},
+      {"more than a pixel a row", 1.2f, 10.3f, 14.8f, 14.6f},
+      {"ending at the right side", 14.5f, 1.0f, 16.0f, 30.0f},
+  };
+  const uint32_t w = 16, h = 40;
+  CoverageRaster r;
+  for (const Case& c : cases) {
+    // The edge, closed by a vertical side at x = 15.5.
+    const float xr = 15.5f;
+    r.reset(w, h);
+    r.add_line(c.x0, c.y0, c.x1, c.y1);
+    r.add_line(c.x1, c.y1, xr, c.y1);
+    r.add_line(xr, c.y1, xr, c.y0);
+    r.add_line(xr, c.y0, c.x0, c.y0);
+    const Grid g = sweep(r, FillRule::NonZero);
+    const std::vector<std::array<double, 2>> poly = {{c.x0, c.y0}, {c.x1, c.y1}, {xr, c.y1}, {xr, c.y0}};
+    int worst = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        const int expected = static_cast<int>(std::lround(area_in_pixel(poly, x, y) * 255));
+        worst = std::max(worst, std::abs(g.at(x, y) - expected));
+      }
+    }
+    EXPECT_LE(worst, 1) << c.why << "\n" << describe(g);
   }
 }
 

@@ -76,7 +76,7 @@ TEST(FlattenPath, MatrixMapsPointsFirst) {
   EXPECT_EQ(list.edges[0], (Edge{10, 20, 12, 22}));
 }
 
-TEST(FlattenPath, NonFinitePointsAreSkippedAndHugeOnesClamped) {
+TEST(FlattenPath, NonFinitePointsAreSkippedAndHugeOnesCut) {
   Path nan_line;  // the NaN point is ignored; the next line starts at (0, 0)
   nan_line.move_to(0, 0);
   nan_line.line_to(kNaN, 3);
@@ -100,7 +100,10 @@ TEST(FlattenPath, NonFinitePointsAreSkippedAndHugeOnesClamped) {
   huge.line_to(1e7f, -1e30f);
   const EdgeList list = flatten(huge);
   ASSERT_EQ(list.edges.size(), 2u);
-  EXPECT_EQ(list.edges[0], (Edge{0, 0, 4e6f, -4e6f}));
+  // Cut where it leaves the square, on the line itself (clamping its end
+  // instead would tilt it to 45 degrees).
+  const float cut_x = static_cast<float>(1e7 * (-4e6 / double{-1e30f}));
+  EXPECT_EQ(list.edges[0], (Edge{0, 0, cut_x, -4e6f}));
   EXPECT_EQ(list.bounds, (Rect{0, -4e6f, 4e6f, 0}));
 
   // A curve along the clamped border stays on it: its points are weighted
@@ -296,6 +299,47 @@ TEST(FlattenPath, EdgesOutsideTheDrawnAreaAreLeftOutOrMovedToItsLeftSide) {
       EXPECT_NEAR(a.bytes[i], b.bytes[i], 1) << "round " << round << " pixel " << i;
     }
   }
+}
+
+TEST(FlattenPath, CurvesAndLinesReachingFarPastTheAreaKeepWhatItShows) {
+  const Rect area{0, 0, 100, 100};
+  auto flatten_in = [&](const Path& p) {
+    Result<EdgeList> r = flatten_path(p.segments(), Matrix::identity(), Limits::defaults(), {area, nullptr});
+    EXPECT_TRUE(r.ok());
+    return r.ok() ? std::move(r).value() : EdgeList{};
+  };
+  // A circle of radius 1e9 whose top touches y = 50: the points inside the
+  // area lie on it, and its four curves make a few dozen edges.
+  const double r = 1e9, cx = 50, cy = 50 + r, k = 0.5522847498 * r;
+  auto f = [](double v) { return static_cast<float>(v); };
+  Path circle;
+  circle.move_to(f(cx), f(cy - r));
+  circle.curve_to(f(cx + k), f(cy - r), f(cx + r), f(cy - k), f(cx + r), f(cy));
+  circle.curve_to(f(cx + r), f(cy + k), f(cx + k), f(cy + r), f(cx), f(cy + r));
+  circle.curve_to(f(cx - k), f(cy + r), f(cx - r), f(cy + k), f(cx - r), f(cy));
+  circle.curve_to(f(cx - r), f(cy - k), f(cx - k), f(cy - r), f(cx), f(cy - r));
+  circle.close();
+  const EdgeList round = flatten_in(circle);
+  EXPECT_LE(round.edges.size(), 64u);
+  int inside = 0;
+  for (const Edge& e : round.edges) {
+    for (Point p : {Point{e.x0, e.y0}, Point{e.x1, e.y1}}) {
+      if (!(p.x > 0 && p.x < 100)) continue;  // on a side
+      ++inside;
+      EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), r, 0.1) << p.x << ", " << p.y;
+    }
+  }
+  EXPECT_GE(inside, 2);
+
+  // Lines from far left to far right: one edge inside each, and on each
+  // side the parts that follow on (from one line's end into the next
+  // line) join, one edge for two lines.
+  Path zigzag;
+  zigzag.move_to(-1e6f, 10);
+  for (int i = 1; i <= 1000; ++i) zigzag.line_to(i % 2 ? 1e6f : -1e6f, 10 + 0.08f * static_cast<float>(i));
+  const EdgeList crossing = flatten_in(zigzag);
+  EXPECT_LE(crossing.edges.size(), 2000u + 4u);
+  EXPECT_GE(crossing.edges.size(), 1000u);
 }
 
 // The stop is asked every kSegmentsPerStopLook segments; a yes ends the

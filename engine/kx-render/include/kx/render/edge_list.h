@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <span>
@@ -14,6 +13,7 @@
 #include "kx/geometry.h"
 #include "kx/limits.h"
 #include "kx/path.h"
+#include "kx/render/cubic_near_box.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -50,35 +50,35 @@ inline constexpr uint32_t kMaxCurveLines = 512;
 uint64_t max_path_edges(const Limits& limits);
 
 // Builds an EdgeList from device-space points. A point with an infinite or
-// NaN coordinate is ignored (a curve with one is ignored whole); finite
-// coordinates are clamped to +-kMaxDeviceCoordinate.
+// NaN coordinate is ignored (a curve with one is ignored whole). Lines are
+// cut where they leave the square of +-kMaxDeviceCoordinate, in double
+// precision, so that the part inside keeps its slope however far out its
+// ends lie.
 //
 // Given the area that will ever be drawn, the builder keeps only what
-// bears on it: an edge wholly above or below the area is dropped (it
-// changes no pixel inside), one wholly left or right of it becomes a
-// vertical edge on that side (it gives the pixels inside the same winding
-// and keeps the rasteriser's row sums closed), and such vertical edges that
-// follow on are joined. A path of a million segments mostly off the page
-// then stores what the page shows.
+// bears on it, cutting lines where they cross its sides: a part above or
+// below the area is dropped (it changes no pixel inside), one left or right
+// of it becomes a vertical edge on that side (it gives the pixels inside the
+// same winding and keeps the rasteriser's row sums closed), and such
+// vertical edges that follow on are joined. A path of a million segments
+// mostly off the page then stores what the page shows, and curves are
+// flattened only near the area (kx/render/cubic_near_box.h).
 class EdgeBuilder {
  public:
   // At most `max_edges` edges; beyond that the builder drops everything,
   // ignores further input and finish() fails.
   explicit EdgeBuilder(uint64_t max_edges = max_path_edges(Limits::defaults()),
-                       std::optional<Rect> drawn_area = std::nullopt)
-      : max_edges_(max_edges), area_(drawn_area) {}
+                       std::optional<Rect> drawn_area = std::nullopt);
 
-  void move_to(float x, float y);
-  void line_to(float x, float y);
-  void cubic_to(float x1, float y1, float x2, float y2, float x3, float y3);
+  void move_to(double x, double y);
+  void line_to(double x, double y);
+  void cubic_to(double x1, double y1, double x2, double y2, double x3, double y3);
   // Closes the open subpath with an edge back to its start.
   void close();
-  // One segment of a path, its points mapped by `m` first (a quadratic is
-  // raised to the cubic of the same shape).
+  // One segment of a path, its points mapped by `m` (in double precision)
+  // first (a quadratic is raised to the cubic of the same shape).
   void add_segment(const PathSeg& seg, const Matrix& m);
 
-  // The current point, already clamped: (0, 0) at first.
-  Point current() const { return current_; }
   // Whether more edges than the bound were asked for.
   bool exceeded() const { return exceeded_; }
   size_t edge_count() const { return edges_.size(); }
@@ -88,21 +88,19 @@ class EdgeBuilder {
   Result<EdgeList> finish() &&;
 
  private:
-  void add_line(Point p);
+  void add_line(DPoint p);
   void close_subpath();
   void push_edge(Point a, Point b);
-  // Where the drawn area is concerned, the edge it stands for: dropped,
-  // moved onto the left side, or kept.
-  void push_clipped_edge(Point a, Point b);
-  // Whether every point lies where no pixel of the drawn area sees it
-  // (above or below it).
-  bool unseen(std::initializer_list<Point> points) const;
-  // The x of the drawn area's side every point lies beyond, if any.
-  std::optional<float> side_for(std::initializer_list<Point> points) const;
+  // The parts of the line from a to b that bear on the box: dropped above
+  // and below it, moved onto the side they lie beyond, kept inside.
+  void push_clipped_edge(DPoint a, DPoint b);
+  // A vertical edge on the side at x, joined to the last one when it
+  // follows on.
+  void push_side_edge(float x, float y0, float y1);
 
   std::vector<Edge> edges_;
-  Point start_;
-  Point current_;
+  DPoint start_;
+  DPoint current_;
   float min_x_ = kInf;
   float min_y_ = kInf;
   float max_x_ = -kInf;
@@ -111,6 +109,9 @@ class EdgeBuilder {
   bool exceeded_ = false;
   uint64_t max_edges_;
   std::optional<Rect> area_;
+  DBox box_;  // the drawn area, or the square of +-kMaxDeviceCoordinate
+  DBox near_;  // where lines are kept whole (see push_clipped_edge)
+  size_t side_edges_[2] = {SIZE_MAX, SIZE_MAX};  // the last edge on the left and on the right side
 
   static constexpr float kInf = std::numeric_limits<float>::infinity();
 };

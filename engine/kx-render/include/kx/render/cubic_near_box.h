@@ -1,0 +1,81 @@
+// Flattening cubics that reach far beyond the area they can be seen in: a
+// curve with control points a billion units out would otherwise become
+// at most a few hundred lines each millions of units long, so the little
+// of it the area shows is drawn wrong. A curve that needs more lines than
+// that is split in double precision, and its pieces in turn, until each
+// lies beyond one side of the area (its chord then stands for it: its
+// hull, which holds the chord, misses the area) or needs no more lines:
+// the lines made follow the part of the curve near the area, not its size.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "kx/float_to_int.h"
+
+namespace kx {
+
+struct DPoint {
+  double x = 0;
+  double y = 0;
+};
+
+struct DBox {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+};
+
+// Halvings of one curve at most: 2^-60 of a curve spanning the float range
+// is far below a pixel of any area.
+inline constexpr int kMaxCubicSplits = 60;
+
+// The lines a uniform flattening of the curve needs to stay within
+// `tolerance` of it (the bound on the second differences), at least 1.
+inline double cubic_lines_needed(const DPoint (&p)[4], double tolerance) {
+  const double ddx = std::max(std::fabs(p[0].x - 2 * p[1].x + p[2].x), std::fabs(p[1].x - 2 * p[2].x + p[3].x));
+  const double ddy = std::max(std::fabs(p[0].y - 2 * p[1].y + p[2].y), std::fabs(p[1].y - 2 * p[2].y + p[3].y));
+  const double n = std::ceil(std::sqrt(std::hypot(ddx, ddy) * 0.75 / tolerance));
+  return std::isfinite(n) ? std::max(n, 1.0) : HUGE_VAL;
+}
+
+// Calls line_to(DPoint) for the end of every line the cubic p[0]..p[3]
+// becomes, p[3] last: within `tolerance` (in the box's units) of it in
+// at most `max_lines` lines a piece, pieces split or replaced by their
+// chord as said above.
+template <class LineTo>
+void flatten_cubic_near_box(const DPoint (&p)[4], const DBox& box, double tolerance, uint32_t max_lines,
+                            LineTo&& line_to, int depth = 0) {
+  auto all = [&](auto&& pred) { return pred(p[0]) && pred(p[1]) && pred(p[2]) && pred(p[3]); };
+  const bool beyond = all([&](DPoint q) { return q.x <= box.x0; }) || all([&](DPoint q) { return q.x >= box.x1; }) ||
+                      all([&](DPoint q) { return q.y <= box.y0; }) || all([&](DPoint q) { return q.y >= box.y1; });
+  if (beyond) return line_to(p[3]);
+  const double needed = cubic_lines_needed(p, tolerance);
+  if (needed > max_lines && depth < kMaxCubicSplits) {
+    // De Casteljau at t = 1/2.
+    const DPoint a{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2};
+    const DPoint b{(p[1].x + p[2].x) / 2, (p[1].y + p[2].y) / 2};
+    const DPoint c{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
+    const DPoint ab{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const DPoint bc{(b.x + c.x) / 2, (b.y + c.y) / 2};
+    const DPoint mid{(ab.x + bc.x) / 2, (ab.y + bc.y) / 2};
+    const DPoint first[4] = {p[0], a, ab, mid};
+    const DPoint second[4] = {mid, bc, c, p[3]};
+    flatten_cubic_near_box(first, box, tolerance, max_lines, line_to, depth + 1);
+    flatten_cubic_near_box(second, box, tolerance, max_lines, line_to, depth + 1);
+    return;
+  }
+  const uint32_t n = static_cast<uint32_t>(std::min<double>(needed, max_lines));
+  for (uint32_t i = 1; i < n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    line_to(DPoint{b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y});
+  }
+  line_to(p[3]);
+}
+
+}  // namespace kx
