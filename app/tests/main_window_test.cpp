@@ -90,12 +90,14 @@ class MainWindowTest : public QObject {
   }
 
   // The window's close request from the window manager (Alt+F4 in openbox,
-  // which closes the active window). The key goes through the X server's
+  // which closes the window it holds active: under load Qt may see its
+  // focus before openbox has noted it). The key goes through the X server's
   // test extension: aimed at a window that had not the X focus yet, xdotool
   // sends it as a synthetic event that openbox's key grab never sees.
   void closeFromWindowManager() {
     m_window->requestActivate();
     QTRY_VERIFY(m_window->isActive());
+    QTRY_VERIFY(xActive(m_window));
     xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
   }
 

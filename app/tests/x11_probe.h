@@ -56,6 +56,16 @@ inline QString xTitle(const QWindow* window) {
   return open >= 0 && close > open ? line.mid(open + 1, close - open - 1) : QString();
 }
 
+// Whether the window manager holds the window as the active one (its
+// _NET_ACTIVE_WINDOW on the root), which may come after Qt's own focus-in.
+inline bool xActive(const QWindow* window) {
+  const QString line = commandOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+  const qsizetype hash = line.indexOf(QLatin1Char('#'));
+  bool ok = false;
+  const qulonglong id = hash >= 0 ? line.mid(hash + 1).trimmed().toULongLong(&ok, 0) : 0;
+  return ok && id == window->winId();
+}
+
 inline QString netState(const QWindow* window) { return xprop(window, QStringLiteral("_NET_WM_STATE")); }
 
 inline bool xMaximized(const QWindow* window) {
