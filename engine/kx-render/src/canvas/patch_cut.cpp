@@ -20,6 +20,13 @@ constexpr float kLeafExtent = 6.0f * DevicePatch::kMaxSteps;
 // Splits a patch takes at most on one road down (u and v in turn): 2^28
 // leaf extents a side reach past any float coordinate a device holds.
 constexpr uint32_t kMaxDepth = 56;
+// Pieces one patch is split into over one area at most. A patch whose
+// surface folds onto a line along the area (corners at x = 0 and 10^13,
+// 40 pixels high) keeps thousands of pieces meeting the area on every
+// level; past this many the pieces waiting are cut uniformly as they are.
+// Patches that show as surfaces stay far below it, so only such hostile
+// ones may be cut differently from one band to the next.
+constexpr uint64_t kMaxPieces = uint64_t{1} << 16;
 
 struct Piece {
   std::array<Point, 16> points;
@@ -130,9 +137,11 @@ bool cut_patch(const DevicePatch& patch, const IRect& area, std::vector<Prepared
   std::vector<Piece> stack;
   stack.reserve(4 * kMaxDepth);
   stack.push_back({patch.points, patch.corners, 0});
+  uint64_t pieces = 0;
   while (!stack.empty()) {
     const Piece piece = stack.back();
     stack.pop_back();
+    ++pieces;
     const Box b = control_box(piece.points);
     if (!box_meets(b, area)) continue;
     const float w = b.x1 - b.x0, h = b.y1 - b.y0;
@@ -141,7 +150,7 @@ bool cut_patch(const DevicePatch& patch, const IRect& area, std::vector<Prepared
     // wide, its triangles are where the surface is.
     const bool small = w <= kLeafExtent && h <= kLeafExtent;
     const bool flat = !small && nearly_affine(piece.points);
-    if (small || flat || piece.depth >= kMaxDepth) {
+    if (small || flat || piece.depth >= kMaxDepth || pieces >= kMaxPieces) {
       DevicePatch d;
       d.points = piece.points;
       d.corners = piece.corners;
