@@ -20,7 +20,7 @@
 
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
-#include "kx/core/inspection_progress.h"
+#include "kx/core/check_progress.h"
 #include "kx/core/page.h"
 #include "kx/core/page_tree.h"
 #include "kx/core/stream_decoder.h"

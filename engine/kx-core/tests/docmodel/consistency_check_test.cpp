@@ -10,7 +10,7 @@
 #include "../filters/filter_test_util.h"
 #include "../streams/stream_fixtures.h"
 #include "doc_fixtures.h"
-#include "kx/core/inspection_progress.h"
+#include "kx/core/check_progress.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 

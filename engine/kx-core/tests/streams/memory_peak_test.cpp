@@ -13,7 +13,7 @@
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/filter_pipeline.h"
-#include "kx/core/inspection_progress.h"
+#include "kx/core/check_progress.h"
 #include "kx/core/page.h"
 #include "kx/testing/heap_hooks.h"
 #include "stream_fixtures.h"

@@ -71,7 +71,7 @@ struct RawStream;
 struct FontFileData;
 // Receives a page's content a piece at a time (kx/core/page.h).
 class ContentSink;
-// The clock and time slice of the inspection's progress reports (kx/core/inspection_progress.h).
+// The clock and time slice of the inspection's progress reports (kx/core/check_progress.h).
 struct InspectProgressTiming;
 struct InspectCounts;
 
@@ -213,7 +213,7 @@ class Document : public std::enable_shared_from_this<Document> {
   // is checked as it passes, never held, up to the inspection budget of the
   // limits; each stream or page content left undecoded then is a problem.
   uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress) const;
-  // The same with the timing of its progress reports given (kx/core/inspection_progress.h); `counts`,
+  // The same with the timing of its progress reports given (kx/core/check_progress.h); `counts`,
   // when given, receives what the run did.
   uint64_t inspect(const std::function<bool(uint64_t, uint64_t)>& progress, const InspectProgressTiming& timing,
                    InspectCounts* counts) const;
