@@ -1,5 +1,7 @@
 #include "kx/testing/korean_tex_pdf.h"
 
+#include "kx/testing/pdf_writer.h"
+
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -138,34 +140,17 @@ uint32_t table_checksum(const std::string& t) {
   return sum;
 }
 
-class Writer {
+// The shared writer with numbers handed out in order and streams written
+// with their length.
+class Writer : public PdfWriter {
  public:
-  Writer() { out_ = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n"; }
+  Writer() : PdfWriter("1.5") {}
   uint32_t reserve() { return next_++; }
-  void object(uint32_t num, const std::string& body) {
-    if (offsets_.size() <= num) offsets_.resize(num + 1, 0);
-    offsets_[num] = out_.size();
-    out_ += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
-  }
   void stream(uint32_t num, const std::string& dict_entries, const std::string& data) {
     object(num, "<< /Length " + std::to_string(data.size()) + dict_entries + " >>\nstream\n" + data + "\nendstream");
   }
-  std::string finish() {
-    const size_t xref = out_.size();
-    out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t n = 1; n < offsets_.size(); ++n) {
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[n]);
-      out_ += line;
-    }
-    out_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
-    return std::move(out_);
-  }
 
  private:
-  std::string out_;
-  std::vector<size_t> offsets_;
   uint32_t next_ = 3;  // 1 catalog, 2 page tree
 };
 
