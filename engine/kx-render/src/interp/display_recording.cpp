@@ -198,7 +198,9 @@ void RenderInterpreter::record_mesh_fill(DeviceShape shape, MeshItem mesh, float
   const std::optional<IRect> bounds = admit_drawing(shape, alpha, false);
   if (!bounds) return;
   if (!hold_shape(shape)) return;
-  memory_estimate_ = saturating_add(memory_estimate_, 88 + saturating_mul(sizeof(PreparedTriangle), mesh.triangles.size()) +
+  const uint64_t marks = mesh.streamed ? mesh.streamed->held_bytes() : 0;
+  memory_estimate_ = saturating_add(memory_estimate_, 88 + marks +
+                                                          saturating_mul(sizeof(PreparedTriangle), mesh.triangles.size()) +
                                                           saturating_mul(sizeof(DevicePatch), mesh.patches.size()));
   mesh.bounds = *bounds;
   mesh.blend_mode = state_.blend_mode;

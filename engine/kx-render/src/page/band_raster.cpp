@@ -165,6 +165,10 @@ uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes) {
   return static_cast<uint32_t>(std::min({a, b, c}));
 }
 
+uint32_t mesh_band_rows(uint32_t width) {
+  return static_cast<uint32_t>(std::max(kMeshBandRows, kMeshBandPixels / std::max<uint32_t>(width, 1)));
+}
+
 void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bool gray, bool alpha) {
   const size_t pixels = src.size() / 4;
   const uint8_t* s = src.data();
@@ -237,7 +241,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const uint32_t height = target.height;
   if (width == 0 || height == 0) return ok_status();
   uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
-  if (holds_mesh_work_per_band(items)) rows = std::max({rows, kMeshBandRows, kMeshBandPixels / width});
+  if (holds_mesh_work_per_band(items)) rows = std::max<uint64_t>(rows, mesh_band_rows(width));
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
   const BandUse use = plan_bands(items, rows, bands, width, height);

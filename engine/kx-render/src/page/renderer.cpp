@@ -92,7 +92,10 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   const uint32_t rows = options.band_rows != 0 ? options.band_rows : band_rows_for(width, height, 1);
   const uint64_t r = std::max<uint32_t>(rows, 1);
   const uint64_t bands = (height + r - 1) / r;
-  const uint64_t buffers = std::min<uint64_t>(height, r) * width * std::min<uint64_t>(lanes, bands) * 4;
+  // Counted at the taller bands a page with meshes may be drawn in: the
+  // content is not read yet.
+  const uint64_t counted_rows = std::max<uint64_t>(r, mesh_band_rows(width));
+  const uint64_t buffers = std::min<uint64_t>(height, counted_rows) * width * std::min<uint64_t>(lanes, bands) * 4;
   const uint32_t channels = (gray ? 1 : 3) + (options.alpha ? 1 : 0);
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 

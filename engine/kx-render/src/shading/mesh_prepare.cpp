@@ -174,7 +174,14 @@ class StreamedMesh final : public MeshParts {
  public:
   StreamedMesh(std::shared_ptr<const MeshData> data, const Shading& shading, const Shading::Mesh& mesh,
                const Matrix& matrix, std::vector<MeshChunk> chunks)
-      : data_(std::move(data)), shading_(shading), mesh_(mesh), matrix_(matrix), chunks_(std::move(chunks)) {}
+      : data_(std::move(data)), shading_(shading), mesh_(mesh), matrix_(matrix), chunks_(std::move(chunks)) {
+    held_ = sizeof(*this) + chunks_.capacity() * sizeof(MeshChunk);
+    for (const MeshChunk& c : chunks_) {
+      if (c.mark) held_ += c.mark->copy_bytes();
+    }
+  }
+
+  uint64_t held_bytes() const override { return held_; }
 
   void walk(const IRect& area,
             const std::function<bool(const PreparedTriangle*, const DevicePatch*)>& visit) const override {
@@ -212,6 +219,7 @@ class StreamedMesh final : public MeshParts {
   Shading::Mesh mesh_;
   Matrix matrix_;
   std::vector<MeshChunk> chunks_;
+  uint64_t held_ = 0;
 };
 
 // Gathers a mesh's chunks while preparation reads it.
@@ -314,8 +322,9 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
     if (!keep_room(out, device.patch, work.keep_bytes)) {
       // Too large to keep: the bands read the mesh again instead.
       streamed = true;
-      out.triangles = {};
-      out.patches = {};
+      // Assigning {} would keep the capacity.
+      out.triangles = std::vector<PreparedTriangle>();
+      out.patches = std::vector<DevicePatch>();
       continue;
     }
     if (device.patch) {

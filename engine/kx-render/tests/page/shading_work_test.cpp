@@ -244,5 +244,49 @@ TEST(ShadingWork, HugeMeshesAreDrawnWholeAsTheyAreRead) {
   }
 }
 
+TEST(ShadingWork, ThePixmapBudgetCountsTheTallerBandsOfMeshes) {
+  // A 200 x 100 page: 60,000 bytes of pixmap. Ordinary bands are 81 rows
+  // (64,800 bytes of band buffer), bands holding patches 100 rows (80,000),
+  // so within 130,000 bytes the patches' band would pass the budget.
+  Limits limits;
+  limits.alloc_limit = 130'000;
+  const std::string patch = coons_square(0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, {200, 40, 90});
+  const DocPtr doc = shading_page(coons_mesh_object(patch, 10, "0", "200"), limits);
+  ASSERT_TRUE(doc);
+  const Result<Pixmap> pm = render_page_once(doc, 0, at_scale(1));
+  ASSERT_FALSE(pm);
+  EXPECT_EQ(pm.error().message(), "page pixmap 200x100 is too large (0 MiB with render buffers; limit 0 MiB)");
+  limits.alloc_limit = 140'000;
+  EXPECT_TRUE(render_page_once(shading_page(coons_mesh_object(patch, 10, "0", "200"), limits), 0, at_scale(1)));
+}
+
+TEST(ShadingWork, ARecordingCountsTheMarksOfAMeshReadAgain) {
+  // 200,000 small patches pass the mesh byte limit, so the recording keeps
+  // marks into the stream (each holding an inflater's window) instead of
+  // the patches, and none of the patches prepared before the limit; its
+  // estimate, which decides when items are flushed and what a display list
+  // costs, must cover what it holds.
+  const std::string small = coons_square(0, 0, 0xFFFFFFFFu / 100, 0xFFFFFFFFu / 100, {10, 10, 10});
+  const DocPtr doc = shading_page(coons_mesh_object(small, 200'000, "0", "200"));
+  ASSERT_TRUE(doc);
+  const Result<Page> page = doc->page(0);
+  ASSERT_TRUE(page);
+  const Object resources = Object::from_dict(page->resources);
+  auto caches = std::make_shared<RenderCaches>(*doc);
+  const std::string_view content = "/S sh";
+  auto record = [&] {
+    auto interp = std::make_unique<RenderInterpreter>(doc, caches, Matrix::identity(), IRect{0, 0, 200, 100}, 0);
+    interp->run_content(ContentSource::from_memory(as_bytes(content)), resources);
+    return interp;
+  };
+  record();  // the shading's parse stays in the caches
+  const int64_t before = testing::heap_live_bytes();
+  const std::unique_ptr<RenderInterpreter> interp = record();
+  const int64_t held = testing::heap_live_bytes() - before;
+  ASSERT_GT(held, 256 << 10) << "the marks are what this measures";
+  // (The inflaters' own state is zlib's, outside the heap count.)
+  EXPECT_GE(static_cast<int64_t>(interp->memory_estimate()), held);
+}
+
 }  // namespace
 }  // namespace kx

@@ -64,6 +64,10 @@ size_t band_helpers(uint64_t used_bands);
 // about 64 KiB alone, else enough of them to share among the lanes.
 uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes);
 
+// The least rows of the bands a batch holding meshes read again or patches
+// is drawn in (each band reads or cuts them anew), for a page `width` wide.
+uint32_t mesh_band_rows(uint32_t width);
+
 // Draws `items` into `target` (Gray or Rgb, with or without alpha; its
 // origin is device pixel (0, 0)). With `over_existing` an Rgb target's
 // pixels are drawn over; otherwise bands start from the background.

@@ -145,6 +145,8 @@ class MeshParts {
   virtual ~MeshParts() = default;
   virtual void walk(const IRect& area,
                     const std::function<bool(const PreparedTriangle*, const DevicePatch*)>& visit) const = 0;
+  // What the parts keep beside the shared mesh data (their marks).
+  virtual uint64_t held_bytes() const = 0;
 };
 
 struct MeshItem {
