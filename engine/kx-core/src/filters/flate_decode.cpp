@@ -187,7 +187,7 @@ Result<InflateOutcome> inflate_exact(std::span<const uint8_t> input, DeflateMode
     outcome.finished = true;
     return outcome;
   }
-  buf = {};
+  buf = std::vector<uint8_t>();  // {} would keep its capacity through the inflation below
   return inflate_to_vec(input, mode, cap, size_hint);
 }
 

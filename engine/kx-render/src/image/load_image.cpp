@@ -356,7 +356,7 @@ Result<std::optional<LoadedImage>> load_image(const Document& doc, const Stream&
   } else {
     KX_TRY_ASSIGN(rgb, alloc_image_buffer(pixels * 3));
     KX_TRY(convert_rows_to_rgb(*space, comps, s.width, s.height, rgb, budget));
-    comps = {};
+    comps = std::vector<uint8_t>();  // released now; {} would keep the capacity
   }
   if (!mask) {
     out.image = DecodedImage::create(s.width, s.height, channels == 1 ? ImageKind::Gray : ImageKind::Rgb,

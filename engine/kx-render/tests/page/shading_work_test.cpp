@@ -11,7 +11,9 @@
 
 #include <zlib.h>
 
+#include "kx/core/page.h"
 #include "kx/render/render_caches.h"
+#include "kx/render/render_interpreter.h"
 #include "kx/render/renderer.h"
 #include "kx/testing/heap_hooks.h"
 #include "kx/testing/object_document.h"
