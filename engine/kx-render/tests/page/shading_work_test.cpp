@@ -204,7 +204,7 @@ bool pixel_is(const Pixmap& pm, int x, int y, std::array<uint8_t, 3> rgb) {
 }
 
 TEST(ShadingWork, HugeMeshesAreDrawnWholeAsTheyAreRead) {
-  // 200,000 patches are 22 MB as packed records and 40 MB as device
+  // 2,000,000 patches are 218 MB as packed records and 400 MB as device
   // patches; a mark of the stream is about 80 KB, 32 at most. All but the
   // last four are one small patch at the top left; the last four each
   // cover a quarter of the page in their own colour, so a mesh cut short
@@ -226,9 +226,9 @@ TEST(ShadingWork, HugeMeshesAreDrawnWholeAsTheyAreRead) {
     std::vector<std::pair<std::array<int, 2>, std::array<uint8_t, 3>>> pixels;
     const char* why;
   } cases[] = {
-      {coons_mesh_object(small, 200'000 - 4, "0", "200", quarters),
+      {coons_mesh_object(small, 2'000'000 - 4, "0", "200", quarters),
        {{{25, 37}, quarter[0]}, {{75, 37}, quarter[1]}, {{25, 12}, quarter[2]}, {{75, 12}, quarter[3]}},
-       "200,000 patches, the last four over the page"},
+       "2,000,000 patches, the last four over the page"},
       {coons_mesh_object(whole, 3, "-1000000000", "1000000000"),
        {{{50, 25}, {200, 40, 90}}, {{2, 47}, {200, 40, 90}}},
        "a patch with corners near 1e9 around the page"},
