@@ -458,6 +458,7 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   font->type3 = type3 ? 1 : 0;
   font->embedded = font->font_file ? 1 : 0;
   font->name = std::move(name);
+  data.fill_shown(font->to_unicode);
   font->kind = std::move(data);
   return font;
 }
