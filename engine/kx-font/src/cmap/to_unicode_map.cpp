@@ -126,6 +126,16 @@ Status ToUnicodeBuilder::add_utf16(uint32_t code, Bytes bytes) {
     append_utf8(text_, bytes[0]);
     return add_entry(code, start);
   }
+  // One character below the surrogates or above them (nearly every entry):
+  // its UTF-8 form from the table, in one append.
+  if (bytes.size() == 2 || bytes.size() == 3) {
+    const uint32_t u = static_cast<uint32_t>(bytes[0] << 8 | bytes[1]);
+    const std::optional<std::string_view> one = static_char_text(u);
+    if (one) {
+      text_.append(*one);
+      return add_entry(code, start);
+    }
+  }
   const size_t units = bytes.size() / 2;
   const auto unit = [&](size_t i) { return static_cast<uint32_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]); };
   for (size_t i = 0; i < units; ++i) {
