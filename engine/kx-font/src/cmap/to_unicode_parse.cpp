@@ -159,6 +159,17 @@ class ToUnicodeParser {
   }
 
   Status add_hex(uint32_t code, std::string_view hex) {
+    // Four digits below or above the surrogates (nearly every destination):
+    // the character without the byte vector.
+    if (hex.size() == 4) {
+      const uint32_t u = parse_hex_code(hex);
+      if (hex_digit_count(hex) == 4) {
+        if (const std::optional<std::string_view> one = static_char_text(u)) {
+          KX_TRY(builder_.check_room(utf8_bound(2)));
+          return builder_.add_utf8(code, *one);
+        }
+      }
+    }
     hex_to_bytes_into(hex, bytes_);
     bytes_.resize(std::min(bytes_.size(), ToUnicodeMap::kMaxDestinationBytes));
     KX_TRY(builder_.check_room(utf8_bound(bytes_.size())));

@@ -191,7 +191,13 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
         const Array& items = *diffs->as_array();
         int64_t code = 0;
         for (size_t i = 0; i < std::min(items.size(), kMaxDifferences); ++i) {
-          std::optional<Object> item = reader.resolve(items[i]);
+          // Direct items are read in place; only references are resolved.
+          std::optional<Object> held;
+          const Object* item = &items[i];
+          if (item->as_ref()) {
+            held = reader.resolve(items[i]);
+            item = held ? &*held : nullptr;
+          }
           if (!item) continue;
           if (item->is_number()) {
             code = truncated(*item);
@@ -309,7 +315,12 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
       const int64_t i = code - first_char;
       float w = missing_width;
       if (i >= 0 && static_cast<uint64_t>(i) < widths->size()) {
-        std::optional<Object> item = reader.resolve((*widths)[static_cast<size_t>(i)]);
+        std::optional<Object> held;
+        const Object* item = &(*widths)[static_cast<size_t>(i)];
+        if (item->as_ref()) {
+          held = reader.resolve(*item);
+          item = held ? &*held : nullptr;
+        }
         if (item) {
           if (const auto n = item->as_number(); n && std::isfinite(*n)) w = static_cast<float>(*n);
         }
