@@ -52,6 +52,8 @@ CodeText CodeText::from_text(std::string_view utf8) {
 }
 
 bool has_real_text(std::string_view utf8) {
+  // A first byte that starts neither U+0000 nor U+FFFD decides at once.
+  if (!utf8.empty() && utf8[0] != '\0' && utf8[0] != '\xEF') return true;
   for (size_t i = 0; i < utf8.size(); ++i) {
     if (utf8[i] == '\0') continue;
     if (utf8.compare(i, 3, "\xEF\xBF\xBD") == 0) {
