@@ -127,12 +127,12 @@ Status ToUnicodeBuilder::add_utf16(uint32_t code, Bytes bytes) {
     return add_entry(code, start);
   }
   // One character below the surrogates or above them (nearly every entry):
-  // its UTF-8 form from the table, in one append.
+  // its UTF-8 form in one append.
   if (bytes.size() == 2 || bytes.size() == 3) {
     const uint32_t u = static_cast<uint32_t>(bytes[0] << 8 | bytes[1]);
-    const std::optional<std::string_view> one = static_char_text(u);
-    if (one) {
-      text_.append(*one);
+    if (!is_surrogate(u)) {
+      char utf8[3];
+      text_.append(utf8, bmp_utf8(u, utf8));
       return add_entry(code, start);
     }
   }

@@ -163,11 +163,10 @@ class ToUnicodeParser {
     // the character without the byte vector.
     if (hex.size() == 4) {
       const uint32_t u = parse_hex_code(hex);
-      if (hex_digit_count(hex) == 4) {
-        if (const std::optional<std::string_view> one = static_char_text(u)) {
-          KX_TRY(builder_.check_room(utf8_bound(2)));
-          return builder_.add_utf8(code, *one);
-        }
+      if (hex_digit_count(hex) == 4 && !is_surrogate(u)) {
+        KX_TRY(builder_.check_room(utf8_bound(2)));
+        char utf8[3];
+        return builder_.add_utf8(code, std::string_view(utf8, bmp_utf8(u, utf8)));
       }
     }
     hex_to_bytes_into(hex, bytes_);
