@@ -1,3 +1,5 @@
+#include <array>
+
 #include "kx/core/text_string.h"
 #include "kx/font/cmap.h"
 #include "kx/font/ps_lexer.h"
@@ -5,12 +7,20 @@
 namespace kx {
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// Each byte's hex digit value, or -1: ToUnicode maps are read digit by digit.
+constexpr std::array<int8_t, 256> make_hex_digits() {
+  std::array<int8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[static_cast<size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                                : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                                                       : int8_t{-1};
+  }
+  return t;
 }
+constexpr std::array<int8_t, 256> kHexDigits = make_hex_digits();
+
+int hex_digit(char c) { return kHexDigits[static_cast<uint8_t>(c)]; }
 
 }  // namespace
 

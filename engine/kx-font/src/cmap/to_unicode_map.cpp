@@ -126,6 +126,16 @@ Status ToUnicodeBuilder::add_utf16(uint32_t code, Bytes bytes) {
     append_utf8(text_, bytes[0]);
     return add_entry(code, start);
   }
+  // One character below the surrogates or above them (nearly every entry):
+  // its UTF-8 form in one append.
+  if (bytes.size() == 2 || bytes.size() == 3) {
+    const uint32_t u = static_cast<uint32_t>(bytes[0] << 8 | bytes[1]);
+    if (!is_surrogate(u)) {
+      char utf8[3];
+      text_.append(utf8, bmp_utf8(u, utf8));
+      return add_entry(code, start);
+    }
+  }
   const size_t units = bytes.size() / 2;
   const auto unit = [&](size_t i) { return static_cast<uint32_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]); };
   for (size_t i = 0; i < units; ++i) {

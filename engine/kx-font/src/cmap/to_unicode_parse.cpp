@@ -159,6 +159,16 @@ class ToUnicodeParser {
   }
 
   Status add_hex(uint32_t code, std::string_view hex) {
+    // Four digits below or above the surrogates (nearly every destination):
+    // the character without the byte vector.
+    if (hex.size() == 4) {
+      const uint32_t u = parse_hex_code(hex);
+      if (hex_digit_count(hex) == 4 && !is_surrogate(u)) {
+        KX_TRY(builder_.check_room(utf8_bound(2)));
+        char utf8[3];
+        return builder_.add_utf8(code, std::string_view(utf8, bmp_utf8(u, utf8)));
+      }
+    }
     hex_to_bytes_into(hex, bytes_);
     bytes_.resize(std::min(bytes_.size(), ToUnicodeMap::kMaxDestinationBytes));
     KX_TRY(builder_.check_room(utf8_bound(bytes_.size())));

@@ -7,6 +7,7 @@
 #include FT_OUTLINE_H
 
 #include <cstring>
+#include <mutex>
 
 namespace kx {
 
@@ -54,18 +55,37 @@ int sink_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, vo
   return 0;
 }
 
+// One library (the default modules) for every face of the process: making
+// one per face cost as much as reading the face, for documents of a hundred
+// small subsets. FreeType asks that a shared library's faces be made and
+// dropped under a lock; each face is then used under its own.
+struct SharedLibrary {
+  FT_Library library = nullptr;
+  std::mutex lock;
+};
+
+SharedLibrary& shared_library() {
+  static SharedLibrary* shared = [] {
+    auto* s = new SharedLibrary();
+    if (FT_Init_FreeType(&s->library) != 0) s->library = nullptr;
+    return s;
+  }();
+  return *shared;
+}
+
 }  // namespace
 
 std::unique_ptr<FreeTypeFace> FreeTypeFace::open(Bytes data, uint32_t face_index) {
   if (face_index > 0xFFFF || data.empty()) return nullptr;
+  SharedLibrary& shared = shared_library();
+  if (!shared.library) return nullptr;
   std::unique_ptr<FreeTypeFace> face(new FreeTypeFace());
-  if (FT_Init_FreeType(&face->library_) != 0) {
-    face->library_ = nullptr;
-    return nullptr;
-  }
-  if (FT_New_Memory_Face(face->library_, data.data(), FT_Long(data.size()), FT_Long(face_index), &face->face_) != 0) {
-    face->face_ = nullptr;
-    return nullptr;
+  {
+    std::lock_guard lock(shared.lock);
+    if (FT_New_Memory_Face(shared.library, data.data(), FT_Long(data.size()), FT_Long(face_index), &face->face_) != 0) {
+      face->face_ = nullptr;
+      return nullptr;
+    }
   }
   FT_Face f = face->face_;
   const char* format = FT_Get_Font_Format(f);
@@ -90,8 +110,9 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::open(Bytes data, uint32_t face_index
 }
 
 FreeTypeFace::~FreeTypeFace() {
-  if (face_) FT_Done_Face(face_);
-  if (library_) FT_Done_FreeType(library_);
+  if (!face_) return;
+  std::lock_guard lock(shared_library().lock);
+  FT_Done_Face(face_);
 }
 
 std::optional<FreeTypeFace::Glyph> FreeTypeFace::load_glyph(uint32_t glyph_id) const {

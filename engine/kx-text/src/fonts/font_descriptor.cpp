@@ -1,5 +1,6 @@
 #include "kx/text/font_descriptor.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -33,20 +34,26 @@ bool contains_any(std::string_view hay, std::initializer_list<std::string_view> 
 
 }  // namespace
 
-CodeText CodeText::from_text(std::string_view utf8) {
-  if (utf8.empty()) return {};
+std::optional<uint32_t> CodeText::single_char(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
   // One character: the whole text is one UTF-8 sequence.
   const auto lead = static_cast<uint8_t>(utf8[0]);
   const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (len == utf8.size()) {
-    uint32_t c = len == 1 ? lead : lead & (0xFF >> (len + 1));
-    for (size_t i = 1; i < len; ++i) c = (c << 6) | (static_cast<uint8_t>(utf8[i]) & 0x3F);
-    return from_char(c);
-  }
+  if (len != utf8.size()) return std::nullopt;
+  uint32_t c = len == 1 ? lead : lead & (0xFF >> (len + 1));
+  for (size_t i = 1; i < len; ++i) c = (c << 6) | (static_cast<uint8_t>(utf8[i]) & 0x3F);
+  return c;
+}
+
+CodeText CodeText::from_text(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  if (const std::optional<uint32_t> c = single_char(utf8)) return from_char(*c);
   return {Kind::Text, 0, std::make_shared<const std::string>(utf8)};
 }
 
 bool has_real_text(std::string_view utf8) {
+  // A first byte that starts neither U+0000 nor U+FFFD decides at once.
+  if (!utf8.empty() && utf8[0] != '\0' && utf8[0] != '\xEF') return true;
   for (size_t i = 0; i < utf8.size(); ++i) {
     if (utf8[i] == '\0') continue;
     if (utf8.compare(i, 3, "\xEF\xBF\xBD") == 0) {
@@ -263,6 +270,20 @@ ReverseCmap build_reverse_cmap(const FontProgram& program) {
     if (glyph && *glyph != 0) reverse.emplace(*glyph, c);
   }
   return reverse;
+}
+
+std::optional<std::string_view> tounicode_entry(const ToUnicodeMap& map, uint32_t code) {
+  if (map.entry_count() == 0) return std::nullopt;
+  const std::optional<std::string_view> text = map.text_for_code(code);
+  if (!text) return std::nullopt;
+  if (map.identity()) {
+    // An identity map with entries: only a listed code counts.
+    const auto& entries = map.entries();
+    const auto it = std::lower_bound(entries.begin(), entries.end(), code,
+                                     [](const ToUnicodeEntry& e, uint32_t c) { return e.code < c; });
+    if (it == entries.end() || it->code != code) return std::nullopt;
+  }
+  return text;
 }
 
 bool tounicode_lacks_text(const ToUnicodeMap& map, uint8_t code) {

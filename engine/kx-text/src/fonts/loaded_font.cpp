@@ -15,6 +15,50 @@ float CompositeFontData::width_for(uint32_t cid) const {
   return default_width;
 }
 
+void SimpleFontData::fill_shown(const std::optional<ToUnicodeMap>& to_unicode) {
+  // The most scalars one glyph records.
+  constexpr size_t kMaxGlyphChars = 65535;
+  shown_scalars.clear();
+  shown_scalars.reserve(256);
+  const auto push_text = [&](std::string_view utf8) {
+    const std::u32string scalars = utf8_to_scalars(utf8);
+    shown_scalars.insert(shown_scalars.end(), scalars.begin(),
+                         scalars.begin() + static_cast<std::ptrdiff_t>(std::min(scalars.size(), kMaxGlyphChars)));
+  };
+  for (uint32_t code = 0; code < 256; ++code) {
+    shown_start[code] = static_cast<uint32_t>(shown_scalars.size());
+    bool skip_identity = false;
+    bool done = false;
+    if (to_unicode) {
+      if (const std::optional<std::string_view> entry = tounicode_entry(*to_unicode, code)) {
+        if (has_real_text(*entry)) {
+          // As CodeText::from_text reads it: one sequence is its character.
+          if (const std::optional<uint32_t> c = CodeText::single_char(*entry)) {
+            shown_scalars.push_back(*c);
+          } else {
+            push_text(*entry);
+          }
+          done = true;
+        }
+        skip_identity = true;
+      }
+    }
+    if (!done) {
+      const CodeText& own = code_texts[code];
+      if (!skip_identity && to_unicode && to_unicode->identity() && code != 0) {
+        shown_scalars.push_back(code);
+      } else if (own.kind == CodeText::Kind::Char) {
+        shown_scalars.push_back(own.ch);
+      } else if (own.kind == CodeText::Kind::Text) {
+        push_text(*own.text);
+      } else {
+        shown_scalars.push_back(0xFFFD);
+      }
+    }
+    shown_count[code] = static_cast<uint16_t>(shown_scalars.size() - shown_start[code]);
+  }
+}
+
 FontProgramPtr LoadedFont::program(const Document& doc) const {
   std::call_once(program_once_, [&] {
     if (font_file) program_ = load_font_program(doc, *font_file);
@@ -45,6 +89,7 @@ uint64_t LoadedFont::memory_estimate() const {
   uint64_t bytes = sizeof(LoadedFont);
   if (const SimpleFontData* s = simple()) {
     for (const CodeText& t : s->code_texts) bytes += t.text ? t.text->size() + 32 : 0;
+    bytes += s->shown_scalars.capacity() * sizeof(uint32_t);
   } else if (const CompositeFontData* c = composite()) {
     // A shared width table is charged to every font that holds it: the
     // bound errs on the safe side.

@@ -191,7 +191,13 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
         const Array& items = *diffs->as_array();
         int64_t code = 0;
         for (size_t i = 0; i < std::min(items.size(), kMaxDifferences); ++i) {
-          std::optional<Object> item = reader.resolve(items[i]);
+          // Direct items are read in place; only references are resolved.
+          std::optional<Object> held;
+          const Object* item = &items[i];
+          if (item->as_ref()) {
+            held = reader.resolve(items[i]);
+            item = held ? &*held : nullptr;
+          }
           if (!item) continue;
           if (item->is_number()) {
             code = truncated(*item);
@@ -245,6 +251,27 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
     return code_glyphs[code];
   };
 
+  std::optional<Object> first_char_obj = reader.get(dict, "FirstChar");
+  const int64_t first_char = first_char_obj ? truncated(*first_char_obj) : 0;
+  float missing_width = 0;
+  if (desc) missing_width = static_cast<float>(descriptor_number(reader, *desc, "MissingWidth").value_or(0.0));
+  std::optional<Object> widths_obj = reader.get(dict, "Widths");
+  const Array* widths = widths_obj && widths_obj->is_array() && !widths_obj->as_array()->empty()
+                            ? widths_obj->as_array()
+                            : nullptr;
+  font->to_unicode = load_to_unicode(reader, dict);
+
+  // Codes whose ToUnicode entry has real text show that text alone: with a
+  // Widths array (the other reader of code texts) their glyph names in the
+  // program are never asked, as they go unread.
+  std::array<bool, 256> shown_from_map{};
+  if (font->to_unicode && widths) {
+    for (int c = 0; c < 256; ++c) {
+      const std::optional<std::string_view> entry = tounicode_entry(*font->to_unicode, static_cast<uint32_t>(c));
+      shown_from_map[static_cast<size_t>(c)] = entry && has_real_text(*entry);
+    }
+  }
+
   // Code texts.
   std::vector<std::pair<uint8_t, uint32_t>> glyph_pairs;
   for (int c = 0; c < 256; ++c) {
@@ -261,7 +288,7 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
         }
       }
     }
-    if (!text && !type3 && font->font_file) {
+    if (!text && !type3 && font->font_file && !shown_from_map[code]) {
       if (const FontProgram* p = program.get()) {
         if (const auto g = code_glyph(*p, code)) {
           if (const auto gname = p->glyph_name(*g)) {
@@ -286,14 +313,6 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   }
 
   // Widths.
-  std::optional<Object> first_char_obj = reader.get(dict, "FirstChar");
-  const int64_t first_char = first_char_obj ? truncated(*first_char_obj) : 0;
-  float missing_width = 0;
-  if (desc) missing_width = static_cast<float>(descriptor_number(reader, *desc, "MissingWidth").value_or(0.0));
-  std::optional<Object> widths_obj = reader.get(dict, "Widths");
-  const Array* widths = widths_obj && widths_obj->is_array() && !widths_obj->as_array()->empty()
-                            ? widths_obj->as_array()
-                            : nullptr;
   FontStyle metric_style;
   if (desc) {
     const auto weight = descriptor_number(reader, *desc, "FontWeight");
@@ -309,7 +328,12 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
       const int64_t i = code - first_char;
       float w = missing_width;
       if (i >= 0 && static_cast<uint64_t>(i) < widths->size()) {
-        std::optional<Object> item = reader.resolve((*widths)[static_cast<size_t>(i)]);
+        std::optional<Object> held;
+        const Object* item = &(*widths)[static_cast<size_t>(i)];
+        if (item->as_ref()) {
+          held = reader.resolve(*item);
+          item = held ? &*held : nullptr;
+        }
         if (item) {
           if (const auto n = item->as_number(); n && std::isfinite(*n)) w = static_cast<float>(*n);
         }
@@ -359,8 +383,6 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   for (float& w : data.widths) {
     if (!std::isfinite(w) || std::fabs(w) >= 100.0f) w = 0;
   }
-
-  font->to_unicode = load_to_unicode(reader, dict);
 
   // Glyph-number recovery for names such as g12 without ToUnicode text.
   if (font->to_unicode) {
@@ -458,6 +480,7 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   font->type3 = type3 ? 1 : 0;
   font->embedded = font->font_file ? 1 : 0;
   font->name = std::move(name);
+  data.fill_shown(font->to_unicode);
   font->kind = std::move(data);
   return font;
 }

@@ -17,22 +17,6 @@ namespace {
 
 constexpr size_t kMaxGlyphChars = 65535;
 
-// The text of an explicit ToUnicode entry for the code (the identity flag
-// not consulted).
-std::optional<std::string_view> tounicode_entry(const ToUnicodeMap& map, uint32_t code) {
-  if (map.entry_count() == 0) return std::nullopt;
-  const std::optional<std::string_view> text = map.text_for_code(code);
-  if (!text) return std::nullopt;
-  if (map.identity()) {
-    // An identity map with entries: only a listed code counts.
-    const auto& entries = map.entries();
-    const auto it = std::lower_bound(entries.begin(), entries.end(), code,
-                                     [](const ToUnicodeEntry& e, uint32_t c) { return e.code < c; });
-    if (it == entries.end() || it->code != code) return std::nullopt;
-  }
-  return text;
-}
-
 bool is_scalar(uint32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
 // UTF-16BE units to text, unpaired surrogates as U+FFFD.
@@ -246,6 +230,19 @@ void TextInterpreter::show_string(Bytes bytes) {
 
   Matrix tm = text_matrix_;
   DecodedGlyph glyph;
+  std::vector<uint32_t> multi;
+  // The scalars a decoded glyph records, as the shown texts of simple fonts hold them.
+  const auto scalars_of = [&](const CodeText& text) -> std::span<const uint32_t> {
+    static constexpr uint32_t kReplacement = 0xFFFD;
+    switch (text.kind) {
+      case CodeText::Kind::None: return {&kReplacement, 1};
+      case CodeText::Kind::Char: return {&text.ch, 1};
+      case CodeText::Kind::Text: break;
+    }
+    const std::u32string scalars = utf8_to_scalars(*text.text);
+    multi.assign(scalars.begin(), scalars.begin() + static_cast<std::ptrdiff_t>(std::min(scalars.size(), kMaxGlyphChars)));
+    return multi;
+  };
   if (const CompositeFontData* comp = font.composite()) {
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -254,19 +251,27 @@ void TextInterpreter::show_string(Bytes bytes) {
       size_t used = std::min(read.bytes, rest.size());
       if (used == 0) used = 1;
       decode_code(font, read.code, read.cid, static_cast<uint32_t>(used), glyph);
-      emit_glyph(setup, glyph, tm);
+      emit_glyph(setup, glyph, scalars_of(glyph.unicode), tm);
       pos += used;
+    }
+  } else if (const SimpleFontData* simple = font.simple(); simple && !simple->shown_scalars.empty()) {
+    glyph.code_length = 1;
+    for (uint8_t byte : bytes) {
+      glyph.code = glyph.cid = byte;
+      glyph.width = simple->widths[byte];
+      emit_glyph(setup, glyph, {simple->shown_scalars.data() + simple->shown_start[byte], simple->shown_count[byte]}, tm);
     }
   } else {
     for (uint8_t byte : bytes) {
       decode_code(font, byte, byte, 1, glyph);
-      emit_glyph(setup, glyph, tm);
+      emit_glyph(setup, glyph, scalars_of(glyph.unicode), tm);
     }
   }
   text_matrix_ = tm;
 }
 
-void TextInterpreter::emit_glyph(const StringSetup& setup, const DecodedGlyph& glyph, Matrix& tm) {
+void TextInterpreter::emit_glyph(const StringSetup& setup, const DecodedGlyph& glyph, std::span<const uint32_t> chars,
+                                 Matrix& tm) {
   const LoadedFont& font = *setup.font;
   const bool vertical = font.vertical != 0;
   if (setup.recording && glyphs_.size() < kMaxGlyphs) {
@@ -284,15 +289,9 @@ void TextInterpreter::emit_glyph(const StringSetup& setup, const DecodedGlyph& g
       page_box.x1 = std::max(page_box.x1, p.x);
       page_box.y1 = std::max(page_box.y1, p.y);
     }
-    size_t chars = glyph.unicode.kind == CodeText::Kind::Text ? 0 : 1;
-    std::u32string multi;
-    if (glyph.unicode.kind == CodeText::Kind::Text) {
-      multi = utf8_to_scalars(*glyph.unicode.text);
-      chars = std::min(multi.size(), kMaxGlyphChars);
-    }
     if (!meets_clip(page_box)) {
       // Outside the clip: nothing recorded, no sequence number taken.
-    } else if (text_.size() + chars > kMaxCodePoints) {
+    } else if (text_.size() + chars.size() > kMaxCodePoints) {
       if (!code_point_warning_) {
         code_point_warning_ = true;
         warn("page holds more than " + std::to_string(kMaxCodePoints) + " characters; the rest is dropped");
@@ -300,10 +299,10 @@ void TextInterpreter::emit_glyph(const StringSetup& setup, const DecodedGlyph& g
     } else {
       GlyphRecord rec;
       rec.text_start = static_cast<uint32_t>(text_.size());
-      switch (glyph.unicode.kind) {
-        case CodeText::Kind::None: text_.push_back(0xFFFD); break;
-        case CodeText::Kind::Char: text_.push_back(glyph.unicode.ch); break;
-        case CodeText::Kind::Text: text_.insert(text_.end(), multi.begin(), multi.begin() + static_cast<std::ptrdiff_t>(chars)); break;
+      if (chars.size() == 1) {
+        text_.push_back(chars[0]);
+      } else {
+        text_.insert(text_.end(), chars.begin(), chars.end());
       }
       rec.char_count = static_cast<uint16_t>(text_.size() - rec.text_start);
       if (record_details) {

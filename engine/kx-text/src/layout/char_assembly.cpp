@@ -32,11 +32,19 @@ class DuplicateGrid {
     return static_cast<int32_t>(q);
   }
 
-  bool has_duplicate(uint32_t c, float x, float y, float t) const {
+  // Whether a character `c` lies within `t` of (x, y) on both axes; if not,
+  // (c, x, y) is entered. The home cell of (x, y) is one of those searched:
+  // its slot is found once for the search and the entry both.
+  bool check_and_insert(uint32_t c, float x, float y, float t) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
     const int32_t cx0 = cell(x - t), cx1 = cell(x + t), cy0 = cell(y - t), cy1 = cell(y + t);
+    const int32_t hx = cx0 == cx1 ? cx0 : cell(x);
+    const int32_t hy = cy0 == cy1 ? cy0 : cell(y);
+    const uint64_t home_key = key(c, hx, hy);
+    Slot& home = find_slot(home_key);
     for (int32_t cx = cx0; cx <= cx1; ++cx) {
       for (int32_t cy = cy0; cy <= cy1; ++cy) {
-        int32_t e = head(key(c, cx, cy));
+        int32_t e = cx == hx && cy == hy ? home.head : head(key(c, cx, cy));
         for (int walked = 0; e >= 0 && walked < kMaxWalk; ++walked) {
           const Entry& entry = entries_[static_cast<size_t>(e)];
           if (entry.c == c && std::fabs(entry.x - x) < t && std::fabs(entry.y - y) < t) return true;
@@ -44,19 +52,13 @@ class DuplicateGrid {
         }
       }
     }
-    return false;
-  }
-
-  void insert(uint32_t c, float x, float y) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const uint64_t k = key(c, cell(x), cell(y));
-    Slot& slot = find_slot(k);
-    if (slot.head < 0) {
-      slot.key = k;
+    if (home.head < 0) {
+      home.key = home_key;
       ++used_;
     }
-    entries_.push_back({c, x, y, slot.head});
-    slot.head = static_cast<int32_t>(entries_.size() - 1);
+    entries_.push_back({c, x, y, home.head});
+    home.head = static_cast<int32_t>(entries_.size() - 1);
+    return false;
   }
 
  private:
@@ -145,21 +147,29 @@ std::vector<LayoutChar> assemble_chars(std::span<const GlyphRecord> glyphs, std:
   for (size_t gi = 0; gi < glyphs.size(); ++gi) {
     const GlyphRecord& g = glyphs[gi];
     if (!admitted(g, page)) continue;
-    rewritten.clear();
     const size_t start = std::min<size_t>(g.text_start, text.size());
     const size_t end = std::min<size_t>(start + g.char_count, text.size());
-    for (size_t k = start; k < end; ++k) {
-      const size_t n = rewrite_code_point(text[k], keep_ligatures, one);
-      rewritten.insert(rewritten.end(), one, one + n);
+    // A glyph of one code point (nearly all) rewrites into `one` alone.
+    const char32_t* chars = one;
+    size_t n = 0;
+    if (end - start == 1) {
+      n = rewrite_code_point(text[start], keep_ligatures, one);
+    } else {
+      rewritten.clear();
+      for (size_t k = start; k < end; ++k) {
+        const size_t m = rewrite_code_point(text[k], keep_ligatures, one);
+        rewritten.insert(rewritten.end(), one, one + m);
+      }
+      chars = rewritten.data();
+      n = rewritten.size();
     }
-    const size_t n = rewritten.size();
     if (n == 0) continue;
     const auto nf = static_cast<float>(n);
     const float advance = g.advance / nf;
     for (size_t i = 0; i < n; ++i) {
       const auto fi = static_cast<float>(i);
       LayoutChar ch;
-      ch.c = rewritten[i];
+      ch.c = chars[i];
       ch.advance = advance;
       ch.origin = {g.origin.x + g.direction.x * advance * fi, g.origin.y + g.direction.y * advance * fi};
       ch.box = g.box;
@@ -184,8 +194,7 @@ std::vector<LayoutChar> assemble_chars(std::span<const GlyphRecord> glyphs, std:
       float t = std::isnan(by_advance) ? ch.along_size * 0.1f : std::min(by_advance, ch.along_size * 0.1f);
       t = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 4.0f);
       t += 0.001f;
-      if (grid.has_duplicate(ch.c, ch.origin.x, ch.origin.y, t)) continue;
-      grid.insert(ch.c, ch.origin.x, ch.origin.y);
+      if (grid.check_and_insert(ch.c, ch.origin.x, ch.origin.y, t)) continue;
       out.push_back(ch);
     }
   }

@@ -70,7 +70,8 @@ float first_along(const LayoutLine& line) { return line.chars.empty() ? 0.0f : a
 
 void LayoutLine::push_char(const LayoutChar& c) {
   if (!chars.empty() && !is_layout_space(c.c) && !is_layout_space(chars.back().c)) {
-    const LayoutChar p = chars.back();
+    // The space is made whole before it is pushed, so `p` is read in place.
+    const LayoutChar& p = chars.back();
     const float gap = along(c) - along_end(p);
     if (gap > (p.along_size + c.along_size) * 0.5f * 0.15f) {
       LayoutChar space;

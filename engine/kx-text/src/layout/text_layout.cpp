@@ -13,12 +13,39 @@ namespace {
 float min_ignoring_nan(float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
 float max_ignoring_nan(float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
 
+// Appends the line's characters as UTF-8, written into room made once for
+// the longest form (a page's text is built character by character).
+void append_line_text(std::string& out, const TextLine& line) {
+  const size_t start = out.size();
+  out.resize(start + line.chars.size() * 4);
+  char* p = out.data() + start;
+  for (const TextChar& ch : line.chars) {
+    const uint32_t c = ch.c;
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      // As append_utf8 writes any larger value: four bytes of its low bits.
+      *p++ = static_cast<char>(0xF0 | (c >> 18));
+      *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
+}
+
 }  // namespace
 
 std::string TextLine::text() const {
   std::string out;
-  out.reserve(chars.size());
-  for (const TextChar& ch : chars) append_utf8(out, static_cast<char32_t>(ch.c));
+  append_line_text(out, *this);
   return out;
 }
 
@@ -26,10 +53,11 @@ std::string TextBlock::text() const {
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += '\n';
-    out += lines[i].text();
+    append_line_text(out, lines[i]);
   }
   return out;
 }
+
 
 void TableSlot::copy_from(const TableSlot& other) {
   std::scoped_lock lock(lock_, other.lock_);
@@ -50,6 +78,21 @@ std::array<Point, 4> frame_box_quad(const Rect& box, Point dir) {
 }
 
 Rect quad_bbox(const std::array<Point, 4>& quad) {
+  // Without NaN the plain minimum and maximum are the same (every character
+  // of a page comes here).
+  const bool any_nan = std::isnan(quad[0].x) || std::isnan(quad[0].y) || std::isnan(quad[1].x) ||
+                       std::isnan(quad[1].y) || std::isnan(quad[2].x) || std::isnan(quad[2].y) ||
+                       std::isnan(quad[3].x) || std::isnan(quad[3].y);
+  if (!any_nan) {
+    Rect r{3.4028235e38f, 3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+    for (const Point& p : quad) {
+      r.x0 = std::min(r.x0, p.x);
+      r.y0 = std::min(r.y0, p.y);
+      r.x1 = std::max(r.x1, p.x);
+      r.y1 = std::max(r.y1, p.y);
+    }
+    return r;
+  }
   Rect r{3.4028235e38f, 3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
   for (const Point& p : quad) {
     r.x0 = min_ignoring_nan(r.x0, p.x);

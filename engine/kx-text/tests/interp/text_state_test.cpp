@@ -57,6 +57,35 @@ TEST(TextState, GlyphRecordsOfASimpleFont) {
   EXPECT_EQ(run.interp->fonts().size(), 1u);
 }
 
+// A simple font's glyph texts: the ToUnicode entry where it has real text,
+// else the identity of an identity map (an unlisted code of one with
+// entries too), else the code's own text, U+FFFD for none.
+TEST(TextState, SimpleFontTextsFromToUnicode) {
+  struct Case {
+    const char* cmap;
+    const char* shown;
+    const char* text;
+    size_t chars;
+  };
+  const Case cases[] = {
+      {"2 beginbfchar <41> <00660066> <42> <0000> endbfchar", "<414243>", "ffBC", 4},
+      {"1 beginbfrange <0000> <FFFF> <0000> endbfrange 1 beginbfchar <44> <0045> endbfchar", "<448041>",
+       "E\xC2\x80" "A", 3},
+      {"1 beginbfchar <41> <0042> endbfchar", "<0141>", "\xEF\xBF\xBD" "B", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string objects =
+        std::string("{{object 3 0}} << /Font << /F1 10 0 R >> >> endobj\n") +
+        "{{object 10 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding"
+        " /ToUnicode 11 0 R >> endobj\n" +
+        kx::testing::hex_stream_object(
+            11, std::string("begincmap 1 begincodespacerange <00> <FF> endcodespacerange ") + c.cmap + " endcmap");
+    auto run = run_text(objects, std::string("BT /F1 10 Tf ") + c.shown + " Tj ET");
+    EXPECT_EQ(run.text(), c.text) << c.cmap;
+    EXPECT_EQ(run.interp->text().size(), c.chars) << c.cmap;
+  }
+}
+
 TEST(TextState, TjNumbersAndSpacing) {
   auto run = run_text(kRes, "BT /F1 10 Tf [(A) -500 (B)] TJ ET");
   const auto& g = run.interp->glyphs();

@@ -1,6 +1,8 @@
 // The TrueType/OpenType and CFF parser the engine relies on for outlines:
-// a FreeType face over borrowed bytes. A FreeType face is not thread-safe,
-// so every call that reaches FreeType holds the face's mutex; the per-glyph
+// a FreeType face over borrowed bytes, from the one FreeType library of the
+// process (faces are made and dropped under its lock). A FreeType face is
+// not thread-safe, so every call that reaches FreeType holds the face's
+// mutex; the per-glyph
 // lookups that run often (cmap, metrics) are the engine's own and never get
 // here.
 #pragma once
@@ -14,7 +16,6 @@
 #include "kx/core/shared_bytes.h"
 #include "kx/path.h"
 
-struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
 namespace kx {
@@ -55,7 +56,6 @@ class FreeTypeFace {
  private:
   FreeTypeFace() = default;
 
-  FT_LibraryRec_* library_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
   mutable std::mutex mutex_;
   FreeTypeDriver driver_ = FreeTypeDriver::Other;

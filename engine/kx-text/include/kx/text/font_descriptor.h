@@ -38,6 +38,9 @@ std::optional<std::string> dict_text(FontReader& reader, const Dict& dict, std::
 CodeText winansi_code_text(uint8_t value);
 ReverseCmap build_reverse_cmap(const FontProgram& program);
 bool tounicode_lacks_text(const ToUnicodeMap& map, uint8_t code);
+// The text of an explicit ToUnicode entry for the code (an identity map's
+// unlisted codes have none).
+std::optional<std::string_view> tounicode_entry(const ToUnicodeMap& map, uint32_t code);
 // A text that holds some character other than U+0000 and U+FFFD.
 bool has_real_text(std::string_view utf8);
 // The scalar values of UTF-8 text; a malformed byte reads as U+FFFD.

@@ -38,6 +38,8 @@ struct CodeText {
   static CodeText from_char(uint32_t c) { return {Kind::Char, c, nullptr}; }
   // None for an empty text, Char for one character, else Text.
   static CodeText from_text(std::string_view utf8);
+  // The character of a text that is one UTF-8 sequence by its lead byte.
+  static std::optional<uint32_t> single_char(std::string_view utf8);
   bool is_none() const { return kind == Kind::None; }
 };
 
@@ -76,6 +78,17 @@ using ReverseCmap = std::unordered_map<uint32_t, uint32_t>;
 struct SimpleFontData {
   std::array<CodeText, 256> code_texts{};
   std::array<float, 256> widths{};  // text-space units
+  // Each code's text as a shown glyph records it (the ToUnicode entry, else
+  // the identity, else the code text; U+FFFD for none): the scalars
+  // shown_scalars[shown_start[code]] onwards, shown_count[code] of them.
+  // Worked out once at load (fill_shown), so a glyph costs no map lookup,
+  // no allocation and no UTF-8 decoding; empty until then.
+  std::vector<uint32_t> shown_scalars;
+  std::array<uint32_t, 256> shown_start{};
+  std::array<uint16_t, 256> shown_count{};
+
+  // Fills the shown texts from the code texts and the font's ToUnicode map.
+  void fill_shown(const std::optional<ToUnicodeMap>& to_unicode);
 };
 
 struct CompositeFontData {

@@ -201,7 +201,8 @@ class TextInterpreter {
   LoadedFontPtr font_for_name(std::string_view name);
   uint32_t font_index(const LoadedFontPtr& font);
   void decode_code(const LoadedFont& font, uint32_t code, uint32_t cid, uint32_t length, DecodedGlyph& out);
-  void emit_glyph(const StringSetup& setup, const DecodedGlyph& glyph, Matrix& tm);
+  // Records one glyph whose text is `chars` and moves `tm` past it.
+  void emit_glyph(const StringSetup& setup, const DecodedGlyph& glyph, std::span<const uint32_t> chars, Matrix& tm);
 
   // XObjects, images, ExtGState and marked content.
   void do_xobject(std::string_view name, uint32_t depth);
