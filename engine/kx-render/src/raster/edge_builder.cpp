@@ -215,7 +215,11 @@ void EdgeBuilder::cubic_to(double x1, double y1, double x2, double y2, double x3
   const DPoint p[4] = {current_, {x1, y1}, {x2, y2}, {x3, y3}};
   // Without a drawn area nothing is known to lie outside: the curve is
   // not split, only capped at kMaxCurveLines lines.
-  flatten_cubic_near_box(p, box_, kFlattenTolerance, kMaxCurveLines, [&](DPoint q) { add_line(q); },
+  flatten_cubic_near_box(p, box_, kFlattenTolerance, kMaxCurveLines,
+                         [&](DPoint q) {
+                           add_line(q);
+                           return !exceeded_;
+                         },
                          area_ ? 0 : kMaxCubicSplits);
 }
 

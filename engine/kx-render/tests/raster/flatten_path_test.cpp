@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kx/render/coverage.h"
@@ -378,6 +379,26 @@ TEST(FlattenPath, CutsAndSideEdgesKeepTheListSound) {
       EXPECT_EQ(*std::max_element(m.bytes.begin(), m.bytes.end()), 0) << c.why;
     }
   }
+}
+
+// A curve through a box 10^22 wide (a stroke that wide) asked for 10^12
+// lines, nearly all rounded onto each other as floats: held to what floats
+// tell apart it makes a bounded number, and a line_to saying stop ends it.
+TEST(FlattenPath, CurvesNearAHugeBoxMakeNoLinesFinerThanTheirFloats) {
+  const DPoint curve[4] = {{0, 0}, {-2.11845712e37, -1e30}, {-1e30, 4e6}, {-25, -25}};
+  const DBox box{-1e22, -1e22, 1e22, 1e22};
+  auto count_lines = [&](double resolution, uint64_t budget) {
+    uint64_t lines = 0;
+    const bool finished = flatten_cubic_near_box(
+        curve, box, kFlattenTolerance, kMaxCurveLines, [&](DPoint) { return ++lines < budget; }, 0, resolution);
+    return std::pair{finished, lines};
+  };
+  const auto [held_finished, held_lines] = count_lines(kFloatPointResolution, 10'000'000);
+  EXPECT_TRUE(held_finished);
+  EXPECT_LT(held_lines, 200'000u);
+  const auto [fine_finished, fine_lines] = count_lines(0, 1'000'000);
+  EXPECT_FALSE(fine_finished);
+  EXPECT_EQ(fine_lines, 1'000'000u);
 }
 
 // The stop is asked every kSegmentsPerStopLook segments; a yes ends the
