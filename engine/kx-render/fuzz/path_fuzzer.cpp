@@ -51,8 +51,8 @@ void fill(kx::CoverageRaster& raster, const kx::EdgeList& list, float ox, float 
   }
 }
 
-// A list cut to a drawn area keeps edges that only reach into it whole, so
-// there an edge need only meet the bounds.
+// The bounds hold every edge; a list cut to a drawn area keeps edges that
+// only reach into it whole, so there an edge need only meet the bounds.
 void check_edges(const kx::EdgeList& list, bool cut_to_area = false) {
   const kx::Rect& b = list.bounds;
   for (const kx::Edge& e : list.edges) {
@@ -65,7 +65,9 @@ void check_edges(const kx::EdgeList& list, bool cut_to_area = false) {
                 std::min(e.y0, e.y1) <= b.y1,
             "edge wholly outside the bounds");
     } else {
-      check(e.x0 >= b.x0 && e.x0 <= b.x1 && e.y0 >= b.y0 && e.y0 <= b.y1, "edge outside the bounds");
+      check(std::min(e.x0, e.x1) >= b.x0 && std::max(e.x0, e.x1) <= b.x1 && std::min(e.y0, e.y1) >= b.y0 &&
+                std::max(e.y0, e.y1) <= b.y1,
+            "edge outside the bounds");
     }
   }
 }
@@ -128,6 +130,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mask.ok()) check(mask->bytes.size() == size_t{mask->width} * mask->height, "mask size");
   } else {
     check(flat.error().kind() == kx::ErrorKind::LimitExceeded, "flattening failed otherwise than by the limit");
+  }
+
+  // The fill cut to the visible area, as the renderer flattens it.
+  if (!visible.is_empty()) {
+    kx::Result<kx::EdgeList> cut = kx::flatten_path(path.segments(), m, limits, {visible, nullptr});
+    if (cut.ok()) {
+      check_edges(*cut, true);
+      fill(raster, *cut, std::isfinite(ox) ? ox : 0, std::isfinite(oy) ? oy : 0, kx::FillRule::NonZero);
+    } else {
+      check(cut.error().kind() == kx::ErrorKind::LimitExceeded, "flattening to the area failed otherwise than by the limit");
+    }
   }
 
   kx::Result<kx::StrokeShape> stroke = kx::stroke_path(style, path.segments(), m, visible, limits);

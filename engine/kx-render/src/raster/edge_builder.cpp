@@ -15,6 +15,15 @@ Point clamp_point(DPoint p) {
   return {static_cast<float>(std::clamp(p.x, -m, m)), static_cast<float>(std::clamp(p.y, -m, m))};
 }
 
+// The drawn area within the square the rasteriser clamps to: edges kept
+// or cut to it then never pass kMaxDeviceCoordinate, however large the
+// area given.
+std::optional<Rect> device_area(const std::optional<Rect>& area) {
+  if (!area) return std::nullopt;
+  auto c = [](float v) { return std::clamp(v, -kMaxDeviceCoordinate, kMaxDeviceCoordinate); };
+  return Rect{c(area->x0), c(area->y0), c(area->x1), c(area->y1)};
+}
+
 DBox box_for(const std::optional<Rect>& area) {
   if (area) return {area->x0, area->y0, area->x1, area->y1};
   return {-kMaxDeviceCoordinate, -kMaxDeviceCoordinate, kMaxDeviceCoordinate, kMaxDeviceCoordinate};
@@ -32,7 +41,8 @@ constexpr double kNearReach = 65536;
 
 DBox near_box_for(const DBox& box, bool area) {
   const double g = area ? kNearReach : 0.0;
-  return {box.x0 - g, box.y0 - g, box.x1 + g, box.y1 + g};
+  const double m = kMaxDeviceCoordinate;
+  return {std::max(box.x0 - g, -m), std::max(box.y0 - g, -m), std::min(box.x1 + g, m), std::min(box.y1 + g, m)};
 }
 
 }  // namespace
@@ -42,9 +52,26 @@ uint64_t max_path_edges(const Limits& limits) {
 }
 
 EdgeBuilder::EdgeBuilder(uint64_t max_edges, std::optional<Rect> drawn_area)
-    : max_edges_(max_edges), area_(drawn_area), box_(box_for(drawn_area)), near_(near_box_for(box_, drawn_area.has_value())) {}
+    : max_edges_(max_edges),
+      area_(device_area(drawn_area)),
+      box_(box_for(area_)),
+      near_(near_box_for(box_, area_.has_value())) {}
+
+void EdgeBuilder::grow_bounds(Point p) {
+  min_x_ = std::min(min_x_, p.x);
+  min_y_ = std::min(min_y_, p.y);
+  max_x_ = std::max(max_x_, p.x);
+  max_y_ = std::max(max_y_, p.y);
+}
 
 void EdgeBuilder::push_side_edge(float x, float y0, float y1) {
+  // Only the area's rows: beyond them a vertical edge changes no pixel,
+  // and cutting it there is exact (its x does not move). Joined edges
+  // then stay within the rows too.
+  const float top = static_cast<float>(box_.y0);
+  const float bottom = static_cast<float>(box_.y1);
+  y0 = std::clamp(y0, top, bottom);
+  y1 = std::clamp(y1, top, bottom);
   if (y0 == y1) return;
   // Wholly beside the area: the same rows on that side, which give the
   // pixels between the same winding. Windings along one vertical line add
@@ -57,9 +84,16 @@ void EdgeBuilder::push_side_edge(float x, float y0, float y1) {
     Edge& last = edges_[at];
     if (last.x0 == x && last.x1 == x && last.y1 == y0) {
       last.y1 = y1;
-      if (last.y1 == last.y0 && at + 1 == edges_.size()) {
-        edges_.pop_back();
-        at = SIZE_MAX;
+      grow_bounds({x, y1});
+      if (last.y1 == last.y0) {
+        if (at + 1 == edges_.size()) {
+          edges_.pop_back();
+          at = SIZE_MAX;
+        } else {
+          // Cancelled with edges after it: left in place (a later edge
+          // that follows on may join it again) and dropped in finish().
+          flat_edges_ = true;
+        }
       }
       return;
     }
@@ -81,8 +115,14 @@ void EdgeBuilder::push_clipped_edge(DPoint a, DPoint b) {
     if (a_beside && a.x >= r.x1 && b.x >= r.x1) return push_side_edge(static_cast<float>(r.x1), fa.y, fb.y);
     return push_edge(fa, fb);
   }
-  // Cut to the rows, from the line's own ends (b.y != a.y here).
-  auto at_y = [&](double y) { return DPoint{a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y)), y}; };
+  // Cut to the rows, from the line's own ends (b.y != a.y here), measured
+  // from the end nearer the row: from a far end the step to the row is
+  // lost in its magnitude (from 10^30 out, x came out anywhere).
+  auto at_y = [&](double y) {
+    const DPoint& n = std::fabs(y - a.y) <= std::fabs(y - b.y) ? a : b;
+    const DPoint& f = &n == &a ? b : a;
+    return DPoint{n.x + (f.x - n.x) * ((y - n.y) / (f.y - n.y)), y};
+  };
   const DPoint s = a.y < r.y0 ? at_y(r.y0) : a.y > r.y1 ? at_y(r.y1) : a;
   const DPoint e = b.y < r.y0 ? at_y(r.y0) : b.y > r.y1 ? at_y(r.y1) : b;
   const bool inside = s.x >= r.x0 && s.x <= r.x1 && e.x >= r.x0 && e.x <= r.x1;
@@ -125,15 +165,17 @@ void EdgeBuilder::push_edge(Point a, Point b) {
     return;
   }
   edges_.push_back({a.x, a.y, b.x, b.y});
+  // Cut and moved edges may leave the box of the path's points by a
+  // rounding or lie on a side it does not reach; the bounds hold them.
+  grow_bounds(a);
+  grow_bounds(b);
 }
 
 void EdgeBuilder::add_line(DPoint p) {
   const Point a = clamp_point(current_);
   const Point b = clamp_point(p);
-  min_x_ = std::min(min_x_, std::min(a.x, b.x));
-  min_y_ = std::min(min_y_, std::min(a.y, b.y));
-  max_x_ = std::max(max_x_, std::max(a.x, b.x));
-  max_y_ = std::max(max_y_, std::max(a.y, b.y));
+  grow_bounds(a);
+  grow_bounds(b);
   if (current_.y != p.y) push_clipped_edge(current_, p);
   current_ = p;
 }
@@ -173,7 +215,11 @@ void EdgeBuilder::cubic_to(double x1, double y1, double x2, double y2, double x3
   const DPoint p[4] = {current_, {x1, y1}, {x2, y2}, {x3, y3}};
   // Without a drawn area nothing is known to lie outside: the curve is
   // not split, only capped at kMaxCurveLines lines.
-  flatten_cubic_near_box(p, box_, kFlattenTolerance, kMaxCurveLines, [&](DPoint q) { add_line(q); },
+  flatten_cubic_near_box(p, box_, kFlattenTolerance, kMaxCurveLines,
+                         [&](DPoint q) {
+                           add_line(q);
+                           return !exceeded_;
+                         },
                          area_ ? 0 : kMaxCubicSplits);
 }
 
@@ -182,6 +228,7 @@ Result<EdgeList> EdgeBuilder::finish() && {
   if (exceeded_) {
     return Error::limit("path has more than " + std::to_string(max_edges_) + " edges");
   }
+  if (flat_edges_) std::erase_if(edges_, [](const Edge& e) { return e.y0 == e.y1; });
   EdgeList out;
   if (min_x_ <= max_x_ && min_y_ <= max_y_) out.bounds = {min_x_, min_y_, max_x_, max_y_};
   if (area_) {

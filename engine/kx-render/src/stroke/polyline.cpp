@@ -66,8 +66,9 @@ class PolylineBuilder {
       const DBox box{r.x0, r.y0, r.x1, r.y1};
       if (cubic_lines_needed(p, tolerance) > kMaxStrokeCurvePieces) {
         flatten_cubic_near_box(p, box, tolerance, kMaxStrokeCurvePieces, [&](DPoint q) {
-          if (!exceeded_) append({static_cast<float>(q.x), static_cast<float>(q.y)});
-        });
+          append({static_cast<float>(q.x), static_cast<float>(q.y)});
+          return !exceeded_;
+        }, 0, kFloatPointResolution);
         return;
       }
     }

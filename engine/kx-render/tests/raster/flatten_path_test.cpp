@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "kx/render/coverage.h"
+#include "edge_list_checks.h"
 
 namespace kx {
 namespace {
@@ -340,6 +343,62 @@ TEST(FlattenPath, CurvesAndLinesReachingFarPastTheAreaKeepWhatItShows) {
   const EdgeList crossing = flatten_in(zigzag);
   EXPECT_LE(crossing.edges.size(), 2000u + 4u);
   EXPECT_GE(crossing.edges.size(), 1000u);
+}
+
+// Shapes whose cuts broke the list's rules: a cut measured from an end
+// 10^30 out (its x came out anywhere), side edges joined into one of zero
+// height between others or past the area's rows, and an area reaching
+// past the square the coordinates are clamped to.
+TEST(FlattenPath, CutsAndSideEdgesKeepTheListSound) {
+  struct Case {
+    const char* why;
+    std::vector<Point> polygon;  // closed
+    std::optional<Rect> area;
+  };
+  const Case cases[] = {
+      {"out to 10^30 and back, no area", {{-15.75f, 22.75f}, {-1e30f, -1e30f}}, std::nullopt},
+      {"out to 10^30 and back, in an area", {{-15.75f, 22.75f}, {-1e30f, -1e30f}}, Rect{-40, 0, 0, 30}},
+      {"across and back: side edges cancel between others, no area", {{-1e7f, 10}, {1e7f, 20}}, std::nullopt},
+      {"across and back: side edges cancel between others, in an area",
+       {{-1e6f, 10}, {1e6f, 20}},
+       Rect{0, 0, 100, 100}},
+      {"beside the area, joined past its rows", {{5, 0}, {0, 15}, {5, 5}}, Rect{10, 10, 20, 20}},
+      {"an area past the clamp square", {{0, -5e6f}, {50, 50}, {-30, 50}}, Rect{-1e10f, -1e10f, 1e10f, 1e10f}},
+  };
+  for (const Case& c : cases) {
+    Path p;
+    p.move_to(c.polygon[0].x, c.polygon[0].y);
+    for (size_t i = 1; i < c.polygon.size(); ++i) p.line_to(c.polygon[i].x, c.polygon[i].y);
+    p.close();
+    Result<EdgeList> r = flatten_path(p.segments(), Matrix::identity(), Limits::defaults(), {c.area, nullptr});
+    ASSERT_TRUE(r.ok()) << c.why;
+    EXPECT_EQ(testing::broken_edge_rule(*r, c.area.has_value()), "") << c.why;
+    // Out and back along one line encloses nothing: no wedge at its start.
+    if (c.polygon.size() == 2) {
+      const CoverageMask m = rasterize_mask_in(*r, IRect{-40, 0, 0, 30}).value();
+      EXPECT_EQ(*std::max_element(m.bytes.begin(), m.bytes.end()), 0) << c.why;
+    }
+  }
+}
+
+// A curve through a box 10^22 wide (a stroke that wide) asked for 10^12
+// lines, nearly all rounded onto each other as floats: held to what floats
+// tell apart it makes a bounded number, and a line_to saying stop ends it.
+TEST(FlattenPath, CurvesNearAHugeBoxMakeNoLinesFinerThanTheirFloats) {
+  const DPoint curve[4] = {{0, 0}, {-2.11845712e37, -1e30}, {-1e30, 4e6}, {-25, -25}};
+  const DBox box{-1e22, -1e22, 1e22, 1e22};
+  auto count_lines = [&](double resolution, uint64_t budget) {
+    uint64_t lines = 0;
+    const bool finished = flatten_cubic_near_box(
+        curve, box, kFlattenTolerance, kMaxCurveLines, [&](DPoint) { return ++lines < budget; }, 0, resolution);
+    return std::pair{finished, lines};
+  };
+  const auto [held_finished, held_lines] = count_lines(kFloatPointResolution, 10'000'000);
+  EXPECT_TRUE(held_finished);
+  EXPECT_LT(held_lines, 200'000u);
+  const auto [fine_finished, fine_lines] = count_lines(0, 1'000'000);
+  EXPECT_FALSE(fine_finished);
+  EXPECT_EQ(fine_lines, 1'000'000u);
 }
 
 // The stop is asked every kSegmentsPerStopLook segments; a yes ends the

@@ -9,6 +9,7 @@
 #include "kx/render/abort_error.h"
 #include "kx/render/coverage.h"
 #include "kx/testing/heap_hooks.h"
+#include "../raster/edge_list_checks.h"
 
 namespace kx {
 namespace {
@@ -391,6 +392,36 @@ TEST(StrokePath, CullingKeepsThePixelsInView) {
     int worst = 0;
     for (size_t i = 0; i < a.bytes.size(); ++i) worst = std::max(worst, std::abs(a.bytes[i] - b.bytes[i]));
     EXPECT_LE(worst, 1) << c.why;
+  }
+}
+
+// Outlines whose device edges broke the list's rules: side edges joined
+// past the view's rows, a view reaching past the square the coordinates
+// are clamped to.
+TEST(StrokePath, OutlinesCutToTheViewKeepTheListSound) {
+  Path quad;
+  quad.move_to(0, 0);
+  quad.quad_to(3, -25, -25, -25);
+  struct Case {
+    const char* why;
+    StrokeStyle style;
+    Path path;
+    Rect view;
+    bool in_view;  // else its edges beside the view cancel: nothing is left
+  };
+  const Case cases[] = {
+      {"a view past the clamp square", style_of(2), polyline({{0, -5e6f}, {50, 50}}), Rect{0, -1e10f, 100, 100}, true},
+      {"beside the view, crossing its rows", style_of(1), polyline({{5, 0}, {0, 15}, {5, 5}}), Rect{10, 10, 20, 20},
+       false},
+      {"a round cap beside a thin view", style_of(6, LineCap::Round), quad, Rect{-25, -25, -24.75f, -24.75f}, true},
+  };
+  for (const Case& c : cases) {
+    Result<StrokeShape> r = stroke_path(c.style, c.path.segments(), Matrix::identity(), c.view);
+    ASSERT_TRUE(r.ok()) << c.why;
+    ASSERT_EQ(r->kind, c.in_view ? StrokeShape::Kind::Path : StrokeShape::Kind::Empty) << c.why;
+    if (c.in_view) {
+      EXPECT_EQ(testing::broken_edge_rule(*r->path, true), "") << c.why;
+    }
   }
 }
 

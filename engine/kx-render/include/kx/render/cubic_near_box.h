@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "kx/float_to_int.h"
 
@@ -32,6 +33,10 @@ struct DBox {
 // is far below a pixel of any area.
 inline constexpr int kMaxCubicSplits = 60;
 
+// Floats are spaced at least 2^-24 of their magnitude apart: lines finer
+// than a quarter of that make no other float points.
+inline constexpr double kFloatPointResolution = 0x1p-26;
+
 // The lines a uniform flattening of the curve needs to stay within
 // `tolerance` of it (the bound on the second differences), at least 1.
 inline double cubic_lines_needed(const DPoint (&p)[4], double tolerance) {
@@ -44,15 +49,30 @@ inline double cubic_lines_needed(const DPoint (&p)[4], double tolerance) {
 // Calls line_to(DPoint) for the end of every line the cubic p[0]..p[3]
 // becomes, p[3] last: within `tolerance` (in the box's units) of it in
 // at most `max_lines` lines a piece, pieces split or replaced by their
-// chord as said above.
+// chord as said above. A line_to that returns bool ends the flattening
+// with false (its caller's bound is passed), and the call then returns
+// false. With a `resolution`, a piece is flattened no finer than that
+// share of its own magnitude (kFloatPointResolution for points kept as
+// floats): near a box 10^23 units wide a curve would otherwise ask for
+// 10^12 lines, most of them rounded onto one point.
 template <class LineTo>
-void flatten_cubic_near_box(const DPoint (&p)[4], const DBox& box, double tolerance, uint32_t max_lines,
-                            LineTo&& line_to, int depth = 0) {
+bool flatten_cubic_near_box(const DPoint (&p)[4], const DBox& box, double tolerance, uint32_t max_lines,
+                            LineTo&& line_to, int depth = 0, double resolution = 0) {
+  auto emit = [&](DPoint q) {
+    if constexpr (std::is_same_v<decltype(line_to(q)), bool>) {
+      return line_to(q);
+    } else {
+      line_to(q);
+      return true;
+    }
+  };
   auto all = [&](auto&& pred) { return pred(p[0]) && pred(p[1]) && pred(p[2]) && pred(p[3]); };
   const bool beyond = all([&](DPoint q) { return q.x <= box.x0; }) || all([&](DPoint q) { return q.x >= box.x1; }) ||
                       all([&](DPoint q) { return q.y <= box.y0; }) || all([&](DPoint q) { return q.y >= box.y1; });
-  if (beyond) return line_to(p[3]);
-  const double needed = cubic_lines_needed(p, tolerance);
+  if (beyond) return emit(p[3]);
+  double magnitude = 0;
+  for (const DPoint& q : p) magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y)});
+  const double needed = cubic_lines_needed(p, std::max(tolerance, resolution * magnitude));
   if (needed > max_lines && depth < kMaxCubicSplits) {
     // De Casteljau at t = 1/2.
     const DPoint a{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2};
@@ -63,19 +83,20 @@ void flatten_cubic_near_box(const DPoint (&p)[4], const DBox& box, double tolera
     const DPoint mid{(ab.x + bc.x) / 2, (ab.y + bc.y) / 2};
     const DPoint first[4] = {p[0], a, ab, mid};
     const DPoint second[4] = {mid, bc, c, p[3]};
-    flatten_cubic_near_box(first, box, tolerance, max_lines, line_to, depth + 1);
-    flatten_cubic_near_box(second, box, tolerance, max_lines, line_to, depth + 1);
-    return;
+    return flatten_cubic_near_box(first, box, tolerance, max_lines, line_to, depth + 1, resolution) &&
+           flatten_cubic_near_box(second, box, tolerance, max_lines, line_to, depth + 1, resolution);
   }
   const uint32_t n = static_cast<uint32_t>(std::min<double>(needed, max_lines));
   for (uint32_t i = 1; i < n; ++i) {
     const double t = static_cast<double>(i) / n;
     const double u = 1 - t;
     const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    line_to(DPoint{b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
-                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y});
+    if (!emit(DPoint{b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+                     b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y})) {
+      return false;
+    }
   }
-  line_to(p[3]);
+  return emit(p[3]);
 }
 
 }  // namespace kx

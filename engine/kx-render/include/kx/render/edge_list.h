@@ -31,8 +31,10 @@ struct Edge {
 
 struct EdgeList {
   std::vector<Edge> edges;
-  // Every end point of every line, horizontal ones included (a point given
-  // only to move_to does not count); the zero rectangle without lines.
+  // Every end point of every line, horizontal ones included, and of every
+  // edge (a point given only to move_to does not count); the zero
+  // rectangle without lines. Cut to the drawn area when there is one (see
+  // EdgeBuilder): every edge then still meets them.
   Rect bounds;
 };
 
@@ -94,9 +96,11 @@ class EdgeBuilder {
   // The parts of the line from a to b that bear on the box: dropped above
   // and below it, moved onto the side they lie beyond, kept inside.
   void push_clipped_edge(DPoint a, DPoint b);
-  // A vertical edge on the side at x, joined to the last one when it
-  // follows on.
+  // A vertical edge on the side at x, within the area's rows, joined to
+  // the last one when it follows on.
   void push_side_edge(float x, float y0, float y1);
+  // Takes a point into the bounds.
+  void grow_bounds(Point p);
 
   std::vector<Edge> edges_;
   DPoint start_;
@@ -107,10 +111,11 @@ class EdgeBuilder {
   float max_y_ = -kInf;
   bool open_ = false;
   bool exceeded_ = false;
+  bool flat_edges_ = false;  // a join cancelled an edge that is not the last
   uint64_t max_edges_;
-  std::optional<Rect> area_;
+  std::optional<Rect> area_;  // the drawn area within +-kMaxDeviceCoordinate
   DBox box_;  // the drawn area, or the square of +-kMaxDeviceCoordinate
-  DBox near_;  // where lines are kept whole (see push_clipped_edge)
+  DBox near_;  // where lines are kept whole (see push_clipped_edge), within that square
   size_t side_edges_[2] = {SIZE_MAX, SIZE_MAX};  // the last edge on the left and on the right side
 
   static constexpr float kInf = std::numeric_limits<float>::infinity();
