@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Writes the link order of the engine library's functions (engine/kxengine.order):
+# Writes the link order of the engine library's functions and large read-only
+# tables (engine/kxengine.order):
 # the functions that renders of the first pages of corpus files run (the page
 # count, then up to KX_PAGES pages, default 3), grouped so that each file's
 # functions lie close together. Linked in that order, a fresh process's first
@@ -63,11 +64,41 @@ while read -r rank fn; do sed "s/\$/ $rank/" "$fn"; done < "$work/renders" \
   | awk -v renders="$(grep -c . "$work/renders")" '{ print $1, ($3 * 5 >= renders * 2 ? 0 : $2), $3 }' \
   | sort -k2,2n -k3,3nr -k1,1 | awk '{ print $1 }' > "$work/order"
 
+# The read-only tables of at least 4 KiB, those the fewest renders read first.
+# Listed, they go ahead of the rest of the read-only data: the small tables
+# and switch tables of every object (which have no names to order) then lie
+# together instead of between large tables, and the tables most renders read
+# next to them. A table's readers are the renders that read a page of it
+# (opening-pages-render.c with KX_TOUCHED), its offset in the file being its
+# address, as the library's first segment starts at offset 0.
+(cd "$corpus" && KX_TOUCHED=1 "$work/render" < "$work/files" > "$work/touched" 2> /dev/null || true)
+nm -S "$lib" | awk '$3 ~ /^[rR]$/ { print $1, $2, $4 }' > "$work/tables"
+awk 'function hex(s,   i, v) { v = 0; for (i = 1; i <= length(s); ++i) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v }
+     FNR == NR {
+       size = hex($2)
+       if (size < 4096) next
+       n++; start[n] = hex($1); end[n] = start[n] + size; name[n] = $3; readers[n] = 0
+       # The pages wholly inside the table, when it has any: a page it shares
+       # with its neighbours tells nothing of which was read.
+       first = int((start[n] + 4095) / 4096) * 4096
+       if (first + 4096 <= end[n]) lo[n] = first; else lo[n] = start[n] - 4095
+       hi[n] = first + 4096 <= end[n] ? end[n] - 4096 : end[n] - 1
+       next
+     }
+     $1 == "touched" {
+       delete seen
+       for (i = 2; i <= NF; ++i) { page = hex($i); for (t = 1; t <= n; ++t) if (page >= lo[t] && page <= hi[t]) seen[t] = 1 }
+       for (t in seen) readers[t]++
+     }
+     END { for (t = 1; t <= n; ++t) printf "%d %d %s\n", readers[t], start[t], name[t] }' \
+  "$work/tables" "$work/touched" | sort -k1,1n -k2,2n | awk '{ print $3 }' > "$work/data-order"
+
 renders=$(grep -c . "$work/files")
 {
-  echo "# Link order of libkxengine's functions, grouped by the pages that run them: written by"
-  echo "# scripts/engine-symbol-order.sh from renders of the first pages of $renders corpus files."
+  echo "# Link order of libkxengine's functions, grouped by the pages that run them, then of its"
+  echo "# large read-only tables, the least read first: written by scripts/engine-symbol-order.sh"
+  echo "# from renders of the first pages of $renders corpus files."
   echo "# Names missing from the library are ignored by the linker."
-  cat "$work/order"
+  cat "$work/order" "$work/data-order"
 } > "$out"
-echo "$(grep -vc '^#' "$out") functions written to $out"
+echo "$(grep -c . "$work/order") functions and $(grep -c . "$work/data-order") tables written to $out"

@@ -1,7 +1,6 @@
 #include "document/doc_handles.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "kx/core/file_data.h"
 
@@ -16,9 +15,14 @@ Result<std::unique_ptr<Source>> open_file_source(const std::string& path, std::s
 }
 
 std::string canonical_or_same(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path canonical = std::filesystem::canonical(path, error);
-  return error ? path : canonical.string();
+  // realpath(3) resolves as std::filesystem::canonical does, from the C
+  // library every open already runs: canonical alone took a 64 KiB block of
+  // libstdc++'s code that nothing else on a first page needs.
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
 }
 
 std::unique_ptr<KxDocument> make_handle(DocPtr doc, std::optional<std::string> source_path, std::string password) {

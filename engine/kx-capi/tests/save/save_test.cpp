@@ -206,6 +206,26 @@ TEST(SaveToFile, SavingOverTheOpenFileSwitchesTheDocumentToIt) {
   EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"own.pdf"}));
 }
 
+// A document opened through any spelling of its file's path (a folder and
+// "..", a link to the file, a linked folder) knows that file: a save to its
+// plain path switches the document to the written file, dropping its history.
+TEST(SaveToFile, TheOpenFileIsKnownThroughEverySpellingOfItsPath) {
+  kx::testing::TempDir dir;
+  const fs::path source = dir.file("own.pdf");
+  kx::testing::write_file(source, content_pages_pdf({kTextPage}));
+  fs::create_directory(dir.path() / "sub");
+  fs::create_symlink(source, dir.path() / "link.pdf");
+  fs::create_directory_symlink(dir.path(), dir.path() / "sub" / "up");
+  const fs::path spellings[] = {dir.path() / "sub" / ".." / "own.pdf", dir.path() / "link.pdf",
+                                dir.path() / "sub" / "up" / "own.pdf"};
+  for (const fs::path& spelling : spellings) {
+    OwnedDoc doc = open_path(spelling);
+    ASSERT_EQ(kx_doc_set_metadata(doc.get(), "Title", "One"), 0);
+    ASSERT_EQ(kx_doc_save(doc.get(), source.c_str(), nullptr), 0) << last_error();
+    EXPECT_EQ(kx_doc_history_count(doc.get()), 0) << spelling;
+  }
+}
+
 TEST(SaveToFile, FailedSavesLeaveTheTargetAndNoTemporaryFile) {
   kx::testing::TempDir dir;
   const fs::path target = dir.file("target.pdf");

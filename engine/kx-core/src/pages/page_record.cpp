@@ -38,9 +38,12 @@ int32_t rotation_of(const Document& doc, const std::optional<Object>& rotate) {
   auto v = finite_number(*value);
   if (!v) return 0;
   // Rounded to the nearest quarter turn, then taken modulo a full turn.
+  // The remainder is taken in integers, not with fmod, whose call into libm
+  // mapped 64 KiB of its code on every page: the quarters are whole, and from
+  // 2^54 on every double is a multiple of 4.
   const double quarters = std::floor(*v / 90.0 + 0.5);
-  double m = std::fmod(quarters, 4.0);
-  if (m < 0) m += 4.0;
+  int64_t m = std::fabs(quarters) < 0x1p54 ? static_cast<int64_t>(quarters) % 4 : 0;
+  if (m < 0) m += 4;
   return static_cast<int32_t>(m) * 90;
 }
 

@@ -1,5 +1,6 @@
 // Number conversions, and conversions between number arrays and the
 // geometry types.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -56,7 +57,10 @@ std::optional<int64_t> Object::to_integer() const {
 std::optional<Rect> Object::as_rect() const {
   float v[4];
   if (!read_numbers(*this, v)) return std::nullopt;
-  return Rect{std::fmin(v[0], v[2]), std::fmin(v[1], v[3]), std::fmax(v[0], v[2]), std::fmax(v[1], v[3])};
+  // The elements are never NaN, so std::min and std::max give what fmin and
+  // fmax would (the first of two equal values), without a call into libm:
+  // nearly every page reads a box, and that call alone maps 64 KiB of its code.
+  return Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 
 std::optional<Matrix> Object::as_matrix() const {

@@ -247,6 +247,18 @@ TEST(ObjectGeometryTest, AsRect) {
   for (const auto& c : cases) EXPECT_EQ(c.obj.as_rect(), c.rect) << c.name;
 }
 
+// Equal corners give the first of each pair, zero's sign included, as the C
+// library's fmin and fmax did.
+TEST(ObjectGeometryTest, AsRectEqualCornersKeepTheFirst) {
+  const auto r = arr({Object::from_real(-0.0), Object::from_real(0.0), Object::from_real(0.0), Object::from_real(-0.0)})
+                     .as_rect();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(std::signbit(r->x0));
+  EXPECT_FALSE(std::signbit(r->y0));
+  EXPECT_TRUE(std::signbit(r->x1));
+  EXPECT_FALSE(std::signbit(r->y1));
+}
+
 TEST(ObjectGeometryTest, AsMatrix) {
   const Object m = arr({Object::from_int(1), Object::from_int(0), Object::from_real(0.5), Object::from_int(2),
                         Object::from_int(-10), Object::from_real(20.5)});
