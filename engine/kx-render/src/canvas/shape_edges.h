@@ -33,18 +33,12 @@ inline constexpr size_t kEdgesPerStopLook = 65536;
 template <class Stop>
 bool add_edges_in_area(CoverageRaster& raster, const EdgeList& list, const IRect& area, Stop&& stop) {
   raster.reset(static_cast<uint32_t>(area.width()), static_cast<uint32_t>(area.height()), area.y0);
-  const float top = static_cast<float>(area.y0);
-  const float bottom = static_cast<float>(area.y1);
   const float left = static_cast<float>(area.x0);
   const std::vector<Edge>& edges = list.edges;
   for (size_t start = 0; start < edges.size(); start += kEdgesPerStopLook) {
     if (start != 0 && stop()) return false;
     const size_t end = std::min(edges.size(), start + kEdgesPerStopLook);
-    for (size_t i = start; i < end; ++i) {
-      const Edge& e = edges[i];
-      if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
-      raster.add_line(e.x0 - left, e.y0, e.x1 - left, e.y1);
-    }
+    raster.add_lines(std::span<const Edge>(edges).subspan(start, end - start), left);
   }
   return true;
 }
