@@ -4,6 +4,7 @@
 
 #include "kx/render/coverage.h"
 #include "kx/float_to_int.h"
+#include "crossing_rows.h"
 #include "deposit.h"
 #include "placed_edge.h"
 #include "sweep.h"
@@ -90,13 +91,9 @@ void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
   deposit(row_cells(row), row_first_[row], row_last_[row], x0, x1, d);
 }
 
-void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
-  if (const std::optional<raster::PlacedEdge> placed = raster::place_edge(x0, y0, x1, y1, top_, height_)) {
-    walk_edge(*placed);
-  }
-}
-
-void CoverageRaster::walk_edge(const raster::PlacedEdge& edge) {
+// Inlined into add_line and add_lines, so that placing an edge and walking
+// it stay one step as they were before add_lines shared them.
+[[gnu::always_inline]] inline void CoverageRaster::walk_edge(const raster::PlacedEdge& edge) {
   const raster::PlacedEdge* const placed = &edge;
   const float ymin = placed->ymin;
   const float x_top = placed->x_top;
@@ -149,6 +146,79 @@ void CoverageRaster::walk_edge(const raster::PlacedEdge& edge) {
     x = xnext;
     y = ynext;
   }
+}
+
+void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
+  if (const std::optional<raster::PlacedEdge> placed = raster::place_edge(x0, y0, x1, y1, top_, height_)) {
+    walk_edge(*placed);
+  }
+}
+
+namespace {
+
+// Edges touching fewer rows than this go edge by edge: the rows of a batch
+// are walked for all its edges, which pays only where they overlap.
+constexpr uint32_t kCrossingRows = 8;
+// Fewer edges than this are walked edge by edge.
+constexpr uint32_t kCrossingEdges = 4;
+// Device rows up to here convert to float exactly, as the row walk needs.
+constexpr int64_t kExactRows = int64_t{1} << 24;
+
+}  // namespace
+
+void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
+  raster::CrossingBatch batch;
+  // The first few edges of the batch as placed: a batch too small to fill
+  // four lanes walks them edge by edge, which gives each row the same
+  // deposits in the same order.
+  raster::PlacedEdge first_edges[kCrossingEdges - 1];
+  const float area_top = static_cast<float>(top_);
+  const float area_bottom = static_cast<float>(int64_t{top_} + height_);
+  const bool rows_exact = int64_t{top_} + height_ < kExactRows && int64_t{top_} > -kExactRows;
+  const raster::RowCells out{cells_.data(), stride_, width_, row_first_.data(), row_last_.data(), top_};
+  auto flush = [&] {
+    if (batch.count >= kCrossingEdges) {
+      raster::deposit_crossing_rows(batch, out);
+    } else {
+      for (uint32_t k = 0; k < batch.count; ++k) walk_edge(first_edges[k]);
+    }
+    batch.clear();
+  };
+  for (const Edge& e : edges) {
+    // Most edges of a band's path lie above or below it.
+    if ((e.y0 < area_top && e.y1 < area_top) || (e.y0 >= area_bottom && e.y1 >= area_bottom)) continue;
+    const float x0 = e.x0 - left;
+    const float x1 = e.x1 - left;
+    const std::optional<raster::PlacedEdge> p = raster::place_edge(x0, e.y0, x1, e.y1, top_, height_);
+    if (!p) continue;
+    // The row holding yend, or the one above when yend is a row's top
+    // (|yend| < 2^24 here, so the truncation is exact).
+    int64_t end_row = static_cast<int64_t>(p->yend);
+    end_row -= static_cast<float>(end_row) >= p->yend;
+    const auto last_row = static_cast<uint32_t>(std::min<int64_t>(end_row - top_, int64_t{height_} - 1));
+    const uint32_t rows = last_row - p->row + 1;
+    const bool meets_batch = batch.count > 0 && p->row <= batch.last_row && last_row >= batch.first_row;
+    // A short edge within the batch's rows joins it rather than ending it
+    // (the short pieces of a path between its crossing lines).
+    const bool joins = rows >= kCrossingRows || (meets_batch && p->row >= batch.first_row && last_row <= batch.last_row);
+    if (!rows_exact || !joins) {
+      // The batch's rows get their deposits before this edge's; rows the
+      // batch does not touch need not wait.
+      if (meets_batch) flush();
+      walk_edge(*p);
+      continue;
+    }
+    // A batch whose edges share too few of its rows goes first.
+    const uint64_t span =
+        uint64_t{std::max(batch.last_row, last_row)} - std::min(batch.first_row, p->row) + 1;
+    if (batch.count == raster::CrossingBatch::kCapacity ||
+        (batch.count > 0 && span * (batch.count + 1) > 2 * (batch.rows + rows))) {
+      flush();
+    }
+    if (batch.count < kCrossingEdges - 1) first_edges[batch.count] = *p;
+    batch.push({p->ystart, p->yend, p->ymin, p->x_top, p->slope, p->sign}, p->row, last_row);
+  }
+  flush();
 }
 
 std::optional<CoverageSpan> CoverageRaster::sweep_row(uint32_t row, FillRule rule) {
