@@ -24,6 +24,10 @@ inline const uint8_t* mask_row(const MaskShape& m, int32_t y, int32_t x) {
 
 // Edges added between two looks at the render's stop.
 inline constexpr size_t kEdgesPerStopLook = 65536;
+// Paths of this many edges go through the raster's batched walk
+// (CoverageRaster::add_lines); smaller ones, most of a page's, edge by edge,
+// which spares them the batch's bookkeeping.
+inline constexpr size_t kBatchedPathEdges = 1024;
 
 // Resets the rasteriser to `area` and adds the edges that reach its rows,
 // x relative to its left side; rows keep their device y, so that a band
@@ -40,6 +44,10 @@ bool add_edges_in_area(CoverageRaster& raster, const EdgeList& list, const IRect
   for (size_t start = 0; start < edges.size(); start += kEdgesPerStopLook) {
     if (start != 0 && stop()) return false;
     const size_t end = std::min(edges.size(), start + kEdgesPerStopLook);
+    if (edges.size() >= kBatchedPathEdges) {
+      raster.add_lines(std::span<const Edge>(edges).subspan(start, end - start), left);
+      continue;
+    }
     for (size_t i = start; i < end; ++i) {
       const Edge& e = edges[i];
       if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;

@@ -36,6 +36,23 @@ bool holds_mesh_work_per_band(std::span<const DisplayItem> items) {
   });
 }
 
+// The edges of the items' paths, filled or clipped to, up to kHeavyPathEdges.
+uint64_t path_edges(std::span<const DisplayItem> items) {
+  uint64_t edges = 0;
+  auto add = [&](const DeviceShape& shape) {
+    if (const auto* path = std::get_if<PathShape>(&shape); path && path->edges) edges += path->edges->edges.size();
+  };
+  for (const DisplayItem& item : items) {
+    if (const auto* fill = std::get_if<DisplayItem::Fill>(&item.value)) {
+      if (fill->record) add(fill->record->shape);
+    } else if (const auto* clip = std::get_if<DisplayItem::Clip>(&item.value)) {
+      add(clip->shape);
+    }
+    if (edges >= kHeavyPathEdges) break;
+  }
+  return edges;
+}
+
 bool pool_running_here() { return pool_started() || on_worker_thread(); }
 
 // The pixels of the last band canvas finished on this thread, for the next
@@ -144,12 +161,13 @@ uint32_t band_lanes(uint32_t width, uint32_t height) {
   return static_cast<uint32_t>(std::min<size_t>(workers, UINT32_MAX));
 }
 
-size_t band_helpers(uint64_t used_bands) {
+size_t band_helpers(uint64_t used_bands, bool heavy) {
   // The calling thread draws one band itself (and sizes the buffer).
   const uint64_t wanted = used_bands > 0 ? used_bands - 1 : 0;
   if (wanted == 0) return 0;
   const size_t pool = worker_thread_count();
-  return static_cast<size_t>(std::min<uint64_t>({wanted, kMaxBandHelpers, pool > 0 ? pool - 1 : 0}));
+  const uint64_t most = heavy ? UINT64_MAX : kMaxBandHelpers;
+  return static_cast<size_t>(std::min<uint64_t>({wanted, most, pool > 0 ? pool - 1 : 0}));
 }
 
 uint32_t band_rows_for(uint32_t width, uint32_t height, uint32_t lanes) {
@@ -242,6 +260,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   if (width == 0 || height == 0) return ok_status();
   uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
   if (holds_mesh_work_per_band(items)) rows = std::max<uint64_t>(rows, mesh_band_rows(width));
+  const bool heavy = path_edges(items) >= kHeavyPathEdges;
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
   const BandUse use = plan_bands(items, rows, bands, width, height);
@@ -382,7 +401,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const uint64_t shared_bands = !append ? bands : target.data.capacity() >= page_bytes ? filled_bands : 0;
   const auto shared_used = std::count(use.used.begin(), use.used.begin() + static_cast<std::ptrdiff_t>(shared_bands),
                                       uint8_t{1});
-  const size_t helpers = band_lanes(width, height) >= 2 ? band_helpers(static_cast<uint64_t>(shared_used)) : 0;
+  const size_t helpers = band_lanes(width, height) >= 2 ? band_helpers(static_cast<uint64_t>(shared_used), heavy) : 0;
   if (helpers == 0) {
     for (size_t band = 0; band < bands; ++band) draw_band(band);
   } else if (!append) {

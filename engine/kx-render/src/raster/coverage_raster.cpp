@@ -4,6 +4,9 @@
 
 #include "kx/render/coverage.h"
 #include "kx/float_to_int.h"
+#include "crossing_rows.h"
+#include "deposit.h"
+#include "placed_edge.h"
 #include "sweep.h"
 
 namespace kx {
@@ -42,8 +45,9 @@ void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
   height_ = height;
   top_ = top;
   // A piece ending at the right side may touch cell width + 2 (adding
-  // exactly zero there).
-  stride_ = size_t{width} + 3;
+  // exactly zero there), and the row walk adds four cells at once from the
+  // piece's first (zero to the fourth).
+  stride_ = size_t{width} + 4;
   const size_t cells = size_t{height} * stride_;
   if (cells_.size() < cells) cells_.resize(cells, 0.0f);
   row_first_.assign(height, kUntouched);
@@ -53,57 +57,8 @@ void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
 
 namespace {
 
-// The deposits of one piece of edge within a row: 0 <= x0 <= x1 <= width,
-// so every index below stays within the row's width + 3 cells. Inlined into
-// add_line, whose per-row step it is.
-[[gnu::always_inline]] inline void deposit(float* c, uint32_t& first, uint32_t& last, float x0, float x1, float d) {
-  // x0 and x1 lie in [0, width] with width < 2^32: the 64-bit conversion is
-  // defined and truncation is floor.
-  const uint32_t i = static_cast<uint32_t>(static_cast<int64_t>(x0));
-  const float left = static_cast<float>(i);
-  if (x1 - x0 <= 1) {
-    // Within pixel i or reaching into the next. Which of the two it is
-    // changes row to row as good as randomly along an edge moving less
-    // than a pixel a row, and a branch on it was mispredicted in a third
-    // of those rows: the piece is split where it leaves pixel i, and the
-    // part beyond (often none, then exactly zero) deposits in the next
-    // pixel as unconditionally as the first. Each part deposits the area
-    // right of it, split at its midpoint.
-    const float xm = std::min(x1, left + 1);
-    const float span = x1 - x0;
-    // The share of the height left of the split; all of it when vertical.
-    const float da = span > 0 ? d * ((xm - x0) / span) : d;
-    const float db = d - da;
-    const float ma = (x0 + xm) * 0.5f - left;
-    const float mb = (xm + x1) * 0.5f - left - 1;
-    c[i] += da * (1 - ma);
-    c[i + 1] += da * ma + db * (1 - mb);
-    c[i + 2] += db * mb;
-    first = std::min(first, i);
-    last = std::max(last, i + 1 + static_cast<uint32_t>(x1 > left + 1));
-    return;
-  }
-  const float s = d / (x1 - x0);  // height per unit of x
-  const float m = left + 1 - x0;
-  const float h = s * m;
-  const float o = 1 - 0.5f * m;
-  c[i] += (1 - o) * h;
-  c[i + 1] += h * o;
-  const uint32_t end = std::max(static_cast<uint32_t>(static_cast<int64_t>(std::ceil(x1))) - 1, i + 1);
-  if (end > i + 1) {
-    // Each whole pixel in between deposits s/2 in itself and in the next.
-    const float half = s * 0.5f;
-    c[i + 1] += half;
-    for (uint32_t k = i + 2; k < end; ++k) c[k] += s;
-    c[end] += half;
-  }
-  const float b = x1 - static_cast<float>(end);
-  const float sb = s * b;
-  c[end] += (1 - 0.5f * b) * sb;
-  c[end + 1] += b * sb * 0.5f;
-  first = std::min(first, i);
-  last = std::max(last, end + 1);
-}
+using raster::deposit;
+using raster::deposit_clipped;
 
 // The whole rows from device row `abs_row` (raster row `row`) up to `end`
 // of one edge that stays inside the sides, x being the edge's x at the
@@ -136,51 +91,31 @@ void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
   deposit(row_cells(row), row_first_[row], row_last_[row], x0, x1, d);
 }
 
-void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-  x0 = std::clamp(x0, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
-  y0 = std::clamp(y0, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
-  x1 = std::clamp(x1, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
-  y1 = std::clamp(y1, -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
-  if (y0 == y1) return;  // horizontal edges bound no area
-
-  const bool down = y0 < y1;
-  const float ymin = down ? y0 : y1;
-  const float ymax = down ? y1 : y0;
-  const float x_top = down ? x0 : x1;
-  const float x_bottom = down ? x1 : x0;
-  const float sign = down ? 1.0f : -1.0f;
-  // Rows are stepped in the coordinates the edge came in, and x is found
-  // from the edge's own top at every row boundary, never accumulated: an
-  // area that starts lower (a band of a page) deposits exactly what the
-  // whole page deposits in the same rows.
-  const float area_top = static_cast<float>(top_);
-  const float area_bottom = static_cast<float>(int64_t{top_} + height_);
-  if (ymax <= area_top || ymin >= area_bottom) return;
-  const float slope = (x_bottom - x_top) / (ymax - ymin);
-  if (!std::isfinite(slope)) return;  // so thin that it bounds no measurable area
-
-  const float ystart = std::max(area_top, ymin);
-  const float yend = std::min(area_bottom, ymax);
-  if (!(yend > ystart)) return;
-  // |ystart| <= kMaxDeviceCoordinate: the conversion is defined.
-  int64_t abs_row = static_cast<int64_t>(std::floor(ystart));
-  uint32_t row = static_cast<uint32_t>(abs_row - top_);
-  if (row >= height_) return;
+// Inlined into add_line and add_lines, so that placing an edge and walking
+// it stay one step as they were before add_lines shared them.
+[[gnu::always_inline]] inline void CoverageRaster::walk_edge(const raster::PlacedEdge& edge) {
+  const raster::PlacedEdge* const placed = &edge;
+  const float ymin = placed->ymin;
+  const float x_top = placed->x_top;
+  const float slope = placed->slope;
+  const float sign = placed->sign;
+  const float yend = placed->yend;
+  int64_t abs_row = placed->abs_row;
+  uint32_t row = placed->row;
   float* const cells = cells_.data();
   uint32_t* const firsts = row_first_.data();
   uint32_t* const lasts = row_last_.data();
   const size_t stride = stride_;
   const uint32_t width = width_;
   const uint32_t height = height_;
-  float y = ystart;
-  float x = x_top + (y - ymin) * slope;
+  float y = placed->ystart;
+  float x = placed->x_start;
   const float w = static_cast<float>(width);
   // Whole rows of an edge that stays a pixel inside the sides take the
   // row step below without its clipping branches, with the same deposits
   // (x from the edge's top, dy exactly 1): edges crossing many rows spend
   // nearly all their time there.
-  const float x_end = x_top + (yend - ymin) * slope;
+  const float x_end = placed->x_end;
   const bool within_sides = std::min(x, x_end) >= 1 && std::max(x, x_end) <= w - 1;
   for (;;) {
     if (within_sides && y == static_cast<float>(abs_row)) {
@@ -203,28 +138,7 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
       uint32_t& first = firsts[row];
       uint32_t& last = lasts[row];
       const float d = sign * dy;
-      const float xl = std::min(x, xnext);
-      const float xr = std::max(x, xnext);
-      const float span = xr - xl;
-      if (span <= 0 || (xl >= 0 && xr <= w)) {
-        deposit(c, first, last, std::clamp(xl, 0.0f, w), std::clamp(xr, 0.0f, w), d);
-        if (xl < 0) last = std::max(last, width);
-      } else {
-        // The piece leaves the area sideways: what lies left of it covers
-        // the whole row to its right, so it goes to cell 0; what lies right
-        // of it covers nothing inside.
-        const float fl = xl < 0 ? std::min(-xl, span) / span : 0.0f;
-        const float fr = xr > w ? std::min(xr - w, span) / span : 0.0f;
-        if (d * fl != 0) {
-          c[0] += d * fl;
-          first = 0;
-        }
-        const float inside = (1 - fl - fr) * d;
-        if (std::min(xr, w) > std::max(xl, 0.0f) && inside != 0) {
-          deposit(c, first, last, std::max(xl, 0.0f), std::min(xr, w), inside);
-        }
-        last = std::max(last, width);
-      }
+      deposit_clipped(c, first, last, std::min(x, xnext), std::max(x, xnext), d, width);
     }
     if (!(yend > ynext) || row + 1 >= height) break;
     ++row;
@@ -232,6 +146,79 @@ void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
     x = xnext;
     y = ynext;
   }
+}
+
+void CoverageRaster::add_line(float x0, float y0, float x1, float y1) {
+  if (const std::optional<raster::PlacedEdge> placed = raster::place_edge(x0, y0, x1, y1, top_, height_)) {
+    walk_edge(*placed);
+  }
+}
+
+namespace {
+
+// Edges touching fewer rows than this go edge by edge: the rows of a batch
+// are walked for all its edges, which pays only where they overlap.
+constexpr uint32_t kCrossingRows = 8;
+// Fewer edges than this are walked edge by edge.
+constexpr uint32_t kCrossingEdges = 4;
+// Device rows up to here convert to float exactly, as the row walk needs.
+constexpr int64_t kExactRows = int64_t{1} << 24;
+
+}  // namespace
+
+void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
+  raster::CrossingBatch batch;
+  // The first few edges of the batch as placed: a batch too small to fill
+  // four lanes walks them edge by edge, which gives each row the same
+  // deposits in the same order.
+  raster::PlacedEdge first_edges[kCrossingEdges - 1];
+  const float area_top = static_cast<float>(top_);
+  const float area_bottom = static_cast<float>(int64_t{top_} + height_);
+  const bool rows_exact = int64_t{top_} + height_ < kExactRows && int64_t{top_} > -kExactRows;
+  const raster::RowCells out{cells_.data(), stride_, width_, row_first_.data(), row_last_.data(), top_};
+  auto flush = [&] {
+    if (batch.count >= kCrossingEdges) {
+      raster::deposit_crossing_rows(batch, out);
+    } else {
+      for (uint32_t k = 0; k < batch.count; ++k) walk_edge(first_edges[k]);
+    }
+    batch.clear();
+  };
+  for (const Edge& e : edges) {
+    // Most edges of a band's path lie above or below it.
+    if ((e.y0 < area_top && e.y1 < area_top) || (e.y0 >= area_bottom && e.y1 >= area_bottom)) continue;
+    const float x0 = e.x0 - left;
+    const float x1 = e.x1 - left;
+    const std::optional<raster::PlacedEdge> p = raster::place_edge(x0, e.y0, x1, e.y1, top_, height_);
+    if (!p) continue;
+    // The row holding yend, or the one above when yend is a row's top
+    // (|yend| < 2^24 here, so the truncation is exact).
+    int64_t end_row = static_cast<int64_t>(p->yend);
+    end_row -= static_cast<float>(end_row) >= p->yend;
+    const auto last_row = static_cast<uint32_t>(std::min<int64_t>(end_row - top_, int64_t{height_} - 1));
+    const uint32_t rows = last_row - p->row + 1;
+    const bool meets_batch = batch.count > 0 && p->row <= batch.last_row && last_row >= batch.first_row;
+    // A short edge within the batch's rows joins it rather than ending it
+    // (the short pieces of a path between its crossing lines).
+    const bool joins = rows >= kCrossingRows || (meets_batch && p->row >= batch.first_row && last_row <= batch.last_row);
+    if (!rows_exact || !joins) {
+      // The batch's rows get their deposits before this edge's; rows the
+      // batch does not touch need not wait.
+      if (meets_batch) flush();
+      walk_edge(*p);
+      continue;
+    }
+    // A batch whose edges share too few of its rows goes first.
+    const uint64_t span =
+        uint64_t{std::max(batch.last_row, last_row)} - std::min(batch.first_row, p->row) + 1;
+    if (batch.count == raster::CrossingBatch::kCapacity ||
+        (batch.count > 0 && span * (batch.count + 1) > 2 * (batch.rows + rows))) {
+      flush();
+    }
+    if (batch.count < kCrossingEdges - 1) first_edges[batch.count] = *p;
+    batch.push({p->ystart, p->yend, p->ymin, p->x_top, p->slope, p->sign}, p->row, last_row);
+  }
+  flush();
 }
 
 std::optional<CoverageSpan> CoverageRaster::sweep_row(uint32_t row, FillRule rule) {

@@ -34,12 +34,17 @@ Result<CoverageMask> rasterize_mask_in(const EdgeList& list, const IRect& area, 
   CoverageRaster large_raster;
   CoverageRaster& raster = width <= kKeptRasterSide && height <= kKeptRasterSide ? glyph_raster : large_raster;
   raster.reset(mask.width, mask.height, area.y0);
-  const float top = static_cast<float>(area.y0);
-  const float bottom = static_cast<float>(area.y1);
   const float left = static_cast<float>(area.x0);
-  for (const Edge& e : list.edges) {
-    if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
-    raster.add_line(e.x0 - left, e.y0, e.x1 - left, e.y1);
+  if (mask.height > kKeptRasterSide) {
+    raster.add_lines(list.edges, left);
+  } else {
+    // A glyph's few short edges gain nothing from batching.
+    const float top = static_cast<float>(area.y0);
+    const float bottom = static_cast<float>(area.y1);
+    for (const Edge& e : list.edges) {
+      if ((e.y0 < top && e.y1 < top) || (e.y0 >= bottom && e.y1 >= bottom)) continue;
+      raster.add_line(e.x0 - left, e.y0, e.x1 - left, e.y1);
+    }
   }
   for (uint32_t row = 0; row < mask.height; ++row) {
     const std::optional<CoverageSpan> span = raster.sweep_row(row, FillRule::NonZero);

@@ -360,6 +360,37 @@ TEST(RasteriseInBands, LargePagesOnThePoolMatchOneBand) {
   EXPECT_EQ(built.data, one.data);
 }
 
+// A page whose paths hold kHeavyPathEdges edges draws its bands on every
+// pool thread: the pixels are still those of one band.
+TEST(RasteriseInBands, HeavyPagesMatchOneBand) {
+  constexpr uint32_t kW = 800, kH = 700;
+  DisplayItems items = random_items(4, kW, kH);
+  // A zigzag of that many lines over the top 30 rows (cheap to draw).
+  auto list = std::make_shared<EdgeList>();
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> x(-20, kW + 20);
+  float x0 = x(rng);
+  for (uint64_t i = 0; i < kHeavyPathEdges; ++i) {
+    const float x1 = x(rng);
+    list->edges.push_back({x0, i % 2 ? 30.5f : 0.5f, x1, i % 2 ? 0.5f : 30.5f});
+    x0 = x1;
+  }
+  list->edges.push_back({x0, 0.5f, list->edges[0].x0, 0.5f});
+  list->bounds = {-20, 0.5f, kW + 20, 30.5f};
+  auto f = std::make_shared<FillRecord>();
+  f->bounds = list->bounds.round_out();
+  f->shape = PathShape{list, FillRule::EvenOdd};
+  f->paint = SolidColour{20, 40, 200};
+  items.insert(items.begin() + 1, DisplayItem::fill(f));
+  BandParams p;
+  p.band_rows = kH;
+  const Pixmap one = draw(items, kW, kH, p);
+  for (uint32_t rows : {16u, 100u}) {
+    p.band_rows = rows;
+    EXPECT_EQ(draw(items, kW, kH, p).data, one.data) << rows;
+  }
+}
+
 TEST(RasteriseInBands, BandsOfBackgroundAlreadyAppendedAreDrawnOver) {
   // A fill beside the recording may have appended some whole bands of
   // background before the bands are drawn: those are drawn in place (on the

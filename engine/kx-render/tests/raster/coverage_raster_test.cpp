@@ -250,6 +250,125 @@ TEST(CoverageRaster, LongEdgesInsideTheSidesCoverTheirExactArea) {
   }
 }
 
+// Each row's spans and bytes under both rules, for comparing two rasters.
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> rows_of(CoverageRaster& r, FillRule rule) {
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> rows(r.height(), {UINT32_MAX, {}});
+  for (uint32_t y = 0; y < r.height(); ++y) {
+    if (std::optional<CoverageSpan> s = r.sweep_row(y, rule)) rows[y] = {s->x, {s->bytes.begin(), s->bytes.end()}};
+  }
+  return rows;
+}
+
+// A zigzag of `count` lines between y0 and y1, x from a linear congruential
+// step over [x_lo, x_hi).
+std::vector<Edge> zigzag(int count, float x_lo, float x_hi, float y0, float y1, uint32_t seed) {
+  std::vector<Edge> edges;
+  float x = x_lo, y = y0;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const float nx = x_lo + (x_hi - x_lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    const float ny = i % 2 ? y0 : y1;
+    edges.push_back({x, y, nx, ny});
+    x = nx;
+    y = ny;
+  }
+  edges.push_back({x, y, x_lo, y0});
+  return edges;
+}
+
+// add_lines walks edges crossing many rows row by row, a batch at a time,
+// and the others one by one: every row's span and bytes are those of
+// add_line on each edge in turn (the cells hold the same sums, in the same
+// order), whatever the mix, under both rules.
+TEST(CoverageRaster, AddLinesLeavesWhatAddLineLeaves) {
+  struct Case {
+    const char* why;
+    std::vector<Edge> edges;
+    int32_t top;
+    float left;
+  };
+  std::vector<Edge> mixed = zigzag(300, 2, 60, -3, 70, 11);
+  const std::vector<Edge> beyond = zigzag(50, -40, 110, -3, 70, 12);
+  mixed.insert(mixed.begin() + 100, beyond.begin(), beyond.end());
+  std::vector<Edge> apart;  // crossing edges far apart in y, in turn
+  for (int i = 0; i < 40; ++i) {
+    const float y = i % 2 ? 2.5f : 50.25f;
+    apart.push_back({10.0f + i, y, 12.0f + i, y + 12});
+    apart.push_back({12.0f + i, y + 12, 10.0f + i, y});
+  }
+  std::vector<Edge> sides;  // a path cut at the sides, which it then runs along
+  for (int i = 0; i < 200; ++i) {
+    const float x = i % 2 ? 64.0f : 0.0f, y = i % 3 ? -3.0f : 70.0f;
+    sides.push_back({64 - x, 70 - y, x, y});
+    sides.push_back({x, y, x, 70 - y});
+  }
+  const Case cases[] = {
+      {"a thousand lines crossing every row", zigzag(1000, 2, 60, -3, 70, 1), 0, 0},
+      {"lines between the sides, along them between", sides, 0, 0},
+      {"the same in a band lower down", zigzag(1000, 2, 60, 30, 120, 2), 40, 0},
+      {"a band above the origin, shifted left", zigzag(500, 12, 70, -90, 10, 3), -64, 10},
+      {"ends inside the rows", zigzag(600, 2, 60, 3.3f, 58.7f, 4), 0, 0},
+      {"steep and shallow, over several pixels a row", zigzag(400, 2, 62, 20.5f, 31.25f, 5), 0, 0},
+      {"lines leaving the sides among crossing ones", mixed, 0, 0},
+      {"lines shorter than a batch takes", zigzag(300, 2, 60, 10.5f, 14.75f, 6), 0, 0},
+      {"crossing lines far apart in y", apart, 0, 0},
+  };
+  const uint32_t w = 64, h = 64;
+  for (const Case& c : cases) {
+    for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+      CoverageRaster one, many;
+      one.reset(w, h, c.top);
+      many.reset(w, h, c.top);
+      for (const Edge& e : c.edges) one.add_line(e.x0 - c.left, e.y0, e.x1 - c.left, e.y1);
+      many.add_lines(c.edges, c.left);
+      EXPECT_EQ(rows_of(one, rule), rows_of(many, rule)) << c.why;
+    }
+  }
+}
+
+// Slanted strips whose long sides cross every row, drawn through add_lines
+// (their eight long edges make a batch): each pixel gets its exact area.
+TEST(CoverageRaster, CrossingEdgesAddedTogetherCoverTheirExactArea) {
+  struct Case {
+    const char* why;
+    float lean;  // pixels the strips move right over the height
+    float y0, y1;
+  };
+  const Case cases[] = {
+      {"upright", 0, -1, 41},
+      {"a third of a pixel a row", 12, -1, 41},
+      {"leaning left, ends inside the rows", -9, 0.4f, 39.3f},
+      {"over a pixel a row", 60, 10.2f, 30.7f},
+  };
+  const uint32_t w = 128, h = 40;
+  for (const Case& c : cases) {
+    CoverageRaster r;
+    r.reset(w, h);
+    std::vector<Edge> edges;
+    std::vector<std::vector<std::array<double, 2>>> strips;
+    for (int k = 0; k < 4; ++k) {
+      // Strip k: 2.6 pixels wide at x = 14.3 + 7k at its top.
+      const float xa = (c.lean < 0 ? 14.3f - c.lean : 14.3f) + 7.0f * k, xb = xa + 2.6f;
+      edges.push_back({xa, c.y0, xa + c.lean, c.y1});
+      edges.push_back({xa + c.lean, c.y1, xb + c.lean, c.y1});
+      edges.push_back({xb + c.lean, c.y1, xb, c.y0});
+      edges.push_back({xb, c.y0, xa, c.y0});
+      strips.push_back({{xa, c.y0}, {xa + c.lean, c.y1}, {xb + c.lean, c.y1}, {xb, c.y0}});
+    }
+    r.add_lines(edges);
+    const Grid g = sweep(r, FillRule::NonZero);
+    int worst = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        double area = 0;
+        for (const auto& strip : strips) area += area_in_pixel(strip, x, y);
+        worst = std::max(worst, std::abs(g.at(x, y) - static_cast<int>(std::lround(std::min(area, 1.0) * 255))));
+      }
+    }
+    EXPECT_LE(worst, 1) << c.why << "\n" << describe(g);
+  }
+}
+
 // add_row_span is public: arguments outside the row land inside it.
 TEST(CoverageRaster, RowSpanArgumentsAreKeptInsideTheRow) {
   CoverageRaster r;

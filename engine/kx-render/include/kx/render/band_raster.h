@@ -26,6 +26,10 @@ namespace kx {
 // buffers and an allocator arena of its own). On the shared 15-core
 // machine, 3 helpers did better than 7 on the corpus at 150 dpi.
 inline constexpr uint64_t kMaxBandHelpers = 3;
+// A page whose paths hold this many edges in all is heavy: its bands take
+// milliseconds each (a million edges crossing the page take seconds in
+// all), so every pool thread helps.
+inline constexpr uint64_t kHeavyPathEdges = 100000;
 
 struct BandParams {
   // The pixel a new band canvas starts from, as R, G, B, A.
@@ -56,9 +60,10 @@ uint32_t band_lanes(uint32_t width, uint32_t height);
 
 // Pool threads that help draw a large page's `used_bands` bands (the
 // bands some item reaches; a band of text lines can take tens of
-// microseconds): one per band after the first, at most kMaxBandHelpers and
-// fewer than the pool's threads; 0 draws them all on the calling thread.
-size_t band_helpers(uint64_t used_bands);
+// microseconds): one per band after the first, at most kMaxBandHelpers
+// unless the page is heavy, and fewer than the pool's threads; 0 draws them
+// all on the calling thread.
+size_t band_helpers(uint64_t used_bands, bool heavy = false);
 
 // Rows per band for a w x h page drawn `lanes` bands at a time: bands of
 // about 64 KiB alone, else enough of them to share among the lanes.

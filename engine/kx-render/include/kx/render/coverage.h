@@ -15,6 +15,10 @@
 
 namespace kx {
 
+namespace raster {
+struct PlacedEdge;
+}  // namespace raster
+
 enum class FillRule : uint8_t { NonZero, EvenOdd };
 
 // One row's coverage: bytes[k] belongs to column x + k. The bytes live in
@@ -56,6 +60,14 @@ class CoverageRaster {
   // whatever the area's top, so bands of a page match the whole page.
   void add_line(float x0, float y0, float x1, float y1);
 
+  // add_line for each edge in turn, its x less `left`, leaving the same
+  // cells bit for bit. Edges that cross many rows and stay inside the sides
+  // are deposited a batch at a time row by row, so that one row's cells are
+  // written at a time where edge by edge a band's would be: a path of a
+  // million edges crossing the page writes far more cells than the
+  // first-level cache holds.
+  void add_lines(std::span<const Edge> edges, float left = 0);
+
   // The per-row step of add_line: a piece of edge from x0 to x1 (0 <= x0 <=
   // x1 <= width; other values are clamped into it) covering signed height d
   // of the row. A row beyond the area is ignored.
@@ -72,6 +84,8 @@ class CoverageRaster {
   static constexpr uint32_t kUntouched = UINT32_MAX;
 
   float* row_cells(uint32_t row) { return cells_.data() + static_cast<size_t>(row) * stride_; }
+  // add_line's walk down the rows of an edge placed in the area.
+  void walk_edge(const raster::PlacedEdge& edge);
   // Zeroes the cells of rows touched but never swept.
   void clear_unswept();
 

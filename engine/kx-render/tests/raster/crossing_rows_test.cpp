@@ -1,0 +1,118 @@
+#include "../../src/raster/crossing_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace kx::raster {
+namespace {
+
+// A raster's cells and row bounds, owned here.
+struct Cells {
+  uint32_t width;
+  uint32_t height;
+  size_t stride;
+  std::vector<float> cells;
+  std::vector<uint32_t> firsts;
+  std::vector<uint32_t> lasts;
+  Cells(uint32_t w, uint32_t h)
+      : width(w), height(h), stride(size_t{w} + 4), cells(stride * h), firsts(h, UINT32_MAX), lasts(h, 0) {}
+  RowCells view(int32_t top) { return {cells.data(), stride, width, firsts.data(), lasts.data(), top}; }
+};
+
+// An edge from (xa, ya) to (xb, yb) clipped to the rows [top, bottom), as
+// the raster places it.
+CrossingEdge crossing(float xa, float ya, float xb, float yb, float top, float bottom) {
+  const bool down = ya < yb;
+  CrossingEdge e;
+  e.ymin = down ? ya : yb;
+  const float ymax = down ? yb : ya;
+  e.x_top = down ? xa : xb;
+  e.slope = ((down ? xb : xa) - e.x_top) / (ymax - e.ymin);
+  e.sign = down ? 1.0f : -1.0f;
+  e.ystart = std::max(top, e.ymin);
+  e.yend = std::min(bottom, ymax);
+  return e;
+}
+
+// The four-at-a-time walk computes each deposit with the scalar walk's
+// steps in its order: the cells and row bounds agree bit for bit, whatever
+// the mix of lanes (narrow pieces, pieces over several pixels, pieces
+// leaving the sides, edges that start or end inside the rows or miss a row,
+// counts that leave lanes over).
+TEST(CrossingRows, FourAtATimeAgreesBitForBitWithTheScalarWalk) {
+  struct Case {
+    const char* why;
+    uint32_t count;
+    float max_run;    // most pixels an edge moves over its height
+    bool fractional;  // ends inside the rows
+    int32_t top;
+    bool on_sides = false;  // vertical, along the left or the right side
+    float overhang = 0;     // how far past the sides the ends may lie
+  };
+  const Case cases[] = {
+      {"narrow pieces, whole rows", 64, 30, false, 0},
+      {"narrow pieces, a band lower down", 64, 30, false, 1000},
+      {"a band above the origin", 64, 30, false, -37},
+      {"ends inside the rows", 61, 30, true, 16},
+      {"pieces over several pixels a row", 40, 200, true, 0},
+      {"vertical and near-vertical", 33, 0.01f, true, 48},
+      {"one edge", 1, 30, true, 0},
+      {"three edges", 3, 200, false, 5},
+      {"a full batch", CrossingBatch::kCapacity, 60, true, 320},
+      {"along the sides", 12, 0, true, 0, true},
+      {"leaving the sides", 80, 90, true, 0, false, 120},
+      {"far past the sides, some wide", 80, 400, false, 8, false, 3000},
+  };
+  const uint32_t width = 240, height = 48;
+  std::mt19937 rng(7);
+  for (const Case& c : cases) {
+    const float lo = -c.overhang, hi = static_cast<float>(width) + c.overhang;
+    std::uniform_real_distribution<float> x(lo, hi);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float top = static_cast<float>(c.top);
+    const float bottom = top + static_cast<float>(height);
+    CrossingBatch batch;
+    uint32_t first = height - 1, last = 0;
+    for (uint32_t k = 0; k < c.count; ++k) {
+      const float side = k % 4 < 2 ? 0.0f : static_cast<float>(width);
+      const float xa = c.on_sides ? side : x(rng);
+      const float xb = c.on_sides ? side : std::clamp(xa + (unit(rng) * 2 - 1) * c.max_run, lo, hi);
+      float ya = top - 5, yb = bottom + 5;
+      if (c.fractional) {
+        ya = top + unit(rng) * height * 0.6f;
+        yb = ya + 0.3f + unit(rng) * (bottom - ya);
+      }
+      // Every other edge drawn upwards.
+      const CrossingEdge e = k % 2 ? crossing(xb, yb, xa, ya, top, bottom) : crossing(xa, ya, xb, yb, top, bottom);
+      const auto r0 = static_cast<uint32_t>(std::floor(e.ystart) - top);
+      const auto r1 = static_cast<uint32_t>(std::ceil(e.yend) - 1 - top);
+      first = std::min(first, r0);
+      last = std::max(last, r1);
+      batch.push(e, r0, r1);
+    }
+    EXPECT_EQ(batch.first_row, first) << c.why;
+    EXPECT_EQ(batch.last_row, last) << c.why;
+    Cells scalar(width, height), fast(width, height);
+    deposit_crossing_rows_scalar(batch, scalar.view(c.top));
+    deposit_crossing_rows(batch, fast.view(c.top));
+    EXPECT_EQ(std::memcmp(scalar.cells.data(), fast.cells.data(), scalar.cells.size() * sizeof(float)), 0) << c.why;
+    EXPECT_EQ(scalar.firsts, fast.firsts) << c.why;
+    EXPECT_EQ(scalar.lasts, fast.lasts) << c.why;
+    // Every edge inside the sides deposited its signed height: the cells
+    // sum to the signed heights of the pieces.
+    if (c.overhang > 0) continue;
+    double sum = 0;
+    for (float v : fast.cells) sum += v;
+    double expected = 0;
+    for (uint32_t k = 0; k < c.count; ++k) expected += batch.sign[k] * (batch.yend[k] - batch.ystart[k]);
+    EXPECT_NEAR(sum, expected, 1e-3 * c.count) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace kx::raster
