@@ -46,6 +46,20 @@ TEST(WrappingTest, FloorDivisionAndEuclideanRemainderForNegativeColumns) {
   EXPECT_EQ(floor_div(-3, 2), -2);  // floor(RDW / 2) for RDW = -3
 }
 
+TEST(WrappingTest, RoundingHalfAwayGivesWhatStdRoundGives) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double cases[] = {0.0, -0.0, 0.3, -0.3, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                          -0.49999999999999994, 4503599627370495.5, -4503599627370495.5, 0x1p52, 0x1p53 + 2,
+                          1e300, -1e300, inf, -inf, 65536.0 * 0.70710677f, 72.0 * 2.0833333333333335};
+  for (double v : cases) {
+    const double want = std::round(v);
+    const double got = round_half_away(v);
+    EXPECT_EQ(got, want) << v;
+    EXPECT_EQ(std::signbit(got), std::signbit(want)) << v;
+  }
+  EXPECT_TRUE(std::isnan(round_half_away(std::numeric_limits<double>::quiet_NaN())));
+}
+
 TEST(WrappingTest, FloatToByteSaturates) {
   struct Case {
     float in;

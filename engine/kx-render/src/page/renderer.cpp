@@ -14,6 +14,7 @@
 #include "kx/render/band_raster.h"
 #include "kx/render/contained_render.h"
 #include "kx/core/worker_pool.h"
+#include "kx/float_to_int.h"
 #include "kx/render/page_preload.h"
 #include "kx/render/render_interpreter.h"
 #include "kx/render/side_tasks.h"
@@ -34,7 +35,7 @@ uint32_t resolution(const RenderOptions& options) {
   const double s = options.matrix ? std::sqrt(std::fabs(double{options.matrix->a} * options.matrix->d -
                                                         double{options.matrix->b} * options.matrix->c))
                                   : double{options.scale};
-  const double dpi = std::round(72.0 * s);
+  const double dpi = round_half_away(72.0 * s);
   return static_cast<uint32_t>(std::clamp(std::isnan(dpi) ? 1.0 : dpi, 1.0, 1000000.0));
 }
 

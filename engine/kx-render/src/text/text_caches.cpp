@@ -9,7 +9,7 @@ namespace kx {
 
 namespace {
 
-int64_t fixed_16_16(float v) { return saturating_cast<int64_t>(std::round(static_cast<double>(v) * 65536.0)); }
+int64_t fixed_16_16(float v) { return saturating_cast<int64_t>(round_half_away(static_cast<double>(v) * 65536.0)); }
 
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v;

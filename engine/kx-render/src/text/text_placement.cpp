@@ -25,7 +25,8 @@ GlyphPlacement glyph_device_matrix(const TextParams& text, const Matrix& tm, con
   GlyphPlacement out;
   out.user = Matrix{sx * tm.a, sx * tm.b, text.font_size * tm.c, text.font_size * tm.d, origin.x, origin.y};
   out.device = Matrix::concat(out.user, ctm);
-  out.pixel_size = std::hypot(out.device.c, out.device.d);
+  // As hypotf works it out (in double, then rounded), without the call.
+  out.pixel_size = static_cast<float>(std::sqrt(double{out.device.c} * out.device.c + double{out.device.d} * out.device.d));
   return out;
 }
 

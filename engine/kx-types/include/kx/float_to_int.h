@@ -27,6 +27,16 @@ constexpr Int saturating_cast(Float v) {
   return static_cast<Int>(w);
 }
 
+// std::round (half away from zero) without its call: a render that needs
+// nothing else of libm would map a block of libm's code for it.
+inline double round_half_away(double v) {
+  if (!(v < 0x1p52 && v > -0x1p52)) return v;  // whole already, or not finite
+  const double t = static_cast<double>(static_cast<int64_t>(v));
+  const double rest = v - t;  // exact below 2^52
+  const double r = rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
+  return std::copysign(r, v);  // -0.3 gives -0, as std::round does
+}
+
 // A fraction 0..1 as a byte: trunc(clamp(v * 255 + 0.5, 0, 255)); NaN gives
 // 0. Written with plain comparisons so that loops over it vectorise.
 constexpr uint8_t unit_to_byte(float v) {
