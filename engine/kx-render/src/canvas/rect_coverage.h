@@ -7,15 +7,17 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kx/geometry.h"
 #include "kx/float_to_int.h"
+#include "kx/geometry.h"
 
 namespace kx {
 
 // Anti-aliasing off: edges round to whole pixels, halves away from zero.
 inline Rect rect_for_coverage(const Rect& r, bool anti_alias) {
   if (anti_alias) return r;
-  return {std::round(r.x0), std::round(r.y0), std::round(r.x1), std::round(r.y1)};
+  // As std::round gives them, without its call into libm.
+  const auto round = [](float v) { return static_cast<float>(round_half_away(v)); };
+  return {round(r.x0), round(r.y0), round(r.x1), round(r.y1)};
 }
 
 // The covered fraction of [lo, hi) within [i, i + 1), clamped to 0..1.

@@ -2,6 +2,7 @@
 // defined colours.
 #include <cmath>
 
+#include "kx/float_to_int.h"
 #include "kx/render/colour_space.h"
 
 namespace kx {
@@ -26,7 +27,7 @@ Rgb lab_to_rgb(const LabSpace& s, float l, float a, float b) {
 }
 
 Rgb indexed_to_rgb(const IndexedSpace& s, float c0) {
-  double i = std::isfinite(c0) ? std::round(static_cast<double>(c0)) : 0.0;
+  double i = std::isfinite(c0) ? round_half_away(static_cast<double>(c0)) : 0.0;
   i = std::clamp(i, 0.0, 4294967295.0);
   const size_t entry = std::min<size_t>(static_cast<size_t>(i), s.hival);
   if (entry * 3 + 2 >= s.palette.size()) return kBlack;

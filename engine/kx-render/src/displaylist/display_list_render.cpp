@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kx/core/worker_pool.h"
+#include "kx/float_to_int.h"
 #include "kx/render/contained_render.h"
 #include "kx/render/pixel_layout.h"
 #include "kx/render/renderer.h"
@@ -30,7 +31,7 @@ void fill_white(std::vector<uint8_t>& data) {
 }
 
 uint32_t resolution_of(const Matrix& m) {
-  const double dpi = std::round(72.0 * std::sqrt(std::fabs(double{m.a} * m.d - double{m.b} * m.c)));
+  const double dpi = round_half_away(72.0 * std::sqrt(std::fabs(double{m.a} * m.d - double{m.b} * m.c)));
   return static_cast<uint32_t>(std::clamp(std::isnan(dpi) ? 1.0 : dpi, 1.0, 1000000.0));
 }
 

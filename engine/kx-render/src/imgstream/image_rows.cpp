@@ -6,6 +6,7 @@
 
 #include "kx/core/document.h"
 #include "kx/core/worker_pool.h"
+#include "kx/float_to_int.h"
 #include "kx/render/abort_error.h"
 #include "kx/render/image_stream.h"
 
@@ -19,7 +20,7 @@ constexpr uint32_t kChunkRows = 32;
 uint8_t nearest_byte(double v) {
   if (!(v > 0)) return 0;
   if (v >= 255) return 255;
-  return static_cast<uint8_t>(std::round(v));
+  return static_cast<uint8_t>(round_half_away(v));
 }
 
 // trunc(clamp(x, 0, 1) x 255 + 0.5); NaN is 0.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kx/float_to_int.h"
 #include "kx/render/edge_list.h"
 
 namespace kx {
@@ -40,7 +41,7 @@ namespace {
 
 // Rounds halves away from zero, saturating far beyond any usable position.
 int64_t round_steps(float v, int steps) {
-  const double r = std::round(static_cast<double>(v) * steps);
+  const double r = round_half_away(static_cast<double>(v) * steps);
   if (!(r > -9.0e18)) return INT64_MIN / 2;
   if (!(r < 9.0e18)) return INT64_MAX / 2;
   return static_cast<int64_t>(r);

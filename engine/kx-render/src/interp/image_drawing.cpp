@@ -17,7 +17,7 @@ namespace kx {
 namespace {
 
 // round(4096 v) half away from zero; NaN gives 0, beyond 64 bits saturates.
-int64_t key_value(double v) { return saturating_cast<int64_t>(std::round(v * 4096.0)); }
+int64_t key_value(double v) { return saturating_cast<int64_t>(round_half_away(v * 4096.0)); }
 
 // A side of the clip that is NaN leaves that side of `r` as it is.
 Rect clip_to(Rect r, const Rect& clip) {
@@ -65,8 +65,10 @@ void RenderInterpreter::draw_image(const DecodedImagePtr& image, bool stencil, b
   double a = ctm.a / w, d = -ctm.d / h;
   double b = ctm.b / w, c = -ctm.c / h;
   double e = double{ctm.c} + ctm.e, f = double{ctm.d} + ctm.f;
-  const double u = std::hypot(a, b);
-  const double v = std::hypot(c, d);
+  // Lengths from the matrix's floats: their squares stay well inside
+  // double's range, so no hypot call.
+  const double u = std::sqrt(a * a + b * b);
+  const double v = std::sqrt(c * c + d * d);
   if (!std::isfinite(u) || !std::isfinite(v) || u == 0 || v == 0) return;
   if (!charge_paint()) return;
 

@@ -19,7 +19,8 @@ namespace {
 // +infinity (no reduction) for a length that is not finite.
 std::pair<float, float> device_size(const Matrix& ctm) {
   const auto length = [](double x, double y) {
-    const double l = std::hypot(x, y);
+    // The matrix's floats squared stay well inside double's range: no hypot call.
+    const double l = std::sqrt(x * x + y * y);
     return std::isfinite(l) && l <= std::numeric_limits<float>::max() ? static_cast<float>(l)
                                                                        : std::numeric_limits<float>::infinity();
   };

@@ -113,7 +113,7 @@ std::shared_ptr<const PatternPaint> RenderInterpreter::tiling_paint(const Object
   const std::optional<RenderCaches::ObjectKey> identity = RenderCaches::object_key(pattern);
   std::optional<RenderCaches::PatternTileKey> key;
   if (identity) {
-    const auto coefficient = [](float v) { return static_cast<float>(std::round(double{v} * 10000.0)); };
+    const auto coefficient = [](float v) { return static_cast<float>(round_half_away(double{v} * 10000.0)); };
     key = RenderCaches::PatternTileKey{*identity, {coefficient(pm.a), coefficient(pm.b), coefficient(pm.c),
                                                    coefficient(pm.d)}, colour};
     if (auto hit = caches_->find_pattern_tile(*key)) return paint_with(*hit);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kx/core/document.h"
+#include "kx/float_to_int.h"
 #include "kx/render/canvas.h"
 #include "kx/render/glyph_shapes.h"
 #include "kx/render/render_interpreter.h"
@@ -162,8 +163,8 @@ void RenderInterpreter::show_type3_glyph(const RenderFont& font, uint32_t code, 
   int64_t px = 0;
   int64_t py = 0;
   if (std::isfinite(size) && size <= kMaxCachedType3Pixels) {
-    const int64_t rx = static_cast<int64_t>(std::round(static_cast<double>(gm.e) * 4));
-    const int64_t ry = static_cast<int64_t>(std::round(static_cast<double>(gm.f) * 4));
+    const int64_t rx = static_cast<int64_t>(round_half_away(static_cast<double>(gm.e) * 4));
+    const int64_t ry = static_cast<int64_t>(round_half_away(static_cast<double>(gm.f) * 4));
     px = floor_quarter(rx);
     py = floor_quarter(ry);
     if (std::llabs(px) >= kMaxGlyphPosition || std::llabs(py) >= kMaxGlyphPosition) return;

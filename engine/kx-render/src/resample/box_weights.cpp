@@ -39,7 +39,7 @@ std::vector<BoxWeights> box_weights(uint32_t a, uint32_t count, double x, double
       uint32_t cumulative = 65536;
       if (k + 1 < n) {
         const double share = std::clamp((std::min(hi, f + static_cast<double>(k) + 1) - lo) / (hi - lo), 0.0, 1.0);
-        cumulative = saturating_cast<uint32_t>(std::round(share * 65536));
+        cumulative = saturating_cast<uint32_t>(round_half_away(share * 65536));
       }
       e.weights.push_back(cumulative - std::min(previous, cumulative));
       previous = std::max(previous, cumulative);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "kx/float_to_int.h"
 
 namespace kx {
@@ -37,13 +39,22 @@ inline constexpr int kMaxCubicSplits = 60;
 // than a quarter of that make no other float points.
 inline constexpr double kFloatPointResolution = 0x1p-26;
 
+// std::sqrt without the errno path (NaN for a negative value).
+inline double plain_sqrt(double v) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_set_sd(v), _mm_set_sd(v))); }
+
 // The lines a uniform flattening of the curve needs to stay within
 // `tolerance` of it (the bound on the second differences), at least 1.
 inline double cubic_lines_needed(const DPoint (&p)[4], double tolerance) {
   const double ddx = std::max(std::fabs(p[0].x - 2 * p[1].x + p[2].x), std::fabs(p[1].x - 2 * p[2].x + p[3].x));
   const double ddy = std::max(std::fabs(p[0].y - 2 * p[1].y + p[2].y), std::fabs(p[1].y - 2 * p[2].y + p[3].y));
-  const double n = std::ceil(std::sqrt(std::hypot(ddx, ddy) * 0.75 / tolerance));
-  return std::isfinite(n) ? std::max(n, 1.0) : HUGE_VAL;
+  // Square roots by the instruction and the ceiling by truncation: every
+  // curve (glyph outlines too) comes here, and the library calls, kept for
+  // errno, would map blocks of libm's code for it. The squares of
+  // differences of points made from floats stay far inside double's range.
+  const double v = plain_sqrt(plain_sqrt(ddx * ddx + ddy * ddy) * 0.75 / tolerance);
+  if (!(v < 0x1p52)) return HUGE_VAL;  // NaN too
+  const double whole = static_cast<double>(static_cast<int64_t>(v));
+  return std::max(whole < v ? whole + 1 : whole, 1.0);
 }
 
 // Calls line_to(DPoint) for the end of every line the cubic p[0]..p[3]
