@@ -4,6 +4,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kx/limits.h"
+#include "kx/render/spare_page_buffer.h"
+
 namespace kx::capi {
 
 namespace {
@@ -44,6 +47,9 @@ bool release_handed_pixels(const uint8_t* data) {
     dropped = std::move(found->second);
     registry.buffers.erase(found);
   }
+  // The next page render of that size writes into it instead of growing a
+  // fresh buffer.
+  keep_spare_page_buffer(std::move(dropped), Limits::defaults().spare_page_buffer_bytes);
   return true;
 }
 

@@ -318,8 +318,21 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     }
     for (uint32_t r = 0; r < n; ++r) put_row(y0 + r, 0, nullptr, 0);
   };
+  // Bands drawn in place from the background write every row (a spare
+  // buffer holds an older page): the background is work to share too.
+  const bool pool_page = band_lanes(width, height) >= 2;
+  const bool writes_every_row = !append && fill_unused;
   if (!use.any) {
-    if (fill_unused) fill_rows(open_row, height - open_row);
+    if (!fill_unused) return ok_status();
+    const size_t helpers = pool_page && writes_every_row ? band_helpers(bands) : 0;
+    if (helpers == 0) {
+      fill_rows(open_row, height - open_row);
+    } else {
+      parallel_for_helped(bands, helpers, [&](size_t band) {
+        const auto y0 = static_cast<uint32_t>(band * rows);
+        fill_rows(y0, static_cast<uint32_t>(std::min<uint64_t>(rows, height - y0)));
+      });
+    }
     return ok_status();
   }
   BandStop stop(params.monitor);
@@ -401,7 +414,8 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   const uint64_t shared_bands = !append ? bands : target.data.capacity() >= page_bytes ? filled_bands : 0;
   const auto shared_used = std::count(use.used.begin(), use.used.begin() + static_cast<std::ptrdiff_t>(shared_bands),
                                       uint8_t{1});
-  const size_t helpers = band_lanes(width, height) >= 2 ? band_helpers(static_cast<uint64_t>(shared_used), heavy) : 0;
+  const uint64_t busy_bands = writes_every_row ? bands : static_cast<uint64_t>(shared_used);
+  const size_t helpers = pool_page ? band_helpers(busy_bands, heavy) : 0;
   if (helpers == 0) {
     for (size_t band = 0; band < bands; ++band) draw_band(band);
   } else if (!append) {

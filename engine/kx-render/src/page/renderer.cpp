@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
@@ -18,6 +20,7 @@
 #include "kx/render/page_preload.h"
 #include "kx/render/render_interpreter.h"
 #include "kx/render/side_tasks.h"
+#include "kx/render/spare_page_buffer.h"
 
 namespace kx {
 
@@ -39,20 +42,27 @@ uint32_t resolution(const RenderOptions& options) {
   return static_cast<uint32_t>(std::clamp(std::isnan(dpi) ? 1.0 : dpi, 1.0, 1000000.0));
 }
 
-// A page pixmap whose buffer has room for every row but holds none yet.
-Result<Pixmap> empty_page_pixmap(uint32_t width, uint32_t height, ColorKind color, bool alpha, const Limits& limits) {
+// A page pixmap whose buffer has room for every row but holds none yet,
+// or, given a spare buffer of the page's size, holds that buffer's old rows
+// (which the bands then overwrite in place).
+Result<Pixmap> empty_page_pixmap(uint32_t width, uint32_t height, ColorKind color, bool alpha, const Limits& limits,
+                                 std::optional<std::vector<uint8_t>> spare) {
   KX_TRY(limits.check_pixels(width, height));
   Result<Pixmap> made = Pixmap::create_limited(width, 0, color, alpha, limits);
   if (!made) return made.error();
   Pixmap pixmap = std::move(*made);
   const uint64_t bytes = uint64_t{pixmap.stride} * height;
   KX_TRY(limits.check_alloc(bytes));
-  try {
-    pixmap.data.reserve(static_cast<size_t>(bytes));
-  } catch (const std::bad_alloc&) {
-    return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
-  } catch (const std::length_error&) {
-    return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+  if (spare && spare->size() == bytes) {
+    pixmap.data = std::move(*spare);
+  } else {
+    try {
+      pixmap.data.reserve(static_cast<size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+    } catch (const std::length_error&) {
+      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+    }
   }
   pixmap.height = height;
   return pixmap;
@@ -101,11 +111,17 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 
   // The page's rows are appended as the bands write them, so the buffer is
-  // never cleared first.
-  Result<Pixmap> made = empty_page_pixmap(width, height, options.color, options.alpha, limits_);
+  // never cleared first. On a pool, a spare buffer of the page's size is
+  // written in place instead, its bands on several threads.
+  const bool pool_page = lanes >= 2 && worker_thread_count() > 1;
+  const uint64_t page_bytes = uint64_t{width} * channels * height;
+  std::optional<std::vector<uint8_t>> spare;
+  if (pool_page && page_bytes <= SIZE_MAX) spare = take_spare_page_buffer(static_cast<size_t>(page_bytes));
+  Result<Pixmap> made = empty_page_pixmap(width, height, options.color, options.alpha, limits_, std::move(spare));
   if (!made) return made.error();
   made->xres = made->yres = resolution(options);
   Pixmap& pixmap = *made;
+  const bool in_place = !pixmap.data.empty();
 
   const Matrix render = Matrix::concat(device, Matrix::translate(static_cast<float>(-area->x0),
                                                                  static_cast<float>(-area->y0)));
@@ -123,16 +139,15 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   params.gray = gray;
   params.alpha = options.alpha;
   params.antialias = options.antialias;
-  // The first rasterisation writes every row, background included; an
-  // alpha target is already the transparent background.
-  params.fill_unused = !options.alpha;
+  // The first rasterisation writes every row, background included.
+  params.fill_unused = true;
   params.monitor = options.monitor.get();
-  params.append_rows = true;
+  params.append_rows = !in_place;
   params.clip_mask_bytes = limits_.clip_mask_bytes;
   // A large page on a pool: the background is appended on a pool thread
   // while the content is read (see BackgroundFill).
   std::optional<BackgroundFill> background;
-  if (lanes >= 2 && worker_thread_count() > 1 && pixmap.stride == size_t{width} * channels) {
+  if (pool_page && !in_place && pixmap.stride == size_t{width} * channels) {
     background.emplace(pixmap, options.alpha ? uint8_t{0} : uint8_t{255}, static_cast<size_t>(r) * pixmap.stride,
                        size_t{height} * pixmap.stride);
   }

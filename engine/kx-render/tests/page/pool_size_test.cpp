@@ -10,6 +10,7 @@
 #include "kx/core/worker_pool.h"
 #include "kx/render/band_raster.h"
 #include "kx/render/renderer.h"
+#include "kx/render/spare_page_buffer.h"
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
@@ -87,6 +88,47 @@ TEST(PoolSizes, LightPagesMatchOneSerialBand) {
     EXPECT_EQ(automatic.data, serial.data) << content;
     EXPECT_EQ(automatic.xres, 150u) << content;
   }
+}
+
+// A spare buffer of the page's size holds another page's bytes: a render
+// that takes it (on a pool) writes every row, background included, in
+// every output form, so none of the old bytes shows.
+TEST(PoolSizes, SpareBufferIsOverwrittenWhole) {
+  struct Form {
+    const char* what;
+    std::string content;
+    ColorKind color;
+    bool alpha;
+  };
+  const Form forms[] = {
+      {"crowded RGB", crowded_content(), ColorKind::rgb(), false},
+      {"light RGB", "0.2 0.4 0.9 rg 100 600 40 30 re f", ColorKind::rgb(), false},
+      {"blank RGB", "", ColorKind::rgb(), false},
+      {"light RGBA", "0.2 0.4 0.9 rg 100 600 40 30 re f", ColorKind::rgb(), true},
+      {"blank RGBA", "", ColorKind::rgb(), true},
+      {"crowded gray", crowded_content(), ColorKind::gray(), false},
+  };
+  for (const Form& form : forms) {
+    const DocPtr doc = crowded_document(form.content);
+    ASSERT_TRUE(doc);
+    const Renderer renderer(doc);
+    RenderOptions options;
+    options.scale = 150.0f / 72;
+    options.color = form.color;
+    options.alpha = form.alpha;
+    drop_spare_page_buffer();
+    const Pixmap fresh = renderer.render_page(0, options).value();
+    options.band_rows = fresh.height;
+    const Pixmap serial = renderer.render_page(0, options).value();
+    ASSERT_EQ(fresh.data, serial.data) << form.what;
+    options.band_rows = 0;
+    keep_spare_page_buffer(std::vector<uint8_t>(fresh.data.size(), 0x5A), Limits::defaults().spare_page_buffer_bytes);
+    const Pixmap reused = renderer.render_page(0, options).value();
+    EXPECT_EQ(reused.data, serial.data) << form.what;
+    // Taken by the render on a pool, never kept on one thread.
+    EXPECT_FALSE(take_spare_page_buffer(fresh.data.size())) << form.what;
+  }
+  drop_spare_page_buffer();
 }
 
 }  // namespace

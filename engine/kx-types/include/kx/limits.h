@@ -49,6 +49,9 @@ struct Limits {
   uint64_t jbig2_work_floor_pixels = uint64_t{1} << 20;
   uint32_t jpeg_oversize_ratio = 2;
   uint64_t render_image_cache_bytes = uint64_t{32} << 20;
+  // Pages: the largest pixel buffer given back by its owner that the
+  // process keeps for its next page render (one at most).
+  uint64_t spare_page_buffer_bytes = uint64_t{64} << 20;
 
   static constexpr Limits defaults() { return Limits{}; }
 
