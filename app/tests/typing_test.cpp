@@ -103,6 +103,11 @@ int bareTextField(int argc, char** argv) {
   if (!window)
     return 1;
   window->requestActivate();
+  // openbox may refuse an application's own request while the test's window
+  // has just had keys (a newer user time): it honours xdotool's, made as a
+  // pager makes it.
+  if (!QTest::qWaitFor([&] { return window->isActive(); }, 3000))
+    xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
   if (!QTest::qWaitFor([&] { return window->isActive(); }, 10000))
     return 1;
   // Its first frames drawn before the keys come.
