@@ -111,12 +111,12 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 
   // The page's rows are appended as the bands write them, so the buffer is
-  // never cleared first. On a pool, a spare buffer of the page's size is
-  // written in place instead, its bands on several threads.
+  // never cleared first. A spare buffer of the page's size is written in
+  // place instead, on a pool its bands on several threads.
   const bool pool_page = lanes >= 2 && worker_thread_count() > 1;
   const uint64_t page_bytes = uint64_t{width} * channels * height;
   std::optional<std::vector<uint8_t>> spare;
-  if (pool_page && page_bytes <= SIZE_MAX) spare = take_spare_page_buffer(static_cast<size_t>(page_bytes));
+  if (page_bytes <= SIZE_MAX) spare = take_spare_page_buffer(static_cast<size_t>(page_bytes));
   Result<Pixmap> made = empty_page_pixmap(width, height, options.color, options.alpha, limits_, std::move(spare));
   if (!made) return made.error();
   made->xres = made->yres = resolution(options);

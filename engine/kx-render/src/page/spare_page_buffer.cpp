@@ -3,8 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "kx/core/worker_pool.h"
-
 namespace kx {
 
 namespace {
@@ -23,7 +21,7 @@ Spare& spare() {
 }  // namespace
 
 void keep_spare_page_buffer(std::vector<uint8_t>&& buffer, uint64_t most_bytes) {
-  if (buffer.empty() || buffer.size() > most_bytes || worker_thread_count() <= 1) return;
+  if (buffer.empty() || buffer.size() > most_bytes) return;
   std::vector<uint8_t> dropped;  // freed after the lock is let go
   Spare& s = spare();
   const std::lock_guard lock(s.mutex);

@@ -91,8 +91,8 @@ TEST(PoolSizes, LightPagesMatchOneSerialBand) {
 }
 
 // A spare buffer of the page's size holds another page's bytes: a render
-// that takes it (on a pool) writes every row, background included, in
-// every output form, so none of the old bytes shows.
+// that takes it writes every row, background included, in every output
+// form, so none of the old bytes shows.
 TEST(PoolSizes, SpareBufferIsOverwrittenWhole) {
   struct Form {
     const char* what;
@@ -125,7 +125,7 @@ TEST(PoolSizes, SpareBufferIsOverwrittenWhole) {
     keep_spare_page_buffer(std::vector<uint8_t>(fresh.data.size(), 0x5A), Limits::defaults().spare_page_buffer_bytes);
     const Pixmap reused = renderer.render_page(0, options).value();
     EXPECT_EQ(reused.data, serial.data) << form.what;
-    // Taken by the render on a pool, never kept on one thread.
+    // Taken by the render.
     EXPECT_FALSE(take_spare_page_buffer(fresh.data.size())) << form.what;
   }
   drop_spare_page_buffer();

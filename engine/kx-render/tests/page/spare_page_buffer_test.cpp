@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "kx/core/worker_pool.h"
-
 namespace kx {
 namespace {
 
@@ -19,7 +17,6 @@ struct SpareCase {
 };
 
 TEST(SparePageBuffer, GivesBackOnlyAKeptBufferOfTheSizeAsked) {
-  if (worker_thread_count() <= 1) GTEST_SKIP() << "a pool of one thread keeps no spare";
   const SpareCase cases[] = {
       {"the size asked", 4096, 1 << 20, 4096, true},
       {"larger than asked", 8192, 1 << 20, 4096, false},
@@ -41,7 +38,6 @@ TEST(SparePageBuffer, GivesBackOnlyAKeptBufferOfTheSizeAsked) {
 }
 
 TEST(SparePageBuffer, IsTakenOnceAndReplacedByTheNewest) {
-  if (worker_thread_count() <= 1) GTEST_SKIP() << "a pool of one thread keeps no spare";
   drop_spare_page_buffer();
   keep_spare_page_buffer(std::vector<uint8_t>(100, 1), 1000);
   keep_spare_page_buffer(std::vector<uint8_t>(100, 2), 1000);

@@ -1,9 +1,10 @@
 // One page's pixel buffer that its owner gave back once the pixels were
 // read, kept for the process's next page render of the same size. A fresh
 // buffer grows by appending rows, so only one thread can write it, in row
-// order; a kept one is already sized, so a render on the pool writes its
-// bands in place on several threads, background included (on a light page
-// writing the rows is most of the bands' time).
+// order, with ordinary stores; a kept one is already sized, so a render
+// writes its bands in place (on a pool on several threads), background
+// included, around the caches (on a light page writing the rows is most of
+// the bands' time).
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,7 @@
 namespace kx {
 
 // Keeps `buffer` as the spare, in place of the one kept before, unless it
-// is empty or larger than `most_bytes` (Limits::spare_page_buffer_bytes),
-// or the pool has one thread (whose renders append their rows anyway).
+// is empty or larger than `most_bytes` (Limits::spare_page_buffer_bytes).
 void keep_spare_page_buffer(std::vector<uint8_t>&& buffer, uint64_t most_bytes);
 
 // The spare buffer when it holds exactly `bytes` (its old bytes, which the
