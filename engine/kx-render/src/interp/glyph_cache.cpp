@@ -15,8 +15,6 @@ constexpr uint64_t kFontMultiplier = 0x1E3779B97F4A7C15;
 constexpr uint64_t kGlyphMultiplier = 0x42B2AE3D27D4EB4F;
 constexpr uint64_t kEntryOverhead = 64;
 
-int64_t fixed_16_16(float v) { return saturating_cast<int64_t>(round_half_away(static_cast<double>(v) * 65536.0)); }
-
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15 + (h << 6) + (h >> 2);
   return h;

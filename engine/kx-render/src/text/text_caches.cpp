@@ -9,8 +9,6 @@ namespace kx {
 
 namespace {
 
-int64_t fixed_16_16(float v) { return saturating_cast<int64_t>(round_half_away(static_cast<double>(v) * 65536.0)); }
-
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v;
   h *= 0x9E3779B97F4A7C15ull;

@@ -37,6 +37,12 @@ inline double round_half_away(double v) {
   return std::copysign(r, v);  // -0.3 gives -0, as std::round does
 }
 
+// v in 16.16 fixed point, rounded half away from zero, saturating; the
+// cache keys of glyphs drawn under a matrix hold its linear part so.
+inline int64_t fixed_16_16(float v) {
+  return saturating_cast<int64_t>(round_half_away(static_cast<double>(v) * 65536.0));
+}
+
 // A fraction 0..1 as a byte: trunc(clamp(v * 255 + 0.5, 0, 255)); NaN gives
 // 0. Written with plain comparisons so that loops over it vectorise.
 constexpr uint8_t unit_to_byte(float v) {
