@@ -10,6 +10,8 @@
 #include "kx/render/contained_render.h"
 #include "kx/render/pixel_layout.h"
 #include "kx/render/renderer.h"
+#include "kx/render/spare_page_buffer.h"
+#include "../page/streamed_rows.h"
 
 namespace kx {
 
@@ -18,16 +20,24 @@ namespace {
 constexpr size_t kParallelFillBytes = 33554431;
 constexpr size_t kFillChunk = size_t{1} << 20;
 
-void fill_white(std::vector<uint8_t>& data) {
-  if (data.size() <= kParallelFillBytes) {
-    std::memset(data.data(), 0xFF, data.size());
+// Every byte `value`: a large buffer around the caches (the bands write
+// over it only where they draw), a huge one on the pool.
+void fill_page(std::vector<uint8_t>& data, uint8_t value) {
+  if (data.size() < kStreamedPageBytes) {
+    std::memset(data.data(), value, data.size());
     return;
   }
   const size_t chunks = (data.size() + kFillChunk - 1) / kFillChunk;
-  parallel_for(chunks, [&](size_t i) {
+  auto fill_chunk = [&](size_t i) {
     const size_t begin = i * kFillChunk;
-    std::memset(data.data() + begin, 0xFF, std::min(kFillChunk, data.size() - begin));
-  });
+    stream_fill(data.data() + begin, std::min(kFillChunk, data.size() - begin), value);
+    stream_fence();
+  };
+  if (data.size() <= kParallelFillBytes) {
+    for (size_t i = 0; i < chunks; ++i) fill_chunk(i);
+  } else {
+    parallel_for(chunks, fill_chunk);
+  }
 }
 
 uint32_t resolution_of(const Matrix& m) {
@@ -37,9 +47,38 @@ uint32_t resolution_of(const Matrix& m) {
 
 }  // namespace
 
-Result<Pixmap> new_page_pixmap(uint32_t width, uint32_t height, ColorKind kind, bool alpha, const Limits& limits) {
-  KX_TRY_ASSIGN(Pixmap pixmap, Pixmap::create_limited(width, height, kind, alpha, limits));
-  if (!alpha) fill_white(pixmap.data);
+Result<Pixmap> new_page_pixmap(uint32_t width, uint32_t height, ColorKind kind, bool alpha, const Limits& limits,
+                              uint8_t fill) {
+  KX_TRY(limits.check_pixels(width, height));
+  KX_TRY_ASSIGN(Pixmap pixmap, Pixmap::create_limited(width, 0, kind, alpha, limits));
+  uint64_t bytes = 0;
+  if (__builtin_mul_overflow(uint64_t{pixmap.stride}, uint64_t{height}, &bytes)) {
+    return Error::limit("pixmap size overflow");
+  }
+  KX_TRY(limits.check_alloc(bytes));
+  if (std::optional<std::vector<uint8_t>> spare = take_spare_page_buffer(static_cast<size_t>(bytes))) {
+    pixmap.data = std::move(*spare);
+    fill_page(pixmap.data, fill);
+  } else {
+    try {
+      // A new buffer is written once: zeros as it is made, another byte
+      // as it grows, unless it is large enough to be filled in parts.
+      if (fill == 0) {
+        pixmap.data.resize(static_cast<size_t>(bytes));
+      } else if (bytes < kStreamedPageBytes) {
+        pixmap.data.reserve(static_cast<size_t>(bytes));
+        pixmap.data.insert(pixmap.data.end(), static_cast<size_t>(bytes), fill);
+      } else {
+        pixmap.data.resize(static_cast<size_t>(bytes));
+        fill_page(pixmap.data, fill);
+      }
+    } catch (const std::bad_alloc&) {
+      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+    } catch (const std::length_error&) {
+      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+    }
+  }
+  pixmap.height = height;
   pixmap.xres = pixmap.yres = 72;
   return pixmap;
 }
@@ -62,8 +101,8 @@ Result<Pixmap> render_display_list_into(const DisplayListPtr& list, const Matrix
   const auto h = static_cast<uint32_t>(h64);
   const uint32_t channels = bgra ? 4 : (flags.gray ? 1 : 3) + (flags.alpha ? 1 : 0);
   KX_TRY(check_page_pixmap_budget(w, h, channels, uint64_t{list_band_rows(w, h)} * w * 8, list->limits()));
-  KX_TRY_ASSIGN(Pixmap out, new_page_pixmap(w, h, ColorKind::rgb(), flags.alpha || bgra, list->limits()));
-  if (bgra && !flags.alpha) std::memset(out.data.data(), 0xFF, out.data.size());
+  KX_TRY_ASSIGN(Pixmap out, new_page_pixmap(w, h, ColorKind::rgb(), flags.alpha || bgra, list->limits(),
+                                            flags.alpha ? 0 : 0xFF));
   out.x = target.x0;
   out.y = target.y0;
   out.xres = out.yres = resolution_of(m);

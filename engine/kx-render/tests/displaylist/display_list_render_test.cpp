@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kx/render/pixel_layout.h"
+#include "kx/render/spare_page_buffer.h"
 #include "list_fixture.h"
 
 namespace kx {
@@ -91,6 +92,41 @@ TEST(DisplayListRender, OutputLayouts) {
       EXPECT_TRUE(opaque);
     }
   }
+}
+
+// A page buffer given back by an earlier render's caller holds its bytes:
+// a render that takes it writes its background over every one of them, in
+// every layout, on a small page and on one large enough to be filled
+// around the caches.
+TEST(DisplayListRender, SpareBufferTakesTheWholeBackground) {
+  const DisplayListPtr list = list_of(one_page(kRedCorner, "<< >>", "", "0 0 100 100"));
+  struct Case {
+    bool alpha, gray, bgra;
+  };
+  const Case layouts[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                          {false, false, true},  {true, false, true}};
+  for (const float scale : {1.0f, 9.0f}) {  // 30 KB and 2.4 MB of RGB
+    for (const Case& c : layouts) {
+      SCOPED_TRACE(::testing::Message() << "scale " << scale << " alpha " << c.alpha << " gray " << c.gray << " bgra "
+                                      << c.bgra);
+      RenderFlags flags;
+      flags.alpha = c.alpha;
+      flags.gray = c.gray;
+      auto draw = [&] {
+        return c.bgra ? render_display_list_bgra(list, Matrix::scale(scale, scale), std::nullopt, flags)
+                      : render_display_list(list, Matrix::scale(scale, scale), std::nullopt, flags);
+      };
+      drop_spare_page_buffer();
+      const Pixmap fresh = draw().value();
+      // A gray page is drawn in RGB and reduced: its buffer is the RGB one.
+      const size_t drawn_bytes = c.gray ? fresh.data.size() * 3 : fresh.data.size();
+      keep_spare_page_buffer(std::vector<uint8_t>(drawn_bytes, 0x5A), Limits::defaults().spare_page_buffer_bytes);
+      const Pixmap reused = draw().value();
+      EXPECT_FALSE(take_spare_page_buffer(drawn_bytes)) << "the render took the spare";
+      EXPECT_EQ(reused.data, fresh.data);
+    }
+  }
+  drop_spare_page_buffer();
 }
 
 TEST(DisplayListRender, DrawsOverRgbAndGrayTargets) {

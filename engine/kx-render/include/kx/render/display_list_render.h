@@ -35,8 +35,9 @@ Result<Pixmap> render_display_list_into(const DisplayListPtr& list, const Matrix
 Status render_display_list_over(const DisplayListPtr& list, const Matrix& m, Pixmap& target, const RenderFlags& flags,
                                 std::shared_ptr<RenderMonitor> monitor = nullptr);
 
-// A new page pixmap: zeros, or opaque white without alpha (filled on the
-// worker pool when large); 72 dpi.
-Result<Pixmap> new_page_pixmap(uint32_t width, uint32_t height, ColorKind kind, bool alpha, const Limits& limits);
+// A new page pixmap, every byte `fill` (zeros for transparent, 0xFF for
+// opaque white), in the spare page buffer when it has the size; 72 dpi.
+Result<Pixmap> new_page_pixmap(uint32_t width, uint32_t height, ColorKind kind, bool alpha, const Limits& limits,
+                               uint8_t fill);
 
 }  // namespace kx
