@@ -163,8 +163,21 @@ class PolylineBuilder {
   }
 
   void cut_at(Point p) {
+    if (!drawn_ && begin_ != kNone && begin_ + 1 == out_.points.size()) {
+      // Nothing drawn since the last cut: the empty piece moves on to p, as
+      // ending it and beginning another would leave it (a curve far off the
+      // area cuts at most of the lines it is flattened to).
+      if (!cull_.rejoin_rings) gap_ += distance(current_, p);
+      cut_ = true;
+      out_.points.back() = p;
+      current_ = p;
+      return;
+    }
     end_piece();
-    gap_ += distance(current_, p);
+    // Only a dash pattern needs the length culled (its phase runs on over
+    // it); a solid stroke far off the area cuts at every line it flattens
+    // to, and the root was most of its time.
+    if (!cull_.rejoin_rings) gap_ += distance(current_, p);
     cut_ = true;
     begin_piece(p);
   }

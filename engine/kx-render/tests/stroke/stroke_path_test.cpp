@@ -365,6 +365,15 @@ TEST(StrokePath, CullingKeepsThePixelsInView) {
   second_starts_far.line_to(50, 3000);
   second_starts_far.line_to(50, 20);
   second_starts_far.line_to(20, 40);
+  // Curves reaching far out of view between points in it, and one from
+  // far above to far below whose few lines each cross the whole view.
+  Path loops;
+  loops.move_to(10, 30);
+  loops.curve_to(10, 9000, 50, -9000, 50, 30);
+  loops.curve_to(60, 40, -3000, 45, 20, 50);
+  Path through;
+  through.move_to(30, -1e9f);
+  through.curve_to(-10, -3.3e8f, 70, 3.3e8f, 30, 1e9f);
   StrokeStyle dashed = style_of(3, LineCap::Butt, LineJoin::Miter);
   dashed.dash = {7, 3};
   dashed.dash_phase = 2;
@@ -380,6 +389,9 @@ TEST(StrokePath, CullingKeepsThePixelsInView) {
       {"open, dashed, leaving and coming back", dashed, wander},
       {"dashed, a second subpath starting far out", dashed, second_starts_far},
       {"open, square caps", style_of(4, LineCap::Square, LineJoin::Bevel), wander},
+      {"curves leaving and coming back", style_of(3, LineCap::Round, LineJoin::Round), loops},
+      {"curves leaving and coming back, dashed", dashed, loops},
+      {"a curve through the view from a billion out", style_of(2), through},
   };
   const IRect area{0, 0, 60, 60};
   for (const Case& c : cases) {
