@@ -61,11 +61,11 @@ Result<Pixmap> new_page_pixmap(uint32_t width, uint32_t height, ColorKind kind, 
     fill_page(pixmap.data, fill);
   } else {
     try {
-      // A new buffer is written once: zeros as it is made, another byte
-      // as it grows, unless it is large enough to be filled in parts.
+      // A new buffer is written once, zeros as it is made or another byte
+      // as it grows; a huge one is filled on the pool once made.
       if (fill == 0) {
         pixmap.data.resize(static_cast<size_t>(bytes));
-      } else if (bytes < kStreamedPageBytes) {
+      } else if (bytes <= kParallelFillBytes) {
         pixmap.data.reserve(static_cast<size_t>(bytes));
         pixmap.data.insert(pixmap.data.end(), static_cast<size_t>(bytes), fill);
       } else {
