@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kx/core/text_string.h"
+#include "kx/text/text_unicode.h"
+
 namespace kx {
 
 namespace {
@@ -40,17 +43,12 @@ size_t decode_at(std::string_view s, size_t pos, char32_t& out) {
 
 }  // namespace
 
-bool is_unicode_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::string_view trim_white_space(std::string_view text) {
   size_t begin = 0;
   while (begin < text.size()) {
     char32_t c = 0;
     const size_t n = decode_at(text, begin, c);
-    if (n == 0 || !is_unicode_white_space(c)) break;
+    if (n == 0 || !text::is_unicode_white_space(c)) break;
     begin += n;
   }
   size_t end = text.size();
@@ -59,10 +57,29 @@ std::string_view trim_white_space(std::string_view text) {
     size_t start = end - 1;
     while (start > begin && end - start < 4 && (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) --start;
     char32_t c = 0;
-    if (decode_at(text.substr(0, end), start, c) != end - start || !is_unicode_white_space(c)) break;
+    if (decode_at(text.substr(0, end), start, c) != end - start || !text::is_unicode_white_space(c)) break;
     end = start;
   }
   return text.substr(begin, end - begin);
+}
+
+std::u32string utf8_scalars(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    char32_t c = 0;
+    const size_t n = decode_at(text, at, c);
+    out += n == 0 ? U'\uFFFD' : c;
+    at += n == 0 ? 1 : n;
+  }
+  return out;
+}
+
+std::string scalars_utf8(std::u32string_view scalars) {
+  std::string out;
+  out.reserve(scalars.size());
+  for (char32_t c : scalars) append_utf8(out, c);
+  return out;
 }
 
 }  // namespace kx

@@ -27,6 +27,9 @@ TEST(FormText, TrimsUnicodeWhiteSpaceOnly) {
   for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
   EXPECT_TRUE(is_blank(" \t\xE3\x80\x80"));
   EXPECT_FALSE(is_blank(" 0 "));
+  // Scalars and back; an ill-formed byte is one replacement character.
+  EXPECT_EQ(utf8_scalars("a\xEC\x9B\x90\xFF"), (std::u32string{U'a', U'\uC6D0', U'\uFFFD'}));
+  EXPECT_EQ(scalars_utf8(U"a\uC6D0"), "a\xEC\x9B\x90");
 }
 
 TEST(ParseAfNumber, ReadsWhatValuesCarryAroundTheirNumber) {
