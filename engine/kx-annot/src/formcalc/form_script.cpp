@@ -255,6 +255,19 @@ std::optional<std::vector<AfValue>> parse_af_argument_list(const std::vector<Scr
   }
 }
 
+namespace {
+
+// One value of the given alternative, made in place (GCC 12 warns of the
+// vector alternative when a value is moved into the optional).
+template <class T>
+std::optional<AfValue> af_value(T v) {
+  std::optional<AfValue> out(std::in_place);
+  out->value.template emplace<T>(std::move(v));
+  return out;
+}
+
+}  // namespace
+
 std::optional<AfValue> parse_af_argument(const std::vector<ScriptToken>& tokens, size_t& pos, size_t depth) {
   while (pos < tokens.size() && tokens[pos].is('+')) ++pos;
   if (pos >= tokens.size()) return std::nullopt;
@@ -264,28 +277,28 @@ std::optional<AfValue> parse_af_argument(const std::vector<ScriptToken>& tokens,
     pos = list_at;
     std::optional<std::vector<AfValue>> list = parse_af_argument_list(tokens, pos, closing, depth + 1);
     if (!list) return std::nullopt;
-    return AfValue{std::move(*list)};
+    return af_value<AfArray>(std::move(*list));
   };
   auto at = [&](size_t k) -> const ScriptToken* { return pos + k < tokens.size() ? &tokens[pos + k] : nullptr; };
   switch (t.kind) {
     case Kind::String:
       ++pos;
-      return AfValue{t.text};
+      return af_value<std::string>(t.text);
     case Kind::Number:
       ++pos;
-      return AfValue{t.number};
+      return af_value<double>(t.number);
     case Kind::Punctuation:
       if (t.is('-') && at(1) && at(1)->kind == Kind::Number) {
         const double v = at(1)->number;
         pos += 2;
-        return AfValue{-v};  // the sign bit flipped: minus zero stays
+        return af_value<double>(-v);  // the sign bit flipped: minus zero stays
       }
       if (t.is('[')) return array(pos + 1, ']');
       return std::nullopt;
     case Kind::Identifier:
       if (t.text == "true" || t.text == "false" || t.text == "null" || t.text == "undefined") {
         ++pos;
-        return AfValue{t.text == "true"};
+        return af_value<bool>(t.text == "true");
       }
       if (t.text == "new" && at(1) && at(1)->is_identifier("Array") && at(2) && at(2)->is('(')) return array(pos + 3, ')');
       if (t.text == "Array" && at(1) && at(1)->is('(')) return array(pos + 2, ')');
