@@ -1,0 +1,233 @@
+#include "kx/annot/field_actions.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "kx/annot/date_format.h"
+#include "kx/annot/field_scripts.h"
+#include "kx/annot/form_text.h"
+#include "kx/annot/value_masks.h"
+
+namespace kx {
+
+namespace {
+
+constexpr std::array<std::string_view, 14> kDatePatterns = {
+    "m/d",      "m/d/yy",      "mm/dd/yy",     "mm/yy",          "d-mmm",         "d-mmm-yy", "dd-mmm-yy",
+    "yy-mm-dd", "mmm-yy",      "mmmm-yy",      "mmm d, yyyy",    "mmmm d, yyyy",  "m/d/yy h:MM tt",
+    "m/d/yy HH:MM",
+};
+constexpr std::array<std::string_view, 4> kTimePatterns = {"HH:MM", "h:MM tt", "HH:MM:ss", "h:MM:ss tt"};
+
+// A decimal literal: optional sign, digits with an optional point, optional
+// exponent; nothing else.
+std::optional<double> decimal_literal(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  size_t i = 0;
+  size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    const size_t exponent_from = j;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+    if (j == exponent_from) return std::nullopt;
+    i = j;
+  }
+  if (i != t.size()) return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (end != t.data() + t.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Too large or too small for a float: the nearest value.
+    const size_t e = t.find_first_of("eE");
+    v = e != std::string_view::npos && t.find('-', e) != std::string_view::npos ? 0.0 : HUGE_VAL;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  return negative ? -v : v;
+}
+
+std::optional<double> as_number(const AfValue& value) {
+  if (const double* d = std::get_if<double>(&value.value)) return *d;
+  if (const std::string* s = std::get_if<std::string>(&value.value)) return decimal_literal(*s);
+  if (const bool* b = std::get_if<bool>(&value.value)) return *b ? 1.0 : 0.0;
+  return std::nullopt;
+}
+
+const AfValue* argument(const std::vector<AfValue>& arguments, size_t index) {
+  return index < arguments.size() ? &arguments[index] : nullptr;
+}
+
+// A whole number in 0..most: a missing or non-finite one gives the default,
+// others are truncated and clamped.
+uint32_t whole_in_range(const std::vector<AfValue>& arguments, size_t index, uint32_t most, uint32_t fallback) {
+  const AfValue* a = argument(arguments, index);
+  const std::optional<double> v = a ? as_number(*a) : std::nullopt;
+  if (!v || !std::isfinite(*v)) return fallback;
+  const double t = std::trunc(*v);
+  return t <= 0 ? 0 : t >= most ? most : static_cast<uint32_t>(t);
+}
+
+bool truthy(const AfValue& value) {
+  if (const double* d = std::get_if<double>(&value.value)) return *d != 0 && !std::isnan(*d);
+  if (const std::string* s = std::get_if<std::string>(&value.value)) return !s->empty() && *s != "false";
+  if (const bool* b = std::get_if<bool>(&value.value)) return *b;
+  return true;  // an array
+}
+
+bool flag(const std::vector<AfValue>& arguments, size_t index, bool fallback) {
+  const AfValue* a = argument(arguments, index);
+  return a ? truthy(*a) : fallback;
+}
+
+std::optional<std::string> text_argument(const std::vector<AfValue>& arguments, size_t index) {
+  const AfValue* a = argument(arguments, index);
+  const std::string* s = a ? std::get_if<std::string>(&a->value) : nullptr;
+  if (s == nullptr) return std::nullopt;
+  return *s;
+}
+
+bool one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string_view standard_date_pattern(size_t index) { return kDatePatterns[std::min(index, kDatePatterns.size() - 1)]; }
+std::string_view standard_time_pattern(size_t index) { return kTimePatterns[std::min(index, kTimePatterns.size() - 1)]; }
+
+std::optional<FormatAction> format_action_of(const std::vector<AfCall>& calls) {
+  for (const AfCall& call : calls) {
+    const std::string& name = call.name;
+    const std::vector<AfValue>& args = call.arguments;
+    if (name == "AFNumber_Format") {
+      NumberFormat f;
+      f.decimals = whole_in_range(args, 0, kMaxFormatDecimals, 2);
+      f.separator_style = static_cast<uint8_t>(whole_in_range(args, 1, kMaxSeparatorStyle, 0));
+      f.negative_style = static_cast<uint8_t>(whole_in_range(args, 2, kMaxNegativeStyle, 0));
+      f.currency = text_argument(args, 4).value_or("");
+      f.currency_before = flag(args, 5, true);
+      return f;
+    }
+    if (name == "AFPercent_Format") {
+      PercentFormat f;
+      f.decimals = whole_in_range(args, 0, kMaxFormatDecimals, 2);
+      f.separator_style = static_cast<uint8_t>(whole_in_range(args, 1, kMaxSeparatorStyle, 0));
+      f.percent_before = flag(args, 2, false);
+      return f;
+    }
+    if (name == "AFDate_Format") {
+      return DateTimeFormat{std::string(standard_date_pattern(whole_in_range(args, 0, 13, 0)))};
+    }
+    if (name == "AFTime_Format") {
+      return DateTimeFormat{std::string(standard_time_pattern(whole_in_range(args, 0, 3, 0)))};
+    }
+    if (one_of(name, {"AFDate_FormatEx", "AFTime_FormatEx"})) {
+      std::optional<std::string> pattern = text_argument(args, 0);
+      if (!pattern) return std::nullopt;
+      return DateTimeFormat{std::move(*pattern)};
+    }
+    if (name == "AFSpecial_Format") {
+      return SpecialFormat{static_cast<uint8_t>(whole_in_range(args, 0, kMaxSpecialKind, 0))};
+    }
+    if (name == "AFSpecial_KeystrokeEx") {
+      std::optional<std::string> mask = text_argument(args, 0);
+      if (!mask) return std::nullopt;
+      return MaskFormat{std::move(*mask)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<KeystrokeAction> keystroke_action_of(const std::vector<AfCall>& calls) {
+  for (const AfCall& call : calls) {
+    const std::string& name = call.name;
+    const std::vector<AfValue>& args = call.arguments;
+    if (one_of(name, {"AFNumber_Keystroke", "AFPercent_Keystroke"})) {
+      const AfValue* style = argument(args, 1);
+      const std::optional<double> v = style ? as_number(*style) : std::nullopt;
+      const bool comma = v && std::isfinite(*v) && (std::trunc(*v) == 2 || std::trunc(*v) == 3);
+      return NumberKeystroke{comma};
+    }
+    if (name == "AFDate_Keystroke") {
+      return DateTimeFormat{std::string(standard_date_pattern(whole_in_range(args, 0, 13, 0)))};
+    }
+    if (name == "AFTime_Keystroke") {
+      return DateTimeFormat{std::string(standard_time_pattern(whole_in_range(args, 0, 3, 0)))};
+    }
+    if (one_of(name, {"AFDate_KeystrokeEx", "AFTime_KeystrokeEx"})) {
+      std::optional<std::string> pattern = text_argument(args, 0);
+      if (!pattern) return std::nullopt;
+      return DateTimeFormat{std::move(*pattern)};
+    }
+    if (name == "AFSpecial_Keystroke") {
+      return SpecialFormat{static_cast<uint8_t>(whole_in_range(args, 0, kMaxSpecialKind, 0))};
+    }
+    if (name == "AFSpecial_KeystrokeEx") {
+      std::optional<std::string> mask = text_argument(args, 0);
+      if (!mask) return std::nullopt;
+      return MaskFormat{std::move(*mask)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<double> af_range_bound(const std::vector<AfValue>& arguments, size_t f, size_t v) {
+  if (f >= arguments.size() || v >= arguments.size() || !truthy(arguments[f])) return std::nullopt;
+  const std::optional<double> bound = as_number(arguments[v]);
+  if (!bound || !std::isfinite(*bound)) return std::nullopt;
+  return bound;
+}
+
+std::optional<RangeCheck> range_check_of(const std::vector<AfCall>& calls) {
+  for (const AfCall& call : calls) {
+    if (call.name != "AFRange_Validate") continue;
+    RangeCheck range{af_range_bound(call.arguments, 0, 1), af_range_bound(call.arguments, 2, 3)};
+    if (!range.minimum && !range.maximum) return std::nullopt;
+    return range;
+  }
+  return std::nullopt;
+}
+
+FieldActions read_field_actions(const DocProvider& provider, const Dict& object) {
+  FieldActions actions;
+  const std::vector<Dict> dicts = field_action_dicts(provider, object);
+  if (dicts.empty()) return actions;
+  auto calls_of = [&](std::string_view trigger) -> std::vector<AfCall> {
+    const std::optional<std::string> script = field_trigger_script(provider, dicts, trigger);
+    return script ? find_af_calls(tokenize_script(*script)) : std::vector<AfCall>{};
+  };
+  actions.format = format_action_of(calls_of("F"));
+  actions.keystroke = keystroke_action_of(calls_of("K"));
+  actions.range = range_check_of(calls_of("V"));
+  return actions;
+}
+
+FormattedValue format_field_value(const FormatAction& action, std::string_view value) {
+  struct Show {
+    std::string_view value;
+    FormattedValue operator()(const NumberFormat& f) const { return format_number_value(f, value); }
+    FormattedValue operator()(const PercentFormat& f) const { return format_percent_value(f, value); }
+    FormattedValue operator()(const DateTimeFormat& f) const { return format_datetime_value(f.pattern, value); }
+    FormattedValue operator()(const SpecialFormat& f) const { return format_special_value(f.kind, value); }
+    FormattedValue operator()(const MaskFormat& f) const { return format_mask_value(f.mask, value); }
+  };
+  return std::visit(Show{value}, action);
+}
+
+}  // namespace kx
