@@ -106,10 +106,43 @@ bool one_of(std::string_view name, std::initializer_list<std::string_view> names
   return false;
 }
 
-}  // namespace
+std::string_view date_pattern_at(const std::vector<AfValue>& arguments) {
+  return kDatePatterns[whole_in_range(arguments, 0, kDatePatterns.size() - 1, 0)];
+}
+std::string_view time_pattern_at(const std::vector<AfValue>& arguments) {
+  return kTimePatterns[whole_in_range(arguments, 0, kTimePatterns.size() - 1, 0)];
+}
 
-std::string_view standard_date_pattern(size_t index) { return kDatePatterns[std::min(index, kDatePatterns.size() - 1)]; }
-std::string_view standard_time_pattern(size_t index) { return kTimePatterns[std::min(index, kTimePatterns.size() - 1)]; }
+using SharedAction = std::variant<DateTimeFormat, SpecialFormat, MaskFormat>;
+
+// Whether the call is one of the date, time, special and mask functions
+// both triggers know, their names ending in `suffix` or `suffix_ex`
+// ("Format" or "Keystroke"); `action` is then what it asks for, none when
+// its arguments give none.
+bool shared_call(const AfCall& call, std::string_view suffix, std::string_view suffix_ex,
+                 std::optional<SharedAction>& action) {
+  const std::string& name = call.name;
+  const std::vector<AfValue>& args = call.arguments;
+  auto named = [&](std::string_view stem, std::string_view tail) {
+    return name.size() == stem.size() + tail.size() && name.starts_with(stem) && name.ends_with(tail);
+  };
+  if (named("AFDate_", suffix)) {
+    action = DateTimeFormat{std::string(date_pattern_at(args))};
+  } else if (named("AFTime_", suffix)) {
+    action = DateTimeFormat{std::string(time_pattern_at(args))};
+  } else if (named("AFDate_", suffix_ex) || named("AFTime_", suffix_ex)) {
+    if (std::optional<std::string> pattern = text_argument(args, 0)) action = DateTimeFormat{std::move(*pattern)};
+  } else if (named("AFSpecial_", suffix)) {
+    action = SpecialFormat{static_cast<uint8_t>(whole_in_range(args, 0, kMaxSpecialKind, 0))};
+  } else if (name == "AFSpecial_KeystrokeEx") {
+    if (std::optional<std::string> mask = text_argument(args, 0)) action = MaskFormat{std::move(*mask)};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<FormatAction> format_action_of(const std::vector<AfCall>& calls) {
   for (const AfCall& call : calls) {
@@ -131,24 +164,10 @@ std::optional<FormatAction> format_action_of(const std::vector<AfCall>& calls) {
       f.percent_before = flag(args, 2, false);
       return f;
     }
-    if (name == "AFDate_Format") {
-      return DateTimeFormat{std::string(standard_date_pattern(whole_in_range(args, 0, 13, 0)))};
-    }
-    if (name == "AFTime_Format") {
-      return DateTimeFormat{std::string(standard_time_pattern(whole_in_range(args, 0, 3, 0)))};
-    }
-    if (one_of(name, {"AFDate_FormatEx", "AFTime_FormatEx"})) {
-      std::optional<std::string> pattern = text_argument(args, 0);
-      if (!pattern) return std::nullopt;
-      return DateTimeFormat{std::move(*pattern)};
-    }
-    if (name == "AFSpecial_Format") {
-      return SpecialFormat{static_cast<uint8_t>(whole_in_range(args, 0, kMaxSpecialKind, 0))};
-    }
-    if (name == "AFSpecial_KeystrokeEx") {
-      std::optional<std::string> mask = text_argument(args, 0);
-      if (!mask) return std::nullopt;
-      return MaskFormat{std::move(*mask)};
+    std::optional<SharedAction> shared;
+    if (shared_call(call, "Format", "FormatEx", shared)) {
+      if (!shared) return std::nullopt;
+      return std::visit([](auto&& a) -> FormatAction { return std::move(a); }, std::move(*shared));
     }
   }
   return std::nullopt;
@@ -164,24 +183,10 @@ std::optional<KeystrokeAction> keystroke_action_of(const std::vector<AfCall>& ca
       const bool comma = v && std::isfinite(*v) && (std::trunc(*v) == 2 || std::trunc(*v) == 3);
       return NumberKeystroke{comma};
     }
-    if (name == "AFDate_Keystroke") {
-      return DateTimeFormat{std::string(standard_date_pattern(whole_in_range(args, 0, 13, 0)))};
-    }
-    if (name == "AFTime_Keystroke") {
-      return DateTimeFormat{std::string(standard_time_pattern(whole_in_range(args, 0, 3, 0)))};
-    }
-    if (one_of(name, {"AFDate_KeystrokeEx", "AFTime_KeystrokeEx"})) {
-      std::optional<std::string> pattern = text_argument(args, 0);
-      if (!pattern) return std::nullopt;
-      return DateTimeFormat{std::move(*pattern)};
-    }
-    if (name == "AFSpecial_Keystroke") {
-      return SpecialFormat{static_cast<uint8_t>(whole_in_range(args, 0, kMaxSpecialKind, 0))};
-    }
-    if (name == "AFSpecial_KeystrokeEx") {
-      std::optional<std::string> mask = text_argument(args, 0);
-      if (!mask) return std::nullopt;
-      return MaskFormat{std::move(*mask)};
+    std::optional<SharedAction> shared;
+    if (shared_call(call, "Keystroke", "KeystrokeEx", shared)) {
+      if (!shared) return std::nullopt;
+      return std::visit([](auto&& a) -> KeystrokeAction { return std::move(a); }, std::move(*shared));
     }
   }
   return std::nullopt;

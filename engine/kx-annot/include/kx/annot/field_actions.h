@@ -46,10 +46,6 @@ struct FieldActions {
   std::optional<KeystrokeAction> keystroke;
 };
 
-// The standard patterns of AFDate_Format (0..13) and AFTime_Format (0..3).
-std::string_view standard_date_pattern(size_t index);
-std::string_view standard_time_pattern(size_t index);
-
 // The first recognised call of each trigger decides it, even when its
 // arguments give no action; other calls are passed over.
 std::optional<FormatAction> format_action_of(const std::vector<AfCall>& calls);
