@@ -85,11 +85,11 @@ TEST(FormatDateValue, NamesPaddingAndTwelveHours) {
 TEST(LocalYear, IsTheYearOfTheLocalClock) {
   const char* old = std::getenv("TZ");
   const std::string saved = old ? old : "";
-  setenv("TZ", "Asia/Seoul", 1);
+  setenv("TZ", "KST-9", 1);  // Seoul's offset, written out: no zone files needed
   tzset();
   const std::time_t evening_utc = 1798740000;  // 2026-12-31 18:00 UTC, 2027-01-01 03:00 in Seoul
   EXPECT_EQ(local_year(evening_utc), 2027);
-  setenv("TZ", "UTC", 1);
+  setenv("TZ", "UTC0", 1);
   tzset();
   EXPECT_EQ(local_year(evening_utc), 2026);
   if (old) {
