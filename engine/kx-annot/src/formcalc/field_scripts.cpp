@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kx/annot/form_text.h"
+#include "kx/core/name.h"
 #include "kx/core/text_string.h"
 
 namespace kx {
@@ -45,7 +46,7 @@ class ActionWalk {
     Result<Object> value = provider_.resolve(*js);
     if (!value.ok()) return {};
     if (const std::optional<std::string_view> bytes = value->as_string()) return decode_text_string(*bytes);
-    if (const std::optional<std::string_view> name = value->as_name()) return scalars_utf8(utf8_scalars(*name));
+    if (const std::optional<std::string_view> name = value->as_name()) return Name::copy_of(*name).to_string_lossy();
     if (value->is_stream()) {
       Result<std::vector<uint8_t>> data = provider_.stream_data(*value->as_stream());
       if (!data.ok()) return {};

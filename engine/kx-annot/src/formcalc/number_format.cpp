@@ -163,6 +163,17 @@ std::string format_grouped_number(double x, uint32_t decimals, uint8_t separator
   return out;
 }
 
+std::string format_general_number(double x) {
+  if (!std::isfinite(x)) return {};
+  char buf[340];
+  const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 10);
+  std::string text(buf, written.ptr);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  if (text == "-0") text = "0";
+  return text;
+}
+
 FormattedValue format_number_value(const NumberFormat& format, std::string_view value) {
   if (is_blank(value)) return {};
   const std::optional<double> x = parse_af_number(value, false);

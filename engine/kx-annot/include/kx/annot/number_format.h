@@ -50,6 +50,11 @@ std::optional<double> parse_af_number(std::string_view text, bool decimal_comma)
 // marked as the separator style says (styles past 4 read as 0).
 std::string format_grouped_number(double x, uint32_t decimals, uint8_t separator_style);
 
+// A number written with no decimal count given: plain notation, at most ten
+// decimals (trailing zeros dropped), "." as the mark, no grouping; empty
+// for NaN or an infinity.
+std::string format_general_number(double x);
+
 // The value as the format shows it; a value that is blank shows as empty
 // text, one that does not read as a number shows unchanged.
 FormattedValue format_number_value(const NumberFormat& format, std::string_view value);
