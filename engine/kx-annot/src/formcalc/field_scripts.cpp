@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "kx/annot/form_text.h"
-#include "kx/core/name.h"
 #include "kx/core/text_string.h"
 
 namespace kx {
@@ -46,7 +45,7 @@ class ActionWalk {
     Result<Object> value = provider_.resolve(*js);
     if (!value.ok()) return {};
     if (const std::optional<std::string_view> bytes = value->as_string()) return decode_text_string(*bytes);
-    if (const std::optional<std::string_view> name = value->as_name()) return Name::copy_of(*name).to_string_lossy();
+    if (const std::optional<std::string_view> name = value->as_name()) return utf8_lossy(*name);
     if (value->is_stream()) {
       Result<std::vector<uint8_t>> data = provider_.stream_data(*value->as_stream());
       if (!data.ok()) return {};

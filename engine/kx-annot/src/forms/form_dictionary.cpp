@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "kx/core/name.h"
 #include "kx/core/text_string.h"
 
 namespace kx {
@@ -17,7 +16,7 @@ std::string qualified_field_name(const DocProvider& provider, const Dict& field)
       if (const std::optional<std::string_view> s = t.as_string()) {
         parts.push_back(decode_text_string(*s));
       } else if (const std::optional<std::string_view> name = t.as_name()) {
-        parts.push_back(Name::copy_of(*name).to_string_lossy());
+        parts.push_back(utf8_lossy(*name));
       } else {
         parts.emplace_back();
       }
