@@ -1,7 +1,6 @@
 #include "kx/annot/field_actions.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "kx/annot/date_format.h"
@@ -24,39 +23,11 @@ constexpr std::array<std::string_view, 4> kTimePatterns = {"HH:MM", "h:MM tt", "
 // exponent; nothing else.
 std::optional<double> decimal_literal(std::string_view text) {
   std::string_view t = trim_white_space(text);
-  bool negative = false;
-  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
-  size_t i = 0;
-  size_t digits = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-    const size_t exponent_from = j;
-    while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
-    if (j == exponent_from) return std::nullopt;
-    i = j;
-  }
-  if (i != t.size()) return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (end != t.data() + t.size()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // Too large or too small for a float: the nearest value.
-    const size_t e = t.find_first_of("eE");
-    v = e != std::string_view::npos && t.find('-', e) != std::string_view::npos ? 0.0 : HUGE_VAL;
-  } else if (ec != std::errc()) {
-    return std::nullopt;
-  }
-  return negative ? -v : v;
+  const bool negative = !t.empty() && t.front() == '-';
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  const std::optional<double> v = nearest_double(t);
+  if (!v) return std::nullopt;
+  return negative ? -*v : *v;
 }
 
 std::optional<double> as_number(const AfValue& value) {

@@ -1,10 +1,7 @@
 #include "kx/annot/form_script.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-
 #include "kx/annot/form_text.h"
+#include "kx/annot/number_format.h"
 #include "kx/text/text_unicode.h"
 
 namespace kx {
@@ -120,26 +117,6 @@ std::u32string read_string(std::u32string_view s, size_t& i) {
   return out;
 }
 
-// Where the first significant digit of a decimal literal stands: positive
-// for a value of at least one.
-int64_t decimal_exponent(std::string_view literal) {
-  const size_t e = literal.find_first_of("eE");
-  const std::string_view mantissa = literal.substr(0, e);
-  int64_t exponent = 0;
-  if (e != std::string_view::npos) {
-    std::string_view digits = literal.substr(e + 1);
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-    for (char d : digits) exponent = std::min<int64_t>(exponent * 10 + (d - '0'), int64_t{1} << 40);
-    if (negative) exponent = -exponent;
-  }
-  const size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return INT64_MIN;
-  const int64_t place = first < point ? int64_t(point - first) : -int64_t(first - point - 1);
-  return place + exponent;
-}
-
 // A number from s[i] (a digit, or a point before one); i moves past it.
 ScriptToken read_number(std::u32string_view s, size_t& i) {
   std::string digits;
@@ -155,15 +132,9 @@ ScriptToken read_number(std::u32string_view s, size_t& i) {
     }
   }
   ScriptToken token;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  if (ec == std::errc() && end == digits.data() + digits.size()) {
+  if (const std::optional<double> v = nearest_double(digits)) {
     token.kind = Kind::Number;
-    token.number = v;
-  } else if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
-    // Past the float range the nearest value is infinite, below it zero.
-    token.kind = Kind::Number;
-    token.number = decimal_exponent(digits) > 0 ? HUGE_VAL : 0.0;
+    token.number = *v;
   }
   return token;  // two points or more: unsupported
 }

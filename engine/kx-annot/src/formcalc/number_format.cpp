@@ -95,11 +95,43 @@ bool plain_decimal_point(std::string& s) {
   return false;
 }
 
+// Where the first significant digit of a decimal literal stands: positive
+// for a value of at least one.
+int64_t decimal_exponent(std::string_view literal) {
+  const size_t e = literal.find_first_of("eE");
+  const std::string_view mantissa = literal.substr(0, e);
+  int64_t exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = literal.substr(e + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    for (char d : digits) exponent = std::min<int64_t>(exponent * 10 + (d - '0'), int64_t{1} << 40);
+    if (negative) exponent = -exponent;
+  }
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return INT64_MIN;
+  const int64_t place = first < point ? int64_t(point - first) : -int64_t(first - point - 1);
+  return place + exponent;
+}
+
 bool has_nonzero_digit(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c >= '1' && c <= '9'; });
 }
 
 }  // namespace
+
+std::optional<double> nearest_double(std::string_view literal) {
+  if (literal.empty() || !((literal.front() >= '0' && literal.front() <= '9') || literal.front() == '.')) {
+    return std::nullopt;  // no sign, nor "inf" and "nan"
+  }
+  double v = 0;
+  const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), v);
+  if (end != literal.data() + literal.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return decimal_exponent(literal) > 0 ? HUGE_VAL : 0.0;
+  if (ec != std::errc()) return std::nullopt;
+  return v;
+}
 
 std::optional<double> parse_af_number(std::string_view text, bool decimal_comma) {
   std::string_view t = trim_white_space(text);
@@ -129,9 +161,9 @@ std::optional<double> parse_af_number(std::string_view text, bool decimal_comma)
   if (!only_number_chars || !has_digit) return std::nullopt;
   if (!(decimal_comma ? plain_decimal_comma(s) : plain_decimal_point(s))) return std::nullopt;
   if (std::count(s.begin(), s.end(), '.') > 1) return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  std::optional<double> read = nearest_double(s);
+  if (!read) return std::nullopt;
+  double v = *read;
   if (percent) v /= 100;
   if (negative) v = -v;
   if (!std::isfinite(v)) return std::nullopt;

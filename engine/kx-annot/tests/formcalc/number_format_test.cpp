@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,24 @@ TEST(FormText, TrimsUnicodeWhiteSpaceOnly) {
   // Scalars and back; an ill-formed byte is one replacement character.
   EXPECT_EQ(utf8_scalars("a\xEC\x9B\x90\xFF"), (std::u32string{U'a', U'\uC6D0', U'\uFFFD'}));
   EXPECT_EQ(scalars_utf8(U"a\uC6D0"), "a\xEC\x9B\x90");
+}
+
+// Past the float's range the nearest value is infinity or zero, whether the
+// literal has an exponent or only many digits.
+TEST(NearestDouble, PlainLiteralsOnly) {
+  const struct {
+    std::string literal;
+    std::optional<double> value;
+  } cases[] = {
+      {".5", 0.5},           {"5.", 5},
+      {"1.5e3", 1500},       {"1e999", HUGE_VAL},
+      {"1e-999", 0},         {"1" + std::string(400, '0'), HUGE_VAL},
+      {"0." + std::string(400, '0') + "1", 0},
+      {"-1", std::nullopt},  {"inf", std::nullopt},
+      {"1.2.3", std::nullopt}, {"1e", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nearest_double(c.literal), c.value) << c.literal.substr(0, 12);
 }
 
 TEST(ParseAfNumber, ReadsWhatValuesCarryAroundTheirNumber) {

@@ -40,6 +40,11 @@ struct PercentFormat {
   bool percent_before = false;
 };
 
+// The nearest double of a decimal literal without a sign (digits with at
+// most one point, then an optional exponent), infinity or zero past the
+// float's range; none for any other text.
+std::optional<double> nearest_double(std::string_view literal);
+
 // The number a value text stands for, or none. With `decimal_comma` the
 // comma is the decimal mark and points may only group the whole part in
 // threes ("1.234,5" is 1234.5; "1.5" is none rather than 15).
