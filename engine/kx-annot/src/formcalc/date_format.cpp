@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "kx/annot/form_text.h"
-#include "kx/text/text_unicode.h"
 
 namespace kx {
 
@@ -30,10 +29,6 @@ constexpr std::string_view kKoreanAm = "\xEC\x98\xA4\xEC\xA0\x84";  // 오전
 // Groups longer than this are no number of a date.
 constexpr size_t kMaxGroupDigits = 9;
 
-bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_word_char(char32_t c) {
-  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0xAA && text::is_alphabetic(c));
-}
 
 // Lower case for what the words are compared with (English month names and
 // am/pm); other letters have no case that could match them.
@@ -77,13 +72,13 @@ struct TextRuns {
 TextRuns runs_of(std::u32string_view text) {
   TextRuns runs;
   for (size_t i = 0; i < text.size();) {
-    if (is_digit(text[i])) {
+    if (is_ascii_digit(text[i])) {
       std::string group;
-      for (; i < text.size() && is_digit(text[i]); ++i) group += static_cast<char>(text[i]);
+      for (; i < text.size() && is_ascii_digit(text[i]); ++i) group += static_cast<char>(text[i]);
       runs.groups.push_back(std::move(group));
-    } else if (is_word_char(text[i])) {
+    } else if (is_form_letter(text[i])) {
       std::u32string word;
-      for (; i < text.size() && is_word_char(text[i]); ++i) word += ascii_lower(text[i]);
+      for (; i < text.size() && is_form_letter(text[i]); ++i) word += ascii_lower(text[i]);
       runs.words.push_back(std::move(word));
     } else {
       ++i;

@@ -10,14 +10,8 @@ namespace {
 
 using Kind = ScriptToken::Kind;
 
-bool ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool identifier_start(char32_t c) {
-  return ascii_letter(c) || c == U'$' || c == U'_' || (c >= 0xAA && text::is_alphabetic(c));
-}
-bool identifier_part(char32_t c) {
-  return identifier_start(c) || ascii_digit(c) || (c >= 0xB2 && text::is_numeric(c));
-}
+bool identifier_start(char32_t c) { return is_form_letter(c) || c == U'$' || c == U'_'; }
+bool identifier_part(char32_t c) { return is_form_letter_or_digit(c) || c == U'$' || c == U'_'; }
 
 std::optional<uint32_t> hex_digit(char32_t c) {
   if (c >= U'0' && c <= U'9') return c - U'0';
@@ -121,13 +115,13 @@ std::u32string read_string(std::u32string_view s, size_t& i) {
 ScriptToken read_number(std::u32string_view s, size_t& i) {
   std::string digits;
   const size_t n = s.size();
-  while (i < n && (ascii_digit(s[i]) || s[i] == U'.')) digits += static_cast<char>(s[i++]);
+  while (i < n && (is_ascii_digit(s[i]) || s[i] == U'.')) digits += static_cast<char>(s[i++]);
   if (i < n && (s[i] == U'e' || s[i] == U'E')) {
     size_t j = i + 1;
     if (j < n && (s[j] == U'+' || s[j] == U'-')) ++j;
-    if (j < n && ascii_digit(s[j])) {
+    if (j < n && is_ascii_digit(s[j])) {
       for (size_t k = i; k < j; ++k) digits += static_cast<char>(s[k]);
-      while (j < n && ascii_digit(s[j])) digits += static_cast<char>(s[j++]);
+      while (j < n && is_ascii_digit(s[j])) digits += static_cast<char>(s[j++]);
       i = j;
     }
   }
@@ -168,7 +162,7 @@ std::vector<ScriptToken> tokenize_script(std::string_view script) {
       t.kind = Kind::String;
       t.text = scalars_utf8(read_string(s, i));
       tokens.push_back(std::move(t));
-    } else if (ascii_digit(c) || (c == U'.' && ascii_digit(next))) {
+    } else if (is_ascii_digit(c) || (c == U'.' && is_ascii_digit(next))) {
       tokens.push_back(read_number(s, i));
     } else if (identifier_start(c)) {
       const size_t from = i;

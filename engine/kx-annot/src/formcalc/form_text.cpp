@@ -9,6 +9,14 @@
 
 namespace kx {
 
+bool is_form_letter(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0xAA && text::is_alphabetic(c));
+}
+
+bool is_form_letter_or_digit(char32_t c) {
+  return is_form_letter(c) || is_ascii_digit(c) || (c >= 0xB2 && text::is_numeric(c));
+}
+
 std::string_view trim_white_space(std::string_view text) {
   size_t begin = 0;
   while (begin < text.size()) {

@@ -10,13 +10,6 @@ namespace kx {
 
 namespace {
 
-bool ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool letter(char32_t c) { return ascii_letter(c) || (c >= 0xAA && text::is_alphabetic(c)); }
-bool letter_or_digit(char32_t c) {
-  return letter(c) || ascii_digit(c) || (c >= 0xB2 && text::is_numeric(c));
-}
-
 bool is_placeholder(char32_t m) { return m == U'9' || m == U'A' || m == U'O' || m == U'X'; }
 
 // Whether value character `c` fits mask character `m` (anything else than
@@ -24,11 +17,11 @@ bool is_placeholder(char32_t m) { return m == U'9' || m == U'A' || m == U'O' || 
 bool fits(char32_t m, char32_t c) {
   switch (m) {
     case U'9':
-      return ascii_digit(c);
+      return is_ascii_digit(c);
     case U'A':
-      return letter(c);
+      return is_form_letter(c);
     case U'O':
-      return letter_or_digit(c);
+      return is_form_letter_or_digit(c);
     case U'X':
       return true;
     default:
@@ -103,7 +96,7 @@ std::optional<std::string> apply_mask(std::string_view value, std::string_view m
   const bool takes_any = mask_chars.find_first_of(U"X*") != std::u32string::npos;
   std::u32string significant;
   for (char32_t c : chars) {
-    if (takes_any ? !text::is_unicode_white_space(c) : letter_or_digit(c)) significant += c;
+    if (takes_any ? !text::is_unicode_white_space(c) : is_form_letter_or_digit(c)) significant += c;
   }
   for (const std::u32string& alt : alternatives) {
     if (std::optional<std::u32string> out = fill(alt, significant)) return scalars_utf8(*out);

@@ -13,6 +13,14 @@ std::string_view trim_white_space(std::string_view text);
 
 inline bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 
+// The letters and digits of form values, masks, scripts and dates: ASCII
+// letters and characters at or above U+00AA with the Alphabetic property;
+// with them ASCII digits and numeric characters (Nd, Nl, No) at or above
+// U+00B2.
+inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_form_letter(char32_t c);
+bool is_form_letter_or_digit(char32_t c);
+
 // The scalars of UTF-8 text, each byte of an ill-formed sequence as U+FFFD.
 std::u32string utf8_scalars(std::string_view text);
 // The scalars as UTF-8.
