@@ -12,20 +12,6 @@ namespace kx {
 
 namespace {
 
-// The mask a special kind is described by in a refusal.
-std::string_view special_kind_mask(uint8_t kind) {
-  switch (kind) {
-    case 1:
-      return "99999-9999";
-    case 2:
-      return "(999) 999-9999";
-    case 3:
-      return "999-99-9999";
-    default:
-      return "99999";
-  }
-}
-
 // The keystroke check of the trimmed text: the detail of a refusal, or
 // none; a number's plain form goes into `result`.
 std::optional<std::string> keystroke_refusal(const KeystrokeAction& action, std::string_view trimmed,

@@ -104,25 +104,25 @@ std::optional<std::string> apply_mask(std::string_view value, std::string_view m
   return std::nullopt;
 }
 
-std::optional<std::string_view> special_mask(uint8_t kind, size_t digit_count) {
+std::string_view special_kind_mask(uint8_t kind) {
   switch (kind) {
-    case 0:
-      if (digit_count == 5) return "99999";
-      break;
     case 1:
-      if (digit_count == 9) return "99999-9999";
-      break;
+      return "99999-9999";
     case 2:
-      if (digit_count == 7) return "999-9999";
-      if (digit_count == 10) return "(999) 999-9999";
-      break;
+      return "(999) 999-9999";
     case 3:
-      if (digit_count == 9) return "999-99-9999";
-      break;
+      return "999-99-9999";
     default:
-      break;
+      return "99999";
   }
-  return std::nullopt;
+}
+
+std::optional<std::string_view> special_mask(uint8_t kind, size_t digit_count) {
+  if (kind > kMaxSpecialKind) return std::nullopt;
+  if (kind == 2 && digit_count == 7) return "999-9999";
+  const std::string_view mask = special_kind_mask(kind);
+  if (static_cast<size_t>(std::count(mask.begin(), mask.end(), '9')) != digit_count) return std::nullopt;
+  return mask;
 }
 
 FormattedValue format_special_value(uint8_t kind, std::string_view value) {

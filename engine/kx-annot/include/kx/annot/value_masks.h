@@ -26,8 +26,10 @@ std::optional<std::string> special_digits(std::string_view text);
 // none when none fits.
 std::optional<std::string> apply_mask(std::string_view value, std::string_view mask);
 
-// The mask a special kind writes `digit_count` digits with, or none when
-// the count does not suit the kind.
+// The mask a special kind is described by (a phone number's is the long
+// one), and the mask it writes `digit_count` digits with, or none when the
+// count does not suit the kind.
+std::string_view special_kind_mask(uint8_t kind);
 std::optional<std::string_view> special_mask(uint8_t kind, size_t digit_count);
 
 // The value as a special format shows it: blank as empty text, one whose
