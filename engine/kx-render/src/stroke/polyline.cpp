@@ -163,23 +163,20 @@ class PolylineBuilder {
   }
 
   void cut_at(Point p) {
-    if (!drawn_ && begin_ != kNone && begin_ + 1 == out_.points.size()) {
-      // Nothing drawn since the last cut: the empty piece moves on to p, as
-      // ending it and beginning another would leave it (a curve far off the
-      // area cuts at most of the lines it is flattened to).
-      if (!cull_.rejoin_rings) gap_ += distance(current_, p);
-      cut_ = true;
-      out_.points.back() = p;
-      current_ = p;
-      return;
-    }
-    end_piece();
+    // With nothing drawn since the last cut the empty piece just moves on
+    // to p (a curve far off the area cuts at most of its lines).
+    const bool empty_piece = !drawn_ && begin_ != kNone && begin_ + 1 == out_.points.size();
+    if (!empty_piece) end_piece();
     // Only a dash pattern needs the length culled (its phase runs on over
-    // it); a solid stroke far off the area cuts at every line it flattens
-    // to, and the root was most of its time.
+    // it); for a solid stroke the root was most of the time.
     if (!cull_.rejoin_rings) gap_ += distance(current_, p);
     cut_ = true;
-    begin_piece(p);
+    if (empty_piece) {
+      out_.points.back() = p;
+      current_ = p;
+    } else {
+      begin_piece(p);
+    }
   }
 
   // A closed polyline that culling cut: the piece that reaches its start
