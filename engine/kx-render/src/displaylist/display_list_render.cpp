@@ -23,6 +23,7 @@ constexpr size_t kFillChunk = size_t{1} << 20;
 // Every byte `value`: a large buffer around the caches (the bands write
 // over it only where they draw), a huge one on the pool.
 void fill_page(std::vector<uint8_t>& data, uint8_t value) {
+  if (data.empty()) return;
   if (data.size() < kStreamedPageBytes) {
     std::memset(data.data(), value, data.size());
     return;
@@ -49,36 +50,21 @@ uint32_t resolution_of(const Matrix& m) {
 
 Result<Pixmap> new_page_pixmap(uint32_t width, uint32_t height, ColorKind kind, bool alpha, const Limits& limits,
                               uint8_t fill) {
-  KX_TRY(limits.check_pixels(width, height));
-  KX_TRY_ASSIGN(Pixmap pixmap, Pixmap::create_limited(width, 0, kind, alpha, limits));
-  uint64_t bytes = 0;
-  if (__builtin_mul_overflow(uint64_t{pixmap.stride}, uint64_t{height}, &bytes)) {
-    return Error::limit("pixmap size overflow");
-  }
-  KX_TRY(limits.check_alloc(bytes));
-  if (std::optional<std::vector<uint8_t>> spare = take_spare_page_buffer(static_cast<size_t>(bytes))) {
-    pixmap.data = std::move(*spare);
+  KX_TRY_ASSIGN(Pixmap pixmap, page_pixmap(width, height, kind, alpha, limits));
+  // Each byte written once: a spare's old bytes overwritten, a new buffer's
+  // made as zeros or grown with the fill (its room is there already); only a
+  // huge one is zeroed before it is filled on the pool.
+  const size_t bytes = pixmap.stride * size_t{height};
+  if (pixmap.data.size() == bytes) {
     fill_page(pixmap.data, fill);
+  } else if (fill == 0) {
+    pixmap.data.resize(bytes);
+  } else if (bytes <= kParallelFillBytes) {
+    pixmap.data.insert(pixmap.data.end(), bytes, fill);
   } else {
-    try {
-      // A new buffer is written once, zeros as it is made or another byte
-      // as it grows; a huge one is filled on the pool once made.
-      if (fill == 0) {
-        pixmap.data.resize(static_cast<size_t>(bytes));
-      } else if (bytes <= kParallelFillBytes) {
-        pixmap.data.reserve(static_cast<size_t>(bytes));
-        pixmap.data.insert(pixmap.data.end(), static_cast<size_t>(bytes), fill);
-      } else {
-        pixmap.data.resize(static_cast<size_t>(bytes));
-        fill_page(pixmap.data, fill);
-      }
-    } catch (const std::bad_alloc&) {
-      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
-    } catch (const std::length_error&) {
-      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
-    }
+    pixmap.data.resize(bytes);
+    fill_page(pixmap.data, fill);
   }
-  pixmap.height = height;
   pixmap.xres = pixmap.yres = 72;
   return pixmap;
 }

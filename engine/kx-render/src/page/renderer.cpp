@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,32 +38,6 @@ uint32_t resolution(const RenderOptions& options) {
                                   : double{options.scale};
   const double dpi = round_half_away(72.0 * s);
   return static_cast<uint32_t>(std::clamp(std::isnan(dpi) ? 1.0 : dpi, 1.0, 1000000.0));
-}
-
-// A page pixmap whose buffer has room for every row but holds none yet,
-// or, given a spare buffer of the page's size, holds that buffer's old rows
-// (which the bands then overwrite in place).
-Result<Pixmap> empty_page_pixmap(uint32_t width, uint32_t height, ColorKind color, bool alpha, const Limits& limits,
-                                 std::optional<std::vector<uint8_t>> spare) {
-  KX_TRY(limits.check_pixels(width, height));
-  Result<Pixmap> made = Pixmap::create_limited(width, 0, color, alpha, limits);
-  if (!made) return made.error();
-  Pixmap pixmap = std::move(*made);
-  const uint64_t bytes = uint64_t{pixmap.stride} * height;
-  KX_TRY(limits.check_alloc(bytes));
-  if (spare && spare->size() == bytes) {
-    pixmap.data = std::move(*spare);
-  } else {
-    try {
-      pixmap.data.reserve(static_cast<size_t>(bytes));
-    } catch (const std::bad_alloc&) {
-      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
-    } catch (const std::length_error&) {
-      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
-    }
-  }
-  pixmap.height = height;
-  return pixmap;
 }
 
 }  // namespace
@@ -114,10 +86,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   // never cleared first. A spare buffer of the page's size is written in
   // place instead, on a pool its bands on several threads.
   const bool pool_page = lanes >= 2 && worker_thread_count() > 1;
-  const uint64_t page_bytes = uint64_t{width} * channels * height;
-  std::optional<std::vector<uint8_t>> spare;
-  if (page_bytes <= SIZE_MAX) spare = take_spare_page_buffer(static_cast<size_t>(page_bytes));
-  Result<Pixmap> made = empty_page_pixmap(width, height, options.color, options.alpha, limits_, std::move(spare));
+  Result<Pixmap> made = page_pixmap(width, height, options.color, options.alpha, limits_);
   if (!made) return made.error();
   made->xres = made->yres = resolution(options);
   Pixmap& pixmap = *made;

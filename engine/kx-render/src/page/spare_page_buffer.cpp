@@ -1,6 +1,9 @@
 #include "kx/render/spare_page_buffer.h"
 
 #include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace kx {
@@ -37,6 +40,29 @@ std::optional<std::vector<uint8_t>> take_spare_page_buffer(size_t bytes) {
   }
   if (bytes == 0 || taken.size() != bytes) return std::nullopt;
   return taken;
+}
+
+Result<Pixmap> page_pixmap(uint32_t width, uint32_t height, ColorKind color, bool alpha, const Limits& limits) {
+  KX_TRY(limits.check_pixels(width, height));
+  KX_TRY_ASSIGN(Pixmap pixmap, Pixmap::create_limited(width, 0, color, alpha, limits));
+  uint64_t bytes = 0;
+  if (__builtin_mul_overflow(uint64_t{pixmap.stride}, uint64_t{height}, &bytes)) {
+    return Error::limit("pixmap size overflow");
+  }
+  KX_TRY(limits.check_alloc(bytes));
+  if (std::optional<std::vector<uint8_t>> spare = take_spare_page_buffer(static_cast<size_t>(bytes))) {
+    pixmap.data = std::move(*spare);
+  } else {
+    try {
+      pixmap.data.reserve(static_cast<size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+    } catch (const std::length_error&) {
+      return Error::limit("cannot allocate " + std::to_string(bytes) + " bytes for pixmap");
+    }
+  }
+  pixmap.height = height;
+  return pixmap;
 }
 
 void drop_spare_page_buffer() {

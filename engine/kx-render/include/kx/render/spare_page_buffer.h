@@ -12,7 +12,17 @@
 #include <optional>
 #include <vector>
 
+#include "kx/limits.h"
+#include "kx/pixmap.h"
+#include "kx/result.h"
+
 namespace kx {
+
+// A page pixmap of the size: its buffer is the spare when that has the
+// page's size (holding the old bytes, which the render overwrites), else
+// empty with room for every row, so that writing the rows allocates
+// nothing more. Fails past the limits or when the memory is not there.
+Result<Pixmap> page_pixmap(uint32_t width, uint32_t height, ColorKind color, bool alpha, const Limits& limits);
 
 // Keeps `buffer` as the spare, in place of the one kept before, unless it
 // is empty or larger than `most_bytes` (Limits::spare_page_buffer_bytes).
