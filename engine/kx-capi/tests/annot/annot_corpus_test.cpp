@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "../support/json_value.h"
+#include "kx/testing/json_value.h"
 #include "annot_doc.h"
 #include "kx/testing/corpus.h"
 
 namespace kx::capi_test {
 namespace {
+
+using kx::testing::JsonParser;
+using kx::testing::JsonValue;
 
 constexpr unsigned kSyntheticBase = 0x7F000000;
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../support/json_value.h"
+#include "kx/testing/json_value.h"
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
@@ -17,6 +17,9 @@
 
 namespace kx::capi_test {
 namespace {
+
+using kx::testing::JsonParser;
+using kx::testing::JsonValue;
 
 int integer_or(const JsonValue* value, int fallback) {
   if (!value || value->kind != JsonValue::Number) return fallback;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/json_value.h"
+#include "kx/testing/json_value.h"
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
@@ -15,6 +15,9 @@
 
 namespace kx::capi_test {
 namespace {
+
+using kx::testing::JsonParser;
+using kx::testing::JsonValue;
 
 // (title, page from 1, level) of qpdf's outline, in document order.
 struct QpdfItem {

@@ -9,13 +9,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "../support/json_value.h"
+#include "kx/testing/json_value.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
 #include "object_fixtures.h"
 
 namespace kx::capi_test {
 namespace {
+
+using kx::testing::JsonParser;
+using kx::testing::JsonValue;
 
 std::string hex_of(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";

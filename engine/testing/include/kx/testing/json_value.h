@@ -10,7 +10,7 @@
 
 #include "kx/testing/utf8.h"
 
-namespace kx::capi_test {
+namespace kx::testing {
 
 struct JsonValue {
   enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
@@ -85,7 +85,7 @@ class JsonParser {
             if (!hex4(low)) return false;
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
           }
-          kx::testing::encode_utf8(out, unit);
+          encode_utf8(out, unit);
           break;
         }
         default: out.push_back(c);
@@ -152,4 +152,4 @@ class JsonParser {
   size_t pos_ = 0;
 };
 
-}  // namespace kx::capi_test
+}  // namespace kx::testing
