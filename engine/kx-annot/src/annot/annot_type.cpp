@@ -74,7 +74,10 @@ std::vector<float> number_array(const DocProvider& provider, const Dict& dict, s
 Object inherited_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
   std::optional<Dict> current = dict;
   for (int examined = 0; current && examined < kMaxInheritance; ++examined) {
-    if (const Object* value = current->get(key); value && !value->is_null()) return *value;
+    if (current->get(key) != nullptr) {
+      Object value = provider.get_resolved(*current, key);
+      if (!value.is_null()) return value;
+    }
     current = provider.get_dict(*current, "Parent");
   }
   return Object::null();

@@ -29,6 +29,7 @@ std::string_view field_kind_name(int32_t kind) {
     case FieldKind::ListBox: return "ListBox";
     case FieldKind::RadioGroup: return "RadioGroup";
     case FieldKind::Signature: return "Signature";
+    case FieldKind::Unknown:
     case FieldKind::Text: break;
   }
   return "Text";

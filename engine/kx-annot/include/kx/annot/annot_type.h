@@ -46,8 +46,8 @@ std::vector<Object> dict_array(const DocProvider& provider, const Dict& dict, st
 // The items of the key's array, each resolved, kept when an integer or a
 // real that is finite as a float.
 std::vector<float> number_array(const DocProvider& provider, const Dict& dict, std::string_view key);
-// The key's value in the dictionary or its nearest /Parent that has one;
-// at most 32 dictionaries are examined. Null when none has it.
+// The key's resolved value in the dictionary or its nearest /Parent that
+// has one not null; at most 32 dictionaries are examined. Null when none has it.
 Object inherited_entry(const DocProvider& provider, const Dict& dict, std::string_view key);
 
 }  // namespace kx

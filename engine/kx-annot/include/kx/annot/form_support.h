@@ -22,8 +22,9 @@
 
 namespace kx {
 
-// The field kinds of the C interface's widget family.
-enum class FieldKind : int32_t { Button = 1, CheckBox, ComboBox, ListBox, RadioGroup, Signature, Text };
+// The field kinds of the C interface's widget family; Unknown for a field
+// whose type is missing or not one of the four.
+enum class FieldKind : int32_t { Unknown = 0, Button, CheckBox, ComboBox, ListBox, RadioGroup, Signature, Text };
 
 // The kind's name; "Text" for a code outside 1..7 (such a code is no kind).
 std::string_view field_kind_name(int32_t kind);
