@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "form_fixture.h"
+#include "kx/annot/annot_type.h"
 #include "kx/core/document.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
 
 namespace kx {
@@ -30,6 +33,92 @@ TEST(QualifiedFieldName, PartsFromTheRootDown) {
   std::string looped = "loop";
   for (int i = 1; i < 32; ++i) looped += ".loop";
   EXPECT_EQ(name(9), looped);
+}
+
+TEST(EnsureFieldWritable, ReadOnlyBitOfTheInheritedFlags) {
+  const struct {
+    const char* entries;
+    bool writable;
+  } cases[] = {
+      {"/Ff 3", false}, {"/Ff 1.9", false}, {"/Ff 2", true},  {"/Ff /One", true},
+      {"", true},       {"/Parent 4 0 R", false}, {"/Ff 0 /Parent 4 0 R", true},
+  };
+  for (const auto& c : cases) {
+    const DocPtr doc = testing::object_document(std::string("{{object 3 0}} << ") + c.entries +
+                                                " >> endobj\n{{object 4 0}} << /Ff 1 >> endobj\n");
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    const Status status = ensure_field_writable(provider, *provider.object_dict(3, 0));
+    EXPECT_EQ(status.ok(), c.writable) << c.entries;
+    if (!status.ok()) {
+      EXPECT_EQ(status.error(), Error::invalid_argument("the field is read-only"));
+    }
+  }
+}
+
+TEST(FieldWidgets, KidsWithoutNamesHeldAsObjects) {
+  const DocPtr doc = testing::object_document(
+      "{{object 3 0}} << /T (radio) /Kids [4 0 R 5 0 R 6 0 R << /Subtype /Widget >> 40 0 R] >> endobj\n"
+      "{{object 4 0}} << /Subtype /Widget /Parent 3 0 R >> endobj\n"
+      "{{object 5 0}} << /T (sub) /Parent 3 0 R >> endobj\n"
+      "{{object 6 0}} << /Subtype /Widget /Parent 3 0 R >> endobj\n"
+      "{{object 7 0}} << /T (merged) /Subtype /Widget /Kids [] >> endobj\n");
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  EXPECT_EQ(field_widgets(provider, ObjRef{3, 0}), (std::vector<ObjRef>{{4, 0}, {6, 0}}));
+  EXPECT_EQ(field_widgets(provider, ObjRef{7, 0}), (std::vector<ObjRef>{{7, 0}}));
+  EXPECT_TRUE(field_widgets(provider, ObjRef{40, 0}).empty());
+}
+
+TEST(EnsureAcroform, CompletesWhatIsMissingAndKeepsTheRest) {
+  const struct {
+    const char* acroform;
+    const char* fonts;  // the /DR /Font resource names after
+    bool need_appearances;
+    const char* appearance;
+  } cases[] = {
+      {"", "Helv ZaDb", false, "/Helv 0 Tf 0 g"},
+      {"<< /Fields 5 /DR << /Font << /Helv 9 0 R >> >> /DA (/Cour 0 Tf 0 g) /NeedAppearances true >>",
+       "Helv ZaDb", true, "/Cour 0 Tf 0 g"},
+      {"8 0 R", "ZaDb Helv", false, "/Helv 0 Tf 0 g"},
+  };
+  for (const auto& c : cases) {
+    const DocPtr doc = testing::form_document(c.acroform,
+                                              "{{object 8 0}} << /Fields [] /DR << /Font << /ZaDb 9 0 R >> >> "
+                                              "/NeedAppearances false >> endobj\n"
+                                              "{{object 9 0}} << /Type /Font /Subtype /Type1 /BaseFont /Mine >> "
+                                              "endobj\n");
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    ProviderOp op(provider, "edit");
+    Result<AcroForm> form = ensure_acroform(provider);
+    ASSERT_TRUE(form.ok()) << c.acroform;
+    op.commit();
+    ASSERT_TRUE(form->ref) << "the form is an object of its own, named by the catalog";
+    EXPECT_EQ(provider.catalog()->get_ref("AcroForm"), form->ref);
+    EXPECT_TRUE(provider.get_resolved(form->dict, "Fields").is_array());
+    const Dict fonts = *provider.get_dict(*provider.get_dict(form->dict, "DR"), "Font");
+    std::string names;
+    for (const DictEntry& entry : fonts) names += (names.empty() ? "" : " ") + std::string(entry.key.view());
+    EXPECT_EQ(names, c.fonts) << c.acroform;
+    EXPECT_EQ(provider.get_dict(fonts, "Helv")->get_name("BaseFont").value_or(""),
+              fonts.get_ref("Helv")->num == 9 ? "Mine" : "Helvetica");
+    EXPECT_EQ(form->dict.get_bool("NeedAppearances"), c.need_appearances) << c.acroform;
+    EXPECT_EQ(provider.get_resolved(form->dict, "DA").as_string().value_or(""), c.appearance);
+  }
+}
+
+// One of its three widgets has no appearance and relies on the flag.
+TEST(EnsureAcroform, CorpusFormKeepsNeedAppearances) {
+  const DocPtr doc =
+      testing::document_of_file(testing::corpus_dir() / "py-pdf-samples/010-pdflatex-forms/pdflatex-forms.pdf");
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  ProviderOp op(provider, "edit");
+  const Result<AcroForm> form = ensure_acroform(provider);
+  ASSERT_TRUE(form.ok());
+  op.commit();
+  EXPECT_EQ(form->dict.get_bool("NeedAppearances"), true);
 }
 
 }  // namespace
