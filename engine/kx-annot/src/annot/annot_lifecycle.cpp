@@ -9,6 +9,7 @@
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/form_support.h"
 #include "kx/annot/pdf_values.h"
+#include "kx/annot/widget_services.h"
 
 namespace kx {
 namespace {
@@ -102,6 +103,14 @@ bool is_hit(const DocProvider& provider, const Dict& dict, Point p, bool skip_li
   return r && r->x0 <= p.x && p.x < r->x1 && r->y0 <= p.y && p.y < r->y1;
 }
 
+// The generation the page lists the object under; 0 when it is not listed.
+uint16_t listed_generation(const std::vector<Object>& items, uint32_t num) {
+  for (const Object& item : items) {
+    if (const std::optional<ObjRef> ref = item.as_ref(); ref && ref->num == num) return ref->gen;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Result<AnnotId> AnnotPage::create(AnnotType kind) {
@@ -124,10 +133,11 @@ Result<AnnotId> AnnotPage::create(AnnotType kind) {
 }
 
 Status AnnotPage::delete_annot(AnnotId id) {
+  // A widget's field is unlinked first, by the form code.
+  const WidgetServices& services = widget_services();
   {
-    // A widget's field must be unlinked first, which this build cannot do.
     KX_TRY_ASSIGN(const Dict dict, annot_dict(id));
-    if (annot_subtype(*provider_, dict) == AnnotType::Widget) {
+    if (annot_subtype(*provider_, dict) == AnnotType::Widget && services.remove_field == nullptr) {
       return Error::unsupported("form field removal is not available in this build");
     }
   }
@@ -170,6 +180,9 @@ Status AnnotPage::delete_annot(AnnotId id) {
   }
 
   ProviderOp op(*provider_, kEditLabel);
+  if (annot_subtype(*provider_, dict) == AnnotType::Widget) {
+    KX_TRY(services.remove_field(*provider_, ObjRef{num, listed_generation(table_->annots(), num)}));
+  }
   const std::vector<Object>& items = table_->annots();
   std::vector<Object> kept;
   kept.reserve(items.size());

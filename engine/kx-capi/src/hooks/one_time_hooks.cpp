@@ -6,6 +6,7 @@
 #include "document/close_hooks.h"
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
+#include "kx/annot/form_services.h"
 #include "kx/font/font_embedding.h"
 #include "kx/render/display_list_cache.h"
 #include "kx/writer/font_subset_hook.h"
@@ -31,6 +32,7 @@ void init_annotation_services() {
   static std::once_flag once;
   std::call_once(once, [] {
     install_appearance_hook();
+    install_form_services();
     register_close_hook(annot_close_hook);
   });
 }

@@ -24,8 +24,9 @@ void install_render_close_hook();
 
 // The annotation component's services, before the first page render or
 // display list (and before any call into that component): the renderer's
-// appearance hook for annotations without an appearance, and the close hook
-// that makes the component forget a closing document.
+// appearance hook for annotations without an appearance, the form code's
+// widget services, and the close hook that makes the component forget a
+// closing document.
 void init_annotation_services();
 
 // The bodies, for the tests that check what is installed.
