@@ -64,7 +64,23 @@ Item {
                     label: cell.children[2]}
         }
 
+        // What moves the list by itself (the view's page kept in sight once
+        // the view has laid out a new or changed document) may come a few
+        // frames late, and a list moving between press and release takes the
+        // click from the cell: the pointer goes out once two looks 50 ms
+        // apart find the list at rest.
+        function settle(panel) {
+            let last = NaN
+            tryVerify(() => {
+                const now = panel.contentY
+                const same = now === last && !panel.moving
+                last = now
+                return same
+            }, 5000, "the list comes to rest")
+        }
+
         function rightClick(panel, page) {
+            settle(panel)
             panel.positionViewAtIndex(page, ListView.Beginning)
             const cell = panel.itemAtIndex(page)
             mouseClick(cell, cell.width / 2, 20, Qt.RightButton)
