@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <unordered_set>
 
 #include "kx/annot/annot_type.h"
@@ -56,7 +57,8 @@ std::optional<AcroForm> acroform_dict(const DocProvider& provider) {
   return AcroForm{stored->as_ref(), *dict};
 }
 
-void walk_fields(const DocProvider& provider, const std::function<bool(const FieldNode&)>& visit) {
+void walk_fields(const DocProvider& provider, const std::function<bool(const FieldNode&)>& visit,
+                 size_t max_nodes) {
   const std::optional<AcroForm> form = acroform_dict(provider);
   if (!form) return;
   struct Pending {
@@ -94,7 +96,7 @@ void walk_fields(const DocProvider& provider, const std::function<bool(const Fie
       }
       held.push_back(*resolved);
     }
-    if (nodes == kMaxFieldNodes) {
+    if (nodes == max_nodes) {
       bounded = true;
       break;
     }
@@ -105,7 +107,7 @@ void walk_fields(const DocProvider& provider, const std::function<bool(const Fie
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({std::move(*it), top.depth + 1});
   }
   if (bounded) {
-    provider.warn("form fields read in part: more than 1000000 fields");
+    provider.warn("form fields read in part: more than " + std::to_string(max_nodes) + " fields");
   } else if (repeated) {
     provider.warn("form fields read in part: a field reached more than once");
   }

@@ -90,6 +90,22 @@ TEST(FieldWalk, SharedKidsArrayIsReadOnceWithOneWarning) {
   EXPECT_EQ(field_count(provider), 0u);
 }
 
+TEST(FieldWalk, StopsAtItsBoundWithOneWarning) {
+  const DocPtr doc = form_document("<< /Fields [3 0 R 4 0 R 5 0 R 6 0 R] >>",
+                                   obj(3, "<< /T (a) >>") + obj(4, "<< /T (b) >>") + obj(5, "<< /T (c) >>") +
+                                       obj(6, "<< /T (d) >>"));
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  const size_t warnings = doc->warnings().size();
+  std::vector<uint32_t> visited;
+  walk_fields(provider, [&](const FieldNode& node) { return visited.push_back(node.ref->num), true; }, 3);
+  EXPECT_EQ(visited, (std::vector<uint32_t>{3, 4, 5}));
+  ASSERT_EQ(doc->warnings().size(), warnings + 1);
+  EXPECT_EQ(doc->warnings().back(), "form fields read in part: more than 3 fields");
+  walk_fields(provider, [&](const FieldNode&) { return true; }, 4);
+  EXPECT_EQ(doc->warnings().size(), warnings + 1) << "a walk that reads every field is not cut";
+}
+
 TEST(FieldKind, ByTypeAndFlags) {
   const struct {
     const char* entries;

@@ -56,11 +56,12 @@ struct FieldNode {
 // Every field dictionary of the form, depth first in document order, each
 // once: an object by its number, a direct dictionary by its shared payload
 // (so kids that share one /Kids array are not walked again and again).
-// The walk stops at kMaxFieldNodes. A walk that met a direct dictionary
+// The walk stops after `max_nodes`. A walk that met a direct dictionary
 // twice or stopped at the bound leaves one document warning; a repeated
 // object number or a field past kMaxFieldDepth is passed over silently.
 // The visitor may end the walk by returning false.
-void walk_fields(const DocProvider& provider, const std::function<bool(const FieldNode&)>& visit);
+void walk_fields(const DocProvider& provider, const std::function<bool(const FieldNode&)>& visit,
+                 size_t max_nodes = kMaxFieldNodes);
 
 // The number of terminal fields; 0 without a form.
 size_t field_count(const DocProvider& provider);
