@@ -34,10 +34,6 @@ std::string qualified_field_name(const DocProvider& provider, const Dict& field)
   return joined;
 }
 
-}  // namespace kx
-
-namespace kx {
-
 namespace {
 
 struct DefaultFormFont {
