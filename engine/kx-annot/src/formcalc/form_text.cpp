@@ -37,13 +37,6 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::u32string utf8_scalars(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (size_t at = 0; at < text.size();) out += next_utf8_scalar(text, at);
-  return out;
-}
-
 std::string scalars_utf8(std::u32string_view scalars) {
   std::string out;
   out.reserve(scalars.size());

@@ -143,4 +143,20 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
+std::u32string utf8_scalars(std::string_view bytes) {
+  // The lossy form is valid UTF-8: read it without checks.
+  const std::string valid = utf8_lossy(bytes);
+  std::u32string out;
+  out.reserve(valid.size());
+  for (size_t i = 0; i < valid.size();) {
+    const auto b = static_cast<unsigned char>(valid[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
+    out.push_back(c);
+    i += 1 + extra;
+  }
+  return out;
+}
+
 }  // namespace kx

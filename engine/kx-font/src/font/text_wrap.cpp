@@ -10,7 +10,6 @@ namespace kx {
 
 namespace {
 
-using font_text::utf8_scalars;
 using font_text::append_utf8;
 
 bool is_cjk(char32_t c) {
@@ -129,7 +128,7 @@ std::string Font::wrap_text(std::string_view utf8, float size, float first_width
     const size_t feed = utf8.find('\n', from);
     std::string_view piece = utf8.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    wrap_paragraph(*this, utf8_scalars(piece), size, first_limit, other_limit, cjk_breaks, out);
+    wrap_paragraph(*this, font_text::utf8_scalars(piece), size, first_limit, other_limit, cjk_breaks, out);
     if (feed == std::string_view::npos) break;
     out.push_back('\n');
     from = feed + 1;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "kx/core/text_string.h"
 #include "kx/core/worker_pool.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/png_encoder.h"

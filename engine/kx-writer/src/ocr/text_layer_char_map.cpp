@@ -8,21 +8,6 @@
 
 namespace kx {
 
-std::u32string utf8_scalars(std::string_view text) {
-  // The lossy form is valid UTF-8: read it without checks.
-  const std::string valid = utf8_lossy(text);
-  std::u32string out;
-  for (size_t i = 0; i < valid.size();) {
-    const auto b = static_cast<unsigned char>(valid[i]);
-    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
-    out.push_back(c);
-    i += 1 + extra;
-  }
-  return out;
-}
-
 void TextLayerCharMap::add_char(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return;
   if (index_.count(c)) return;

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// utf8_scalars, which the form readers decode text with.
+#include "kx/core/text_string.h"
+
 namespace kx {
 
 // The UTF-8 text without the white space at its ends; bytes that are not
@@ -21,8 +24,6 @@ inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_form_letter(char32_t c);
 bool is_form_letter_or_digit(char32_t c);
 
-// The scalars of UTF-8 text, each byte of an ill-formed sequence as U+FFFD.
-std::u32string utf8_scalars(std::string_view text);
 // The scalars as UTF-8.
 std::string scalars_utf8(std::u32string_view scalars);
 

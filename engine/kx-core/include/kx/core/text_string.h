@@ -21,6 +21,8 @@ std::string encode_pdfdoc_text_string(std::string_view utf8);
 
 // The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
+// The scalar values of the bytes read the same way.
+std::u32string utf8_scalars(std::string_view bytes);
 
 // True when the bytes are valid UTF-8 (no surrogates, no overlong forms).
 bool is_valid_utf8(std::string_view bytes);

@@ -38,7 +38,5 @@ std::vector<uint8_t> cid_to_gid_map(const TextLayerCharMap& map);
 // The ToUnicode CMap text mapping CID i to the i-th character.
 std::string write_tounicode_cmap(const std::vector<char32_t>& chars);
 
-// The scalar values of UTF-8 text, an invalid sequence read as U+FFFD.
-std::u32string utf8_scalars(std::string_view text);
 
 }  // namespace kx
