@@ -2,6 +2,7 @@
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/annot/stored_appearance.h"
+#include "kx/annot/widget_services.h"
 
 namespace kx {
 namespace {
@@ -37,8 +38,18 @@ Result<bool> refresh_appearance(AnnotPage& page, AnnotId id, bool force) {
     clear_engine_appearance(provider, id);
     return false;
   }
-  // Widget appearances are the forms code's; without it the stored one stays.
-  if (type == AnnotType::Widget) return false;
+  // Widget appearances are the form code's; without it the stored one stays.
+  if (type == AnnotType::Widget) {
+    const WidgetServices& services = widget_services();
+    if (services.refresh == nullptr) return false;
+    KX_TRY_ASSIGN(const uint32_t widget, page.object_number(id));
+    ProviderOp op(provider, kEditLabel);
+    KX_TRY_ASSIGN(const bool changed, services.refresh(provider, ObjRef{widget, 0}));
+    op.commit();
+    clear_caller_appearance(provider, widget);
+    clear_engine_appearance(provider, widget);
+    return changed;
+  }
   const bool never_drawn = type == AnnotType::Link || type == AnnotType::Popup;
   const std::optional<GeneratedAppearance> appearance =
       never_drawn || (type == AnnotType::Stamp && has_appearance && !force)

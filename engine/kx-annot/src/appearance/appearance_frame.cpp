@@ -5,6 +5,8 @@
 
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/pdf_values.h"
+#include "kx/annot/stored_appearance.h"
+#include "kx/annot/widget_services.h"
 
 namespace kx {
 namespace {
@@ -29,8 +31,15 @@ struct GeneratorRow {
   AppearanceGenerator generator;
 };
 
-// Widget's appearances come from the forms code, which this build does not
-// have: no appearance rather than a made-up one.
+// Widget's appearances come from the form code, through the widget
+// services: none while it is not installed, rather than a made-up one.
+std::optional<GeneratedAppearance> widget_row(const DocProvider& provider, const Dict& annot) {
+  const WidgetServices& services = widget_services();
+  GeneratedAppearance made;
+  if (services.appearance == nullptr || !services.appearance(provider, annot, made)) return std::nullopt;
+  return made;
+}
+
 constexpr GeneratorRow kGenerators[] = {
     {"Ink", &ink_appearance},
     {"Text", &text_appearance},
@@ -40,7 +49,7 @@ constexpr GeneratorRow kGenerators[] = {
     {"Square", &shape_row<false>},
     {"Circle", &shape_row<true>},
     {"Redact", &redact_appearance},
-    {"Widget", nullptr},
+    {"Widget", &widget_row},
     {"Polygon", &polygon_row<true>},
     {"PolyLine", &polygon_row<false>},
     {"FreeText", &free_text_appearance},

@@ -12,6 +12,7 @@
 #include "kx/annot/content_writer.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/annot/stored_appearance.h"
+#include "kx/annot/widget_services.h"
 
 namespace kx {
 namespace {
@@ -152,7 +153,7 @@ Status write_page_entry(const DocProvider& provider, uint64_t index, std::string
   return provider.set_dict(ref.num, ref.gen, std::move(*dict));
 }
 
-Status flatten_page(const DocProvider& provider, uint64_t index) {
+Status flatten_page(const DocProvider& provider, uint64_t index, bool annotations, bool widgets) {
   KX_TRY_ASSIGN(const Page page, provider.page(index));
   if (page.annots.empty()) return ok_status();
   KX_TRY_ASSIGN(AnnotPage context, AnnotPage::open(provider, index));
@@ -168,12 +169,12 @@ Status flatten_page(const DocProvider& provider, uint64_t index) {
     const std::optional<Dict> dict = provider.object_dict(ref->num, ref->gen);
     if (!dict) continue;
     const AnnotType type = annot_subtype(provider, *dict);
-    // Widgets are never selected here (asking for them fails earlier); a
-    // Redact mark is still to be applied, and a NoView annotation is
+    const bool widget = type == AnnotType::Widget;
+    // A Redact mark is still to be applied, and a NoView annotation is
     // meant for print only: page content would show both on screen. A
     // link has nothing to draw, and taking it would lose the jump.
     const int64_t flags = annot_flags(provider, *dict);
-    if (type == AnnotType::Widget || type == AnnotType::Redact || type == AnnotType::Link ||
+    if ((widget ? !widgets : !annotations) || type == AnnotType::Redact || type == AnnotType::Link ||
         (flags & kNoViewFlag) != 0) {
       continue;
     }
@@ -183,7 +184,10 @@ Status flatten_page(const DocProvider& provider, uint64_t index) {
     }
     entries[i].fate = Fate::Remove;
     // A repeated reference is drawn once.
-    if ((flags & kHiddenFlag) != 0 || !seen.insert(ref->num).second) continue;
+    if (!seen.insert(ref->num).second) continue;
+    // A widget drawn into the page is no longer a field of the form.
+    if (widget) KX_TRY(widget_services().remove_field(provider, *ref));
+    if ((flags & kHiddenFlag) != 0) continue;
     // Annotations that arrive without an appearance get the one the
     // renderer would show for them, instead of vanishing.
     KX_TRY(refresh_appearance(context, ref->num, false));
@@ -233,11 +237,13 @@ Status flatten_page(const DocProvider& provider, uint64_t index) {
 
 Status flatten_annotations(const DocProvider& provider, bool annotations, bool widgets) {
   if (!annotations && !widgets) return ok_status();
-  // Flattening a widget unlinks its field from the form.
-  if (widgets) return Error::unsupported("flattening form fields is not available in this build");
+  // Flattening a widget unlinks its field from the form, which the form code does.
+  if (widgets && widget_services().remove_field == nullptr) {
+    return Error::unsupported("flattening form fields is not available in this build");
+  }
   ProviderOp op(provider, kFlattenLabel);
   const uint64_t count = provider.page_count();
-  for (uint64_t i = 0; i < count; ++i) KX_TRY(flatten_page(provider, i));
+  for (uint64_t i = 0; i < count; ++i) KX_TRY(flatten_page(provider, i, annotations, widgets));
   op.commit();
   return ok_status();
 }

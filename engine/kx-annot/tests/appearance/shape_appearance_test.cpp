@@ -69,7 +69,7 @@ TEST(GenerateAppearance, PicksTheGeneratorByExactSubtype) {
            Case{"<< /Subtype /Link /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Popup /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Text /Rect [0 0 10 10] >>", true},
-           // Widgets are the forms code's, not in this build.
+           // Widgets are the form code's, not installed in this program.
            Case{"<< /Subtype /Widget /Rect [0 0 10 10] >>", false},
            Case{"<< /Subtype /Square >>", false},
        }) {
@@ -77,10 +77,10 @@ TEST(GenerateAppearance, PicksTheGeneratorByExactSubtype) {
   }
   for (const char* built : {"Ink", "Text", "Line", "Caret", "Stamp", "Square", "Circle", "Redact", "Polygon",
                             "PolyLine", "FreeText", "Highlight", "Underline", "StrikeOut", "Squiggly",
-                            "FileAttachment"}) {
+                            "FileAttachment", "Widget"}) {
     EXPECT_NE(appearance_generator(built), nullptr) << built;
   }
-  for (const char* missing : {"Widget", "Link", "Popup", "Sound", "text"}) {
+  for (const char* missing : {"Link", "Popup", "Sound", "text"}) {
     EXPECT_EQ(appearance_generator(missing), nullptr) << missing;
   }
 }

@@ -70,5 +70,33 @@ TEST(AnnotBake, PixelsStayWhereTheAppearanceWas) {
   EXPECT_LT(*a->at(150, 792 - 125), 200) << "the box is drawn";
 }
 
+// Every widget of the form drawn into its page: the fields leave the form,
+// the page looks as before, and one undo brings them back.
+TEST(AnnotBake, WidgetsLeaveTheFormAndKeepTheirLook) {
+  if (!kx::testing::have_tool("pdftoppm") || !kx::testing::have_tool("qpdf")) GTEST_SKIP() << "poppler or qpdf missing";
+  OwnedDoc doc = open_corpus("pdf-lib/fancy_fields.pdf");
+  ASSERT_TRUE(doc);
+  TempPdf before("bake-widgets-before"), after("bake-widgets-after"), undone("bake-widgets-undone");
+  write_file(before.path(), saved_bytes(doc.get()));
+  const std::multiset<std::string> names = qpdf_field_names(before.str());
+  ASSERT_EQ(names.size(), 24u);
+  ASSERT_EQ(kx_doc_bake(doc.get(), 0, 1), 0) << last_error();
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
+  write_file(after.path(), saved_bytes(doc.get()));
+  EXPECT_TRUE(qpdf_field_names(after.str()).empty());
+  EXPECT_TRUE(qpdf_check_clean(after.str()));
+  const auto dir = std::filesystem::temp_directory_path();
+  auto a = kx::testing::render_reference_page("pdftoppm", before.path(), 1, 72, true, dir, true);
+  auto b = kx::testing::render_reference_page("pdftoppm", after.path(), 1, 72, true, dir, true);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->px.size(), b->px.size());
+  int worst = 0;
+  for (size_t i = 0; i < a->px.size(); ++i) worst = std::max(worst, std::abs(int(a->px[i]) - int(b->px[i])));
+  EXPECT_LE(worst, 1);
+  ASSERT_EQ(kx_doc_undo(doc.get()), 0);
+  write_file(undone.path(), saved_bytes(doc.get()));
+  EXPECT_EQ(qpdf_field_names(undone.str()), names);
+}
+
 }  // namespace
 }  // namespace kx::capi_test

@@ -2,34 +2,14 @@
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
-#include <set>
 #include <string>
 
 #include "../support/owned_doc.h"
 #include "annot_doc.h"
-#include "kx/testing/json_value.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
 namespace {
-
-// qpdf's field names of a saved file.
-std::multiset<std::string> qpdf_field_names(const std::string& path) {
-  const auto run = kx::testing::run_tool({"qpdf", "--json=2", "--json-key=acroform", path});
-  EXPECT_TRUE(run && run->exit_code == 0) << path;
-  kx::testing::JsonValue json;
-  std::multiset<std::string> names;
-  if (!run || !kx::testing::JsonParser(run->out).parse(json)) return names;
-  for (const kx::testing::JsonValue& field : json.get("acroform")->get("fields")->items) {
-    names.insert(field.get("fullname")->text);
-  }
-  return names;
-}
-
-bool qpdf_check_clean(const std::string& path) {
-  const auto run = kx::testing::run_tool({"qpdf", "--check", path});
-  return run && run->exit_code == 0;
-}
 
 TEST(AnnotWidgetDelete, TheFieldOfTheOnlyWidgetLeavesTheForm) {
   if (!kx::testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";

@@ -17,9 +17,9 @@ inline constexpr std::string_view kFlattenLabel = "Flatten annotations";
 // Each selected annotation is refreshed first (unforced), so one without an
 // appearance that the engine can draw is drawn rather than lost; what still
 // has none is removed undrawn. NoView annotations and Redact marks stay in
-// /Annots with their pop-ups. Widgets need the forms code, which this build
-// does not have: asking for them fails before anything changes. A failure
-// takes back the whole run.
+// /Annots with their pop-ups. A flattened widget's field leaves the form;
+// that needs the form code (the widget services), without which asking for
+// widgets fails before anything changes. A failure takes back the whole run.
 Status flatten_annotations(const DocProvider& provider, bool annotations, bool widgets);
 
 // Appends the content to the page, its existing content wrapped in q ... Q

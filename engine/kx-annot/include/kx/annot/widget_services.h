@@ -9,10 +9,17 @@
 
 namespace kx {
 
+struct GeneratedAppearance;
+
+// Each entry is null while the form code is not installed.
 struct WidgetServices {
-  // Takes a widget (or its field) out of the form before its annotation
-  // goes; null when the form code is not installed.
+  // Takes a widget (or its field) out of the form before its annotation goes.
   Status (*remove_field)(const DocProvider& provider, ObjRef widget) = nullptr;
+  // The appearance the widget's kind and state call for, into `out`; false
+  // when there is none.
+  bool (*appearance)(const DocProvider& provider, const Dict& widget, GeneratedAppearance& out) = nullptr;
+  // Makes and stores the widget's appearances anew; false when nothing changed.
+  Result<bool> (*refresh)(const DocProvider& provider, ObjRef widget) = nullptr;
 };
 
 // Takes the table in place of the one before; kept for the process's life.
