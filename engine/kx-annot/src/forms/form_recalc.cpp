@@ -1,0 +1,167 @@
+#include "kx/annot/form_recalc.h"
+
+#include <unordered_set>
+
+#include "kx/annot/annot_type.h"
+#include "kx/annot/calc_evaluate.h"
+#include "kx/annot/calc_script.h"
+#include "kx/annot/field_actions.h"
+#include "kx/annot/field_queries.h"
+#include "kx/annot/field_scripts.h"
+#include "kx/annot/form_dictionary.h"
+#include "kx/annot/form_tree.h"
+#include "kx/annot/number_format.h"
+#include "kx/annot/pdf_values.h"
+#include "kx/annot/widget_appearance.h"
+
+namespace kx {
+
+namespace {
+
+bool calculated_kind(FieldKind kind) {
+  return kind == FieldKind::ComboBox || kind == FieldKind::ListBox || kind == FieldKind::Text;
+}
+
+// The form's calculation order: /CO first (a widget standing for its
+// field), then every other field with a calculate trigger, in walk order;
+// each field once.
+std::vector<ObjRef> calculation_order(const DocProvider& provider, const AcroForm& form,
+                                      const FormFieldIndex& index) {
+  std::vector<ObjRef> order;
+  std::unordered_set<uint32_t> listed;
+  for (const Object& item : dict_array(provider, form.dict, "CO")) {
+    const std::optional<ObjRef> ref = item.as_ref();
+    if (!ref) continue;
+    const ObjRef field = field_of_widget(provider, *ref);
+    if (listed.insert(field.num).second) order.push_back(field);
+  }
+  for (const FormFieldEntry& entry : index.entries()) {
+    if (listed.contains(entry.ref.num)) continue;
+    const std::optional<Dict> dict = provider.object_dict(entry.ref.num, entry.ref.gen);
+    if (!dict) continue;
+    for (const Dict& actions : field_action_dicts(provider, *dict)) {
+      if (actions.get("C") == nullptr) continue;
+      listed.insert(entry.ref.num);
+      order.push_back(entry.ref);
+      break;
+    }
+  }
+  return order;
+}
+
+// The decimals of the field's number format, when its format is one.
+std::optional<int> format_decimals(const DocProvider& provider, const std::vector<Dict>& dicts) {
+  const std::optional<std::string> script = field_trigger_script(provider, dicts, "F");
+  if (!script) return std::nullopt;
+  const std::optional<FormatAction> format = format_action_of(find_af_calls(tokenize_script(*script)));
+  const NumberFormat* number = format ? std::get_if<NumberFormat>(&*format) : nullptr;
+  if (number == nullptr) return std::nullopt;
+  return int(number->decimals);
+}
+
+size_t expression_nodes(const Calculation& calculation) {
+  size_t nodes = 0;
+  if (const auto* statements = std::get_if<std::vector<CalcStatement>>(&calculation)) {
+    for (const CalcStatement& s : *statements) nodes += s.expression.nodes.size();
+  }
+  return nodes;
+}
+
+}  // namespace
+
+FormFieldIndex::FormFieldIndex(const DocProvider& provider) {
+  walk_fields(provider, [&](const FieldNode& node) {
+    if (node.terminal && node.ref) entries_.push_back({qualified_field_name(provider, node.dict), *node.ref});
+    return true;
+  });
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const std::string& name = entries_[i].name;
+    exact_.try_emplace(name, i);
+    under_[name].push_back(i);
+    for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+      under_[name.substr(0, dot)].push_back(i);
+    }
+  }
+}
+
+std::optional<size_t> FormFieldIndex::designated(std::string_view name) const {
+  const std::string key(name);
+  if (const auto found = exact_.find(key); found != exact_.end()) return found->second;
+  if (const auto found = under_.find(key); found != under_.end()) return found->second.front();
+  return std::nullopt;
+}
+
+std::vector<size_t> FormFieldIndex::members(std::string_view name) const {
+  const auto found = under_.find(std::string(name));
+  return found == under_.end() ? std::vector<size_t>{} : found->second;
+}
+
+std::optional<std::string> lookup_field_value(const FormFieldIndex& index, const DocProvider& provider,
+                                              std::string_view name) {
+  const std::optional<size_t> at = index.designated(name);
+  if (!at) return std::nullopt;
+  const ObjRef ref = index.entries()[*at].ref;
+  const std::optional<Dict> dict = provider.object_dict(ref.num, ref.gen);
+  return dict ? field_value_text(provider, *dict) : std::string();
+}
+
+Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget& budget) {
+  const std::optional<AcroForm> form = acroform_dict(provider);
+  if (!form) return size_t{0};
+  const FormFieldIndex index(provider);
+  const FieldValueLookup lookup = [&](std::string_view name) { return lookup_field_value(index, provider, name); };
+  size_t work = 0;
+  size_t script_bytes = 0;
+  bool stopped = false;
+  size_t changed = 0;
+  for (const ObjRef ref : calculation_order(provider, *form, index)) {
+    std::optional<Dict> field = provider.object_dict(ref.num, ref.gen);
+    if (!field || !calculated_kind(field_kind(provider, *field))) continue;
+    const std::vector<Dict> dicts = field_action_dicts(provider, *field);
+    const std::optional<std::string> script = field_trigger_script(provider, dicts, "C");
+    if (!script) continue;
+    script_bytes += script->size();
+    if (script_bytes > budget.script_bytes) {
+      stopped = true;
+      break;
+    }
+    const Calculation calculation = compile_calculation(*script);
+    std::optional<double> result;
+    if (const auto* simple = std::get_if<SimpleCalc>(&calculation)) {
+      std::vector<double> numbers;
+      std::unordered_set<uint32_t> counted;
+      for (const std::string& name : simple->fields) {
+        for (const size_t member : index.members(name)) {
+          const ObjRef m = index.entries()[member].ref;
+          if (!counted.insert(m.num).second) continue;
+          if (++work > budget.work) break;
+          const std::optional<Dict> dict = provider.object_dict(m.num, m.gen);
+          numbers.push_back(dict ? parse_af_number(field_value_text(provider, *dict), false).value_or(0) : 0);
+        }
+      }
+      if (work > budget.work) {
+        stopped = true;
+        break;
+      }
+      result = evaluate_calculation(calculation, lookup, numbers);
+    } else if (std::holds_alternative<std::vector<CalcStatement>>(calculation)) {
+      work += expression_nodes(calculation);
+      if (work > budget.work) {
+        stopped = true;
+        break;
+      }
+      result = evaluate_calculation(calculation, lookup);
+    }
+    if (!result) continue;
+    const std::string text = calculated_value_text(*result, format_decimals(provider, dicts));
+    if (text == field_value_text(provider, *field)) continue;
+    field->set("V", encode_text_string(text));
+    KX_TRY(provider.set_dict(ref.num, ref.gen, std::move(*field)));
+    KX_TRY(refresh_field_appearances(provider, ref));
+    ++changed;
+  }
+  if (stopped) provider.warn("form calculation stopped early");
+  return changed;
+}
+
+}  // namespace kx
