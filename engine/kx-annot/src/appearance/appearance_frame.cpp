@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 
+#include "kx/annot/annot_readers.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/annot/stored_appearance.h"
@@ -33,10 +34,18 @@ struct GeneratorRow {
 
 // Widget's appearances come from the form code, through the widget
 // services: none while it is not installed, rather than a made-up one.
+// A widget's appearance has its own box ([0 0 width height], turned by its
+// matrix); a generated appearance is placed by its box, as the other
+// generators draw in page space, so the matrix is moved onto /Rect.
 std::optional<GeneratedAppearance> widget_row(const DocProvider& provider, const Dict& annot) {
   const WidgetServices& services = widget_services();
   GeneratedAppearance made;
   if (services.appearance == nullptr || !services.appearance(provider, annot, made)) return std::nullopt;
+  const std::optional<Rect> rect = read_rect(provider, annot);
+  if (!rect) return std::nullopt;
+  const Rect turned = made.matrix.transform_rect(made.bbox);
+  made.matrix.e += rect->x0 - turned.x0;
+  made.matrix.f += rect->y0 - turned.y0;
   return made;
 }
 

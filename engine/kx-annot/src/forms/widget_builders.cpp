@@ -158,7 +158,12 @@ std::optional<WidgetAppearance> build_widget_appearance(const DocProvider& provi
   const FieldKind kind = field_kind(provider, widget);
   std::optional<WidgetCharacteristics> c = widget_characteristics(provider, widget);
   if (!c) return std::nullopt;
-  if (kind == FieldKind::Button && c->background.empty()) c->background = {0.75f};
+  // A push button with a caption is drawn on gray when it names no
+  // background; one without (an icon's place, or a click area laid over
+  // the page) stays clear rather than hiding what is under it.
+  if (kind == FieldKind::Button && c->background.empty() && !caption_of(provider, widget).empty()) {
+    c->background = {0.75f};
+  }
   const int32_t flags = field_flags(provider, widget);
   const bool marked = kind == FieldKind::ComboBox || kind == FieldKind::ListBox || kind == FieldKind::Text;
   ContentWriter w;

@@ -121,6 +121,7 @@ TEST(WidgetAppearance, BuiltFromTheFieldsState) {
        {"1 0 0 rg", "(5.00) Tj"},
        {"0 0 1 rg"}},
       {"/FT /Btn /Ff 65536 /Rect [0 0 60 20] /MK << /CA (Go) >>", {"0.75 g", "(Go) Tj"}, {"/Tx BMC"}},
+      {"/FT /Btn /Ff 65536 /Rect [0 0 60 20] /MK << /TP 1 >>", {"q", "Q"}, {"0.75 g", " f\n"}},
       {"/FT /Ch /Ff 131072 /V (e) /Opt [[(e) (Shown)]] /Rect [0 0 100 20]", {"/Tx BMC", "(Shown) Tj"}, {}},
       {"/FT /Ch /V (b) /I [1] /TI 1 /Opt [(a) (b) (c)] /Rect [0 0 100 40]",
        {"0.6 0.75 0.85 rg", "(b) Tj", "(c) Tj"},
