@@ -191,6 +191,9 @@ FieldActions read_field_actions(const DocProvider& provider, const Dict& object)
   actions.format = format_action_of(calls_of("F"));
   actions.keystroke = keystroke_action_of(calls_of("K"));
   actions.range = range_check_of(calls_of("V"));
+  if (const std::optional<std::string> script = field_trigger_script(provider, dicts, "C")) {
+    actions.calculation = compile_calculation(*script);
+  }
   return actions;
 }
 

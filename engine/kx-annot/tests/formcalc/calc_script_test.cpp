@@ -1,6 +1,10 @@
 #include "kx/annot/calc_script.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -70,6 +74,31 @@ TEST(CompileCalculation, TheSubsetTakenAndEverythingElseRefused) {
       {repeated("a = 1;", 1000) + "event.value = a", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(shape_of(compile_calculation(c.script)), c.shape) << c.script.substr(0, 80);
+}
+
+// Scripts that would reach out are read, never run: a listener of the
+// test's own on the loopback sees no connection.
+TEST(CompileCalculation, ScriptsAimedOutsideReachNothing) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string url = "'http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/'";
+  const FieldValueLookup lookup = [](std::string_view) -> std::optional<std::string> { return "1"; };
+  for (const std::string& script : {"app.launchURL(" + url + "); event.value = 1",
+                                    "this.submitForm(" + url + "); event.value = 1",
+                                    "event.value = eval(\"app.launchURL(" + url + ")\")",
+                                    "AFSimple_Calculate('SUM', " + url + ")"}) {
+    (void)evaluate_calculation(compile_calculation(script), lookup, std::vector<double>{1});
+  }
+  pollfd waiting{listener, POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 200), 0) << "a connection arrived";
+  ::close(listener);
 }
 
 TEST(CompileCalculation, SimpleCalculationsDecideAlone) {

@@ -91,7 +91,8 @@ TEST(FieldActions, ReadFromTheFieldsTriggers) {
       "{{object 3 0}} << /FT /Tx /T (amount) /AA << "
       "/F << /S /JavaScript /JS (AFNumber_Format\\(0, 0, 0, 0, \"\", true\\);) >> "
       "/K << /S /JavaScript /JS (AFNumber_Keystroke\\(0, 2\\);) >> "
-      "/V << /S /JavaScript /JS (AFRange_Validate\\(true, 1, false, 0\\);) >> >> >> endobj\n"
+      "/V << /S /JavaScript /JS (AFRange_Validate\\(true, 1, false, 0\\);) >> "
+      "/C << /S /JavaScript /JS (AFSimple_Calculate\\('SUM', 'a, b'\\);) >> >> >> endobj\n"
       "{{object 4 0}} << /FT /Tx /T (plain) >> endobj\n");
   ASSERT_TRUE(doc);
   const DocumentProvider provider(*doc);
@@ -103,9 +104,11 @@ TEST(FieldActions, ReadFromTheFieldsTriggers) {
   ASSERT_TRUE(actions.range);
   EXPECT_EQ(actions.range->minimum, 1);
   EXPECT_FALSE(actions.range->maximum);
+  EXPECT_EQ(actions.calculation, (Calculation{SimpleCalc{SimpleCalc::Operation::Sum, {"a", "b"}}}));
 
   const FieldActions none = read_field_actions(provider, *provider.object_dict(4, 0));
   EXPECT_FALSE(none.format || none.keystroke || none.range);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(none.calculation));
 }
 
 }  // namespace

@@ -118,6 +118,11 @@ TEST(RecalculateForm, StopsAtItsBudgetWithOneWarning) {
   op.commit();
   ASSERT_EQ(doc->warnings().size(), warnings + 1);
   EXPECT_EQ(doc->warnings().back(), "form calculation stopped early");
+  // The scripts' bytes count too: 23 a script.
+  ProviderOp again(provider, "edit");
+  EXPECT_EQ(recalculate_form(provider, RecalcBudget{1000, 50}).value_or(99), 0u) << "the first two are written";
+  again.commit();
+  EXPECT_EQ(doc->warnings().size(), warnings + 2);
 }
 
 TEST(FillForm, TextIsCutJoinedCheckedAndRecalculated) {

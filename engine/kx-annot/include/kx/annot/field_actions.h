@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "kx/annot/calc_script.h"
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/form_script.h"
 #include "kx/annot/number_format.h"
@@ -44,6 +45,7 @@ struct FieldActions {
   std::optional<RangeCheck> range;
   std::optional<FormatAction> format;
   std::optional<KeystrokeAction> keystroke;
+  Calculation calculation;
 };
 
 // The first recognised call of each trigger decides it, even when its
