@@ -84,13 +84,15 @@ void comb_text(ContentWriter& w, const AppearanceFont& font, std::string_view re
 }  // namespace
 
 bool draw_field_text(const DocProvider& provider, const Dict& field, ContentWriter& w, Dict& resources,
-                     std::string_view text, const Rect& rect, bool multiline, bool comb, int32_t cells) {
+                     std::string_view text, const Rect& rect, bool multiline, bool comb, int32_t cells,
+                     std::string_view font_text) {
   const DefaultAppearance da = field_default_appearance(provider, field);
   const std::optional<AcroForm> form = acroform_dict(provider);
   const int quadding = field_quadding(provider, field, form);
-  const AppearanceFont font = select_appearance_font(base_font_name(provider, form, da.font), text);
+  const std::string_view covered = font_text.empty() ? text : font_text;
+  const AppearanceFont font = select_appearance_font(base_font_name(provider, form, da.font), covered);
   const std::string resource_name = font.is_embedded() ? "KxCJK" : da.font.empty() ? "Helv" : da.font;
-  Result<Object> resource = embed_appearance_font(font, text);
+  Result<Object> resource = embed_appearance_font(font, covered);
   if (!resource.ok()) return false;
   Dict fonts = provider.get_dict(resources, "Font").value_or(Dict());
   fonts.set(resource_name, std::move(resource).value());

@@ -73,6 +73,9 @@ bool list_rows(const DocProvider& provider, const Dict& widget, ContentWriter& w
   const float line = da.size * 1.15f;
   const Dict row_field = with_entry(with_appearance(widget, da), "Q", Object::from_int(0));
   const std::vector<ChoiceOption> options = choice_options(provider, widget);
+  // Every row draws under one font resource, made for all of them.
+  std::string all_rows;
+  for (const ChoiceOption& option : options) all_rows += option.display_text + "\n";
   const std::optional<int64_t> top_index = provider.get_resolved(widget, "TI").to_integer();
   size_t index = size_t(std::max<int64_t>(top_index.value_or(0), 0));
   for (float top = r.y1; index < options.size(); ++index, top -= line) {
@@ -90,7 +93,7 @@ bool list_rows(const DocProvider& provider, const Dict& widget, ContentWriter& w
     }
     if (!option.display_text.empty() &&
         !draw_field_text(provider, row_field, w, resources, option.display_text,
-                         Rect{r.x0 + 2, bottom, r.x1 - 2, top}, false, false, 0)) {
+                         Rect{r.x0 + 2, bottom, r.x1 - 2, top}, false, false, 0, all_rows)) {
       return false;
     }
   }

@@ -41,10 +41,13 @@ Rect draw_widget_frame(ContentWriter& w, const WidgetCharacteristics& c, bool ro
 // Draws `text` into the appearance under construction in the font the
 // field's default appearance names (the Korean fallback where that font
 // cannot draw it), clipped to `rect`; a comb spreads the first `cells`
-// characters over as many cells. The font resource goes into `resources`.
+// characters over as many cells. The font resource goes into `resources`,
+// made for `font_text` when given: all the texts one appearance draws under
+// the resource's name (a list's rows), so that each finds its glyphs.
 // False when no font resource can be made for the text.
 bool draw_field_text(const DocProvider& provider, const Dict& field, ContentWriter& w, Dict& resources,
-                     std::string_view text, const Rect& rect, bool multiline, bool comb, int32_t cells);
+                     std::string_view text, const Rect& rect, bool multiline, bool comb, int32_t cells,
+                     std::string_view font_text = {});
 
 // A check box's or radio button's appearance of one state; none without a
 // usable /Rect.
