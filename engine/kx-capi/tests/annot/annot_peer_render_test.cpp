@@ -109,5 +109,38 @@ TEST(AnnotPeerRender, WrittenAppearancesDrawAlikeInOtherRenderers) {
   }
 }
 
+// A widget without an appearance of its own is drawn from its field, as
+// pdftoppm draws it: the Name field's red frame.
+TEST(AnnotPeerRender, AWidgetWithoutAppearanceIsDrawnFromItsField) {
+  if (!kx::testing::have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm not installed";
+  const std::filesystem::path path = kx::testing::corpus_dir() / "py-pdf-samples/010-pdflatex-forms/pdflatex-forms.pdf";
+  OwnedDoc doc = open_corpus("py-pdf-samples/010-pdflatex-forms/pdflatex-forms.pdf");
+  ASSERT_TRUE(doc);
+  KxPixmap pix{};
+  ASSERT_EQ(kx_render_page(doc.get(), 0, 1.0f, 0, &pix), 0) << last_error();
+  const Raster8 ours = raster_of(pix);
+  kx_free_pixmap(&pix);
+  const auto dir = std::filesystem::temp_directory_path();
+  const auto ref = kx::testing::render_reference_page("pdftoppm", path, 1, 72, false, dir, true);
+  ASSERT_TRUE(ref);
+  ASSERT_EQ(ref->px.size(), ours.px.size());
+  // Around /Rect [182.198 650.66 269.23 668.194] on a 792 high page: the
+  // red of the frame, as much in ours as in pdftoppm's.
+  const auto red_pixels = [](const Raster8& r) {
+    size_t n = 0;
+    for (uint32_t y = 792 - 672; y < 792 - 647; ++y) {
+      for (uint32_t x = 178; x < 274; ++x) {
+        const uint8_t* p = r.at(x, y);
+        n += p[0] > 150 && p[1] < 120 && p[2] < 120;
+      }
+    }
+    return n;
+  };
+  const size_t theirs = red_pixels(*ref);
+  ASSERT_GT(theirs, 100u);
+  EXPECT_GE(red_pixels(ours), theirs * 8 / 10);
+  EXPECT_LE(red_pixels(ours), theirs * 12 / 10);
+}
+
 }  // namespace
 }  // namespace kx::capi_test
