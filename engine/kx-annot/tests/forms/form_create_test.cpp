@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -10,11 +12,15 @@
 #include "kx/annot/form_dictionary.h"
 #include "kx/annot/form_tree.h"
 #include "kx/core/document.h"
+#include "../appearance/saved_file_check.h"
+#include "kx/testing/json_value.h"
 #include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx {
 namespace {
+
+using testing::expect_qpdf_accepts;
 
 // One 612 x 792 page (object 3), turned when asked, and a form whose fields
 // are `fields` over `objects`; no form at all when `fields` is empty.
@@ -105,6 +111,27 @@ TEST(CreateWidget, EachKindWithItsDefaults) {
   EXPECT_EQ(field_count(provider), 7u);
   const Dict list = object_at(provider, find_field_by_name(provider, "ListBox1")->num);
   EXPECT_EQ(inherited_entry(provider, list, "DA").as_string().value_or(""), "/Helv 0 Tf 0 g");
+  // What qpdf reads of the saved file: each field's type and flags.
+  if (testing::have_tool("qpdf")) {
+    expect_qpdf_accepts(*doc);
+    const testing::SavedFile saved(*doc);
+    const std::optional<testing::ToolOutput> out =
+        testing::run_tool({"qpdf", "--json=2", "--json-key=acroform", saved.path.string()});
+    ASSERT_TRUE(out);
+    testing::JsonValue json;
+    ASSERT_TRUE(testing::JsonParser(out->out).parse(json));
+    std::map<std::string, std::string> seen;
+    for (const testing::JsonValue& f : json.get("acroform")->get("fields")->items) {
+      seen[f.get("fullname")->text] = f.get("fieldtype")->text + " " + f.get("fieldflags")->text;
+    }
+    EXPECT_EQ(seen, (std::map<std::string, std::string>{{"Button1", "/Btn 65536"},
+                                                        {"CheckBox1", "/Btn 0"},
+                                                        {"ComboBox1", "/Ch 131072"},
+                                                        {"ListBox1", "/Ch 0"},
+                                                        {"RadioGroup1", "/Btn 49152"},
+                                                        {"Signature1", "/Sig 0"},
+                                                        {"Text1", "/Tx 0"}}));
+  }
   // The radio button's field is an object of its own holding the widget.
   const ObjRef group = *find_field_by_name(provider, "RadioGroup1");
   EXPECT_EQ(field_widgets(provider, group).size(), 1u);
