@@ -149,14 +149,17 @@ std::vector<std::string> cut_single_group(const std::string& group, std::span<co
 
 std::vector<DateToken> date_format_tokens(std::string_view pattern) {
   std::vector<DateToken> tokens;
+  tokens.reserve(pattern.size());  // at most one token a character: no regrowth
   for (size_t i = 0; i < pattern.size();) {
     if (pattern[i] == '\\') {
       if (i + 1 < pattern.size()) tokens.push_back({std::string(1, pattern[i + 1]), false});
       i += 2;
       continue;
     }
-    const auto group = std::find_if(kLetterGroups.begin(), kLetterGroups.end(),
-                                    [&](std::string_view g) { return pattern.substr(i).starts_with(g); });
+    // The first letter is compared before the rest: most groups differ there.
+    const auto group = std::find_if(kLetterGroups.begin(), kLetterGroups.end(), [&](std::string_view g) {
+      return pattern[i] == g.front() && pattern.substr(i).starts_with(g);
+    });
     if (group != kLetterGroups.end()) {
       tokens.push_back({std::string(*group), true});
       i += group->size();
@@ -249,8 +252,9 @@ std::optional<DateTimeValue> parse_date_text(std::string_view text, std::string_
   const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty()) return std::nullopt;
   const TextRuns runs = runs_of(utf8_scalars(trimmed));
-  const std::u32string korean_pm = utf8_scalars(kKoreanPm);
-  const std::u32string korean_am = utf8_scalars(kKoreanAm);
+  // Decoded once: every value read asks for them.
+  static const std::u32string korean_pm = utf8_scalars(kKoreanPm);
+  static const std::u32string korean_am = utf8_scalars(kKoreanAm);
   bool pm = false;
   bool am = false;
   for (const std::u32string& word : runs.words) {

@@ -28,9 +28,13 @@ constexpr std::string_view kNumberDecorations[] = {
 };
 
 void remove_all(std::string& s, std::string_view what) {
-  size_t kept = 0;
-  for (size_t at = 0; at < s.size();) {
-    if (s.compare(at, what.size(), what) == 0) {
+  // Most values hold none of the decorations: one search for the first
+  // byte passes them, and only a matching byte is compared further.
+  size_t at = what.empty() ? std::string::npos : s.find(what.front());
+  if (at == std::string::npos) return;
+  size_t kept = at;
+  while (at < s.size()) {
+    if (s[at] == what.front() && s.compare(at, what.size(), what) == 0) {
       at += what.size();
     } else {
       s[kept++] = s[at++];

@@ -11,8 +11,11 @@ namespace kx {
 
 std::string qualified_field_name(const DocProvider& provider, const Dict& field) {
   std::vector<std::string> parts;
-  std::optional<Dict> at = field;
-  for (int visited = 0; at && visited < kMaxQualifiedNameDepth; ++visited) {
+  // Parents are held as their resolved objects: copying each dictionary on
+  // the way up cost more than reading the names.
+  Object held;
+  const Dict* at = &field;
+  for (int visited = 0; at != nullptr && visited < kMaxQualifiedNameDepth; ++visited) {
     if (at->get("T") != nullptr) {
       const Object t = provider.get_resolved(*at, "T");
       if (const std::optional<std::string_view> s = t.as_string()) {
@@ -23,7 +26,9 @@ std::string qualified_field_name(const DocProvider& provider, const Dict& field)
         parts.emplace_back();
       }
     }
-    at = provider.get_dict(*at, "Parent");
+    Object parent = provider.get_resolved(*at, "Parent");
+    held = std::move(parent);
+    at = held.dict_like();
   }
   std::reverse(parts.begin(), parts.end());
   std::string joined;
