@@ -72,13 +72,19 @@ std::vector<float> number_array(const DocProvider& provider, const Dict& dict, s
 }
 
 Object inherited_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
-  std::optional<Dict> current = dict;
-  for (int examined = 0; current && examined < kMaxInheritance; ++examined) {
+  // Each parent is held as its resolved object, not copied: form queries
+  // read several inherited keys of every widget.
+  Object held;
+  const Dict* current = &dict;
+  for (int examined = 0; current != nullptr && examined < kMaxInheritance; ++examined) {
     if (current->get(key) != nullptr) {
       Object value = provider.get_resolved(*current, key);
       if (!value.is_null()) return value;
     }
-    current = provider.get_dict(*current, "Parent");
+    if (current->get("Parent") == nullptr) break;
+    Object parent = provider.get_resolved(*current, "Parent");
+    held = std::move(parent);
+    current = held.dict_like();
   }
   return Object::null();
 }
