@@ -38,8 +38,30 @@ std::optional<uint32_t> read_hex(std::u32string_view s, size_t from, size_t to) 
 
 bool scalar_value(uint32_t v) { return v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF); }
 
+// The first "}" at or after a position, asked for positions that never go
+// back: one search answers every position up to the brace it found (or all
+// of them when it found none), so a script of unclosed "\u{" escapes is
+// searched once, not once per escape.
+class BraceSearch {
+ public:
+  explicit BraceSearch(std::u32string_view s) : s_(s) {}
+
+  size_t at_or_after(size_t from) {
+    if (!searched_ || (found_ != std::u32string_view::npos && found_ < from)) {
+      found_ = s_.find(U'}', from);
+      searched_ = true;
+    }
+    return found_;
+  }
+
+ private:
+  std::u32string_view s_;
+  size_t found_ = std::u32string_view::npos;
+  bool searched_ = false;
+};
+
 // A string from the quotation mark at s[i]; i moves past it.
-std::u32string read_string(std::u32string_view s, size_t& i) {
+std::u32string read_string(std::u32string_view s, size_t& i, BraceSearch& braces) {
   const char32_t quote = s[i++];
   std::u32string out;
   const size_t n = s.size();
@@ -80,7 +102,7 @@ std::u32string read_string(std::u32string_view s, size_t& i) {
         break;
       case U'u':
         if (i < n && s[i] == U'{') {
-          const size_t close = s.find(U'}', i + 1);
+          const size_t close = braces.at_or_after(i + 1);
           if (close == std::u32string_view::npos) {
             ++i;  // on after the "{"
             break;
@@ -146,6 +168,7 @@ std::vector<ScriptToken> tokenize_script(std::string_view script) {
   const std::u32string s = utf8_scalars(script);
   std::vector<ScriptToken> tokens;
   const size_t n = s.size();
+  BraceSearch braces(s);
   for (size_t i = 0; i < n;) {
     const char32_t c = s[i];
     const char32_t next = i + 1 < n ? s[i + 1] : 0;
@@ -160,7 +183,7 @@ std::vector<ScriptToken> tokenize_script(std::string_view script) {
     } else if (c == U'"' || c == U'\'') {
       ScriptToken t;
       t.kind = Kind::String;
-      t.text = scalars_utf8(read_string(s, i));
+      t.text = scalars_utf8(read_string(s, i, braces));
       tokens.push_back(std::move(t));
     } else if (is_ascii_digit(c) || (c == U'.' && is_ascii_digit(next))) {
       tokens.push_back(read_number(s, i));

@@ -51,8 +51,16 @@ bool matches_exactly(std::u32string_view alt, std::u32string_view value) {
 // The alternative filled with the significant characters, or none.
 std::optional<std::u32string> fill(std::u32string_view alt, std::u32string_view significant) {
   const size_t placeholders = static_cast<size_t>(std::count_if(alt.begin(), alt.end(), is_placeholder));
-  const bool star = alt.find(U'*') != std::u32string_view::npos;
-  if (star ? significant.size() < placeholders : significant.size() != placeholders) return std::nullopt;
+  const size_t star = alt.find(U'*');
+  if (star == std::u32string_view::npos ? significant.size() != placeholders : significant.size() < placeholders) {
+    return std::nullopt;
+  }
+  // The star takes every character left, so a placeholder after it never
+  // fills; refused up front, a long mask of such alternatives does not copy
+  // the value once for each.
+  if (star != std::u32string_view::npos && std::any_of(alt.begin() + star, alt.end(), is_placeholder)) {
+    return std::nullopt;
+  }
   std::u32string out;
   size_t next = 0;
   for (char32_t m : alt) {

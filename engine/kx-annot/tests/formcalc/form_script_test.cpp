@@ -73,6 +73,18 @@ TEST(TokenizeScript, StringEscapes) {
   }
 }
 
+// Each "\u{" looks for its closing brace: a string of a million unclosed
+// ones is read in one pass (a search of the rest of the script for each
+// took many minutes), and a brace found for one string still closes a
+// later one.
+TEST(TokenizeScript, UnclosedBraceEscapesAreReadInOnePass) {
+  std::string unclosed = "'";
+  for (int i = 0; i < (1 << 20); ++i) unclosed += "\\u{";
+  EXPECT_EQ(show(tokenize_script(unclosed + "x'")), "S[x]");
+  EXPECT_EQ(show(tokenize_script(R"('\u{41}' '\u{' '\u{42}')")), "S[A] S[]");
+  EXPECT_EQ(show(tokenize_script(R"('\u{41}' '\u{42}\u{43}')")), "S[A] S[BC]");
+}
+
 const AfArray& array_of(const AfValue& v) { return std::get<AfArray>(v.value); }
 
 TEST(FindAfCalls, LiteralArgumentsInSourceOrder) {

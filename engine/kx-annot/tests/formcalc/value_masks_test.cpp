@@ -51,6 +51,18 @@ TEST(ApplyMask, ExactMatchThenReformatting) {
   for (const auto& c : cases) EXPECT_EQ(apply_mask(c.value, c.mask), c.fitted) << c.value << " / " << c.mask;
 }
 
+// A placeholder after the star never fills. A long mask of such
+// alternatives before one that fits is tried without copying a long value
+// once for each (minutes for this one when each copied it).
+TEST(ApplyMask, PlaceholdersAfterTheStarNeverFill) {
+  EXPECT_EQ(apply_mask("AB12345", "AA*9"), std::nullopt);
+  EXPECT_EQ(apply_mask("AB12345", "*9||A*"), "AB12345");
+  std::string mask;
+  for (int i = 0; i < (1 << 16); ++i) mask += "*9||";
+  const std::string value = "k" + std::string(1 << 20, '5');
+  EXPECT_EQ(apply_mask(value, mask + "A*"), value);
+}
+
 TEST(FormatSpecialValue, DigitCountsChooseTheMask) {
   const struct {
     uint8_t kind;

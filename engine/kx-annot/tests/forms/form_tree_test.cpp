@@ -106,6 +106,28 @@ TEST(FieldWalk, StopsAtItsBoundWithOneWarning) {
   EXPECT_EQ(doc->warnings().size(), warnings + 1) << "a walk that reads every field is not cut";
 }
 
+// A kid whose table entry leads nowhere sends the reader to rebuild the
+// table by scanning, after the open read the catalog. A trailer past the
+// end of the file naming nothing, or an object that is no catalog, must not
+// take the form away from the walks that follow.
+TEST(FieldWalk, FormOutlivesARepairAfterTheOpen) {
+  for (const char* junk_root : {"0 0 R", "2 0 R"}) {
+    testing::PdfFixture file = testing::PdfFixture::from_template(
+        "{{header}}\n{{object 1 0}} << /Pages 2 0 R /AcroForm << /Fields [3 0 R 4 0 R] >> >> endobj\n"
+        "{{object 2 0}} << /Type /Pages /Kids [] /Count 0 >> endobj\n" +
+        obj(3, "<< /T (a) /Kids [5 0 R] >>") + obj(4, "<< /T (b) >>") + obj(5, "<< /T (c) /Parent 3 0 R >>") +
+        "{{xref}}\n{{trailer}}\n{{startxref}}\ntrailer << /Root " + junk_root + " >>\n");
+    file.replace("5 0 obj", "5 0 bad");
+    const DocPtr doc = testing::document_of_bytes(file.bytes);
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    for (int walk = 0; walk < 2; ++walk) {
+      EXPECT_EQ(field_names(provider), (std::vector<std::string>{"a", "b"})) << junk_root << " " << walk;
+    }
+    EXPECT_EQ(provider.root_ref(), (ObjRef{1, 0})) << junk_root;
+  }
+}
+
 TEST(FieldKind, ByTypeAndFlags) {
   const struct {
     const char* entries;

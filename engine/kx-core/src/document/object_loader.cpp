@@ -204,6 +204,15 @@ XrefTable Source::build_scanned_table() const {
       table.set(t.num, XrefEntry::in_stream(t.stream, t.index), true);
     }
   }
+  // The catalog the open read stays the document's while the scan finds it
+  // a dictionary: the trailer the scan prefers (the last in the file, maybe
+  // damaged or junk past the end) must not swap it, and the form and pages
+  // read through it, under a reader after the open.
+  const Object* root = xref_.trailer.get("Root");
+  if (const std::optional<ObjRef> ref = root != nullptr ? root->as_ref() : std::nullopt) {
+    const Result<Object> catalog = load_from_table(table, ref->num, 0, false);
+    if (catalog.ok() && catalog->dict_like() != nullptr) table.trailer.set("Root", *root);
+  }
   std::unordered_map<uint32_t, std::shared_ptr<const ObjectStream>> old;
   {
     std::lock_guard lock(object_stream_lock_);
