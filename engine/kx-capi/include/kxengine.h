@@ -1497,7 +1497,8 @@ KX_API const char* kx_annot_type_string(int type);
  * [0 0 0 0]): its id, or minus the code ("use kx_widget_create for widgets"
  * before the page check, "unknown annotation type" after it). */
 KX_API int kx_annot_create(KxDocument* doc, int page, int type);
-/* Deletes the annotation with its pop-up and its replies (and theirs). */
+/* Deletes the annotation with its pop-up and its replies (and theirs); a
+ * widget's field leaves the form with it. */
 KX_API int kx_annot_delete(KxDocument* doc, int page, int id);
 /* The id of the topmost annotation at the point, 0 for none, or minus the
  * code. Pop-ups and hidden annotations never count; flags bit 0 skips links
@@ -1650,8 +1651,8 @@ KX_API KxObj* kx_annot_filespec(KxDocument* doc, int page, int id);
 KX_API int kx_annot_set_filespec(KxDocument* doc, int page, int id, KxObj* filespec);
 /* Draws annotations (and with widgets set, form widgets) into their pages'
  * content and removes them, as one step "Flatten annotations". Links,
- * Redact marks and annotations never shown on screen stay. Widgets fail
- * with 3 in this build. */
+ * Redact marks and annotations never shown on screen stay; a flattened
+ * widget's field leaves the form. */
 KX_API int kx_doc_bake(KxDocument* doc, int annotations, int widgets);
 
 /* ---- Links, destinations and outline ---- */
