@@ -18,6 +18,21 @@ const std::string kRedBox =
     "{{object 20 0}} << /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length {{streamlen}} >> stream\n"
     "1 0 0 rg 0 0 100 50 re f\nendstream endobj\n";
 
+// The first page of a saved file as pdftoppm draws it, in gray.
+std::optional<kx::testing::Raster8> page_in_gray(const TempPdf& file) {
+  return kx::testing::render_reference_page("pdftoppm", file.path(), 1, 72, true,
+                                            std::filesystem::temp_directory_path(), true);
+}
+
+// The largest difference of two pages' samples; 255 when one is missing or
+// the sizes differ.
+int worst_difference(const kx::testing::Raster8& a, const std::optional<kx::testing::Raster8>& b) {
+  if (!b || a.px.size() != b->px.size()) return 255;
+  int worst = 0;
+  for (size_t i = 0; i < a.px.size(); ++i) worst = std::max(worst, std::abs(int(a.px[i]) - int(b->px[i])));
+  return worst;
+}
+
 TEST(AnnotBake, DrawnKeptAndRemoved) {
   OwnedDoc doc = open_annot_pages(
       {"[10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R]",
@@ -59,14 +74,9 @@ TEST(AnnotBake, PixelsStayWhereTheAppearanceWas) {
   TempPdf before("bake-before"), after("bake-after");
   write_file(before.path(), original);
   write_file(after.path(), saved_bytes(doc.get()));
-  const auto dir = std::filesystem::temp_directory_path();
-  auto a = kx::testing::render_reference_page("pdftoppm", before.path(), 1, 72, true, dir, true);
-  auto b = kx::testing::render_reference_page("pdftoppm", after.path(), 1, 72, true, dir, true);
-  ASSERT_TRUE(a && b);
-  ASSERT_EQ(a->px.size(), b->px.size());
-  int worst = 0;
-  for (size_t i = 0; i < a->px.size(); ++i) worst = std::max(worst, std::abs(int(a->px[i]) - int(b->px[i])));
-  EXPECT_LE(worst, 1);
+  const auto a = page_in_gray(before);
+  ASSERT_TRUE(a);
+  EXPECT_LE(worst_difference(*a, page_in_gray(after)), 1);
   EXPECT_LT(*a->at(150, 792 - 125), 200) << "the box is drawn";
 }
 
@@ -85,14 +95,9 @@ TEST(AnnotBake, WidgetsLeaveTheFormAndKeepTheirLook) {
   write_file(after.path(), saved_bytes(doc.get()));
   EXPECT_TRUE(qpdf_field_names(after.str()).empty());
   EXPECT_TRUE(qpdf_check_clean(after.str()));
-  const auto dir = std::filesystem::temp_directory_path();
-  auto a = kx::testing::render_reference_page("pdftoppm", before.path(), 1, 72, true, dir, true);
-  auto b = kx::testing::render_reference_page("pdftoppm", after.path(), 1, 72, true, dir, true);
-  ASSERT_TRUE(a && b);
-  ASSERT_EQ(a->px.size(), b->px.size());
-  int worst = 0;
-  for (size_t i = 0; i < a->px.size(); ++i) worst = std::max(worst, std::abs(int(a->px[i]) - int(b->px[i])));
-  EXPECT_LE(worst, 1);
+  const auto a = page_in_gray(before);
+  ASSERT_TRUE(a);
+  EXPECT_LE(worst_difference(*a, page_in_gray(after)), 1);
   ASSERT_EQ(kx_doc_undo(doc.get()), 0);
   write_file(undone.path(), saved_bytes(doc.get()));
   EXPECT_EQ(qpdf_field_names(undone.str()), names);
