@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "kx/annot/number_format.h"
 
@@ -50,10 +51,11 @@ const CalcValue* bound(const CalcVariables& variables, std::string_view name) {
   return nullptr;
 }
 
-}  // namespace
-
-std::optional<CalcValue> evaluate_expression(const CalcExpr& expression, const CalcVariables& variables,
-                                             const FieldValueLookup& lookup) {
+// The expression's value, each variable's value found by `find` (null when
+// unbound).
+template <typename Find>
+std::optional<CalcValue> evaluate_postfix(const CalcExpr& expression, const Find& find,
+                                          const FieldValueLookup& lookup) {
   std::vector<CalcValue> stack;
   std::vector<double> args;
   // The top `count` values as numbers, taken off the stack; none when one is text.
@@ -73,7 +75,7 @@ std::optional<CalcValue> evaluate_expression(const CalcExpr& expression, const C
       case Kind::Number: stack.emplace_back(node.number); break;
       case Kind::FieldRef: stack.emplace_back(node.name); break;
       case Kind::Variable: {
-        const CalcValue* value = bound(variables, node.name);
+        const CalcValue* value = find(node.name);
         if (value == nullptr) return std::nullopt;
         stack.push_back(*value);
         break;
@@ -115,6 +117,14 @@ std::optional<CalcValue> evaluate_expression(const CalcExpr& expression, const C
   return std::move(stack.back());
 }
 
+}  // namespace
+
+std::optional<CalcValue> evaluate_expression(const CalcExpr& expression, const CalcVariables& variables,
+                                             const FieldValueLookup& lookup) {
+  return evaluate_postfix(
+      expression, [&](const std::string& name) { return bound(variables, name); }, lookup);
+}
+
 std::optional<double> evaluate_calculation(const Calculation& calculation, const FieldValueLookup& lookup,
                                            std::span<const double> numbers) {
   if (const auto* simple = std::get_if<SimpleCalc>(&calculation)) {
@@ -138,10 +148,16 @@ std::optional<double> evaluate_calculation(const Calculation& calculation, const
   }
   const auto* statements = std::get_if<std::vector<CalcStatement>>(&calculation);
   if (statements == nullptr) return std::nullopt;
-  CalcVariables variables;
+  // Variables by name: each statement reads and binds its own, which a list
+  // searched from the start made quadratic in the statements.
+  std::unordered_map<std::string, CalcValue> variables;
+  const auto find = [&](const std::string& name) -> const CalcValue* {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : &found->second;
+  };
   std::optional<double> result;
   for (const CalcStatement& statement : *statements) {
-    std::optional<CalcValue> value = evaluate_expression(statement.expression, variables, lookup);
+    std::optional<CalcValue> value = evaluate_postfix(statement.expression, find, lookup);
     if (!value) return std::nullopt;
     if (!statement.variable) {
       const double* x = std::get_if<double>(&*value);
@@ -149,8 +165,7 @@ std::optional<double> evaluate_calculation(const Calculation& calculation, const
       result = *x;
       continue;
     }
-    std::erase_if(variables, [&](const auto& pair) { return pair.first == *statement.variable; });
-    variables.emplace_back(*statement.variable, std::move(*value));
+    variables.insert_or_assign(*statement.variable, std::move(*value));
   }
   return result;
 }

@@ -1,5 +1,6 @@
 #include "kx/annot/form_recalc.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kx/annot/annot_type.h"
@@ -59,6 +60,67 @@ std::optional<int> format_decimals(const DocProvider& provider, const std::vecto
   return int(number->decimals);
 }
 
+// The page each redrawn widget lies on, as find_annot_page answers it (the
+// page /P names when it lists the widget, else the first page listing it),
+// with each page's /Annots read once a run: reading the page again for
+// every widget made a run quadratic in the widgets a page holds. A page's
+// list is read again when what it was read from changed.
+class WidgetPages {
+ public:
+  explicit WidgetPages(const DocProvider& provider) : provider_(provider) {}
+
+  std::optional<uint64_t> page_of(ObjRef widget) {
+    if (const std::optional<Dict> dict = provider_.object_dict(widget.num, widget.gen)) {
+      if (const auto page_ref = dict->get_ref("P")) {
+        if (const auto index = provider_.page_index_of(page_ref->num, page_ref->gen)) {
+          if (lists(*index, widget)) return index;
+        }
+      }
+    }
+    const uint64_t count = provider_.page_count();
+    for (uint64_t i = 0; i < count; ++i) {
+      if (lists(i, widget)) return i;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Listed {
+    std::optional<PageSources> sources;  // none: read again next time
+    std::unordered_set<uint64_t> refs;
+  };
+
+  static uint64_t key(ObjRef ref) { return uint64_t{ref.num} << 16 | ref.gen; }
+
+  bool lists(uint64_t index, ObjRef widget) {
+    Listed& listed = pages_[index];
+    if (!listed.sources || !provider_.sources_current(*listed.sources)) {
+      listed.refs.clear();
+      Result<Page> page = provider_.page_with_sources(index, listed.sources);
+      if (!page.ok()) {
+        listed.sources.reset();
+        return false;
+      }
+      for (const Object& item : page->annots) {
+        if (const std::optional<ObjRef> ref = item.as_ref()) listed.refs.insert(key(*ref));
+      }
+    }
+    return listed.refs.contains(key(widget));
+  }
+
+  const DocProvider& provider_;
+  std::unordered_map<uint64_t, Listed> pages_;
+};
+
+// refresh_field_appearances with the run's page lookup.
+Status refresh_field_widgets(const DocProvider& provider, ObjRef field, WidgetPages& pages) {
+  for (const ObjRef widget : field_widgets(provider, field)) {
+    KX_TRY(refresh_widget_appearance(provider, widget));
+    if (const std::optional<uint64_t> page = pages.page_of(widget)) provider.touch_page(*page);
+  }
+  return ok_status();
+}
+
 size_t expression_nodes(const Calculation& calculation) {
   size_t nodes = 0;
   if (const auto* statements = std::get_if<std::vector<CalcStatement>>(&calculation)) {
@@ -114,6 +176,7 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
   size_t script_bytes = 0;
   bool stopped = false;
   size_t changed = 0;
+  WidgetPages pages(provider);
   for (const ObjRef ref : calculation_order(provider, *form, index)) {
     std::optional<Dict> field = provider.object_dict(ref.num, ref.gen);
     if (!field || !calculated_kind(field_kind(provider, *field))) continue;
@@ -157,7 +220,7 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
     if (text == field_value_text(provider, *field)) continue;
     field->set("V", encode_text_string(text));
     KX_TRY(provider.set_dict(ref.num, ref.gen, std::move(*field)));
-    KX_TRY(refresh_field_appearances(provider, ref));
+    KX_TRY(refresh_field_widgets(provider, ref, pages));
     ++changed;
   }
   if (stopped) provider.warn("form calculation stopped early");
