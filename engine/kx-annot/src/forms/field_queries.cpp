@@ -76,8 +76,14 @@ std::vector<ChoiceOption> choice_options(const DocProvider& provider, const Dict
   const Array* items = options.as_array();
   if (items == nullptr) return {};
   std::vector<ChoiceOption> found;
+  size_t bytes = 0;
   ChoiceCursor cursor{provider, *items};
-  while (std::optional<ChoiceOption> option = next_choice_option(cursor)) found.push_back(std::move(*option));
+  while (found.size() < kMaxChoiceOptions && bytes <= kMaxChoiceTextBytes) {
+    std::optional<ChoiceOption> option = next_choice_option(cursor);
+    if (!option) break;
+    bytes += option->export_value.size() + option->display_text.size();
+    found.push_back(std::move(*option));
+  }
   return found;
 }
 

@@ -81,6 +81,22 @@ void comb_text(ContentWriter& w, const AppearanceFont& font, std::string_view re
   w.raw_line("ET");
 }
 
+// The font a resource made before under one of the names stands for: the
+// fallback under KxCJK, else the standard font under the field's name.
+std::optional<AppearanceFont> chosen_before(const Dict& fonts, std::string_view standard_name,
+                                            const std::string& base) {
+  const auto subtype = [&](std::string_view name) -> std::optional<std::string_view> {
+    const Object* font = fonts.get(name);
+    const Dict* dict = font != nullptr ? font->as_dict() : nullptr;
+    return dict != nullptr ? dict->get_name("Subtype") : std::nullopt;
+  };
+  if (subtype("KxCJK") == "Type0") {
+    if (FontProgramPtr program = appearance_fallback_program()) return AppearanceFont::embedded(std::move(program));
+  }
+  if (subtype(standard_name) == "Type1") return AppearanceFont::standard_or_helvetica(base);
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool draw_field_text(const DocProvider& provider, const Dict& field, ContentWriter& w, Dict& resources,
@@ -90,13 +106,21 @@ bool draw_field_text(const DocProvider& provider, const Dict& field, ContentWrit
   const std::optional<AcroForm> form = acroform_dict(provider);
   const int quadding = field_quadding(provider, field, form);
   const std::string_view covered = font_text.empty() ? text : font_text;
-  const AppearanceFont font = select_appearance_font(base_font_name(provider, form, da.font), covered);
-  const std::string resource_name = font.is_embedded() ? "KxCJK" : da.font.empty() ? "Helv" : da.font;
-  Result<Object> resource = embed_appearance_font(font, covered);
-  if (!resource.ok()) return false;
+  const std::string base = base_font_name(provider, form, da.font);
   Dict fonts = provider.get_dict(resources, "Font").value_or(Dict());
-  fonts.set(resource_name, std::move(resource).value());
-  resources.set("Font", Object::from_dict(std::move(fonts)));
+  // The rows of a list share their font text, so the font the first row
+  // chose and made serves the rest: choosing it again read all the rows'
+  // text once a row, and making it again cut a subset of all their glyphs.
+  const std::optional<AppearanceFont> earlier =
+      font_text.empty() ? std::nullopt : chosen_before(fonts, da.font.empty() ? "Helv" : da.font, base);
+  const AppearanceFont font = earlier ? *earlier : select_appearance_font(base, covered);
+  const std::string resource_name = font.is_embedded() ? "KxCJK" : da.font.empty() ? "Helv" : da.font;
+  if (!earlier) {
+    Result<Object> resource = embed_appearance_font(font, covered);
+    if (!resource.ok()) return false;
+    fonts.set(resource_name, std::move(resource).value());
+    resources.set("Font", Object::from_dict(std::move(fonts)));
+  }
 
   w.raw_line("q");
   w.rect(rect);

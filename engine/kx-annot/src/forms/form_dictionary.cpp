@@ -9,32 +9,49 @@
 
 namespace kx {
 
+namespace {
+
+// The text of a /T from no more of its bytes than `room` bytes of text
+// need: two bytes of UTF-16 may give one, and a byte order mark and a
+// character cut at the end are spare.
+std::string partial_name(const Object& t, size_t room) {
+  const size_t read = 2 * room + 8;
+  if (const std::optional<std::string_view> s = t.as_string()) return decode_text_string(s->substr(0, read));
+  if (const std::optional<std::string_view> name = t.as_name()) return utf8_lossy(name->substr(0, read));
+  return {};
+}
+
+}  // namespace
+
 std::string qualified_field_name(const DocProvider& provider, const Dict& field) {
-  std::vector<std::string> parts;
   // Parents are held as their resolved objects: copying each dictionary on
   // the way up cost more than reading the names.
-  Object held;
+  std::vector<Object> parents;
   const Dict* at = &field;
-  for (int visited = 0; at != nullptr && visited < kMaxQualifiedNameDepth; ++visited) {
-    if (at->get("T") != nullptr) {
-      const Object t = provider.get_resolved(*at, "T");
-      if (const std::optional<std::string_view> s = t.as_string()) {
-        parts.push_back(decode_text_string(*s));
-      } else if (const std::optional<std::string_view> name = t.as_name()) {
-        parts.push_back(utf8_lossy(*name));
-      } else {
-        parts.emplace_back();
-      }
-    }
+  for (int visited = 1; visited < kMaxQualifiedNameDepth; ++visited) {
     Object parent = provider.get_resolved(*at, "Parent");
-    held = std::move(parent);
-    at = held.dict_like();
+    if (parent.dict_like() == nullptr) break;
+    parents.push_back(std::move(parent));
+    at = parents.back().dict_like();
   }
-  std::reverse(parts.begin(), parts.end());
+  // Outermost first, so that a cut keeps the start of the name.
+  std::vector<const Dict*> chain;
+  for (auto it = parents.rbegin(); it != parents.rend(); ++it) chain.push_back(it->dict_like());
+  chain.push_back(&field);
   std::string joined;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) joined += '.';
-    joined += parts[i];
+  bool first = true;
+  for (const Dict* dict : chain) {
+    if (dict->get("T") == nullptr) continue;
+    if (joined.size() >= kMaxQualifiedNameBytes) break;
+    if (!first) joined += '.';
+    first = false;
+    joined += partial_name(provider.get_resolved(*dict, "T"), kMaxQualifiedNameBytes - joined.size());
+  }
+  if (joined.size() > kMaxQualifiedNameBytes) {
+    size_t end = kMaxQualifiedNameBytes;
+    // Back to the first byte of the character the cut goes through.
+    while (end > 0 && (static_cast<unsigned char>(joined[end]) & 0xC0) == 0x80) --end;
+    joined.resize(end);
   }
   return joined;
 }

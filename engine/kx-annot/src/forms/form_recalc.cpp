@@ -171,8 +171,21 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
   const std::optional<AcroForm> form = acroform_dict(provider);
   if (!form) return size_t{0};
   const FormFieldIndex index(provider);
-  const FieldValueLookup lookup = [&](std::string_view name) { return lookup_field_value(index, provider, name); };
   size_t work = 0;
+  // The bytes of every value read count as work: values may all refer to
+  // one long string, read again by each lookup. Past the budget a lookup
+  // gives nothing, so the script it serves yields no value.
+  const auto read_value = [&](const Dict& dict) {
+    std::string text = field_value_text(provider, dict);
+    work += text.size();
+    return text;
+  };
+  const FieldValueLookup lookup = [&](std::string_view name) -> std::optional<std::string> {
+    if (work > budget.work) return std::nullopt;
+    std::optional<std::string> text = lookup_field_value(index, provider, name);
+    if (text) work += text->size();
+    return text;
+  };
   size_t script_bytes = 0;
   bool stopped = false;
   size_t changed = 0;
@@ -193,13 +206,15 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
     if (const auto* simple = std::get_if<SimpleCalc>(&calculation)) {
       std::vector<double> numbers;
       std::unordered_set<uint32_t> counted;
-      for (const std::string& name : simple->fields) {
-        for (const size_t member : index.members(name)) {
+      for (size_t i = 0; i < simple->fields.size() && work <= budget.work; ++i) {
+        for (const size_t member : index.members(simple->fields[i])) {
+          // Members counted before count again: a script may name one large
+          // parent thousands of times.
+          if (++work > budget.work) break;
           const ObjRef m = index.entries()[member].ref;
           if (!counted.insert(m.num).second) continue;
-          if (++work > budget.work) break;
           const std::optional<Dict> dict = provider.object_dict(m.num, m.gen);
-          numbers.push_back(dict ? parse_af_number(field_value_text(provider, *dict), false).value_or(0) : 0);
+          numbers.push_back(dict ? parse_af_number(read_value(*dict), false).value_or(0) : 0);
         }
       }
       if (work > budget.work) {
@@ -214,10 +229,14 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
         break;
       }
       result = evaluate_calculation(calculation, lookup);
+      if (work > budget.work) {
+        stopped = true;
+        break;
+      }
     }
     if (!result) continue;
     const std::string text = calculated_value_text(*result, format_decimals(provider, dicts));
-    if (text == field_value_text(provider, *field)) continue;
+    if (text == read_value(*field)) continue;
     field->set("V", encode_text_string(text));
     KX_TRY(provider.set_dict(ref.num, ref.gen, std::move(*field)));
     KX_TRY(refresh_field_widgets(provider, ref, pages));

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "kx/annot/annot_type.h"
+#include "kx/annot/appearance_generators.h"
 #include "kx/annot/default_appearance.h"
 #include "kx/annot/field_queries.h"
 #include "kx/annot/form_text.h"
@@ -51,21 +53,41 @@ Dict with_appearance(const Dict& widget, const DefaultAppearance& da) {
   return with_entry(widget, "DA", encode_text_string(format_default_appearance(da)));
 }
 
+// A list draws at most this many rows and this many bytes of their texts:
+// a tall box, a tiny font or rows that all refer to one long string would
+// otherwise write rows without end, each with a font made for all of them.
+constexpr size_t kMaxListRows = 256;
+constexpr size_t kMaxListTextBytes = 16u << 10;
+
+// The longest start of the text, whole characters only, of at most `bytes`.
+std::string capped(std::string text, size_t bytes = kMaxAppearanceTextBytes) {
+  if (text.size() <= bytes) return text;
+  size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
 // The rows of a list box from its first shown option down, the selected
 // ones highlighted; false when a row's text gets no font.
 bool list_rows(const DocProvider& provider, const Dict& widget, ContentWriter& w, Dict& resources, const Rect& r) {
-  std::vector<std::string> selected;
+  std::unordered_set<std::string> selected;
   const Object value = inherited_entry(provider, widget, "V");
   if (const Array* items = value.as_array()) {
-    for (const Object& item : *items) selected.push_back(text_of(provider.resolve(item).value_or(Object::null())));
+    size_t bytes = 0;
+    for (size_t i = 0; i < items->size() && i < kMaxChoiceOptions && bytes <= kMaxChoiceTextBytes; ++i) {
+      std::string text = text_of(provider.resolve((*items)[i]).value_or(Object::null()));
+      bytes += text.size();
+      selected.insert(std::move(text));
+    }
   } else if (!value.is_null()) {
-    selected.push_back(text_of(value));
+    selected.insert(text_of(value));
   }
-  std::vector<size_t> indices;
+  std::unordered_set<size_t> indices;
   if (const Array* items = inherited_entry(provider, widget, "I").as_array()) {
     for (const Object& item : *items) {
       const std::optional<double> x = provider.resolve(item).value_or(Object::null()).as_number();
-      if (x && std::isfinite(*x) && *x >= 0) indices.push_back(size_t(std::min(*x, 1e15)));
+      if (x && std::isfinite(*x) && *x >= 0) indices.insert(size_t(std::min(*x, 1e15)));
     }
   }
   DefaultAppearance da = field_default_appearance(provider, widget);
@@ -73,27 +95,32 @@ bool list_rows(const DocProvider& provider, const Dict& widget, ContentWriter& w
   const float line = da.size * 1.15f;
   const Dict row_field = with_entry(with_appearance(widget, da), "Q", Object::from_int(0));
   const std::vector<ChoiceOption> options = choice_options(provider, widget);
-  // Every row draws under one font resource, made for all of them.
-  std::string all_rows;
-  for (const ChoiceOption& option : options) all_rows += option.display_text + "\n";
   const std::optional<int64_t> top_index = provider.get_resolved(widget, "TI").to_integer();
-  size_t index = size_t(std::max<int64_t>(top_index.value_or(0), 0));
-  for (float top = r.y1; index < options.size(); ++index, top -= line) {
+  const size_t first = size_t(std::max<int64_t>(top_index.value_or(0), 0));
+  // The rows shown, then one font resource made for all of their texts.
+  std::vector<std::string> texts;
+  size_t text_bytes = 0;
+  std::string all_rows;
+  for (float top = r.y1; first + texts.size() < options.size() && texts.size() < kMaxListRows; top -= line) {
+    if (top - line < r.y0 - line || text_bytes >= kMaxListTextBytes) break;
+    texts.push_back(capped(options[first + texts.size()].display_text, kMaxListTextBytes - text_bytes));
+    text_bytes += texts.back().size();
+    all_rows += texts.back() + "\n";
+  }
+  float top = r.y1;
+  for (size_t row = 0; row < texts.size(); ++row, top -= line) {
     const float bottom = top - line;
-    if (bottom < r.y0 - line) break;
-    const ChoiceOption& option = options[index];
-    const bool chosen =
-        std::find(indices.begin(), indices.end(), index) != indices.end() ||
-        std::any_of(selected.begin(), selected.end(),
-                    [&](const std::string& s) { return s == option.export_value || s == option.display_text; });
+    const ChoiceOption& option = options[first + row];
+    const bool chosen = indices.contains(first + row) || selected.contains(option.export_value) ||
+                        selected.contains(option.display_text);
     if (chosen) {
       w.fill_color(kSelectedRow);
       w.rect(Rect{r.x0, bottom, r.x1, top});
       w.raw_line("f");
     }
-    if (!option.display_text.empty() &&
-        !draw_field_text(provider, row_field, w, resources, option.display_text,
-                         Rect{r.x0 + 2, bottom, r.x1 - 2, top}, false, false, 0, all_rows)) {
+    if (!texts[row].empty() &&
+        !draw_field_text(provider, row_field, w, resources, texts[row], Rect{r.x0 + 2, bottom, r.x1 - 2, top}, false,
+                         false, 0, all_rows)) {
       return false;
     }
   }
@@ -116,6 +143,9 @@ bool text_value(const DocProvider& provider, const Dict& widget, const WidgetCha
       field = with_appearance(widget, da);
     }
   }
+  // What a FreeText lays out at most: a long value would make an appearance
+  // many times its size at every refresh.
+  text = capped(std::move(text));
   const std::optional<int64_t> max_length = inherited_entry(provider, widget, "MaxLen").to_integer();
   const int32_t n = int32_t(std::clamp<int64_t>(max_length.value_or(0), 0, std::numeric_limits<int32_t>::max()));
   if ((flags & (kFieldComb | kFieldMultiline | kFieldPassword)) == kFieldComb && n > 0) {
@@ -181,7 +211,7 @@ std::optional<WidgetAppearance> build_widget_appearance(const DocProvider& provi
   bool drawn = true;
   switch (kind) {
     case FieldKind::Button: {
-      const std::string caption = caption_of(provider, widget);
+      const std::string caption = capped(caption_of(provider, widget));
       if (usable(t) && !caption.empty()) {
         drawn = draw_field_text(provider, with_entry(widget, "Q", Object::from_int(1)), w, resources, caption, t,
                                 false, false, 0);
@@ -196,6 +226,7 @@ std::optional<WidgetAppearance> build_widget_appearance(const DocProvider& provi
           break;
         }
       }
+      shown = capped(std::move(shown));
       if (usable(t) && !shown.empty()) drawn = draw_field_text(provider, widget, w, resources, shown, t, false, false, 0);
       break;
     }

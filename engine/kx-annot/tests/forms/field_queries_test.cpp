@@ -94,6 +94,33 @@ TEST(ChoiceOptions, TextsAndPairsOthersPassedOver) {
   EXPECT_TRUE(choice_options(plain_provider, *plain_provider.object_dict(3, 0)).empty());
 }
 
+// Items that all refer to one long string stop at the text bound; short
+// items at the count bound.
+TEST(ChoiceOptions, ReadUpToTheirBounds) {
+  const std::string shared(64u << 10, 'x');
+  std::string refs;
+  for (int i = 0; i < 2000; ++i) refs += "7 0 R ";
+  std::string many;
+  for (size_t i = 0; i < kMaxChoiceOptions + 100; ++i) many += "(a)";
+  const struct {
+    std::string opt;
+    size_t read;
+  } cases[] = {
+      // 128 KiB an option, export and display text: the one that passes the bound is the last.
+      {"[" + refs + "]", kMaxChoiceTextBytes / (2 * shared.size()) + 1},
+      {"[" + many + "]", kMaxChoiceOptions},
+  };
+  for (const auto& c : cases) {
+    const DocPtr doc = form_document(
+        "", "{{object 3 0}} << /FT /Ch /Opt " + c.opt + " >> endobj\n{{object 7 0}} (" + shared + ") endobj\n");
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    const std::vector<ChoiceOption> options = choice_options(provider, *provider.object_dict(3, 0));
+    ASSERT_EQ(options.size(), c.read);
+    EXPECT_TRUE(options.back().display_text == shared || options.back().display_text == "a");
+  }
+}
+
 TEST(FieldLabel, TextOfTheTooltipElseTheQualifiedName) {
   const struct {
     const char* entries;

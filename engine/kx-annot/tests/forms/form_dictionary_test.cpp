@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "form_fixture.h"
 #include "kx/annot/annot_type.h"
+#include "kx/annot/form_tree.h"
 #include "kx/core/document.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
@@ -33,6 +35,37 @@ TEST(QualifiedFieldName, PartsFromTheRootDown) {
   std::string looped = "loop";
   for (int i = 1; i < 32; ++i) looped += ".loop";
   EXPECT_EQ(name(9), looped);
+}
+
+// Names that would not fit are cut between characters, the outer parts
+// kept; fields that all refer to one long /T get names of the bound.
+TEST(QualifiedFieldName, CutAtItsBound) {
+  std::string hangul = "<FEFF";
+  for (int i = 0; i < 1000; ++i) hangul += "AC00";  // 가
+  hangul += ">";
+  std::string fields;
+  std::string objects;
+  for (uint32_t i = 20; i < 220; ++i) {
+    fields += std::to_string(i) + " 0 R ";
+    objects += "{{object " + std::to_string(i) + " 0}} << /T 9 0 R /FT /Tx >> endobj\n";
+  }
+  const DocPtr doc = testing::form_document(
+      "<< /Fields [" + fields + "] >>",
+      "{{object 3 0}} << /T (" + std::string(5000, 'a') + ") >> endobj\n" +
+          "{{object 4 0}} << /T (" + std::string(600, 'c') + ") /Parent 5 0 R >> endobj\n" +
+          "{{object 5 0}} << /T /" + std::string(600, 'p') + " >> endobj\n" + "{{object 6 0}} << /T " + hangul +
+          " >> endobj\n" + "{{object 9 0}} (" + std::string(200000, 'n') + ") endobj\n" + objects);
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  auto name = [&](uint32_t num) { return qualified_field_name(provider, *provider.object_dict(num, 0)); };
+  EXPECT_EQ(name(3), std::string(kMaxQualifiedNameBytes, 'a'));
+  EXPECT_EQ(name(4), std::string(600, 'p') + "." + std::string(kMaxQualifiedNameBytes - 601, 'c'));
+  std::string cut;
+  while (cut.size() + 3 <= kMaxQualifiedNameBytes) cut += "\xEA\xB0\x80";
+  EXPECT_EQ(name(6), cut) << "three bytes a character: 1023 of them";
+  const std::vector<std::string> names = field_names(provider);
+  ASSERT_EQ(names.size(), 200u);
+  for (const std::string& n : names) ASSERT_EQ(n, std::string(kMaxQualifiedNameBytes, 'n'));
 }
 
 TEST(EnsureFieldWritable, ReadOnlyBitOfTheInheritedFlags) {

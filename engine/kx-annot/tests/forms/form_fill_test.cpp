@@ -125,6 +125,54 @@ TEST(RecalculateForm, StopsAtItsBudgetWithOneWarning) {
   EXPECT_EQ(doc->warnings().size(), warnings + 2);
 }
 
+// Every member a simple calculation visits counts, a name given again
+// too, and so does each byte of the values read (through lookups, gathered
+// for a sum, or the field's own value compared): one parent named a
+// thousand times, or values that are one long string, stop the run.
+TEST(RecalculateForm, RepeatsAndValueBytesCountTowardTheBudget) {
+  std::string repeated = "p";
+  for (int i = 0; i < 100; ++i) repeated += ", p";
+  std::string kids;
+  std::string members;
+  for (uint32_t i = 0; i < 20; ++i) {
+    kids += std::to_string(30 + i) + " 0 R ";
+    members += obj(30 + i, "<< /Parent 3 0 R /T (k" + std::to_string(i) + ") /V (1) >>");
+  }
+  const std::string long_one = std::string(599, '0') + "1";  // 1, in 600 bytes
+  const std::string v = "getField\\('v'\\).value";
+  const struct {
+    std::string a, b;  // the scripts of fields A and B
+    std::string own;   // A's and B's value
+    size_t written;
+    bool stopped;
+  } cases[] = {
+      {"AFSimple_Calculate\\('SUM', 'p'\\)", "", "", 1, false},
+      {"AFSimple_Calculate\\('SUM', '" + repeated + "'\\)", "", "", 0, true},
+      {"event.value = " + v + " + 1", "", "", 1, false},
+      {"event.value = " + v + " + " + v + " + " + v, "", "", 0, true},
+      {"AFSimple_Calculate\\('SUM', 'v, v'\\)", "AFSimple_Calculate\\('SUM', 'v'\\)", "", 1, true},
+      {"event.value = 1", "event.value = 2", long_one + long_one, 1, true},
+  };
+  for (const auto& c : cases) {
+    std::string objects = obj(3, "<< /FT /Tx /T (p) /Kids [" + kids + "] >>") + members +
+                          text_field(4, "v", "/V (" + long_one + ")") +
+                          calculated(5, "A", c.a, "/V (" + c.own + ")");
+    std::string fields = "3 0 R 4 0 R 5 0 R";
+    if (!c.b.empty()) {
+      objects += calculated(6, "B", c.b, "/V (" + c.own + ")");
+      fields += " 6 0 R";
+    }
+    const DocPtr doc = form_document("<< /Fields [" + fields + "] >>", objects);
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    const size_t warnings = doc->warnings().size();
+    ProviderOp op(provider, "edit");
+    EXPECT_EQ(recalculate_form(provider, RecalcBudget{1000, 1u << 20}).value_or(99), c.written) << c.a;
+    op.commit();
+    EXPECT_EQ(doc->warnings().size(), warnings + (c.stopped ? 1 : 0)) << c.a;
+  }
+}
+
 TEST(FillForm, TextIsCutJoinedCheckedAndRecalculated) {
   const DocPtr doc = form_document(
       "<< /Fields [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R] >>",

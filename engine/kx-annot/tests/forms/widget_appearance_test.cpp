@@ -1,5 +1,6 @@
 #include "kx/annot/widget_appearance.h"
 
+#include "kx/annot/appearance_generators.h"
 #include "kx/annot/form_dictionary.h"
 #include "kx/annot/form_tree.h"
 
@@ -155,6 +156,76 @@ TEST(WidgetAppearance, BuiltFromTheFieldsState) {
   const Dict& d = form->as_stream()->dict;
   EXPECT_EQ(provider.get_resolved(d, "BBox").as_rect(), (Rect{0, 0, 20, 100}));
   EXPECT_EQ(provider.get_resolved(d, "Matrix").as_matrix(), (Matrix{0, 1, -1, 0, 0, 0}));
+}
+
+// A list draws at most 256 rows and 16 KiB of their text, however tall its
+// box, small its font or long its rows; the rows share one font.
+TEST(WidgetAppearance, ListRowsBounded) {
+  std::string rows;
+  for (int i = 0; i < 3000; ++i) rows += "(r" + std::to_string(i) + ") ";
+  std::string shared;
+  for (int i = 0; i < 300; ++i) shared += "9 0 R ";
+  std::string korean;
+  for (int i = 0; i < 300; ++i) korean += "<FEFFAC00B098B2E4> ";  // 가나다
+  const struct {
+    std::string entries;
+    size_t rows;
+    std::string first, last, past;  // rows drawn first and last, and one not drawn
+  } cases[] = {
+      {"/Opt [" + rows + "] /Rect [0 0 100 10000000]", 256, "(r0) Tj", "(r255) Tj", "(r256) Tj"},
+      {"/Opt [" + rows + "] /TI 10 /Rect [0 0 100 100] /DA (/Helv 0.001 Tf 0 g)", 256, "(r10) Tj", "(r265) Tj",
+       "(r266) Tj"},
+      {"/Opt [" + shared + "] /Rect [0 0 100 100000]", 1, "(" + std::string(16u << 10, 'x') + ") Tj", "", ""},
+      {"/Opt [" + korean + "] /Rect [0 0 100 100000]", 256, "/KxCJK", "", ""},
+  };
+  for (const auto& c : cases) {
+    const DocPtr doc = widget_document("/FT /Ch " + c.entries,
+                                       "{{object 9 0}} (" + std::string(20000, 'x') + ") endobj\n");
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    const std::string content = refreshed(provider);
+    EXPECT_LT(content.size(), 64u << 10) << c.first.substr(0, 10);
+    EXPECT_EQ(count(content, " Tj\n"), c.rows) << c.first.substr(0, 10);
+    EXPECT_NE(content.find(c.first), std::string::npos) << c.first.substr(0, 10);
+    if (!c.last.empty()) {
+      EXPECT_NE(content.find(c.last), std::string::npos) << c.last;
+      EXPECT_EQ(content.find(c.past), std::string::npos) << c.past;
+    }
+    const Result<Object> form = provider.resolve(*provider.get_dict(*provider.object_dict(3, 0), "AP")->get("N"));
+    ASSERT_TRUE(form.ok() && form->is_stream());
+    const std::optional<Dict> resources = provider.get_dict(form->as_stream()->dict, "Resources");
+    ASSERT_TRUE(resources);
+    EXPECT_EQ(provider.get_dict(*resources, "Font")->size(), 1u) << c.first.substr(0, 10);
+  }
+}
+
+// A long value lays out as much text as a FreeText does, whatever shows it.
+TEST(WidgetAppearance, LongValuesLaidOutInPart) {
+  std::string words;
+  for (int i = 0; i < 100000; ++i) words += "x ";
+  const std::string line(100000, 'x');
+  const std::string laid(kMaxAppearanceTextBytes, 'x');
+  const struct {
+    std::string entries;
+    std::string piece;
+    size_t times;
+  } cases[] = {
+      {"/FT /Tx /Ff 4096 /V (" + words + ") /Rect [0 0 10 1000000] /DA (/Helv 12 Tf 0 g)", "(x) Tj",
+       kMaxAppearanceTextBytes / 2},
+      {"/FT /Tx /V (" + line + ") /Rect [0 0 100 20]", "(" + laid + ") Tj", 1},
+      {"/FT /Tx /Ff 8192 /V (" + line + ") /Rect [0 0 100 20]",
+       "(" + std::string(kMaxAppearanceTextBytes, '*') + ") Tj", 1},
+      {"/FT /Ch /Ff 131072 /V (" + line + ") /Rect [0 0 100 20]", "(" + laid + ") Tj", 1},
+      {"/FT /Btn /Ff 65536 /MK << /CA (" + line + ") >> /Rect [0 0 100 20]", "(" + laid + ") Tj", 1},
+  };
+  for (const auto& c : cases) {
+    const DocPtr doc = widget_document(c.entries);
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    const std::string content = refreshed(provider);
+    EXPECT_LT(content.size(), 2u << 20) << c.entries.substr(0, 20);
+    EXPECT_EQ(count(content, c.piece), c.times) << c.entries.substr(0, 20);
+  }
 }
 
 TEST(WidgetAppearance, WhatIsLeftAlone) {

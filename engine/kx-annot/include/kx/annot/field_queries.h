@@ -42,7 +42,13 @@ std::optional<ChoiceOption> next_choice_option(ChoiceCursor& cursor);
 std::string field_value_text(const DocProvider& provider, const Dict& field);
 // The inherited /TU when it is text that is not empty, else the qualified name.
 std::string field_label(const DocProvider& provider, const Dict& field);
-// The options of the inherited /Opt, in order.
+// choice_options reads at most this many options and this many bytes of
+// their texts: items may all refer to one long string.
+inline constexpr size_t kMaxChoiceOptions = 65536;
+inline constexpr size_t kMaxChoiceTextBytes = 1u << 20;
+
+// The options of the inherited /Opt, in order, up to the bounds above (the
+// option that passes the bytes is the last).
 std::vector<ChoiceOption> choice_options(const DocProvider& provider, const Dict& field);
 // The widget's own /AS decides when it is a name; else the inherited /V
 // against the widget's on-state name (or against "Off" without one).

@@ -3,6 +3,7 @@
 // a field's widgets, and a complete form dictionary before fields are added.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,15 @@ namespace kx {
 
 // Parents past this many are not followed (a /Parent loop ends there).
 inline constexpr int kMaxQualifiedNameDepth = 64;
+// Qualified names are cut at this many bytes, between characters: the
+// partial names of every field may refer to one long string, read again
+// for each field of each walk.
+inline constexpr size_t kMaxQualifiedNameBytes = 1024;
 
 // The partial names (/T) of the dictionary and its parents, outermost
-// first, joined with "."; a /T that is no text is an empty part, a missing
-// one none. Empty when no dictionary on the way has a /T.
+// first, joined with "." and cut at kMaxQualifiedNameBytes; a /T that is no
+// text is an empty part, a missing one none. Empty when no dictionary on
+// the way has a /T.
 std::string qualified_field_name(const DocProvider& provider, const Dict& field);
 
 // Fails with "the field is read-only" when the inherited flags say so.

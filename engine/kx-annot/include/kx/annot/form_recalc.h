@@ -20,8 +20,8 @@ namespace kx {
 inline constexpr std::string_view kRecalculateLabel = "Recalculate form";
 
 // What one run may spend: expression nodes evaluated plus field values
-// gathered, and script bytes read. Past either the run stops, keeps what it
-// wrote and leaves one document warning.
+// gathered plus the bytes of the values read, and script bytes read. Past
+// either the run stops, keeps what it wrote and leaves one document warning.
 struct RecalcBudget {
   size_t work = 1'000'000;
   size_t script_bytes = 16u << 20;
