@@ -18,10 +18,12 @@ const std::string kRedBox =
     "{{object 20 0}} << /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length {{streamlen}} >> stream\n"
     "1 0 0 rg 0 0 100 50 re f\nendstream endobj\n";
 
-// The first page of a saved file as pdftoppm draws it, in gray.
+// The first page of a saved file as pdftoppm draws it, in gray, through a
+// folder of its own: the reference's file name is fixed, and tests run side
+// by side.
 std::optional<kx::testing::Raster8> page_in_gray(const TempPdf& file) {
-  return kx::testing::render_reference_page("pdftoppm", file.path(), 1, 72, true,
-                                            std::filesystem::temp_directory_path(), true);
+  const kx::testing::TempDir dir;
+  return kx::testing::render_reference_page("pdftoppm", file.path(), 1, 72, true, dir.path(), true);
 }
 
 // The largest difference of two pages' samples; 255 when one is missing or

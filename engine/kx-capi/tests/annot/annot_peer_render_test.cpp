@@ -99,9 +99,9 @@ TEST(AnnotPeerRender, WrittenAppearancesDrawAlikeInOtherRenderers) {
   ASSERT_EQ(kx_render_page(saved.get(), 0, 1, 0, &ours), 0) << last_error();
   const Raster8 mine = raster_of(ours);
   kx_free_pixmap(&ours);
-  const auto dir = std::filesystem::temp_directory_path();
+  const kx::testing::TempDir dir;
   for (const char* tool : {"pdftoppm", "mutool"}) {
-    const auto ref = kx::testing::render_reference_page(tool, file.path(), 1, 72, false, dir, true);
+    const auto ref = kx::testing::render_reference_page(tool, file.path(), 1, 72, false, dir.path(), true);
     ASSERT_TRUE(ref) << tool;
     const kx::testing::PixelDiff diff = kx::testing::compare_rasters(mine, *ref);
     EXPECT_LE(diff.off_share, 0.01) << tool;
@@ -120,8 +120,9 @@ TEST(AnnotPeerRender, AWidgetWithoutAppearanceIsDrawnFromItsField) {
   ASSERT_EQ(kx_render_page(doc.get(), 0, 1.0f, 0, &pix), 0) << last_error();
   const Raster8 ours = raster_of(pix);
   kx_free_pixmap(&pix);
-  const auto dir = std::filesystem::temp_directory_path();
-  const auto ref = kx::testing::render_reference_page("pdftoppm", path, 1, 72, false, dir, true);
+  // A folder of its own: the reference's file name is fixed, and tests run side by side.
+  const kx::testing::TempDir dir;
+  const auto ref = kx::testing::render_reference_page("pdftoppm", path, 1, 72, false, dir.path(), true);
   ASSERT_TRUE(ref);
   ASSERT_EQ(ref->px.size(), ours.px.size());
   // Around /Rect [182.198 650.66 269.23 668.194] on a 792 high page: the
