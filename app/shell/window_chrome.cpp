@@ -87,6 +87,14 @@ void WindowChrome::setFullScreen(bool on) {
   if (!m_window || on == m_fullScreen)
     return;
   m_fullScreen = on;
+  // The platform window sends no request for the state it last heard of, and
+  // what it last heard may be a notice read while the window manager was still
+  // carrying out the previous change: the window would stay as it is. Stepping
+  // off that state first makes the request reach the manager.
+  const Qt::WindowStates wanted =
+      on ? Qt::WindowFullScreen : (m_maximizedBeforeFullScreen ? Qt::WindowMaximized : Qt::WindowNoState);
+  if (m_window->windowStates() == wanted)
+    m_window->setWindowStates(on ? Qt::WindowNoState : Qt::WindowFullScreen);
   if (on) {
     m_maximizedBeforeFullScreen = maximized();
     m_window->showFullScreen();
