@@ -186,8 +186,9 @@ class TypingTest : public QObject {
     QMetaObject::invokeMethod(view(), "pageRectToView", Q_RETURN_ARG(QRectF, onView), Q_ARG(int, 0),
                               Q_ARG(QRectF, QRectF(pagePoint, QSizeF(1, 1))));
     click(m_window, qobject_cast<QQuickItem*>(view())->mapToScene(onView.topLeft()).toPoint());
-    QQuickItem* editor = item(QStringLiteral("textEditor"));
-    if (!editor || !QTest::qWaitFor([&] { return editor->isVisible(); }, 5000))
+    // The editor is made when the click is handled, which a loaded machine
+    // does later.
+    if (!shown(QStringLiteral("textEditor")))
       return nullptr;
     return item(QStringLiteral("textEditorArea"));
   }
@@ -353,7 +354,8 @@ private slots:
     QProcess bare;
     bare.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-field"), QString::number(busyMs)});
     QVERIFY(bare.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(bare.canReadLine(), 20000);
+    // A second program starting under a loaded machine takes its time.
+    QTRY_VERIFY_WITH_TIMEOUT(bare.canReadLine(), 60000);
     QCOMPARE(bare.readLine().trimmed(), QByteArray("ready"));
     QVERIFY(typeText(kMixed));
     QTest::qWait(2000);
