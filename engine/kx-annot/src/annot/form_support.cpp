@@ -61,6 +61,8 @@ Error bad_contents_error() { return Error::other("bad /Contents"); }
 Error signature_field_error() { return Error::not_found("signature field"); }
 Error acroform_missing_error() { return Error::other("AcroForm missing"); }
 
+Error field_name_error() { return Error::invalid_argument("a field name must not be empty or contain '.'"); }
+
 std::optional<float> number_at(const DocProvider& provider, std::span<const Object> items, size_t index) {
   if (index >= items.size()) return std::nullopt;
   Result<Object> value = provider.resolve(items[index]);

@@ -130,6 +130,7 @@ Result<uint32_t> join_radio_group(const DocProvider& provider, AnnotPage& page, 
 Result<uint32_t> create_widget(const DocProvider& provider, uint64_t page_index, FieldKind kind, const Rect& rect,
                                const std::optional<std::string>& name, std::span<const std::string> options,
                                uint32_t flags) {
+  if (name && name->find('.') != std::string::npos) return field_name_error();
   if (kind < FieldKind::Button || kind > FieldKind::Text) return Error::invalid_argument("unknown widget kind");
   ProviderOp op(provider, kEditLabel);
   KX_TRY(ensure_acroform(provider));

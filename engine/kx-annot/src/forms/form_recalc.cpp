@@ -112,15 +112,6 @@ class WidgetPages {
   std::unordered_map<uint64_t, Listed> pages_;
 };
 
-// refresh_field_appearances with the run's page lookup.
-Status refresh_field_widgets(const DocProvider& provider, ObjRef field, WidgetPages& pages) {
-  for (const ObjRef widget : field_widgets(provider, field)) {
-    KX_TRY(refresh_widget_appearance(provider, widget));
-    if (const std::optional<uint64_t> page = pages.page_of(widget)) provider.touch_page(*page);
-  }
-  return ok_status();
-}
-
 size_t expression_nodes(const Calculation& calculation) {
   size_t nodes = 0;
   if (const auto* statements = std::get_if<std::vector<CalcStatement>>(&calculation)) {
@@ -190,6 +181,7 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
   bool stopped = false;
   size_t changed = 0;
   WidgetPages pages(provider);
+  const WidgetPageLookup page_of = [&pages](ObjRef widget) { return pages.page_of(widget); };
   for (const ObjRef ref : calculation_order(provider, *form, index)) {
     std::optional<Dict> field = provider.object_dict(ref.num, ref.gen);
     if (!field || !calculated_kind(field_kind(provider, *field))) continue;
@@ -239,7 +231,7 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
     if (text == read_value(*field)) continue;
     field->set("V", encode_text_string(text));
     KX_TRY(provider.set_dict(ref.num, ref.gen, std::move(*field)));
-    KX_TRY(refresh_field_widgets(provider, ref, pages));
+    KX_TRY(refresh_field_appearances(provider, ref, page_of));
     ++changed;
   }
   if (stopped) provider.warn("form calculation stopped early");

@@ -61,10 +61,11 @@ Result<bool> refresh_widget_appearance(const DocProvider& provider, ObjRef ref) 
   return true;
 }
 
-Status refresh_field_appearances(const DocProvider& provider, ObjRef field) {
+Status refresh_field_appearances(const DocProvider& provider, ObjRef field, const WidgetPageLookup& page_of) {
   for (const ObjRef widget : field_widgets(provider, field)) {
     KX_TRY(refresh_widget_appearance(provider, widget));
-    if (const std::optional<uint64_t> page = find_annot_page(provider, widget)) provider.touch_page(*page);
+    const std::optional<uint64_t> page = page_of ? page_of(widget) : find_annot_page(provider, widget);
+    if (page) provider.touch_page(*page);
   }
   return ok_status();
 }

@@ -49,6 +49,9 @@ Error no_contents_error();             // "no /Contents"
 Error bad_contents_error();            // "bad /Contents"
 Error signature_field_error();         // not found: "signature field"
 Error acroform_missing_error();        // "AcroForm missing"
+// invalid argument: "a field name must not be empty or contain '.'" (a "."
+// in /T would make two fields answer to one qualified name)
+Error field_name_error();
 
 // The element resolved to an integer or a finite real, as a finite float.
 std::optional<float> number_at(const DocProvider& provider, std::span<const Object> items, size_t index);

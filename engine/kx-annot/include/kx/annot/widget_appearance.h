@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,12 @@ std::optional<WidgetAppearance> widget_appearance(const DocProvider& provider, c
 // (producers share streams between widgets). False when nothing changed: no
 // widget, an unknown kind, no usable /Rect or font, or a signed signature.
 Result<bool> refresh_widget_appearance(const DocProvider& provider, ObjRef widget);
-// Every widget of the field, their pages marked changed; the first error
-// ends the run.
-Status refresh_field_appearances(const DocProvider& provider, ObjRef field);
+// The page a widget lies on, as find_annot_page answers it.
+using WidgetPageLookup = std::function<std::optional<uint64_t>(ObjRef widget)>;
+// Every widget of the field, their pages (found by `page_of`, by
+// find_annot_page when it is empty) marked changed; the first error ends
+// the run. A caller redrawing many fields passes a lookup that reads each
+// page once.
+Status refresh_field_appearances(const DocProvider& provider, ObjRef field, const WidgetPageLookup& page_of = {});
 
 }  // namespace kx
