@@ -1655,6 +1655,108 @@ KX_API int kx_annot_set_filespec(KxDocument* doc, int page, int id, KxObj* files
  * widget's field leaves the form. */
 KX_API int kx_doc_bake(KxDocument* doc, int annotations, int widgets);
 
+/* ---- Form fields and widgets ---- */
+
+/* A widget is addressed as any annotation (document, 0-based page, id) and
+ * must be an object of its own: a Widget written directly into /Annots is
+ * "annotation {id} is not a widget", as is any other annotation. The field
+ * of a widget is the widget itself when it holds /T, else its /Parent;
+ * entries (/FT, /Ff, /V, /Opt, /DA ...) are read inherited. Field names are
+ * fully qualified (the /T of the field and its parents joined with ".").
+ * Rectangles are in display space, as for annotations.
+ *
+ * Checks of the widget exports run in this order: the id, the handle, the
+ * page, the annotation, then the export's own arguments; the fills and
+ * kx_widget_set_text check their text argument first of all. A fill is one
+ * undo step "Fill form field" (or joins the caller's operation) and
+ * recalculates the form; a failed fill leaves nothing of itself, and inside
+ * a caller's operation keeps that operation at the depth it had. Creating,
+ * duplicating, renaming and ordering are each one step "edit" outside an
+ * operation, all or nothing. */
+
+/* Widget kinds (kx_widget_type, kx_widget_create). */
+#define KX_WIDGET_UNKNOWN 0
+#define KX_WIDGET_BUTTON 1
+#define KX_WIDGET_CHECKBOX 2
+#define KX_WIDGET_COMBOBOX 3
+#define KX_WIDGET_LISTBOX 4
+#define KX_WIDGET_RADIOBUTTON 5
+#define KX_WIDGET_SIGNATURE 6
+#define KX_WIDGET_TEXT 7
+
+/* Field flag bits (/Ff) the engine reads. */
+#define KX_FIELD_READ_ONLY 0x1
+#define KX_FIELD_MULTILINE 0x1000
+#define KX_FIELD_NO_TOGGLE_TO_OFF 0x4000
+#define KX_FIELD_RADIO 0x8000
+#define KX_FIELD_PUSHBUTTON 0x10000
+#define KX_FIELD_COMBO 0x20000
+#define KX_FIELD_RADIOS_IN_UNISON 0x2000000
+
+/* A new field of the kind (1..7, else "unknown widget kind") with one widget
+ * on the page over rect; its id, or minus the code. name NULL (or empty) gives
+ * the kind's default name numbered from 1 (Text1, CheckBox1 ...); a taken
+ * name gets the next free number; a name holding "." is refused ("a field
+ * name must not be empty or contain '.'"). A radio button named after an
+ * existing radio group joins it. options (option_count of them, not read
+ * for 0 or less) are a choice field's /Opt; flags are added to the kind's
+ * own /Ff bits. */
+KX_API int kx_widget_create(KxDocument* doc, int page, int kind, const KxRect* rect, const char* name,
+                            const char* const* options, int option_count, int flags);
+/* A further widget of the same field on target_page (which may be page),
+ * over the same rectangle; its id. A widget that is its own field is split
+ * first into a parent field and two widgets. Signatures are refused. */
+KX_API int kx_widget_duplicate(KxDocument* doc, int page, int id, int target_page);
+/* A handle on the widget's field object (release with kx_obj_free). */
+KX_API KxObj* kx_widget_field(KxDocument* doc, int page, int id);
+/* The inherited /Ff (a real truncated toward zero); 0 on failure too. */
+KX_API int kx_widget_field_flags(KxDocument* doc, int page, int id);
+/* Texts: new copies (release with kx_free_text), NULL on failure. */
+KX_API char* kx_widget_field_name(KxDocument* doc, int page, int id);
+/* The value as the field's format action shows it, else the plain value. */
+KX_API char* kx_widget_formatted_value(KxDocument* doc, int page, int id);
+/* 1 when the widget is on, 0 when off, or minus the code. */
+KX_API int kx_widget_is_checked(KxDocument* doc, int page, int id);
+/* /TU when it is not empty, else the field name. */
+KX_API char* kx_widget_label(KxDocument* doc, int page, int id);
+/* The display text of option index ("option {index} out of range"). */
+KX_API char* kx_widget_option(KxDocument* doc, int page, int id, int index);
+KX_API int kx_widget_option_count(KxDocument* doc, int page, int id);
+/* Fills; 0 or the code. The field must be writable ("the field is
+ * read-only") and of a fitting kind. */
+KX_API int kx_widget_set_checked(KxDocument* doc, int page, int id, int on);
+/* An option's export value or display text, else any text the field's
+ * keystroke check takes. */
+KX_API int kx_widget_set_choice(KxDocument* doc, int page, int id, const char* choice);
+/* Sets the last part of the field name (trimmed of white space at both
+ * ends); "a field named {name} already exists" when it would clash. */
+KX_API int kx_widget_set_field_name(KxDocument* doc, int page, int id, const char* name);
+KX_API int kx_widget_set_text(KxDocument* doc, int page, int id, const char* text);
+KX_API int kx_widget_toggle(KxDocument* doc, int page, int id);
+/* The kind (KX_WIDGET_*); 0 on failure too. */
+KX_API int kx_widget_type(KxDocument* doc, int page, int id);
+/* The value as text; a check box or radio button without /V gives its /AS
+ * name, or "Off". */
+KX_API char* kx_widget_value(KxDocument* doc, int page, int id);
+
+/* The page's widget ids in /Annots order: the total, with the first cap of
+ * them copied into out when out is not NULL. */
+KX_API int kx_page_widget_count(KxDocument* doc, int page);
+KX_API int kx_page_widgets(KxDocument* doc, int page, int* out, int cap);
+/* Tab order: the n given ids first (a repeat counts once), the page's other
+ * widgets after them in their order; other annotations keep their places in
+ * /Annots, and /Tabs is removed. */
+KX_API int kx_page_set_widget_order(KxDocument* doc, int page, const int* ids, int n);
+/* The document's terminal fields: their number (0 without a form) and their
+ * names, an array for kx_free_text_array with the count. */
+KX_API int kx_doc_field_count(KxDocument* doc);
+KX_API int kx_doc_field_names(KxDocument* doc, char*** names, int* count);
+/* Runs the form's calculations, one step "Recalculate form"; the number of
+ * fields whose value changed. */
+KX_API int kx_doc_form_recalculate(KxDocument* doc);
+/* Every field back to its default, one step "Reset form". */
+KX_API int kx_doc_reset_form(KxDocument* doc);
+
 /* ---- Links, destinations and outline ---- */
 
 /* Points and rectangles of this family are in the page as shown at scale 1
