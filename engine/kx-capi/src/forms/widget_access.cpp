@@ -26,13 +26,17 @@ Result<WidgetCall> open_widget(Frame& frame, KxDocument* doc, int page, int id, 
   AnnotPage& p = call.page();
   KX_TRY_ASSIGN(const AnnotType type, p.annot_type(aid(id)));
   if (type.code != AnnotType::Widget) return not_a_widget(id);
-  AnnotId current = p.current_id(aid(id));
-  if (current >= kSyntheticIdBase) {
-    if (storage == WidgetStorage::Object) return not_a_widget(id);
-    KX_TRY_ASSIGN(current, p.object_number(aid(id)));
-  }
+  const AnnotId current = p.current_id(aid(id));
+  if (current >= kSyntheticIdBase && storage == WidgetStorage::Object) return not_a_widget(id);
   const ObjRef widget{current, generation_in_annots(p, current)};
   return WidgetCall{std::move(call), widget};
+}
+
+Result<ObjRef> WidgetCall::stored() {
+  if (widget.num < kSyntheticIdBase) return widget;
+  KX_TRY_ASSIGN(const uint32_t num, call.page().object_number(widget.num));
+  widget = ObjRef{num, 0};
+  return widget;
 }
 
 Result<Dict> widget_dict(WidgetCall& widget) { return widget.call.page().annot_dict(widget.widget.num); }

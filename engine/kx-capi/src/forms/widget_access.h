@@ -12,17 +12,22 @@
 
 namespace kx::capi {
 
-// A widget that passed the test: the page context and its object.
+// A widget that passed the test: the page context and its id.
 struct WidgetCall {
   AnnotCall call;
+  // The object and the generation its page refers to it with; for a widget
+  // written into /Annots (passed as WidgetStorage::Any), its id.
   ObjRef widget;
 
   const DocProvider& provider() { return call.page().provider(); }
+  // The widget as an object: one written into /Annots is made one first
+  // (inside the caller's step, when it has one open).
+  Result<ObjRef> stored();
 };
 
 // Whether the widget must already be an object of its own (the queries and
-// fills), or is made one when it was written into /Annots (the exports that
-// hand out or copy the field).
+// fills), or may be one written into /Annots (the exports that hand out,
+// copy or rename the field, which make it an object).
 enum class WidgetStorage { Object, Any };
 
 // The id, the handle and page, the annotation, then that it is a widget:

@@ -62,8 +62,9 @@ KX_API int kx_widget_duplicate(KxDocument* doc, int page, int id, int target_pag
     KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Any));
     KX_TRY_ASSIGN(const DocPage target, frame.doc_page(doc, target_page));
     KX_TRY(kx::AnnotPage::open(widget.provider(), target.index));
-    return widget.call.make(false, [&](kx::AnnotPage& p) {
-      return kx::duplicate_widget(p.provider(), p.page_index(), widget.widget, target.index);
+    return widget.call.make(false, [&](kx::AnnotPage& p) -> kx::Result<uint32_t> {
+      KX_TRY_ASSIGN(const kx::ObjRef source, widget.stored());
+      return kx::duplicate_widget(p.provider(), p.page_index(), source, target.index);
     });
   });
 }
@@ -72,8 +73,9 @@ KX_API int kx_widget_set_field_name(KxDocument* doc, int page, int id, const cha
   return status_call([&](Frame& frame) -> kx::Status {
     KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Any));
     KX_TRY_ASSIGN(const std::string_view text, required_text(name, "name"));
-    return widget.call.edit(widget.widget.num, false, [&](kx::AnnotPage& p) {
-      return kx::rename_field(p.provider(), widget.widget, text);
+    return widget.call.edit(widget.widget.num, false, [&](kx::AnnotPage& p) -> kx::Status {
+      KX_TRY_ASSIGN(const kx::ObjRef stored, widget.stored());
+      return kx::rename_field(p.provider(), stored, text);
     });
   });
 }

@@ -101,7 +101,8 @@ KX_API char* kx_widget_formatted_value(KxDocument* doc, int page, int id) {
 KX_API KxObj* kx_widget_field(KxDocument* doc, int page, int id) {
   return pointer_call([&](Frame& frame) -> kx::Result<KxObj*> {
     KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Any));
-    const kx::ObjRef field = kx::field_of_widget(widget.provider(), widget.widget);
+    KX_TRY_ASSIGN(const kx::ObjRef stored, widget.stored());
+    const kx::ObjRef field = kx::field_of_widget(widget.provider(), stored);
     return make_indirect_handle(binding_of(doc), field).release();
   });
 }

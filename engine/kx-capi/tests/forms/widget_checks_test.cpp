@@ -12,6 +12,7 @@ namespace kx::capi_test {
 namespace {
 
 constexpr int kDirectWidget = 0x7F000006;  // the seventh /Annots entry, written in place
+constexpr int kSecondPageWidget = 0x7F000000;  // the second page's only one
 
 // Page 1: widgets 10 (Text1), 12 (cb), 13 (combo), 14 (read-only Text2),
 // 15 (plain), a Square 11 and a widget written into /Annots; page 2 holds
@@ -180,6 +181,25 @@ TEST(WidgetChecks, PageListsTakeTheirCapAndSkipWidgetsWrittenInPlace) {
   EXPECT_EQ(kx_page_widget_count(d, 0), 5);
   EXPECT_EQ(kx_page_widget_count(d, 1), 0);
   EXPECT_EQ(kx_page_widgets(d, 2, ids, 5), -10);
+}
+
+TEST(WidgetChecks, RenamingOrCopyingAWidgetWrittenInPlaceMakesItAnObjectInTheSameStep) {
+  OwnedDoc doc = open_form(checks_form());
+  ASSERT_TRUE(doc);
+  KxDocument* d = doc.get();
+  ASSERT_EQ(kx_widget_set_field_name(d, 0, kDirectWidget, "moved"), 0) << kx_last_error();
+  EXPECT_EQ(kx_doc_history_count(d), 1);
+  // The id names the new object from now on, for the queries as well.
+  EXPECT_EQ(take_text(kx_widget_field_name(d, 0, kDirectWidget)), "moved");
+  const int copy = kx_widget_duplicate(d, 1, kSecondPageWidget, 0);
+  ASSERT_GT(copy, 0) << kx_last_error();
+  EXPECT_EQ(kx_doc_history_count(d), 2);
+  EXPECT_EQ(take_text(kx_widget_field_name(d, 0, copy)), "direct");
+  EXPECT_GT(object_number_of(kx_widget_field(d, 1, kSecondPageWidget)), 0);
+  EXPECT_EQ(kx_page_widget_count(d, 0), 7);  // the one made an object, and the copy
+  ASSERT_EQ(kx_doc_undo(d), 0);
+  ASSERT_EQ(kx_doc_undo(d), 0);
+  EXPECT_EQ(kx_page_widget_count(d, 0), 5);
 }
 
 TEST(WidgetChecks, FormWideCallsOnAFileWithoutAForm) {
