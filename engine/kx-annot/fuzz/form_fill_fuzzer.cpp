@@ -23,6 +23,7 @@
 #include "kx/annot/calc_script.h"
 #include "kx/annot/field_queries.h"
 #include "kx/annot/field_scripts.h"
+#include "kx/annot/field_tools.h"
 #include "kx/annot/form_create.h"
 #include "kx/annot/form_dictionary.h"
 #include "kx/annot/form_fill.h"
@@ -235,6 +236,27 @@ void create_fields(const kx::Document& doc, const kx::DocProvider& provider, con
   }
 }
 
+// Renames, copies and reorders the first widgets of each page: every step
+// all or nothing, the tree walks bounded however the form loops.
+void rearrange_fields(const kx::Document& doc, const kx::DocProvider& provider, std::string_view input) {
+  const std::string from_input(input.substr(0, 24));
+  kx::fuzz::for_each_annot_page(provider, [&](kx::AnnotPage& page) {
+    std::vector<kx::AnnotId> ids = page.widget_ids();
+    if (ids.size() > kMaxFilled) ids.resize(kMaxFilled);
+    const uint64_t index = page.page_index();
+    for (const kx::AnnotId id : ids) {
+      const kx::ObjRef widget{id, 0};
+      for (const std::string_view name : {std::string_view(from_input), std::string_view("renamed")}) {
+        edit(doc, [&] { return kx::rename_field(provider, widget, name).ok(); });
+      }
+      edit(doc, [&] { return kx::duplicate_widget(provider, index, widget, 0).ok(); });
+    }
+    std::vector<uint32_t> order(ids.rbegin(), ids.rend());
+    if (!order.empty()) order.push_back(order.front());
+    edit(doc, [&] { return kx::set_widget_order(provider, index, order).ok(); });
+  });
+}
+
 std::vector<kx::ObjRef> page_widgets(const kx::DocProvider& provider) {
   std::vector<kx::ObjRef> widgets;
   kx::fuzz::for_each_annot_page(provider, [&](kx::AnnotPage& page) {
@@ -273,6 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fill_widgets(*doc, provider, widgets);
   compile_fields(provider);
   create_fields(*doc, provider, names, input);
+  rearrange_fields(*doc, provider, input);
   draw_widgets(*doc, provider, page_widgets(provider));
 
   while (doc->can_undo()) check(doc->undo());
