@@ -1,5 +1,6 @@
 #include "kx/core/text_string.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kx {
@@ -119,6 +120,13 @@ std::string decode_text_string(std::string_view bytes) {
     return decode_utf16be(bytes.substr(2));
   }
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return utf8_lossy(bytes.substr(3));
+  // Most text strings (field names, values) are ASCII, which PDFDocEncoding
+  // keeps as it is apart from eight accents at 0x18..0x1F.
+  const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 && (b < 0x18 || b > 0x1F);
+  });
+  if (plain) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (char c : bytes) append_utf8(out, pdfdoc_code_point(static_cast<unsigned char>(c)));

@@ -41,6 +41,8 @@ TEST(TextStringTest, Decode) {
       {"fi ligature", "\x93", "\xEF\xAC\x81"},
       {"Latin-1 range", "\xE9", "\xC3\xA9"},
       {"control bytes kept", "\x00\x17"s, "\x00\x17"s},
+      {"ASCII then an accent", "name\x19", "name\xCB\x87"},
+      {"ASCII kept", "a.b c~\x7F", "a.b c~\x7F"},
   };
   for (const auto& c : cases) EXPECT_EQ(decode_text_string(c.in), c.out) << c.name;
 }
