@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "annot_edit.h"
 #include "kx/annot/annot_page.h"
@@ -246,10 +247,18 @@ Result<std::optional<Object>> AnnotPage::file_spec(AnnotId id) const {
 }
 
 std::vector<AnnotId> AnnotPage::widget_ids() const {
+  // One read of each object, its dictionary not copied: forms list pages of
+  // thousands of widgets.
+  const std::vector<Object>& items = table_->annots();
   std::vector<AnnotId> out;
-  for (const AnnotId id : annot_ids()) {
-    const std::optional<Dict> dict = provider_->object_dict(id, 0);
-    if (dict && annot_subtype(*provider_, *dict) == AnnotType::Widget) out.push_back(id);
+  std::unordered_set<uint32_t> taken;
+  taken.reserve(items.size());
+  for (const Object& item : items) {
+    const std::optional<ObjRef> ref = item.as_ref();
+    if (!ref || !taken.insert(ref->num).second) continue;
+    const Result<Object> value = provider_->object(ref->num, ref->gen);
+    const Dict* dict = value.ok() ? value->dict_like() : nullptr;
+    if (dict != nullptr && annot_subtype(*provider_, *dict) == AnnotType::Widget) out.push_back(ref->num);
   }
   return out;
 }
