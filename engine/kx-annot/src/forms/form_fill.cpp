@@ -58,15 +58,17 @@ void touch_widget_page(const DocProvider& provider, ObjRef widget) {
   if (const std::optional<uint64_t> page = find_annot_page(provider, widget)) provider.touch_page(*page);
 }
 
-// The field's new value stored, its widgets redrawn, the form recalculated.
-Status store_value(const DocProvider& provider, ObjRef field_ref, Dict field) {
+// The field's new value stored, its widgets redrawn, the form recalculated
+// (`before`: the document's key when the fill began).
+Status store_value(const DocProvider& provider, ObjRef field_ref, Dict field, const std::optional<CacheKey>& before) {
   KX_TRY(provider.set_dict(field_ref.num, field_ref.gen, std::move(field)));
   KX_TRY(refresh_field_appearances(provider, field_ref));
-  KX_TRY(recalculate_form(provider));
+  KX_TRY(recalculate_after_fill(provider, before));
   return ok_status();
 }
 
-Status set_checked(const DocProvider& provider, ObjRef widget, Dict dict, bool on) {
+Status set_checked(const DocProvider& provider, ObjRef widget, Dict dict, bool on,
+                   const std::optional<CacheKey>& before) {
   const FieldKind kind = field_kind(provider, dict);
   if (kind != FieldKind::CheckBox && kind != FieldKind::RadioGroup) {
     return Error::invalid_argument("not a check box or radio button");
@@ -96,13 +98,14 @@ Status set_checked(const DocProvider& provider, ObjRef widget, Dict dict, bool o
     KX_TRY(provider.set_dict(other.num, other.gen, std::move(*w)));
     touch_widget_page(provider, other);
   }
-  KX_TRY(recalculate_form(provider));
+  KX_TRY(recalculate_after_fill(provider, before));
   return ok_status();
 }
 
 }  // namespace
 
 Status set_widget_text(const DocProvider& provider, ObjRef widget, std::string_view text) {
+  const std::optional<CacheKey> before = provider.cache_key();
   ProviderOp op(provider, kFillLabel);
   KX_TRY_ASSIGN(const Dict dict, widget_dict(provider, widget));
   KX_TRY(ensure_field_writable(provider, dict));
@@ -116,12 +119,13 @@ Status set_widget_text(const DocProvider& provider, ObjRef widget, std::string_v
   const ObjRef field_ref = field_of_widget(provider, widget);
   KX_TRY_ASSIGN(Dict field, field_dict(provider, field_ref));
   field.set("V", encode_text_string(stored));
-  KX_TRY(store_value(provider, field_ref, std::move(field)));
+  KX_TRY(store_value(provider, field_ref, std::move(field), before));
   op.commit();
   return ok_status();
 }
 
 Status set_widget_choice(const DocProvider& provider, ObjRef widget, std::string_view value) {
+  const std::optional<CacheKey> before = provider.cache_key();
   ProviderOp op(provider, kFillLabel);
   KX_TRY_ASSIGN(const Dict dict, widget_dict(provider, widget));
   KX_TRY(ensure_field_writable(provider, dict));
@@ -149,16 +153,17 @@ Status set_widget_choice(const DocProvider& provider, ObjRef widget, std::string
   } else {
     field.remove("I");
   }
-  KX_TRY(store_value(provider, field_ref, std::move(field)));
+  KX_TRY(store_value(provider, field_ref, std::move(field), before));
   op.commit();
   return ok_status();
 }
 
 Status set_widget_checked(const DocProvider& provider, ObjRef widget, bool on) {
+  const std::optional<CacheKey> before = provider.cache_key();
   ProviderOp op(provider, kFillLabel);
   KX_TRY_ASSIGN(Dict dict, widget_dict(provider, widget));
   KX_TRY(ensure_field_writable(provider, dict));
-  KX_TRY(set_checked(provider, widget, std::move(dict), on));
+  KX_TRY(set_checked(provider, widget, std::move(dict), on, before));
   op.commit();
   return ok_status();
 }

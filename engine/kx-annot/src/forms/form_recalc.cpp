@@ -1,8 +1,10 @@
 #include "kx/annot/form_recalc.h"
 
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kx/annot/annot_page.h"
 #include "kx/annot/annot_type.h"
 #include "kx/annot/calc_evaluate.h"
 #include "kx/annot/calc_script.h"
@@ -158,7 +160,47 @@ std::optional<std::string> lookup_field_value(const FormFieldIndex& index, const
   return dict ? field_value_text(provider, *dict) : std::string();
 }
 
-Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget& budget) {
+namespace {
+
+// Documents whose form had nothing to calculate when a fill last ended, by
+// id, with their revision then. Filling adds no calculation, so a fill that
+// begins at that revision (nothing changed in between) has nothing to
+// calculate either, and need not read every field again to find that out.
+class CalculationFreeForms {
+ public:
+  bool holds(const CacheKey& key) {
+    const std::lock_guard lock(mutex_);
+    const auto it = revisions_.find(key.doc_id);
+    return it != revisions_.end() && it->second == key.revision;
+  }
+  void set(const CacheKey& key, bool calculation_free) {
+    const std::lock_guard lock(mutex_);
+    if (calculation_free) {
+      revisions_[key.doc_id] = key.revision;
+    } else {
+      revisions_.erase(key.doc_id);
+    }
+  }
+  void forget(uint64_t doc_id) {
+    const std::lock_guard lock(mutex_);
+    revisions_.erase(doc_id);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<uint64_t, uint64_t> revisions_;
+};
+
+CalculationFreeForms& calculation_free_forms() {
+  static CalculationFreeForms forms;
+  static std::once_flag once;
+  std::call_once(once, [] { add_annot_cache_evictor([](uint64_t id) { calculation_free_forms().forget(id); }); });
+  return forms;
+}
+
+// `calculated` tells whether the form has any calculated field.
+Result<size_t> recalculate(const DocProvider& provider, const RecalcBudget& budget, bool& calculated) {
+  calculated = false;
   const std::optional<AcroForm> form = acroform_dict(provider);
   if (!form) return size_t{0};
   const FormFieldIndex index(provider);
@@ -182,7 +224,9 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
   size_t changed = 0;
   WidgetPages pages(provider);
   const WidgetPageLookup page_of = [&pages](ObjRef widget) { return pages.page_of(widget); };
-  for (const ObjRef ref : calculation_order(provider, *form, index)) {
+  const std::vector<ObjRef> order = calculation_order(provider, *form, index);
+  calculated = !order.empty();
+  for (const ObjRef ref : order) {
     std::optional<Dict> field = provider.object_dict(ref.num, ref.gen);
     if (!field || !calculated_kind(field_kind(provider, *field))) continue;
     const std::vector<Dict> dicts = field_action_dicts(provider, *field);
@@ -235,6 +279,25 @@ Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget&
     ++changed;
   }
   if (stopped) provider.warn("form calculation stopped early");
+  return changed;
+}
+
+}  // namespace
+
+Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget& budget) {
+  bool calculated = false;
+  return recalculate(provider, budget, calculated);
+}
+
+Result<size_t> recalculate_after_fill(const DocProvider& provider, const std::optional<CacheKey>& before) {
+  CalculationFreeForms& known = calculation_free_forms();
+  if (before && known.holds(*before)) {
+    if (const std::optional<CacheKey> now = provider.cache_key()) known.set(*now, true);
+    return size_t{0};
+  }
+  bool calculated = false;
+  KX_TRY_ASSIGN(const size_t changed, recalculate(provider, {}, calculated));
+  if (const std::optional<CacheKey> now = provider.cache_key()) known.set(*now, !calculated);
   return changed;
 }
 

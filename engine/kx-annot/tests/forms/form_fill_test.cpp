@@ -239,6 +239,28 @@ std::vector<std::string> states(const DocProvider& provider, std::initializer_li
   return out;
 }
 
+TEST(FillForm, ACalculationAddedBetweenFillsIsComputedByTheNext) {
+  const DocPtr doc = form_document("<< /Fields [3 0 R 4 0 R] >>", text_field(3, "A") + text_field(4, "B"));
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  // Fills of a form with nothing to calculate, one after the other.
+  ASSERT_TRUE(set_widget_text(provider, ObjRef{3, 0}, "2").ok());
+  ASSERT_TRUE(set_widget_text(provider, ObjRef{3, 0}, "3").ok());
+  // An edit that is no fill gives B a calculation; the next fill runs it.
+  Dict action;
+  action.set("S", Object::new_name("JavaScript"));
+  action.set("JS", Object::new_string("AFSimple_Calculate('SUM', 'A')"));
+  Dict triggers;
+  triggers.set("C", Object::from_dict(std::move(action)));
+  Dict b = *provider.object_dict(4, 0);
+  b.set("AA", Object::from_dict(std::move(triggers)));
+  ASSERT_TRUE(provider.set_dict(4, 0, std::move(b)).ok());
+  ASSERT_TRUE(set_widget_text(provider, ObjRef{3, 0}, "4").ok());
+  EXPECT_EQ(value_of(provider, 4), "4");
+  ASSERT_TRUE(set_widget_text(provider, ObjRef{3, 0}, "5").ok());
+  EXPECT_EQ(value_of(provider, 4), "5");
+}
+
 TEST(FillForm, ButtonsTurnWithTheirField) {
   {
     const DocPtr doc = buttons_document("32768");

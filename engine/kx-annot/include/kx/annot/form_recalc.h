@@ -62,4 +62,10 @@ std::optional<std::string> lookup_field_value(const FormFieldIndex& index, const
 // write or a redraw.
 Result<size_t> recalculate_form(const DocProvider& provider, const RecalcBudget& budget = {});
 
+// The recalculation that ends a fill begun when the document's key was
+// `before`: none when the form had nothing to calculate at the end of the
+// previous fill and nothing changed the document since (filling adds no
+// calculation); otherwise recalculate_form.
+Result<size_t> recalculate_after_fill(const DocProvider& provider, const std::optional<CacheKey>& before);
+
 }  // namespace kx
