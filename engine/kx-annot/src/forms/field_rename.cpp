@@ -7,17 +7,30 @@
 #include "kx/annot/form_text.h"
 #include "kx/annot/form_tree.h"
 #include "kx/annot/pdf_values.h"
+#include "kx/core/text_string.h"
 
 namespace kx {
 
 namespace {
 
-// Whether a field other than `field` has the qualified name: the form's one
-// bounded walk, which passes over cycles and what lies too deep.
-bool name_taken(const DocProvider& provider, ObjRef field, const std::string& name) {
+// Whether a field other than `field` has the qualified name, whose last
+// part is `last`: the form's one bounded walk, which passes over cycles and
+// what lies too deep. Only a field whose own /T reads `last` can have it, so
+// the others' names are not put together (forms hold thousands of fields).
+bool name_taken(const DocProvider& provider, ObjRef field, const std::string& name, std::string_view last) {
+  // A name past the bound is compared as qualified_field_name cuts it.
+  const bool cut = name.size() >= kMaxQualifiedNameBytes;
   bool taken = false;
   walk_fields(provider, [&](const FieldNode& node) {
     if (node.ref == field) return true;
+    if (!cut) {
+      const Object t = provider.get_resolved(node.dict, "T");
+      const std::optional<std::string_view> text = t.as_string();
+      const std::optional<std::string_view> bytes = text ? text : t.as_name();
+      // No encoding gives fewer than one byte of text for two.
+      if (!bytes || bytes->size() > 2 * last.size() + 2) return true;
+      if ((text ? decode_text_string(*bytes) : utf8_lossy(*bytes)) != last) return true;
+    }
     taken = qualified_field_name(provider, node.dict) == name;
     return !taken;
   });
@@ -38,7 +51,7 @@ Status rename_field(const DocProvider& provider, ObjRef widget, std::string_view
   // The new name read as every other field's is: parents' names as they
   // are stored, dots in them included.
   const std::string new_name = qualified_field_name(provider, *field);
-  if (new_name != old_name && name_taken(provider, field_ref, new_name)) {
+  if (new_name != old_name && name_taken(provider, field_ref, new_name, trimmed)) {
     return Error::invalid_argument("a field named " + new_name + " already exists");
   }
   KX_TRY(provider.set_dict(field_ref.num, field_ref.gen, std::move(*field)));

@@ -123,6 +123,10 @@ TEST(RenameField, ChecksTheOtherNamesOfTheFormWhenTheNameChanges) {
       {"a tree 70 deep", "<< /Fields [10 0 R 5 0 R] >>", deep + widget, 5, "d", 5, "d", false},
       {"a tree 70 deep, then a taken name", "<< /Fields [10 0 R 5 0 R] >>", deep + widget, 5, "n0", 5,
        "a field named n0 already exists", true},
+      {"a name taken by a /T in UTF-16", "<< /Fields [5 0 R 8 0 R] >>",
+       widget + obj(8, "<< /FT /Tx /T <FEFF0079> >>"), 5, "y", 5, "a field named y already exists", true},
+      {"a name taken by a /T that is a name", "<< /Fields [5 0 R 8 0 R] >>", widget + obj(8, "<< /FT /Tx /T /y >>"),
+       5, "y", 5, "a field named y already exists", true},
       {"a widget renames its field", "<< /Fields [8 0 R] >>",
        obj(7, "<< /Type /Annot /Subtype /Widget /Parent 8 0 R /Rect [0 0 10 10] >>") +
            obj(8, "<< /FT /Tx /T (old) /Kids [7 0 R] >>"),
