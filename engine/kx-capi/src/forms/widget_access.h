@@ -12,16 +12,23 @@
 
 namespace kx::capi {
 
-// A widget that passed the test: the page context and its id.
+// A widget that passed the test: the page context, its id and dictionary.
 struct WidgetCall {
   AnnotCall call;
-  // The object and the generation its page refers to it with; for a widget
-  // written into /Annots (passed as WidgetStorage::Any), its id.
-  ObjRef widget;
+  // The object number; for a widget written into /Annots (passed as
+  // WidgetStorage::Any), its id.
+  AnnotId id = 0;
+  // The widget dictionary as resolved (an object's is shared, not copied).
+  Object value;
+  // The call's provider, which has a fixed place.
+  const DocProvider* doc_provider = nullptr;
 
-  const DocProvider& provider() { return call.page().provider(); }
-  // The widget as an object: one written into /Annots is made one first
-  // (inside the caller's step, when it has one open).
+  const DocProvider& provider() const { return *doc_provider; }
+  const Dict& dict() const { return *value.dict_like(); }
+  // The widget as an object, with the generation its page refers to it
+  // with, under which edits store it so that other readers' references keep
+  // reaching it: one written into /Annots is made an object first (inside
+  // the caller's step, when it has one open).
   Result<ObjRef> stored();
 };
 
@@ -33,9 +40,6 @@ enum class WidgetStorage { Object, Any };
 // The id, the handle and page, the annotation, then that it is a widget:
 // "annotation {id} is not a widget" otherwise.
 Result<WidgetCall> open_widget(Frame& frame, KxDocument* doc, int page, int id, WidgetStorage storage);
-
-// The widget's dictionary as the page holds it now.
-Result<Dict> widget_dict(WidgetCall& widget);
 
 // One change to the form as one step under the handle's write lock, since it
 // reads, changes and stores dictionaries of fields other threads may fill;
@@ -58,7 +62,10 @@ template <class Fill>
 Status fill_widget(Frame& frame, KxDocument* doc, int page, int id, Fill&& fill) {
   KX_TRY(frame.handle(doc));
   KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Object));
-  return form_step(doc, widget.provider(), kFillLabel, [&] { return fill(widget.provider(), widget.widget); });
+  return form_step(doc, widget.provider(), kFillLabel, [&]() -> Status {
+    KX_TRY_ASSIGN(const ObjRef stored, widget.stored());
+    return fill(widget.provider(), stored);
+  });
 }
 
 }  // namespace kx::capi

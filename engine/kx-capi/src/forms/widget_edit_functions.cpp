@@ -73,7 +73,7 @@ KX_API int kx_widget_set_field_name(KxDocument* doc, int page, int id, const cha
   return status_call([&](Frame& frame) -> kx::Status {
     KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Any));
     KX_TRY_ASSIGN(const std::string_view text, required_text(name, "name"));
-    return widget.call.edit(widget.widget.num, false, [&](kx::AnnotPage& p) -> kx::Status {
+    return widget.call.edit(widget.id, false, [&](kx::AnnotPage& p) -> kx::Status {
       KX_TRY_ASSIGN(const kx::ObjRef stored, widget.stored());
       return kx::rename_field(p.provider(), stored, text);
     });

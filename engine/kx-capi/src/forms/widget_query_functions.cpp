@@ -22,8 +22,7 @@ template <class Read>
 char* widget_text(KxDocument* doc, int page, int id, Read&& read) {
   return kx::capi::pointer_call([&](Frame& frame) -> kx::Result<char*> {
     KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Object));
-    KX_TRY_ASSIGN(const Dict dict, widget_dict(widget));
-    return kx::capi::to_c_text(read(widget.provider(), dict));
+    return kx::capi::to_c_text(read(widget.provider(), widget.dict()));
   });
 }
 
@@ -31,8 +30,7 @@ char* widget_text(KxDocument* doc, int page, int id, Read&& read) {
 template <class Read>
 kx::Result<int> widget_number(Frame& frame, KxDocument* doc, int page, int id, Read&& read) {
   KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Object));
-  KX_TRY_ASSIGN(const Dict dict, widget_dict(widget));
-  return read(widget.provider(), dict);
+  return read(widget.provider(), widget.dict());
 }
 
 }  // namespace
@@ -76,8 +74,7 @@ KX_API int kx_widget_option_count(KxDocument* doc, int page, int id) {
 KX_API char* kx_widget_option(KxDocument* doc, int page, int id, int index) {
   return pointer_call([&](Frame& frame) -> kx::Result<char*> {
     KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Object));
-    KX_TRY_ASSIGN(const Dict dict, widget_dict(widget));
-    const std::vector<kx::ChoiceOption> options = kx::choice_options(widget.provider(), dict);
+    const std::vector<kx::ChoiceOption> options = kx::choice_options(widget.provider(), widget.dict());
     if (index < 0 || static_cast<size_t>(index) >= options.size())
       return kx::Error::invalid_argument("option " + std::to_string(index) + " out of range");
     return to_c_text(options[static_cast<size_t>(index)].display_text);
