@@ -1,6 +1,6 @@
 // Documents for the annotation tests: pages of 612 x 792 whose /Annots and
 // annotation objects a test writes out, and the written values read back
-// by qpdf from the saved file.
+// by qpdf from the saved file (qpdf_form.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "../support/owned_doc.h"
-#include "kx/testing/json_value.h"
+#include "../support/qpdf_form.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
@@ -120,25 +119,6 @@ inline int object_number_of(KxObj* handle) {
   const int num = handle ? kx_obj_num(handle) : 0;
   kx_obj_free(handle);
   return num;
-}
-
-// qpdf's field names of a saved file.
-inline std::multiset<std::string> qpdf_field_names(const std::string& path) {
-  const auto run = kx::testing::run_tool({"qpdf", "--json=2", "--json-key=acroform", path});
-  EXPECT_TRUE(run && run->exit_code == 0) << path;
-  kx::testing::JsonValue json;
-  std::multiset<std::string> names;
-  if (!run || !kx::testing::JsonParser(run->out).parse(json)) return names;
-  const kx::testing::JsonValue* form = json.get("acroform");
-  const kx::testing::JsonValue* fields = form != nullptr ? form->get("fields") : nullptr;
-  if (fields == nullptr) return names;
-  for (const kx::testing::JsonValue& field : fields->items) names.insert(field.get("fullname")->text);
-  return names;
-}
-
-inline bool qpdf_check_clean(const std::string& path) {
-  const auto run = kx::testing::run_tool({"qpdf", "--check", path});
-  return run && run->exit_code == 0;
 }
 
 }  // namespace kx::capi_test

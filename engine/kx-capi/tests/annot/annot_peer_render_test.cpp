@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/rasters.h"
 #include "annot_doc.h"
 #include "kx/testing/reference_render.h"
 
@@ -15,17 +16,6 @@ namespace kx::capi_test {
 namespace {
 
 using kx::testing::Raster8;
-
-Raster8 raster_of(const KxPixmap& p) {
-  Raster8 r{static_cast<uint32_t>(p.width), static_cast<uint32_t>(p.height), 3, {}};
-  r.px.resize(size_t(r.width) * r.height * 3);
-  for (uint32_t y = 0; y < r.height; ++y) {
-    for (uint32_t x = 0; x < r.width; ++x) {
-      for (int c = 0; c < 3; ++c) r.px[(size_t(y) * r.width + x) * 3 + c] = p.data[size_t(y) * p.stride + x * p.channels + c];
-    }
-  }
-  return r;
-}
 
 struct KindCase {
   int type;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/rasters.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/reference_render.h"
@@ -31,23 +32,6 @@ using kx::testing::Raster8;
 // pixels of the Type 3 page; ours in 1.3%).
 constexpr double kMaxOffShare = 0.05;
 constexpr double kMaxOwnOffShare = 0.02;
-
-Raster8 raster_of(const KxPixmap& pix) {
-  return Raster8{static_cast<uint32_t>(pix.width), static_cast<uint32_t>(pix.height), pix.channels,
-                 std::vector<uint8_t>(pix.data, pix.data + pix.len)};
-}
-
-struct Area {
-  uint32_t x0, y0, x1, y1;
-};
-
-Raster8 crop(const Raster8& im, Area a) {
-  Raster8 out{a.x1 - a.x0, a.y1 - a.y0, im.channels, {}};
-  for (uint32_t y = a.y0; y < a.y1; ++y) {
-    out.px.insert(out.px.end(), im.at(a.x0, y), im.at(a.x1 - 1, y) + im.channels);
-  }
-  return out;
-}
 
 // A quarter turn clockwise: output pixel (x, y) is input pixel (y, h - 1 - x).
 Raster8 rotate_clockwise(const Raster8& im) {
