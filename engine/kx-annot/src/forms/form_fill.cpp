@@ -153,6 +153,14 @@ Status set_widget_choice(const DocProvider& provider, ObjRef widget, std::string
   } else {
     field.remove("I");
   }
+  // A widget's own /I would outlive the choice: readers take it over the
+  // field's, and the widget would show the old one.
+  for (const ObjRef other : field_widgets(provider, field_ref)) {
+    if (other == field_ref) continue;
+    std::optional<Dict> w = provider.object_dict(other.num, other.gen);
+    if (!w || !w->remove("I")) continue;
+    KX_TRY(provider.set_dict(other.num, other.gen, std::move(*w)));
+  }
   KX_TRY(store_value(provider, field_ref, std::move(field), before));
   op.commit();
   return ok_status();

@@ -303,6 +303,18 @@ TEST(FillForm, ChoicesByExportValueOrDisplayText) {
   ASSERT_TRUE(set_widget_choice(provider, ObjRef{3, 0}, "free text").ok());
   EXPECT_EQ(stored_value(provider, 3), "free text");
   EXPECT_EQ(provider.object_dict(3, 0)->get("I"), nullptr);
+
+  // A widget of a field of several that holds an /I of its own loses it.
+  const DocPtr shared = form_document(
+      "<< /Fields [6 0 R] >>",
+      obj(6, "<< /FT /Ch /T (planets) /Opt [(Mars) (Neptune)] /V (Mars) /I [0] /Kids [7 0 R 8 0 R] >>") +
+          obj(7, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /I [0] /Rect [0 0 100 60] >>") +
+          obj(8, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 100 100 160] >>"));
+  ASSERT_TRUE(shared);
+  const DocumentProvider second(*shared);
+  ASSERT_TRUE(set_widget_choice(second, ObjRef{8, 0}, "Neptune").ok());
+  EXPECT_EQ(second.get_resolved(*second.object_dict(6, 0), "I"), Object::from_array({Object::from_int(1)}));
+  EXPECT_EQ(second.object_dict(7, 0)->get("I"), nullptr);
 }
 
 }  // namespace
