@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "../support/qpdf_form.h"
 #include "../support/rasters.h"
 #include "form_fixture.h"
 #include "kx/testing/corpus.h"
@@ -141,6 +142,18 @@ TEST(WidgetTools, TabOrderRewritesOnlyTheWidgetsKeepingTheirGenerations) {
   EXPECT_NE(page.find("/Annots [ 16 0 R 19 1 R 17 0 R 18 0 R ]"), std::string::npos) << page;
   EXPECT_EQ(page.find("/Tabs"), std::string::npos) << page;
   EXPECT_EQ(take_text(kx_widget_field_name(d, 1, 19)), "r");
+  // Filled, the widget of generation 1 stays the object its references reach.
+  ASSERT_EQ(kx_widget_set_text(d, 1, 19, "typed"), 0) << kx_last_error();
+  TempPdf file("generation-one");
+  write_file(file.path(), saved_bytes(d));
+  EXPECT_TRUE(qpdf_check_clean(file.str()));
+  bool found = false;
+  for (const QpdfWidget& w : qpdf_form(file.str()).value_or(QpdfForm{}).widgets) {
+    if (w.fullname != "r") continue;
+    found = true;
+    EXPECT_EQ(w.value, "u:typed");
+  }
+  EXPECT_TRUE(found);
 
   // No ids keep the order and still drop a /Tabs.
   ASSERT_EQ(kx_page_set_widget_order(d, 0, nullptr, 0), 0) << kx_last_error();
