@@ -77,13 +77,15 @@ Object inherited_entry(const DocProvider& provider, const Dict& dict, std::strin
   Object held;
   const Dict* current = &dict;
   for (int examined = 0; current != nullptr && examined < kMaxInheritance; ++examined) {
-    if (current->get(key) != nullptr) {
-      Object value = provider.get_resolved(*current, key);
-      if (!value.is_null()) return value;
+    // Each key looked up once: the lookups are most of a query's time.
+    if (const Object* found = current->get(key)) {
+      Result<Object> value = provider.resolve(*found);
+      if (value.ok() && !value->is_null()) return std::move(value).value();
     }
-    if (current->get("Parent") == nullptr) break;
-    Object parent = provider.get_resolved(*current, "Parent");
-    held = std::move(parent);
+    const Object* link = current->get("Parent");
+    if (link == nullptr) break;
+    Result<Object> parent = provider.resolve(*link);
+    held = parent.ok() ? std::move(parent).value() : Object::null();
     current = held.dict_like();
   }
   return Object::null();

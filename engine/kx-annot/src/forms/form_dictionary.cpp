@@ -41,11 +41,13 @@ std::string qualified_field_name(const DocProvider& provider, const Dict& field)
   std::string joined;
   bool first = true;
   for (const Dict* dict : chain) {
-    if (dict->get("T") == nullptr) continue;
+    const Object* t = dict->get("T");
+    if (t == nullptr) continue;
     if (joined.size() >= kMaxQualifiedNameBytes) break;
     if (!first) joined += '.';
     first = false;
-    joined += partial_name(provider.get_resolved(*dict, "T"), kMaxQualifiedNameBytes - joined.size());
+    const Result<Object> name = provider.resolve(*t);
+    joined += partial_name(name.ok() ? *name : Object::null(), kMaxQualifiedNameBytes - joined.size());
   }
   if (joined.size() > kMaxQualifiedNameBytes) {
     size_t end = kMaxQualifiedNameBytes;
