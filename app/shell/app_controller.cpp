@@ -13,6 +13,7 @@
 #include "crash_log.h"
 #include "desktop_color_scheme.h"
 #include "documents_model.h"
+#include "frame_incubation.h"
 #include "kestrel_version.h"
 #include "recent_files_model.h"
 
@@ -150,6 +151,15 @@ QString AppController::installedTranslation() const {
 }
 
 void AppController::installTranslator() {
+  // Retranslating remakes the repeaters over translated texts (the theme
+  // buttons of the settings, the groups of the key card, the rotation steps
+  // of the properties panel). What is being built in the background is
+  // finished first: in a half-built tree, Qt 6.4's layouts read such remade
+  // items freed.
+  if (m_engine) {
+    if (auto* building = dynamic_cast<FrameIncubationController*>(m_engine->incubationController()))
+      building->finishAll();
+  }
   const QString code = translationCode(m_language, QLocale::system().name());
   if (m_translator) {
     QCoreApplication::removeTranslator(m_translator);

@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 #include <QTimerEvent>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -67,6 +68,9 @@ void FrameIncubationController::frameDone() {
 }
 
 void FrameIncubationController::maybeSlice() {
+  // No slice inside another (an event loop run by an object being built).
+  if (m_building)
+    return;
   if (incubatingObjectCount() == 0) {
     m_timer.stop();
     return;
@@ -85,9 +89,20 @@ void FrameIncubationController::maybeSlice() {
   m_sinceSlice.start();
   ++m_slices;
   m_lastBudgetMs = sliceBudgetMs();
+  m_building = true;
   incubateFor(m_lastBudgetMs);
+  m_building = false;
   if (incubatingObjectCount() == 0)
     m_timer.stop();
+}
+
+void FrameIncubationController::finishAll() {
+  if (m_building || incubatingObjectCount() == 0)
+    return;
+  m_building = true;
+  std::atomic<bool> unbounded = true;
+  incubateWhile(&unbounded);
+  m_building = false;
 }
 
 int FrameIncubationController::sliceBudgetMs() const {

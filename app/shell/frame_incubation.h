@@ -39,6 +39,14 @@ public:
   // its own, in the order added, from the first frame on.
   void addOneOffWork(std::function<void()> work) { m_oneOffs.push_back(std::move(work)); }
 
+  // Builds everything still waiting, at once, before a change that remakes
+  // parts of what is being built (a retranslation rebuilds the repeaters
+  // over translated texts). In a half-built tree, Qt 6.4's layouts keep the
+  // items that a finished inner layout lost until the layout around it
+  // completes, and then read them freed. Does nothing from inside a slice,
+  // where Qt's building may not be entered again.
+  void finishAll();
+
 protected:
   void incubatingObjectCountChanged(int count) override;
   void timerEvent(QTimerEvent* event) override;
@@ -62,4 +70,5 @@ private:
   int m_lastBudgetMs = 0;
   std::deque<std::function<void()>> m_oneOffs;
   int m_slices = 0;
+  bool m_building = false;
 };

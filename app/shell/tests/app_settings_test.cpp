@@ -1,14 +1,58 @@
 // The controller's settings store, its typed properties, and the interface
-// language: the translation chosen, installed, replaced and retranslated.
+// language: the translation chosen, installed, replaced and retranslated,
+// never over objects still being built in the background.
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubator>
+#include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 #include "shell/app_controller.h"
+#include "shell/frame_incubation.h"
+
+namespace {
+
+// A column whose inner row repeats a translated text, as the settings' theme
+// buttons do. Objects complete in the reverse of their creation order: the
+// row after its own padding, by which time its repeated text is built, and
+// the column only after the padding before the row, many slices later.
+QByteArray columnOverTranslatedRow(int padding) {
+  QByteArray pad;
+  for (int i = 0; i < padding; ++i)
+    pad += "    Text { text: \"pad\" }\n";
+  return "import QtQuick\nimport QtQuick.Layouts\nColumnLayout {\n" + pad +
+         "  RowLayout {\n    objectName: \"row\"\n" + pad +
+         "    Repeater {\n      model: [qsTranslate(\"LanguageProbe\", \"열기\")]\n"
+         "      Text { required property string modelData; objectName: \"probe\"; text: modelData }\n"
+         "    }\n  }\n}\n";
+}
+
+// The repeated text, a child item of the row that findChild does not reach.
+QQuickItem* probeIn(const QQuickItem* row) {
+  for (QQuickItem* child : row->childItems())
+    if (child->objectName() == QLatin1String("probe"))
+      return child;
+  return nullptr;
+}
+
+// Hands over the root as soon as it exists, long before it is ready.
+class EarlyRoot : public QQmlIncubator {
+public:
+  EarlyRoot() : QQmlIncubator(Asynchronous) {}
+  QPointer<QObject> root;
+
+protected:
+  void setInitialState(QObject* object) override { root = object; }
+};
+
+}  // namespace
 
 class AppSettingsTest : public QObject {
   Q_OBJECT
@@ -196,6 +240,43 @@ private slots:
     app.setLanguage(QStringLiteral("en"));  // one translator at a time
     QCOMPARE(probe->property("text").toString(), QStringLiteral("열기"));
     QCOMPARE(app.installedTranslation(), QStringLiteral(":/i18n/kestrel_en.qm"));
+  }
+
+  // The row is laid out with its repeated text while the column around it
+  // is still being built in slices. Retranslating then remakes the text;
+  // over the half-built column, Qt 6.4's layouts read the old one freed.
+  void languageSwitchFinishesWhatIsBeingBuilt() {
+    QSettings().setValue(QStringLiteral("language"), QStringLiteral("de"));
+    QQmlEngine engine;
+    FrameIncubationController incubation(1, 1);
+    engine.setIncubationController(&incubation);
+    AppController app;
+    app.initLanguage(&engine, QString());
+    QQmlComponent component(&engine);
+    component.setData(columnOverTranslatedRow(600), QUrl());
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    EarlyRoot building;
+    component.create(building);
+
+    const auto row = [&] {
+      return building.root ? building.root->findChild<QQuickItem*>(QStringLiteral("row")) : nullptr;
+    };
+    const auto rowLaidOut = [&] { return row() && probeIn(row()) && row()->implicitWidth() > 0; };
+    QElapsedTimer waited;
+    waited.start();
+    while (building.isLoading() && !rowLaidOut() && waited.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QVERIFY2(building.isLoading(), "the column is still being built");
+    QVERIFY(rowLaidOut());
+
+    app.setLanguage(QStringLiteral("ko"));
+    QVERIFY(building.isReady());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::unique_ptr<QObject> column(building.object());
+    auto* root = qobject_cast<QQuickItem*>(column.get());
+    QVERIFY(root->implicitWidth() > 0);
+    QVERIFY(probeIn(row()));
+    QCOMPARE(probeIn(row())->property("text").toString(), QStringLiteral("열기"));
   }
 
   void scriptedRunsForceKoreanUnwritten() {
