@@ -116,12 +116,7 @@ Result<uint32_t> join_radio_group(const DocProvider& provider, AnnotPage& page, 
                                   ObjRef page_ref) {
   const std::string export_name = free_choice_name(provider, group);
   KX_TRY_ASSIGN(const AnnotId id, page.add_annot(widget_dict(FieldKind::RadioGroup, rect, page_ref, group, export_name)));
-  Dict field = provider.object_dict(group.num, group.gen).value_or(Dict());
-  std::vector<Object> kids = dict_array(provider, field, "Kids");
-  kids.push_back(Object::from_ref(ObjRef{id, 0}));
-  field.set("Kids", Object::from_array(std::move(kids)));
-  KX_TRY(provider.set_dict(group.num, group.gen, std::move(field)));
-  KX_TRY(refresh_widget_appearance(provider, ObjRef{id, 0}));
+  KX_TRY(add_field_widget(provider, group, ObjRef{id, 0}));
   return id;
 }
 

@@ -115,12 +115,7 @@ Result<uint32_t> duplicate_widget(const DocProvider& provider, uint64_t page_ind
   KX_TRY_ASSIGN(const AnnotId id, target.add_annot(std::move(copy)));
   KX_TRY(target.set_rect(id, rect));
 
-  Dict field_dict = provider.object_dict(field.num, field.gen).value_or(Dict());
-  std::vector<Object> kids = dict_array(provider, field_dict, "Kids");
-  kids.push_back(Object::from_ref(ObjRef{id, 0}));
-  field_dict.set("Kids", Object::from_array(std::move(kids)));
-  KX_TRY(provider.set_dict(field.num, field.gen, std::move(field_dict)));
-  KX_TRY(refresh_widget_appearance(provider, ObjRef{id, 0}));
+  KX_TRY(add_field_widget(provider, field, ObjRef{id, 0}));
   provider.touch_page(target_page);
   op.commit();
   return uint32_t{id};

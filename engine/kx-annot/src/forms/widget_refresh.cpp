@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "kx/annot/annot_type.h"
 #include "kx/annot/field_queries.h"
@@ -67,6 +68,16 @@ Status refresh_field_appearances(const DocProvider& provider, ObjRef field, cons
     const std::optional<uint64_t> page = page_of ? page_of(widget) : find_annot_page(provider, widget);
     if (page) provider.touch_page(*page);
   }
+  return ok_status();
+}
+
+Status add_field_widget(const DocProvider& provider, ObjRef field, ObjRef widget) {
+  Dict dict = provider.object_dict(field.num, field.gen).value_or(Dict());
+  std::vector<Object> kids = dict_array(provider, dict, "Kids");
+  kids.push_back(Object::from_ref(widget));
+  dict.set("Kids", Object::from_array(std::move(kids)));
+  KX_TRY(provider.set_dict(field.num, field.gen, std::move(dict)));
+  KX_TRY(refresh_widget_appearance(provider, widget));
   return ok_status();
 }
 

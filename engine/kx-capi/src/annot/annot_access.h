@@ -2,6 +2,7 @@
 // context of one call, and the accessors behind the one-line getters.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,15 @@ template <class Change>
 Status edit_and_refresh(Frame& frame, KxDocument* doc, int page, int id, Change&& change) {
   KX_TRY_ASSIGN(AnnotCall call, open_annot(frame, doc, page, id));
   return call.edit(aid(id), true, change);
+}
+
+// The first `cap` ids copied into `out` for a listing export; none when
+// `out` is NULL or `cap` is 0 or less.
+template <class T>
+void copy_ids(const std::vector<AnnotId>& ids, T* out, int cap) {
+  if (out == nullptr || cap <= 0) return;
+  const size_t n = std::min(ids.size(), static_cast<size_t>(cap));
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<T>(ids[i]);
 }
 
 // A text argument that may be NULL (the empty text) but must be UTF-8.

@@ -47,7 +47,7 @@ KX_API int kx_page_annots(KxDocument* doc, int page, unsigned int* out, int cap)
   return count_call([&](Frame& frame) -> kx::Result<size_t> {
     KX_TRY_ASSIGN(AnnotCall call, AnnotCall::open(frame, doc, page));
     const std::vector<AnnotId> ids = call.page().annot_ids();
-    if (out != nullptr && cap > 0) std::copy_n(ids.begin(), std::min(ids.size(), static_cast<size_t>(cap)), out);
+    copy_ids(ids, out, cap);
     return ids.size();
   });
 }

@@ -51,11 +51,7 @@ KX_API int kx_page_widgets(KxDocument* doc, int page, int* out, int cap) {
   return count_call([&](Frame& frame) -> kx::Result<size_t> {
     KX_TRY_ASSIGN(AnnotCall call, AnnotCall::open(frame, doc, page));
     const std::vector<kx::AnnotId> ids = call.page().widget_ids();
-    if (out != nullptr && cap > 0) {
-      const size_t n = std::min(ids.size(), static_cast<size_t>(cap));
-      std::transform(ids.begin(), ids.begin() + static_cast<ptrdiff_t>(n), out,
-                     [](kx::AnnotId id) { return static_cast<int>(id); });
-    }
+    copy_ids(ids, out, cap);
     return ids.size();
   });
 }

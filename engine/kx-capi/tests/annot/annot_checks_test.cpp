@@ -5,23 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "../support/check_cases.h"
 #include "annot_doc.h"
 
 namespace kx::capi_test {
 namespace {
-
-struct CheckCase {
-  const char* what;
-  std::function<int(KxDocument*)> call;  // the status, count or pointer as an int
-  int result;
-  const char* message;
-};
-
-int text_result(char* text) {
-  const int result = text == nullptr ? -1 : 0;
-  kx_free_text(text);
-  return result;
-}
 
 // Three pages; object 10 on the first, object 12 on the second.
 OwnedDoc three_pages() {

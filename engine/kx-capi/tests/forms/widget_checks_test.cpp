@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "../support/check_cases.h"
 #include "form_fixture.h"
 
 namespace kx::capi_test {
@@ -31,19 +32,6 @@ FormLayout checks_form() {
           "{{object 15 0}} << /Type /Annot /Subtype /Widget /FT /Tx /T (plain)"
           " /Rect [100 500 200 520] /DA (/Helv 10 Tf 0 g) >> endobj\n",
           "[10 0 R 12 0 R 13 0 R 14 0 R 15 0 R]"};
-}
-
-struct CheckCase {
-  const char* what;
-  std::function<int(KxDocument*)> call;  // the status, count or pointer as an int
-  int result;
-  const char* message;
-};
-
-int text_result(char* text) {
-  const int result = text == nullptr ? -1 : 0;
-  kx_free_text(text);
-  return result;
 }
 
 // The document rewritten, without the file identifier each save renews.

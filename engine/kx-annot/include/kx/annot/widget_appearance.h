@@ -73,4 +73,8 @@ using WidgetPageLookup = std::function<std::optional<uint64_t>(ObjRef widget)>;
 // page once.
 Status refresh_field_appearances(const DocProvider& provider, ObjRef field, const WidgetPageLookup& page_of = {});
 
+// A new widget object made a kid of the field (its /Kids extended), then
+// given its appearance.
+Status add_field_widget(const DocProvider& provider, ObjRef field, ObjRef widget);
+
 }  // namespace kx
