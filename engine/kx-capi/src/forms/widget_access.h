@@ -26,9 +26,9 @@ struct WidgetCall {
   const DocProvider& provider() const { return *doc_provider; }
   const Dict& dict() const { return *value.dict_like(); }
   // The widget as an object, with the generation its page refers to it
-  // with, under which edits store it so that other readers' references keep
-  // reaching it: one written into /Annots is made an object first (inside
-  // the caller's step, when it has one open).
+  // with (the form engine tells a widget from its field's other kids by
+  // number and generation): one written into /Annots is made an object first
+  // (inside the caller's step, when it has one open).
   Result<ObjRef> stored();
 };
 
