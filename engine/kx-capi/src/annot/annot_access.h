@@ -62,14 +62,27 @@ class AnnotCall {
 // (a caller's, a stamp's, one the edit does not concern).
 Status refresh_after_edit(AnnotCall& call, AnnotId id);
 
+// One export's change as one step: under the handle's write lock, since it
+// reads, changes and stores whole dictionaries other threads may change;
+// labelled as given, nested in the caller's operation, and cut back to the
+// depth the document had when it fails.
+template <class Change>
+auto locked_step(KxDocument* handle, const DocProvider& provider, std::string_view label, Change&& change)
+    -> decltype(change()) {
+  std::lock_guard lock(handle->dictionary_writes());
+  ProviderOp op(provider, label);
+  auto result = change();
+  if (result.ok()) op.commit();
+  return result;
+}
+
 template <class Change>
 Status AnnotCall::edit(AnnotId id, bool refresh, Change&& change) {
-  std::lock_guard lock(handle_->dictionary_writes());
-  ProviderOp op(*provider_, kEditLabel);
-  KX_TRY(change(*page_));
-  if (refresh) KX_TRY(refresh_after_edit(*this, id));
-  op.commit();
-  return {};
+  return locked_step(handle_, *provider_, kEditLabel, [&]() -> Status {
+    KX_TRY(change(*page_));
+    if (refresh) KX_TRY(refresh_after_edit(*this, id));
+    return {};
+  });
 }
 
 // A caller's array: "{name}: negative count" before "{name} must not be
@@ -83,12 +96,11 @@ Result<std::span<const T>> counted_items(const T* items, int n, std::string_view
 
 template <class Make>
 Result<AnnotId> AnnotCall::make(bool refresh, Make&& make) {
-  std::lock_guard lock(handle_->dictionary_writes());
-  ProviderOp op(*provider_, kEditLabel);
-  KX_TRY_ASSIGN(const AnnotId made, make(*page_));
-  if (refresh) KX_TRY(refresh_after_edit(*this, made));
-  op.commit();
-  return made;
+  return locked_step(handle_, *provider_, kEditLabel, [&]() -> Result<AnnotId> {
+    KX_TRY_ASSIGN(const AnnotId made, make(*page_));
+    if (refresh) KX_TRY(refresh_after_edit(*this, made));
+    return made;
+  });
 }
 
 // The id check, then the page context: the order of every export that takes an id.

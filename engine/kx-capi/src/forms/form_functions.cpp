@@ -88,14 +88,14 @@ KX_API int kx_doc_field_names(KxDocument* doc, char*** names, int* count) {
 KX_API int kx_doc_form_recalculate(KxDocument* doc) {
   return count_call([&](Frame& frame) -> kx::Result<size_t> {
     KX_TRY_ASSIGN(const kx::DocumentProvider provider, form_provider(frame, doc));
-    return form_step(doc, provider, kx::kRecalculateLabel, [&] { return kx::recalculate_form(provider); });
+    return locked_step(doc, provider, kx::kRecalculateLabel, [&] { return kx::recalculate_form(provider); });
   });
 }
 
 KX_API int kx_doc_reset_form(KxDocument* doc) {
   return status_call([&](Frame& frame) -> kx::Status {
     KX_TRY_ASSIGN(const kx::DocumentProvider provider, form_provider(frame, doc));
-    return form_step(doc, provider, kx::kResetLabel, [&] { return kx::reset_form(provider); });
+    return locked_step(doc, provider, kx::kResetLabel, [&] { return kx::reset_form(provider); });
   });
 }
 

@@ -1,8 +1,7 @@
-// What the widget and form families share: the widget test, the runner of
-// the fills, and the step every field edit takes under the handle's lock.
+// What the widget and form families share: the widget test and the runner
+// of the fills.
 #pragma once
 
-#include <mutex>
 #include <string_view>
 
 #include "annot/annot_access.h"
@@ -41,20 +40,6 @@ enum class WidgetStorage { Object, Any };
 // "annotation {id} is not a widget" otherwise.
 Result<WidgetCall> open_widget(Frame& frame, KxDocument* doc, int page, int id, WidgetStorage storage);
 
-// One change to the form as one step under the handle's write lock, since it
-// reads, changes and stores dictionaries of fields other threads may fill;
-// labelled as given, nested in the caller's operation, and cut back to the
-// depth the document had when it fails.
-template <class Change>
-auto form_step(KxDocument* handle, const DocProvider& provider, std::string_view label, Change&& change)
-    -> decltype(change()) {
-  std::lock_guard lock(handle->dictionary_writes());
-  ProviderOp op(provider, label);
-  auto result = change();
-  if (result.ok()) op.commit();
-  return result;
-}
-
 // A fill of the widget: the text argument (when the fill has one) has been
 // checked; then the handle, the widget test and the fill as one step
 // "Fill form field".
@@ -62,7 +47,7 @@ template <class Fill>
 Status fill_widget(Frame& frame, KxDocument* doc, int page, int id, Fill&& fill) {
   KX_TRY(frame.handle(doc));
   KX_TRY_ASSIGN(WidgetCall widget, open_widget(frame, doc, page, id, WidgetStorage::Object));
-  return form_step(doc, widget.provider(), kFillLabel, [&]() -> Status {
+  return locked_step(doc, widget.provider(), kFillLabel, [&]() -> Status {
     KX_TRY_ASSIGN(const ObjRef stored, widget.stored());
     return fill(widget.provider(), stored);
   });
