@@ -137,19 +137,33 @@ Error not_on_page(AnnotId id, uint64_t page_index) {
 }  // namespace
 
 Result<Dict> AnnotPage::annot_dict(AnnotId id) const {
+  KX_TRY_ASSIGN(const Object value, annot_value(id));
+  return *value.dict_like();
+}
+
+Result<Object> AnnotPage::annot_value(AnnotId id) const {
   AnnotLookup found = lookup(id);
   switch (found.kind) {
     case AnnotLookup::Indirect: {
-      std::optional<Dict> dict = provider_->object_dict(found.num, 0);
-      if (!dict) return Error::not_found("annotation " + std::to_string(id) + " is not a dictionary");
-      return std::move(*dict);
+      Result<Object> value = provider_->object(found.num, 0);
+      if (!value.ok() || value->dict_like() == nullptr) {
+        return Error::not_found("annotation " + std::to_string(id) + " is not a dictionary");
+      }
+      return value;
     }
     case AnnotLookup::Direct:
-      return std::move(found.dict);
+      return Object::from_dict(std::move(found.dict));
     case AnnotLookup::NotOnPage:
       break;
   }
   return not_on_page(id, page_index_);
+}
+
+uint16_t AnnotPage::reference_generation(uint32_t num) const {
+  for (const Object& item : table_->annots()) {
+    if (const std::optional<ObjRef> ref = item.as_ref(); ref && ref->num == num) return ref->gen;
+  }
+  return 0;
 }
 
 Result<uint32_t> AnnotPage::object_number(AnnotId id) {
@@ -219,8 +233,8 @@ Status AnnotPage::set_date_entry(AnnotId id, std::string_view key, int64_t secon
 }
 
 Result<AnnotType> AnnotPage::annot_type(AnnotId id) const {
-  KX_TRY_ASSIGN(const Dict dict, annot_dict(id));
-  return annot_subtype(*provider_, dict);
+  KX_TRY_ASSIGN(const Object value, annot_value(id));
+  return annot_subtype(*provider_, *value.dict_like());
 }
 
 Result<uint32_t> AnnotPage::store(AnnotId id, Dict dict) {

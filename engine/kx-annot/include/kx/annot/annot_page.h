@@ -70,6 +70,12 @@ class AnnotPage {
   // The object number when the id names an object, else the id itself.
   AnnotId current_id(AnnotId id) const;
   Result<Dict> annot_dict(AnnotId id) const;
+  // The same dictionary as an object, an object's shared rather than copied
+  // (for readers that only look).
+  Result<Object> annot_value(AnnotId id) const;
+  // The generation the page's /Annots refers to the object with (0 when it
+  // is not there).
+  uint16_t reference_generation(uint32_t num) const;
   // The annotation's object number, making the page's direct annotation
   // dictionaries objects first (one "Promote annotations" step).
   Result<uint32_t> object_number(AnnotId id);
