@@ -7,7 +7,6 @@
 #include "kx/annot/form_text.h"
 #include "kx/annot/form_tree.h"
 #include "kx/annot/pdf_values.h"
-#include "kx/core/text_string.h"
 
 namespace kx {
 
@@ -23,14 +22,8 @@ bool name_taken(const DocProvider& provider, ObjRef field, const std::string& na
   bool taken = false;
   walk_fields(provider, [&](const FieldNode& node) {
     if (node.ref == field) return true;
-    if (!cut) {
-      const Object t = provider.get_resolved(node.dict, "T");
-      const std::optional<std::string_view> text = t.as_string();
-      const std::optional<std::string_view> bytes = text ? text : t.as_name();
-      // No encoding gives fewer than one byte of text for two.
-      if (!bytes || bytes->size() > 2 * last.size() + 2) return true;
-      if ((text ? decode_text_string(*bytes) : utf8_lossy(*bytes)) != last) return true;
-    }
+    // A /T longer than `last` reads longer from the bytes read.
+    if (!cut && partial_name_text(provider.get_resolved(node.dict, "T"), last.size()) != last) return true;
     taken = qualified_field_name(provider, node.dict) == name;
     return !taken;
   });

@@ -9,19 +9,14 @@
 
 namespace kx {
 
-namespace {
-
-// The text of a /T from no more of its bytes than `room` bytes of text
-// need: two bytes of UTF-16 may give one, and a byte order mark and a
-// character cut at the end are spare.
-std::string partial_name(const Object& t, size_t room) {
+std::string partial_name_text(const Object& t, size_t room) {
+  // Two bytes of UTF-16 may give one of text; a byte order mark and a
+  // character cut at the end are spare.
   const size_t read = 2 * room + 8;
   if (const std::optional<std::string_view> s = t.as_string()) return decode_text_string(s->substr(0, read));
   if (const std::optional<std::string_view> name = t.as_name()) return utf8_lossy(name->substr(0, read));
   return {};
 }
-
-}  // namespace
 
 std::string qualified_field_name(const DocProvider& provider, const Dict& field) {
   // Parents are held as their resolved objects: copying each dictionary on
@@ -47,7 +42,7 @@ std::string qualified_field_name(const DocProvider& provider, const Dict& field)
     if (!first) joined += '.';
     first = false;
     const Result<Object> name = provider.resolve(*t);
-    joined += partial_name(name.ok() ? *name : Object::null(), kMaxQualifiedNameBytes - joined.size());
+    joined += partial_name_text(name.ok() ? *name : Object::null(), kMaxQualifiedNameBytes - joined.size());
   }
   if (joined.size() > kMaxQualifiedNameBytes) {
     size_t end = kMaxQualifiedNameBytes;

@@ -23,6 +23,11 @@ inline constexpr int kMaxQualifiedNameDepth = 64;
 // for each field of each walk.
 inline constexpr size_t kMaxQualifiedNameBytes = 1024;
 
+// The text of a /T (a string or a name), read from no more of its bytes
+// than `room` bytes of text need: at least `room` bytes of it when the /T
+// holds them; empty for anything else.
+std::string partial_name_text(const Object& t, size_t room);
+
 // The partial names (/T) of the dictionary and its parents, outermost
 // first, joined with "." and cut at kMaxQualifiedNameBytes; a /T that is no
 // text is an empty part, a missing one none. Empty when no dictionary on
