@@ -144,6 +144,8 @@ uint64_t DocumentProvider::identity() const { return doc_.id(); }
 
 void DocumentProvider::warn(std::string message) const { doc_.warn(std::move(message)); }
 
+void DocumentProvider::mark_redacted() const { doc_.mark_redactions_applied(); }
+
 Result<ObjRef> DocumentProvider::page_object(uint64_t index) const { return doc_.promote_page(index); }
 
 uint32_t DocumentProvider::op_depth() const { return doc_.op_depth(); }

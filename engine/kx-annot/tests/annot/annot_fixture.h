@@ -123,6 +123,8 @@ class WrappedProvider final : public DocProvider {
   bool sources_current(const PageSources& s) const override { return inner_.sources_current(s); }
   PageSources restamp(PageSources s) const override { return inner_.restamp(std::move(s)); }
   void warn(std::string m) const override { inner_.warn(std::move(m)); }
+  const Document* engine_document() const override { return inner_.engine_document(); }
+  void mark_redacted() const override { inner_.mark_redacted(); }
 
  private:
   DocumentProvider inner_;

@@ -24,7 +24,7 @@ int save_to_path(KxDocument* doc, const char* path, const char* options, kx::cap
     KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
     KX_TRY_ASSIGN(std::string_view path_text, kx::capi::required_text(path, "path"));
     KX_TRY_ASSIGN(std::optional<std::string_view> option_text, kx::capi::optional_text(options, "options"));
-    KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text));
+    KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text, *handle->document));
     if (progress != nullptr) parsed.progress = [progress](uint64_t done, uint64_t total) { return (*progress)(done, total); };
     const std::string target(path_text);
     if (!kx::capi::same_file_as_source(*handle, target)) return kx::save_document(*handle->document, target, parsed);
@@ -67,7 +67,7 @@ KX_API int kx_doc_save_memory(KxDocument* doc, const char* options, KxBuffer* ou
     KX_TRY(kx::capi::check_out(out));
     KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
     KX_TRY_ASSIGN(std::optional<std::string_view> option_text, kx::capi::optional_text(options, "options"));
-    KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text));
+    KX_TRY_ASSIGN(kx::SaveOptions parsed, kx::capi::parse_save_options(option_text, *handle->document));
     if (parsed.incremental == kx::IncrementalMode::Yes) {
       return kx::Error::invalid_argument("kx_doc_save_memory never writes incrementally");
     }

@@ -12,7 +12,8 @@ namespace kx::capi {
 // Parses key=value pairs (absent text: no options). Unknown keys fail as
 // "unknown save option(s) '<key>', ...; known keys: ..."; bad values with
 // the writer's messages. Without any encryption key the written file keeps
-// the document's encryption; without "garbage" nothing is collected.
-Result<SaveOptions> parse_save_options(std::optional<std::string_view> text);
+// the document's encryption; without "garbage" nothing is collected, except
+// from a document that holds applied redactions.
+Result<SaveOptions> parse_save_options(std::optional<std::string_view> text, const Document& doc);
 
 }  // namespace kx::capi

@@ -69,12 +69,14 @@ Result<DocPtr> Document::snapshot() const {
   uint32_t next_number = 0;
   std::shared_ptr<const Source> shared;
   uint64_t revision_now = 0;
+  bool redacted = false;
   {
     std::shared_lock lock(edit_lock_);
     if (edit_.op_depth != 0) return Error::invalid_argument("cannot take a snapshot while an operation is open");
     overlay = edit_.overlay;
     trailer = edit_.edited_trailer;
     next_number = edit_.next_object_number;
+    redacted = edit_.redactions_applied;
     shared = source_shared();
     revision_now = revision();
   }
@@ -82,9 +84,20 @@ Result<DocPtr> Document::snapshot() const {
   copy->edit_.overlay = std::move(overlay);
   copy->edit_.edited_trailer = std::move(trailer);
   copy->edit_.next_object_number = next_number;
+  copy->edit_.redactions_applied = redacted;
   copy->revision_.store(revision_now, std::memory_order_release);
   copy->modified_.store(copy->edit_.has_edits(), std::memory_order_release);
   return copy;
+}
+
+void Document::mark_redactions_applied() const {
+  std::unique_lock lock(edit_lock_);
+  edit_.redactions_applied = true;
+}
+
+bool Document::holds_applied_redactions() const {
+  std::shared_lock lock(edit_lock_);
+  return edit_.redactions_applied;
 }
 
 std::shared_ptr<const Source> Document::source_shared() const {

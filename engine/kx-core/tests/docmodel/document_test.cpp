@@ -222,6 +222,26 @@ TEST(ReplaceSource, SwitchesToTheNewFileAndResetsTheEdits) {
   EXPECT_TRUE(old_source.expired());
 }
 
+TEST(RedactionMark, OutlivesUndoGoesWithSnapshotsAndNotToANewFile) {
+  DocPtr doc = open_doc(small_file());
+  ASSERT_TRUE(doc);
+  EXPECT_FALSE(doc->holds_applied_redactions());
+  DocPtr before = doc->snapshot().value();
+  doc->begin_op("redact");
+  ASSERT_TRUE(doc->set_object(3, 0, Object::new_string("removed")).ok());
+  doc->mark_redactions_applied();
+  doc->end_op();
+
+  // Undo keeps the mark: it does not follow which edits remain.
+  ASSERT_TRUE(doc->undo());
+  EXPECT_TRUE(doc->holds_applied_redactions());
+  EXPECT_TRUE(doc->snapshot().value()->holds_applied_redactions());
+  EXPECT_FALSE(before->holds_applied_redactions());
+
+  doc->replace_source(open_source(small_file("second")));
+  EXPECT_FALSE(doc->holds_applied_redactions());
+}
+
 TEST(PageCaches, InvalidationDropsEveryCacheAndRaisesTheGeneration) {
   DocPtr doc = open_doc(small_file());
   ASSERT_TRUE(doc);

@@ -6,6 +6,11 @@
 namespace kx {
 
 std::optional<std::string_view> incremental_refusal(const Document& doc) {
+  // First, so that this is the reason given whatever else holds: the file's
+  // bytes keep what the redactions removed, and an update would copy them.
+  if (doc.holds_applied_redactions()) {
+    return "the document holds applied redactions, which an appended update would keep";
+  }
   // An update appended to a file that changed would copy or chain to bytes
   // the document never read.
   if (doc.source_changed_on_disk()) return "the file changed on disk";

@@ -253,6 +253,13 @@ std::optional<ObjRef> map_reference(const RewritePlan& plan, ObjRef ref) {
 RefMapper plan_mapper(const RewritePlan& plan) { return RefMapper{&plan, &map_through_plan}; }
 
 Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& options, const RewriteTuning& tuning) {
+  // Every road to a whole file passes here. The content a redaction removed
+  // is left unreferenced, so only collecting keeps it out of the file.
+  if (!options.garbage && doc.holds_applied_redactions()) {
+    return Error::invalid_argument(
+        "garbage=no cannot be used on a document that holds applied redactions: the objects no longer referenced "
+        "would keep the content they removed");
+  }
   RewritePlan plan;
   plan.batch_bytes = std::max<uint64_t>(tuning.batch_bytes, 1);
   plan.compression = options.compression;

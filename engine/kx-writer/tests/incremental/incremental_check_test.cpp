@@ -50,7 +50,9 @@ TEST(IncrementalCheck, RefusalsFollowTheDocumentState) {
     const char* password;
     bool allow_locked;
     std::optional<std::string_view> refusal;
+    bool redacted = false;  // marked as holding applied redactions
   };
+  constexpr std::string_view kRedacted = "the document holds applied redactions, which an appended update would keep";
   const Case cases[] = {
       {"sound file", PdfFixture::from_template(kSound).bytes, "", false, std::nullopt},
       {"table rebuilt by scanning", PdfFixture::from_template(kSound).set_startxref(3).zero_xref().bytes, "", false,
@@ -67,10 +69,16 @@ TEST(IncrementalCheck, RefusalsFollowTheDocumentState) {
       // Identity filters do not stand in for the password.
       {"identity crypt filters, wrong password", PdfFixture::from_template(kIdentityEncrypted).bytes, "wrong", true,
        "the document is encrypted and was opened without its password"},
+      {"sound file holding applied redactions", PdfFixture::from_template(kSound).bytes, "", false, kRedacted, true},
+      // Named before any other refusal, so that the program's save tells it.
+      {"rebuilt table and applied redactions", PdfFixture::from_template(kSound).set_startxref(3).zero_xref().bytes,
+       "", false, kRedacted, true},
+      {"locked and holding applied redactions", aes, "", true, kRedacted, true},
   };
   for (const Case& c : cases) {
     DocPtr doc = open(c.bytes, c.password, c.allow_locked);
     ASSERT_TRUE(doc) << c.name;
+    if (c.redacted) doc->mark_redactions_applied();
     EXPECT_EQ(incremental_refusal(*doc), c.refusal) << c.name;
     EXPECT_EQ(incremental_possible(*doc), !c.refusal.has_value()) << c.name;
   }

@@ -89,5 +89,42 @@ TEST(SaveDocument, IncrementalOrFullAsTheOptionsSay) {
             "incremental=yes cannot be combined with rewrite options");
 }
 
+TEST(SaveDocument, ADocumentHoldingRedactionsIsWrittenWholeWithoutWhatTheyRemoved) {
+  const std::string original = testing::PdfFixture::from_template(
+      "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+      "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >> endobj\n"
+      "{{object 4 0}} << /Length {{streamlen}} >>\nstream\n(account 7731) Tj\nendstream\nendobj\n"
+      "{{xref}}{{trailer}}{{startxref}}").bytes;
+  DocPtr doc = open_doc(original);
+  ASSERT_TRUE(doc);
+  // As a redaction leaves it: the page drawn by a new stream, the old one
+  // unreferenced but still in the file.
+  Result<ObjRef> content = doc->add_stream(Dict(), as_bytes("(account ####) Tj\n"), false);
+  ASSERT_TRUE(content.ok());
+  Dict page = *doc->page_node_dict(3);
+  page.set("Contents", Object::from_ref(*content));
+  ASSERT_TRUE(doc->set_object(3, 0, Object::from_dict(page)).ok());
+  doc->mark_redactions_applied();
+  testing::TempDir dir;
+  const std::string path = dir.file("out.pdf").string();
+
+  ASSERT_TRUE(save_document(*doc, path, options_of("")).ok());
+  const std::string full = testing::read_file(path);
+  EXPECT_NE(full.substr(0, original.size()), original);
+  EXPECT_EQ(full.find("7731"), std::string::npos);
+  EXPECT_NE(full.find("####"), std::string::npos);
+
+  const Status refused = save_document(*doc, path, options_of("garbage=no"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind(), ErrorKind::InvalidArgument);
+  EXPECT_EQ(refused.error().message(),
+            "garbage=no cannot be used on a document that holds applied redactions: the objects no longer "
+            "referenced would keep the content they removed");
+  EXPECT_EQ(testing::read_file(path), full) << "the target is left as it was";
+  EXPECT_EQ(save_to_memory(*doc, options_of("garbage=no")).error().message(), refused.error().message());
+  EXPECT_EQ(save_document(*doc, path, options_of("incremental=yes")).error().kind(), ErrorKind::Unsupported);
+}
+
 }  // namespace
 }  // namespace kx

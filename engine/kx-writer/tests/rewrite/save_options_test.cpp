@@ -125,6 +125,8 @@ TEST(SaveOptions, IncrementalDecision) {
   };
   DocPtr sound = open(testing::PdfFixture::from_template(kSound).bytes);
   DocPtr repaired = open(testing::PdfFixture::from_template(kSound).set_startxref(3).zero_xref().bytes);
+  DocPtr redacted = open(testing::PdfFixture::from_template(kSound).bytes);
+  redacted->mark_redactions_applied();
   struct Case {
     const char* options;
     DocPtr doc;
@@ -139,6 +141,9 @@ TEST(SaveOptions, IncrementalDecision) {
       {"incremental=yes,garbage=no", sound, std::nullopt, "incremental=yes cannot be combined with rewrite options"},
       {"incremental=yes", repaired, std::nullopt,
        "cannot save incrementally: the cross-reference data was reconstructed: the file must be rewritten"},
+      {"", redacted, false, nullptr},
+      {"incremental=yes", redacted, std::nullopt,
+       "cannot save incrementally: the document holds applied redactions, which an appended update would keep"},
   };
   for (const Case& c : cases) {
     Result<bool> decided = decide_incremental(*c.doc, *parse(c.options));

@@ -112,6 +112,12 @@ class DocProvider {
   virtual PageSources restamp(PageSources sources) const = 0;
   // 33: kept among the document's warnings.
   virtual void warn(std::string message) const = 0;
+  // 34: the engine document behind the provider, for the decoders that read
+  // one (images as the renderer decodes them); none for other providers.
+  virtual const Document* engine_document() const { return nullptr; }
+  // 35: the document now holds an applied redaction, whose removed content
+  // stays in the file's bytes: it must be written whole from now on.
+  virtual void mark_redacted() const {}
 };
 
 // The provider of an engine document; the document must outlive it.
@@ -144,6 +150,8 @@ class DocumentProvider final : public DocProvider {
   bool sources_current(const PageSources& sources) const override;
   PageSources restamp(PageSources sources) const override;
   void warn(std::string message) const override;
+  const Document* engine_document() const override { return &doc_; }
+  void mark_redacted() const override;
 
  private:
   const Document& doc_;

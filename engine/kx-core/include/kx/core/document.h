@@ -154,6 +154,12 @@ class Document : public std::enable_shared_from_this<Document> {
   void refresh_modified_locked() const { modified_.store(edit_.has_edits(), std::memory_order_release); }
   // Raises the revision by one; returns the new value.
   uint64_t bump_revision() const { return revision_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+  // Records that an edit applied a redaction: the content it removed is
+  // still in the file's bytes, so the document is only ever written whole.
+  // Undo does not clear it and snapshots carry it; a new source (a reload,
+  // a save over the file) starts without it, as without the edits.
+  void mark_redactions_applied() const;
+  bool holds_applied_redactions() const;
 
   // ===== Resolution (src/docmodel/resolve.cpp) ================================
   // The overlay's value for the number, or nothing; no lock when unmodified.

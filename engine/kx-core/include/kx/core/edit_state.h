@@ -106,6 +106,9 @@ struct EditState {
   std::vector<OpFrame> frames;
   // Whether the pending operation or a frame holds an array tail record.
   bool tail_records = false;
+  // An applied redaction left what it removed in the file's own bytes; no
+  // undo clears this (see Document::mark_redactions_applied).
+  bool redactions_applied = false;
 
   // What the modified flag must say: an edited trailer or any edited object.
   bool has_edits() const { return edited_trailer.has_value() || !overlay.empty(); }

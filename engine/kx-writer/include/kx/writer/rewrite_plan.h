@@ -45,6 +45,8 @@ struct RewritePlan {
   uint64_t dropped_objects = 0;
 };
 
+// Refuses garbage=no (invalid argument) on a document that holds applied
+// redactions.
 Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& options, const RewriteTuning& tuning);
 inline Result<RewritePlan> build_rewrite_plan_with_defaults(const Document& doc, const SaveOptions& options) {
   return build_rewrite_plan(doc, options, RewriteTuning{});
