@@ -146,6 +146,10 @@ void DocumentProvider::warn(std::string message) const { doc_.warn(std::move(mes
 
 void DocumentProvider::mark_redacted() const { doc_.mark_redactions_applied(); }
 
+Result<std::vector<uint8_t>> DocumentProvider::stream_data_whole(const Stream& stream) const {
+  return doc_.stream_data_whole(stream);
+}
+
 Result<ObjRef> DocumentProvider::page_object(uint64_t index) const { return doc_.promote_page(index); }
 
 uint32_t DocumentProvider::op_depth() const { return doc_.op_depth(); }

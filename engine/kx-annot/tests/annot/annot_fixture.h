@@ -125,6 +125,7 @@ class WrappedProvider final : public DocProvider {
   void warn(std::string m) const override { inner_.warn(std::move(m)); }
   const Document* engine_document() const override { return inner_.engine_document(); }
   void mark_redacted() const override { inner_.mark_redacted(); }
+  Result<std::vector<uint8_t>> stream_data_whole(const Stream& s) const override { return inner_.stream_data_whole(s); }
 
  private:
   DocumentProvider inner_;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "kx/core/document.h"
+#include "kx/core/filter_inflate.h"
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/filters.h"
 #include "kx/core/stream_data.h"
@@ -70,6 +71,76 @@ Result<std::vector<uint8_t>> Document::stream_data(const Stream& stream) const {
   if (decoded.image_filter) {
     return Error::unsupported("stream uses image filter " + decoded.image_filter->name.to_string_lossy());
   }
+  return std::move(decoded.data).take_owned();
+}
+
+namespace {
+
+// Passes every lookup on and keeps the first warning, which tells that the
+// decode went on past something it could not read.
+class WatchedFilterContext final : public FilterContext {
+ public:
+  explicit WatchedFilterContext(const FilterContext& inner) : inner_(inner) {}
+  const Limits& limits() const override { return inner_.limits(); }
+  Result<Object> resolve(const Object& obj) const override { return inner_.resolve(obj); }
+  Result<Object> object(uint32_t num) const override { return inner_.object(num); }
+  void warn(std::string message) const override {
+    if (!first_warning_) first_warning_ = message;
+    inner_.warn(std::move(message));
+  }
+  DecodeBudget* decode_budget() const override { return inner_.decode_budget(); }
+
+  const std::optional<std::string>& first_warning() const { return first_warning_; }
+
+ private:
+  const FilterContext& inner_;
+  mutable std::optional<std::string> first_warning_;
+};
+
+// Inflates to the end of the deflate stream, which damaged data never
+// reaches; bounded by the limits' byte limit.
+Result<std::vector<uint8_t>> inflate_to_end(Bytes input, uint64_t byte_limit) {
+  const size_t start = deflate_data_start(input);
+  input = input.subspan(start);
+  KX_TRY_ASSIGN(Inflater inflater, Inflater::create(deflate_mode_of(input)));
+  std::vector<uint8_t> out(std::max<size_t>(input.size() * 4, 4096));
+  size_t written = 0;
+  for (;;) {
+    if (written == out.size()) {
+      if (out.size() >= byte_limit) return Error::limit("decoded stream too large");
+      out.resize(static_cast<size_t>(std::min<uint64_t>(uint64_t{out.size()} * 2, byte_limit)));
+    }
+    KX_TRY_ASSIGN(const Inflater::Step step,
+                  inflater.inflate(input, std::span<uint8_t>(out).subspan(written)));
+    input = input.subspan(step.consumed);
+    written += step.written;
+    if (step.status == Inflater::Status::StreamEnd) break;
+    if (step.status == Inflater::Status::DataError || (step.consumed == 0 && step.written == 0)) {
+      return Error::codec("stream not decoded whole: damaged deflate data");
+    }
+  }
+  out.resize(written);
+  return out;
+}
+
+}  // namespace
+
+Result<std::vector<uint8_t>> Document::stream_data_whole(const Stream& stream) const {
+  if (source().locked()) return Error::password();
+  const DocumentFilterContext document_context(*this);
+  const WatchedFilterContext ctx(document_context);
+  KX_TRY_ASSIGN(FilterChain chain, read_filter_chain(ctx, stream.dict));
+  // A final deflate filter is run here to its end: the decoders keep what
+  // came before damage without a word.
+  const bool inflate_last = !chain.empty() && filter_kind(chain.back().name.view()) == FilterKind::Flate &&
+                            !has_predictor(chain.back().parms_dict());
+  if (inflate_last) chain.pop_back();
+  KX_TRY_ASSIGN(DecodedStream decoded, run_filter_chain(ctx, stream, chain, UINT64_MAX, false));
+  if (decoded.image_filter) {
+    return Error::unsupported("stream uses image filter " + decoded.image_filter->name.to_string_lossy());
+  }
+  if (ctx.first_warning()) return Error::codec("stream not decoded whole: " + *ctx.first_warning());
+  if (inflate_last) return inflate_to_end(decoded.data.span(), limits().byte_limit);
   return std::move(decoded.data).take_owned();
 }
 

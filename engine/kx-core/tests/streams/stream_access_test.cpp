@@ -92,6 +92,30 @@ TEST(StreamData, ImageFiltersRefusedOrReturnedAsStops) {
   EXPECT_TRUE(std::move(shared->data).take_shared().same_payload(plain.as_stream()->data));
 }
 
+TEST(StreamData, WholeDataOnlyFromStreamsThatDecodeToTheirEnd) {
+  ByteVec cut = deflate("BT (secret) Tj ET 0 0 m 10 10 l S");
+  cut.resize(cut.size() / 2);
+  ByteVec damaged = deflate("0 0 m 10 10 l S");
+  damaged[4] ^= 0xFF;
+  const std::string file = build_pdf({kCatalog, kPages, stream_body("/Filter /FlateDecode", deflate("0 0 m 10 10 l S")),
+                                      stream_body("/Filter /FlateDecode", cut), stream_body("/Filter /FlateDecode", damaged),
+                                      stream_body("", "plain bytes"), stream_body("/Filter /DCT", "jpeg bytes")});
+  DocPtr doc = open_doc(file);
+  ASSERT_TRUE(doc);
+  struct Case {
+    uint32_t num;
+    const char* expected;  // the data, or the start of the error
+  };
+  for (const Case& c : {Case{3, "0 0 m 10 10 l S"}, Case{4, "codec error: stream not decoded whole"},
+                        Case{5, "codec error: stream not decoded whole"}, Case{6, "plain bytes"},
+                        Case{7, "unsupported: stream uses image filter"}}) {
+    const Object obj = load(*doc, c.num);
+    Result<std::vector<uint8_t>> data = doc->stream_data_whole(*obj.as_stream());
+    const std::string got = data.ok() ? text(*data) : data.error().to_string();
+    EXPECT_EQ(got.substr(0, std::string_view(c.expected).size()), c.expected) << c.num << ": " << got;
+  }
+}
+
 TEST(StreamData, RawStreamsInPlaceLoadedOrEdited) {
   const std::string file = streams_file();
   DocPtr doc = open_doc(file);

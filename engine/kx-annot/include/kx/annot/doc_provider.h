@@ -118,6 +118,9 @@ class DocProvider {
   // 35: the document now holds an applied redaction, whose removed content
   // stays in the file's bytes: it must be written whole from now on.
   virtual void mark_redacted() const {}
+  // 36: fully decoded data, failing where the decode would go on past what
+  // it cannot read; for providers that cannot tell, `stream_data`.
+  virtual Result<std::vector<uint8_t>> stream_data_whole(const Stream& stream) const { return stream_data(stream); }
 };
 
 // The provider of an engine document; the document must outlive it.
@@ -152,6 +155,7 @@ class DocumentProvider final : public DocProvider {
   void warn(std::string message) const override;
   const Document* engine_document() const override { return &doc_; }
   void mark_redacted() const override;
+  Result<std::vector<uint8_t>> stream_data_whole(const Stream& stream) const override;
 
  private:
   const Document& doc_;

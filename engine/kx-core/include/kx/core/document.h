@@ -307,6 +307,9 @@ class Document : public std::enable_shared_from_this<Document> {
   Result<DecodedStream> decode_stream(const Stream& stream) const;
   Result<DecodedStream> decode_stream_shared(const Stream& stream) const;
   Result<std::vector<uint8_t>> stream_data(const Stream& stream) const;
+  // The same, failing where the decode would warn (damaged data, output cut
+  // at a cap): for edits that must see every byte, such as redaction.
+  Result<std::vector<uint8_t>> stream_data_whole(const Stream& stream) const;
   Result<std::optional<FontFileData>> font_file_data(uint32_t num) const;
 
   // ===== Object store (src/edit) ==============================================
