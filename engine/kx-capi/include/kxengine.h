@@ -249,7 +249,10 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
  * Any key but incremental asks for a full rewrite. Unknown keys fail with 10
  * ("unknown save option 'x'; known keys: ..."); incremental=yes with another
  * key fails with 10, and with 3 ("cannot save incrementally: ...") when the
- * file was repaired or its encryption key is unknown. */
+ * file was repaired or its encryption key is unknown. A document holding
+ * applied redactions (the opened file still has what they removed) takes
+ * no update (3 for incremental=yes): it is rewritten whole with objects no
+ * longer referenced dropped, and garbage=no fails with 10. */
 
 /* Writes the document to path (UTF-8). The file is written under a new
  * random name beside the target, synced, and moved over it when complete:
@@ -1654,6 +1657,31 @@ KX_API int kx_annot_set_filespec(KxDocument* doc, int page, int id, KxObj* files
  * Redact marks and annotations never shown on screen stay; a flattened
  * widget's field leaves the form. */
 KX_API int kx_doc_bake(KxDocument* doc, int annotations, int widgets);
+
+/* ---- Redaction ---- */
+
+/* Applying a Redact annotation removes from the file what the page draws
+ * under its /QuadPoints (else its /Rect): the glyphs, paths, image pixels
+ * and form content there, and the annotations over the area (a covered
+ * widget's field leaves the form); its overlay (/IC, /OverlayText, /DA, /Q)
+ * is painted and the mark deleted. A document holding an applied redaction
+ * is saved whole from then on: an appended update would keep the old
+ * content (kx_doc_can_save_incrementally answers 0).
+ *
+ * Flags (ORed): */
+#define KX_REDACT_BOX_IMAGES 1     /* a wholly covered image becomes a filled box */
+#define KX_REDACT_PATHS 2          /* paths under the area go too */
+#define KX_REDACT_TEXT_ONLY 4      /* glyphs only, by their centres; annotations and overlay stay out of it */
+#define KX_REDACT_PATHS_INSIDE 8   /* a path goes only when it lies inside the area */
+#define KX_REDACT_FILL_COLOR 16    /* blanked pixels and boxes take /IC (else black) */
+#define KX_REDACT_NO_BOXES 32      /* no boxes over images and no overlay */
+/* One mark, one undo step "Apply redaction"; "not a Redact annotation" for
+ * any other. A failure leaves the document and its history as they were. */
+KX_API int kx_annot_apply_redaction(KxDocument* doc, int page, int id, int flags);
+/* Every Redact mark of the page as one step "Apply redactions" (their
+ * combined areas, boxes and pixels black): their number, or minus the
+ * code; 0, with no step, for a page without marks. */
+KX_API int kx_page_apply_redactions(KxDocument* doc, int page, int flags);
 
 /* ---- Form fields and widgets ---- */
 

@@ -40,6 +40,13 @@ std::vector<Object> resolved_items(const DocProvider& provider, const Dict& dict
   return out;
 }
 
+std::vector<Object> resolved_items_of(const DocProvider& provider, const Array& items) {
+  std::vector<Object> out;
+  out.reserve(items.size());
+  for (const Object& item : items) out.push_back(resolved(provider, item));
+  return out;
+}
+
 std::vector<float> numbers_of(const std::vector<Object>& items) {
   std::vector<float> out;
   for (const Object& item : items) {
@@ -155,8 +162,46 @@ void read_cid_widths(const DocProvider& provider, const Dict& descendant, DocFon
   }
 }
 
+// /W2: "c [w1y vx vy ...]" runs and "first last w1y vx vy" ranges.
+void read_cid_vertical(const DocProvider& provider, const Dict& descendant, DocFontMetrics& m) {
+  if (const std::vector<float> dw2 = numbers_of(resolved_items(provider, descendant, "DW2")); dw2.size() == 2) {
+    m.default_vy = dw2[0];
+    m.default_w1y = dw2[1];
+  }
+  const Object w2_value = provider.get_resolved(descendant, "W2");
+  const Array* w2 = w2_value.as_array();
+  if (w2 == nullptr) return;
+  size_t i = 0;
+  while (w2->size() - i >= 2 && m.cid_vertical.size() < kMaxCidWidths) {
+    const std::optional<double> first = finite_number(resolved(provider, (*w2)[i]));
+    if (!first) break;
+    const Object second = resolved(provider, (*w2)[i + 1]);
+    if (const Array* list = second.as_array()) {
+      const std::vector<float> values = numbers_of(resolved_items_of(provider, *list));
+      uint32_t cid = cid_of(*first);
+      for (size_t k = 0; k + 3 <= values.size() && m.cid_vertical.size() < kMaxCidWidths; k += 3) {
+        m.cid_vertical.push_back({cid, cid, values[k], values[k + 1], values[k + 2]});
+        if (cid == std::numeric_limits<uint32_t>::max()) break;
+        ++cid;
+      }
+      i += 2;
+      continue;
+    }
+    if (w2->size() - i < 5) break;
+    const std::optional<double> last = finite_number(second);
+    std::optional<double> v[3];
+    for (size_t k = 0; k < 3; ++k) v[k] = finite_number(resolved(provider, (*w2)[i + 2 + k]));
+    if (last && v[0] && v[1] && v[2]) {
+      m.cid_vertical.push_back({cid_of(*first), cid_of(*last), static_cast<float>(*v[0]), static_cast<float>(*v[1]),
+                                static_cast<float>(*v[2])});
+    }
+    i += 5;
+  }
+}
+
 void read_type0(const DocProvider& provider, const Dict& font, DocFontMetrics& m) {
   m.encoding_cmap = encoding_cmap(provider, font);
+  m.vertical = m.encoding_cmap && m.encoding_cmap->vertical();
   const std::vector<Object> descendants = resolved_items(provider, font, "DescendantFonts");
   if (descendants.empty()) return;
   const Dict* descendant = descendants.front().dict_like();
@@ -165,6 +210,7 @@ void read_type0(const DocProvider& provider, const Dict& font, DocFontMetrics& m
     m.default_width = static_cast<float>(*dw);
   }
   read_cid_widths(provider, *descendant, m);
+  if (m.vertical) read_cid_vertical(provider, *descendant, m);
   if (const std::optional<Dict> descriptor = provider.get_dict(*descendant, "FontDescriptor")) {
     read_descriptor_metrics(provider, *descriptor, m);
   }

@@ -25,6 +25,18 @@ struct CidWidth {
   bool operator==(const CidWidth&) const = default;
 };
 
+// One /W2 entry: the CIDs first..last advance by w1y downwards-negative and
+// hang from the position vector (vx, vy), all in thousandths.
+struct CidVertical {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  float w1y = -1000;
+  float vx = 0;
+  float vy = 880;
+
+  bool operator==(const CidVertical&) const = default;
+};
+
 // Widths are in glyph space: thousandths of the text space unit, except for
 // Type3 fonts, whose glyph space the font matrix scale maps.
 struct DocFontMetrics {
@@ -38,6 +50,12 @@ struct DocFontMetrics {
   float default_width = 1000;
   float ascent = 0.8f;                // text space units
   float descent = -0.2f;
+  // A Type0 font whose code map writes top to bottom, with its /W2 and
+  // /DW2 (vx is half the glyph's width where no entry gives one).
+  bool vertical = false;
+  std::vector<CidVertical> cid_vertical;
+  float default_vy = 880;
+  float default_w1y = -1000;
 };
 
 // The record of a font object (usually a reference). Never fails: what

@@ -1,0 +1,194 @@
+// One content stream rewritten operator by operator without what lies under
+// the areas. The state follows the renderer's rules (its saved-state and
+// form-nesting limits, a non-finite cm ignored), so that what is tested is
+// what is drawn.
+#include "content_rewrite.h"
+
+#include <algorithm>
+
+#include "kx/render/content_values.h"
+#include "kx/render/render_interpreter.h"
+
+namespace kx {
+namespace {
+
+// Marked-content properties that may repeat the text or describe the
+// figure a sequence draws.
+constexpr std::string_view kTextualProperties[] = {"ActualText", "Alt", "E"};
+
+bool names_textual_property(const Dict& properties) {
+  return std::any_of(std::begin(kTextualProperties), std::end(kTextualProperties),
+                     [&](std::string_view key) { return properties.get(key) != nullptr; });
+}
+
+}  // namespace
+
+ContentRewriter::ContentRewriter(RedactionContext& context, const Dict& resources, const Matrix& ctm)
+    : context_(context), resources_(resources), paths_(context) {
+  state_.ctm = ctm;
+}
+
+ContentRewriter::~ContentRewriter() { context_.saved_states -= saved_.size(); }
+
+Result<ContentRewrite> ContentRewriter::run(Bytes content) {
+  out_.reserve(content.size() + 64);
+  ContentParser parser(content);
+  std::vector<Object> operands;
+  const bool redact_paths = (context_.flags & (redact_flags::kPaths | redact_flags::kTextOnly)) == redact_flags::kPaths;
+  for (;;) {
+    ContentOp item = parser.next_op(operands);
+    if (item.is_end()) break;
+    if (++context_.operators > kMaxRedactedOperators) return content_too_long_error();
+    if (item.is_inline_image()) {
+      KX_TRY(inline_image(item.image));
+      continue;
+    }
+    if (redact_paths) {
+      bool handled = false;
+      KX_TRY(paths_.handle(state_.ctm, item.op, operands, out_, handled));
+      if (handled) continue;
+    }
+    KX_TRY(apply_operator(item.op, operands));
+  }
+  paths_.finish(out_);
+  ContentRewrite result;
+  result.bytes = patched(std::move(out_));
+  result.resources = std::move(new_resources_);
+  return result;
+}
+
+Status ContentRewriter::apply_operator(std::string_view op, const std::vector<Object>& operands) {
+  TextState& text = state_.text;
+  if (op == "q") {
+    if (context_.saved_states < RenderInterpreter::kMaxSavedStates) {
+      saved_.push_back(state_);
+      ++context_.saved_states;
+    }
+  } else if (op == "Q") {
+    if (!saved_.empty()) {
+      state_ = std::move(saved_.back());
+      saved_.pop_back();
+      --context_.saved_states;
+    }
+  } else if (op == "cm") {
+    if (operands.size() >= 6) {
+      // As the renderer reads it: a matrix whose product is not finite
+      // (an operand out of range among them) changes nothing.
+      const auto raw = [&](size_t i) { return operand_f32(operands, i); };
+      const Matrix m{raw(0), raw(1), raw(2), raw(3), raw(4), raw(5)};
+      const Matrix product = Matrix::concat(m, state_.ctm);
+      if (product.is_finite()) state_.ctm = product;
+    }
+  } else if (op == "BT") {
+    text_matrix_ = line_matrix_ = Matrix::identity();
+  } else if (op == "Tf") {
+    if (operands.size() >= 2) {
+      text.size = number_operand(operands, 1);
+      text.font = nullptr;
+      if (const std::optional<std::string_view> name = operands[0].as_name()) {
+        if (auto font = context_.fonts.font_for_resource(resources(), *name)) text.font = std::move(*font);
+      }
+    }
+  } else if (op == "Tc") {
+    text.char_spacing = number_operand(operands, 0);
+  } else if (op == "Tw") {
+    text.word_spacing = number_operand(operands, 0);
+  } else if (op == "TL") {
+    text.leading = number_operand(operands, 0);
+  } else if (op == "Ts") {
+    text.rise = number_operand(operands, 0);
+  } else if (op == "Tz") {
+    text.scale = number_operand(operands, 0) / 100;
+  } else if (op == "Td" || op == "TD") {
+    const float ty = number_operand(operands, 1);
+    line_matrix_ = Matrix::concat(Matrix::translate(number_operand(operands, 0), ty), line_matrix_);
+    text_matrix_ = line_matrix_;
+    if (op == "TD") text.leading = -ty;
+  } else if (op == "T*") {
+    line_matrix_ = Matrix::concat(Matrix::translate(0, -text.leading), line_matrix_);
+    text_matrix_ = line_matrix_;
+  } else if (op == "Tm") {
+    if (operands.size() >= 6) {
+      text_matrix_ = line_matrix_ = Matrix{number_operand(operands, 0), number_operand(operands, 1),
+                                           number_operand(operands, 2), number_operand(operands, 3),
+                                           number_operand(operands, 4), number_operand(operands, 5)};
+    }
+  } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
+    return rewrite_text_operator(context_, state_, text_matrix_, line_matrix_, op, operands, out_);
+  } else if (op == "Do") {
+    return draw_xobject(operands);
+  } else if (op == "BDC" || op == "BMC") {
+    return begin_marked(op, operands);
+  } else if (op == "EMC") {
+    KX_TRY(write_operator(out_, operands, op));
+    return end_marked();
+  }
+  return write_operator(out_, operands, op);
+}
+
+Status ContentRewriter::begin_marked(std::string_view op, const std::vector<Object>& operands) {
+  MarkedSequence sequence;
+  sequence.removed_before = context_.removed_total();
+  sequence.line_start = out_.size();
+  if (op == "BDC" && operands.size() >= 2) {
+    std::optional<Dict> properties;
+    if (const Dict* inline_dict = operands[1].as_dict()) {
+      properties = *inline_dict;
+    } else if (const std::optional<std::string_view> name = operands[1].as_name()) {
+      if (const std::optional<Dict> all = context_.provider.get_dict(resources(), "Properties")) {
+        properties = context_.provider.get_dict(*all, *name);
+      }
+    }
+    if (properties && names_textual_property(*properties)) {
+      sequence.operands = operands;
+      sequence.properties = std::move(properties);
+    }
+  }
+  KX_TRY(write_operator(out_, operands, op));
+  sequence.line_end = out_.size();
+  marked_.push_back(std::move(sequence));
+  return ok_status();
+}
+
+Status ContentRewriter::end_marked() {
+  if (marked_.empty()) return ok_status();
+  MarkedSequence sequence = std::move(marked_.back());
+  marked_.pop_back();
+  if (!sequence.properties || context_.removed_total() == sequence.removed_before) return ok_status();
+  // The sequence lost what it draws: its alternate texts would keep it.
+  Dict cleaned = *sequence.properties;
+  for (std::string_view key : kTextualProperties) cleaned.remove(key);
+  std::vector<Object> operands = sequence.operands;
+  KX_TRY_ASSIGN(Object replaced, properties_operand(operands[1], std::move(cleaned)));
+  operands[1] = std::move(replaced);
+  Patch patch{sequence.line_start, sequence.line_end, {}};
+  KX_TRY(write_operator(patch.text, operands, "BDC"));
+  patches_.push_back(std::move(patch));
+  return ok_status();
+}
+
+std::string ContentRewriter::patched(std::string bytes) const {
+  if (patches_.empty()) return bytes;
+  std::vector<const Patch*> order;
+  order.reserve(patches_.size());
+  for (const Patch& p : patches_) order.push_back(&p);
+  std::sort(order.begin(), order.end(), [](const Patch* a, const Patch* b) { return a->start < b->start; });
+  std::string result;
+  result.reserve(bytes.size());
+  size_t at = 0;
+  for (const Patch* p : order) {
+    result.append(bytes, at, p->start - at);
+    result += p->text;
+    at = p->end;
+  }
+  result.append(bytes, at, std::string::npos);
+  return result;
+}
+
+Result<ContentRewrite> rewrite_content(RedactionContext& context, Bytes content, const Dict& resources,
+                                       const Matrix& ctm) {
+  ContentRewriter rewriter(context, resources, ctm);
+  return rewriter.run(content);
+}
+
+}  // namespace kx

@@ -1,0 +1,190 @@
+// The rewrite of one content stream without what lies under redaction areas:
+// the state it tracks (the renderer's rules, so that what it tests is what is
+// drawn), and the operator families it edits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kx/annot/doc_font_metrics.h"
+#include "kx/annot/doc_provider.h"
+#include "kx/annot/redaction.h"
+#include "kx/annot/redaction_images.h"
+#include "kx/core/content_parser.h"
+#include "kx/core/object.h"
+#include "kx/geometry.h"
+#include "kx/result.h"
+
+namespace kx {
+
+// Operators and inline images one page rewrite reads at most, nested forms
+// included.
+inline constexpr uint64_t kMaxRedactedOperators = 50000000;
+
+// What one page rewrite shares with every form it enters.
+struct RedactionContext {
+  const DocProvider& provider;
+  const RedactionAreas& areas;
+  std::optional<FillColor> fill;
+  uint32_t flags = 0;
+  DocFontMetricsCache fonts;
+  // A pixel edit per image object and the matrix it was drawn with.
+  std::map<std::pair<uint32_t, std::array<float, 6>>, ImageRedaction> images;
+  RedactionCounts counts;
+  uint64_t operators = 0;
+  // Forms being rewritten, outermost first (0 for a direct stream).
+  std::vector<uint32_t> forms;
+  // States saved by q across the page and its forms, as the renderer counts them.
+  size_t saved_states = 0;
+
+  RedactionContext(const DocProvider& p, const RedactionAreas& a, std::optional<FillColor> f, uint32_t fl)
+      : provider(p), areas(a), fill(f), flags(fl), fonts(p) {}
+
+  bool text_only() const { return (flags & redact_flags::kTextOnly) != 0; }
+  bool boxes_images() const {
+    return (flags & redact_flags::kBoxImages) != 0 && (flags & redact_flags::kNoBoxes) == 0;
+  }
+  uint64_t removed_total() const {
+    return counts.glyphs_removed + counts.images_removed + counts.images_replaced + counts.paths_removed;
+  }
+};
+
+struct ContentRewrite {
+  std::string bytes;
+  // Set once a resource was added: the content's resources with it.
+  std::optional<Dict> resources;
+};
+
+// The errors of a redaction that cannot be carried out.
+Error content_too_long_error();     // limit exceeded: "content too long to redact"
+Error content_too_complex_error();  // "content too complex to redact"
+
+Result<ContentRewrite> rewrite_content(RedactionContext& context, Bytes content, const Dict& resources,
+                                       const Matrix& ctm);
+
+// The text tracked across operators; saved and restored by q and Q.
+struct TextState {
+  std::shared_ptr<const DocFontMetrics> font;
+  float size = 0;
+  float char_spacing = 0;
+  float word_spacing = 0;
+  float scale = 1;  // Tz / 100
+  float leading = 0;
+  float rise = 0;
+};
+
+struct TrackedState {
+  Matrix ctm;
+  TextState text;
+};
+
+// "<operand> ... <op>\n", operands in object syntax.
+Status write_operator(std::string& out, const std::vector<Object>& operands, std::string_view op);
+// An integer or a finite real as a float; 0 for anything else.
+float number_operand(const std::vector<Object>& operands, size_t index);
+// "q r g b rg 0 0 1 1 re f Q\n", or "q 0 g ..." without a fill colour.
+std::string image_box_content(const RedactionContext& context);
+// Clamped to 0..1, four decimals, trailing zeros and point removed.
+std::string format_color_component(float value);
+
+// A show-text operator (Tj, TJ, ' or "): written back when no glyph lies
+// under the areas, else rebuilt as a TJ that keeps every other glyph where
+// it was. The text matrix moves as the renderer moves it.
+Status rewrite_text_operator(RedactionContext& context, TrackedState& state, Matrix& text_matrix,
+                             Matrix& line_matrix, std::string_view op, const std::vector<Object>& operands,
+                             std::string& out);
+
+// Path construction and painting, when paths are redacted: a path whose box
+// meets the areas is not painted (its clip still applies).
+class PathRedaction {
+ public:
+  explicit PathRedaction(RedactionContext& context) : context_(context) {}
+  // False for an operator that is not a path operator.
+  Status handle(const Matrix& ctm, std::string_view op, const std::vector<Object>& operands, std::string& out,
+                bool& handled);
+  // Path text still pending at the end of the content.
+  void finish(std::string& out);
+
+ private:
+  void add_point(const Matrix& ctm, float x, float y);
+  bool covered() const;
+  void reset();
+
+  RedactionContext& context_;
+  std::string pending_;
+  Rect box_;
+  bool has_points_ = false;
+  std::string clip_;
+};
+
+// The rewrite of one content stream; a form's content gets a rewriter of its
+// own, starting from a fresh state under the form's matrix.
+class ContentRewriter {
+ public:
+  ContentRewriter(RedactionContext& context, const Dict& resources, const Matrix& ctm);
+  // Gives back the states it saved to the page's count.
+  ~ContentRewriter();
+  ContentRewriter(const ContentRewriter&) = delete;
+  ContentRewriter& operator=(const ContentRewriter&) = delete;
+
+  Result<ContentRewrite> run(Bytes content);
+
+ private:
+  // A marked-content sequence open in the output.
+  struct MarkedSequence {
+    uint64_t removed_before = 0;
+    size_t line_start = 0;
+    size_t line_end = 0;
+    std::vector<Object> operands;
+    // Set when its properties hold alternate text.
+    std::optional<Dict> properties;
+  };
+  // A line of the output replaced once the content is read.
+  struct Patch {
+    size_t start = 0;
+    size_t end = 0;
+    std::string text;
+  };
+
+  const Dict& resources() const { return new_resources_ ? *new_resources_ : resources_; }
+  Status apply_operator(std::string_view op, const std::vector<Object>& operands);
+  Status begin_marked(std::string_view op, const std::vector<Object>& operands);
+  Status end_marked();
+  std::string patched(std::string bytes) const;
+
+  // content_xobjects.cpp
+  Status draw_xobject(const std::vector<Object>& operands);
+  Status draw_image(std::string_view name, const Object& entry, const Stream& image,
+                    const std::vector<Object>& operands);
+  Status draw_form(std::string_view name, const Object& entry, const Stream& form,
+                   const std::vector<Object>& operands);
+  Status inline_image(const InlineImage& image);
+  Status write_inline_image(const InlineImage& image);
+  // A new name in the category (XObject, Properties) for the value; the
+  // name starts with `base` and never replaces an entry.
+  Result<std::string> add_resource(std::string_view category, std::string_view base, Object value);
+  // The BDC properties operand with `cleaned` in place of what it named.
+  Result<Object> properties_operand(const Object& original, Dict cleaned);
+  Status draw_replacement(std::string_view base, ObjRef ref);
+
+  RedactionContext& context_;
+  const Dict& resources_;
+  std::optional<Dict> new_resources_;
+  TrackedState state_;
+  std::vector<TrackedState> saved_;
+  Matrix text_matrix_;
+  Matrix line_matrix_;
+  PathRedaction paths_;
+  std::vector<MarkedSequence> marked_;
+  std::vector<Patch> patches_;
+  std::string out_;
+};
+
+}  // namespace kx
