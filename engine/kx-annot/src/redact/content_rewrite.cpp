@@ -51,6 +51,7 @@ Result<ContentRewrite> ContentRewriter::run(Bytes content) {
     KX_TRY(apply_operator(item.op, operands));
   }
   paths_.finish(out_);
+  prune_dropped();
   ContentRewrite result;
   result.bytes = patched(std::move(out_));
   result.resources = std::move(new_resources_);
@@ -142,6 +143,8 @@ Status ContentRewriter::begin_marked(std::string_view op, const std::vector<Obje
     if (properties && names_textual_property(*properties)) {
       sequence.operands = operands;
       sequence.properties = std::move(properties);
+    } else if (const std::optional<std::string_view> name = operands[1].as_name()) {
+      used_names_.emplace("Properties", *name);
     }
   }
   KX_TRY(write_operator(out_, operands, op));
@@ -154,7 +157,13 @@ Status ContentRewriter::end_marked() {
   if (marked_.empty()) return ok_status();
   MarkedSequence sequence = std::move(marked_.back());
   marked_.pop_back();
-  if (!sequence.properties || context_.removed_total() == sequence.removed_before) return ok_status();
+  const std::optional<std::string_view> named =
+      sequence.operands.size() >= 2 ? sequence.operands[1].as_name() : std::nullopt;
+  if (!sequence.properties || context_.removed_total() == sequence.removed_before) {
+    if (named) used_names_.emplace("Properties", *named);
+    return ok_status();
+  }
+  if (named) dropped_names_.emplace("Properties", *named);
   // The sequence lost what it draws: its alternate texts would keep it.
   Dict cleaned = *sequence.properties;
   for (std::string_view key : kTextualProperties) cleaned.remove(key);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -173,6 +174,11 @@ class ContentRewriter {
   // The BDC properties operand with `cleaned` in place of what it named.
   Result<Object> properties_operand(const Object& original, Dict cleaned);
   Status draw_replacement(std::string_view base, ObjRef ref);
+  // A use of the XObject name written back, or dropped or drawn from a copy.
+  Status keep_use(std::string_view name, const std::vector<Object>& operands);
+  void drop_use(std::string_view name) { dropped_names_.emplace("XObject", name); }
+  // Takes the names only dropped out of the resources.
+  void prune_dropped();
 
   RedactionContext& context_;
   const Dict& resources_;
@@ -185,6 +191,12 @@ class ContentRewriter {
   std::vector<MarkedSequence> marked_;
   std::vector<Patch> patches_;
   std::string out_;
+  // Resource names (XObject, Properties) some use still names and names a
+  // use no longer names: those only dropped leave the resources, so that
+  // nothing keeps what was removed.
+  using ResourceName = std::pair<std::string, std::string>;
+  std::set<ResourceName> used_names_;
+  std::set<ResourceName> dropped_names_;
 };
 
 }  // namespace kx

@@ -77,11 +77,27 @@ Status ContentRewriter::draw_xobject(const std::vector<Object>& operands) {
   return write_operator(out_, operands, "Do");
 }
 
+Status ContentRewriter::keep_use(std::string_view name, const std::vector<Object>& operands) {
+  used_names_.emplace("XObject", name);
+  return write_operator(out_, operands, "Do");
+}
+
+void ContentRewriter::prune_dropped() {
+  for (const ResourceName& dropped : dropped_names_) {
+    if (used_names_.contains(dropped)) continue;
+    if (!new_resources_) new_resources_ = resources_;
+    std::optional<Dict> entries = context_.provider.get_dict(*new_resources_, dropped.first);
+    if (!entries || !entries->remove(dropped.second)) continue;
+    new_resources_->set(dropped.first, Object::from_dict(std::move(*entries)));
+  }
+}
+
 Status ContentRewriter::draw_image(std::string_view name, const Object& entry, const Stream& image,
                                    const std::vector<Object>& operands) {
-  if (context_.text_only()) return write_operator(out_, operands, "Do");
+  if (context_.text_only()) return keep_use(name, operands);
   const Coverage coverage = context_.areas.coverage(state_.ctm);
-  if (coverage == Coverage::Clear) return write_operator(out_, operands, "Do");
+  if (coverage == Coverage::Clear) return keep_use(name, operands);
+  drop_use(name);
   if (coverage == Coverage::Full) {
     if (context_.boxes_images()) out_ += image_box_content(context_);
     ++context_.counts.images_removed;
@@ -102,7 +118,7 @@ Status ContentRewriter::draw_image(std::string_view name, const Object& entry, c
       ++context_.counts.images_replaced;
       return draw_replacement(name, redaction.replacement);
     case ImageRedaction::Unchanged:
-      return write_operator(out_, operands, "Do");
+      return keep_use(name, operands);
     case ImageRedaction::Undecodable:
       break;
   }
@@ -118,13 +134,14 @@ Status ContentRewriter::draw_form(std::string_view name, const Object& entry, co
   const Matrix matrix = provider.get_resolved(form.dict, "Matrix").as_matrix().value_or(Matrix::identity());
   const Matrix form_ctm = Matrix::concat(matrix, state_.ctm);
   if (const std::optional<Rect> bbox = provider.get_resolved(form.dict, "BBox").as_rect()) {
-    if (!context_.areas.touches_rect(form_ctm.transform_rect(*bbox))) return write_operator(out_, operands, "Do");
+    if (!context_.areas.touches_rect(form_ctm.transform_rect(*bbox))) return keep_use(name, operands);
   }
   const std::optional<ObjRef> ref = entry.as_ref();
   const uint32_t number = ref ? ref->num : 0;
   if (number != 0 && std::find(context_.forms.begin(), context_.forms.end(), number) != context_.forms.end()) {
     // The renderer draws a form inside itself not at all; the use goes, so
     // that no rewritten copy leads back to the content it lost.
+    drop_use(name);
     return ok_status();
   }
   // Where the renderer would stop, what lies deeper might still be drawn by
@@ -148,7 +165,8 @@ Status ContentRewriter::draw_form(std::string_view name, const Object& entry, co
   --context_.saved_states;
   context_.forms.pop_back();
   if (!rewritten.ok()) return std::move(rewritten).error();
-  if (context_.removed_total() == removed_before) return write_operator(out_, operands, "Do");
+  if (context_.removed_total() == removed_before) return keep_use(name, operands);
+  drop_use(name);
 
   Dict copy = form.dict;
   for (std::string_view key : {"Filter", "DecodeParms", "Length"}) copy.remove(key);

@@ -177,6 +177,9 @@ TEST(ContentRewrite, WhollyCoveredImagesGoBoxedWhenAsked) {
     const std::string content = page.content();
     EXPECT_EQ(content.find("Do"), std::string::npos) << content;
     EXPECT_EQ(content.find("BI"), std::string::npos) << content;
+    // The page no longer names the image: a full save drops it.
+    EXPECT_EQ(page.xobject_content("I1"), "(none)");
+    EXPECT_NE(page.xobject_content("X1"), "(none)");
     const size_t first = c.box ? content.find(c.box) : std::string::npos;
     if (c.box) {
       EXPECT_NE(first, std::string::npos) << content;
