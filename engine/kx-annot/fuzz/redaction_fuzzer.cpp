@@ -159,9 +159,10 @@ std::string build_pdf(const PageSpec& spec) {
     const kx::Quad& q = spec.quads[i];
     std::string points;
     for (const kx::Point& p : {q.p1, q.p2, q.p3, q.p4}) points += number(p.x) + " " + number(p.y) + " ";
+    // Every other mark asks for an overlay text.
+    const std::string overlay = i % 2 ? " /IC [0.2 0.4 0.6] /OverlayText (Redacted) /DA (/Helv 8 Tf 1 g) /Q 1" : "";
     objects[kFirstMark + i] = "<< /Type /Annot /Subtype /Redact /Rect " + rect_text(q) + " /QuadPoints [" + points +
-                              "]" + (i % 2 ? " /IC [0.2 0.4 0.6] /OverlayText (Redacted) /DA (/Helv 8 Tf 1 g) /Q 1" : "") +
-                              " >>";
+                              "]" + overlay + " >>";
     annots += std::to_string(kFirstMark + i) + " 0 R ";
   }
   if (!spec.quads.empty()) {

@@ -15,14 +15,8 @@ bool meets(const Rect& a, const Rect& b) { return a.x0 <= b.x1 && a.x1 >= b.x0 &
 }  // namespace
 
 RedactionAreas RedactionAreas::from_quads(std::vector<Quad> quads) {
-  RedactionAreas areas;
-  areas.rects.reserve(quads.size());
-  for (const Quad& q : quads) {
-    const Point corners[] = {q.p1, q.p2, q.p3, q.p4};
-    areas.rects.push_back(points_box(corners));
-  }
-  areas.quads = std::move(quads);
-  return areas;
+  QuadRegion region = QuadRegion::from_quads(std::move(quads));
+  return RedactionAreas{std::move(region.quads), std::move(region.boxes)};
 }
 
 bool RedactionAreas::contains(float x, float y) const {

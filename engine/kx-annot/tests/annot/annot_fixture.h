@@ -65,13 +65,19 @@ struct AnnotPageFixture {
 };
 
 // Passes every operation to a document's provider, except that `fail_set_dict`
-// refuses page dictionary stores and appends to them, `after_page` runs
-// after each page read, and `reads` counts object reads and resolutions.
+// refuses page dictionary stores and appends to them, `fail_store_at`
+// refuses one new object, `after_page` runs after each page read, and
+// `reads` counts object reads and resolutions.
 class WrappedProvider final : public DocProvider {
  public:
   explicit WrappedProvider(const Document& doc) : inner_(doc) {}
 
   bool fail_set_dict = false;
+  // The new objects made through it; the store numbered `fail_store_at`
+  // (from 1; 0: none) is refused.
+  int fail_store_at = 0;
+  mutable int stores = 0;
+  mutable std::vector<ObjRef> stored;
   std::function<void()> after_page;
   mutable size_t reads = 0;
 
@@ -89,8 +95,14 @@ class WrappedProvider final : public DocProvider {
     }
     return inner_.set_object(n, g, std::move(v));
   }
-  Result<ObjRef> add_object(Object v) const override { return inner_.add_object(std::move(v)); }
-  Result<ObjRef> add_stream(Dict d, Bytes b, bool c) const override { return inner_.add_stream(std::move(d), b, c); }
+  Result<ObjRef> add_object(Object v) const override {
+    if (++stores == fail_store_at) return Error::internal("refused for the test");
+    return kept(inner_.add_object(std::move(v)));
+  }
+  Result<ObjRef> add_stream(Dict d, Bytes b, bool c) const override {
+    if (++stores == fail_store_at) return Error::internal("refused for the test");
+    return kept(inner_.add_stream(std::move(d), b, c));
+  }
   Result<std::vector<uint8_t>> stream_data(const Stream& s) const override { return inner_.stream_data(s); }
   Dict trailer() const override { return inner_.trailer(); }
   void set_trailer_entry(std::string_view k, Object v) const override { inner_.set_trailer_entry(k, std::move(v)); }
@@ -128,6 +140,11 @@ class WrappedProvider final : public DocProvider {
   Result<std::vector<uint8_t>> stream_data_whole(const Stream& s) const override { return inner_.stream_data_whole(s); }
 
  private:
+  Result<ObjRef> kept(Result<ObjRef> ref) const {
+    if (ref.ok()) stored.push_back(*ref);
+    return ref;
+  }
+
   DocumentProvider inner_;
 };
 

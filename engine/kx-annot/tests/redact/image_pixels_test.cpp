@@ -665,66 +665,12 @@ TEST(ImagePixelsTest, WhatCannotBeReadIsUndecodableAndStoresNothing) {
   }
 }
 
-// A document's provider whose stores fail from the `fail_at`th on.
-class FailingStores final : public DocProvider {
- public:
-  explicit FailingStores(const Document& doc) : inner_(doc) {}
-
-  int fail_at = 1;
-  mutable int stores = 0;
-  mutable std::vector<ObjRef> stored;
-
-  Result<ObjRef> add_stream(Dict d, Bytes b, bool c) const override {
-    if (++stores >= fail_at) return Error::internal("refused for the test");
-    Result<ObjRef> ref = inner_.add_stream(std::move(d), b, c);
-    if (ref.ok()) stored.push_back(*ref);
-    return ref;
-  }
-  Result<ObjRef> add_object(Object v) const override {
-    if (++stores >= fail_at) return Error::internal("refused for the test");
-    Result<ObjRef> ref = inner_.add_object(std::move(v));
-    if (ref.ok()) stored.push_back(*ref);
-    return ref;
-  }
-  Result<Object> resolve(const Object& v) const override { return inner_.resolve(v); }
-  Result<Object> object(uint32_t n, uint16_t g) const override { return inner_.object(n, g); }
-  Status set_object(uint32_t n, uint16_t g, Object v) const override { return inner_.set_object(n, g, std::move(v)); }
-  Result<std::vector<uint8_t>> stream_data(const Stream& s) const override { return inner_.stream_data(s); }
-  Dict trailer() const override { return inner_.trailer(); }
-  void set_trailer_entry(std::string_view k, Object v) const override { inner_.set_trailer_entry(k, std::move(v)); }
-  uint64_t page_count() const override { return inner_.page_count(); }
-  Result<Page> page(uint64_t i) const override { return inner_.page(i); }
-  std::optional<uint64_t> page_index_of(uint32_t n, uint16_t g) const override { return inner_.page_index_of(n, g); }
-  void touch_page(uint64_t i) const override { inner_.touch_page(i); }
-  Result<Bytes> source_bytes() const override { return inner_.source_bytes(); }
-  void begin_op(std::string_view l) const override { inner_.begin_op(l); }
-  void end_op() const override { inner_.end_op(); }
-  std::optional<CacheKey> cache_key() const override { return inner_.cache_key(); }
-  uint64_t identity() const override { return inner_.identity(); }
-  Result<ObjRef> page_object(uint64_t i) const override { return inner_.page_object(i); }
-  uint32_t op_depth() const override { return inner_.op_depth(); }
-  void abandon_ops_to(uint32_t d) const override { inner_.abandon_ops_to(d); }
-  Result<bool> append_array_item(uint32_t n, uint16_t g, std::string_view k, Object v) const override {
-    return inner_.append_array_item(n, g, k, std::move(v));
-  }
-  Result<Page> page_with_sources(uint64_t i, std::optional<PageSources>& s) const override {
-    return inner_.page_with_sources(i, s);
-  }
-  bool sources_current(const PageSources& s) const override { return inner_.sources_current(s); }
-  PageSources restamp(PageSources s) const override { return inner_.restamp(std::move(s)); }
-  void warn(std::string m) const override { inner_.warn(std::move(m)); }
-  const Document* engine_document() const override { return inner_.engine_document(); }
-
- private:
-  DocumentProvider inner_;
-};
-
 TEST(ImagePixelsTest, AFailedStoreIsTheErrorAndTakesBackTheMasksStored) {
   for (const int fail_at : {1, 2}) {
     Doc d;
     const Subject s = make(*d.doc, "16-bit RGB with a finer 8-bit SMask");  // mask stored first
-    FailingStores provider(*d.doc);
-    provider.fail_at = fail_at;
+    testing::WrappedProvider provider(*d.doc);
+    provider.fail_store_at = fail_at;
     const Result<ImageRedaction> r =
         redact_image_pixels(PixelRedaction{provider, kLeftHalf, kOrange}, s.stream, kPlace);
     ASSERT_FALSE(r.ok()) << fail_at;
