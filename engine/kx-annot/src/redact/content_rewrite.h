@@ -28,6 +28,9 @@ namespace kx {
 // Operators and inline images one page rewrite reads at most, nested forms
 // included.
 inline constexpr uint64_t kMaxRedactedOperators = 50000000;
+// Form copies one page rewrite makes at most: forms that draw each other
+// several times over would otherwise make one for every path to a glyph.
+inline constexpr uint64_t kMaxRedactedFormCopies = 20000;
 
 // What one page rewrite shares with every form it enters.
 struct RedactionContext {
@@ -38,6 +41,11 @@ struct RedactionContext {
   DocFontMetricsCache fonts;
   // A pixel edit per image object and the matrix it was drawn with.
   std::map<std::pair<uint32_t, std::array<float, 6>>, ImageRedaction> images;
+  // The copy a form with resources of its own got under a matrix (none: the
+  // form lost nothing there), so that a form drawn again the same way is
+  // not rewritten again; and how many copies were made.
+  std::map<std::pair<uint32_t, std::array<float, 6>>, std::optional<ObjRef>> forms_done;
+  uint64_t form_copies = 0;
   RedactionCounts counts;
   uint64_t operators = 0;
   // Forms being rewritten, outermost first (0 for a direct stream).
@@ -52,9 +60,13 @@ struct RedactionContext {
   bool boxes_images() const {
     return (flags & redact_flags::kBoxImages) != 0 && (flags & redact_flags::kNoBoxes) == 0;
   }
+  // What has changed so far, a form copy drawn again counted too: an
+  // enclosing form that draws one changed as well.
   uint64_t removed_total() const {
-    return counts.glyphs_removed + counts.images_removed + counts.images_replaced + counts.paths_removed;
+    return counts.glyphs_removed + counts.images_removed + counts.images_replaced + counts.paths_removed +
+           reused_copies;
   }
+  uint64_t reused_copies = 0;
 };
 
 struct ContentRewrite {

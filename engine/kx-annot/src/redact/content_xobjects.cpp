@@ -150,9 +150,21 @@ Status ContentRewriter::draw_form(std::string_view name, const Object& entry, co
       context_.saved_states >= RenderInterpreter::kMaxSavedStates) {
     return content_too_complex_error();
   }
+  const std::optional<Dict> own_resources = provider.get_dict(form.dict, "Resources");
+  // What the content draws depends on the matrix alone when the form names
+  // its own resources.
+  const auto key = std::make_pair(number, matrix_key(form_ctm));
+  const bool memo = number != 0 && own_resources.has_value();
+  if (memo) {
+    if (const auto done = context_.forms_done.find(key); done != context_.forms_done.end()) {
+      if (!done->second) return keep_use(name, operands);
+      ++context_.reused_copies;
+      drop_use(name);
+      return draw_replacement(name, *done->second);
+    }
+  }
   Result<std::vector<uint8_t>> data = provider.stream_data_whole(form);
   if (!data.ok()) return unreadable_content_error();
-  const std::optional<Dict> own_resources = provider.get_dict(form.dict, "Resources");
   const Dict& form_resources = own_resources ? *own_resources : resources();
 
   const uint64_t removed_before = context_.removed_total();
@@ -165,13 +177,18 @@ Status ContentRewriter::draw_form(std::string_view name, const Object& entry, co
   --context_.saved_states;
   context_.forms.pop_back();
   if (!rewritten.ok()) return std::move(rewritten).error();
-  if (context_.removed_total() == removed_before) return keep_use(name, operands);
+  if (context_.removed_total() == removed_before) {
+    if (memo) context_.forms_done.emplace(key, std::nullopt);
+    return keep_use(name, operands);
+  }
+  if (++context_.form_copies > kMaxRedactedFormCopies) return content_too_complex_error();
   drop_use(name);
 
   Dict copy = form.dict;
   for (std::string_view key : {"Filter", "DecodeParms", "Length"}) copy.remove(key);
   if (rewritten->resources) copy.set("Resources", Object::from_dict(std::move(*rewritten->resources)));
   KX_TRY_ASSIGN(const ObjRef added, provider.add_stream(std::move(copy), as_bytes(rewritten->bytes), true));
+  if (memo) context_.forms_done.emplace(key, added);
   return draw_replacement(name, added);
 }
 

@@ -205,6 +205,31 @@ TEST(ContentRewrite, FormsAreCopiedForTheUseThatLosesSomething) {
   EXPECT_NE(page.xobject_content("X1").find("(ABC) Tj"), std::string::npos);
 }
 
+TEST(ContentRewrite, FormsDrawingEachOtherAreCopiedOncePerMatrix) {
+  // Twenty levels, each drawing the next twice under one matrix: 2^20 paths
+  // lead to the glyphs at the bottom.
+  std::string objects;
+  for (int level = 0; level < 20; ++level) {
+    const int num = 60 + level;
+    const std::string body = level == 19 ? "BT /F1 10 Tf 100 100 Td (ABC) Tj ET" : "/N Do /N Do";
+    objects += "{{object " + std::to_string(num) + " 0}} << /Type /XObject /Subtype /Form /BBox [0 0 200 300] "
+               "/Resources << /Font << /F1 51 0 R >> /XObject << /N " + std::to_string(num + 1) +
+               " 0 R >> >> /Length {{streamlen}} >> stream\n" + body + "\nendstream endobj\n";
+  }
+  RedactPage page("/N0 Do", "", objects);
+  Dict dict = page.page();
+  Dict resources = page.provider.get_dict(dict, "Resources").value();
+  resources.set("XObject", dict_object_from_entries({{"N0", Object::from_ref(60, 0)}}));
+  dict.set("Resources", Object::from_dict(resources));
+  ASSERT_TRUE(page.provider.set_dict(100, 0, dict).ok());
+  Result<RedactionCounts> counts = page.redact({kOverB});
+  ASSERT_TRUE(counts.ok()) << counts.error().message();
+  EXPECT_EQ(counts->glyphs_removed, 1u);
+  // Every level but the page's is a copy: the bottom one without B.
+  std::string name = page.content().substr(1, page.content().find(' ') - 1);
+  EXPECT_EQ(name.rfind("N0_r", 0), 0u) << page.content();
+}
+
 TEST(ContentRewrite, AFormInsideItselfIsEnteredOnce) {
   RedactPage page("q 1 0 0 1 90 90 cm /X2 Do Q");
   Result<RedactionCounts> counts = page.redact({{106 + 1, 95, 112, 110}});
