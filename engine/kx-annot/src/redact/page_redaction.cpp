@@ -51,6 +51,8 @@ Result<RedactionCounts> redact_page_content(const DocProvider& provider, uint64_
   if (!dict) return Error::not_found("page dictionary");
   KX_TRY_ASSIGN(const ObjRef stored, provider.add_stream(Dict(), as_bytes(rewrite.bytes), true));
   dict->set("Contents", Object::from_ref(stored));
+  // A thumbnail is a picture of the page as it was.
+  dict->remove("Thumb");
   if (rewrite.resources) {
     dict->set("Resources", Object::from_dict(std::move(*rewrite.resources)));
   } else if (dict->get("Resources") == nullptr) {

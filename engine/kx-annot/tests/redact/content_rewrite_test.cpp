@@ -163,6 +163,30 @@ TEST(ContentRewrite, PathsMeetingTheAreas) {
   }
 }
 
+TEST(ContentRewrite, CoverageOfAnImageSquare) {
+  const auto areas_of = [](std::vector<Quad> quads) { return RedactionAreas::from_quads(std::move(quads)); };
+  const auto box = [](float x0, float y0, float x1, float y1) { return Quad{{x0, y1}, {x1, y1}, {x0, y0}, {x1, y0}}; };
+  // The image: 100 x 100 at (100, 100).
+  const Matrix image{100, 0, 0, 100, 100, 100};
+  struct Case {
+    const char* name;
+    std::vector<Quad> quads;
+    Coverage expected;
+  };
+  const Case cases[] = {
+      {"inside", {box(90, 90, 210, 210)}, Coverage::Full},
+      {"all but a strip", {box(105, 90, 210, 210)}, Coverage::Partial},
+      {"a thin strip between sample rows", {box(90, 148, 210, 150)}, Coverage::Partial},
+      {"a corner", {box(190, 190, 250, 250)}, Coverage::Partial},
+      {"elsewhere", {box(300, 300, 310, 310)}, Coverage::Clear},
+      // A diamond whose box meets the square while the diamond does not.
+      {"beside a corner", {Quad{{197, 212}, {212, 227}, {212, 197}, {227, 212}}}, Coverage::Clear},
+      {"two halves", {box(90, 90, 150, 210), box(150, 90, 210, 210)}, Coverage::Partial},
+      {"none", {}, Coverage::Clear},
+  };
+  for (const Case& c : cases) EXPECT_EQ(areas_of(c.quads).coverage(image), c.expected) << c.name;
+}
+
 TEST(ContentRewrite, WhollyCoveredImagesGoBoxedWhenAsked) {
   struct Case {
     uint32_t flags;
