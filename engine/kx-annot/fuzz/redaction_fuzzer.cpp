@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ constexpr uint32_t kSquare = 60;
 constexpr uint32_t kWidget = 61;
 constexpr size_t kMaxStoredContent = 64u << 20;
 constexpr std::string_view kObjectLine = "\n%%obj\n";
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 struct PageSpec {
   uint32_t flags = 0;
@@ -101,10 +103,14 @@ std::optional<PageSpec> parse(std::string_view input) {
   for (char* next = nullptr;; at = next) {
     const double v = std::strtod(at, &next);
     if (next == at || numbers.size() > 1 + 8 * kMaxAreas) break;
-    numbers.push_back(static_cast<float>(v));
+    // Past float's range a value is an infinity (the conversion itself
+    // would be undefined).
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    numbers.push_back(v > kLargest ? kInfinity : v < -kLargest ? -kInfinity : static_cast<float>(v));
   }
   if (numbers.empty()) return std::nullopt;
-  spec.flags = std::isfinite(numbers[0]) ? static_cast<uint32_t>(std::fabs(numbers[0])) & 63 : 0;
+  // The flags are the low six bits of the first number.
+  spec.flags = std::isfinite(numbers[0]) ? static_cast<uint32_t>(std::fmod(std::fabs(numbers[0]), 64.0f)) : 0;
   for (size_t i = 1; i + 8 <= numbers.size() && spec.quads.size() < kMaxAreas; i += 8) {
     const float* n = &numbers[i];
     spec.quads.push_back(kx::Quad{{n[0], n[1]}, {n[2], n[3]}, {n[4], n[5]}, {n[6], n[7]}});
