@@ -5,7 +5,6 @@
 #include "kx/annot/redaction_images.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "../annot/annot_fixture.h"
+#include "kx/testing/jpeg_writer.h"
 #include "../appearance/saved_file_check.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/core/parser.h"
@@ -102,29 +102,7 @@ std::string jpeg_of(uint32_t w, uint32_t h) {
   const std::string px = samples(w, h, 3, [&](uint32_t x, uint32_t y, uint32_t c) {
     return static_cast<uint8_t>(c == 0 ? x * 255 / w : c == 1 ? y * 255 / h : 128);
   });
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = w;
-  cinfo.image_height = h;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(px.data())) + size_t{cinfo.next_scanline} * w * 3;
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
+  return testing::jpeg_of_samples(px, w, h, 3);
 }
 
 // The fax rows of a 16-pixel-wide picture, one-dimensional coding
