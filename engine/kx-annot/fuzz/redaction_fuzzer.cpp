@@ -49,7 +49,7 @@ constexpr size_t kMaxStoredContent = 64u << 20;
 constexpr std::string_view kObjectLine = "\n%%obj\n";
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-struct PageSpec {
+struct FuzzPage {
   uint32_t flags = 0;
   std::vector<kx::Quad> quads;
   std::string content;
@@ -93,10 +93,10 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
   }
 }
 
-std::optional<PageSpec> parse(std::string_view input) {
+std::optional<FuzzPage> parse(std::string_view input) {
   const size_t line_end = input.find('\n');
   if (line_end == std::string_view::npos) return std::nullopt;
-  PageSpec spec;
+  FuzzPage fuzz_page;
   const std::string header(input.substr(0, line_end));
   std::vector<float> numbers;
   const char* at = header.c_str();
@@ -110,17 +110,17 @@ std::optional<PageSpec> parse(std::string_view input) {
   }
   if (numbers.empty()) return std::nullopt;
   // The flags are the low six bits of the first number.
-  spec.flags = std::isfinite(numbers[0]) ? static_cast<uint32_t>(std::fmod(std::fabs(numbers[0]), 64.0f)) : 0;
-  for (size_t i = 1; i + 8 <= numbers.size() && spec.quads.size() < kMaxAreas; i += 8) {
+  fuzz_page.flags = std::isfinite(numbers[0]) ? static_cast<uint32_t>(std::fmod(std::fabs(numbers[0]), 64.0f)) : 0;
+  for (size_t i = 1; i + 8 <= numbers.size() && fuzz_page.quads.size() < kMaxAreas; i += 8) {
     const float* n = &numbers[i];
-    spec.quads.push_back(kx::Quad{{n[0], n[1]}, {n[2], n[3]}, {n[4], n[5]}, {n[6], n[7]}});
+    fuzz_page.quads.push_back(kx::Quad{{n[0], n[1]}, {n[2], n[3]}, {n[4], n[5]}, {n[6], n[7]}});
   }
   const std::vector<std::string_view> parts = split(input.substr(line_end + 1), kObjectLine);
-  spec.content = expand(parts[0]);
-  for (size_t i = 1; i < parts.size() && spec.objects.size() <= kLastObject - kFirstObject; ++i) {
-    spec.objects.emplace_back(parts[i]);
+  fuzz_page.content = expand(parts[0]);
+  for (size_t i = 1; i < parts.size() && fuzz_page.objects.size() <= kLastObject - kFirstObject; ++i) {
+    fuzz_page.objects.emplace_back(parts[i]);
   }
-  return spec;
+  return fuzz_page;
 }
 
 // A stream object's body with the /Length of its data: the data runs from
@@ -158,11 +158,11 @@ std::string rect_text(const kx::Quad& q) {
   return "[" + number(x0) + " " + number(y0) + " " + number(x1) + " " + number(y1) + "]";
 }
 
-std::string build_pdf(const PageSpec& spec) {
+std::string build_pdf(const FuzzPage& fuzz_page) {
   std::vector<std::string> objects(kWidget + 1, "null");
   std::string annots;
-  for (size_t i = 0; i < spec.quads.size(); ++i) {
-    const kx::Quad& q = spec.quads[i];
+  for (size_t i = 0; i < fuzz_page.quads.size(); ++i) {
+    const kx::Quad& q = fuzz_page.quads[i];
     std::string points;
     for (const kx::Point& p : {q.p1, q.p2, q.p3, q.p4}) points += number(p.x) + " " + number(p.y) + " ";
     // Every other mark asks for an overlay text.
@@ -171,13 +171,13 @@ std::string build_pdf(const PageSpec& spec) {
                               "]" + overlay + " >>";
     annots += std::to_string(kFirstMark + i) + " 0 R ";
   }
-  if (!spec.quads.empty()) {
-    objects[kSquare] = "<< /Type /Annot /Subtype /Square /Rect " + rect_text(spec.quads[0]) + " /C [1 0 0] >>";
+  if (!fuzz_page.quads.empty()) {
+    objects[kSquare] = "<< /Type /Annot /Subtype /Square /Rect " + rect_text(fuzz_page.quads[0]) + " /C [1 0 0] >>";
     annots += std::to_string(kSquare) + " 0 R ";
   }
-  if (spec.quads.size() > 1) {
+  if (fuzz_page.quads.size() > 1) {
     objects[kWidget] = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /V (secret) /DA (/Helv 10 Tf 0 g) /Rect " +
-                       rect_text(spec.quads[1]) + " >>";
+                       rect_text(fuzz_page.quads[1]) + " >>";
     annots += std::to_string(kWidget) + " 0 R ";
   }
   objects[1] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [61 0 R] /DA (/Helv 0 Tf 0 g) >> >>";
@@ -187,8 +187,8 @@ std::string build_pdf(const PageSpec& spec) {
       "] /Resources << /Font << /F0 10 0 R /F1 11 0 R /F2 12 0 R /F3 13 0 R >> /XObject << /X0 14 0 R /X1 15 0 R "
       "/X2 16 0 R /X3 17 0 R /X4 18 0 R /X5 19 0 R >> /ColorSpace << /C0 20 0 R /C1 21 0 R >> /Properties << /P0 "
       "22 0 R >> /ExtGState << /G0 23 0 R >> /Pattern << /Pt0 24 0 R >> /Shading << /Sh0 25 0 R >> >> >>";
-  objects[4] = "<< /Length " + std::to_string(spec.content.size()) + " >>\nstream\n" + spec.content + "\nendstream";
-  for (size_t i = 0; i < spec.objects.size(); ++i) objects[kFirstObject + i] = with_length(spec.objects[i]);
+  objects[4] = "<< /Length " + std::to_string(fuzz_page.content.size()) + " >>\nstream\n" + fuzz_page.content + "\nendstream";
+  for (size_t i = 0; i < fuzz_page.objects.size(); ++i) objects[kFirstObject + i] = with_length(fuzz_page.objects[i]);
 
   std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
   std::vector<size_t> offsets(objects.size(), 0);
@@ -231,7 +231,7 @@ void check_content(const kx::DocProvider& provider) {
 }
 
 // The direct rewrite, inside an operation of the caller's.
-void redact_directly(const std::string& bytes, const PageSpec& spec) {
+void redact_directly(const std::string& bytes, const FuzzPage& fuzz_page) {
   const kx::DocPtr doc = open_document(bytes);
   if (!doc) return;
   const kx::DocumentProvider provider(*doc);
@@ -240,7 +240,7 @@ void redact_directly(const std::string& bytes, const PageSpec& spec) {
   bool ok = false;
   {
     kx::ProviderOp op(provider, "redact");
-    ok = kx::redact_page_content(provider, 0, kx::RedactionAreas::from_quads(spec.quads), spec.flags, fill).ok();
+    ok = kx::redact_page_content(provider, 0, kx::RedactionAreas::from_quads(fuzz_page.quads), fuzz_page.flags, fill).ok();
     if (ok) op.commit();
   }
   if (doc->op_depth() != 0) std::abort();
@@ -250,12 +250,12 @@ void redact_directly(const std::string& bytes, const PageSpec& spec) {
 }
 
 // The marks applied: one step, taken back by one undo.
-void apply_marks(const std::string& bytes, const PageSpec& spec) {
+void apply_marks(const std::string& bytes, const FuzzPage& fuzz_page) {
   const kx::DocPtr doc = open_document(bytes);
   if (!doc) return;
   const kx::DocumentProvider provider(*doc);
   const uint64_t steps = doc->history_len();
-  const kx::Result<uint32_t> applied = kx::apply_page_redactions(provider, 0, spec.flags);
+  const kx::Result<uint32_t> applied = kx::apply_page_redactions(provider, 0, fuzz_page.flags);
   if (doc->op_depth() != 0) std::abort();
   const uint64_t added = applied.ok() && *applied > 0 ? 1 : 0;
   if (doc->history_len() != steps + added) std::abort();
@@ -272,10 +272,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool installed = (kx::install_form_services(), true);
   (void)installed;
   if (size > kMaxInput) return 0;
-  const std::optional<PageSpec> spec = parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!spec) return 0;
-  const std::string bytes = build_pdf(*spec);
-  redact_directly(bytes, *spec);
-  apply_marks(bytes, *spec);
+  const std::optional<FuzzPage> fuzz_page = parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!fuzz_page) return 0;
+  const std::string bytes = build_pdf(*fuzz_page);
+  redact_directly(bytes, *fuzz_page);
+  apply_marks(bytes, *fuzz_page);
   return 0;
 }
