@@ -28,13 +28,12 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 }
 
+#include "kx/testing/zlib_deflate.h"
 #include "kxengine.h"
 #include "median.h"
 #include "pdf_writer.h"
@@ -46,14 +45,6 @@ constexpr uint32_t kImageWidth = 4000;
 constexpr uint32_t kImageHeight = 2500;
 constexpr double kDecodedMiB = kImageWidth * kImageHeight * 3 / (1024.0 * 1024.0);
 
-std::string flate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            static_cast<uLong>(data.size()), 6);
-  out.resize(size);
-  return out;
-}
 
 std::string stream_object(const std::string& entries, const std::string& data) {
   return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
@@ -78,7 +69,7 @@ std::string page_file(const std::string& content, const std::string& resources, 
   w.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   w.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
                   " >> /Contents 4 0 R /Annots [" + annots + "] >>");
-  w.object(4, stream_object("/Filter /FlateDecode", flate(content)));
+  w.object(4, stream_object("/Filter /FlateDecode", kx::testing::zlib_deflate(content)));
   w.object(5, object5);
   for (size_t i = 0; i < marks.size(); ++i) w.object(static_cast<uint32_t>(6 + i), marks[i]);
   return w.finish();
@@ -116,7 +107,7 @@ std::string image_page() {
   const std::string image = stream_object(
       "/Type /XObject /Subtype /Image /Width " + std::to_string(kImageWidth) + " /Height " +
           std::to_string(kImageHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
-      flate(pixels));
+      kx::testing::zlib_deflate(pixels));
   return page_file("q 600 0 0 375 6 208 cm /Im Do Q\n", "/XObject << /Im 5 0 R >>", image,
                    {redact_mark(0, 200, 306, 600)});
 }

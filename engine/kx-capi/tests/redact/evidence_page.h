@@ -8,13 +8,13 @@
 // checks that read the files back.
 #pragma once
 
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kx/testing/zlib_deflate.h"
 #include "kx/testing/pdf_writer.h"
 
 namespace kx::capi_test {
@@ -94,14 +94,6 @@ inline void pixel_centre(const PlacedImage& image, uint32_t x, uint32_t y, float
 // The stencil paints where this holds (its sample 0 under the default Decode).
 constexpr bool stencil_paints(uint32_t x, uint32_t y) { return ((x + y) / 4) % 2 == 0; }
 
-inline std::string flate(std::string_view data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            static_cast<uLong>(data.size()), 6);
-  out.resize(size);
-  return out;
-}
 
 inline std::string from_hex(std::string_view hex) {
   std::string out;
@@ -254,7 +246,7 @@ inline std::string evidence_pdf(int rotate = 0) {
                   " /Resources << /Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Ccitt 10 0 R /Indexed 11 0 R "
                   "/Dct 12 0 R /Rgb16 13 0 R /Stencil 15 0 R /Fm 16 0 R >> /Properties << /MC0 24 0 R >> >> "
                   "/Contents 4 0 R /Annots [17 0 R 18 0 R 20 0 R 21 0 R 22 0 R 23 0 R] >>");
-  w.object(4, stream_body("/Filter /FlateDecode", flate(content)));
+  w.object(4, stream_body("/Filter /FlateDecode", kx::testing::zlib_deflate(content)));
   w.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   w.object(6, "<< /Type /Font /Subtype /Type0 /BaseFont /KxVertical /Encoding /Identity-V "
               "/DescendantFonts [7 0 R] /ToUnicode 9 0 R >>");
@@ -269,16 +261,16 @@ inline std::string evidence_pdf(int rotate = 0) {
                            from_hex(kCcittG4)));
   w.object(11, stream_body("/Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace [/Indexed /DeviceRGB 3 "
                            "<FF000000C0000000FFF0E000>] /BitsPerComponent 2 /Filter /FlateDecode",
-                           flate(indexed_samples())));
+                           kx::testing::zlib_deflate(indexed_samples())));
   w.object(12, stream_body("/Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB "
                            "/BitsPerComponent 8 /Filter /DCTDecode",
                            from_hex(kJpeg)));
   w.object(13, stream_body("/Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB "
                            "/BitsPerComponent 16 /SMask 14 0 R /Filter /FlateDecode",
-                           flate(rgb16_samples())));
+                           kx::testing::zlib_deflate(rgb16_samples())));
   w.object(14, stream_body("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray "
                            "/BitsPerComponent 8 /Filter /FlateDecode",
-                           flate(soft_mask_samples())));
+                           kx::testing::zlib_deflate(soft_mask_samples())));
   w.object(15, stream_body("/Type /XObject /Subtype /Image /Width 32 /Height 32 /ImageMask true /BitsPerComponent 1",
                            stencil_samples()));
   w.object(kFormObject,

@@ -89,7 +89,7 @@ std::string too_many_operators() {
   std::string content;
   content.reserve(100'000'002);
   for (int i = 0; i < 50'000'001; ++i) content += "n\n";
-  return flate(content);
+  return kx::testing::zlib_deflate(content);
 }
 
 TEST(RedactionEdges, RefusalsLeaveTheDocumentAsItWas) {
