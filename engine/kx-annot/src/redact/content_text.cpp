@@ -12,16 +12,10 @@
 namespace kx {
 namespace {
 
-// What a text operator without a font measures with.
+// What a text operator without a font measures with: the record's defaults
+// (no widths, missing width 0, default width 1000, ascent 0.8, descent -0.2).
 const DocFontMetrics& default_font() {
-  static const DocFontMetrics font = [] {
-    DocFontMetrics m;
-    m.missing_width = 0;
-    m.default_width = 1000;
-    m.ascent = 0.8f;
-    m.descent = -0.2f;
-    return m;
-  }();
+  static const DocFontMetrics font;
   return font;
 }
 
