@@ -1880,6 +1880,82 @@ KX_API int kx_doc_set_outline_ex(KxDocument* doc, const KxOutlineItem* items, co
 KX_API int kx_doc_set_outline_zoom(KxDocument* doc, const KxOutlineItem* items, const float* zooms, int count);
 KX_API int kx_doc_set_outline(KxDocument* doc, const KxOutlineItem* items, int count);
 
+/* ---- Layers (optional content) ---- */
+/* One row of the layer list, in the display order of /OCProperties /D
+ * /Order (or /OCGs when there is no order). type 0 is a label (text only,
+ * selected 1, locked 0), 1 a group, 2 a group of a radio-button group. A
+ * group's selected is 1 exactly when the renderer draws its content. */
+typedef struct KxLayer {
+  char* text;
+  int depth; /* 0 at the top */
+  int type;
+  int selected;
+  int locked;
+} KxLayer;
+
+#define KX_LAYER_LABEL 0
+#define KX_LAYER_GROUP 1
+#define KX_LAYER_RADIO 2
+
+/* The layer rows (NULL and 0 when there are none), released with
+ * kx_free_layers. Each group has one row, at its first place; an order
+ * deeper than 32 levels, past 100,000 rows or past 1,000,000 items walked
+ * is read in part, with a document warning. Status; "layers and count must
+ * not be NULL". */
+KX_API int kx_doc_layers(KxDocument* doc, KxLayer** out_layers, int* out_count);
+/* Switches the group of a row on (on != 0) or off as one step "Switch
+ * layer": the other members of its radio-button groups go off when it goes
+ * on; locked groups switch too. Every page is drawn again. Status; "negative
+ * layer index", "layer {} out of range", "layer row is a label", not found
+ * "no /OCProperties". */
+KX_API int kx_doc_set_layer(KxDocument* doc, int index, int on);
+/* Releases a layer array and its texts; count as it came (<= 0: nothing). */
+KX_API void kx_free_layers(KxLayer* layers, int count);
+
+/* ---- Embedded files ---- */
+/* One attached file: the entries of /Names /EmbeddedFiles in tree order,
+ * then the FileAttachment annotations page by page. name is the file
+ * specification's /UF, /F or /Desc as text (never a path to open); mime the
+ * stream's /Subtype ("" when none); size /Params /Size, else the stored
+ * length; mod_date seconds since 1970 UTC (0 when unknown); page and annot
+ * the annotation's page and id (-1 and 0 for the name tree); object the file
+ * specification's object number (0 when direct). */
+typedef struct KxEmbeddedFile {
+  char* name;
+  char* mime;
+  int64_t size;
+  int64_t mod_date;
+  int page;
+  int annot;
+  int object;
+} KxEmbeddedFile;
+
+/* The attached files (NULL and 0 when there are none), released with
+ * kx_free_embedded_files. Status; "files and count must not be NULL". */
+KX_API int kx_doc_embedded_files(KxDocument* doc, KxEmbeddedFile** out_files, int* out_count);
+/* The decoded bytes of file index (as kx_doc_embedded_files lists them now)
+ * into out, released with kx_free_buffer; out is not written on failure,
+ * and a file is never handed out shortened. Status; "negative index",
+ * "embedded file {} out of range", not found "file specification has no
+ * /EF", "embedded file stream missing", limit exceeded "embedded file larger
+ * than {} bytes" (the largest decoded stream the document allows), a codec
+ * error for data that does not decode to its end. */
+KX_API int kx_doc_embedded_file_data(KxDocument* doc, int index, KxBuffer* out);
+/* Attaches len bytes of data (none when data is NULL) as a new file
+ * specification named filename, with mime as its type (may be NULL), as one
+ * step "Attach file", all or nothing; flags != 0 also lists it in the name
+ * tree, under the name or, when taken, "name (2)", "name (3)" ... up to
+ * "name (10000)"; the tree's other entries stay as they are. filename is a
+ * file name: empty, ".", "..", "/", "\\" and control characters are
+ * refused. Returns a handle on the reference to the new file specification
+ * (kx_obj_free), or NULL: "filename must not be NULL", "filename is not
+ * valid UTF-8", "filename must be a file name, not a path", "mime is not
+ * valid UTF-8", "no free name for the attachment". */
+KX_API KxObj* kx_doc_add_embedded_file(KxDocument* doc, const char* filename, const char* mime, const void* data,
+                                       size_t len, int flags);
+/* Releases a file array and its texts; count as it came (<= 0: nothing). */
+KX_API void kx_free_embedded_files(KxEmbeddedFile* files, int count);
+
 #ifdef __cplusplus
 }
 #endif

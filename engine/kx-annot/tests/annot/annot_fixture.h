@@ -66,8 +66,9 @@ struct AnnotPageFixture {
 
 // Passes every operation to a document's provider, except that `fail_set_dict`
 // refuses page dictionary stores and appends to them, `fail_store_at`
-// refuses one new object, `after_page` runs after each page read, and
-// `reads` counts object reads and resolutions.
+// refuses one new object, `after_page` runs after each page read,
+// `reads` counts object reads and resolutions, and `hide_document` makes it
+// a provider without an engine document.
 class WrappedProvider final : public DocProvider {
  public:
   explicit WrappedProvider(const Document& doc) : inner_(doc) {}
@@ -80,6 +81,7 @@ class WrappedProvider final : public DocProvider {
   mutable std::vector<ObjRef> stored;
   std::function<void()> after_page;
   mutable size_t reads = 0;
+  bool hide_document = false;
 
   Result<Object> resolve(const Object& v) const override {
     ++reads;
@@ -135,7 +137,9 @@ class WrappedProvider final : public DocProvider {
   bool sources_current(const PageSources& s) const override { return inner_.sources_current(s); }
   PageSources restamp(PageSources s) const override { return inner_.restamp(std::move(s)); }
   void warn(std::string m) const override { inner_.warn(std::move(m)); }
-  const Document* engine_document() const override { return inner_.engine_document(); }
+  const Document* engine_document() const override {
+    return hide_document ? nullptr : inner_.engine_document();
+  }
   void mark_redacted() const override { inner_.mark_redacted(); }
   Result<std::vector<uint8_t>> stream_data_whole(const Stream& s) const override { return inner_.stream_data_whole(s); }
 

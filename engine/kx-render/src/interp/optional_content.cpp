@@ -12,11 +12,14 @@ namespace kx {
 namespace {
 
 // The reference items of the key's resolved array; nothing for any other value.
-std::vector<ObjRef> reference_items(const Document& doc, const Dict& dict, std::string_view key) {
+std::vector<ObjRef> reference_items(const Dict& dict, std::string_view key, const OcResolve& resolve) {
   std::vector<ObjRef> out;
-  Result<Object> value = doc.get_resolved(dict, key);
-  if (!value || !value->is_array()) return out;
-  for (const Object& item : *value->as_array()) {
+  const Object* stored = dict.get(key);
+  if (stored == nullptr) return out;
+  const Object value = resolve(*stored);
+  const Array* items = value.as_array();
+  if (items == nullptr) return out;
+  for (const Object& item : *items) {
     if (const std::optional<ObjRef> ref = item.as_ref()) out.push_back(*ref);
   }
   return out;
@@ -81,7 +84,7 @@ class WordHasher {
 
 }  // namespace
 
-std::vector<ObjRef> OffSet::sorted() const {
+std::vector<ObjRef> RefSet::sorted() const {
   std::vector<ObjRef> out;
   out.reserve(refs_.size());
   for (const uint64_t k : refs_) out.push_back(ObjRef{static_cast<uint32_t>(k >> 16), static_cast<uint16_t>(k)});
@@ -89,25 +92,35 @@ std::vector<ObjRef> OffSet::sorted() const {
   return out;
 }
 
-OffSet oc_off_set(const Document& doc) {
+OffSet oc_off_set(const Dict& properties, const OcResolve& resolve) {
   OffSet off;
-  Result<Dict> catalog = doc.catalog();
-  if (!catalog) return off;
-  const std::optional<Dict> properties = doc.get_dict(*catalog, "OCProperties");
-  if (!properties) return off;
-  const std::optional<Dict> config = doc.get_dict(*properties, "D");
-  if (!config) return off;
-  Result<Object> base_state = doc.get_resolved(*config, "BaseState");
-  if (base_state && base_state->is_name("OFF")) {
+  const Object* stored_config = properties.get("D");
+  if (stored_config == nullptr) return off;
+  const Object config_value = resolve(*stored_config);
+  const Dict* config = config_value.dict_like();
+  if (config == nullptr) return off;
+  const Object* base_state = config->get("BaseState");
+  if (base_state != nullptr && resolve(*base_state).is_name("OFF")) {
     OffSet on;
-    for (const ObjRef ref : reference_items(doc, *config, "ON")) on.insert(ref);
-    for (const ObjRef ref : reference_items(doc, *properties, "OCGs")) {
+    for (const ObjRef ref : reference_items(*config, "ON", resolve)) on.insert(ref);
+    for (const ObjRef ref : reference_items(properties, "OCGs", resolve)) {
       if (!on.contains(ref)) off.insert(ref);
     }
   }
   // Listed under both /ON and /OFF is off.
-  for (const ObjRef ref : reference_items(doc, *config, "OFF")) off.insert(ref);
+  for (const ObjRef ref : reference_items(*config, "OFF", resolve)) off.insert(ref);
   return off;
+}
+
+OffSet oc_off_set(const Document& doc) {
+  Result<Dict> catalog = doc.catalog();
+  if (!catalog) return {};
+  const std::optional<Dict> properties = doc.get_dict(*catalog, "OCProperties");
+  if (!properties) return {};
+  return oc_off_set(*properties, [&doc](const Object& value) {
+    Result<Object> resolved = doc.resolve(value);
+    return resolved ? std::move(resolved).value() : Object::null();
+  });
 }
 
 uint64_t oc_state_stamp(const Document& doc) {

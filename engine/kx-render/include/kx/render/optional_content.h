@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -13,9 +14,8 @@ namespace kx {
 
 class Document;
 
-// The optional-content groups that are off, by reference. A group given as
-// a direct dictionary has no reference and is never off.
-class OffSet {
+// A set of references, by object number and generation.
+class RefSet {
  public:
   void insert(ObjRef ref) { refs_.insert(key(ref)); }
   bool contains(ObjRef ref) const { return refs_.count(key(ref)) != 0; }
@@ -29,10 +29,22 @@ class OffSet {
   std::unordered_set<uint64_t> refs_;
 };
 
+// The optional-content groups that are off, by reference. A group given as
+// a direct dictionary has no reference and is never off.
+using OffSet = RefSet;
+
 // The OFF set of /OCProperties /D: /OFF, and under /BaseState /OFF every
 // group of /OCGs that /ON does not list. Anything missing or ill-typed
 // gives the empty set; nothing fails.
 OffSet oc_off_set(const Document& doc);
+
+// Follows a reference to its value; null when it cannot.
+using OcResolve = std::function<Object(const Object&)>;
+
+// The same rule over an /OCProperties dictionary that another reader (the
+// annotation layer's provider) resolved, so that a layers list reads a group
+// as on exactly when the renderer draws it.
+OffSet oc_off_set(const Dict& properties, const OcResolve& resolve);
 
 // A fingerprint of oc_off_set: equal sets give equal stamps within one
 // process. Keyed once per process, so it is never stored or compared
