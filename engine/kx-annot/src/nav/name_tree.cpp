@@ -139,6 +139,9 @@ class NameTreeWalk {
     return b.first <= key && key <= b.second;
   }
   bool was_cut() const { return cut_ != Cut::None; }
+  // Whether every pair of the tree was read: no cut, and no node, array or
+  // key below the root left out because it could not be read.
+  bool read_whole() const { return cut_ == Cut::None && !skipped_; }
   std::string warning() const {
     return cut_ == Cut::None ? std::string() : "name tree read in part: " + std::string(cut_text(cut_));
   }
@@ -172,9 +175,13 @@ class NameTreeWalk {
         break;
       }
       std::optional<Object> resolved = first_visit(top.node);
-      if (!resolved) continue;
-      const Dict* node = resolved->dict_like();
-      if (node == nullptr) continue;
+      // A root that is no tree holds nothing to lose; a kid that is none
+      // may hold pairs the walk cannot see.
+      const Dict* node = resolved ? resolved->dict_like() : nullptr;
+      if (node == nullptr) {
+        if (top.depth > 0) skipped_ = true;
+        continue;
+      }
       ++nodes_;
       current_ = top.bounds;
       if (!read_pairs(*node, on_pair)) break;
@@ -238,7 +245,10 @@ class NameTreeWalk {
     const Object* stored = node.get(key);
     if (stored == nullptr) return std::nullopt;
     std::optional<Object> value = first_visit(*stored);
-    if (!value || !value->is_array()) return std::nullopt;
+    if (!value || !value->is_array()) {
+      skipped_ = true;
+      return std::nullopt;
+    }
     return value;
   }
 
@@ -246,6 +256,7 @@ class NameTreeWalk {
     std::optional<Object> names = array_of(node, "Names");
     if (!names) return true;
     const Array& items = *names->as_array();
+    if (items.size() % 2 != 0) skipped_ = true;
     if (index_ != nullptr && wanted_) {
       const NameLeaf& leaf = index_->leaf(provider_, *names);
       const auto found = leaf.first.find(std::string(*wanted_));
@@ -258,9 +269,11 @@ class NameTreeWalk {
     }
     for (size_t i = 0; i + 1 < items.size(); i += 2) {
       Result<Object> key = provider_.resolve(items[i]);
-      if (!key.ok()) continue;
-      const std::optional<std::string_view> bytes = key->as_string();
-      if (!bytes) continue;
+      const std::optional<std::string_view> bytes = key.ok() ? key->as_string() : std::nullopt;
+      if (!bytes) {
+        skipped_ = true;
+        continue;
+      }
       ++pairs_;
       if (!on_pair(*bytes, items[i + 1])) return false;
     }
@@ -276,6 +289,7 @@ class NameTreeWalk {
   size_t nodes_ = 0;
   size_t pairs_ = 0;
   Cut cut_ = Cut::None;
+  bool skipped_ = false;
   bool quiet_ = false;
   bool bounded_ = false;
   std::vector<std::pair<std::string, std::string>> bounds_;
@@ -362,17 +376,22 @@ std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object
   return found;
 }
 
-std::vector<NameTreeEntry> collect_name_tree(const DocProvider& provider, const Object& root) {
-  std::vector<NameTreeEntry> out;
+NameTreeRead read_name_tree(const DocProvider& provider, const Object& root) {
+  NameTreeRead out;
   NameTreeWalk walk(provider);
   walk.run(
       root,
       [&](std::string_view key, const Object& value) {
-        out.push_back({std::string(key), value});
+        out.entries.push_back({std::string(key), value});
         return true;
       },
       nullptr);
+  out.whole = walk.read_whole();
   return out;
+}
+
+std::vector<NameTreeEntry> collect_name_tree(const DocProvider& provider, const Object& root) {
+  return read_name_tree(provider, root).entries;
 }
 
 Dict build_name_tree_leaf(std::vector<NameTreeEntry> entries) {

@@ -237,5 +237,40 @@ TEST(NameTree, BuildLeafSortsStablyByKeyBytes) {
   EXPECT_TRUE(empty.get_array("Names")->empty());
 }
 
+TEST(NameTree, ReadWholeOnlyWhenNothingWasLeftOut) {
+  std::string chain;
+  for (int i = 0; i < 34; ++i) {
+    chain += "{{object " + std::to_string(3 + i) + " 0}} << /Names [(k" + std::to_string(i) + ") 1] /Kids [" +
+             std::to_string(4 + i) + " 0 R] >> endobj\n";
+  }
+  chain += "{{object 37 0}} << /Names [(last) 1] >> endobj\n";
+  struct Case {
+    std::string what, objects;
+    bool whole;
+    size_t entries;
+  };
+  const std::vector<Case> cases = {
+      {"a leaf", "{{object 3 0}} << /Names [(a) 1 (b) 2] >> endobj\n", true, 2},
+      {"kids and limits", "{{object 3 0}} << /Kids [4 0 R << /Names [(c) 3] >>] >> endobj\n"
+                          "{{object 4 0}} << /Names [(a) 1] /Limits [(x) (y)] >> endobj\n", true, 2},
+      {"no tree at all", "{{object 3 0}} 7 endobj\n", true, 0},
+      {"a name key", "{{object 3 0}} << /Names [(a) 1 /b 2] >> endobj\n", false, 1},
+      {"an odd last item", "{{object 3 0}} << /Names [(a) 1 (b)] >> endobj\n", false, 1},
+      {"names that are no array", "{{object 3 0}} << /Names 5 /Kids [4 0 R] >> endobj\n"
+                                  "{{object 4 0}} << /Names [(a) 1] >> endobj\n", false, 1},
+      {"a kid that is no node", "{{object 3 0}} << /Names [(a) 1] /Kids [99 0 R (x)] >> endobj\n", false, 1},
+      {"a kid back to the root", "{{object 3 0}} << /Names [(a) 1] /Kids [3 0 R] >> endobj\n", false, 1},
+      {"a chain cut at depth 32", chain, false, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TreeDoc t(c.objects);
+    const NameTreeRead read = read_name_tree(t.provider, Object::from_ref(3, 0));
+    EXPECT_EQ(read.whole, c.whole);
+    EXPECT_EQ(read.entries.size(), c.entries);
+    EXPECT_EQ(keys_of(read.entries), keys_of(t.collect()));
+  }
+}
+
 }  // namespace
 }  // namespace kx

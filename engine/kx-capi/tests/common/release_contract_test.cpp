@@ -46,6 +46,8 @@ std::vector<Release> releases() {
       list_release("kx_free_form_candidates", kx_free_form_candidates, &KxFormCandidate::label),
       list_release("kx_free_links", kx_free_links, &KxLink::uri),
       list_release("kx_free_outline", kx_free_outline, &KxOutlineItem::title),
+      list_release("kx_free_embedded_files", kx_free_embedded_files, &KxEmbeddedFile::name),
+      list_release("kx_free_layers", kx_free_layers, &KxLayer::text),
   };
 }
 

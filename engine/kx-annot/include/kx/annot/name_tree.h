@@ -62,6 +62,17 @@ std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object
 // before its /Kids), values as stored; /Limits is not read.
 std::vector<NameTreeEntry> collect_name_tree(const DocProvider& provider, const Object& root);
 
+// The pairs of collect_name_tree, and whether they are all the tree holds:
+// false when the walk was cut (depth, entries, nodes, a node met twice) or
+// left out a kid, /Names or /Kids that is not what it should be, a key that
+// is not a string (a name, say) or an odd last item. Only a tree read whole
+// may be written back from its pairs.
+struct NameTreeRead {
+  std::vector<NameTreeEntry> entries;
+  bool whole = true;
+};
+NameTreeRead read_name_tree(const DocProvider& provider, const Object& root);
+
 // A single node whose only entry /Names holds the entries sorted by key
 // bytes (stably, so equal keys keep their order).
 Dict build_name_tree_leaf(std::vector<NameTreeEntry> entries);
