@@ -62,18 +62,21 @@ std::string Security::decrypt_bytes(CryptMethod method, uint32_t num, uint16_t g
   return decrypt_to<std::string>(*this, method, num, gen, data);
 }
 
-CryptMethod Security::stream_method_for(std::optional<std::string_view> crypt_filter_name) const {
-  if (!crypt_filter_name) return stream_method;
+CryptMethod Security::stream_method_for(std::optional<std::string_view> crypt_filter_name, bool embedded_file) const {
+  const CryptMethod fallback = embedded_file && file_method ? *file_method : stream_method;
+  if (!crypt_filter_name) return fallback;
   if (*crypt_filter_name == "Identity") return CryptMethod::Identity;
   for (const CryptFilter& f : crypt_filters) {
     if (f.name == *crypt_filter_name) return f.method;
   }
-  return stream_method;
+  return fallback;
 }
 
 std::vector<uint8_t> Security::decrypt_stream(uint32_t num, uint16_t gen, Bytes data,
-                                              std::optional<std::string_view> crypt_filter_name) const {
-  return decrypt_to<std::vector<uint8_t>>(*this, stream_method_for(crypt_filter_name), num, gen, as_chars(data));
+                                              std::optional<std::string_view> crypt_filter_name,
+                                              bool embedded_file) const {
+  return decrypt_to<std::vector<uint8_t>>(*this, stream_method_for(crypt_filter_name, embedded_file), num, gen,
+                                          as_chars(data));
 }
 
 void Security::decrypt_object(uint32_t num, uint16_t gen, Object& object, uint32_t depth) const {
@@ -116,11 +119,11 @@ void Security::decrypt_loaded(uint32_t num, uint16_t gen, Object& object) const 
   }
   if (stream_data_stays_stored(*this, stream.dict)) return;
   const std::optional<std::string> filter_name = stream_crypt_filter_name(stream.dict);
-  if (filter_name == "Identity") return;
-  if (!filter_name && stream_method == CryptMethod::Identity) return;
   std::optional<std::string_view> name;
   if (filter_name) name = *filter_name;
-  stream.data = SharedBytes::adopt(decrypt_stream(num, gen, stream.data.span(), name));
+  const bool embedded_file = stream.dict.get_type() == "EmbeddedFile";
+  if (stream_method_for(name, embedded_file) == CryptMethod::Identity) return;
+  stream.data = SharedBytes::adopt(decrypt_stream(num, gen, stream.data.span(), name, embedded_file));
 }
 
 std::optional<std::string> stream_crypt_filter_name(const Dict& stream_dict) {

@@ -74,8 +74,10 @@ Result<std::string> Security::encrypt_bytes(CryptMethod method, uint32_t num, ui
 }
 
 Result<std::vector<uint8_t>> Security::encrypt_stream(uint32_t num, uint16_t gen, Bytes data,
-                                                      std::optional<std::string_view> crypt_filter_name) const {
-  return encrypt_to<std::vector<uint8_t>>(*this, stream_method_for(crypt_filter_name), num, gen, as_chars(data));
+                                                      std::optional<std::string_view> crypt_filter_name,
+                                                      bool embedded_file) const {
+  return encrypt_to<std::vector<uint8_t>>(*this, stream_method_for(crypt_filter_name, embedded_file), num, gen,
+                                          as_chars(data));
 }
 
 Result<std::string> Security::encrypt_string(uint32_t num, uint16_t gen, std::string_view data) const {

@@ -67,6 +67,7 @@ struct Setup {
   bool crypt_filter_mode = false;
   CryptMethod stream_method = CryptMethod::Identity;
   CryptMethod string_method = CryptMethod::Identity;
+  std::optional<CryptMethod> file_method;  // set only by an /EFF name
   size_t key_size = 5;
   // Set when a crypt filter's method cannot be decrypted: the detail of the
   // unsupported error reported once the password matched.
@@ -157,6 +158,8 @@ Setup read_setup(const Dict& encrypt) {
   if (s.crypt_filter_mode) {
     s.stream_method = method_for_entry(encrypt, "StmF", s, fallback);
     s.string_method = method_for_entry(encrypt, "StrF", s, fallback);
+    // Without /EFF embedded files follow /StmF.
+    if (encrypt.get_name("EFF")) s.file_method = method_for_entry(encrypt, "EFF", s, fallback);
   } else {
     s.stream_method = fallback;
     s.string_method = fallback;
@@ -168,7 +171,8 @@ Setup read_setup(const Dict& encrypt) {
   } else if (const std::optional<int64_t> length = number_of(encrypt, "Length")) {
     bits = *length;
   }
-  if (s.stream_method == CryptMethod::AesV2 || s.string_method == CryptMethod::AesV2) {
+  if (s.stream_method == CryptMethod::AesV2 || s.string_method == CryptMethod::AesV2 ||
+      s.file_method == CryptMethod::AesV2) {
     s.key_size = 16;
   } else {
     s.key_size = static_cast<size_t>(std::clamp<int64_t>(bits / 8, 5, 16));
@@ -184,6 +188,7 @@ Security make_security(const Setup& s, std::string key, int64_t revision) {
   sec.encrypt_metadata = s.encrypt_metadata;
   sec.stream_method = s.stream_method;
   sec.string_method = s.string_method;
+  sec.file_method = s.file_method;
   return sec;
 }
 

@@ -58,12 +58,14 @@ char32_t pdfdoc_code_point(unsigned char b) {
   return b;
 }
 
-std::string decode_utf16be(std::string_view s) {
+std::string decode_utf16(std::string_view s, bool little_endian) {
   std::string out;
   out.reserve(s.size());
   const size_t units = s.size() / 2;  // an odd last byte is ignored
+  const size_t high = little_endian ? 1 : 0;
   auto unit_at = [&](size_t u) {
-    return static_cast<char16_t>((static_cast<unsigned char>(s[2 * u]) << 8) | static_cast<unsigned char>(s[2 * u + 1]));
+    return static_cast<char16_t>((static_cast<unsigned char>(s[2 * u + high]) << 8) |
+                                 static_cast<unsigned char>(s[2 * u + (1 - high)]));
   };
   for (size_t u = 0; u < units; ++u) {
     const char16_t cu = unit_at(u);
@@ -116,9 +118,10 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 std::string decode_text_string(std::string_view bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
-    return decode_utf16be(bytes.substr(2));
-  }
+  if (bytes.starts_with("\xFE\xFF")) return decode_utf16(bytes.substr(2), false);
+  // Not in the standard, but some writers mark their text this way and
+  // other readers accept it.
+  if (bytes.starts_with("\xFF\xFE")) return decode_utf16(bytes.substr(2), true);
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return utf8_lossy(bytes.substr(3));
   // Most text strings (field names, values) are ASCII, which PDFDocEncoding
   // keeps as it is apart from eight accents at 0x18..0x1F.

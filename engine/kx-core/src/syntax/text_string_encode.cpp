@@ -73,10 +73,10 @@ std::string utf16be_text(const std::u32string& cps) {
 }
 
 // Single bytes that begin like a byte order mark (a text starting with
-// U+00FE U+00FF, or U+00EF U+00BB U+00BF) would be read back as UTF-16 or
-// UTF-8: such texts are written wide.
+// U+00FE U+00FF, U+00FF U+00FE, or U+00EF U+00BB U+00BF) would be read
+// back as UTF-16 or UTF-8: such texts are written wide.
 bool starts_like_a_mark(std::string_view bytes) {
-  return bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xEF\xBB\xBF");
+  return bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xEF\xBB\xBF");
 }
 
 }  // namespace

@@ -291,6 +291,51 @@ TEST(DecryptLoaded, StreamRules) {
   }
 }
 
+// Embedded files take the /EFF method unless their /Crypt filter names one;
+// every other stream keeps the stream method, and encryption mirrors it.
+TEST(DecryptLoaded, EmbeddedFilesUnderTheFileMethod) {
+  const std::string plain = "attached bytes";
+  Security sec = aes128_security();
+  sec.file_method = CryptMethod::Rc4;
+  Security only_files = aes128_security();
+  only_files.stream_method = CryptMethod::Identity;
+  only_files.file_method = CryptMethod::AesV2;
+  Security no_eff = aes128_security();
+  const std::string aes = aes_encrypt(sec.object_key(4, 0, true), plain);
+  const std::string arc = rc4(sec.object_key(4, 0, false), plain);
+
+  struct Case {
+    const char* name;
+    const Security* sec;
+    const char* dict;
+    std::string stored;
+  } cases[] = {
+      {"embedded file: /EFF", &sec, "<< /Type /EmbeddedFile /Filter /FlateDecode >>", arc},
+      {"other stream: /StmF", &sec, "<< /Type /XObject >>", aes},
+      {"no /Type: /StmF", &sec, "<< >>", aes},
+      {"embedded file naming its filter", &sec, "<< /Type /EmbeddedFile /Filter /Crypt /DecodeParms << /Name /StdCF >> >>",
+       aes},
+      {"embedded file under /Crypt without a name", &sec, "<< /Type /EmbeddedFile /Filter [/Crypt] >>", plain},
+      {"only embedded files encrypted", &only_files, "<< /Type /EmbeddedFile >>", aes},
+      {"only embedded files encrypted, other stream", &only_files, "<< /Subtype /Image >>", plain},
+      {"without /EFF: /StmF", &no_eff, "<< /Type /EmbeddedFile >>", aes},
+  };
+  for (const Case& c : cases) {
+    Object obj = stream_object(c.dict, c.stored);
+    c.sec->decrypt_loaded(4, 0, obj);
+    EXPECT_EQ(obj.as_stream()->data.view(), plain) << c.name;
+
+    const Dict dict = parse_dict(c.dict);
+    const std::optional<std::string> name = stream_crypt_filter_name(dict);
+    const Result<std::vector<uint8_t>> sealed =
+        c.sec->encrypt_stream(4, 0, as_bytes(plain), name, dict.get_type() == "EmbeddedFile");
+    ASSERT_TRUE(sealed.ok()) << c.name;
+    Object again = Object::from_stream(Stream{dict, SharedBytes::adopt(std::vector<uint8_t>(*sealed))});
+    c.sec->decrypt_loaded(4, 0, again);
+    EXPECT_EQ(again.as_stream()->data.view(), plain) << c.name << ": written and read back";
+  }
+}
+
 TEST(DecryptLoaded, StringsOfObjectsAndStreamDictionaries) {
   const Security sec = rc4_security();
   Object plain_obj = Object::from_array({rc4_string("a"), Object::from_array({rc4_string("b")})});

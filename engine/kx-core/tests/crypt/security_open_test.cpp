@@ -134,6 +134,38 @@ TEST(SecurityOpen, CryptFiltersAreListedInOrderAndOnlyDictionaries) {
   EXPECT_TRUE(sec->encrypt_metadata);
 }
 
+// /EFF chooses the method of embedded files by the same rules as /StmF;
+// without it, or before crypt filters existed (/V under 4), they follow the
+// stream method.
+TEST(SecurityOpen, EmbeddedFileFilter) {
+  const char* const filters = "/CF << /Aes << /CFM /AESV2 /Length 16 >> /Arc << /CFM /V2 /Length 16 >> >>";
+  struct Case {
+    const char* name;
+    std::string entries;
+    std::optional<CryptMethod> file_method;
+    CryptMethod stream_method;
+    int64_t revision = 4;
+  } cases[] = {
+      {"no /EFF", "/V 4 /R 4 /StmF /Aes /StrF /Aes", std::nullopt, CryptMethod::AesV2},
+      {"/EFF names an RC4 filter", "/V 4 /R 4 /StmF /Aes /StrF /Aes /EFF /Arc", CryptMethod::Rc4, CryptMethod::AesV2},
+      {"/EFF /Identity", "/V 4 /R 4 /StmF /Aes /StrF /Aes /EFF /Identity", CryptMethod::Identity, CryptMethod::AesV2},
+      {"only embedded files encrypted", "/V 4 /R 4 /StmF /Identity /StrF /Identity /EFF /Aes", CryptMethod::AesV2,
+       CryptMethod::Identity},
+      {"/EFF naming no listed filter: the default", "/V 4 /R 4 /StmF /Aes /StrF /Aes /EFF /Nope", CryptMethod::Rc4,
+       CryptMethod::AesV2},
+      {"/EFF not a name", "/V 4 /R 4 /StmF /Aes /StrF /Aes /EFF (Arc)", std::nullopt, CryptMethod::AesV2},
+      {"/V 2 ignores crypt filters", "/V 2 /R 3 /Length 128 /StmF /Aes /EFF /Aes", std::nullopt, CryptMethod::Rc4, 3},
+  };
+  for (const Case& c : cases) {
+    const Legacy d = legacy_dict(std::string(filters) + " " + c.entries, "", "owner", c.revision, 16);
+    const Result<Security> sec = Security::open(parse_dict(d.text), kId, "");
+    ASSERT_TRUE(sec.ok()) << c.name << ": " << sec.error().to_string();
+    EXPECT_EQ(sec->key, d.key) << c.name;
+    EXPECT_EQ(sec->file_method, c.file_method) << c.name;
+    EXPECT_EQ(sec->stream_method, c.stream_method) << c.name;
+  }
+}
+
 TEST(SecurityOpen, EmptyUserPasswordNeedsNoOwnerPassword) {
   for (int64_t revision : {2, 3, 4}) {
     const Legacy d = legacy_dict("/V 2 /Length 128 /R " + std::to_string(revision), "", "secret owner", revision,

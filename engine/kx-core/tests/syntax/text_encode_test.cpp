@@ -62,6 +62,8 @@ TEST(TextStringEncodeTest, Bytes) {
       {"invalid UTF-8 beside a wide character", "\xFF\xED\x95\x9C", "\xFE\xFF\xFF\xFD\xD5\x5C"},
       {"thorn and y diaeresis first would read as a byte order mark", "\xC3\xBE\xC3\xBF" "A",
        "\xFE\xFF\x00\xFE\x00\xFF\x00" "A"s},
+      {"y diaeresis and thorn first would read as a little-endian mark", "\xC3\xBF\xC3\xBE",
+       "\xFE\xFF\x00\xFF\x00\xFE"s},
       {"i diaeresis, guillemet, inverted question mark first would read as UTF-8", "\xC3\xAF\xC2\xBB\xC2\xBF",
        "\xFE\xFF\x00\xEF\x00\xBB\x00\xBF"s},
       {"the same characters later stay single bytes", "a\xC3\xBE\xC3\xBF", "a\xFE\xFF"},

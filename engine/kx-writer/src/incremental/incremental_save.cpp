@@ -73,7 +73,8 @@ Status write_stream_object(std::string& out, const Stream& stream, uint32_t num,
     const bool clear_metadata = dict.get_type() == "Metadata" && !security->encrypt_metadata;
     if (!clear_metadata) {
       const std::optional<std::string> filter = named_crypt_filter(dict);
-      KX_TRY_ASSIGN(sealed_data, security->encrypt_stream(num, gen, data, filter));
+      KX_TRY_ASSIGN(sealed_data,
+                    security->encrypt_stream(num, gen, data, filter, dict.get_type() == "EmbeddedFile"));
       data = sealed_data;
     }
     KX_TRY_ASSIGN(dict, encrypt_dict_strings(dict, *security, num, gen, 1));

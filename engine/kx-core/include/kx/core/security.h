@@ -50,6 +50,9 @@ struct Security {
   bool encrypt_metadata = true;
   CryptMethod stream_method = CryptMethod::Identity;  // streams naming no crypt filter
   CryptMethod string_method = CryptMethod::Identity;
+  // /EFF: embedded-file streams naming no crypt filter; nothing when they
+  // follow the stream method.
+  std::optional<CryptMethod> file_method;
 
   // Authenticates `password` against the /Encrypt dictionary (indirect values
   // of its top level already resolved) and derives the file key. `id` is the
@@ -72,12 +75,14 @@ struct Security {
 
   // The method a stream's data is encrypted with: "Identity" selects
   // Identity, a listed crypt filter its method, any other name or none the
-  // stream method.
-  CryptMethod stream_method_for(std::optional<std::string_view> crypt_filter_name) const;
+  // file method for an embedded file (a stream of /Type /EmbeddedFile),
+  // else the stream method.
+  CryptMethod stream_method_for(std::optional<std::string_view> crypt_filter_name, bool embedded_file = false) const;
 
   // Plaintext of a stream body; the bytes are ready to become stream data.
   std::vector<uint8_t> decrypt_stream(uint32_t num, uint16_t gen, Bytes data,
-                                      std::optional<std::string_view> crypt_filter_name) const;
+                                      std::optional<std::string_view> crypt_filter_name,
+                                      bool embedded_file = false) const;
 
   // Decrypts every string of `object` in place, walking arrays and
   // dictionaries (copied first when shared) down to depth kMaxDecryptDepth;
@@ -87,8 +92,9 @@ struct Security {
   // What the object loader does with an object read from the file (not the
   // /Encrypt dictionary itself, which is never decrypted): decrypts its
   // strings (stream dictionary values included) unless strings are not
-  // encrypted, and the data of a stream unless it is clear metadata or under
-  // the Identity crypt filter. A cross-reference stream is left whole.
+  // encrypted, and the data of a stream unless it is clear metadata or its
+  // method (stream_method_for, by its leading /Crypt filter and its /Type)
+  // is Identity. A cross-reference stream is left whole.
   void decrypt_loaded(uint32_t num, uint16_t gen, Object& object) const;
 
   // A fresh file key with its /Encrypt dictionary for saving with `method`
@@ -107,7 +113,8 @@ struct Security {
 
   // A stream body encrypted with the method stream_method_for chooses.
   Result<std::vector<uint8_t>> encrypt_stream(uint32_t num, uint16_t gen, Bytes data,
-                                              std::optional<std::string_view> crypt_filter_name) const;
+                                              std::optional<std::string_view> crypt_filter_name,
+                                              bool embedded_file = false) const;
 
   // A string encrypted with the string method.
   Result<std::string> encrypt_string(uint32_t num, uint16_t gen, std::string_view data) const;

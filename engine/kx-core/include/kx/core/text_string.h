@@ -7,15 +7,17 @@
 
 namespace kx {
 
-// UTF-16BE after FE FF, UTF-8 after EF BB BF, otherwise PDFDocEncoding.
-// Never fails: what cannot be decoded becomes U+FFFD.
+// UTF-16BE after FE FF, UTF-16LE after FF FE, UTF-8 after EF BB BF,
+// otherwise PDFDocEncoding. Never fails: what cannot be decoded becomes
+// U+FFFD.
 std::string decode_text_string(std::string_view bytes);
 
 // The bytes of a PDF text string for UTF-8 text: PDFDocEncoding when every
 // character has a code there (U+0001..U+0017 and U+0020..U+007F as
 // themselves, the others by the lowest byte from 0x18 up that decodes to
-// them; U+FFFD is 0x9F; U+0018..U+001F have none), else
-// FE FF and UTF-16BE with surrogate pairs. Empty text gives no bytes.
+// them; U+FFFD is 0x9F; U+0018..U+001F have none) unless those bytes would
+// begin like one of the marks above, else FE FF and UTF-16BE with surrogate
+// pairs. Empty text gives no bytes.
 // Invalid UTF-8 is read lossily (U+FFFD per bad sequence); never fails.
 std::string encode_pdfdoc_text_string(std::string_view utf8);
 
