@@ -291,19 +291,6 @@ std::optional<int64_t> declared_size(const DocProvider& provider, const Stream& 
   return static_cast<int64_t>(*size);
 }
 
-// The core decrypts every stream by /StmF: a document that encrypts its
-// embedded files under a crypt filter of their own (/EFF) would hand out
-// their ciphertext, so their bytes are refused instead.
-bool own_file_crypt_filter(const DocProvider& provider) {
-  const Dict trailer = provider.trailer();
-  const std::optional<Dict> encrypt = provider.get_dict(trailer, "Encrypt");
-  if (!encrypt) return false;
-  const std::optional<std::string_view> eff = provider.get_resolved(*encrypt, "EFF").as_name();
-  if (!eff) return false;
-  const Object stmf = provider.get_resolved(*encrypt, "StmF");
-  return *eff != stmf.as_name().value_or("Identity");
-}
-
 }  // namespace
 
 Result<size_t> embedded_file_data(const DocProvider& provider, size_t index, ByteOutput& out) {
@@ -317,9 +304,8 @@ Result<size_t> embedded_file_data(const DocProvider& provider, size_t index, Byt
   // A stream too large to load is refused as such, not as missing.
   if (!resolved.ok() && resolved.error().ends_reading()) return resolved.error();
   if (!resolved.ok() || !resolved->is_stream()) return Error::not_found("embedded file stream missing");
-  if (own_file_crypt_filter(provider)) {
-    return Error::unsupported("embedded files encrypted under a crypt filter of their own (/EFF) are not decrypted");
-  }
+  // The core decrypted it: by /EFF when it is of /Type /EmbeddedFile, by
+  // the crypt filter it names, else by /StmF, as other readers do.
   const Stream& stream = *resolved->as_stream();
   return decode_embedded_stream(provider, stream, declared_size(provider, stream), out);
 }

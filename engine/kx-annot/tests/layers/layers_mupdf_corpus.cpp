@@ -48,12 +48,15 @@ std::string password_of(const testing::CorpusFile& file) {
   return file.password;
 }
 
+// Our rows; MuPDF's texts are C strings, which end at their first NUL, so
+// ours are compared up to it.
 std::vector<Row> ours(const testing::CorpusFile& file) {
   std::vector<Row> out;
   const DocPtr doc = testing::document_of_file(file.full_path(), password_of(file));
   if (!doc) return out;
   for (const LayerRow& row : list_layers(DocumentProvider(*doc))) {
-    out.push_back({row.text, static_cast<int>(row.depth), row.control, row.on, row.locked});
+    out.push_back({row.text.substr(0, row.text.find('\0')), static_cast<int>(row.depth), row.control, row.on,
+                   row.locked});
   }
   return out;
 }
@@ -124,9 +127,6 @@ const KnownDifference kKnown[] = {
      Shows::groups_where_mupdf_has_none, kNoOrder},
     {"pdfjs/issue1453.pdf", Shows::groups_where_mupdf_has_none, kNoOrder},
     {"pdfminer/contrib/issue-625-identity-cmap.pdf", Shows::groups_where_mupdf_has_none, kNoOrder},
-    {"pdfjs/bug1146106.pdf", Shows::other_texts,
-     "/Name strings are UTF-16LE after an FF FE mark, which PDF does not define: we read them as PDFDocEncoding, as "
-     "every text string of the engine; MuPDF reads them as little-endian"},
 };
 
 const KnownDifference* known(std::string_view path) {

@@ -194,7 +194,8 @@ Result<PreparedObject> prepare_output_object(const Document& doc, const Object& 
     const std::optional<Bytes> plain = stream_source_bytes(data, &doc.source().file());
     if (!plain) return Error::io("the data of a stream cannot be read from the file");
     KX_TRY_ASSIGN(std::vector<uint8_t> sealed,
-                  encryption->security->encrypt_stream(encryption->num, 0, *plain, std::nullopt));
+                  encryption->security->encrypt_stream(encryption->num, 0, *plain, std::nullopt,
+                                                        dict.get_type() == "EmbeddedFile"));
     data = std::move(sealed);
   }
   return PreparedObject::stream(std::move(text), std::move(data));
