@@ -10,11 +10,12 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Bytes after which a number, keyword or reference needs no space: white
-// space and delimiters end the previous token themselves.
+// space and delimiters end the previous token themselves. A '/' last is an
+// empty name, which the next token's characters would join.
 constexpr bool ends_token(unsigned char c) {
   switch (c) {
     case 0x00: case '\t': case '\n': case '\f': case '\r': case ' ':
-    case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
+    case '%': case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}':
       return true;
     default:
       return false;

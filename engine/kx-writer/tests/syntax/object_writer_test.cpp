@@ -57,6 +57,8 @@ TEST(ObjectWriter, WritesEachKindInCompactForm) {
       {name("a/b(c)"), "/a#2Fb#28c#29", "delimiters in names"},
       {name("\xE9"), "/#E9", "high byte"},
       {Object::from_array({name("A"), Object::from_int(1)}), "[/A 1]", "name then number"},
+      {Object::from_array({name(""), Object::from_int(0), name(""), Object::from_bool(true), name(""), name("")}),
+       "[/ 0/ true//]", "empty name then number or keyword"},
       {Object::from_array({Object::from_int(1), Object::from_int(2), name("X"), str("s")}), "[1 2/X(s)]", "separation"},
       {Object::from_array({Object::from_ref(0, 0), Object::from_ref(5, 2)}), "[null 5 2 R]", "reference to 0 is null"},
       {Object::from_dict(page), "<</Type/Page/Parent 3 0 R/MediaBox[0 0 612 792]>>", "page dictionary"},
@@ -106,6 +108,7 @@ TEST(ObjectWriter, OutputReadsBackIdentically) {
   values.push_back(str(all_bytes));
   values.push_back(str("plain text with (parens) and \\ backslash\r\n"));
   values.push_back(name(all_bytes.substr(1)));
+  values.push_back(Object::from_array({name(""), Object::from_int(0), name(""), Object::from_bool(true), name("")}));
   Dict d;
   d.set("K", Object::from_array({Object::from_int(-2147483648LL), Object::from_int(4294967296LL), Object::from_bool(true)}));
   values.push_back(Object::from_dict(d));
