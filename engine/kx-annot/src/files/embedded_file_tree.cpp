@@ -52,15 +52,17 @@ bool only_tree_keys(const Dict& node) {
 }
 
 // Writes a new root: under the stored reference when `in_place`, else as a
-// new object that /Names /EmbeddedFiles refers to, /Names stored where it is.
-Status store_root(const DocProvider& provider, Dict catalog, Dict names, const std::optional<Object>& stored,
-                  Dict root, bool in_place) {
+// new object that /Names /EmbeddedFiles refers to, /Names stored where it is
+// when it was read from there (`names_found`). A reference to nothing is not
+// written through: the new objects may have taken its number.
+Status store_root(const DocProvider& provider, Dict catalog, Dict names, bool names_found,
+                  const std::optional<Object>& stored, Dict root, bool in_place) {
   if (in_place && stored) {
     if (const std::optional<ObjRef> ref = stored->as_ref()) return provider.set_dict(ref->num, ref->gen, std::move(root));
   }
   KX_TRY_ASSIGN(const ObjRef added, provider.add_object(Object::from_dict(std::move(root))));
   names.set("EmbeddedFiles", Object::from_ref(added));
-  if (const std::optional<ObjRef> names_ref = catalog.get_ref("Names")) {
+  if (const std::optional<ObjRef> names_ref = catalog.get_ref("Names"); names_ref && names_found) {
     return provider.set_dict(names_ref->num, names_ref->gen, std::move(names));
   }
   catalog.set("Names", Object::from_dict(std::move(names)));
@@ -138,7 +140,8 @@ Result<Dict> root_beside(const DocProvider& provider, const Object& stored, cons
 
 Status list_in_name_tree(const DocProvider& provider, std::string_view filename, ObjRef spec) {
   KX_TRY_ASSIGN(Dict catalog, provider.catalog());
-  Dict names = provider.get_dict(catalog, "Names").value_or(Dict());
+  const std::optional<Dict> found_names = provider.get_dict(catalog, "Names");
+  Dict names = found_names.value_or(Dict());
   std::optional<Object> stored;
   if (const Object* tree = names.get("EmbeddedFiles")) stored = *tree;
   NameTreeRead read = stored ? read_name_tree(provider, *stored) : NameTreeRead{};
@@ -152,12 +155,13 @@ Status list_in_name_tree(const DocProvider& provider, std::string_view filename,
   if (read.whole || !old_root) {
     read.entries.push_back({std::move(key), Object::from_ref(spec)});
     const bool in_place = old_root && only_tree_keys(*old_root);
-    return store_root(provider, std::move(catalog), std::move(names), stored,
+    return store_root(provider, std::move(catalog), std::move(names), found_names.has_value(), stored,
                       build_name_tree_leaf(std::move(read.entries)), in_place);
   }
   bool in_place = false;
   KX_TRY_ASSIGN(Dict root, root_beside(provider, *stored, *old_root, read.entries, key, spec, &in_place));
-  return store_root(provider, std::move(catalog), std::move(names), stored, std::move(root), in_place);
+  return store_root(provider, std::move(catalog), std::move(names), found_names.has_value(), stored, std::move(root),
+                    in_place);
 }
 
 }  // namespace kx

@@ -258,6 +258,22 @@ TEST(EmbeddedFiles, NoFreeKeyIsRefusedWholly) {
   EXPECT_EQ(listed(doc.get()).size(), 10001u);
 }
 
+// /Names and /EmbeddedFiles referring to objects that do not exist: the new
+// objects may take those numbers, so neither is written through (the new
+// tree would be overwritten by the /Names dictionary pointing at itself).
+TEST(EmbeddedFiles, ReferencesToNothingAreNotWrittenThrough) {
+  for (const std::string catalog : {"/Names 7 0 R", "/Names << /EmbeddedFiles 6 0 R >>"}) {
+    SCOPED_TRACE(catalog);
+    OwnedDoc doc = open_bytes(file_with(catalog, "{{object 4 0}} << >> endobj\n"));
+    OwnedObj spec(kx_doc_add_embedded_file(doc.get(), "a.txt", nullptr, "abc", 3, 1));
+    ASSERT_TRUE(spec) << kx_last_error();
+    const std::vector<Listed> rows = listed(doc.get());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "a.txt");
+    EXPECT_EQ(data_of(doc.get(), 0), "abc");
+  }
+}
+
 TEST(EmbeddedFiles, TreesReadInPartKeepEveryOldFile) {
   if (!have_tools()) GTEST_SKIP() << "qpdf or pdfdetach is not installed";
   std::string chain;  // 34 levels of kids, deep.txt at the bottom
