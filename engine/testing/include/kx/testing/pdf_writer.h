@@ -1,6 +1,7 @@
 // Writes large generated files (for benchmarks and test documents): objects
 // by number, then a classic cross-reference table and a trailer whose /Root
-// is 1 0 R.
+// is 1 0 R. Numbers never written are free entries: an in-use entry at
+// offset 0 would make readers repair the file.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ class PdfWriter {
     out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     char line[32];
     for (size_t n = 1; n < offsets_.size(); ++n) {
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[n]);
+      std::snprintf(line, sizeof line, "%010zu %s \n", offsets_[n], offsets_[n] == 0 ? "00000 f" : "00000 n");
       out_ += line;
     }
     out_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R >>\nstartxref\n" +
