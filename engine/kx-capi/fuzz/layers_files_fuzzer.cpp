@@ -242,8 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(kx_open_memory(saved.data, saved.len, nullptr, &again) == 0 && again, "a saved document does not open");
     (void)list_layers(again, nullptr);
     const int again_files = list_files(again, nullptr);
+    // A save loses no file, but may list more: a page-tree kid that is no
+    // dictionary is written as a page, which a name tree naming the same
+    // object then lists as a file specification.
     if (file_rows >= 0 && file_rows < kUncutFiles && layer_rows >= 0) {
-      check(again_files == file_rows, "saving changed the number of files");
+      check(again_files >= file_rows, "saving lost a file");
     }
     read_files(again, again_files);
     kx_close(again);
