@@ -1,8 +1,5 @@
 // The attached files of a document: the /EmbeddedFiles name tree's, then
 // the FileAttachment annotations', each read from its file specification.
-#include <cmath>
-#include <limits>
-
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/embedded_files.h"
 #include "kx/annot/name_tree.h"
@@ -10,17 +7,6 @@
 
 namespace kx {
 namespace {
-
-// A finite real truncated toward zero, saturating at the int64 bounds.
-std::optional<int64_t> whole_size(const Object& value) {
-  if (const std::optional<int64_t> i = value.as_int()) return i;
-  const std::optional<double> real = value.as_real();
-  if (!real || !std::isfinite(*real)) return std::nullopt;
-  const double t = std::trunc(*real);
-  if (t >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
-  if (t <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(t);
-}
 
 std::string first_text(const DocProvider& provider, const Dict& spec) {
   for (const std::string_view key : {"UF", "F", "Desc"}) {
@@ -34,7 +20,7 @@ void read_stream_facts(const DocProvider& provider, const Stream& stream, Embedd
   const Object subtype = provider.get_resolved(stream.dict, "Subtype");
   if (subtype.is_name()) info.mime = object_text(subtype);
   const Dict params = provider.get_dict(stream.dict, "Params").value_or(Dict());
-  info.size = whole_size(provider.get_resolved(params, "Size")).value_or(static_cast<int64_t>(stream.data.size()));
+  info.size = whole_number(provider.get_resolved(params, "Size")).value_or(static_cast<int64_t>(stream.data.size()));
   const Object date = provider.get_resolved(params, "ModDate");
   if (const std::optional<std::string_view> text = date.as_string()) info.modified = parse_pdf_date(*text).value_or(0);
 }

@@ -230,6 +230,16 @@ std::string object_text(const Object& value) {
   return {};
 }
 
+std::optional<int64_t> whole_number(const Object& value) {
+  if (const std::optional<int64_t> i = value.as_int()) return i;
+  const std::optional<double> real = value.as_real();
+  if (!real || !std::isfinite(*real)) return std::nullopt;
+  const double t = std::trunc(*real);
+  if (t >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (t <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(t);
+}
+
 std::vector<uint8_t> flate_compress(Bytes data) { return zlib_compress(data, 1); }
 
 }  // namespace kx

@@ -58,6 +58,9 @@ Object floats_to_array(std::span<const float> values);
 std::vector<float> array_to_floats(const Object& value);
 // A string's decoded text, a name's bytes as text, else empty.
 std::string object_text(const Object& value);
+// An integer, or a finite real truncated toward zero and saturated at the
+// int64 bounds; none for anything else.
+std::optional<int64_t> whole_number(const Object& value);
 
 // A zlib stream of the data at level 1 (FlateDecode stream data).
 std::vector<uint8_t> flate_compress(Bytes data);
