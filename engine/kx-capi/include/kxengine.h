@@ -1956,6 +1956,49 @@ KX_API KxObj* kx_doc_add_embedded_file(KxDocument* doc, const char* filename, co
 /* Releases a file array and its texts; count as it came (<= 0: nothing). */
 KX_API void kx_free_embedded_files(KxEmbeddedFile* files, int count);
 
+/* ---- Signatures ---- */
+/* One signature field, in the form's field order. page and widget: the
+ * field's first widget (-1 and 0 when it has none or the field is a direct
+ * object); name the qualified field name; is_signed 1 when /V is a
+ * signature dictionary; byte_range /V /ByteRange as offset 1, length 1,
+ * offset 2, length 2 (all 0 unless it holds exactly four numbers);
+ * covers_file 1 when the two ranges cover every byte of the file the
+ * document was opened from except the signature's own /Contents hex string,
+ * which holds the DER signature and zero padding and nothing else (0 reads
+ * as: the file was changed after this signature); reason, location, date
+ * (/M as stored) and signer (/Name) are "" when absent. */
+typedef struct KxSignature {
+  int page;
+  int widget;
+  char* name;
+  int is_signed;
+  int64_t byte_range[4];
+  int covers_file;
+  char* reason;
+  char* location;
+  char* date;
+  char* signer;
+} KxSignature;
+
+/* The signature fields (NULL and 0 when there are none), released with
+ * kx_free_signatures; an index is a position in this list, valid while the
+ * form is unchanged. Status; "sigs and count must not be NULL". */
+KX_API int kx_doc_signatures(KxDocument* doc, KxSignature** out_sigs, int* out_count);
+/* The bytes signature index covers, both ranges of the opened file joined,
+ * into out (kx_free_buffer); out is not written on failure. Status;
+ * "negative index", "signature {} out of range", not found "the field is
+ * not signed", syntax "negative /ByteRange", "/ByteRange outside the file". */
+KX_API int kx_doc_signature_signed_bytes(KxDocument* doc, int index, KxBuffer* out);
+/* The signature blob of signature index: the file's /Contents hex string
+ * between the two ranges (the parsed /Contents when the gap is not exactly
+ * one hex string), cut to its DER element, else without trailing zero
+ * bytes. As kx_doc_signature_signed_bytes, and syntax "/Contents is not a
+ * string". */
+KX_API int kx_doc_signature_contents(KxDocument* doc, int index, KxBuffer* out);
+/* Releases a signature array and its texts; count as it came (<= 0:
+ * nothing). */
+KX_API void kx_free_signatures(KxSignature* sigs, int count);
+
 #ifdef __cplusplus
 }
 #endif

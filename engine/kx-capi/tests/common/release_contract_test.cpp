@@ -48,6 +48,7 @@ std::vector<Release> releases() {
       list_release("kx_free_outline", kx_free_outline, &KxOutlineItem::title),
       list_release("kx_free_embedded_files", kx_free_embedded_files, &KxEmbeddedFile::name),
       list_release("kx_free_layers", kx_free_layers, &KxLayer::text),
+      list_release("kx_free_signatures", kx_free_signatures, &KxSignature::name),
   };
 }
 
