@@ -69,8 +69,9 @@ typedef struct KxPixmap {
 typedef int (*KxProgressFn)(void* user, int done, int total);
 
 /* Signs the len bytes at data: writes the signature into out (at most cap
- * bytes) and returns its length. A result below 1, or above cap, is a
- * failure ("the signature callback failed"). */
+ * bytes) and returns its length. A result below 1 is a failure ("the
+ * signature callback failed"); one above cap fails with limit exceeded
+ * ("signature is {} bytes, only {} reserved"), never a cut signature. */
 typedef int (*KxSignFn)(void* user, const uint8_t* data, size_t len, uint8_t* out, size_t cap);
 
 /* The calling thread's last error message: never NULL, the empty text when

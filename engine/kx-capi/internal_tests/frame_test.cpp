@@ -497,6 +497,8 @@ TEST(SigningAdapter, ResultsOfTheCallback) {
     int result;
     bool ok;
     const char* why;
+    int code = 99;
+    const char* message = "the signature callback failed";
   };
   const Case cases[] = {
       {100, true, "shorter than the buffer"},
@@ -504,7 +506,8 @@ TEST(SigningAdapter, ResultsOfTheCallback) {
       {1, true, "one byte"},
       {0, false, "nothing written"},
       {-5, false, "negative"},
-      {257, false, "more than the buffer holds: a cut signature would be invalid"},
+      {257, false, "more than the buffer holds: a cut signature would be invalid", 5,
+       "limit exceeded: signature is 257 bytes, only 256 reserved"},
   };
   for (const Case& c : cases) {
     Signer signer;
@@ -516,8 +519,8 @@ TEST(SigningAdapter, ResultsOfTheCallback) {
     if (c.ok) {
       EXPECT_EQ(*signature, std::vector<uint8_t>(static_cast<size_t>(c.result), 0xAB)) << c.why;
     } else {
-      EXPECT_EQ(signature.error().code(), 99) << c.why;
-      EXPECT_EQ(signature.error().to_string(), "the signature callback failed") << c.why;
+      EXPECT_EQ(signature.error().code(), c.code) << c.why;
+      EXPECT_EQ(signature.error().to_string(), c.message) << c.why;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "common/handed_pixels.h"
 #include "common/handle.h"
@@ -245,7 +246,11 @@ Result<std::vector<uint8_t>> sign_with_callback(KxSignFn fn, void* user, std::sp
                                                 size_t capacity) {
   std::vector<uint8_t> signature(capacity, 0);
   int length = fn ? fn(user, data.data(), data.size(), signature.data(), signature.size()) : 0;
-  if (length < 1 || static_cast<size_t>(length) > capacity) return Error::other("the signature callback failed");
+  if (length < 1) return Error::other("the signature callback failed");
+  if (static_cast<size_t>(length) > capacity) {
+    return Error::limit("signature is " + std::to_string(length) + " bytes, only " + std::to_string(capacity) +
+                        " reserved");
+  }
   signature.resize(static_cast<size_t>(length));
   return signature;
 }

@@ -268,8 +268,9 @@ class CancelRecord {
 // and at most 1048576.
 size_t signature_capacity(uint64_t contents_size);
 // Calls the signing callback with a zeroed buffer of `capacity` bytes. A
-// result below 1 or above the capacity fails with "the signature callback
-// failed" (kind other): a signature cut to the buffer would be invalid.
+// result below 1 fails with "the signature callback failed" (kind other),
+// one above the capacity with the limit error "signature is {} bytes, only
+// {} reserved": a signature cut to the buffer would be invalid.
 Result<std::vector<uint8_t>> sign_with_callback(KxSignFn fn, void* user, std::span<const uint8_t> data,
                                                 size_t capacity);
 
