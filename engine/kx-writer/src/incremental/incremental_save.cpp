@@ -99,6 +99,20 @@ void append_index_runs(Array& index, const std::vector<UpdateEntry>& entries) {
   }
 }
 
+// A dictionary with its strings encrypted except its own /Contents.
+Result<Dict> seal_all_but_contents(const Dict& dict, const Security& security, uint32_t num, uint16_t gen) {
+  Dict out = Dict::with_capacity(dict.size());
+  for (const DictEntry& e : dict) {
+    if (e.key.view() == "Contents") {
+      out.insert_name(e.key, e.value);
+      continue;
+    }
+    KX_TRY_ASSIGN(Object sealed, encrypt_object_strings(e.value, security, num, gen, 1));
+    out.insert_name(e.key, std::move(sealed));
+  }
+  return out;
+}
+
 // Where "%PDF-" starts. Readers count the offsets of a file with bytes
 // before its header from the header, so the update's offsets are too.
 Result<uint64_t> header_offset(const FileData& file) {
@@ -127,7 +141,7 @@ Status renew_id(Dict& trailer, bool encrypted) {
 
 }  // namespace
 
-Result<IncrementalUpdate> save_incremental(const Document& doc) {
+Result<IncrementalUpdate> save_incremental(const Document& doc, const IncrementalOptions& options) {
   if (const std::optional<std::string_view> refusal = incremental_refusal(doc)) {
     return Error::unsupported("cannot save incrementally: " + std::string(*refusal));
   }
@@ -150,12 +164,15 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
   const std::optional<uint32_t> encrypt_num = doc.encrypt_dict_number();
   std::vector<UpdateEntry> entries;
   entries.reserve(edited.size() + 1);
+  std::vector<WrittenObject> written;
+  written.reserve(edited.size());
   for (const Document::EditedObject& obj : edited) {
     if (obj.value.is_null()) {
       entries.push_back({obj.num, 0, false, obj.gen == 65535 ? uint16_t(65535) : uint16_t(obj.gen + 1)});
       continue;
     }
     const uint64_t offset = base + out.size();
+    written.push_back({obj.num, obj.gen, out.size()});
     append_decimal(out, obj.num);
     out += ' ';
     append_decimal(out, obj.gen);
@@ -163,6 +180,9 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
     const Security* seal = (encrypt_num && *encrypt_num == obj.num) ? nullptr : security;
     if (const Stream* stream = obj.value.as_stream()) {
       KX_TRY(write_stream_object(out, *stream, obj.num, obj.gen, seal));
+    } else if (seal != nullptr && obj.value.is_dict() && options.plain_contents_object == obj.num) {
+      KX_TRY_ASSIGN(Dict sealed, seal_all_but_contents(*obj.value.as_dict(), *seal, obj.num, obj.gen));
+      if (!write_dict(out, sealed, identity_mapper(), 0)) return nesting_error();
     } else if (seal != nullptr) {
       KX_TRY_ASSIGN(Object sealed, encrypt_object_strings(obj.value, *seal, obj.num, obj.gen, 0));
       if (!write_object(out, sealed, identity_mapper(), 0)) return nesting_error();
@@ -247,7 +267,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc) {
   out += "startxref\n";
   append_decimal(out, xref_offset);
   out += "\n%%EOF\n";
-  return IncrementalUpdate{std::vector<uint8_t>(out.begin(), out.end())};
+  return IncrementalUpdate{std::vector<uint8_t>(out.begin(), out.end()), std::move(written)};
 }
 
 }  // namespace kx

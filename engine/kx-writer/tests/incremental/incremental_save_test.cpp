@@ -207,6 +207,50 @@ TEST(IncrementalSave, EncryptedFilesAreUpdatedWithTheirOwnKey) {
   }
 }
 
+// Each written object's position is where its "num gen obj" line starts in
+// the update; the object named for plain contents keeps its own /Contents
+// as held (in hex, unencrypted) while its other strings and every other
+// object's /Contents are encrypted.
+TEST(IncrementalSave, PositionsOfObjectsAndOnePlainContents) {
+  const std::string zeros(64, '\0');
+  for (const char* name : {"", "pdfminer/encryption/aes-256.pdf", "pdfminer/encryption/rc4-128.pdf"}) {
+    SCOPED_TRACE(*name ? name : "not encrypted");
+    const bool encrypted = *name != '\0';
+    const std::string original =
+        *name ? testing::read_file(testing::corpus_dir() / name) : PdfFixture::from_template(nine_objects()).bytes;
+    DocPtr doc = open(original, encrypted ? "baz" : "");
+    ASSERT_TRUE(doc);
+    Dict sig;
+    sig.set("Type", Object::from_name(Name::intern("Sig")));
+    sig.set("Contents", Object::new_string(zeros));
+    sig.set("Name", Object::new_string("Kim Test"));
+    Dict other = sig;
+    other.remove("Type");
+    Result<ObjRef> first = doc->add_object(Object::from_dict(other));
+    Result<ObjRef> signature = doc->add_object(Object::from_dict(sig));
+    ASSERT_TRUE(first.ok() && signature.ok());
+    Result<IncrementalUpdate> update = save_incremental(*doc, IncrementalOptions{signature->num});
+    ASSERT_TRUE(update.ok()) << update.error().to_string();
+    const std::string bytes(update->bytes.begin(), update->bytes.end());
+    ASSERT_EQ(update->objects.size(), 2u);
+    std::optional<std::string> signature_text;
+    for (const WrittenObject& o : update->objects) {
+      const std::string head = std::to_string(o.num) + " " + std::to_string(o.gen) + " obj\n";
+      ASSERT_EQ(bytes.substr(o.position, head.size()), head);
+      const std::string text = bytes.substr(o.position, bytes.find("endobj", o.position) - o.position);
+      if (o.num == signature->num) signature_text = text;
+      const bool plain = text.find("/Contents<" + std::string(128, '0') + ">") != std::string::npos;
+      EXPECT_EQ(plain, o.num == signature->num || !encrypted) << o.num;
+      EXPECT_EQ(text.find("Kim Test") == std::string::npos, encrypted) << o.num;
+    }
+    ASSERT_TRUE(signature_text);
+    DocPtr again = open(original + bytes, encrypted ? "baz" : "");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->object(first->num)->as_dict()->get("Contents")->as_string(), zeros);
+    EXPECT_EQ(again->object(signature->num)->as_dict()->get("Name")->as_string(), "Kim Test");
+  }
+}
+
 // /ID of the trailer the document reads last.
 std::optional<std::pair<std::string, std::string>> trailer_id(const Document& doc) {
   const Array* id = doc.trailer().get_array("ID");

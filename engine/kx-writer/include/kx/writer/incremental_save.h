@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kx/result.h"
@@ -17,13 +18,29 @@ namespace kx {
 
 class Document;
 
+// Where one object of the update begins: its "num gen obj" line, counted
+// in the update's own bytes.
+struct WrittenObject {
+  uint32_t num = 0;
+  uint16_t gen = 0;
+  uint64_t position = 0;
+};
+
 struct IncrementalUpdate {
-  std::vector<uint8_t> bytes;  // empty when nothing was edited
+  std::vector<uint8_t> bytes;          // empty when nothing was edited
+  std::vector<WrittenObject> objects;  // in writing order; deleted objects have none
+};
+
+struct IncrementalOptions {
+  // An object whose own /Contents string is written as held, never
+  // encrypted: a signature dictionary, whose digits are filled in after
+  // writing and which readers take from the file's bytes as they stand.
+  std::optional<uint32_t> plain_contents_object;
 };
 
 // The update to append to the document's file, or the refusal
 // "cannot save incrementally: {}", a limit error, or an I/O error of the
 // random source (AES). Reads the document, changes nothing.
-Result<IncrementalUpdate> save_incremental(const Document& doc);
+Result<IncrementalUpdate> save_incremental(const Document& doc, const IncrementalOptions& options = {});
 
 }  // namespace kx
