@@ -1999,6 +1999,29 @@ KX_API int kx_doc_signature_contents(KxDocument* doc, int index, KxBuffer* out);
 /* Releases a signature array and its texts; count as it came (<= 0:
  * nothing). */
 KX_API void kx_free_signatures(KxSignature* sigs, int count);
+/* Signs the document into out_path (UTF-8) as one incremental update of the
+ * file it was opened from, holding every unsaved edit and a detached CMS
+ * signature (adbe.pkcs7.detached) that sign makes over the covered bytes.
+ * widget > 0 signs that unsigned signature widget of page; otherwise a new
+ * signature field is made on page at rect (display space; NULL: an empty
+ * rectangle). appearance (may be NULL) is the widget's normal appearance
+ * content with resources (may be NULL). signer_name, reason, location and
+ * contact (each may be NULL) go into the signature dictionary.
+ * contents_size bytes are reserved for the signature (0: 8192; at least
+ * 256, at most 1048576). The file is written through a temporary file
+ * beside out_path and renamed over it. On success the handle stands for the
+ * signed file, with no history; on failure nothing is written and the
+ * document, its history and its redo steps are as they were. Status;
+ * "cannot sign while an operation is open (kx_doc_end_op first)", "page {}
+ * out of range (document has {} pages)", "callback must not be NULL",
+ * "out_path must not be NULL", "{} is not valid UTF-8", "the annotation is
+ * not a signature field", "the signature field is already signed", 3
+ * "cannot save incrementally: ...", 99 "the signature callback failed", 5
+ * "signature is {} bytes, only {} reserved", 1 for the file. */
+KX_API int kx_doc_sign(KxDocument* doc, int page, int widget, const KxRect* rect, const uint8_t* appearance,
+                       size_t appearance_len, KxObj* resources, const char* signer_name, const char* reason,
+                       const char* location, const char* contact, size_t contents_size, KxSignFn sign, void* user,
+                       const char* out_path);
 
 #ifdef __cplusplus
 }
