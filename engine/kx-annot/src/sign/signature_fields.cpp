@@ -1,11 +1,12 @@
 // The signature fields of the form in field-walk order, with what a
 // signature panel shows and whether each signature covers the opened file.
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "kx/annot/annot_type.h"
 #include "kx/annot/form_dictionary.h"
 #include "kx/annot/form_tree.h"
-#include "kx/annot/page_annots.h"
 #include "kx/annot/pdf_values.h"
 #include "kx/annot/signatures.h"
 #include "signature_gap.h"
@@ -16,6 +17,53 @@ namespace {
 struct FoundField {
   Dict dict;
   std::optional<ObjRef> ref;
+};
+
+uint64_t ref_key(ObjRef ref) { return uint64_t{ref.num} << 16 | ref.gen; }
+
+// The page of each widget, every page read at most once: asked widget by
+// widget, a page of many fields would be read again for each of them.
+class WidgetPages {
+ public:
+  explicit WidgetPages(const DocProvider& provider) : provider_(provider) {}
+
+  std::optional<uint64_t> page_of(ObjRef widget) {
+    // The page its /P names, when that page lists it.
+    if (const std::optional<Dict> dict = provider_.object_dict(widget.num, widget.gen)) {
+      if (const std::optional<ObjRef> page_ref = dict->get_ref("P")) {
+        if (const std::optional<uint64_t> index = provider_.page_index_of(page_ref->num, page_ref->gen)) {
+          if (listed_on(*index).count(ref_key(widget))) return index;
+        }
+      }
+    }
+    // Else the first page that lists it.
+    if (!every_page_) {
+      every_page_.emplace();
+      for (uint64_t i = provider_.page_count(); i-- > 0;) {
+        for (const uint64_t key : listed_on(i)) (*every_page_)[key] = i;
+      }
+    }
+    const auto found = every_page_->find(ref_key(widget));
+    if (found == every_page_->end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  const std::unordered_set<uint64_t>& listed_on(uint64_t index) {
+    auto [it, added] = listed_.try_emplace(index);
+    if (added) {
+      if (Result<Page> page = provider_.page(index); page.ok()) {
+        for (const Object& item : page->annots) {
+          if (const std::optional<ObjRef> ref = item.as_ref()) it->second.insert(ref_key(*ref));
+        }
+      }
+    }
+    return it->second;
+  }
+
+  const DocProvider& provider_;
+  std::unordered_map<uint64_t, std::unordered_set<uint64_t>> listed_;
+  std::optional<std::unordered_map<uint64_t, uint64_t>> every_page_;
 };
 
 // Exactly four numbers, each finite as a float, else all zeros.
@@ -69,13 +117,14 @@ std::vector<SignatureField> signature_fields(const DocProvider& provider) {
 
   std::vector<SignatureField> out;
   out.reserve(found.size());
+  WidgetPages pages(provider);
   for (const FoundField& item : found) {
     SignatureField field;
     if (item.ref) {
       const std::vector<ObjRef> widgets = field_widgets(provider, *item.ref);
       if (!widgets.empty()) {
         field.widget = widgets.front().num;
-        field.page = find_annot_page(provider, widgets.front());
+        field.page = pages.page_of(widgets.front());
       }
     }
     field.name = qualified_field_name(provider, item.dict);
