@@ -224,6 +224,30 @@ TEST(Signing, ReservedSizesAndTheSignatureInThem) {
   }
 }
 
+// The caller's appearance becomes the widget's normal appearance, its box
+// the widget's size; pdftoppm draws it where the widget lies.
+TEST(Signing, CallersAppearanceIsTheWidgets) {
+  if (!have_tools() || !kx::testing::have_tool("pdftoppm")) GTEST_SKIP() << "tools missing";
+  const TempDir dir;
+  OwnedDoc doc = open_bytes(blank_pages_pdf(1));
+  Callback cb;
+  const KxRect rect{20, 20, 180, 60};
+  const std::string content = "1 0 0 rg 0 0 160 40 re f";
+  const std::string out = dir.file("drawn.pdf").string();
+  ASSERT_EQ(kx_doc_sign(doc.get(), 0, 0, &rect, reinterpret_cast<const uint8_t*>(content.data()), content.size(),
+                        nullptr, nullptr, nullptr, nullptr, nullptr, 0, sign_with_openssl, &cb, out.c_str()),
+            0)
+      << kx_last_error();
+  const std::string bytes = kx::testing::read_file(out);
+  EXPECT_NE(bytes.find("/BBox[0 0 160 40]"), std::string::npos);
+  const auto ppm = kx::testing::run_tool({"pdftoppm", "-r", "72", "-x", "100", "-y", "40", "-W", "1", "-H", "1", out});
+  ASSERT_TRUE(ppm && ppm->exit_code == 0);
+  // One pixel inside the widget (display y 40 is inside 20..60): red.
+  ASSERT_GE(ppm->out.size(), 3u);
+  EXPECT_EQ(ppm->out.substr(ppm->out.size() - 3), std::string("\xFF\x00\x00", 3));
+  EXPECT_NE(pdfsig(out).find("Signature is Valid."), std::string::npos);
+}
+
 // Each failure: the given status, no file in the folder but what was there,
 // the target unchanged, the history and the redo step as they were.
 TEST(Signing, FailuresLeaveEverythingAsItWas) {
