@@ -83,25 +83,6 @@ class Filling {
   size_t size_ = 0;
 };
 
-// Passes lookups on and keeps the first warning: reading the chain went on
-// past something it could not read.
-class WatchedContext final : public FilterContext {
- public:
-  explicit WatchedContext(const FilterContext& inner) : inner_(inner) {}
-  const Limits& limits() const override { return inner_.limits(); }
-  Result<Object> resolve(const Object& obj) const override { return inner_.resolve(obj); }
-  Result<Object> object(uint32_t num) const override { return inner_.object(num); }
-  void warn(std::string message) const override {
-    if (!first_warning_) first_warning_ = message;
-    inner_.warn(std::move(message));
-  }
-  DecodeBudget* decode_budget() const override { return inner_.decode_budget(); }
-  const std::optional<std::string>& first_warning() const { return first_warning_; }
-
- private:
-  const FilterContext& inner_;
-  mutable std::optional<std::string> first_warning_;
-};
 
 // The most a filter can give per stored byte (deflate's longest match per
 // two bits, LZW's longest string per 9-bit code, a run of 128 per two
@@ -227,7 +208,7 @@ Result<Attempt> inflate_once(InflateInput& input, DeflateMode* mode, bool second
 Result<size_t> decode_in_document(const Document& doc, const Stream& stream, std::optional<int64_t> size_hint,
                                   ByteOutput& out) {
   const DocumentFilterContext document_context(doc);
-  const WatchedContext ctx(document_context);
+  const WatchedFilterContext ctx(document_context);
   const Limits& limits = ctx.limits();
   const uint64_t limit = limits.byte_limit;
   KX_TRY_ASSIGN(FilterChain chain, read_filter_chain(ctx, stream.dict));

@@ -29,16 +29,6 @@ Object limits_array(std::string_view low, std::string_view high) {
   return Object::from_array({Object::new_string(low), Object::new_string(high)});
 }
 
-// The two strings of a node's /Limits, when it has exactly that.
-std::optional<std::pair<std::string, std::string>> node_limits(const DocProvider& provider, const Dict& node) {
-  const Object limits = provider.get_resolved(node, "Limits");
-  const Array* items = limits.as_array();
-  if (items == nullptr || items->size() != 2) return std::nullopt;
-  Result<Object> low = provider.resolve((*items)[0]);
-  Result<Object> high = provider.resolve((*items)[1]);
-  if (!low.ok() || !high.ok() || !low->is_string() || !high->is_string()) return std::nullopt;
-  return std::pair{std::string(*low->as_string()), std::string(*high->as_string())};
-}
 
 // Whether a stored root may be replaced by a tree written from its pairs:
 // it holds nothing but tree keys, so no other dictionary (the /Names

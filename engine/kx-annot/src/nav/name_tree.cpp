@@ -300,13 +300,7 @@ std::optional<std::pair<std::string, std::string>> kid_limits(const DocProvider&
                                                               const Object& kid) {
   Result<Object> node = walk.resolve(kid);
   if (!node.ok() || node->dict_like() == nullptr) return std::nullopt;
-  const Object limits = provider.get_resolved(*node->dict_like(), "Limits");
-  const Array* items = limits.as_array();
-  if (items == nullptr || items->size() != 2) return std::nullopt;
-  Result<Object> low = provider.resolve((*items)[0]);
-  Result<Object> high = provider.resolve((*items)[1]);
-  if (!low.ok() || !high.ok() || !low->is_string() || !high->is_string()) return std::nullopt;
-  return std::pair{std::string(*low->as_string()), std::string(*high->as_string())};
+  return node_limits(provider, *node->dict_like());
 }
 
 // The tree's walk for any key, read once per root, so that a run of
@@ -404,6 +398,16 @@ Dict build_name_tree_leaf(std::vector<NameTreeEntry> entries) {
     items.push_back(std::move(entry.value));
   }
   return dict_from_entries({{"Names", Object::from_array(std::move(items))}});
+}
+
+std::optional<std::pair<std::string, std::string>> node_limits(const DocProvider& provider, const Dict& node) {
+  const Object limits = provider.get_resolved(node, "Limits");
+  const Array* items = limits.as_array();
+  if (items == nullptr || items->size() != 2) return std::nullopt;
+  Result<Object> low = provider.resolve((*items)[0]);
+  Result<Object> high = provider.resolve((*items)[1]);
+  if (!low.ok() || !high.ok() || !low->is_string() || !high->is_string()) return std::nullopt;
+  return std::pair{std::string(*low->as_string()), std::string(*high->as_string())};
 }
 
 }  // namespace kx

@@ -76,27 +76,6 @@ Result<std::vector<uint8_t>> Document::stream_data(const Stream& stream) const {
 
 namespace {
 
-// Passes every lookup on and keeps the first warning, which tells that the
-// decode went on past something it could not read.
-class WatchedFilterContext final : public FilterContext {
- public:
-  explicit WatchedFilterContext(const FilterContext& inner) : inner_(inner) {}
-  const Limits& limits() const override { return inner_.limits(); }
-  Result<Object> resolve(const Object& obj) const override { return inner_.resolve(obj); }
-  Result<Object> object(uint32_t num) const override { return inner_.object(num); }
-  void warn(std::string message) const override {
-    if (!first_warning_) first_warning_ = message;
-    inner_.warn(std::move(message));
-  }
-  DecodeBudget* decode_budget() const override { return inner_.decode_budget(); }
-
-  const std::optional<std::string>& first_warning() const { return first_warning_; }
-
- private:
-  const FilterContext& inner_;
-  mutable std::optional<std::string> first_warning_;
-};
-
 // Inflates to the end of the deflate stream, which damaged data never
 // reaches; bounded by the limits' byte limit.
 Result<std::vector<uint8_t>> inflate_to_end(Bytes input, uint64_t byte_limit) {

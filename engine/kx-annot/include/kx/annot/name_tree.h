@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kx/core/object.h"
@@ -61,6 +62,9 @@ std::optional<Object> name_tree_lookup(const DocProvider& provider, const Object
 // Every string-keyed pair of the tree in tree order (a node's own /Names
 // before its /Kids), values as stored; /Limits is not read.
 std::vector<NameTreeEntry> collect_name_tree(const DocProvider& provider, const Object& root);
+
+// The two strings of a node's /Limits, when it holds exactly two strings.
+std::optional<std::pair<std::string, std::string>> node_limits(const DocProvider& provider, const Dict& node);
 
 // The pairs of collect_name_tree, and whether they are all the tree holds:
 // false when the walk was cut (depth, entries, nodes, a node met twice) or

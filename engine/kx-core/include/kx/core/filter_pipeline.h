@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -88,6 +89,27 @@ class FilterContext {
   virtual void warn(std::string message) const = 0;
   // The budget that the decodes share (none: no bound beyond each decode's caps).
   virtual DecodeBudget* decode_budget() const { return nullptr; }
+};
+
+// Passes every lookup on and keeps the first warning, which tells that the
+// decode went on past something it could not read.
+class WatchedFilterContext final : public FilterContext {
+ public:
+  explicit WatchedFilterContext(const FilterContext& inner) : inner_(inner) {}
+  const Limits& limits() const override { return inner_.limits(); }
+  Result<Object> resolve(const Object& obj) const override { return inner_.resolve(obj); }
+  Result<Object> object(uint32_t num) const override { return inner_.object(num); }
+  void warn(std::string message) const override {
+    if (!first_warning_) first_warning_ = message;
+    inner_.warn(std::move(message));
+  }
+  DecodeBudget* decode_budget() const override { return inner_.decode_budget(); }
+
+  const std::optional<std::string>& first_warning() const { return first_warning_; }
+
+ private:
+  const FilterContext& inner_;
+  mutable std::optional<std::string> first_warning_;
 };
 
 class Source;
