@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/pdfdetach.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/json_value.h"
 #include "kx/testing/tools.h"
@@ -45,21 +46,6 @@ std::vector<std::string> with(std::vector<std::string> head, const std::vector<s
   head.insert(head.end(), options.begin(), options.end());
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
-}
-
-std::vector<std::string> pdfdetach_names(const std::string& path, const Access& access) {
-  std::vector<std::string> out;
-  const auto run = kx::testing::run_tool(with({"pdfdetach"}, access.poppler, {"-list", path}));
-  if (!run || run->exit_code != 0) return out;
-  size_t at = run->out.find('\n');
-  while (at != std::string::npos && at + 1 < run->out.size()) {
-    const size_t end = run->out.find('\n', at + 1);
-    const std::string line = run->out.substr(at + 1, end - at - 1);
-    const size_t colon = line.find(": ");
-    if (colon != std::string::npos) out.push_back(line.substr(colon + 2));
-    at = end;
-  }
-  return out;
 }
 
 // Size and type of each name-tree file by its file specification's object
@@ -164,7 +150,7 @@ TEST(EmbeddedFilesCorpus, NamesBytesSizesAndTypesAsPopplerAndQpdfReadThem) {
     const std::optional<Access> access = access_of(file);
     if (!access) continue;
     const std::string path = file.full_path().string();
-    const std::vector<std::string> want = pdfdetach_names(path, *access);
+    const std::vector<std::string> want = pdfdetach_names(path, access->poppler);
     if (want.empty()) continue;
     SCOPED_TRACE(file.path);
     ++files_with_attachments;

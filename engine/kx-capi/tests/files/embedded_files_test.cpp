@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/pdfdetach.h"
 #include "../support/owned_obj.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/json_value.h"
@@ -47,22 +48,6 @@ std::string data_of(KxDocument* doc, int index) {
   EXPECT_EQ(kx_doc_embedded_file_data(doc, index, &buf), 0) << kx_last_error();
   std::string out(reinterpret_cast<const char*>(buf.data), buf.len);
   kx_free_buffer(&buf);
-  return out;
-}
-
-// pdfdetach's names, in its order.
-std::vector<std::string> pdfdetach_names(const std::string& path) {
-  std::vector<std::string> out;
-  const auto run = kx::testing::run_tool({"pdfdetach", "-list", path});
-  if (!run || run->exit_code != 0) return out;
-  size_t at = run->out.find('\n');
-  while (at != std::string::npos && at + 1 < run->out.size()) {
-    const size_t end = run->out.find('\n', at + 1);
-    const std::string line = run->out.substr(at + 1, end - at - 1);
-    const size_t colon = line.find(": ");
-    if (colon != std::string::npos) out.push_back(line.substr(colon + 2));
-    at = end;
-  }
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/signature_rows.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
 
@@ -21,25 +22,6 @@ namespace {
 
 using kx::testing::TempDir;
 
-struct Row {
-  std::string name, signer;
-  int is_signed = 0, covers = 0;
-  std::vector<int64_t> range;
-};
-
-std::vector<Row> rows_of(KxDocument* doc) {
-  KxSignature* sigs = nullptr;
-  int count = -1;
-  EXPECT_EQ(kx_doc_signatures(doc, &sigs, &count), 0) << kx_last_error();
-  std::vector<Row> out;
-  for (int i = 0; i < count; ++i) {
-    const KxSignature& s = sigs[i];
-    out.push_back({s.name, s.signer, s.is_signed, s.covers_file,
-                   {s.byte_range[0], s.byte_range[1], s.byte_range[2], s.byte_range[3]}});
-  }
-  kx_free_signatures(sigs, count);
-  return out;
-}
 
 std::string buffer_of(int (*export_fn)(KxDocument*, int, KxBuffer*), KxDocument* doc, int index) {
   KxBuffer buf{};
@@ -113,8 +95,8 @@ TEST(SignaturesCorpus, RangesAndCoverageAsPdfsigReadsThem) {
     ASSERT_EQ(kx_open(file.full_path().c_str(), password.empty() ? nullptr : password.c_str(), &raw), 0)
         << kx_last_error();
     OwnedDoc doc(raw);
-    std::map<std::string, Row> ours;
-    for (const Row& row : rows_of(doc.get())) {
+    std::map<std::string, SignatureRow> ours;
+    for (const SignatureRow& row : signature_rows(doc.get())) {
       if (row.is_signed) ours[row.name] = row;
     }
     const std::map<std::string, PdfsigRow> theirs = pdfsig_rows(file.full_path().string(), password);
@@ -150,7 +132,7 @@ TEST(SignaturesCorpus, SignedBytesAndBlobsVerify) {
   const TempDir dir;
   {
     OwnedDoc doc = open_corpus("qpdf/digitally-signed.pdf");
-    const std::vector<Row> rows = rows_of(doc.get());
+    const std::vector<SignatureRow> rows = signature_rows(doc.get());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].range, (std::vector<int64_t>{0, 59599, 64087, 4759}));
     EXPECT_EQ(rows[0].covers, 1);
@@ -162,7 +144,7 @@ TEST(SignaturesCorpus, SignedBytesAndBlobsVerify) {
   {
     // Signed, then signed again: the first no longer covers the file.
     OwnedDoc doc = open_corpus("pyhanko/minimal-signed-twice-both-created.pdf");
-    const std::vector<Row> rows = rows_of(doc.get());
+    const std::vector<SignatureRow> rows = signature_rows(doc.get());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].covers, 0);
     EXPECT_EQ(rows[1].covers, 1);
@@ -175,7 +157,7 @@ TEST(SignaturesCorpus, SignedBytesAndBlobsVerify) {
   for (const char* name : {"base.pdf", "one-byterange.pdf", "signature-gap-too-big.pdf", "tail-uncovered.pdf",
                            "weird-byterange.pdf"}) {
     OwnedDoc doc = open_corpus(std::string("pyhanko/coverage-anomalies/") + name);
-    const std::vector<Row> rows = rows_of(doc.get());
+    const std::vector<SignatureRow> rows = signature_rows(doc.get());
     ASSERT_EQ(rows.size(), 1u) << name;
     EXPECT_EQ(rows[0].covers, 0) << name;
   }
@@ -211,7 +193,7 @@ TEST(SignaturesCorpus, ChangesAfterSigning) {
     const std::string path = dir.file("changed.pdf").string();
     kx::testing::write_file(path, changed);
     OwnedDoc doc = open_bytes(changed);
-    const std::vector<Row> rows = rows_of(doc.get());
+    const std::vector<SignatureRow> rows = signature_rows(doc.get());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].covers, c.covers);
     EXPECT_EQ(rows[0].signer, "John Doe");

@@ -11,33 +11,12 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/signature_rows.h"
 #include "kx/testing/pdf_fixture.h"
 
 namespace kx::capi_test {
 namespace {
 
-struct Row {
-  int page = 0, widget = 0, is_signed = 0, covers = 0;
-  std::string name, reason, location, date, signer;
-  std::vector<int64_t> range;
-};
-
-std::vector<Row> rows_of(KxDocument* doc) {
-  KxSignature* sigs = nullptr;
-  int count = -1;
-  EXPECT_EQ(kx_doc_signatures(doc, &sigs, &count), 0) << kx_last_error();
-  std::vector<Row> out;
-  for (int i = 0; i < count; ++i) {
-    const KxSignature& s = sigs[i];
-    out.push_back({s.page, s.widget, s.is_signed, s.covers_file, s.name, s.reason, s.location, s.date, s.signer,
-                   {s.byte_range[0], s.byte_range[1], s.byte_range[2], s.byte_range[3]}});
-  }
-  if (count == 0) {
-    EXPECT_EQ(sigs, nullptr);
-  }
-  kx_free_signatures(sigs, count);
-  return out;
-}
 
 // The status and, on success, the bytes; on failure the message.
 struct Read {
@@ -134,9 +113,9 @@ TEST(Signatures, SignedFieldListsItsValuesBytesAndBlob) {
     f.direct_v = direct;
     const std::string file = signed_as_a_signer_signs(f);
     OwnedDoc doc = open_bytes(file);
-    const std::vector<Row> rows = rows_of(doc.get());
+    const std::vector<SignatureRow> rows = signature_rows(doc.get());
     ASSERT_EQ(rows.size(), 1u);
-    const Row& r = rows[0];
+    const SignatureRow& r = rows[0];
     const std::vector<int64_t> range = signer_range(file);
     EXPECT_EQ(r.range, range);
     EXPECT_EQ(r.name, "Approval");
@@ -243,7 +222,7 @@ TEST(Signatures, CoversTheFileOnlyWhenTheGapIsItsOwnContents) {
     std::string file = signed_pdf(cases[i].file);
     cases[i].change(file);
     OwnedDoc doc = open_bytes(file);
-    const std::vector<Row> rows = rows_of(doc.get());
+    const std::vector<SignatureRow> rows = signature_rows(doc.get());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].covers, expected[i] ? 1 : 0);
     // The blob is never taken from a gap that holds more than one string.
@@ -266,7 +245,7 @@ TEST(Signatures, AnUpdateAfterTheSignatureUncoversItAndKeepsItsBytes) {
   const std::string updated = kx::testing::read_file(path);
   ASSERT_EQ(updated.substr(0, file.size()), file);
   OwnedDoc again = open_bytes(updated);
-  const std::vector<Row> rows = rows_of(again.get());
+  const std::vector<SignatureRow> rows = signature_rows(again.get());
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].covers, 0);
   EXPECT_EQ(rows[0].range, signer_range(file));
@@ -275,7 +254,7 @@ TEST(Signatures, AnUpdateAfterTheSignatureUncoversItAndKeepsItsBytes) {
 
 TEST(Signatures, UnsignedFieldsAndFormsWithoutThem) {
   OwnedDoc bare = open_bytes(blank_pages_pdf(1));
-  EXPECT_TRUE(rows_of(bare.get()).empty());
+  EXPECT_TRUE(signature_rows(bare.get()).empty());
   const Read none = signed_bytes(bare.get(), 0);
   EXPECT_EQ(none.status, KX_ERR_ARGUMENT);
   EXPECT_EQ(none.bytes, "invalid argument: signature 0 out of range");
@@ -292,7 +271,7 @@ TEST(Signatures, UnsignedFieldsAndFormsWithoutThem) {
                                 "endobj\n"
                                 "{{xref}}\n{{trailer}}\n{{startxref}}\n")
                                 .bytes);
-  const std::vector<Row> rows = rows_of(doc.get());
+  const std::vector<SignatureRow> rows = signature_rows(doc.get());
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].name, "Empty");
   EXPECT_EQ(rows[0].widget, 6);
@@ -339,7 +318,7 @@ TEST(Signatures, HostileByteRanges) {
                            "{{xref}}\n{{trailer}}\n{{startxref}}\n")
                            .bytes;
     OwnedDoc doc = open_bytes(file);
-    const std::vector<Row> rows = rows_of(doc.get());
+    const std::vector<SignatureRow> rows = signature_rows(doc.get());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].range, c.listed);
     EXPECT_EQ(rows[0].covers, 0);
