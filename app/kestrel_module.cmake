@@ -249,6 +249,14 @@ qt_add_qml_module(kestrel_qml
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
     app/print/print_document.cpp app/print/print_document.h
     app/images/stamp_images.cpp app/images/stamp_images.h
+    # The certificate store, CMS signatures and their check, over OpenSSL
+    app/signing/openssl_handles.h app/signing/certificate_fields.cpp app/signing/certificate_fields.h
+    app/signing/store_folder.cpp app/signing/store_folder.h
+    app/signing/pkcs12_contents.cpp app/signing/pkcs12_contents.h
+    app/signing/cert_store.cpp app/signing/cert_store.h app/signing/cert_signer.cpp app/signing/cert_signer.h
+    app/signing/der_element.cpp app/signing/der_element.h
+    app/signing/signer_trust.cpp app/signing/signer_trust.h
+    app/signing/signature_check.cpp app/signing/signature_check.h
     app/shell/app_controller_stamps.cpp
     # Desktop integration: the default PDF program, thumbnails, showing a
     # file in its folder, QR pictures, the clipboard, the text fields'
@@ -295,6 +303,9 @@ target_link_libraries(kestrel_qml PUBLIC kestrel_shell)
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app/models" PRIVATE "${CMAKE_SOURCE_DIR}/app/document")
 # Printing: the print dialog and the printer, also for the tests that print.
 target_link_libraries(kestrel_qml PUBLIC Qt6::PrintSupport)
+# Certificates, PKCS#12 files and CMS signatures.
+find_package(OpenSSL REQUIRED)
+target_link_libraries(kestrel_qml PUBLIC OpenSSL::Crypto)
 # The thumbnail switch and the desktop entry's escapes are the thumbnailer's
 # own registration code.
 target_link_libraries(kestrel_qml PRIVATE kestrel_thumb_registration)

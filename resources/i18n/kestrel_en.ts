@@ -515,6 +515,26 @@ This version can&apos;t open image files or archives.</translation>
         <source>주석</source>
         <translation>Comment</translation>
     </message>
+    <message>
+        <source>PFX 파일을 열 수 없습니다.</source>
+        <translation>Cannot open the PFX file.</translation>
+    </message>
+    <message>
+        <source>PFX 암호가 맞지 않거나 파일이 손상되었습니다.</source>
+        <translation>The PFX password is wrong or the file is damaged.</translation>
+    </message>
+    <message>
+        <source>서명할 인증서를 찾지 못했습니다.</source>
+        <translation>No certificate to sign with was found.</translation>
+    </message>
+    <message>
+        <source>인증서를 저장하지 못했습니다.</source>
+        <translation>Could not save the certificate.</translation>
+    </message>
+    <message>
+        <source>암호로 보호되지 않은 PFX 파일은 저장할 수 없습니다.</source>
+        <translation>A PFX file not protected by a password cannot be stored.</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesModel</name>

@@ -513,6 +513,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>주석</source>
         <translation>注釈</translation>
     </message>
+    <message>
+        <source>PFX 파일을 열 수 없습니다.</source>
+        <translation>PFX ファイルを開けません。</translation>
+    </message>
+    <message>
+        <source>PFX 암호가 맞지 않거나 파일이 손상되었습니다.</source>
+        <translation>PFX のパスワードが正しくないか、ファイルが破損しています。</translation>
+    </message>
+    <message>
+        <source>서명할 인증서를 찾지 못했습니다.</source>
+        <translation>署名に使う証明書が見つかりません。</translation>
+    </message>
+    <message>
+        <source>인증서를 저장하지 못했습니다.</source>
+        <translation>証明書を保存できませんでした。</translation>
+    </message>
+    <message>
+        <source>암호로 보호되지 않은 PFX 파일은 저장할 수 없습니다.</source>
+        <translation>パスワードで保護されていない PFX ファイルは保存できません。</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesModel</name>

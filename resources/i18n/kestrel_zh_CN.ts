@@ -513,6 +513,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>주석</source>
         <translation>批注</translation>
     </message>
+    <message>
+        <source>PFX 파일을 열 수 없습니다.</source>
+        <translation>无法打开 PFX 文件。</translation>
+    </message>
+    <message>
+        <source>PFX 암호가 맞지 않거나 파일이 손상되었습니다.</source>
+        <translation>PFX 密码不正确或文件已损坏。</translation>
+    </message>
+    <message>
+        <source>서명할 인증서를 찾지 못했습니다.</source>
+        <translation>未找到用于签名的证书。</translation>
+    </message>
+    <message>
+        <source>인증서를 저장하지 못했습니다.</source>
+        <translation>无法保存证书。</translation>
+    </message>
+    <message>
+        <source>암호로 보호되지 않은 PFX 파일은 저장할 수 없습니다.</source>
+        <translation>无法保存未受密码保护的 PFX 文件。</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesModel</name>

@@ -1,0 +1,56 @@
+#include "signing/signer_trust.h"
+
+#include <openssl/err.h>
+#include <openssl/objects.h>
+
+#include <cstring>
+
+#include "signing/openssl_handles.h"
+
+namespace {
+
+constexpr const char* kDocumentSigning = "1.3.6.1.5.5.7.3.36";
+
+bool signingUsage(const ASN1_OBJECT* usage) {
+  const int nid = OBJ_obj2nid(usage);
+  if (nid == NID_email_protect || nid == NID_anyExtendedKeyUsage)
+    return true;
+  char dotted[64] = {};
+  return OBJ_obj2txt(dotted, sizeof dotted, usage, 1) > 0 && std::strcmp(dotted, kDocumentSigning) == 0;
+}
+
+}  // namespace
+
+bool usableForSigning(X509* certificate) {
+  const uint32_t flags = X509_get_extension_flags(certificate);
+  if ((flags & EXFLAG_KUSAGE) && !(X509_get_key_usage(certificate) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)))
+    return false;
+  if (X509_get_ext_by_NID(certificate, NID_ext_key_usage, -1) < 0)
+    return true;
+  const KeyUsagesPtr usages(
+      static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(certificate, NID_ext_key_usage, nullptr, nullptr)));
+  ERR_clear_error();
+  for (int i = 0; usages && i < sk_ASN1_OBJECT_num(usages.get()); ++i) {
+    if (signingUsage(sk_ASN1_OBJECT_value(usages.get(), i)))
+      return true;
+  }
+  return false;
+}
+
+SignerTrust signerTrust(X509* signer, STACK_OF(X509) * intermediates) {
+  SignerTrust verdict;
+  X509StorePtr roots(X509_STORE_new());
+  X509StoreCtxPtr context(X509_STORE_CTX_new());
+  if (!signer || !roots || !context || X509_STORE_set_default_paths(roots.get()) != 1 ||
+      X509_STORE_CTX_init(context.get(), roots.get(), signer, intermediates) != 1) {
+    ERR_clear_error();
+    return verdict;
+  }
+  const bool chained = X509_verify_cert(context.get()) == 1;
+  const int error = X509_STORE_CTX_get_error(context.get());
+  ERR_clear_error();
+  verdict.trusted = chained && usableForSigning(signer);
+  verdict.selfSigned = !chained && (error == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT ||
+                                    error == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN);
+  return verdict;
+}
