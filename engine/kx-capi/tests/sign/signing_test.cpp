@@ -11,6 +11,7 @@
 
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/pdf_fixture.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
@@ -246,6 +247,48 @@ TEST(Signing, CallersAppearanceIsTheWidgets) {
   ASSERT_GE(ppm->out.size(), 3u);
   EXPECT_EQ(ppm->out.substr(ppm->out.size() - 3), std::string("\xFF\x00\x00", 3));
   EXPECT_NE(pdfsig(out).find("Signature is Valid."), std::string::npos);
+}
+
+TEST(Signing, ArgumentChecks) {
+  const TempDir dir;
+  const std::string out = dir.file("never.pdf").string();
+  OwnedDoc doc = open_bytes(kx::testing::PdfFixture::from_template(
+                                "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                                "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] "
+                                ">> endobj\n"
+                                "{{object 4 0}} << /Type /Annot /Subtype /Square /Rect [0 0 10 10] >> endobj\n"
+                                "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+                                .bytes);
+  Callback cb;
+  const std::string bad_utf8 = "\xff";
+  struct Case {
+    std::function<int()> call;
+    std::string message;
+  };
+  const Case cases[] = {
+      {[&] { return kx_doc_sign(nullptr, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                sign_with_openssl, &cb, out.c_str()); },
+       "invalid argument: document handle must not be NULL"},
+      {[&] { return sign(doc.get(), out, cb, 1); }, "invalid argument: page 1 out of range (document has 1 pages)"},
+      {[&] { return kx_doc_sign(doc.get(), 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                nullptr, nullptr, out.c_str()); },
+       "invalid argument: callback must not be NULL"},
+      {[&] { return kx_doc_sign(doc.get(), 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                sign_with_openssl, &cb, nullptr); },
+       "invalid argument: out_path must not be NULL"},
+      {[&] { return kx_doc_sign(doc.get(), 0, 0, nullptr, nullptr, 0, nullptr, bad_utf8.c_str(), nullptr, nullptr,
+                                nullptr, 0, sign_with_openssl, &cb, out.c_str()); },
+       "invalid argument: signer_name is not valid UTF-8"},
+      {[&] { return sign(doc.get(), out, cb, 0, 4); }, "invalid argument: the annotation is not a signature field"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.call(), KX_ERR_ARGUMENT) << c.message;
+    EXPECT_EQ(std::string(kx_last_error()), c.message);
+  }
+  EXPECT_EQ(cb.calls, 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
 }
 
 // Each failure: the given status, no file in the folder but what was there,
