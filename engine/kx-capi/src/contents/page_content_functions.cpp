@@ -14,6 +14,7 @@
 #include "kx/core/document.h"
 #include "kx/core/page.h"
 #include "kx/core/page_ops.h"
+#include "kx/edit/page_content.h"
 
 namespace {
 
@@ -31,19 +32,13 @@ std::vector<uint8_t> copy_bytes(const uint8_t* data, size_t len) {
 
 kx::Bytes text_bytes(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
 
-enum class Placement { Replace, Append, AppendWrapped, Prepend };
+enum class Placement { Append, AppendWrapped, Prepend };
 
 // Inside the page edit's operation: the new /Contents list and its streams.
 Result<std::vector<kx::Object>> new_entries(const kx::Document& doc, const kx::Dict& page, Placement placement,
                                             const std::vector<uint8_t>& bytes) {
-  std::vector<kx::Object> entries;
-  if (placement != Placement::Replace) entries = kx::capi::page_content_entries(doc, page);
+  std::vector<kx::Object> entries = kx::capi::page_content_entries(doc, page);
   switch (placement) {
-    case Placement::Replace: {
-      KX_TRY_ASSIGN(kx::ObjRef stream, doc.add_stream(kx::Dict(), bytes, true));
-      entries.push_back(kx::Object::from_ref(stream));
-      return entries;
-    }
     case Placement::Append:
     case Placement::AppendWrapped: {
       if (placement == Placement::AppendWrapped && !entries.empty()) {
@@ -73,13 +68,11 @@ Status edit_contents(Frame& frame, KxDocument* doc, int page, std::string_view l
                      const std::vector<uint8_t>& bytes) {
   KX_TRY_ASSIGN(kx::capi::DocPage p, frame.doc_page(doc, page));
   const kx::Document& d = *p.doc;
-  KX_TRY_ASSIGN(kx::ObjRef ref, d.page_ref(p.index));
+  KX_TRY_ASSIGN(kx::PageDict found, kx::page_dict_at(d, p.index));
   kx::EditOpScope op(d, label);
-  KX_TRY_ASSIGN(std::optional<kx::Dict> dict, d.object_dict(ref.num));
-  if (!dict) return Error::invalid_argument("the page object is not a dictionary");
-  KX_TRY_ASSIGN(std::vector<kx::Object> entries, new_entries(d, *dict, placement, bytes));
-  dict->set("Contents", kx::capi::contents_value(std::move(entries)));
-  KX_TRY(d.set_object(ref.num, ref.gen, kx::Object::from_dict(std::move(*dict))));
+  KX_TRY_ASSIGN(std::vector<kx::Object> entries, new_entries(d, found.dict, placement, bytes));
+  found.dict.set("Contents", kx::capi::contents_value(std::move(entries)));
+  KX_TRY(d.set_object(found.ref.num, found.ref.gen, kx::Object::from_dict(std::move(found.dict))));
   op.commit();
   return kx::ok_status();
 }
@@ -102,7 +95,8 @@ KX_API int kx_doc_page_contents(KxDocument* doc, int page, KxBuffer* out) {
 KX_API int kx_doc_page_set_contents(KxDocument* doc, int page, const uint8_t* data, size_t len) {
   return kx::capi::status_call([&](Frame& frame) -> Status {
     const std::vector<uint8_t> bytes = copy_bytes(data, len);
-    return edit_contents(frame, doc, page, "set page contents", Placement::Replace, bytes);
+    KX_TRY_ASSIGN(kx::capi::DocPage p, frame.doc_page(doc, page));
+    return kx::set_page_content(*p.doc, p.index, bytes, std::nullopt, "set page contents");
   });
 }
 
