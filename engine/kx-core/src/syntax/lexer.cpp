@@ -1,8 +1,10 @@
 #include "kx/core/lexer.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace kx {
 
@@ -162,6 +164,38 @@ std::optional<Token> Lexer::next_token() {
   }
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The double nearest to the decimal digits int_digits.frac_digits: "0.3"
+// must read as the double written "0.3", or a rewrite writes digits the
+// file never held. Up to 15 significant digits one division of exact values
+// rounds correctly; longer numbers go through from_chars. Infinite: 0.
+double decimal_value(const uint8_t* int_digits, uint64_t int_count, const uint8_t* frac_digits, uint64_t frac_count) {
+  while (int_count > 0 && *int_digits == '0') ++int_digits, --int_count;
+  while (frac_count > 0 && frac_digits[frac_count - 1] == '0') --frac_count;
+  if (int_count + frac_count <= 15 && frac_count <= 22) {
+    uint64_t mantissa = 0;
+    for (uint64_t i = 0; i < int_count; ++i) mantissa = mantissa * 10 + (int_digits[i] - '0');
+    for (uint64_t i = 0; i < frac_count; ++i) mantissa = mantissa * 10 + (frac_digits[i] - '0');
+    return static_cast<double>(mantissa) / kPowersOfTen[frac_count];
+  }
+  std::string text;
+  text.reserve(int_count + frac_count + 2);
+  text.append(reinterpret_cast<const char*>(int_digits), int_count);
+  if (text.empty()) text += '0';
+  text += '.';
+  text.append(reinterpret_cast<const char*>(frac_digits), frac_count);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+  if (ec != std::errc() || !std::isfinite(v)) return 0;
+  return v;
+}
+
+}  // namespace
+
 bool Lexer::read_number(Token& tok) {
   uint64_t p = pos_;
   bool negative = false;
@@ -198,14 +232,7 @@ bool Lexer::read_number(Token& tok) {
     tok.integer = negative ? -value : value;
     return true;
   }
-  double v = 0;
-  for (uint64_t i = int_start; i < int_end; ++i) v = v * 10 + (data_[i] - '0');
-  double scale = 0.1;
-  for (uint64_t i = frac_start; i < frac_end; ++i) {
-    v += (data_[i] - '0') * scale;
-    scale *= 0.1;
-  }
-  if (!std::isfinite(v)) v = 0;
+  const double v = decimal_value(data_ + int_start, int_end - int_start, data_ + frac_start, frac_end - frac_start);
   tok.kind = TokenKind::Real;
   tok.real = negative ? -v : v;
   return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "object_text.h"
@@ -81,8 +82,8 @@ TEST(LexerTest, Numbers) {
       {"double minus", "--5", "5"},
       {"plus minus", "+-5", "-5"},
       {"largest integer", "9223372036854775807", "9223372036854775807"},
-      {"overflow becomes real", "9223372036854775808", "9223372036854777856.0"},
-      {"negative overflow becomes real", "-9223372036854775808", "-9223372036854777856.0"},
+      {"overflow becomes real", "9223372036854775808", "9223372036854775808.0"},
+      {"negative overflow becomes real", "-9223372036854775808", "-9223372036854775808.0"},
       {"leading point", "-.5", "-0.5"},
       {"point only fraction", ".25", "0.25"},
       {"trailing point", "4.", "4.0"},
@@ -102,6 +103,21 @@ TEST(LexerTest, Numbers) {
       {"digit-wise fraction", "0.1", "0.1"},
   };
   check_tokens(cases, std::size(cases));
+}
+
+// A real reads as the double nearest its digits, as strtod reads them: a
+// value summed digit by digit (0.3 as 0.30000000000000004) would be
+// written back with digits the file never held.
+TEST(LexerTest, RealsAreTheNearestDouble) {
+  for (const std::string text : {"0.3", "0.1", "123456.789", "0.015625", "-72.25", "3.14159265358979",
+                                 "0.000000000000000000000001", "12345678901234567890.123",
+                                 "0.12345678901234567890", "99999999999999999999999999.5"}) {
+    Lexer lexer(text);
+    const std::optional<Token> token = lexer.next_token();
+    ASSERT_TRUE(token);
+    ASSERT_EQ(token->kind, TokenKind::Real) << text;
+    EXPECT_EQ(token->real, std::strtod(text.c_str(), nullptr)) << text;
+  }
 }
 
 TEST(LexerTest, DelimitersKeywordsAndComments) {
