@@ -1005,6 +1005,16 @@ KX_API int kx_doc_page_append_contents(KxDocument* doc, int page, const uint8_t*
 /* Adds a stream before the content ("prepend page contents"), its bytes
  * followed by a line feed. Status. */
 KX_API int kx_doc_page_prepend_contents(KxDocument* doc, int page, const uint8_t* data, size_t len);
+/* Cleans the page's content as one step "Sanitize page": operators the
+ * content grammar does not know, or with operands of the wrong number or
+ * kinds, are dropped (surplus leading operands cut), q/Q, BT/ET, BX/EX and
+ * marked content balanced, and the page gets one new stream; its resources
+ * stay. The content is read strictly: a stream that cannot be decoded
+ * fails with 2 ("page {n}: content stream {k} cannot be read"), content
+ * past the page's budget or more than 20,000,000 operations with 5;
+ * nothing is changed then. The save option sanitize=yes writes every page
+ * so, on the copy it writes. Status. */
+KX_API int kx_doc_page_sanitize(KxDocument* doc, int page);
 
 /* ---- Document images ---- */
 

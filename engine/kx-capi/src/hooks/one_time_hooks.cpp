@@ -7,6 +7,7 @@
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/form_services.h"
+#include "kx/edit/sanitize_hook.h"
 #include "kx/font/font_embedding.h"
 #include "kx/render/display_list_cache.h"
 #include "kx/writer/font_subset_hook.h"
@@ -39,7 +40,10 @@ void init_annotation_services() {
 
 void install_save_hooks() {
   static std::once_flag once;
-  std::call_once(once, [] { install_font_subset_save_hook(); });
+  std::call_once(once, [] {
+    install_sanitize_save_hook();
+    install_font_subset_save_hook();
+  });
 }
 
 void install_font_close_hook() {

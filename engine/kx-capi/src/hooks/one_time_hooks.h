@@ -11,9 +11,10 @@ struct KxDocument;
 namespace kx::capi {
 
 // The writer's save-hook slots, before the first save options are read.
-// Slot 1 (subset-fonts) holds the font-subset pass; slots 0 (sanitize) and
-// 2 (image-dpi) have no pass in this build and stay empty, so that asking
-// for them fails as unsupported instead of being ignored.
+// Slot 0 (sanitize) holds the sanitize pass, slot 1 (subset-fonts) the
+// font-subset pass; slot 2 (image-dpi) has no pass in this build and stays
+// empty, so that asking for it fails as unsupported instead of being
+// ignored.
 void install_save_hooks();
 
 // Close hooks: each makes one component's process-wide caches forget a
