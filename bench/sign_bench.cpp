@@ -14,14 +14,10 @@
 // Figures are medians of --runs runs (default 5), the sides alternating.
 // Usage: sign_bench [--runs N] [--dir DIR]; the children are this program
 // with --sign IN OUT PFX PASSWORD or --check IN.
-#include <fcntl.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,11 +35,11 @@
 #include "median.h"
 #include "pdf_writer.h"
 #include "peak_memory.h"
-
-extern char** environ;
+#include "run_program.h"
 
 namespace {
 
+using kx_bench::run_program;
 using Clock = std::chrono::steady_clock;
 constexpr size_t kBigStream = size_t{50} << 20;
 constexpr const char* kPassword = "bench-secret";
@@ -175,35 +171,6 @@ int check_child(const char* in) {
   return valid > 0 ? 0 : 6;
 }
 
-// A program run to its end, its output kept: wall milliseconds, or -1.
-double run(const std::vector<std::string>& args, std::string* output = nullptr) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = ms_since(start);
-  if (output) *output = text;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
 // kx_doc_signatures over a document of `fields` signed-looking fields:
 // milliseconds per call.
 double list_ms(const std::string& bytes, int runs) {
@@ -239,9 +206,9 @@ int main(int argc, char** argv) {
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
   const std::string pfx = (dir / "signer.p12").string();
-  if (run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Kim Test", "-days", "2",
+  if (run_program({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Kim Test", "-days", "2",
            "-keyout", key, "-out", cert}) < 0 ||
-      run({"openssl", "pkcs12", "-export", "-inkey", key, "-in", cert, "-out", pfx, "-passout",
+      run_program({"openssl", "pkcs12", "-export", "-inkey", key, "-in", cert, "-out", pfx, "-passout",
            std::string("pass:") + kPassword}) < 0) {
     std::fprintf(stderr, "openssl could not make the signer\n");
     return 1;
@@ -257,9 +224,9 @@ int main(int argc, char** argv) {
   const std::string our_out = (dir / "ours.pdf").string(), mutool_out = (dir / "mutool.pdf").string();
   for (int r = 0; r < runs; ++r) {
     std::string printed;
-    ours.push_back(run({self, "--sign", big, our_out, pfx, kPassword}, &printed));
+    ours.push_back(run_program({self, "--sign", big, our_out, pfx, kPassword}, &printed));
     growth.push_back(std::atof(printed.c_str()));
-    mutool.push_back(run({"mutool", "sign", "-s", pfx, "-P", kPassword, "-o", mutool_out, big, "10"}));
+    mutool.push_back(run_program({"mutool", "sign", "-s", pfx, "-P", kPassword, "-o", mutool_out, big, "10"}));
   }
   const double o = median(ours), m = median(mutool), g = median(growth);
   std::printf("%-44s %10.1f %10.1f %7.2f  <= 1.5: %s\n", "sign 50 MB / mutool sign", o, m, o / m,
@@ -269,8 +236,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> check, pdfsig;
   for (int r = 0; r < runs; ++r) {
-    check.push_back(run({self, "--check", our_out}));
-    pdfsig.push_back(run({"pdfsig", "-nocert", our_out}));
+    check.push_back(run_program({self, "--check", our_out}));
+    pdfsig.push_back(run_program({"pdfsig", "-nocert", our_out}));
   }
   const double c = median(check), p = median(pdfsig);
   std::printf("%-44s %10.1f %10.1f %7.2f  <= 1.5: %s\n", "list + check / pdfsig -nocert", c, p, c / p,
