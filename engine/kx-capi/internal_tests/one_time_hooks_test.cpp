@@ -42,8 +42,9 @@ TEST(OneTimeHooks, ConcurrentFirstCallersInstallEachGroupOnce) {
   kx::capi::init_annotation_services();
   EXPECT_EQ(listed(kx::capi::annot_close_hook), 1u);
   EXPECT_EQ(kx::appearance_synthesiser(), hook);
-  // Passes this build lacks leave their slots empty (asking for them fails).
-  EXPECT_FALSE(static_cast<bool>(kx::save_hook(0)));
+  // Sanitize is installed with the others; a pass this build lacks leaves
+  // its slot empty (asking for it fails).
+  EXPECT_TRUE(static_cast<bool>(kx::save_hook(0)));
   EXPECT_FALSE(static_cast<bool>(kx::save_hook(2)));
 }
 
