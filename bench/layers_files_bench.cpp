@@ -121,7 +121,7 @@ std::string key_of(int i) {
   return name;
 }
 
-// One flat leaf of 10,000 files, each its own file specification and stream.
+// One flat leaf of 10,000 files, each its own file dictionary and stream.
 std::string files_pdf() {
   kx::bench::PdfWriter w;
   std::string names = "[";
@@ -129,13 +129,13 @@ std::string files_pdf() {
   page_objects(w, "/Names << /EmbeddedFiles 4 0 R >>");
   w.object(4, "<< /Names " + names + "] >>");
   for (int i = 0; i < kFiles; ++i) {
-    const auto spec = static_cast<uint32_t>(10 + 2 * i);
+    const auto file_num = static_cast<uint32_t>(10 + 2 * i);
     const std::string data = "row " + std::to_string(i) + "\n";
-    w.object(spec, "<< /Type /Filespec /F (" + key_of(i) + ") /UF (" + key_of(i) + ") /EF << /F " +
-                       std::to_string(spec + 1) + " 0 R >> >>");
-    w.object(spec + 1, stream_object("/Type /EmbeddedFile /Subtype /text#2Fplain /Params << /Size " +
-                                         std::to_string(data.size()) + " >>",
-                                     data));
+    w.object(file_num, "<< /Type /Filespec /F (" + key_of(i) + ") /UF (" + key_of(i) + ") /EF << /F " +
+                           std::to_string(file_num + 1) + " 0 R >> >>");
+    w.object(file_num + 1, stream_object("/Type /EmbeddedFile /Subtype /text#2Fplain /Params << /Size " +
+                                             std::to_string(data.size()) + " >>",
+                                         data));
   }
   return w.finish();
 }
@@ -151,7 +151,7 @@ std::string big_file_pdf() {
 }
 
 // data.csv, data.csv (2) .. data.csv (9999) in one leaf, sorted by bytes,
-// all naming one file specification.
+// all naming one file dictionary.
 std::string taken_names_pdf() {
   std::vector<std::string> keys = {"data.csv"};
   for (int n = 2; n <= kTakenCopies; ++n) keys.push_back("data.csv (" + std::to_string(n) + ")");
@@ -371,10 +371,10 @@ Figures our_adds(const std::filesystem::path& path, int runs) {
       KxDocument* doc = open_path(path);
       if (!doc) return failure("open");
       const Clock::time_point start = Clock::now();
-      KxObj* spec = kx_doc_add_embedded_file(doc, name, "text/csv", data.data(), data.size(), 1);
+      KxObj* attached = kx_doc_add_embedded_file(doc, name, "text/csv", data.data(), data.size(), 1);
       const double ms = ms_since(start);
-      if (!spec) return failure("kx_doc_add_embedded_file");
-      kx_obj_free(spec);
+      if (!attached) return failure("kx_doc_add_embedded_file");
+      kx_obj_free(attached);
       (name[0] == 'd' ? taken : fresh).push_back(ms);
       if (r == 0 && name[0] == 'd') {
         KxObj* catalog = kx_doc_catalog(doc);

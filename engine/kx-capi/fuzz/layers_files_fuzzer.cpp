@@ -129,7 +129,7 @@ int list_files(KxDocument* doc, KxEmbeddedFile** out) {
     check(f.name != nullptr && f.mime != nullptr, "file row without name or type");
     check(f.page >= -1, "file page below -1");
     check(f.page >= 0 || f.annot == 0, "name tree file with an annotation");
-    check(f.object >= 0, "negative file specification number");
+    check(f.object >= 0, "negative file dictionary number");
   }
   if (out) {
     *out = files;
@@ -167,18 +167,18 @@ bool listed(KxDocument* doc, int object) {
 
 // One attachment: a success is exactly one step "Attach file" and, in the
 // name tree, listed; a failure changes nothing. Returns the new file
-// specification's number, 0 on failure.
+// dictionary's number, 0 on failure.
 int attach(KxDocument* doc, const char* name, const char* mime, const uint8_t* data, size_t len, int flags) {
   const int before = list_files(doc, nullptr);
   const int position = history_position(doc);
-  KxObj* spec = kx_doc_add_embedded_file(doc, name, mime, data, len, flags);
-  if (!spec) {
+  KxObj* attached = kx_doc_add_embedded_file(doc, name, mime, data, len, flags);
+  if (!attached) {
     check(history_position(doc) == position, "a failed attachment left a step");
     check(list_files(doc, nullptr) == before, "a failed attachment changed the files");
     return 0;
   }
-  const int number = kx_obj_num(spec);
-  kx_obj_free(spec);
+  const int number = kx_obj_num(attached);
+  kx_obj_free(attached);
   check(number > 0, "attachment handle without an object number");
   check(history_position(doc) == position + 1, "an attachment is not exactly one step");
   check(last_label(doc) == "Attach file", "an attachment's step is not \"Attach file\"");
@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int again_files = list_files(again, nullptr);
     // A save loses no file, but may list more: a page-tree kid that is no
     // dictionary is written as a page, which a name tree naming the same
-    // object then lists as a file specification.
+    // object then lists as a file dictionary.
     if (file_rows >= 0 && file_rows < kUncutFiles && layer_rows >= 0) {
       check(again_files >= file_rows, "saving lost a file");
     }

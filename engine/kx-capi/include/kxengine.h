@@ -1926,11 +1926,11 @@ KX_API void kx_free_layers(KxLayer* layers, int count);
 /* ---- Embedded files ---- */
 /* One attached file: the entries of /Names /EmbeddedFiles in tree order,
  * then the FileAttachment annotations page by page. name is the file
- * specification's /UF, /F or /Desc as text (never a path to open); mime the
+ * dictionary's /UF, /F or /Desc as text (never a path to open); mime the
  * stream's /Subtype ("" when none); size /Params /Size, else the stored
  * length; mod_date seconds since 1970 UTC (0 when unknown); page and annot
  * the annotation's page and id (-1 and 0 for the name tree); object the file
- * specification's object number (0 when direct). */
+ * dictionary's object number (0 when direct). */
 typedef struct KxEmbeddedFile {
   char* name;
   char* mime;
@@ -1953,12 +1953,12 @@ KX_API int kx_doc_embedded_files(KxDocument* doc, KxEmbeddedFile** out_files, in
  * error for data that does not decode to its end. */
 KX_API int kx_doc_embedded_file_data(KxDocument* doc, int index, KxBuffer* out);
 /* Attaches len bytes of data (none when data is NULL) as a new file
- * specification named filename, with mime as its type (may be NULL), as one
+ * dictionary named filename, with mime as its type (may be NULL), as one
  * step "Attach file", all or nothing; flags != 0 also lists it in the name
  * tree, under the name or, when taken, "name (2)", "name (3)" ... up to
  * "name (10000)"; the tree's other entries stay as they are. filename is a
  * file name: empty, ".", "..", "/", "\\" and control characters are
- * refused. Returns a handle on the reference to the new file specification
+ * refused. Returns a handle on the reference to the new file dictionary
  * (kx_obj_free), or NULL: "filename must not be NULL", "filename is not
  * valid UTF-8", "filename must be a file name, not a path", "mime is not
  * valid UTF-8", "no free name for the attachment". */

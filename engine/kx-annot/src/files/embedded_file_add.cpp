@@ -1,4 +1,4 @@
-// Attaching a file: its embedded-file stream, its file specification and,
+// Attaching a file: its embedded-file stream, its file dictionary and,
 // when asked, its entry in the name tree, as one compound edit.
 #include "embedded_file_tree.h"
 #include "kx/annot/doc_provider.h"
@@ -30,7 +30,7 @@ Dict embedded_file_dict(std::optional<std::string_view> mime, size_t length) {
                             {"Params", Object::from_dict(std::move(params))}});
 }
 
-Dict file_spec_dict(std::string_view filename, ObjRef stream) {
+Dict new_file_dict(std::string_view filename, ObjRef stream) {
   Dict ef = dict_from_entries({{"F", Object::from_ref(stream)}, {"UF", Object::from_ref(stream)}});
   return dict_from_entries({{"Type", Object::new_name("Filespec")},
                             {"F", encode_text_string(filename)},
@@ -46,10 +46,10 @@ Result<ObjRef> add_embedded_file(const DocProvider& provider, std::string_view f
   if (mime && mime->empty()) mime.reset();
   ProviderOp op(provider, kAttachLabel);
   KX_TRY_ASSIGN(const ObjRef stream, provider.add_stream(embedded_file_dict(mime, data.size()), data, true));
-  KX_TRY_ASSIGN(const ObjRef spec, provider.add_object(Object::from_dict(file_spec_dict(filename, stream))));
-  if (add_to_name_tree) KX_TRY(list_in_name_tree(provider, filename, spec));
+  KX_TRY_ASSIGN(const ObjRef file_ref, provider.add_object(Object::from_dict(new_file_dict(filename, stream))));
+  if (add_to_name_tree) KX_TRY(list_in_name_tree(provider, filename, file_ref));
   op.commit();
-  return spec;
+  return file_ref;
 }
 
 }  // namespace kx

@@ -279,7 +279,7 @@ Result<size_t> embedded_file_data(const DocProvider& provider, size_t index, Byt
   if (index >= files.size()) {
     return Error::invalid_argument("embedded file " + std::to_string(index) + " out of range");
   }
-  const std::optional<Object> ref = embedded_file_stream_ref(provider, files[index].file_spec);
+  const std::optional<Object> ref = embedded_file_stream_ref(provider, files[index].file_dict);
   if (!ref) return Error::not_found("file specification has no /EF");
   Result<Object> resolved = provider.resolve(*ref);
   // A stream too large to load is refused as such, not as missing.

@@ -1,5 +1,5 @@
 // The attached files of a document: the /EmbeddedFiles name tree's, then
-// the FileAttachment annotations', each read from its file specification.
+// the FileAttachment annotations', each read from its file dictionary.
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/embedded_files.h"
 #include "kx/annot/name_tree.h"
@@ -8,9 +8,9 @@
 namespace kx {
 namespace {
 
-std::string first_text(const DocProvider& provider, const Dict& spec) {
+std::string first_text(const DocProvider& provider, const Dict& file_dict) {
   for (const std::string_view key : {"UF", "F", "Desc"}) {
-    std::string text = object_text(provider.get_resolved(spec, key));
+    std::string text = object_text(provider.get_resolved(file_dict, key));
     if (!text.empty()) return text;
   }
   return {};
@@ -33,7 +33,7 @@ void add_name_tree_files(const DocProvider& provider, std::vector<EmbeddedFileIn
   const Object* tree = names->get("EmbeddedFiles");
   if (tree == nullptr) return;
   for (const NameTreeEntry& entry : collect_name_tree(provider, *tree)) {
-    if (std::optional<EmbeddedFileInfo> info = read_file_spec_entry(provider, entry.value, FileSpecOrigin{})) {
+    if (std::optional<EmbeddedFileInfo> info = read_file_entry(provider, entry.value, FileOrigin{})) {
       out.push_back(std::move(*info));
     }
   }
@@ -50,10 +50,10 @@ void add_annotation_files(const DocProvider& provider, std::vector<EmbeddedFileI
       const std::optional<Dict> annot = provider.object_dict(ref->num, ref->gen);
       if (!annot) continue;
       const std::optional<std::string_view> subtype = provider.get_resolved(*annot, "Subtype").as_name();
-      const Object* spec = annot->get("FS");
-      if (subtype != "FileAttachment" || spec == nullptr) continue;
-      const FileSpecOrigin origin{true, index, ref->num};
-      if (std::optional<EmbeddedFileInfo> info = read_file_spec_entry(provider, *spec, origin)) {
+      const Object* file_dict = annot->get("FS");
+      if (subtype != "FileAttachment" || file_dict == nullptr) continue;
+      const FileOrigin origin{true, index, ref->num};
+      if (std::optional<EmbeddedFileInfo> info = read_file_entry(provider, *file_dict, origin)) {
         out.push_back(std::move(*info));
       }
     }
@@ -62,8 +62,8 @@ void add_annotation_files(const DocProvider& provider, std::vector<EmbeddedFileI
 
 }  // namespace
 
-std::optional<Object> embedded_file_stream_ref(const DocProvider& provider, const Dict& file_spec) {
-  const std::optional<Dict> ef = provider.get_dict(file_spec, "EF");
+std::optional<Object> embedded_file_stream_ref(const DocProvider& provider, const Dict& file_dict) {
+  const std::optional<Dict> ef = provider.get_dict(file_dict, "EF");
   if (!ef) return std::nullopt;
   const Object* first = nullptr;
   for (const std::string_view key : {"UF", "F"}) {
@@ -77,20 +77,20 @@ std::optional<Object> embedded_file_stream_ref(const DocProvider& provider, cons
   return *first;
 }
 
-std::optional<EmbeddedFileInfo> read_file_spec_entry(const DocProvider& provider, const Object& value,
-                                                     const FileSpecOrigin& origin) {
+std::optional<EmbeddedFileInfo> read_file_entry(const DocProvider& provider, const Object& value,
+                                                const FileOrigin& origin) {
   Result<Object> resolved = provider.resolve(value);
   if (!resolved.ok()) return std::nullopt;
-  const Dict* spec = resolved->dict_like();
-  if (spec == nullptr) return std::nullopt;
+  const Dict* file_dict = resolved->dict_like();
+  if (file_dict == nullptr) return std::nullopt;
   EmbeddedFileInfo info;
   info.from_annotation = origin.from_annotation;
   info.page = origin.from_annotation ? origin.page : 0;
   info.annotation = origin.from_annotation ? origin.annotation : 0;
   if (const std::optional<ObjRef> ref = value.as_ref()) info.object = ref->num;
-  info.name = first_text(provider, *spec);
-  info.file_spec = *spec;
-  if (const std::optional<Object> stream_ref = embedded_file_stream_ref(provider, *spec)) {
+  info.name = first_text(provider, *file_dict);
+  info.file_dict = *file_dict;
+  if (const std::optional<Object> stream_ref = embedded_file_stream_ref(provider, *file_dict)) {
     Result<Object> stream = provider.resolve(*stream_ref);
     if (stream.ok() && stream->is_stream()) read_stream_facts(provider, *stream->as_stream(), info);
   }

@@ -64,10 +64,11 @@ Status store_root(const DocProvider& provider, Dict catalog, Dict names, bool na
 // the leaf among them, before the first kid whose keys all sort after the
 // new one; a root leaf goes below a new root beside the new leaf.
 Result<Dict> root_beside(const DocProvider& provider, const Object& stored, const Dict& old_root,
-                         const std::vector<NameTreeEntry>& entries, const std::string& key, ObjRef spec,
+                         const std::vector<NameTreeEntry>& entries, const std::string& key, ObjRef file_ref,
                          bool* in_place) {
-  Dict leaf = dict_from_entries({{"Names", Object::from_array({Object::new_string(key), Object::from_ref(spec)})},
-                                 {"Limits", limits_array(key, key)}});
+  Dict leaf = dict_from_entries(
+      {{"Names", Object::from_array({Object::new_string(key), Object::from_ref(file_ref)})},
+       {"Limits", limits_array(key, key)}});
   KX_TRY_ASSIGN(const ObjRef leaf_ref, provider.add_object(Object::from_dict(std::move(leaf))));
   const Object new_kid = Object::from_ref(leaf_ref);
 
@@ -128,7 +129,7 @@ Result<Dict> root_beside(const DocProvider& provider, const Object& stored, cons
 
 }  // namespace
 
-Status list_in_name_tree(const DocProvider& provider, std::string_view filename, ObjRef spec) {
+Status list_in_name_tree(const DocProvider& provider, std::string_view filename, ObjRef file_ref) {
   KX_TRY_ASSIGN(Dict catalog, provider.catalog());
   const std::optional<Dict> found_names = provider.get_dict(catalog, "Names");
   Dict names = found_names.value_or(Dict());
@@ -143,13 +144,13 @@ Status list_in_name_tree(const DocProvider& provider, std::string_view filename,
     if (resolved.ok() && resolved->dict_like() != nullptr) old_root = *resolved->dict_like();
   }
   if (read.whole || !old_root) {
-    read.entries.push_back({std::move(key), Object::from_ref(spec)});
+    read.entries.push_back({std::move(key), Object::from_ref(file_ref)});
     const bool in_place = old_root && only_tree_keys(*old_root);
     return store_root(provider, std::move(catalog), std::move(names), found_names.has_value(), stored,
                       build_name_tree_leaf(std::move(read.entries)), in_place);
   }
   bool in_place = false;
-  KX_TRY_ASSIGN(Dict root, root_beside(provider, *stored, *old_root, read.entries, key, spec, &in_place));
+  KX_TRY_ASSIGN(Dict root, root_beside(provider, *stored, *old_root, read.entries, key, file_ref, &in_place));
   return store_root(provider, std::move(catalog), std::move(names), found_names.has_value(), stored, std::move(root),
                     in_place);
 }

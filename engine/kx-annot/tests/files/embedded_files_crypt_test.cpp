@@ -58,16 +58,17 @@ struct CryptDoc {
   }
 
   // The document: files named a, b, c... in the name tree (object 20), one
-  // file specification per stream from object 30 and the stream at 40 on;
+  // file dictionary per stream from object 30 and the stream at 40 on;
   // page 10 draws the content stream 60, encrypted by /StmF.
   DocPtr open(const std::vector<std::string>& streams) const {
     std::map<uint32_t, std::string> objects;
     std::string names;
     for (size_t i = 0; i < streams.size(); ++i) {
-      const auto spec = static_cast<uint32_t>(30 + i);
+      const auto file_num = static_cast<uint32_t>(30 + i);
       const std::string key(1, static_cast<char>('a' + i));
-      names += text(20, key) + " " + std::to_string(spec) + " 0 R ";
-      objects[spec] = "<< /Type /Filespec /F " + text(spec, key) + " /EF << /F " + std::to_string(40 + i) + " 0 R >> >>";
+      names += text(20, key) + " " + std::to_string(file_num) + " 0 R ";
+      objects[file_num] =
+          "<< /Type /Filespec /F " + text(file_num, key) + " /EF << /F " + std::to_string(40 + i) + " 0 R >> >>";
       objects[static_cast<uint32_t>(40 + i)] = streams[i];
     }
     objects[20] = "<< /Names [" + names + "] >>";

@@ -77,7 +77,7 @@ TEST(EmbeddedFileList, RowsOfTheNameTreeThenOfTheAnnotations) {
   const std::string huge_size = "1" + std::string(300, '0');
   FilesDoc d("/Names << /EmbeddedFiles 20 0 R >>", {"", "/Annots [<< /Subtype /FileAttachment /FS 30 0 R >> 32 0 R 31 0 R]"},
              {{20, "<< /Names [(a.txt) 21 0 R (c) 22 0 R (d) 23 0 R (e) << /Desc (direct) >> (g) 24 0 R (h) 25 0 R "
-                   "(i) (plain string spec) /name 21 0 R] >>"},
+                   "(i) (plain string value) /name 21 0 R] >>"},
               {21, "<< /Type /Filespec /UF (a.txt) /F (other) /EF << /F 41 0 R >> >>"},
               {22, "<< /F (report.pdf) /EF << /F 42 0 R >> >>"},
               {23, "<< /Desc (Quarterly numbers) /EF << /UF 43 0 R >> >>"},

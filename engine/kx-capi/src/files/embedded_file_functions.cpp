@@ -137,10 +137,11 @@ KX_API KxObj* kx_doc_add_embedded_file(KxDocument* doc, const char* filename, co
     const kx::Bytes contents =
         data != nullptr ? kx::Bytes(static_cast<const uint8_t*>(data), len) : kx::Bytes();
     const kx::DocumentProvider provider(*d);
-    KX_TRY_ASSIGN(const kx::ObjRef spec, locked_step(handle, provider, kAttachLabel, [&]() -> kx::Result<kx::ObjRef> {
-                    return kx::add_embedded_file(provider, name, type, contents, flags != 0);
-                  }));
-    return make_indirect_handle(binding_of(handle), spec).release();
+    const auto attach = [&]() -> kx::Result<kx::ObjRef> {
+      return kx::add_embedded_file(provider, name, type, contents, flags != 0);
+    };
+    KX_TRY_ASSIGN(const kx::ObjRef file_ref, locked_step(handle, provider, kAttachLabel, attach));
+    return make_indirect_handle(binding_of(handle), file_ref).release();
   });
 }
 

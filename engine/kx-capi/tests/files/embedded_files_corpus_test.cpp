@@ -48,7 +48,7 @@ std::vector<std::string> with(std::vector<std::string> head, const std::vector<s
   return head;
 }
 
-// Size and type of each name-tree file by its file specification's object
+// Size and type of each name-tree file by its file dictionary's object
 // number, from the stream dictionaries qpdf gives.
 struct QpdfFacts {
   std::string mime;
@@ -66,10 +66,10 @@ std::map<int, QpdfFacts> qpdf_facts(const std::string& path, const Access& acces
   if (const JsonValue* q = json.get("qpdf"); q && q->items.size() > 1) objects = &q->items[1];
   if (!attachments || !objects) return out;
   for (const auto& [key, a] : attachments->members) {
-    const JsonValue* spec = a.get("filespec");
+    const JsonValue* file_ref = a.get("filespec");
     const JsonValue* contents = a.get("preferredcontents");
-    if (!spec || !contents || spec->kind != JsonValue::String || contents->kind != JsonValue::String ||
-        !spec->text.ends_with(" R")) {
+    if (!file_ref || !contents || file_ref->kind != JsonValue::String || contents->kind != JsonValue::String ||
+        !file_ref->text.ends_with(" R")) {
       continue;
     }
     const JsonValue* stream = objects->get("obj:" + contents->text);
@@ -96,7 +96,7 @@ std::map<int, QpdfFacts> qpdf_facts(const std::string& path, const Access& acces
       // reader's own finding, so it is compared in the engine's tests.
       facts.size = -1;
     }
-    out[std::stoi(spec->text)] = facts;
+    out[std::stoi(file_ref->text)] = facts;
   }
   return out;
 }

@@ -97,7 +97,7 @@ std::string file_with(const std::string& catalog, const std::string& objects) {
       .bytes;
 }
 
-// A file specification (object num) with a plain stream (num + 1) holding `text`.
+// A file dictionary (object num) with a plain stream (num + 1) holding `text`.
 std::string file_objects(int num, const std::string& name, const std::string& text) {
   return "{{object " + std::to_string(num) + " 0}} << /Type /Filespec /F (" + name + ") /EF << /F " +
          std::to_string(num + 1) + " 0 R >> >> endobj\n{{object " + std::to_string(num + 1) +
@@ -117,9 +117,9 @@ TEST(EmbeddedFiles, AttachedThreeTimesUnderThreeKeysAsOneStepEach) {
   OwnedDoc doc = open_bytes(blank_pages_pdf(1));
   const std::vector<std::string> contents = {"a,b\n1,2\n", "c,d\n3,4\n", std::string(5000, 'x')};
   for (const std::string& data : contents) {
-    OwnedObj spec(kx_doc_add_embedded_file(doc.get(), "data.csv", "text/csv", data.data(), data.size(), 1));
-    ASSERT_TRUE(spec) << kx_last_error();
-    EXPECT_GT(kx_obj_num(spec.get()), 0);
+    OwnedObj attached(kx_doc_add_embedded_file(doc.get(), "data.csv", "text/csv", data.data(), data.size(), 1));
+    ASSERT_TRUE(attached) << kx_last_error();
+    EXPECT_GT(kx_obj_num(attached.get()), 0);
   }
   EXPECT_EQ(kx_doc_history_count(doc.get()), 3);
   EXPECT_EQ(take_text(kx_doc_history_label(doc.get(), 2)), "Attach file");
@@ -145,12 +145,12 @@ TEST(EmbeddedFiles, AttachedThreeTimesUnderThreeKeysAsOneStepEach) {
   EXPECT_EQ(listed(doc.get()).size(), 2u);
 }
 
-TEST(EmbeddedFiles, KoreanNameIsUtf16InTheSpecificationAndUtf8InTheKey) {
+TEST(EmbeddedFiles, KoreanNameIsUtf16InTheFileDictionaryAndUtf8InTheKey) {
   if (!have_tools()) GTEST_SKIP() << "qpdf or pdfdetach is not installed";
   const std::string name = "\xEB\xB3\xB4\xEA\xB3\xA0\xEC\x84\x9C.csv";  // 보고서.csv
   OwnedDoc doc = open_bytes(blank_pages_pdf(1));
-  OwnedObj spec(kx_doc_add_embedded_file(doc.get(), name.c_str(), nullptr, "1,2", 3, 1));
-  ASSERT_TRUE(spec) << kx_last_error();
+  OwnedObj attached(kx_doc_add_embedded_file(doc.get(), name.c_str(), nullptr, "1,2", 3, 1));
+  ASSERT_TRUE(attached) << kx_last_error();
   const TempDir dir;
   const std::string path = saved(doc.get(), dir, "korean.pdf");
   EXPECT_EQ(qpdf_check(path), 0);
@@ -238,8 +238,8 @@ TEST(EmbeddedFiles, NoFreeKeyIsRefusedWholly) {
   EXPECT_EQ(last_error(), "invalid argument: no free name for the attachment");
   EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
   EXPECT_EQ(kx_doc_is_modified(doc.get()), 0);
-  OwnedObj spec(kx_doc_add_embedded_file(doc.get(), "other.csv", nullptr, "y", 1, 1));
-  EXPECT_TRUE(spec) << kx_last_error();
+  OwnedObj attached(kx_doc_add_embedded_file(doc.get(), "other.csv", nullptr, "y", 1, 1));
+  EXPECT_TRUE(attached) << kx_last_error();
   EXPECT_EQ(listed(doc.get()).size(), 10001u);
 }
 
@@ -250,8 +250,8 @@ TEST(EmbeddedFiles, ReferencesToNothingAreNotWrittenThrough) {
   for (const std::string catalog : {"/Names 7 0 R", "/Names << /EmbeddedFiles 6 0 R >>"}) {
     SCOPED_TRACE(catalog);
     OwnedDoc doc = open_bytes(file_with(catalog, "{{object 4 0}} << >> endobj\n"));
-    OwnedObj spec(kx_doc_add_embedded_file(doc.get(), "a.txt", nullptr, "abc", 3, 1));
-    ASSERT_TRUE(spec) << kx_last_error();
+    OwnedObj attached(kx_doc_add_embedded_file(doc.get(), "a.txt", nullptr, "abc", 3, 1));
+    ASSERT_TRUE(attached) << kx_last_error();
     const std::vector<Listed> rows = listed(doc.get());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "a.txt");
@@ -294,8 +294,8 @@ TEST(EmbeddedFiles, TreesReadInPartKeepEveryOldFile) {
     KxDocument* raw = nullptr;
     ASSERT_EQ(kx_open(input.c_str(), nullptr, &raw), 0);
     OwnedDoc doc(raw);
-    OwnedObj spec(kx_doc_add_embedded_file(doc.get(), "new.txt", nullptr, "N", 1, 1));
-    ASSERT_TRUE(spec) << kx_last_error();
+    OwnedObj attached(kx_doc_add_embedded_file(doc.get(), "new.txt", nullptr, "N", 1, 1));
+    ASSERT_TRUE(attached) << kx_last_error();
     const std::string path = saved(doc.get(), dir, "out.pdf");
     EXPECT_EQ(qpdf_check(path), qpdf_check(input));
     want.push_back("new.txt");
@@ -364,8 +364,8 @@ TEST(EmbeddedFiles, HostileTreesAndParamsListInBoundedTime) {
     ASSERT_EQ(rows.size(), c.rows);
     EXPECT_EQ(rows[0].size, c.size);
     EXPECT_FALSE(data_of(doc.get(), 0).empty());
-    OwnedObj spec(kx_doc_add_embedded_file(doc.get(), "new.txt", nullptr, "N", 1, 1));
-    EXPECT_TRUE(spec) << kx_last_error();
+    OwnedObj attached(kx_doc_add_embedded_file(doc.get(), "new.txt", nullptr, "N", 1, 1));
+    EXPECT_TRUE(attached) << kx_last_error();
     EXPECT_EQ(listed(doc.get()).size(), c.rows + 1);
   }
 }
@@ -389,8 +389,8 @@ TEST(EmbeddedFiles, ThreeHundredMegabytesComeBackWhole) {
   {
     const std::string zeros(size, '\0');
     OwnedDoc doc = open_bytes(blank_pages_pdf(1));
-    OwnedObj spec(kx_doc_add_embedded_file(doc.get(), "zeros.bin", nullptr, zeros.data(), zeros.size(), 1));
-    ASSERT_TRUE(spec) << kx_last_error();
+    OwnedObj attached(kx_doc_add_embedded_file(doc.get(), "zeros.bin", nullptr, zeros.data(), zeros.size(), 1));
+    ASSERT_TRUE(attached) << kx_last_error();
     path = saved(doc.get(), dir, "zeros.pdf");
   }
   EXPECT_LT(std::filesystem::file_size(path), size / 500);

@@ -80,9 +80,9 @@ TEST(LayersFilesThreads, AttachingAndSwitchingAtOnceLoseNoWrite) {
   std::thread attacher([&] {
     for (int k = 0; k < kRounds; ++k) {
       const std::string data = content_of(k);
-      KxObj* spec = kx_doc_add_embedded_file(d, "notes.txt", "text/plain", data.data(), data.size(), 1);
-      if (!spec) attach_failures.push_back(k);
-      kx_obj_free(spec);
+      KxObj* attached = kx_doc_add_embedded_file(d, "notes.txt", "text/plain", data.data(), data.size(), 1);
+      if (!attached) attach_failures.push_back(k);
+      kx_obj_free(attached);
     }
   });
   // On, off, on ...: every switch changes Roads, the last leaves it off.

@@ -24,12 +24,12 @@ struct EmbeddedFileInfo {
   bool from_annotation = false;
   // The annotation's page index (only for annotations).
   uint64_t page = 0;
-  // /UF, else /F, else /Desc of the file specification as text; "" when none.
+  // /UF, else /F, else /Desc of the file dictionary as text; "" when none.
   std::string name;
   // The embedded-file stream's /Subtype; "" when absent or not a name.
   std::string mime;
-  // The file specification, resolved (a stream's dictionary).
-  Dict file_spec;
+  // The file dictionary, resolved (a stream's dictionary).
+  Dict file_dict;
   // /Params /Size (an integer, a finite real truncated toward zero), else
   // the stream's stored length; 0 without a stream.
   int64_t size = 0;
@@ -37,12 +37,12 @@ struct EmbeddedFileInfo {
   int64_t modified = 0;
   // The annotation's object number; 0 for name-tree entries.
   uint32_t annotation = 0;
-  // The file specification's object number when reached through a reference.
+  // The file dictionary's object number when reached through a reference.
   uint32_t object = 0;
 };
 
-// Where a file specification was found.
-struct FileSpecOrigin {
+// Where a file dictionary was found.
+struct FileOrigin {
   bool from_annotation = false;
   uint64_t page = 0;
   uint32_t annotation = 0;
@@ -52,15 +52,15 @@ struct FileSpecOrigin {
 // page by page in /Annots order. Never fails: what cannot be read is left out.
 std::vector<EmbeddedFileInfo> list_embedded_files(const DocProvider& provider);
 
-// The file specification value (as stored) read as one row; none when it
+// The file dictionary value (as stored) read as one row; none when it
 // does not resolve to a dictionary or a stream.
-std::optional<EmbeddedFileInfo> read_file_spec_entry(const DocProvider& provider, const Object& value,
-                                                     const FileSpecOrigin& origin);
+std::optional<EmbeddedFileInfo> read_file_entry(const DocProvider& provider, const Object& value,
+                                                const FileOrigin& origin);
 
 // /EF /UF, else /EF /F (as stored): the first of the two that resolves to a
 // stream, else the first present; none when /EF is no dictionary or has
 // neither.
-std::optional<Object> embedded_file_stream_ref(const DocProvider& provider, const Dict& file_spec);
+std::optional<Object> embedded_file_stream_ref(const DocProvider& provider, const Dict& file_dict);
 
 // A buffer of the caller's that decoded bytes are written into, grown on
 // request, so that a file is decoded once, straight into what the caller
@@ -92,13 +92,13 @@ Result<size_t> decode_embedded_stream(const DocProvider& provider, const Stream&
 inline constexpr int kMaxAttachmentKeyCounter = 10000;
 
 // Attaches `data` as a new embedded-file stream (compressed, /Params /Size
-// and /ModDate, /Subtype when `mime` is given) and a file specification
+// and /ModDate, /Subtype when `mime` is given) and a file dictionary
 // (/F and /UF the name, /EF to the stream), one compound edit "Attach
-// file". With `add_to_name_tree` the specification is also listed in the
+// file". With `add_to_name_tree` the file dictionary is also listed in the
 // /EmbeddedFiles name tree under the name, or "name (2)" ... "name (10000)"
 // when taken: a tree read whole is written back as one sorted leaf; any
 // other gets a leaf of its own beside its nodes, which stay as they are.
-// The reference of the file specification. Errors: invalid argument
+// The reference of the file dictionary. Errors: invalid argument
 // "filename must be a file name, not a path" (empty, ".", "..", or holding
 // "/" or a control character), "no free name for the attachment"; the
 // provider's errors.
