@@ -4,6 +4,7 @@
 
 #include "kx/writer/file_fingerprint.h"
 #include "kx/writer/invisible_font.h"
+#include "kx/writer/invisible_font_dicts.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/stream_output.h"
 
@@ -102,53 +103,23 @@ Status OcrPdfWriter::write_font() {
   KX_TRY_ASSIGN(PreparedObject file, stream_object(std::move(file_dict), program));
   KX_TRY_ASSIGN(const uint32_t file_num, write_stream_object(std::move(file)));
 
-  Dict descriptor;
-  descriptor.set("Type", name("FontDescriptor"));
-  descriptor.set("FontName", name("KxInvisible"));
-  descriptor.set("Flags", Object::from_int(4));
-  descriptor.set("FontBBox", Object::from_array({Object::from_int(0), Object::from_int(0), Object::from_int(500),
-                                                 Object::from_int(1000)}));
-  descriptor.set("ItalicAngle", Object::from_int(0));
-  descriptor.set("Ascent", Object::from_int(1000));
-  descriptor.set("Descent", Object::from_int(0));
-  descriptor.set("CapHeight", Object::from_int(700));
-  descriptor.set("StemV", Object::from_int(80));
-  descriptor.set("FontFile2", ref(file_num));
   KX_TRY_ASSIGN(const uint32_t descriptor_num, writer_->allocate_number());
-  KX_TRY_ASSIGN(PreparedObject descriptor_object, plain(descriptor));
+  // The baseline is the word box's bottom: nothing hangs below it.
+  KX_TRY_ASSIGN(PreparedObject descriptor_object, plain(invisible_font_descriptor({file_num, 0}, 0)));
   KX_TRY(writer_->write_object(descriptor_num, std::move(descriptor_object)));
 
   KX_TRY_ASSIGN(PreparedObject gid_map, stream_object(Dict(), cid_to_gid_map(chars_)));
   KX_TRY_ASSIGN(const uint32_t gid_map_num, write_stream_object(std::move(gid_map)));
 
-  Dict system_info;
-  system_info.set("Registry", Object::new_string("Adobe"));
-  system_info.set("Ordering", Object::new_string("Identity"));
-  system_info.set("Supplement", Object::from_int(0));
-  Dict descendant;
-  descendant.set("Type", name("Font"));
-  descendant.set("Subtype", name("CIDFontType2"));
-  descendant.set("BaseFont", name("KxInvisible"));
-  descendant.set("CIDSystemInfo", Object::from_dict(std::move(system_info)));
-  descendant.set("FontDescriptor", ref(descriptor_num));
-  descendant.set("DW", Object::from_int(500));
-  descendant.set("CIDToGIDMap", ref(gid_map_num));
   KX_TRY_ASSIGN(const uint32_t descendant_num, writer_->allocate_number());
-  KX_TRY_ASSIGN(PreparedObject descendant_object, plain(descendant));
+  KX_TRY_ASSIGN(PreparedObject descendant_object, plain(invisible_cid_font({descriptor_num, 0}, {gid_map_num, 0})));
   KX_TRY(writer_->write_object(descendant_num, std::move(descendant_object)));
 
   const std::string cmap = write_tounicode_cmap(chars_.chars());
   KX_TRY_ASSIGN(PreparedObject to_unicode, stream_object(Dict(), std::vector<uint8_t>(cmap.begin(), cmap.end())));
   KX_TRY_ASSIGN(const uint32_t to_unicode_num, write_stream_object(std::move(to_unicode)));
 
-  Dict type0;
-  type0.set("Type", name("Font"));
-  type0.set("Subtype", name("Type0"));
-  type0.set("BaseFont", name("KxInvisible"));
-  type0.set("Encoding", name("Identity-H"));
-  type0.set("DescendantFonts", Object::from_array({ref(descendant_num)}));
-  type0.set("ToUnicode", ref(to_unicode_num));
-  KX_TRY_ASSIGN(PreparedObject type0_object, plain(type0));
+  KX_TRY_ASSIGN(PreparedObject type0_object, plain(invisible_type0_font({descendant_num, 0}, {to_unicode_num, 0})));
   return writer_->write_object(kFontNumber, std::move(type0_object));
 }
 

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "kx/edit/text_layer.h"
+
+namespace kx {
+namespace {
+
+// Device space of an upright 200 x 300 page: y runs down from the top.
+const Matrix kToPage{1, 0, 0, -1, 0, 300};
+
+TEST(TextLayerContent, OneCharacterSpansItsBox) {
+  const TextLayerWord word{"A", 10, 20, 60, 30};  // 50 x 10
+  const TextLayerContent layer = build_text_layer({&word, 1}, kToPage, "KxOcr1");
+  // Size 10, 1000% scaling of one 5-point glyph; baseline 2 (the descent)
+  // above the box's bottom at y = 300 - 30.
+  EXPECT_EQ(layer.content, "q\nBT\n3 Tr\n/KxOcr1 10 Tf\n1000 Tz\n1 0 0 1 10 272 Tm\n<0001> Tj\nET\nQ\n");
+  EXPECT_EQ(layer.words, 1u);
+}
+
+TEST(TextLayerContent, WordsThatCannotBePlacedAreSkipped) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    TextLayerWord word;
+    const char* why;
+  } cases[] = {
+      {{"ab", 10, 10, 10, 20}, "zero width"},
+      {{"ab", 10, 10, 20, 10}, "zero height"},
+      {{"ab", nan, 10, 20, 20}, "NaN corner"},
+      {{"ab", -inf, 10, 20, 20}, "infinite left"},
+      {{"ab", 10, 10, 20, inf}, "infinite bottom: no finite origin"},
+      {{"\x01\x1f\x7f\xc2\x85", 10, 10, 20, 20}, "control characters only"},
+      {{"", 10, 10, 20, 20}, "empty"},
+  };
+  for (const auto& c : cases) {
+    const TextLayerContent layer = build_text_layer({&c.word, 1}, kToPage, "F");
+    EXPECT_EQ(layer.words, 0u) << c.why;
+    EXPECT_EQ(layer.content, "q\nBT\n3 Tr\nET\nQ\n") << c.why;
+  }
+}
+
+TEST(TextLayerContent, GlyphsAreNumberedOnceInOrderOfFirstUse) {
+  // Corners in either order; controls inside a word are passed over.
+  const TextLayerWord words[] = {{"abc", 40, 20, 10, 10}, {"c\x07" "ad", 10, 30, 40, 40}};
+  const TextLayerContent layer = build_text_layer(words, kToPage, "F");
+  EXPECT_EQ(layer.words, 2u);
+  EXPECT_EQ(layer.chars.chars(), (std::vector<char32_t>{U'a', U'b', U'c', U'd'}));
+  EXPECT_NE(layer.content.find("<000100020003> Tj\n"), std::string::npos) << layer.content;
+  EXPECT_NE(layer.content.find("<000300010004> Tj\n"), std::string::npos) << layer.content;
+  // Three 5-point glyphs over 30 points: 200%.
+  EXPECT_NE(layer.content.find("/F 10 Tf\n200 Tz\n1 0 0 1 10 282 Tm\n"), std::string::npos) << layer.content;
+}
+
+TEST(TextLayerContent, ScalingIsClamped) {
+  const TextLayerWord words[] = {{std::string(3000, 'x'), 0, 0, 0.001f, 10}, {"y", 0, 0, 1e9f, 0.001f}};
+  const TextLayerContent layer = build_text_layer(words, kToPage, "F");
+  EXPECT_NE(layer.content.find("0.01 Tz"), std::string::npos) << layer.content;
+  EXPECT_NE(layer.content.find("/F 0.01 Tf\n100000 Tz"), std::string::npos) << layer.content;
+}
+
+TEST(TextLayerContent, NextGlyphNumberSkipsUnnumberedCharacters) {
+  TextLayerCharMap chars;
+  chars.add_char(U'x');
+  std::u32string_view rest = U"\u0001x\u0085\u0002x\u0003";
+  EXPECT_EQ(next_glyph_number(rest, chars), std::optional<uint16_t>(1));
+  EXPECT_EQ(rest, U"\u0085\u0002x\u0003");
+  EXPECT_EQ(next_glyph_number(rest, chars), std::optional<uint16_t>(1));
+  EXPECT_EQ(next_glyph_number(rest, chars), std::nullopt);
+  EXPECT_TRUE(rest.empty());
+}
+
+}  // namespace
+}  // namespace kx
