@@ -17,6 +17,8 @@ struct CachedImage {
   ImageKey key;
   uint64_t size = 0;
   uint64_t tick = 0;
+  uint64_t page = 0;  // the page of its document that used it last
+  bool keep = false;  // named by the next page when its page was released
 };
 
 struct ImageCacheState {
@@ -46,19 +48,22 @@ InflightTable& inflight_table() {
 
 }  // namespace
 
-LoadedImagePtr image_cache_lookup(const ImageKey& key, float width, float height, const ImageFits& fits) {
+LoadedImagePtr image_cache_lookup(const ImageKey& key, float width, float height, const ImageFits& fits,
+                                  uint64_t page) {
   ImageCacheState& cache = image_cache();
   std::lock_guard lock(cache.mutex);
   for (CachedImage& e : cache.entries) {
     if (!(e.key == key)) continue;
     if (!fits(*e.image, width, height)) return nullptr;
     e.tick = next_tick();
+    e.page = page;
+    e.keep = false;
     return e.image;
   }
   return nullptr;
 }
 
-void image_cache_insert(const ImageKey& key, LoadedImagePtr image) {
+void image_cache_insert(const ImageKey& key, LoadedImagePtr image, uint64_t page) {
   if (!image) return;
   const uint64_t budget = cache_budget();
   const uint64_t size = pixel_bytes(*image);
@@ -73,7 +78,7 @@ void image_cache_insert(const ImageKey& key, LoadedImagePtr image) {
       cache.entries.pop_back();
     }
     cache.total += size;
-    cache.entries.push_back({std::move(image), key, size, next_tick()});
+    cache.entries.push_back({std::move(image), key, size, next_tick(), page, false});
   }
   trim_render_caches(budget - budget / 8);
 }
@@ -106,6 +111,21 @@ void image_cache_evict_document(uint64_t document) {
   cache.entries.erase(keep, cache.entries.end());
   cache.total = 0;
   for (const CachedImage& e : cache.entries) cache.total += e.size;
+}
+
+void image_cache_release_page(uint64_t document, uint64_t page, const std::set<ObjRef>& next_page) {
+  ImageCacheState& cache = image_cache();
+  std::vector<CachedImage> released;  // freed after the lock
+  std::lock_guard lock(cache.mutex);
+  auto stays = [&](CachedImage& e) {
+    if (e.key.document != document || e.page != page) return true;
+    if (next_page.count(ObjRef{e.key.num, e.key.gen})) e.keep = true;
+    return e.keep;
+  };
+  auto drop = std::partition(cache.entries.begin(), cache.entries.end(), stays);
+  for (auto it = drop; it != cache.entries.end(); ++it) cache.total -= it->size;
+  std::move(drop, cache.entries.end(), std::back_inserter(released));
+  cache.entries.erase(drop, cache.entries.end());
 }
 
 void image_cache_trim_with(

@@ -115,7 +115,7 @@ void RenderInterpreter::draw_image_xobject(const Object& key_object, const Strea
   }
   std::optional<InflightTicket> ticket;
   if (!image && shared_key) {
-    image = image_cache_lookup(*shared_key, width, height, decoded_image_fits);
+    image = image_cache_lookup(*shared_key, width, height, decoded_image_fits, page_index_);
     if (image) {
       remember(image);
     } else {
@@ -123,7 +123,7 @@ void RenderInterpreter::draw_image_xobject(const Object& key_object, const Strea
       if (ticket->leader()) {
         // A leader that finished between the lookup and the slot left its
         // result in the cache: not decoded twice.
-        image = image_cache_lookup(*shared_key, width, height, decoded_image_fits);
+        image = image_cache_lookup(*shared_key, width, height, decoded_image_fits, page_index_);
         if (image) {
           remember(image);
           ticket->complete(image);
@@ -145,7 +145,7 @@ void RenderInterpreter::draw_image_xobject(const Object& key_object, const Strea
     if (!image) return;
     if (keep_in_caches(*image)) {
       remember(image);
-      if (shared_key) image_cache_insert(*shared_key, image);
+      if (shared_key) image_cache_insert(*shared_key, image, page_index_);
     } else {
       unkept_key_ = map_key;
       unkept_image_ = map_key ? image : nullptr;

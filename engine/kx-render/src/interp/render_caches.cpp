@@ -120,6 +120,7 @@ LoadedImagePtr RenderCaches::find_image(const ImageMapKey& key, uint64_t stamp, 
   ImageMapEntry& e = it->second;
   if (e.page != page) e.kept = true;
   e.page = page;
+  e.keep = false;
   return e.image;
 }
 
@@ -145,11 +146,36 @@ void RenderCaches::insert_image(const ImageMapKey& key, Object object, LoadedIma
   last->second = stamp;
   images_.emplace(key, ImageMapEntry{std::move(object), std::move(image), stamp, size, page, false, changed});
   images_total_ += size;
+  if (released_.erase(key)) ++decoded_again_;
+}
+
+void RenderCaches::release_page_images(uint64_t page, const std::set<ObjRef>& next_page) {
+  std::vector<ImageMapEntry> released;  // freed after the lock
+  std::set<uint64_t> named;  // as ImageMapKey::ref
+  for (const ObjRef& r : next_page) named.insert(object_key(Object::from_ref(r))->ref);
+  std::lock_guard lock(images_mutex_);
+  if (released_.size() > kMaxReleasedKeys) released_.clear();
+  for (auto it = images_.begin(); it != images_.end();) {
+    ImageMapEntry& e = it->second;
+    if (e.page != page) {
+      ++it;
+      continue;
+    }
+    if (it->first.ref != 0 && named.count(it->first.ref)) e.keep = true;
+    if (e.keep) {
+      ++it;
+      continue;
+    }
+    images_total_ -= e.size;
+    released_[it->first] = page;
+    released.push_back(std::move(e));
+    it = images_.erase(it);
+  }
 }
 
 RenderCaches::ImageMapCounts RenderCaches::image_counts() const {
   std::lock_guard lock(images_mutex_);
-  ImageMapCounts counts{images_.size(), images_total_, 0};
+  ImageMapCounts counts{images_.size(), images_total_, 0, decoded_again_};
   for (const auto& [k, e] : images_) counts.kept += e.kept ? 1 : 0;
   return counts;
 }

@@ -147,6 +147,27 @@ TEST(ImageCacheTest, InsertionTrimsToSevenEighthsOldestUseFirst) {
   for (uint32_t n : {1u, 3u, 4u}) EXPECT_NE(image_cache_lookup(ImageKey{1, 1, n, 0, 0}, 1, 1, kAlwaysFits), nullptr);
 }
 
+TEST(ImageCacheTest, ReleasingAPageDropsWhatOnlyItUsedLast) {
+  BudgetScope budget(1000);
+  image_cache_empty();
+  const ImageKey named{7, 1, 10, 0, 0}, alone{7, 1, 11, 0, 0}, later{7, 1, 12, 0, 0}, other{8, 1, 10, 0, 0};
+  image_cache_insert(named, loaded(10, 1), 3);
+  image_cache_insert(alone, loaded(10, 1), 3);
+  image_cache_insert(later, loaded(10, 1), 3);
+  image_cache_insert(other, loaded(10, 1), 3);
+  ASSERT_NE(image_cache_lookup(later, 1, 1, kAlwaysFits, 4), nullptr);  // now page 4's
+  image_cache_release_page(7, 3, {{10, 0}});
+  EXPECT_EQ(image_cache_counts().images, 3u);
+  EXPECT_EQ(image_cache_counts().bytes, 30u);
+  EXPECT_EQ(image_cache_lookup(alone, 1, 1, kAlwaysFits), nullptr);
+  // Marked to stay, it goes once a page has used it and been released.
+  image_cache_release_page(7, 3, {});
+  ASSERT_NE(image_cache_lookup(named, 1, 1, kAlwaysFits, 4), nullptr);
+  image_cache_release_page(7, 4, {});
+  EXPECT_EQ(image_cache_counts().images, 1u);
+  EXPECT_NE(image_cache_lookup(other, 1, 1, kAlwaysFits, 3), nullptr) << "another document's page 3";
+}
+
 TEST(ImageCacheTest, BudgetZeroKeepsNothing) {
   BudgetScope budget(0);
   image_cache_insert(ImageKey{1, 1, 1, 0, 0}, loaded(1, 1));

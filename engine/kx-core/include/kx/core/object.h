@@ -7,6 +7,7 @@
 // between threads freely.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -51,6 +52,8 @@ struct ObjRef {
   uint16_t gen = 0;
 
   bool operator==(const ObjRef&) const = default;
+  // By number, then generation: references as keys of ordered sets.
+  auto operator<=>(const ObjRef&) const = default;
 };
 
 namespace detail {

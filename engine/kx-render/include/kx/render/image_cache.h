@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
 #include <vector>
 
+#include "kx/core/object.h"
 #include "kx/render/loaded_image.h"
 
 namespace kx {
@@ -33,12 +35,18 @@ struct ImageKey {
 using ImageFits = std::function<bool(const LoadedImage&, float width, float height)>;
 
 // The first entry with the key, when `fits` says it will do; it counts as
-// used now. None otherwise, without looking further.
-LoadedImagePtr image_cache_lookup(const ImageKey& key, float width, float height, const ImageFits& fits);
-// Keeps the image unless it is above half the budget (or the budget is 0);
-// an entry of the same key is replaced. Then trims to 7/8 of the budget,
-// oldest first.
-void image_cache_insert(const ImageKey& key, LoadedImagePtr image);
+// used now, by page `page` of its document. None otherwise, without
+// looking further.
+LoadedImagePtr image_cache_lookup(const ImageKey& key, float width, float height, const ImageFits& fits,
+                                  uint64_t page = 0);
+// Keeps the image, used by page `page` of its document, unless it is above
+// half the budget (or the budget is 0); an entry of the same key is
+// replaced. Then trims to 7/8 of the budget, oldest first.
+void image_cache_insert(const ImageKey& key, LoadedImagePtr image, uint64_t page = 0);
+// Drops the document's images last used by page `page`, except those
+// `next_page` names (object number and generation), which are marked to
+// stay until a page uses them again. See release_page_images.
+void image_cache_release_page(uint64_t document, uint64_t page, const std::set<ObjRef>& next_page);
 // Drops the oldest images until at most `target` bytes are held.
 void image_cache_trim(uint64_t target);
 // Drops every image.

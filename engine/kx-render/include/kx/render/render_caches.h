@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -114,6 +115,7 @@ class RenderCaches {
     uint64_t page = 0;  // index of the page it was last drawn on
     bool kept = false;  // drawn on more than one page
     bool stamp_changed = false;  // replaced an image decoded under another stamp
+    bool keep = false;  // named by the next page when its page was released; a use clears it
   };
   // An image above 128 MiB is never kept; reaching 256 MiB in all drops
   // every image at once.
@@ -128,8 +130,16 @@ class RenderCaches {
     size_t images = 0;
     uint64_t bytes = 0;
     size_t kept = 0;
+    uint64_t decoded_again = 0;  // images decoded again after a release dropped them
   };
   ImageMapCounts image_counts() const;
+  // Drops the images last drawn on page `page`, except those whose
+  // reference `next_page` holds, which stay until a page uses them again.
+  // Payload keys (images without a reference) always go. The keys dropped
+  // are remembered (at most kMaxReleasedKeys; then forgotten at once) so
+  // that a decode a release caused is counted. See release_page_images.
+  static constexpr size_t kMaxReleasedKeys = 65536;
+  void release_page_images(uint64_t page, const std::set<ObjRef>& next_page);
   std::optional<ImageMapEntry> image_entry(const ImageMapKey& key) const;
 
   // Set for the caches of a recording made from a page snapshot: the
@@ -184,6 +194,8 @@ class RenderCaches {
   std::map<ImageMapKey, ImageMapEntry> images_;
   std::map<ImageMapKey, uint64_t> image_stamps_;  // the stamp each key was last decoded under
   uint64_t images_total_ = 0;
+  std::map<ImageMapKey, uint64_t> released_;  // key -> the page whose release dropped it
+  uint64_t decoded_again_ = 0;
   mutable std::mutex identities_mutex_;
   std::shared_ptr<const SnapshotIdentities> identities_;
 };

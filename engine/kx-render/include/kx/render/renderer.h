@@ -57,6 +57,10 @@ class Renderer {
 
   const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
 
+  // For a caller done with page `index`: drops the images it alone still
+  // needs (release_page_images in kx/render/page_image_release.h).
+  void release_page_images(uint64_t index) const;
+
  private:
   Result<Pixmap> draw_page(uint64_t index, const RenderOptions& options) const;
 
