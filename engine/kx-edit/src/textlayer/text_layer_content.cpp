@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -31,43 +32,49 @@ std::optional<uint16_t> next_glyph_number(std::u32string_view& rest, const TextL
 }
 
 TextLayerContent build_text_layer(std::span<const TextLayerWord> words, const Matrix& to_page, std::string_view font) {
+  // Where each word goes; only words with a usable box number their
+  // characters, so skipped words take no glyphs.
+  struct Placed {
+    float width, size;
+    std::array<float, 6> matrix;
+    std::u32string text;
+  };
+  std::vector<Placed> placed;
   TextLayerContent layer;
-  std::vector<std::u32string> texts;
-  texts.reserve(words.size());
   for (const TextLayerWord& w : words) {
-    texts.push_back(utf8_scalars(w.text));
-    for (char32_t c : texts.back()) layer.chars.add_char(c);
+    const float left = std::fmin(w.x0, w.x1), right = std::fmax(w.x0, w.x1);
+    const float top = std::fmin(w.y0, w.y1), bottom = std::fmax(w.y0, w.y1);
+    const float width = right - left, height = bottom - top;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(left) || !std::isfinite(top)) continue;
+    const float size = std::max(height, 0.01f);
+    // The baseline sits the descent above the box's bottom, so the glyph
+    // boxes (descent to ascent) cover the word box exactly.
+    const Point origin = to_page.transform_point({left, bottom - kDescent * size});
+    const std::array<float, 6> matrix{to_page.a, to_page.b, -to_page.c, -to_page.d, origin.x, origin.y};
+    if (!std::all_of(matrix.begin(), matrix.end(), [](float v) { return std::isfinite(v); })) continue;
+    placed.push_back({width, size, matrix, utf8_scalars(w.text)});
+    for (char32_t c : placed.back().text) layer.chars.add_char(c);
   }
 
   std::string& out = layer.content;
   out = "q\nBT\n3 Tr\n";
   std::vector<uint16_t> glyphs;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const TextLayerWord& w = words[i];
-    const float left = std::fmin(w.x0, w.x1), right = std::fmax(w.x0, w.x1);
-    const float top = std::fmin(w.y0, w.y1), bottom = std::fmax(w.y0, w.y1);
-    const float width = right - left, height = bottom - top;
-    if (!(width > 0) || !(height > 0) || !std::isfinite(left) || !std::isfinite(top)) continue;
+  for (const Placed& p : placed) {
     glyphs.clear();
-    std::u32string_view rest = texts[i];
+    std::u32string_view rest = p.text;
     while (const std::optional<uint16_t> glyph = next_glyph_number(rest, layer.chars)) glyphs.push_back(*glyph);
     if (glyphs.empty()) continue;
-
-    const float size = std::max(height, 0.01f);
-    // The baseline sits the descent above the box's bottom, so the glyph
-    // boxes (descent to ascent) cover the word box exactly.
-    const Point origin = to_page.transform_point({left, bottom - kDescent * size});
-    const float matrix[6] = {to_page.a, to_page.b, -to_page.c, -to_page.d, origin.x, origin.y};
-    if (!std::all_of(std::begin(matrix), std::end(matrix), [](float v) { return std::isfinite(v); })) continue;
-    const float natural = size * static_cast<float>(glyphs.size()) * kGlyphWidth;
-    const float scaling = std::clamp(width * 100 / natural, 0.01f, 100000.0f);
+    const float natural = p.size * static_cast<float>(glyphs.size()) * kGlyphWidth;
+    const float stretch = p.width * 100 / natural;
+    if (std::isnan(stretch)) continue;  // an infinite box over an infinite natural width
+    const float scaling = std::clamp(stretch, 0.01f, 100000.0f);
 
     out += '/';
     out += font;
     out += ' ';
-    emit_numbers_op(out, std::span<const float>(&size, 1), "Tf");
+    emit_numbers_op(out, std::span<const float>(&p.size, 1), "Tf");
     emit_numbers_op(out, std::span<const float>(&scaling, 1), "Tz");
-    emit_numbers_op(out, matrix, "Tm");
+    emit_numbers_op(out, p.matrix, "Tm");
     out += '<';
     for (uint16_t glyph : glyphs) append_glyph(out, glyph);
     out += "> Tj\n";

@@ -20,22 +20,26 @@ TEST(TextLayerContent, OneCharacterSpansItsBox) {
 TEST(TextLayerContent, WordsThatCannotBePlacedAreSkipped) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Words skipped for their box number no characters.
   const struct {
     TextLayerWord word;
+    size_t glyphs;
     const char* why;
   } cases[] = {
-      {{"ab", 10, 10, 10, 20}, "zero width"},
-      {{"ab", 10, 10, 20, 10}, "zero height"},
-      {{"ab", nan, 10, 20, 20}, "NaN corner"},
-      {{"ab", -inf, 10, 20, 20}, "infinite left"},
-      {{"ab", 10, 10, 20, inf}, "infinite bottom: no finite origin"},
-      {{"\x01\x1f\x7f\xc2\x85", 10, 10, 20, 20}, "control characters only"},
-      {{"", 10, 10, 20, 20}, "empty"},
+      {{"ab", 10, 10, 10, 20}, 0, "zero width"},
+      {{"ab", 10, 10, 20, 10}, 0, "zero height"},
+      {{"ab", nan, 10, 20, 20}, 0, "NaN corner"},
+      {{"ab", -inf, 10, 20, 20}, 0, "infinite left"},
+      {{"ab", 10, 10, 20, inf}, 0, "infinite bottom: no finite origin"},
+      {{"\x01\x1f\x7f\xc2\x85", 10, 10, 20, 20}, 0, "control characters only"},
+      {{"", 10, 10, 20, 20}, 0, "empty"},
+      {{"abcdefghij", 0, 0, 1e37f, 3e38f}, 10, "infinite width over an infinite natural width"},
   };
   for (const auto& c : cases) {
     const TextLayerContent layer = build_text_layer({&c.word, 1}, kToPage, "F");
     EXPECT_EQ(layer.words, 0u) << c.why;
     EXPECT_EQ(layer.content, "q\nBT\n3 Tr\nET\nQ\n") << c.why;
+    EXPECT_EQ(layer.chars.size(), c.glyphs) << c.why;
   }
 }
 

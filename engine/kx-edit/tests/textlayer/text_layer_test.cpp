@@ -30,14 +30,13 @@ using testing::run_tool;
 
 // A gray square on page 1 (200 x 300, turned by `rotate`), with a font of
 // its own; page 2 has no content; object 9 is not a page dictionary.
-DocPtr open_fixture(int rotate = 0) {
+DocPtr open_fixture(int rotate = 0, const std::string& boxes = "/MediaBox [0 0 200 300]") {
   const std::string bytes =
       testing::PdfFixture::from_template(
           "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
           "{{object 2 0}} << /Type /Pages /Kids [3 0 R 6 0 R 9 0 R] /Count 3 /Resources << /Font << /F1 5 0 R >> >> "
           ">> endobj\n"
-          "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Rotate " +
-          std::to_string(rotate) +
+          "{{object 3 0}} << /Type /Page /Parent 2 0 R " + boxes + " /Rotate " + std::to_string(rotate) +
           " /Contents 4 0 R >> endobj\n"
           "{{object 4 0}} << /Length 31 >>\nstream\n0.5 g 20 20 60 60 re f BT ET\n\nendstream\nendobj\n"
           "{{object 5 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
@@ -73,11 +72,12 @@ class TextLayer : public ::testing::Test {
     return file;
   }
 
-  // pdftotext's words of page 1: text, xMin, yMin, xMax, yMax.
+  // pdftotext's words of page 1: text, xMin, yMin, xMax, yMax, from the
+  // top left of the crop box.
   using Word = std::tuple<std::string, double, double, double, double>;
   std::vector<Word> words_of(const fs::path& pdf) {
     const fs::path html = dir_ / "words.html";
-    const auto run = run_tool({"pdftotext", "-bbox", "-f", "1", "-l", "1", pdf.string(), html.string()});
+    const auto run = run_tool({"pdftotext", "-cropbox", "-bbox", "-f", "1", "-l", "1", pdf.string(), html.string()});
     EXPECT_TRUE(run && run->exit_code == 0);
     std::ifstream in(html);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -126,19 +126,41 @@ std::string layer_cmap(const Document& doc, std::string_view name) {
 TEST_F(TextLayer, WordsLandOnTheirBoxesUprightAndTurned) {
   // Both inside the page either way up (200 x 300 or 300 x 200 points).
   const TextLayerWord words[] = {{"Hello", 100, 100, 150, 110}, {"world", 120, 150, 190, 170}};
-  for (int rotate : {0, 90}) {
-    DocPtr doc = open_fixture(rotate);
+  const struct {
+    int rotate;
+    std::string boxes;
+  } cases[] = {
+      {0, "/MediaBox [0 0 200 300]"},
+      {90, "/MediaBox [0 0 200 300]"},
+      {180, "/MediaBox [0 0 200 300]"},
+      {270, "/MediaBox [0 0 200 300]"},
+      {0, "/MediaBox [0 0 300 400] /CropBox [20 30 220 330]"},
+      {90, "/MediaBox [0 0 300 400] /CropBox [20 30 220 330]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rotate) + " " + c.boxes);
+    DocPtr doc = open_fixture(c.rotate, c.boxes);
     ASSERT_TRUE(doc);
     Result<uint32_t> written = add_text_layer(*doc, 0, words);
     ASSERT_TRUE(written.ok()) << written.error().to_string();
     EXPECT_EQ(*written, 2u);
     const std::vector<Word> found = words_of(save(*doc));
-    ASSERT_EQ(found.size(), 2u) << rotate;
-    for (size_t i = 0; i < 2; ++i) {
-      SCOPED_TRACE(rotate);
-      expect_box(found, i, words[i]);
-    }
+    ASSERT_EQ(found.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) expect_box(found, i, words[i]);
   }
+}
+
+TEST_F(TextLayer, StateTheOldContentLeavesOpenDoesNotMoveTheWords) {
+  DocPtr doc = open_fixture();
+  ASSERT_TRUE(doc);
+  // Two saves left open, each under a matrix of its own.
+  const std::string moving = "q 2 0 0 2 0 0 cm q 1 0 0 1 30 40 cm 0 0 5 5 re f";
+  ASSERT_TRUE(set_page_content(*doc, 0, as_bytes(moving), std::nullopt).ok());
+  const TextLayerWord word{"Hello", 100, 100, 150, 110};
+  ASSERT_TRUE(add_text_layer(*doc, 0, {&word, 1}).ok());
+  const std::vector<Word> found = words_of(save(*doc));
+  ASSERT_EQ(found.size(), 1u);
+  expect_box(found, 0, word);
 }
 
 TEST_F(TextLayer, TheFontIsTheEmbeddedInvisibleOne) {
@@ -207,6 +229,12 @@ TEST_F(TextLayer, ContentsAndResourcesAreLayered) {
   EXPECT_EQ(page_dict_at(*doc, 0)->dict.get("Contents")->as_ref(), std::optional<ObjRef>(ObjRef{4, 0}));
   EXPECT_FALSE(page_dict_at(*doc, 1)->dict.get("Contents"));
   EXPECT_FALSE(doc->is_modified());
+  // Redone, the layer is back and reads as before.
+  ASSERT_TRUE(doc->redo());
+  EXPECT_EQ(page_dict_at(*doc, 0)->dict.get("Contents")->as_array()->size(), 4u);
+  const std::vector<Word> found = words_of(save(*doc));
+  ASSERT_EQ(found.size(), 1u);
+  expect_box(found, 0, word);
 }
 
 TEST_F(TextLayer, TwoLayersInOneOperationEachKeepTheirText) {
@@ -257,6 +285,15 @@ TEST_F(TextLayer, FailuresAndLayersWithoutWordsChangeNothing) {
   EXPECT_EQ(not_dict.error().message(), "page object is not a dictionary");
   EXPECT_EQ(doc->history_len(), 0u);
   EXPECT_FALSE(doc->is_modified());
+
+  // Resources that cannot be read are refused, not replaced by the font.
+  Dict broken = page_dict_at(*doc, 0)->dict;
+  broken.set("Resources", Object::from_ref(9, 0));  // a string
+  ASSERT_TRUE(doc->set_object(3, 0, Object::from_dict(std::move(broken))).ok());
+  Result<uint32_t> unreadable = add_text_layer(*doc, 0, {&word, 1});
+  ASSERT_FALSE(unreadable.ok());
+  EXPECT_EQ(unreadable.error().message(), "page resources cannot be read");
+  EXPECT_EQ(doc->history_len(), 1u) << "only the breaking edit";
 }
 
 }  // namespace

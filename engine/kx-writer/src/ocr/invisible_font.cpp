@@ -34,7 +34,7 @@ uint32_t checksum(const std::vector<uint8_t>& data) {
   return sum;
 }
 
-std::vector<uint8_t> os2_table() {
+std::vector<uint8_t> os2_table(int32_t descent) {
   Be t;
   t.u16(4);       // version
   t.i16(500);     // xAvgCharWidth
@@ -50,8 +50,9 @@ std::vector<uint8_t> os2_table() {
   t.tag("KX  ");
   t.u16(0x0040);                                   // fsSelection: regular
   t.u16(0x0020), t.u16(0xFFFF);                    // first and last char
-  t.i16(1000), t.i16(0), t.i16(0);                 // typo ascender, descender, line gap
-  t.u16(1000), t.u16(0);                           // win ascent, descent
+  t.i16(1000 + descent), t.i16(descent), t.i16(0); // typo ascender, descender, line gap
+  t.u16(static_cast<uint32_t>(1000 + descent));    // win ascent
+  t.u16(static_cast<uint32_t>(-descent));          // win descent
   t.u32(1), t.u32(0);                              // code page ranges
   t.i16(0), t.i16(700);                            // x-height, cap height
   t.u16(0), t.u16(0x0020), t.u16(1);               // default char, break char, max context
@@ -85,7 +86,7 @@ std::vector<uint8_t> glyf_table() {
   return t.bytes;
 }
 
-std::vector<uint8_t> head_table() {
+std::vector<uint8_t> head_table(int32_t descent) {
   Be t;
   t.u32(0x00010000);            // version 1.0
   t.u32(0x00010000);            // font revision 1.0
@@ -94,7 +95,7 @@ std::vector<uint8_t> head_table() {
   t.u16(0x000B);                // flags
   t.u16(1000);                  // units per em
   t.zeros(16);                  // created, modified
-  t.i16(0), t.i16(0), t.i16(500), t.i16(1000);
+  t.i16(0), t.i16(descent), t.i16(500), t.i16(1000 + descent);
   t.u16(0);                     // macStyle
   t.u16(3);                     // lowest readable size
   t.i16(2);                     // direction hint
@@ -103,10 +104,10 @@ std::vector<uint8_t> head_table() {
   return t.bytes;
 }
 
-std::vector<uint8_t> hhea_table() {
+std::vector<uint8_t> hhea_table(int32_t descent) {
   Be t;
   t.u32(0x00010000);
-  t.i16(1000), t.i16(0), t.i16(0);  // ascender, descender, line gap
+  t.i16(1000 + descent), t.i16(descent), t.i16(0);  // ascender, descender, line gap
   t.u16(500);                       // advance width max
   t.i16(0), t.i16(0), t.i16(500);   // min left and right bearings, x max extent
   t.i16(1), t.i16(0), t.i16(0);     // caret slope rise, run, offset
@@ -177,16 +178,16 @@ std::vector<uint8_t> invisible_font_name_table() {
   return t.bytes;
 }
 
-std::vector<uint8_t> invisible_font_program() {
+std::vector<uint8_t> invisible_font_program(int32_t descent) {
   struct Table {
     std::string_view tag;
     std::vector<uint8_t> data;
   };
-  std::array<Table, 10> tables = {{{"OS/2", os2_table()},
+  std::array<Table, 10> tables = {{{"OS/2", os2_table(descent)},
                                    {"cmap", cmap_table()},
                                    {"glyf", glyf_table()},
-                                   {"head", head_table()},
-                                   {"hhea", hhea_table()},
+                                   {"head", head_table(descent)},
+                                   {"hhea", hhea_table(descent)},
                                    {"hmtx", hmtx_table()},
                                    {"loca", loca_table()},
                                    {"maxp", maxp_table()},

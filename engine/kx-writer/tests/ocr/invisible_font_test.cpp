@@ -26,28 +26,31 @@ uint32_t sum_words(const std::vector<uint8_t>& b, size_t at, size_t length) {
 }
 
 TEST(InvisibleFont, TablesAndChecksumsVerify) {
-  const std::vector<uint8_t> font = invisible_font_program();
-  ASSERT_GE(font.size(), 172u);
-  EXPECT_EQ(be32(font, 0), 0x00010000u);
-  std::map<std::string, std::pair<uint32_t, uint32_t>> tables;
-  uint32_t expected_offset = 172;
-  for (int i = 0; i < 10; ++i) {
-    const size_t rec = 12 + 16 * i;
-    const std::string tag(font.begin() + rec, font.begin() + rec + 4);
-    const uint32_t sum = be32(font, rec + 4), offset = be32(font, rec + 8), length = be32(font, rec + 12);
-    EXPECT_EQ(offset, expected_offset) << tag;
-    expected_offset += (length + 3) & ~3u;
-    uint32_t actual = sum_words(font, offset, length);
-    if (tag == "head") actual -= be32(font, offset + 8);
-    EXPECT_EQ(sum, actual) << tag;
-    tables[tag] = {offset, length};
+  for (int32_t descent : {0, -200}) {
+    SCOPED_TRACE(descent);
+    const std::vector<uint8_t> font = invisible_font_program(descent);
+    ASSERT_GE(font.size(), 172u);
+    EXPECT_EQ(be32(font, 0), 0x00010000u);
+    std::map<std::string, std::pair<uint32_t, uint32_t>> tables;
+    uint32_t expected_offset = 172;
+    for (int i = 0; i < 10; ++i) {
+      const size_t rec = 12 + 16 * i;
+      const std::string tag(font.begin() + rec, font.begin() + rec + 4);
+      const uint32_t sum = be32(font, rec + 4), offset = be32(font, rec + 8), length = be32(font, rec + 12);
+      EXPECT_EQ(offset, expected_offset) << tag;
+      expected_offset += (length + 3) & ~3u;
+      uint32_t actual = sum_words(font, offset, length);
+      if (tag == "head") actual -= be32(font, offset + 8);
+      EXPECT_EQ(sum, actual) << tag;
+      tables[tag] = {offset, length};
+    }
+    EXPECT_EQ(expected_offset, font.size());
+    const std::map<std::string, uint32_t> lengths = {{"OS/2", 96}, {"cmap", 36}, {"glyf", 36}, {"head", 54},
+                                                     {"hhea", 36}, {"hmtx", 8},  {"loca", 6},  {"maxp", 32},
+                                                     {"post", 32}};
+    for (const auto& [tag, length] : lengths) EXPECT_EQ(tables[tag].second, length) << tag;
+    EXPECT_EQ(sum_words(font, 0, font.size()), 0xB1B0AFBAu);
   }
-  EXPECT_EQ(expected_offset, font.size());
-  const std::map<std::string, uint32_t> lengths = {{"OS/2", 96}, {"cmap", 36}, {"glyf", 36}, {"head", 54},
-                                                   {"hhea", 36}, {"hmtx", 8},  {"loca", 6},  {"maxp", 32},
-                                                   {"post", 32}};
-  for (const auto& [tag, length] : lengths) EXPECT_EQ(tables[tag].second, length) << tag;
-  EXPECT_EQ(sum_words(font, 0, font.size()), 0xB1B0AFBAu);
 }
 
 TEST(InvisibleFont, FreeTypeLoadsItWithABlankGlyphOne) {
@@ -65,6 +68,20 @@ TEST(InvisibleFont, FreeTypeLoadsItWithABlankGlyphOne) {
   EXPECT_EQ(face->glyph->advance.x, 500);
   ASSERT_EQ(FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE), 0);
   EXPECT_EQ(face->glyph->outline.n_points, 4);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+}
+
+TEST(InvisibleFont, TheEmBoxHangsBelowTheBaselineAsAsked) {
+  const std::vector<uint8_t> font = invisible_font_program(-200);
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(lib, font.data(), static_cast<FT_Long>(font.size()), 0, &face), 0);
+  EXPECT_EQ(face->ascender, 800);
+  EXPECT_EQ(face->descender, -200);
+  EXPECT_EQ(face->bbox.yMin, -200);
+  EXPECT_EQ(face->bbox.yMax, 800);
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
 }

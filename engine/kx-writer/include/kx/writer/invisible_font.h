@@ -10,7 +10,9 @@ namespace kx {
 // The 'name' table: family "KxInvisible", subfamily "Regular".
 std::vector<uint8_t> invisible_font_name_table();
 
-// The complete font file, with its table checksums and head adjustment.
-std::vector<uint8_t> invisible_font_program();
+// The complete font file, with its table checksums and head adjustment; the
+// em box runs from `descent` (0 or below) to 1000 + `descent`, as the
+// descriptor that goes with it says (invisible_font_descriptor).
+std::vector<uint8_t> invisible_font_program(int32_t descent = 0);
 
 }  // namespace kx
