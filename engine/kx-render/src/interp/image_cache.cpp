@@ -18,7 +18,6 @@ struct CachedImage {
   uint64_t size = 0;
   uint64_t tick = 0;
   uint64_t page = 0;  // the page of its document that used it last
-  bool keep = false;  // named by the next page when its page was released
 };
 
 struct ImageCacheState {
@@ -57,7 +56,6 @@ LoadedImagePtr image_cache_lookup(const ImageKey& key, float width, float height
     if (!fits(*e.image, width, height)) return nullptr;
     e.tick = next_tick();
     e.page = page;
-    e.keep = false;
     return e.image;
   }
   return nullptr;
@@ -78,7 +76,7 @@ void image_cache_insert(const ImageKey& key, LoadedImagePtr image, uint64_t page
       cache.entries.pop_back();
     }
     cache.total += size;
-    cache.entries.push_back({std::move(image), key, size, next_tick(), page, false});
+    cache.entries.push_back({std::move(image), key, size, next_tick(), page});
   }
   trim_render_caches(budget - budget / 8);
 }
@@ -117,11 +115,11 @@ void image_cache_release_page(uint64_t document, uint64_t page, const std::set<O
   ImageCacheState& cache = image_cache();
   std::vector<CachedImage> released;  // freed after the lock
   std::lock_guard lock(cache.mutex);
-  auto stays = [&](CachedImage& e) {
-    if (e.key.document != document || e.page != page) return true;
-    if (next_page.count(ObjRef{e.key.num, e.key.gen})) e.keep = true;
-    return e.keep;
-  };
+  // Named by the next page: now that page's, for its release to decide.
+  for (CachedImage& e : cache.entries) {
+    if (e.key.document == document && e.page == page && next_page.count(ObjRef{e.key.num, e.key.gen})) e.page = page + 1;
+  }
+  const auto stays = [&](const CachedImage& e) { return e.key.document != document || e.page != page; };
   auto drop = std::partition(cache.entries.begin(), cache.entries.end(), stays);
   for (auto it = drop; it != cache.entries.end(); ++it) cache.total -= it->size;
   std::move(drop, cache.entries.end(), std::back_inserter(released));

@@ -95,8 +95,8 @@ void RenderInterpreter::draw_image_xobject(const Object& key_object, const Strea
   const std::optional<RenderCaches::ImageMapKey> map_key = image_map_key(key_object);
   const std::optional<ObjRef> ref = key_object.as_ref();
   const uint64_t stamp = ref ? doc_->edit_stamp(ref->num, ref->gen) : 0;
-  const auto remember = [&](const LoadedImagePtr& image) {
-    if (map_key) caches_->insert_image(*map_key, key_object, image, stamp, page_index_);
+  const auto remember = [&](const LoadedImagePtr& image, bool decoded = false) {
+    if (map_key) caches_->insert_image(*map_key, key_object, image, stamp, page_index_, decoded);
   };
 
   LoadedImagePtr image;
@@ -144,7 +144,7 @@ void RenderInterpreter::draw_image_xobject(const Object& key_object, const Strea
     image = decode_image(key_object, stream, range, width, height);
     if (!image) return;
     if (keep_in_caches(*image)) {
-      remember(image);
+      remember(image, true);
       if (shared_key) image_cache_insert(*shared_key, image, page_index_);
     } else {
       unkept_key_ = map_key;

@@ -120,12 +120,11 @@ LoadedImagePtr RenderCaches::find_image(const ImageMapKey& key, uint64_t stamp, 
   ImageMapEntry& e = it->second;
   if (e.page != page) e.kept = true;
   e.page = page;
-  e.keep = false;
   return e.image;
 }
 
 void RenderCaches::insert_image(const ImageMapKey& key, Object object, LoadedImagePtr image, uint64_t stamp,
-                                uint64_t page) {
+                                uint64_t page, bool decoded) {
   if (!image || !image->image) return;
   const uint64_t size = image->image->byte_size();
   if (size > kMaxImageBytes) return;
@@ -146,7 +145,7 @@ void RenderCaches::insert_image(const ImageMapKey& key, Object object, LoadedIma
   last->second = stamp;
   images_.emplace(key, ImageMapEntry{std::move(object), std::move(image), stamp, size, page, false, changed});
   images_total_ += size;
-  if (released_.erase(key)) ++decoded_again_;
+  if (released_.erase(key) && decoded) ++decoded_again_;
 }
 
 void RenderCaches::release_page_images(uint64_t page, const std::set<ObjRef>& next_page) {
@@ -161,8 +160,8 @@ void RenderCaches::release_page_images(uint64_t page, const std::set<ObjRef>& ne
       ++it;
       continue;
     }
-    if (it->first.ref != 0 && named.count(it->first.ref)) e.keep = true;
-    if (e.keep) {
+    if (it->first.ref != 0 && named.count(it->first.ref)) {
+      e.page = page + 1;
       ++it;
       continue;
     }

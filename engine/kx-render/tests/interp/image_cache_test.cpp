@@ -160,11 +160,13 @@ TEST(ImageCacheTest, ReleasingAPageDropsWhatOnlyItUsedLast) {
   EXPECT_EQ(image_cache_counts().images, 3u);
   EXPECT_EQ(image_cache_counts().bytes, 30u);
   EXPECT_EQ(image_cache_lookup(alone, 1, 1, kAlwaysFits), nullptr);
-  // Marked to stay, it goes once a page has used it and been released.
+  // Named by page 4, it became page 4's: page 3's release no longer sees it,
+  // page 4's drops it (page 5 does not name it) whether page 4 drew it or not.
   image_cache_release_page(7, 3, {});
-  ASSERT_NE(image_cache_lookup(named, 1, 1, kAlwaysFits, 4), nullptr);
+  EXPECT_EQ(image_cache_counts().images, 3u);
   image_cache_release_page(7, 4, {});
   EXPECT_EQ(image_cache_counts().images, 1u);
+  EXPECT_EQ(image_cache_counts().bytes, 10u);
   EXPECT_NE(image_cache_lookup(other, 1, 1, kAlwaysFits, 3), nullptr) << "another document's page 3";
 }
 

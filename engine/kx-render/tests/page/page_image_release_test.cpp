@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kx/core/document.h"
@@ -61,16 +62,18 @@ TEST(PageImageRelease, ImagesStayWhileTheNextPageNamesThem) {
   const auto images_after = [&](uint64_t page) {
     EXPECT_TRUE(renderer.render_page(page, RenderOptions{}).ok());
     renderer.release_page_images(page);
-    return renderer.caches()->image_counts().images;
+    const RenderCaches::ImageMapCounts counts = renderer.caches()->image_counts();
+    EXPECT_EQ(counts.bytes, counts.images) << "one byte each";
+    return counts.images;
   };
   EXPECT_EQ(images_after(0), 0u) << "B: page 1 does not name it";
   EXPECT_EQ(images_after(1), 1u) << "A: page 2 draws it";
   EXPECT_EQ(images_after(2), 1u) << "A: page 3 names it";
-  EXPECT_EQ(images_after(3), 2u) << "C: page 4 draws it; A stays from page 2";
-  EXPECT_EQ(images_after(4), 1u) << "C: the last page has no next page";
+  EXPECT_EQ(images_after(3), 1u) << "C: page 4 draws it; A, not drawn by page 3, goes";
+  EXPECT_EQ(images_after(4), 0u) << "C: the last page has no next page";
   EXPECT_EQ(renderer.caches()->image_counts().decoded_again, 0u);
   // Drawn again after its release: decoded again, and counted.
-  EXPECT_EQ(images_after(0), 1u);
+  EXPECT_EQ(images_after(0), 0u);
   EXPECT_EQ(renderer.caches()->image_counts().decoded_again, 1u);
 }
 
@@ -80,6 +83,28 @@ TEST(PageImageRelease, RendersWithoutAReleaseKeepEveryImage) {
   const Renderer renderer(doc);
   for (uint64_t page : {0, 1, 0, 1}) ASSERT_TRUE(renderer.render_page(page, RenderOptions{}).ok());
   EXPECT_EQ(renderer.caches()->image_counts().images, 2u);
+}
+
+TEST(PageImageRelease, RendersAndReleasesOnManyThreadsKeepTheTotals) {
+  const DocPtr doc = pages_document({{"4 0 0 4 0 0 cm /A Do", "/A 20 0 R"},
+                                     {"4 0 0 4 0 0 cm /A Do /B Do", "/A 20 0 R /B 21 0 R"},
+                                     {"4 0 0 4 0 0 cm /B Do /C Do", "/B 21 0 R /C 22 0 R"}});
+  ASSERT_TRUE(doc);
+  const Renderer renderer(doc);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 30; ++round) {
+        const uint64_t page = static_cast<uint64_t>((round + t) % 3);
+        EXPECT_TRUE(renderer.render_page(page, RenderOptions{}).ok());
+        renderer.release_page_images(page);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  const RenderCaches::ImageMapCounts counts = renderer.caches()->image_counts();
+  EXPECT_EQ(counts.bytes, counts.images);
+  EXPECT_LE(counts.images, 3u);
 }
 
 TEST(PageImageRelease, ImagesWithoutAReferenceGoWithTheirPage) {

@@ -44,8 +44,8 @@ LoadedImagePtr image_cache_lookup(const ImageKey& key, float width, float height
 // replaced. Then trims to 7/8 of the budget, oldest first.
 void image_cache_insert(const ImageKey& key, LoadedImagePtr image, uint64_t page = 0);
 // Drops the document's images last used by page `page`, except those
-// `next_page` names (object number and generation), which are marked to
-// stay until a page uses them again. See release_page_images.
+// `next_page` names (object number and generation): they stay as the next
+// page's, for its release to decide. See release_page_images.
 void image_cache_release_page(uint64_t document, uint64_t page, const std::set<ObjRef>& next_page);
 // Drops the oldest images until at most `target` bytes are held.
 void image_cache_trim(uint64_t target);

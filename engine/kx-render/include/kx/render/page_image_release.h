@@ -14,14 +14,15 @@ namespace kx {
 class Document;
 class RenderCaches;
 
-// The image XObjects named by the first 4,096 entries of the /XObject
-// resources of page `index`; none for a page that cannot be loaded, past
-// the last page or without such a dictionary. Forms are not looked into.
+// The references among the first 4,096 entries of the /XObject resources
+// of page `index` (images and forms alike); none for a page that cannot be
+// loaded, past the last page or without such a dictionary. Forms are not
+// looked into: an image a form draws on every page is decoded again.
 std::set<ObjRef> page_image_references(const Document& doc, uint64_t index);
 
 // Drops from `caches` (when given) and from the process-wide image cache
 // the document's images last drawn on page `page`, except those the next
-// page names: they stay until a page uses them again.
+// page names: they stay as the next page's, for its release to decide.
 void release_page_images(const Document& doc, RenderCaches* caches, uint64_t page);
 
 }  // namespace kx

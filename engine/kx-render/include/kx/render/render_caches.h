@@ -115,7 +115,6 @@ class RenderCaches {
     uint64_t page = 0;  // index of the page it was last drawn on
     bool kept = false;  // drawn on more than one page
     bool stamp_changed = false;  // replaced an image decoded under another stamp
-    bool keep = false;  // named by the next page when its page was released; a use clears it
   };
   // An image above 128 MiB is never kept; reaching 256 MiB in all drops
   // every image at once.
@@ -125,7 +124,9 @@ class RenderCaches {
   // The image decoded for the key under the same edit stamp; a hit from
   // another page than the one it was last drawn on marks it kept.
   LoadedImagePtr find_image(const ImageMapKey& key, uint64_t stamp, uint64_t page);
-  void insert_image(const ImageMapKey& key, Object object, LoadedImagePtr image, uint64_t stamp, uint64_t page);
+  // `decoded`: the image was decoded for this draw, not found elsewhere.
+  void insert_image(const ImageMapKey& key, Object object, LoadedImagePtr image, uint64_t stamp, uint64_t page,
+                    bool decoded = true);
   struct ImageMapCounts {
     size_t images = 0;
     uint64_t bytes = 0;
@@ -134,10 +135,11 @@ class RenderCaches {
   };
   ImageMapCounts image_counts() const;
   // Drops the images last drawn on page `page`, except those whose
-  // reference `next_page` holds, which stay until a page uses them again.
-  // Payload keys (images without a reference) always go. The keys dropped
-  // are remembered (at most kMaxReleasedKeys; then forgotten at once) so
-  // that a decode a release caused is counted. See release_page_images.
+  // reference `next_page` holds: they stay as the next page's, for its own
+  // release to decide. Payload keys (images without a reference) always go.
+  // The keys dropped are remembered (forgotten all at once when a release
+  // finds more than kMaxReleasedKeys) so that a decode a release caused is
+  // counted. See release_page_images.
   static constexpr size_t kMaxReleasedKeys = 65536;
   void release_page_images(uint64_t page, const std::set<ObjRef>& next_page);
   std::optional<ImageMapEntry> image_entry(const ImageMapKey& key) const;

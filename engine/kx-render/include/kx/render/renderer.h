@@ -57,8 +57,9 @@ class Renderer {
 
   const std::shared_ptr<RenderCaches>& caches() const { return caches_; }
 
-  // For a caller done with page `index`: drops the images it alone still
-  // needs (release_page_images in kx/render/page_image_release.h).
+  // For a caller done with page `index`: drops the images last drawn on it
+  // that the next page does not name (release_page_images in
+  // kx/render/page_image_release.h).
   void release_page_images(uint64_t index) const;
 
  private:
