@@ -440,6 +440,22 @@ KX_API int kx_doc_page_has_text(KxDocument* doc, int page);
  * without annotations, is 250 or lighter (an empty page is blank), else 0;
  * minus the error code on failure. Renders the whole page on every call. */
 KX_API int kx_doc_page_is_blank(KxDocument* doc, int page);
+/* The number of image drawings on the page: image XObjects and inline
+ * images its content and the forms it draws paint, each drawing counted
+ * (an image drawn twice counts twice); minus the error code on failure. A
+ * form is walked once however often it is drawn; a page whose forms call
+ * for more than 1,000,000 form draws, 20,000,000 operators or 2,000,000
+ * placements fails with 5. At most 100,000 drawings are listed. */
+KX_API int kx_doc_page_image_count(KxDocument* doc, int page);
+/* Drawing `index` (0-based, in drawing order) of the page's images as a
+ * handle (release with kx_obj_free): on the image object for an image
+ * reached by reference, else a handle holding null (an inline image or a
+ * stream stored in place). When out_bounds is not NULL it receives the
+ * image's bounds in display space at one unit a point. An index outside
+ * the listing fails with 10, "image {index} out of range ({count}
+ * images)". NULL on failure. The listing is kept for the page's revision:
+ * asking for every index walks the page once. */
+KX_API struct KxObj* kx_doc_page_image(KxDocument* doc, int page, int index, KxRect* out_bounds);
 
 /* ---- Page rendering ---- */
 
