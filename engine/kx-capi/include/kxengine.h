@@ -620,6 +620,23 @@ KX_API void kx_zip_reader_free(KxZipReader* zip);
  * smaller than width x height", "compression must be -1, 0-9 or 100".
  * Release the bytes with kx_free_buffer. Status. */
 KX_API int kx_pixmap_png(const KxPixmap* pix, int compression, KxBuffer* out);
+/* A caller's pixmap as baseline JPEG bytes: 1 or 2 channels give a gray
+ * file, 3 or 4 an RGB one; alpha is taken as premultiplied and laid over
+ * white (each colour c becomes min(c + 255 - alpha, 255)). quality is
+ * clamped to 1..100; chroma is subsampled 2x2 below 90. Checks, each 10:
+ * "out must not be NULL" (then *out is zeroed), "pixmap must not be NULL",
+ * those of kx_pixmap_png's pixmap, "cannot store a {w}x{h} image as JPEG"
+ * (a side outside 1..65535). The encoder's refusals, sides beyond 65500
+ * among them, are 6 ("JPEG encoding failed: {}"). Release the bytes with
+ * kx_free_buffer. Status. */
+KX_API int kx_pixmap_jpeg(const KxPixmap* pix, int quality, KxBuffer* out);
+/* Decodes a PNG, JPEG or BMP file held in memory into *out (zeroed first):
+ * 8-bit RGB, 3 channels, or 4 with premultiplied alpha when some pixel is
+ * not opaque; rows packed. Checks, each 10: "out must not be NULL", "no
+ * image data" (data NULL or len 0). GIF, TIFF and unknown files are refused
+ * with 3, images of a zero side or over 2^28 pixels with 5, damaged files
+ * with their decoder's error. Release with kx_free_pixmap. Status. */
+KX_API int kx_pixmap_decode(const void* data, size_t len, KxPixmap* out);
 
 /* Inverts the lightness of a caller's pixmap in place for dark-mode display,
  * keeping hue: white becomes black, pure blue (0, 0, 255) becomes
