@@ -653,6 +653,30 @@ KX_API int kx_pixmap_invert_luminance_ex(KxPixmap* pix, unsigned flags);
 /* kx_pixmap_invert_luminance_ex with flags 0. Status. */
 KX_API int kx_pixmap_invert_luminance(KxPixmap* pix);
 
+/* The angle of a scanned page's text lines in degrees, positive when they
+ * rise toward the right, in steps of 0.1 within -15..15; meant to be passed
+ * to kx_pixmap_deskew unchanged. 0.0 for a page narrower or lower than 16
+ * pixels, with too little or too much ink, or whose best angle beats 0 by
+ * less than 2 %. Checks: "pixmap must not be NULL", then those of
+ * kx_pixmap_png's pixmap; a failed call returns 0.0 and sets the last
+ * error. */
+KX_API float kx_pixmap_detect_skew(const KxPixmap* pix);
+/* A copy of the pixmap turned about its centre by `degrees` (positive:
+ * clockwise on screen), the same size, sampled bilinearly; what comes from
+ * outside the page is white, or transparent for 2 and 4 channels. 0 gives
+ * an identical copy. Checks, each 10: "out must not be NULL" (then *out is
+ * zeroed), "pixmap must not be NULL", those of kx_pixmap_png's pixmap,
+ * "skew angle is not finite". Release with kx_free_pixmap. Status. */
+KX_API int kx_pixmap_deskew(const KxPixmap* pix, float degrees, KxPixmap* out);
+/* Whitens the paper of a scan in place: each 32 x 32 tile's background
+ * (the brightest gray more than 2 % of its pixels reach, then the largest
+ * of the tiles around it, at least 64) becomes white, samples at or below
+ * about 16 % of it black, the rest stretched between; colours stay
+ * premultiplied, alpha and the bytes between rows are never changed.
+ * Checks: "pixmap must not be NULL", then those of kx_pixmap_png's pixmap.
+ * Status. */
+KX_API int kx_pixmap_clean_scan(KxPixmap* pix);
+
 /* ---- Vector paths ---- */
 
 /* An outline handed out by the engine (glyph outlines of kx_font_glyph_path):
