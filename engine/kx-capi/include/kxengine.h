@@ -453,8 +453,8 @@ KX_API int kx_doc_page_image_count(KxDocument* doc, int page);
  * stream stored in place). When out_bounds is not NULL it receives the
  * image's bounds in display space at one unit a point. An index outside
  * the listing fails with 10, "image {index} out of range ({count}
- * images)". NULL on failure. The listing is kept for the page's revision:
- * asking for every index walks the page once. */
+ * images)". NULL on failure. The listing is kept until the document
+ * changes: asking for every index walks the page once. */
 KX_API struct KxObj* kx_doc_page_image(KxDocument* doc, int page, int index, KxRect* out_bounds);
 
 /* ---- Page rendering ---- */

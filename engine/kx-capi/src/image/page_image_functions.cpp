@@ -1,7 +1,8 @@
 // Where a page draws images: the number of placements, and one placement's
-// image (a handle) and bounds. The listing is kept for the page's current
-// revision, so asking for every index of a page walks its content once,
-// while every edit, undo and redo is still seen.
+// image (a handle) and bounds. The listing is kept until the document
+// changes (its revision moves with every store, undo and redo), so asking
+// for every index of a page walks its content once, while every edit is
+// still seen.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,7 +22,9 @@ using kx::capi::Frame;
 
 using Listing = std::shared_ptr<const std::vector<kx::PageImage>>;
 
-// The last page listed, under the revision it was listed at.
+// The last page listed, under the document revision it was listed at (a
+// page's own revision would do, but costs a read of the page's resources
+// on pages with thousands of them).
 struct PageImageListing {
   std::mutex mutex;
   uint64_t page = 0;
@@ -33,7 +36,7 @@ Result<Listing> listed_images(const DocPage& p) {
   const auto kept = p.handle->state<PageImageListing>([] { return std::make_shared<PageImageListing>(); });
   // Read before the walk: an edit meanwhile files the listing under a
   // revision that no longer matches, never the other way.
-  const uint64_t revision = p.doc->page_revision(p.index);
+  const uint64_t revision = p.doc->revision();
   {
     std::lock_guard lock(kept->mutex);
     if (kept->images && kept->page == p.index && kept->revision == revision) return kept->images;
