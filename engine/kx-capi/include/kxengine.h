@@ -109,6 +109,13 @@ KX_API int kx_open(const char* path, const char* password, KxDocument** out);
 /* Opens PDF bytes; they are copied, so the caller may free them when the
  * call returns. Status, as kx_open. */
 KX_API int kx_open_memory(const void* data, size_t len, const char* password, KxDocument** out);
+/* Opens a JPEG, PNG or BMP file as a new document of one page showing the
+ * image, sized by the resolution the file records (PNG pHYs, JFIF density;
+ * else 72 dpi). *out is set to NULL first. path: UTF-8, required. The
+ * document has no undo step and no source path. Status: 1 when the file
+ * cannot be read, 3 for a format the engine does not read, 6 for a damaged
+ * image. */
+KX_API int kx_open_image(const char* path, KxDocument** out);
 /* A new empty document (PDF 1.7, no pages). Status. */
 KX_API int kx_doc_new(KxDocument** out);
 /* An independent copy showing the document's current content, edits
