@@ -1079,6 +1079,17 @@ KX_API int kx_doc_page_prepend_contents(KxDocument* doc, int page, const uint8_t
  * nothing is changed then. The save option sanitize=yes writes every page
  * so, on the copy it writes. Status. */
 KX_API int kx_doc_page_sanitize(KxDocument* doc, int page);
+/* Reduces the images the pages draw for dpi dots per inch, as one step
+ * "Rewrite images": an image drawn sharper than 1.5 x dpi somewhere is
+ * shrunk by floor(sharpest / dpi) (at least 2) with a box filter, keeping
+ * its colour space, Decode, soft mask and stencil mask; a colour-key mask
+ * becomes a soft mask. DCT and JPX images of 1 or 3 components are stored
+ * as JPEG at jpeg_quality (clamped to 1..100), others with Flate; an image
+ * is replaced only when it gets smaller. Masks, 1-bit, 16-bit, Indexed,
+ * CCITT and JBIG2 images stay as they are. dpi below 1 fails with 10, "dpi
+ * must be positive". The save option image-dpi=N (with jpeg-quality) does
+ * the same on the copy it writes. Status. */
+KX_API int kx_doc_rewrite_images(KxDocument* doc, int dpi, int jpeg_quality);
 
 /* ---- Document images ---- */
 
@@ -1107,9 +1118,12 @@ KX_API int kx_doc_image_pixmap(KxDocument* doc, struct KxObj* image, KxPixmap* o
 /* Adds an image file (len bytes at data) as a new image XObject, one
  * undoable step "Add image" (or part of the caller's open operation), and
  * returns a handle on it (release with kx_obj_free); placing it on a page
- * is the caller's. A JPEG (data starting FF D8) is stored byte for byte
+ * is the caller's. A JPEG (data starting FF D8) of 8-bit samples in a
+ * baseline, extended or progressive Huffman frame is stored byte for byte
  * under DCTDecode as DeviceGray, DeviceRGB or DeviceCMYK (an Adobe-written
- * CMYK file with /Decode [1 0 1 0 1 0 1 0]).
+ * CMYK file with /Decode [1 0 1 0 1 0 1 0]); any other JPEG (12-bit,
+ * lossless, arithmetic, hierarchical) is decoded like a PNG, or refused
+ * with the decoder's codec error (6 "DCT: ...").
  * A PNG or BMP is decoded and stored Flate-compressed as DeviceRGB, with a
  * gray soft mask when some pixel is not fully opaque. Failures: NULL data
  * or len 0, 10 "no image data"; 6 "JPEG without a frame header", "JPEG
@@ -1119,6 +1133,24 @@ KX_API int kx_doc_image_pixmap(KxDocument* doc, struct KxObj* image, KxPixmap* o
  * of {w}x{h} pixels" (above 2^28 pixels). A failure adds nothing. Handle
  * or NULL. */
 KX_API struct KxObj* kx_doc_add_image_file(KxDocument* doc, const void* data, size_t len);
+/* Adds raw 8-bit pixels as a new image XObject, one undoable step "Add
+ * image" (or part of the caller's open operation), and returns a handle on
+ * it (release with kx_obj_free). Rows of width x channels bytes (1 gray, 3
+ * RGB, 4 RGB then straight alpha) start stride bytes apart (0: packed);
+ * the call reads stride x (height - 1) + width x channels bytes. encoding
+ * 0 stores Flate (lossless), 1 JPEG at quality (clamped to 1..100); with 4
+ * channels an alpha other than all 255 becomes a Flate gray soft mask.
+ * width, height and channels are read as unsigned 32-bit values. Failures
+ * (10): "image too large" (the byte count does not fit), "data must not be
+ * NULL", "unknown image encoding {n}" (1 too for 2 channels), "bad image
+ * size {w}x{h}" (sides 1..65536), "images need 1, 3 or 4 channels (got
+ * {n})", "image data is shorter than height x stride" (stride below a
+ * row), "cannot store a {w}x{h} image as JPEG" (JPEG sides up to 65535;
+ * the encoder itself refuses sides above 65500 with 6). A failure adds
+ * nothing.
+ * Handle or NULL. */
+KX_API struct KxObj* kx_doc_add_image_pixels(KxDocument* doc, int width, int height, int channels,
+                                             const uint8_t* data, size_t stride, int encoding, int quality);
 
 /* ---- Object handles and values ---- */
 

@@ -1,5 +1,6 @@
-// Adding image files through the C interface: JPEGs kept byte for byte
-// under DCTDecode with the colour space their frame header gives, PNGs and
+// Adding image files through the C interface: drawable JPEGs kept byte for
+// byte under DCTDecode with the colour space their frame header gives (and
+// through a save), other JPEG frames decoded or refused, PNGs and
 // BMPs stored as Flate RGB with a soft mask only when some pixel is not
 // opaque, the refusals that add nothing, and a saved file that other tools
 // read back.
@@ -7,6 +8,8 @@
 #include <kxengine.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,7 +79,8 @@ TEST(AddImageFile, JpegKeptByteForByteWithItsFrameColours) {
       {"CMYK written by Adobe is inverted", jpeg_markers(16, 8, 4, true), 4, "DeviceCMYK", true},
       {"CMYK without the Adobe segment", jpeg_markers(16, 8, 4, false), 4, "DeviceCMYK", false},
       {"an Adobe segment on RGB changes nothing", jpeg_markers(16, 8, 3, true), 3, "DeviceRGB", false},
-      {"12-bit samples are stored as 8-bit", jpeg_markers(16, 8, 3, false, 12), 3, "DeviceRGB", false},
+      {"extended sequential frame", with_frame(jpeg_markers(16, 8, 3, false), 0xC1, 8), 3, "DeviceRGB", false},
+      {"progressive frame", with_frame(jpeg_markers(16, 8, 1, false), 0xC2, 8), 1, "DeviceGray", false},
       {"an Adobe segment after the frame header counts too",
        adobe_after_frame, 4, "DeviceCMYK", true},
       {"fill bytes and standalone markers before the frame",
@@ -243,6 +247,129 @@ TEST(AddImageFile, RefusalsAddNothing) {
   }
   EXPECT_EQ(kx_doc_object_count(doc.get()), objects);
   EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
+}
+
+// A JPEG written by a tool here: {program, arguments...} with the input
+// and output files appended as the program wants them; "" when it fails.
+std::string tool_jpeg(const kx::testing::TempDir& dir, const std::string& name, std::vector<std::string> argv) {
+  std::string ppm = "P6\n16 8\n255\n";
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) ppm += std::string{static_cast<char>(x * 16), static_cast<char>(y * 30), '\x64'};
+  }
+  kx::testing::write_file(dir.file("in.ppm"), ppm);
+  const std::string out = dir.file(name).string();
+  if (argv[0] == "cjpeg") {
+    argv.insert(argv.end(), {"-outfile", out, dir.file("in.ppm").string()});
+  } else {
+    argv.insert(argv.end(), {dir.file("in.ppm").string(), out});
+  }
+  auto run = kx::testing::run_tool(argv);
+  return run && run->exit_code == 0 ? kx::testing::read_file(out) : "";
+}
+
+// Frames that DCTDecode readers draw stay byte for byte through a save:
+// pdfimages -j gives back the very files added.
+TEST(AddImageFile, DrawableJpegsSurviveASaveByteForByte) {
+  for (const char* tool : {"qpdf", "pdfimages", "cjpeg", "convert"}) {
+    if (!kx::testing::have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  kx::testing::TempDir dir;
+  const std::string baseline = tool_jpeg(dir, "base.jpg", {"cjpeg", "-quality", "90"});
+  struct Case {
+    const char* why;
+    std::string file;
+    const char* decode;
+  } cases[] = {
+      {"baseline RGB", baseline, "null"},
+      {"baseline gray", tool_jpeg(dir, "gray.jpg", {"cjpeg", "-grayscale"}), "null"},
+      {"progressive", tool_jpeg(dir, "prog.jpg", {"cjpeg", "-progressive"}), "null"},
+      {"extended sequential", with_frame(baseline, 0xC1, 8), "null"},
+      {"inverted CMYK with its Adobe segment", tool_jpeg(dir, "cmyk.jpg", {"convert", "-colorspace", "CMYK"}),
+       "[1 0 1 0 1 0 1 0]"},
+  };
+  OwnedDoc doc = new_doc();
+  std::vector<OwnedObj> images;
+  std::vector<KxObj*> drawn;
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.file.empty()) << c.why;
+    OwnedObj image = add_file(doc.get(), c.file);
+    ASSERT_TRUE(image) << c.why << ": " << kx_last_error();
+    EXPECT_EQ(name_at(image.get(), "Filter"), "DCTDecode") << c.why;
+    EXPECT_EQ(text_of(OwnedObj(kx_dict_get(image.get(), "Decode")).get()), c.decode) << c.why;
+    drawn.push_back(image.get());
+    images.push_back(std::move(image));
+  }
+  const std::string path = dir.file("jpegs.pdf").string();
+  ASSERT_EQ(save_on_a_page(doc.get(), drawn, path), "");
+  auto check = kx::testing::run_tool({"qpdf", "--check", path});
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->exit_code, 0) << check->out;
+  auto extract = kx::testing::run_tool({"pdfimages", "-j", path, dir.file("out").string()});
+  ASSERT_TRUE(extract && extract->exit_code == 0);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "out-%03zu.jpg", i);
+    const auto out = dir.file(name);
+    ASSERT_TRUE(std::filesystem::exists(out)) << cases[i].why << ": no " << name;
+    EXPECT_TRUE(kx::testing::read_file(out) == cases[i].file) << cases[i].why << ": " << name << " differs";
+  }
+}
+
+// 12-bit, lossless, arithmetic and hierarchical frames would be drawn white
+// or refused by common readers if kept: they are decoded and stored as
+// Flate pixels, or refused with the decoder's error, never passed through.
+TEST(AddImageFile, OtherJpegFramesAreDecodedOrRefusedNeverKept) {
+  for (const char* tool : {"cjpeg", "djpeg"}) {
+    if (!kx::testing::have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  kx::testing::TempDir dir;
+  const std::string baseline = tool_jpeg(dir, "base.jpg", {"cjpeg", "-quality", "95"});
+  const std::string arithmetic = tool_jpeg(dir, "arith.jpg", {"cjpeg", "-quality", "95", "-arithmetic"});
+  ASSERT_FALSE(baseline.empty() || arithmetic.empty());
+  // What djpeg, an independent decoder, makes of the arithmetic file.
+  kx::testing::write_file(dir.file("arith.jpg"), arithmetic);
+  auto djpeg = kx::testing::run_tool({"djpeg", "-ppm", dir.file("arith.jpg").string()});
+  ASSERT_TRUE(djpeg && djpeg->exit_code == 0 && djpeg->out.size() > 16 * 8 * 3);
+  const std::string reference = djpeg->out.substr(djpeg->out.size() - 16 * 8 * 3);
+  enum Outcome { Decoded, Refused, Either };
+  struct Case {
+    const char* why;
+    std::string file;
+    Outcome outcome;
+  } cases[] = {
+      {"arithmetic coding (SOF9)", arithmetic, Decoded},
+      {"12-bit samples", with_frame(baseline, 0xC0, 12), Either},
+      {"lossless (SOF3)", with_frame(baseline, 0xC3, 8), Either},
+      {"hierarchical (SOF5)", with_frame(baseline, 0xC5, 8), Either},
+      {"12-bit frame without scans", jpeg_markers(16, 8, 3, false, 12), Refused},
+      {"lossless frame without scans", with_frame(jpeg_markers(16, 8, 3, false), 0xC3, 8), Refused},
+  };
+  for (const Case& c : cases) {
+    OwnedDoc doc = new_doc();
+    const int objects = kx_doc_object_count(doc.get());
+    OwnedObj image = add_file(doc.get(), c.file);
+    const std::string error = kx_last_error();
+    if (!image) {
+      EXPECT_NE(c.outcome, Decoded) << c.why << ": " << error;
+      EXPECT_EQ(error.rfind("codec error: ", 0), 0u) << c.why << ": " << error;
+      EXPECT_EQ(kx_doc_object_count(doc.get()), objects) << c.why;
+      EXPECT_EQ(kx_doc_history_count(doc.get()), 0) << c.why;
+      continue;
+    }
+    EXPECT_NE(c.outcome, Refused) << c.why;
+    EXPECT_EQ(name_at(image.get(), "Filter"), "FlateDecode") << c.why;
+    EXPECT_EQ(name_at(image.get(), "ColorSpace"), "DeviceRGB") << c.why;
+    EXPECT_EQ(kx_dict_get_int(image.get(), "BitsPerComponent", 0), 8) << c.why;
+    EXPECT_EQ(kx_dict_get_int(image.get(), "Width", 0), 16) << c.why;
+    EXPECT_EQ(kx_dict_get_int(image.get(), "Height", 0), 8) << c.why;
+    if (c.outcome != Decoded) continue;
+    const std::vector<uint8_t> samples = samples_of(image.get());
+    ASSERT_EQ(samples.size(), 16u * 8 * 3) << c.why;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      ASSERT_NEAR(samples[i], static_cast<uint8_t>(reference[i]), 3) << c.why << " at " << i;
+    }
+    EXPECT_EQ(kx_doc_history_count(doc.get()), 1) << c.why;
+  }
 }
 
 // Every prefix of a good file either adds an image or fails with a message,

@@ -6,11 +6,13 @@
 #include <png.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../support/owned_doc.h"
 #include "../support/owned_obj.h"
+#include "kx/testing/tools.h"
 
 namespace kx::capi_test {
 
@@ -99,6 +101,52 @@ inline std::string jpeg_markers(uint16_t width, uint16_t height, uint8_t compone
 // Adds the file to the document; a null handle on failure.
 inline OwnedObj add_file(KxDocument* doc, const std::string& bytes) {
   return OwnedObj(kx_doc_add_image_file(doc, bytes.data(), bytes.size()));
+}
+
+// The baseline frame header's marker byte and precision byte changed: the
+// same segment as another frame type or sample depth.
+inline std::string with_frame(std::string jpeg, uint8_t marker, uint8_t precision) {
+  const size_t at = jpeg.find("\xFF\xC0");
+  if (at == std::string::npos) return {};
+  jpeg[at + 1] = static_cast<char>(marker);
+  jpeg[at + 4] = static_cast<char>(precision);
+  return jpeg;
+}
+
+// Draws the images side by side on a new last page and saves the document;
+// "" when saved, else the engine's error.
+inline std::string save_on_a_page(KxDocument* doc, const std::vector<KxObj*>& images, const std::string& path) {
+  OwnedObj resources(kx_obj_new_dict());
+  OwnedObj xobjects(kx_dict_put_dict(resources.get(), "XObject"));
+  std::string content;
+  for (size_t i = 0; i < images.size(); ++i) {
+    const std::string name = "Im" + std::to_string(i);
+    if (kx_dict_put(xobjects.get(), name.c_str(), images[i]) != 0) return kx_last_error();
+    content += "q 20 0 0 20 " + std::to_string(10 + 30 * i) + " 10 cm /" + name + " Do Q ";
+  }
+  OwnedObj page(kx_doc_new_page(doc, static_cast<float>(20 + 30 * images.size()), 40, resources.get(),
+                                reinterpret_cast<const uint8_t*>(content.data()), content.size()));
+  if (!page || kx_doc_insert_page(doc, -1, page.get()) != 0) return kx_last_error();
+  if (kx_doc_save(doc, path.c_str(), nullptr) != 0) return kx_last_error();
+  return "";
+}
+
+// `pdfimages -list` rows of page 1 as "type WxH colour components bits
+// encoding" ("image 3x2 rgb 3 8 jpeg"); a row "failed" when the tool fails.
+inline std::vector<std::string> listed_images(const std::string& path) {
+  auto list = kx::testing::run_tool({"pdfimages", "-list", path});
+  if (!list || list->exit_code != 0) return {"failed"};
+  std::vector<std::string> rows;
+  std::istringstream lines(list->out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string pg, num, type, width, height, colour, comps, bpc, enc;
+    if (fields >> pg >> num >> type >> width >> height >> colour >> comps >> bpc >> enc && pg == "1") {
+      rows.push_back(type + " " + width + "x" + height + " " + colour + " " + comps + " " + bpc + " " + enc);
+    }
+  }
+  return rows;
 }
 
 }  // namespace kx::capi_test

@@ -10,6 +10,7 @@
 #include "kx/core/page_ops.h"
 #include "kx/render/load_image.h"
 #include "kx/writer/image_file_decode.h"
+#include "kx/writer/jpeg_pixmap.h"
 #include "kx/writer/png_pixmap.h"
 
 namespace kx {
@@ -55,10 +56,18 @@ struct JpegFrame {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t components = 0;
+  uint8_t marker = 0;
+  uint8_t precision = 0;
   bool adobe = false;
 };
 
 bool is_frame_marker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+
+// Baseline, extended sequential and progressive Huffman frames of 8-bit
+// samples: what every DCTDecode reader draws. A 12-bit, lossless,
+// arithmetic or hierarchical frame kept as it is would be drawn white or
+// refused by common readers, and DCTDecode has no way to say 12 bits.
+bool readers_draw(const JpegFrame& frame) { return frame.marker <= 0xC2 && frame.precision == 8; }
 
 // The first frame header and whether the file holds an Adobe APP14
 // segment, from the marker segments alone. Entropy-coded data is walked
@@ -88,6 +97,8 @@ Result<JpegFrame> walk_jpeg_markers(std::span<const uint8_t> d) {
     }
     if (is_frame_marker(marker) && !found) {
       if (d.size() - pos < 10) break;
+      frame.marker = marker;
+      frame.precision = d[pos + 4];
       frame.height = uint32_t{d[pos + 5]} << 8 | d[pos + 6];
       frame.width = uint32_t{d[pos + 7]} << 8 | d[pos + 8];
       frame.components = d[pos + 9];
@@ -106,8 +117,17 @@ Result<JpegFrame> walk_jpeg_markers(std::span<const uint8_t> d) {
   return frame;
 }
 
+// PNG, BMP and the JPEGs not kept as they are: decoded, then stored as
+// straight-alpha pixels with Flate.
+Result<ObjRef> add_decoded_file(const Document& doc, std::span<const uint8_t> file) {
+  KX_TRY_ASSIGN(Pixmap pixmap, decode_image(file));
+  unpremultiply(pixmap);
+  return add_image_pixels(doc, pixmap.width, pixmap.height, pixmap.channels, pixmap.data, pixmap.stride, false, 0);
+}
+
 Result<ObjRef> add_jpeg_file(const Document& doc, std::span<const uint8_t> file) {
   KX_TRY_ASSIGN(JpegFrame frame, walk_jpeg_markers(file));
+  if (!readers_draw(frame)) return add_decoded_file(doc, file);
   Dict dict = image_dictionary(frame.width, frame.height, false);
   const char* space = frame.components == 1 ? "DeviceGray" : frame.components == 3 ? "DeviceRGB" : "DeviceCMYK";
   dict.set("ColorSpace", name_object(space));
@@ -198,12 +218,21 @@ Dict image_dictionary(uint32_t width, uint32_t height, bool gray) {
   return dict;
 }
 
-Object image_stream_from_pixels(uint32_t width, uint32_t height, uint32_t channels, Bytes samples) {
-  return Object::new_stream(image_dictionary(width, height, channels == 1), samples, true);
+Result<Object> image_stream_from_pixels(uint32_t width, uint32_t height, uint32_t channels, Bytes samples,
+                                        bool jpeg, int quality) {
+  Dict dict = image_dictionary(width, height, channels == 1);
+  if (!jpeg) return Object::new_stream(std::move(dict), samples, true);
+  const ColorKind kind = channels == 1 ? ColorKind::gray() : ColorKind::rgb();
+  KX_TRY_ASSIGN(Pixmap pixmap,
+                Pixmap::from_data(std::vector<uint8_t>(samples.begin(), samples.end()), width, height, kind, false));
+  KX_TRY_ASSIGN(std::vector<uint8_t> encoded, encode_pixmap_jpeg(pixmap, quality));
+  dict.set("Filter", name_object("DCTDecode"));
+  dict.set("Length", Object::from_int(static_cast<int64_t>(encoded.size())));
+  return Object::from_stream(Stream{std::move(dict), SharedBytes::adopt(std::move(encoded))});
 }
 
 Result<ObjRef> add_image_pixels(const Document& doc, uint32_t width, uint32_t height, uint32_t channels,
-                                std::span<const uint8_t> samples, uint64_t stride) {
+                                std::span<const uint8_t> samples, uint64_t stride, bool jpeg, int quality) {
   if (width < 1 || width > kMaxAddedSide || height < 1 || height > kMaxAddedSide) {
     return Error::invalid_argument("bad image size " + size_text(width, height));
   }
@@ -236,7 +265,7 @@ Result<ObjRef> add_image_pixels(const Document& doc, uint32_t width, uint32_t he
   const bool translucent = std::any_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a != 255; });
 
   EditOpScope op(doc, kAddImageLabel);
-  Object image = image_stream_from_pixels(width, height, colour, pixels);
+  KX_TRY_ASSIGN(Object image, image_stream_from_pixels(width, height, colour, pixels, jpeg, quality));
   if (translucent) {
     KX_TRY_ASSIGN(ObjRef mask, doc.add_stream(image_dictionary(width, height, true), alpha, true));
     image.stream_mut()->dict.set("SMask", Object::from_ref(mask));
@@ -248,9 +277,7 @@ Result<ObjRef> add_image_pixels(const Document& doc, uint32_t width, uint32_t he
 
 Result<ObjRef> add_image_file(const Document& doc, std::span<const uint8_t> file) {
   if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8) return add_jpeg_file(doc, file);
-  KX_TRY_ASSIGN(Pixmap pixmap, decode_image(file));
-  unpremultiply(pixmap);
-  return add_image_pixels(doc, pixmap.width, pixmap.height, pixmap.channels, pixmap.data, pixmap.stride);
+  return add_decoded_file(doc, file);
 }
 
 }  // namespace kx

@@ -43,19 +43,26 @@ Result<Pixmap> image_pixmap(const Document& doc, const Object& object);
 // BitsPerComponent 8, in that order.
 Dict image_dictionary(uint32_t width, uint32_t height, bool gray);
 
-// An image stream of packed 8-bit gray (1 channel) or RGB samples,
-// Flate-compressed.
-Object image_stream_from_pixels(uint32_t width, uint32_t height, uint32_t channels, Bytes samples);
+// An image stream of packed 8-bit gray (1 channel) or RGB samples: with
+// `jpeg` encoded by encode_pixmap_jpeg at `quality` under DCTDecode (its
+// errors returned), else Flate-compressed.
+Result<Object> image_stream_from_pixels(uint32_t width, uint32_t height, uint32_t channels, Bytes samples,
+                                        bool jpeg, int quality);
 
 // A new image XObject of gray (1), RGB (3) or RGBA (4 channels) rows,
-// `stride` bytes apart (0: packed), stored with Flate; a non-opaque alpha
-// becomes a gray soft mask. One undo step "Add image".
+// `stride` bytes apart (0: packed), stored as JPEG at `quality` or with
+// Flate; a non-opaque alpha becomes a Flate gray soft mask either way. One
+// undo step "Add image"; an encoder failure adds nothing.
 Result<ObjRef> add_image_pixels(const Document& doc, uint32_t width, uint32_t height, uint32_t channels,
-                                std::span<const uint8_t> samples, uint64_t stride);
+                                std::span<const uint8_t> samples, uint64_t stride, bool jpeg, int quality);
 
-// A new image XObject of an image file: a JPEG is kept byte for byte under
-// DCTDecode; a PNG or BMP is decoded and stored as add_image_pixels does.
-// One undo step "Add image"; a failure leaves the document untouched.
+// A new image XObject of an image file. A baseline, extended or progressive
+// JPEG of 8-bit samples is kept byte for byte under DCTDecode; any other
+// JPEG frame (12-bit, lossless, arithmetic, hierarchical), which readers
+// of DCTDecode cannot be relied on to draw, is decoded like a PNG or BMP
+// and stored as add_image_pixels does with Flate, or refused with the
+// decoder's error. One undo step "Add image"; a failure leaves the
+// document untouched.
 Result<ObjRef> add_image_file(const Document& doc, std::span<const uint8_t> file);
 
 }  // namespace kx
