@@ -56,7 +56,7 @@ std::vector<std::string> image_corpus_files() {
   for (const char* tag : {"jpeg", "jpx", "jbig2", "ccitt", "smask"}) {
     int taken = 0;
     for (const testing::CorpusFile& f : testing::corpus_manifest()) {
-      if (taken == 4 || !f.password.empty() && f.password != "-" && f.password != "(none)") continue;
+      if (taken == 4 || (!f.password.empty() && f.password != "-" && f.password != "(none)")) continue;
       if (std::find(f.tags.begin(), f.tags.end(), tag) == f.tags.end()) continue;
       // pdfimages also lists what annotation appearances, soft-mask groups
       // and patterns draw, and decodes damaged images for minutes.
