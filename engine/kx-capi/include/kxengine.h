@@ -1079,6 +1079,17 @@ KX_API int kx_doc_page_prepend_contents(KxDocument* doc, int page, const uint8_t
  * nothing is changed then. The save option sanitize=yes writes every page
  * so, on the copy it writes. Status. */
 KX_API int kx_doc_page_sanitize(KxDocument* doc, int page);
+/* Reduces the images the pages draw for dpi dots per inch, as one step
+ * "Rewrite images": an image drawn sharper than 1.5 x dpi somewhere is
+ * shrunk by floor(sharpest / dpi) (at least 2) with a box filter, keeping
+ * its colour space, Decode, soft mask and stencil mask; a colour-key mask
+ * becomes a soft mask. DCT and JPX images of 1 or 3 components are stored
+ * as JPEG at jpeg_quality (clamped to 1..100), others with Flate; an image
+ * is replaced only when it gets smaller. Masks, 1-bit, 16-bit, Indexed,
+ * CCITT and JBIG2 images stay as they are. dpi below 1 fails with 10, "dpi
+ * must be positive". The save option image-dpi=N (with jpeg-quality) does
+ * the same on the copy it writes. Status. */
+KX_API int kx_doc_rewrite_images(KxDocument* doc, int dpi, int jpeg_quality);
 
 /* ---- Document images ---- */
 

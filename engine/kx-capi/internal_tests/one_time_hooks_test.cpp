@@ -42,10 +42,9 @@ TEST(OneTimeHooks, ConcurrentFirstCallersInstallEachGroupOnce) {
   kx::capi::init_annotation_services();
   EXPECT_EQ(listed(kx::capi::annot_close_hook), 1u);
   EXPECT_EQ(kx::appearance_synthesiser(), hook);
-  // Sanitize is installed with the others; a pass this build lacks leaves
-  // its slot empty (asking for it fails).
+  // The sanitize and image-dpi passes are installed with the others.
   EXPECT_TRUE(static_cast<bool>(kx::save_hook(0)));
-  EXPECT_FALSE(static_cast<bool>(kx::save_hook(2)));
+  EXPECT_TRUE(static_cast<bool>(kx::save_hook(2)));
 }
 
 }  // namespace

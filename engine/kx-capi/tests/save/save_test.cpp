@@ -69,7 +69,6 @@ TEST(SaveOptions, BadOptionsFailBeforeAnythingIsWritten) {
       {"image-dpi=10001", 10, "invalid argument: image-dpi must be 0..=10000"},
       {"compression=zip", 10, "invalid argument: compression=zip: expected flate|none|keep"},
       {"encrypt=des", 10, "invalid argument: encrypt=des: expected none|rc4-128|aes-128|aes-256"},
-      {"image-dpi=72", 3, "unsupported: image-dpi is not available in this build"},
       {"\xff=1", 10, "invalid argument: options is not valid UTF-8"},
   };
   for (const Case& c : cases) {

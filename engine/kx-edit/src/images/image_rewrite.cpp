@@ -1,0 +1,348 @@
+#include "kx/edit/image_rewrite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "kx/core/page_ops.h"
+#include "kx/edit/image_shrink.h"
+#include "kx/edit/page_images.h"
+#include "kx/render/colour_space.h"
+#include "kx/render/image_stream.h"
+#include "kx/writer/jpeg_pixmap.h"
+
+namespace kx {
+
+namespace {
+
+Object name_object(std::string_view name) { return Object::from_name(Name::intern(name)); }
+
+Object resolved_entry(const Document& doc, const Dict& dict, std::string_view key) {
+  const Object* value = dict.get(key);
+  if (!value) return Object();
+  Result<Object> resolved = doc.resolve(*value);
+  return resolved.ok() ? std::move(resolved).value() : Object();
+}
+
+// Width or Height for measuring: an integer or a finite real, else 0.
+double side_value(const Document& doc, const Dict& dict, std::string_view key) {
+  const std::optional<double> v = resolved_entry(doc, dict, key).as_number();
+  return v && std::isfinite(*v) ? *v : 0;
+}
+
+// The largest resolution each indirect image is drawn at on any page.
+std::map<ObjRef, float> measure_images(const Document& doc) {
+  std::map<ObjRef, float> sharpest;
+  const uint64_t pages = doc.page_count();
+  for (uint64_t i = 0; i < pages; ++i) {
+    Result<std::vector<ImagePlacement>> placements = image_placements(doc, i);
+    if (!placements.ok()) continue;
+    for (const ImagePlacement& p : *placements) {
+      const Stream* image = p.image.as_stream();
+      if (!p.indirect || !image) continue;
+      const double sx = std::hypot(double{p.matrix.a}, double{p.matrix.b});
+      const double sy = std::hypot(double{p.matrix.c}, double{p.matrix.d});
+      if (!(sx > 0.01 && sy > 0.01)) continue;
+      const double horizontal = side_value(doc, image->dict, "Width") / (sx / 72);
+      const double vertical = side_value(doc, image->dict, "Height") / (sy / 72);
+      const float r = static_cast<float>(std::isnan(vertical) ? horizontal : std::max(horizontal, vertical));
+      if (!std::isfinite(r)) continue;
+      auto [it, added] = sharpest.emplace(p.ref, r);
+      if (!added) it->second = std::max(it->second, r);
+    }
+  }
+  return sharpest;
+}
+
+bool holds(const std::vector<std::string>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The 8-bit samples of an image in its own colour space, masks not applied.
+struct BaseImage {
+  std::vector<uint8_t> samples;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t components = 0;
+  // Set when the data says what its colour is and the dictionary does not.
+  std::optional<std::string_view> device_space;
+  // One byte a pixel, when the image carries transparency of its own that
+  // the new image must hold as a soft mask.
+  std::optional<std::vector<uint8_t>> alpha;
+};
+
+// Component values at 1..8 bits, unpacked to one byte each, unscaled.
+std::vector<uint8_t> unpack_samples(Bytes data, uint64_t values_per_row, uint32_t height, uint32_t bits) {
+  const uint64_t row_bytes = (values_per_row * bits + 7) / 8;
+  std::vector<uint8_t> out(values_per_row * height);
+  const uint32_t mask = (1u << bits) - 1;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = data.data() + y * row_bytes;
+    uint8_t* dst = out.data() + y * values_per_row;
+    for (uint64_t i = 0; i < values_per_row; ++i) {
+      const uint64_t bit = i * bits;
+      dst[i] = static_cast<uint8_t>((row[bit / 8] >> (8 - bits - bit % 8)) & mask);
+    }
+  }
+  return out;
+}
+
+// Alpha from a colour-key Mask: 0 where every component lies in its range.
+// None when the array does not hold two numbers per component.
+std::optional<std::vector<uint8_t>> colour_key_alpha(const Document& doc, const Array& key,
+                                                     const std::vector<uint8_t>& values, uint64_t pixels,
+                                                     uint32_t components) {
+  if (key.size() != 2 * uint64_t{components}) return std::nullopt;
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+  for (uint32_t c = 0; c < components; ++c) {
+    Result<Object> lo = doc.resolve(key[2 * c]);
+    Result<Object> hi = doc.resolve(key[2 * c + 1]);
+    if (!lo.ok() || !hi.ok()) return std::nullopt;
+    const std::optional<int64_t> l = lo->to_integer();
+    const std::optional<int64_t> h = hi->to_integer();
+    if (!l || !h) return std::nullopt;
+    ranges.emplace_back(*l, *h);
+  }
+  std::vector<uint8_t> alpha(pixels, 255);
+  for (uint64_t p = 0; p < pixels; ++p) {
+    const uint8_t* px = values.data() + p * components;
+    bool keyed = true;
+    for (uint32_t c = 0; c < components && keyed; ++c) keyed = px[c] >= ranges[c].first && px[c] <= ranges[c].second;
+    if (keyed) alpha[p] = 0;
+  }
+  return alpha;
+}
+
+bool has_transparency(const std::optional<std::vector<uint8_t>>& alpha) {
+  return alpha && std::any_of(alpha->begin(), alpha->end(), [](uint8_t a) { return a < 255; });
+}
+
+std::optional<std::string_view> device_space_of(ColourOverride colour) {
+  switch (colour) {
+    case ColourOverride::Gray: return "DeviceGray";
+    case ColourOverride::Rgb: return "DeviceRGB";
+    case ColourOverride::Cmyk: return "DeviceCMYK";
+    case ColourOverride::None: break;
+  }
+  return std::nullopt;
+}
+
+// Decodes the image's samples; none for an image this pass leaves alone.
+std::optional<BaseImage> decode_base(const Document& doc, const Stream& stream, bool jpx) {
+  const Dict& dict = stream.dict;
+  const std::optional<int64_t> width = dict_int(doc, dict, {"Width"});
+  const std::optional<int64_t> height = dict_int(doc, dict, {"Height"});
+  if (!width || !height || *width < 1 || *height < 1 || *width > UINT32_MAX || *height > UINT32_MAX) {
+    return std::nullopt;
+  }
+  // Components from the colour space; a JPX image may leave it to its data.
+  uint64_t components = 0;
+  const Object* space = dict.get("ColorSpace");
+  if (space && !resolved_entry(doc, dict, "ColorSpace").is_null()) {
+    Result<ColorSpace> parsed = ColorSpace::parse(doc, *space, nullptr);
+    if (!parsed.ok()) return std::nullopt;
+    if (parsed->family() == ColorFamily::Indexed || parsed->family() == ColorFamily::Pattern) return std::nullopt;
+    components = parsed->component_count();
+  } else if (!jpx) {
+    return std::nullopt;
+  }
+  // Only depths that widen to 8 bits exactly (v x 255 / (2^b - 1) is whole,
+  // so Decode keeps its meaning); 16-bit samples would lose precision.
+  uint32_t bits = 8;
+  if (!jpx) {
+    const std::optional<int64_t> declared = dict_int(doc, dict, {"BitsPerComponent"});
+    if (!declared || (*declared != 2 && *declared != 4 && *declared != 8)) return std::nullopt;
+    bits = static_cast<uint32_t>(*declared);
+  }
+  const bool smask_in_data = jpx && dict_int(doc, dict, {"SMaskInData"}).value_or(0) != 0;
+  const uint32_t w = static_cast<uint32_t>(*width);
+  const uint32_t h = static_cast<uint32_t>(*height);
+  Result<ImageSamples> decoded =
+      decode_image_samples(doc, stream, w, h, components, bits, smask_in_data, 0, doc.limits());
+  if (!decoded.ok()) return std::nullopt;
+  ImageSamples& s = *decoded;
+  if (s.converted || s.width != w || s.height != h || s.bits != bits || s.components < 1 || s.components > 32) {
+    return std::nullopt;
+  }
+  BaseImage base;
+  if (s.colour != ColourOverride::None) {
+    // The data's own colour stands only where the dictionary names none.
+    if (components != 0) return std::nullopt;
+    base.device_space = device_space_of(s.colour);
+    if (!base.device_space) return std::nullopt;
+  } else if (components == 0 || s.components != components) {
+    return std::nullopt;
+  }
+  base.width = w;
+  base.height = h;
+  base.components = static_cast<uint32_t>(s.components);
+  const uint64_t values_per_row = uint64_t{w} * base.components;
+  const uint64_t needed = (values_per_row * bits + 7) / 8 * h;
+  if (s.data.span().size() < needed) return std::nullopt;
+  if (bits == 8) {
+    base.samples.assign(s.data.span().begin(), s.data.span().begin() + static_cast<ptrdiff_t>(needed));
+  } else {
+    base.samples = unpack_samples(s.data.span(), values_per_row, h, bits);
+  }
+  const uint64_t pixels = uint64_t{w} * h;
+  // A soft mask of the image's own wins over both of these.
+  if (!dict.get("SMask")) {
+    const Object mask = resolved_entry(doc, dict, "Mask");
+    if (const Array* key = mask.as_array()) {
+      base.alpha = colour_key_alpha(doc, *key, base.samples, pixels, base.components);
+    } else if (s.alpha && s.alpha->size() >= pixels) {
+      s.alpha->resize(pixels);
+      base.alpha = std::move(s.alpha);
+    }
+  }
+  if (bits != 8) {
+    const uint8_t scale = static_cast<uint8_t>(255 / ((1u << bits) - 1));
+    for (uint8_t& v : base.samples) v = static_cast<uint8_t>(v * scale);
+  }
+  return base;
+}
+
+Dict image_dict_base(uint32_t width, uint32_t height, Object space) {
+  Dict dict;
+  dict.set("Type", name_object("XObject"));
+  dict.set("Subtype", name_object("Image"));
+  dict.set("Width", Object::from_int(width));
+  dict.set("Height", Object::from_int(height));
+  dict.set("ColorSpace", std::move(space));
+  dict.set("BitsPerComponent", Object::from_int(8));
+  return dict;
+}
+
+// The new dictionary without Filter and Length: the image's own colour
+// space and Decode (JPX data ignores Decode, so it is not carried over),
+// then the entries that keep their meaning at any size.
+Dict rewritten_dict(const Document& doc, const Dict& old, const BaseImage& base, uint32_t width, uint32_t height,
+                    bool jpx) {
+  Object space = base.device_space ? name_object(*base.device_space) : *old.get("ColorSpace");
+  Dict dict = image_dict_base(width, height, std::move(space));
+  if (!jpx) {
+    if (const Object* decode = old.get("Decode")) dict.set("Decode", *decode);
+  }
+  for (std::string_view key : {"Interpolate", "Intent", "SMask", "OC", "Metadata", "Name"}) {
+    if (const Object* value = old.get(key)) dict.set(key, *value);
+  }
+  if (const Object* mask = old.get("Mask")) {
+    if (!resolved_entry(doc, old, "Mask").as_array()) dict.set("Mask", *mask);
+  }
+  return dict;
+}
+
+Result<Object> encode_image(Dict dict, const std::vector<uint8_t>& samples, uint32_t width, uint32_t height,
+                            uint32_t components, bool jpeg, int quality) {
+  if (!jpeg) return Object::new_stream(std::move(dict), samples, true);
+  const ColorKind kind = components == 1 ? ColorKind::gray() : ColorKind::rgb();
+  KX_TRY_ASSIGN(Pixmap pixmap, Pixmap::from_data(std::vector<uint8_t>(samples), width, height, kind, false));
+  KX_TRY_ASSIGN(std::vector<uint8_t> encoded, encode_pixmap_jpeg(pixmap, quality));
+  dict.set("Filter", name_object("DCTDecode"));
+  dict.set("Length", Object::from_int(static_cast<int64_t>(encoded.size())));
+  return Object::from_stream(Stream{std::move(dict), SharedBytes::adopt(std::move(encoded))});
+}
+
+size_t stored_size(const Object& object) {
+  const Stream* stream = object.as_stream();
+  return stream ? stream->data.size() : 0;
+}
+
+// One candidate; true when the image was replaced. Every store happens
+// inside a nested operation so that a failure part way leaves nothing.
+bool rewrite_one(const Document& doc, ObjRef ref, uint32_t factor, int quality) {
+  Result<Object> object = doc.object(ref.num);
+  if (!object.ok()) return false;
+  const Stream* stream = object->as_stream();
+  if (!stream) return false;
+  const Dict& dict = stream->dict;
+  if (resolved_entry(doc, dict, "ImageMask").as_bool().value_or(false)) return false;
+  if (dict_int(doc, dict, {"BitsPerComponent"}) == 1) return false;
+  const std::vector<std::string> filters = image_filter_names(doc, dict);
+  if (holds(filters, "CCITTFaxDecode") || holds(filters, "JBIG2Decode")) return false;
+  const Object space = resolved_entry(doc, dict, "ColorSpace");
+  if (const Array* items = space.as_array()) {
+    if (!items->empty() && items->front().as_name() == "Indexed") return false;
+  }
+  const bool jpx = holds(filters, "JPXDecode");
+  std::optional<BaseImage> base = decode_base(doc, *stream, jpx);
+  if (!base) return false;
+
+  const uint32_t width = shrunk_side(base->width, factor);
+  const uint32_t height = shrunk_side(base->height, factor);
+  std::optional<Object> soft_mask;
+  std::vector<uint8_t> samples;
+  if (has_transparency(base->alpha)) {
+    samples = shrink_samples_under_alpha(base->samples, *base->alpha, base->width, base->height, base->components,
+                                         factor);
+    const std::vector<uint8_t> alpha = shrink_samples(*base->alpha, base->width, base->height, 1, factor);
+    soft_mask = Object::new_stream(image_dict_base(width, height, name_object("DeviceGray")), alpha, true);
+  } else {
+    samples = shrink_samples(base->samples, base->width, base->height, base->components, factor);
+  }
+  // libjpeg-turbo writes gray or RGB; other counts keep every component with Flate.
+  const bool jpeg = (jpx || holds(filters, "DCTDecode")) && (base->components == 1 || base->components == 3);
+  Result<Object> image = encode_image(rewritten_dict(doc, dict, *base, width, height, jpx), samples, width, height,
+                                      base->components, jpeg, quality);
+  if (!image.ok()) return false;
+  const size_t added = stored_size(*image) + (soft_mask ? stored_size(*soft_mask) : 0);
+  if (added >= stream->data.size()) return false;
+
+  EditOpScope op(doc, kRewriteImagesLabel);
+  Object replacement = std::move(image).value();
+  if (soft_mask) {
+    Result<ObjRef> mask_ref = doc.add_object(std::move(*soft_mask));
+    if (!mask_ref.ok()) return false;
+    const Stream* made = replacement.as_stream();
+    Dict with_mask = made->dict;
+    with_mask.set("SMask", Object::from_ref(*mask_ref));
+    replacement = Object::from_stream(made->with_dict(std::move(with_mask)));
+  }
+  if (!doc.set_object(ref.num, ref.gen, std::move(replacement)).ok()) return false;
+  op.commit();
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> image_filter_names(const Document& doc, const Dict& dict) {
+  std::vector<std::string> names;
+  const Object filter = resolved_entry(doc, dict, "Filter");
+  if (const std::optional<std::string_view> name = filter.as_name()) {
+    names.emplace_back(*name);
+  } else if (const Array* items = filter.as_array()) {
+    for (const Object& item : *items) {
+      if (const std::optional<std::string_view> name = item.as_name()) names.emplace_back(*name);
+    }
+  }
+  return names;
+}
+
+uint32_t image_reduction_factor(float resolution, uint32_t target) {
+  const double ratio = std::floor(double{resolution} / target);
+  const uint32_t factor =
+      ratio <= 0 ? 0 : ratio >= double{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(ratio);
+  if (factor >= 2) return factor;
+  return double{resolution} > 1.5 * target ? 2 : 0;
+}
+
+Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality) {
+  if (dpi == 0) return Error::invalid_argument("dpi must be positive");
+  quality = std::clamp(quality, 1, 100);
+  std::vector<std::pair<ObjRef, uint32_t>> candidates;
+  for (const auto& [ref, resolution] : measure_images(doc)) {
+    const uint32_t factor = image_reduction_factor(resolution, dpi);
+    if (factor != 0) candidates.emplace_back(ref, factor);
+  }
+  uint64_t rewritten = 0;
+  EditOpScope op(doc, kRewriteImagesLabel);
+  for (const auto& [ref, factor] : candidates) {
+    if (rewrite_one(doc, ref, factor, quality)) ++rewritten;
+  }
+  op.commit();
+  return rewritten;
+}
+
+}  // namespace kx
