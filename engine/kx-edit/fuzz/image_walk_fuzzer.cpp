@@ -1,6 +1,7 @@
-// Documents walked for the images their pages draw: through nested,
-// self-drawing and shared forms, malformed operators and entries. Nothing
-// may crash or hang; a walk either lists at most the cap or fails with a
+// Documents walked for the images their pages draw (through nested,
+// self-drawing and shared forms, malformed operators and entries), then
+// their images rewritten for a low resolution and the pages walked again.
+// Nothing may crash or hang; a walk either lists at most the cap or fails with a
 // limit or the page's own error, and walking again gives the same list
 // (after a first walk: reading a damaged file may repair its cross-reference
 // table, after which its objects read otherwise).
@@ -11,6 +12,7 @@
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
+#include "kx/edit/image_rewrite.h"
 #include "kx/edit/page_images.h"
 
 namespace {
@@ -41,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const kx::PageImage& a = (*first)[i];
       const kx::PageImage& b = (*again)[i];
       check(a.indirect == b.indirect && a.ref == b.ref, "a second walk lists other images");
+    }
+  }
+  // The rewrite stores images under their own numbers: the pages still
+  // draw as many images as before.
+  std::vector<size_t> before;
+  for (uint64_t page = 0; page < pages; ++page) {
+    kx::Result<std::vector<kx::PageImage>> listed = kx::page_images(*doc, page);
+    before.push_back(listed.ok() ? listed->size() : SIZE_MAX);
+  }
+  if (kx::rewrite_images(*doc, 36, 40).ok()) {
+    for (uint64_t page = 0; page < pages; ++page) {
+      kx::Result<std::vector<kx::PageImage>> listed = kx::page_images(*doc, page);
+      if (before[page] != SIZE_MAX && listed.ok()) check(listed->size() == before[page], "a rewrite changed a listing");
     }
   }
   return 0;
