@@ -219,35 +219,8 @@ TEST(ImageRewrite, DctStaysDctAndLzwBecomesFlate) {
   EXPECT_EQ(decoded_data(doc, flate), shrink_samples(bytes_of(gray), 64, 64, 1, 4));
 }
 
-// A CMYK JPEG (libjpeg writes the four components as given).
-std::string cmyk_jpeg(const std::string& samples, uint32_t w, uint32_t h) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = w;
-  cinfo.image_height = h;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < h) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(samples.data())) + size_t{cinfo.next_scanline} * w * 4;
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string file(reinterpret_cast<char*>(out), size);
-  std::free(out);
-  return file;
-}
-
 TEST(ImageRewrite, FourComponentJpegIsStoredWithFlateInItsOwnSpace) {
-  const std::string jpeg = cmyk_jpeg(gradient(64, 64, 4), 64, 64);
+  const std::string jpeg = testing::jpeg_of_samples(gradient(64, 64, 4), 64, 64, 4, 95);
   const DocPtr doc = open_doc(image_object(10, "/Width 64 /Height 64 /ColorSpace /DeviceCMYK /BitsPerComponent 8 "
                                                "/Decode [1 0 1 0 1 0 1 0] /Filter /DCTDecode",
                                            jpeg),

@@ -1,5 +1,6 @@
-// JPEG files written in tests from 8-bit gray or RGB samples (rows packed,
-// top row first), with libjpeg at the given quality.
+// JPEG files written in tests from 8-bit gray, RGB or CMYK samples (rows
+// packed, top row first; CMYK written as given), with libjpeg at the given
+// quality.
 #pragma once
 
 #include <jpeglib.h>
@@ -23,7 +24,7 @@ inline std::string jpeg_of_samples(std::string_view samples, uint32_t w, uint32_
   cinfo.image_width = w;
   cinfo.image_height = h;
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
