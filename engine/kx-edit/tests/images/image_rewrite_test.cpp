@@ -16,6 +16,7 @@
 #include "kx/writer/png_pixmap.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/jpeg_writer.h"
+#include "kx/testing/lzw_encode.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/tools.h"
 #include "kx/testing/zlib_deflate.h"
@@ -180,25 +181,9 @@ TEST(ImageRewrite, ShrinksBySharpestPlacementAsOneUndoableStep) {
 TEST(ImageRewrite, DctStaysDctAndLzwBecomesFlate) {
   const std::string rgb = gradient(64, 64, 3);
   const std::string jpeg = testing::jpeg_of_samples(rgb, 64, 64, 3, 95);
-  // LZW of literal codes only: a clear code every 250 bytes keeps codes 9 bits wide.
-  std::string lzw;
-  uint64_t bits = 0;
-  int filled = 0;
-  auto put = [&](uint32_t code) {
-    bits = (bits << 9) | code;
-    filled += 9;
-    while (filled >= 8) {
-      lzw += static_cast<char>((bits >> (filled - 8)) & 0xff);
-      filled -= 8;
-    }
-  };
   const std::string gray = noise(64 * 64, 7);
-  for (size_t i = 0; i < gray.size(); ++i) {
-    if (i % 250 == 0) put(256);
-    put(static_cast<uint8_t>(gray[i]));
-  }
-  put(257);
-  if (filled) lzw += static_cast<char>((bits << (8 - filled)) & 0xff);
+  const std::vector<uint8_t> packed = testing::lzw_encode(bytes_of(gray));
+  const std::string lzw(packed.begin(), packed.end());
   const DocPtr doc = open_doc(
       image_object(10, "/Width 64 /Height 64 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", jpeg) +
           image_object(11, "/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /LZWDecode",
