@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kxengine.h"
+#include "bench_args.h"
 #include "median.h"
 #include "run_program.h"
 
@@ -51,15 +52,7 @@ double mib(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--rewrite") == 0) return rewrite_child(argv[2], argv[3]);
-  int runs = 5;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      files.push_back(argv[i]);
-    }
-  }
+  auto [runs, files] = kx_bench::runs_and_files(argc, argv);
   if (files.empty()) files = {"pdfjs/freeculture.pdf", "pdfjs/issue19971.pdf"};
   const std::filesystem::path corpus = std::filesystem::path(KX_SHARED_DIR) / "corpus";
   const std::filesystem::path dir =

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kxengine.h"
+#include "bench_args.h"
 #include "median.h"
 #include "peak_memory.h"
 #include "run_program.h"
@@ -66,15 +67,7 @@ int memory_child(const char* in) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--sanitize") == 0) return sanitize_child(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) return memory_child(argv[2]);
-  int runs = 5;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      files.push_back(argv[i]);
-    }
-  }
+  auto [runs, files] = kx_bench::runs_and_files(argc, argv);
   if (files.empty()) {
     files = {"pdfjs/tracemonkey.pdf", "pdfjs/freeculture.pdf", "py-pdf-samples/009-pdflatex-geotopo/GeoTopo-komprimiert.pdf",
              "pdfcpu/samples/stamp/mixed/AlternatingPageNumbersViaWatermarkMapLowLevel.pdf"};
