@@ -153,13 +153,15 @@ qt_add_qml_module(kestrel_qml
     app/document/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
+    # Pictures and picture archives opened or inserted as pages
+    app/document/image_pages.cpp app/document/image_pages.h
     # Bookmark edits: the outline read, changed as rows and written back
     app/document/pdf_document_bookmarks.cpp
     # Saving, Save As and making a picture document a PDF file
     app/document/pdf_document_save.cpp app/shell/app_controller_save.cpp
     app/view/document_leases.cpp app/view/document_leases.h
     # Open documents and tabs
-    app/shell/app_controller_documents.cpp app/shell/documents_model.cpp app/shell/documents_model.h
+    app/shell/app_controller_documents.cpp app/shell/app_controller_pictures.cpp app/shell/documents_model.cpp app/shell/documents_model.h
     app/shell/release_memory.cpp app/shell/release_memory.h
     # Office documents to PDF, and document comparison
     app/shell/app_controller_office.cpp

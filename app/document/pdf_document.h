@@ -143,9 +143,12 @@ public:
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
   int open(const QString& path, const QString& password, QString* message = nullptr);
-  // Pictures and picture archives, which open refuses in this build with a
-  // message that already names the file.
-  static bool refusesWithoutEngineImages(const QString& path);
+  // Whether the file name says picture or picture archive: such a file is
+  // never read as a PDF file.
+  static bool isPictureFile(const QString& path);
+  // A picture or picture archive as a new engine document that is not a PDF
+  // file, or none with *message saying why. Safe on any thread.
+  static KxDocumentPtr openPictureFile(const QString& path, QString* message);
   int openRecovered(const QString& copyPath, const QString& documentPath, const QString& password,
                     QString* message = nullptr);
   // Makes an opened engine document this object's (it takes ownership); the

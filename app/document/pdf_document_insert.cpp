@@ -1,9 +1,9 @@
-// Inserting the pages of another PDF file. The file is opened as an engine
-// document of its own for the call; its pages are copied in through one
-// graft map, so what they share is copied once.
+// Inserting the pages of another file: a PDF, a picture or a picture
+// archive. The file is opened as an engine document of its own for the call;
+// its pages are copied in through one graft map, so what they share is
+// copied once.
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 
 #include "engine_handles.h"
@@ -11,13 +11,8 @@
 #include "shell/engine_setup.h"
 
 KxDocumentPtr PdfDocument::openInsertSource(const QString& path, QString* error) {
-  // Pictures and archives become pages through the engine's image
-  // functions, which this build lacks.
-  if (refusesWithoutEngineImages(path)) {
-    *error = tr("'%1'은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.")
-                 .arg(QFileInfo(path).fileName());
-    return {};
-  }
+  if (isPictureFile(path))
+    return openPictureFile(path, error);
   KxDocument* opened = nullptr;
   // No password is asked for: an encrypted file fails with the engine's
   // password message.

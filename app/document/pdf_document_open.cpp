@@ -10,6 +10,7 @@
 
 #include "engine_handles.h"
 #include "file_identity.h"
+#include "image_pages.h"
 #include "pdf_document.h"
 
 #include "models/annotation_model.h"
@@ -20,14 +21,6 @@ namespace {
 bool isRetiredSuffix(const QString& suffix) {
   static const QSet<QString> retired{"epub", "xps", "oxps", "fb2", "mobi"};
   return retired.contains(suffix);
-}
-
-// Pictures and picture archives become documents through the engine's image
-// functions, which this build lacks.
-bool isPictureSuffix(const QString& suffix) {
-  static const QSet<QString> pictures{"png", "jpg", "jpeg", "jfif", "bmp", "gif",
-                                      "tif", "tiff", "webp", "cbz", "zip"};
-  return pictures.contains(suffix);
 }
 
 QByteArray enginePath(const QString& path) { return QDir::toNativeSeparators(path).toUtf8(); }
@@ -72,8 +65,18 @@ bool hasReadablePage(KxDocument* document) {
 
 }  // namespace
 
-bool PdfDocument::refusesWithoutEngineImages(const QString& path) {
-  return isPictureSuffix(QFileInfo(path).suffix().toLower());
+bool PdfDocument::isPictureFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return isImageSuffix(suffix) || isImageArchiveSuffix(suffix);
+}
+
+KxDocumentPtr PdfDocument::openPictureFile(const QString& path, QString* message) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const bool archive = isImageArchiveSuffix(suffix);
+  KxDocumentPtr document = archive ? openImageArchive(path) : openImageDocument(path);
+  if (!document)
+    *message = archive ? tr("압축 파일에서 그림을 찾지 못했습니다.") : tr("이미지를 열 수 없습니다.");
+  return document;
 }
 
 int PdfDocument::open(const QString& path, const QString& password, QString* message) {
@@ -84,15 +87,18 @@ int PdfDocument::open(const QString& path, const QString& password, QString* mes
   QString reason;
   KxDocument* opened = nullptr;
   int result = OpenFailed;
-  if (isRetiredSuffix(suffix))
+  bool isPdf = false;
+  if (isRetiredSuffix(suffix)) {
     reason = tr("이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)");
-  else if (isPictureSuffix(suffix))
-    reason = tr("'%1'을(를) 열 수 없습니다.\n이 버전은 그림 파일과 압축 파일을 열지 못합니다.").arg(info.fileName());
-  else
+  } else if (isPictureFile(path)) {
+    opened = openPictureFile(path, &reason).release();
+  } else {
     result = openPdfFile(path, password, &opened, &reason);
+    isPdf = true;
+  }
   if (opened) {
     lock.unlock();
-    return adoptDocument(opened, true, info.absoluteFilePath(), password);
+    return adoptDocument(opened, isPdf, info.absoluteFilePath(), password);
   }
   if (result == PasswordNeeded)
     return PasswordNeeded;

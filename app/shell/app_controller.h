@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 #include <atomic>
 #include <memory>
@@ -156,7 +157,8 @@ public:
   Q_INVOKABLE void openUrls(const QList<QUrl>& urls);
   // Opens the file as a new tab, or makes its tab current when it is open
   // already (same canonical path, compared exactly). False when nothing was
-  // opened: errorMessage or passwordRequired says why.
+  // opened: errorMessage or passwordRequired says why. A picture's tab, or
+  // its errorMessage, follows later (openPicture).
   Q_INVOKABLE bool openPath(const QString& path, const QString& password = QString());
   // Closing never waits: a document still held by a lease is deleted once
   // it is released.
@@ -345,6 +347,13 @@ private:
 
   // Open documents and tabs.
   void addDocument(PdfDocument* doc);
+  // A tab for a document just opened, and a comparison waiting for it.
+  void showOpened(PdfDocument* doc);
+  // Pictures and picture archives (app_controller_pictures.cpp): their pages
+  // are built on a pool thread, and the tab follows once they are. True
+  // when the build started or was running already.
+  bool openPicture(const QString& absolutePath);
+  bool isOpeningPicture(const QString& path) const;
   // After an open or a save, while the document shows its file as it is on
   // disk: the file goes to the front of the recent files, with its first page
   // as the card's picture unless one of this version of the file is stored.
@@ -397,6 +406,8 @@ private:
   // Favourite pages waiting for their file's first position query, by the
   // file's identity.
   QHash<QString, int> m_pendingJumps;
+  // Pictures whose pages are being built, by the file's identity.
+  QSet<QString> m_openingPictures;
   ThumbnailRenders m_thumbnailRenders{this};
   // One thread: saves never overlap, and quitting waits for the one running
   // (after asking it to stop) before the documents go.

@@ -32,8 +32,9 @@ void AppController::compareWith(const QUrl& other) {
   const QProcess* const running = m_conversion;
   if (!openPath(path) || !m_compareBase)
     return;
-  // An office file is compared once its PDF opens.
-  if (m_conversion && m_conversion != running)
+  // An office file is compared once its PDF opens, a picture once its
+  // pages are built.
+  if ((m_conversion && m_conversion != running) || isOpeningPicture(path))
     return;
   // A new file started the comparison as it opened; an open one became the
   // current tab instead.

@@ -104,6 +104,8 @@ bool AppController::openPath(const QString& path, const QString& password) {
       return true;
     }
 
+  if (PdfDocument::isPictureFile(absolute))
+    return openPicture(absolute);
   auto* doc = new PdfDocument(this);
   QString reason;
   const int result = doc->open(absolute, password, &reason);
@@ -114,13 +116,15 @@ bool AppController::openPath(const QString& path, const QString& password) {
       return false;
     }
     m_recent->refused(identity);
-    if (PdfDocument::refusesWithoutEngineImages(absolute))
-      emit errorMessage(reason);  // already names the file
-    else
-      emit errorMessage(tr("'%1'을(를) 열 수 없습니다.\n%2").arg(info.fileName(), reason));
+    emit errorMessage(tr("'%1'을(를) 열 수 없습니다.\n%2").arg(info.fileName(), reason));
     return false;
   }
   startupTrace("  document parsed");
+  showOpened(doc);
+  return true;
+}
+
+void AppController::showOpened(PdfDocument* doc) {
   addDocument(doc);
   startupTrace("  tab + view created");
   listAsRecent(doc);
@@ -130,7 +134,6 @@ bool AppController::openPath(const QString& path, const QString& password) {
     m_compareBase = nullptr;
     startCompare(base, doc);
   }
-  return true;
 }
 
 void AppController::addDocument(PdfDocument* doc) {

@@ -310,6 +310,17 @@ public:
     return ::writeFile(QDir(m_dir.path()), name, text.toUtf8());
   }
 
+  // A picture of one colour at 96 dpi in that folder, in the format its
+  // suffix names: its path, empty when it could not be written.
+  Q_INVOKABLE QString writePicture(const QString& name, int width, int height, const QColor& color) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(color);
+    picture.setDotsPerMeterX(3780);
+    picture.setDotsPerMeterY(3780);
+    const QString path = m_dir.filePath(name);
+    return picture.save(path) ? path : QString();
+  }
+
   // A copy in that folder to edit, so no test can change the corpus.
   Q_INVOKABLE QString copyFile(const QString& path, const QString& name) {
     const QString target = m_dir.filePath(name);

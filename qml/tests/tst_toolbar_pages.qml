@@ -370,6 +370,27 @@ Item {
             chooser.close()
         }
 
+        // A picture chosen in the insert chooser is a page after the one
+        // shown, as large as it is at the 96 dpi it records, its JPEG data
+        // kept.
+        function test_insertChooserTakesPictures() {
+            const win = windowIn("pages")
+            mouseClick(control(win, "insertFileButton"))
+            tryVerify(() => win.insertDialog.visible)
+            compare(win.insertDialog.nameFilters[0], "PDF와 이미지 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)")
+            win.insertDialog.close()
+            const at = win.view.currentPage + 1
+            win.insertDialog.selectedFile = App.fileUrl(harness.writePicture("wide.jpg", 960, 480, "#3080c0"))
+            win.insertDialog.accepted()
+            compare(toastOf(win).message, "1쪽을 삽입했습니다")
+            compare(win.doc.pageCount, 11)
+            const saved = saveCopy("with-picture.pdf")
+            const boxes = root.boxes.slice()
+            boxes.splice(at, 0, [0, 0, 720, 360])
+            compareBoxes(pageBoxes(saved, "MediaBox"), boxes)
+            verify(/\s960\s+480\s+rgb\s+3\s+8\s+jpeg\s/.test(harness.runTool("pdfimages", ["-list", saved])))
+        }
+
         // The chosen pages from the organiser: the extract chooser writes
         // them to a new file in the selection's order.
         function test_extractWritesTheChosenPages() {

@@ -414,6 +414,18 @@ Item {
             compare(errors, ["'" + data.name + "'을(를) 열 수 없습니다.\nPDF 파일이 아닙니다. 파일 형식을 확인해 주세요."])
         }
 
+        // A picture chosen in the open chooser is a tab of one page, not a
+        // PDF file.
+        function test_openChooserOpensPictures() {
+            const win = makeWindow()
+            win.openDialog.selectedFile = url(harness.writePicture("scan.png", 480, 240, "#3080c0"))
+            win.openDialog.accepted()
+            tryCompare(App, "count", 1)
+            compare(App.current.fileName, "scan.png")
+            compare(App.current.pageCount, 1)
+            verify(!App.current.isPdf)
+        }
+
         function test_openAndCompareChoosers() {
             const win = makeWindow()
             win.openDialog.selectedFile = url(root.fileA)

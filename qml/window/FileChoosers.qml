@@ -140,8 +140,6 @@ Item {
         }
     }
 
-    // Only PDF files can be inserted for now: pictures need the engine's
-    // image pages, which this build lacks.
     FileChooser {
         id: insertDialog
 
@@ -149,7 +147,7 @@ Item {
         window: choosers.host
         title: qsTr("삽입할 파일 선택")
         fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("PDF 문서 (*.pdf)"), qsTr("모든 파일 (*)")]
+        nameFilters: [qsTr("PDF와 이미지 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)"), qsTr("모든 파일 (*)")]
         onAccepted: {
             const host = choosers.host
             const at = host.view ? host.view.currentPage + 1 : 0

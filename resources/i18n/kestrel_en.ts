@@ -289,10 +289,8 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>This format is no longer supported (EPUB·XPS·FB2)</translation>
     </message>
     <message>
-        <source>&apos;%1&apos;을(를) 열 수 없습니다.
-이 버전은 그림 파일과 압축 파일을 열지 못합니다.</source>
-        <translation>Can&apos;t open &apos;%1&apos;.
-This version can&apos;t open image files or archives.</translation>
+        <source>이미지를 열 수 없습니다.</source>
+        <translation>Can&apos;t open the image.</translation>
     </message>
     <message>
         <source>파일을 열 수 없습니다.</source>
@@ -365,8 +363,8 @@ This version can&apos;t open image files or archives.</translation>
         <translation>Can&apos;t write over a file that an open document uses. Choose another file name.</translation>
     </message>
     <message>
-        <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
-        <translation>&apos;%1&apos; can&apos;t be inserted. This version can&apos;t insert image files or archives.</translation>
+        <source>압축 파일에서 그림을 찾지 못했습니다.</source>
+        <translation>No images were found in the archive.</translation>
     </message>
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
@@ -885,6 +883,10 @@ This version can&apos;t open image files or archives.</translation>
     <message>
         <source>삽입할 파일 선택</source>
         <translation>Select file to insert</translation>
+    </message>
+    <message>
+        <source>PDF와 이미지 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)</source>
+        <translation>PDF and images (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)</translation>
     </message>
     <message>
         <source>되돌리기</source>

@@ -288,10 +288,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>この形式はサポートを終了しました (EPUB·XPS·FB2)</translation>
     </message>
     <message>
-        <source>&apos;%1&apos;을(를) 열 수 없습니다.
-이 버전은 그림 파일과 압축 파일을 열지 못합니다.</source>
-        <translation>「%1」を開けません。
-このバージョンでは画像ファイルと圧縮ファイルを開けません。</translation>
+        <source>이미지를 열 수 없습니다.</source>
+        <translation>画像を開けません。</translation>
     </message>
     <message>
         <source>파일을 열 수 없습니다.</source>
@@ -364,8 +362,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>開いている文書のファイルには書き込めません。別のファイル名を選んでください。</translation>
     </message>
     <message>
-        <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
-        <translation>「%1」は挿入できません。このバージョンは画像ファイルと圧縮ファイルを挿入できません。</translation>
+        <source>압축 파일에서 그림을 찾지 못했습니다.</source>
+        <translation>圧縮ファイルに画像が見つかりませんでした。</translation>
     </message>
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
@@ -880,6 +878,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>삽입할 파일 선택</source>
         <translation>挿入するファイルを選択</translation>
+    </message>
+    <message>
+        <source>PDF와 이미지 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)</source>
+        <translation>PDF と画像 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)</translation>
     </message>
     <message>
         <source>되돌리기</source>

@@ -288,10 +288,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>不再支持此格式 (EPUB·XPS·FB2)</translation>
     </message>
     <message>
-        <source>&apos;%1&apos;을(를) 열 수 없습니다.
-이 버전은 그림 파일과 압축 파일을 열지 못합니다.</source>
-        <translation>无法打开“%1”。
-此版本无法打开图片文件和压缩文件。</translation>
+        <source>이미지를 열 수 없습니다.</source>
+        <translation>无法打开图像。</translation>
     </message>
     <message>
         <source>파일을 열 수 없습니다.</source>
@@ -364,8 +362,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>无法写入已打开文档正在使用的文件。请选择其他文件名。</translation>
     </message>
     <message>
-        <source>&apos;%1&apos;은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.</source>
-        <translation>无法插入“%1”。此版本无法插入图片文件和压缩文件。</translation>
+        <source>압축 파일에서 그림을 찾지 못했습니다.</source>
+        <translation>在压缩文件中找不到图片。</translation>
     </message>
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
@@ -880,6 +878,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>삽입할 파일 선택</source>
         <translation>选择要插入的文件</translation>
+    </message>
+    <message>
+        <source>PDF와 이미지 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)</source>
+        <translation>PDF 和图像 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)</translation>
     </message>
     <message>
         <source>되돌리기</source>

@@ -21,10 +21,8 @@ const QString kDamaged = QStringLiteral("파일이 심하게 손상되어 열 �
 const QString kNoPage = QStringLiteral(
     "파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.");
 const QString kNoPages = QStringLiteral("문서에 페이지가 하나도 없습니다.");
-
-QString pictureRefusal(const QString& name) {
-  return QStringLiteral("'%1'을(를) 열 수 없습니다.\n이 버전은 그림 파일과 압축 파일을 열지 못합니다.").arg(name);
-}
+const QString kNoImage = QStringLiteral("이미지를 열 수 없습니다.");
+const QString kNoArchive = QStringLiteral("압축 파일에서 그림을 찾지 못했습니다.");
 
 }  // namespace
 
@@ -54,8 +52,9 @@ private slots:
     // Refused by name: the file is never looked at.
     QTest::newRow("missing book.EPUB") << "book.EPUB" << QByteArray() << kRetired;
     QTest::newRow("xps") << "doc.xps" << QByteArray("%PDF-1.7") << kRetired;
-    QTest::newRow("picture") << "photo.PNG" << QByteArray("\x89PNG") << pictureRefusal("photo.PNG");
-    QTest::newRow("archive") << "pages.cbz" << QByteArray() << pictureRefusal("pages.cbz");
+    // Pictures and archives by name: never read as PDF files.
+    QTest::newRow("picture cut off") << "photo.PNG" << QByteArray("\x89PNG") << kNoImage;
+    QTest::newRow("missing archive") << "pages.cbz" << QByteArray() << kNoArchive;
   }
 
   void refusedFiles() {

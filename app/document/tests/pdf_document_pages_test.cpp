@@ -389,10 +389,9 @@ private slots:
     QTest::newRow("encrypted") << corpusFile("pdfminer/encryption/aes-128.pdf") << "";
     QTest::newRow("damaged") << corpusFile("openpreserve/pdf-handbuilt-test-corpus/minimal_test.pdf") << "";
     QTest::newRow("missing") << "gone.pdf" << "";
-    QTest::newRow("a picture")
-        << "scan.PNG" << "'scan.PNG'은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.";
-    QTest::newRow("an archive")
-        << "pages.cbz" << "'pages.cbz'은(는) 삽입할 수 없습니다. 이 버전은 그림 파일과 압축 파일을 삽입하지 못합니다.";
+    // Taken by name: a PDF file named as a picture or an archive is neither.
+    QTest::newRow("a PDF named .PNG") << "scan.PNG" << "이미지를 열 수 없습니다.";
+    QTest::newRow("a PDF named .cbz") << "pages.cbz" << "압축 파일에서 그림을 찾지 못했습니다.";
   }
 
   void insertRefusals() {

@@ -2,6 +2,7 @@
 // file, what a failed open says and leaves alone, passwords asked again,
 // blank PDF files checked with pdfinfo and qpdf, and a second start's file.
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -71,8 +72,6 @@ private slots:
     QTest::newRow("missing") << "missing.pdf" << QStringLiteral("파일을 찾을 수 없습니다: %1").arg(missing);
     QTest::newRow("a folder named .pdf") << "folder.pdf" << "'folder.pdf'을(를) 열 수 없습니다.\n";
     QTest::newRow("a web page") << "page.pdf" << "'page.pdf'을(를) 열 수 없습니다.\n";
-    QTest::newRow("a picture") << "scan.png"
-                               << "'scan.png'을(를) 열 수 없습니다.\n이 버전은 그림 파일과 압축 파일을 열지 못합니다.";
     QTest::newRow("cut off: no page to read")
         << "cut.pdf" << QStringLiteral("'cut.pdf'을(를) 열 수 없습니다.\n%1").arg(kNoPage);
   }
@@ -96,6 +95,37 @@ private slots:
     QCOMPARE(documents.size(), 0);
     QCOMPARE(current.size(), 0);
     QCOMPARE(app.findChildren<PdfDocument*>().size(), 1);
+  }
+
+  // A picture's pages are built away from the window: openPath returns at
+  // once and the tab, or the message, follows; asked again meanwhile, it
+  // still opens once.
+  void picturesOpenInTheBackground() {
+    const QDir dir(m_dir.path());
+    QImage picture(480, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    QVERIFY(picture.save(photo));
+    AppController app;
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QVERIFY(app.openPath(photo));
+    QVERIFY(app.openPath(photo));
+    QCOMPARE(app.count(), 0);
+    QTRY_COMPARE(app.count(), 1);
+    QCOMPARE(app.current()->fileName(), QStringLiteral("photo.png"));
+    QCOMPARE(app.current()->pageCount(), 1);
+    QVERIFY(!app.current()->isPdf());
+    QVERIFY(app.openPath(photo));
+    QCOMPARE(app.count(), 1);
+
+    QVERIFY(app.openPath(QStringLiteral("scan.png")));
+    QTRY_COMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), QStringLiteral("'scan.png'을(를) 열 수 없습니다.\n이미지를 열 수 없습니다."));
+    QCOMPARE(app.count(), 1);
+    QCOMPARE(app.findChildren<PdfDocument*>().size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(app.count(), 1);
   }
 
   // However it comes to be opened, a file that does not open gives its
