@@ -27,6 +27,12 @@ Result<PageDict> page_dict_at(const Document& doc, uint64_t index);
 // when the dictionary has one). Nothing is compressed.
 Object stream_with_length(Dict dict, std::vector<uint8_t> bytes);
 
+// The page's content streams joined by line feeds, as the renderer reads
+// them, but strictly: a stream the renderer would draw in part or pass over
+// with a warning is a syntax error, content past the page budget a limit
+// error, so that no rewritten copy of the page quietly loses content.
+Result<std::vector<uint8_t>> strict_page_content(const Document& doc, uint64_t index);
+
 // The page's /Contents replaced by one new Flate-compressed stream of the
 // bytes and, when given, its /Resources by the dictionary; old content
 // objects stay, unreferenced by this page. One edit under `label`, or part
