@@ -1,0 +1,117 @@
+// Text turned into vector outlines: a content stream rewritten so that every
+// text-showing operator becomes the paths of the glyphs it would draw,
+// painted as its rendering mode asks, with every other operator passed
+// through in order; the resources that go with such content (Font gone,
+// Form XObjects rewritten as new objects, recursively); Type 3 glyphs made
+// into Form XObjects of their own. Only the text state is tracked: the paths
+// are written where the text was, under the same graphics state.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "kx/core/object.h"
+#include "kx/core/shared_bytes.h"
+#include "kx/path.h"
+#include "kx/render/render_font.h"
+#include "kx/result.h"
+
+namespace kx {
+
+class Document;
+
+// Nested forms and glyph procedures rewritten below a page's content: the
+// page is depth 0, each form or procedure one more; at depth 12 nothing
+// nests further (deeper forms stay referenced as they were).
+inline constexpr uint32_t kMaxOutlineDepth = 12;
+// Glyphs one run draws; later glyphs are not drawn (the text still advances).
+inline constexpr uint64_t kMaxOutlineGlyphs = 2'000'000;
+// Unmatched q whose text state is saved; deeper q still pass through.
+inline constexpr size_t kMaxOutlineSavedStates = 256;
+
+// One XObject a rewrite added: the resource name and the object.
+struct OutlineXObject {
+  std::string name;
+  ObjRef ref;
+
+  bool operator==(const OutlineXObject&) const = default;
+};
+
+// A content stream rewritten, and the XObjects (glyph forms) its new
+// content draws that its resources must gain, unique by name, in order of
+// first use.
+struct OutlinedContent {
+  std::string content;
+  std::vector<OutlineXObject> xobjects;
+};
+
+// A font as Tf found it: the loaded font (null when it cannot be loaded or
+// is missing) and the resource entry as stored.
+struct TextFont {
+  RenderFontPtr font;
+  std::optional<Object> entry;
+};
+
+// The state of one conversion run, shared by every content stream, form and
+// glyph procedure it reaches; the caches die with it.
+struct OutlineContext {
+  explicit OutlineContext(const Document& document) : doc(document) {}
+
+  const Document& doc;
+  // The forms being rewritten now, innermost last: a guard against cycles.
+  std::vector<ObjRef> form_stack;
+  // Font dictionaries by reference; null records a font that failed to load.
+  std::map<ObjRef, RenderFontPtr> fonts;
+  // Forms as found → their rewritten copies. A form without Resources of
+  // its own is keyed by the resources it was drawn under too (their text),
+  // since its copy is made under them; "" otherwise.
+  std::map<std::pair<ObjRef, std::string>, ObjRef> forms;
+  // Type 3 glyph forms by (font id, code, text of the glyph's resources):
+  // a glyph made under one content's resources is never reused under
+  // another's. None records a glyph that has no usable procedure.
+  std::map<std::tuple<uint64_t, uint32_t, std::string>, std::optional<ObjRef>> glyph_forms;
+  // Glyphs met so far in the run, drawn or not.
+  uint64_t glyphs = 0;
+};
+
+// The content rewritten under `resources` at `depth`. What cannot be
+// converted is dropped or passed through; the only errors are the content
+// toolkit's (more than kMaxContentEntries entries, operands nested too deep
+// to write). Add the result's XObjects to the new resources with
+// add_xobject_entries.
+Result<OutlinedContent> outline_content(OutlineContext& context, Bytes content, const Dict& resources,
+                                        uint32_t depth);
+
+// A copy of the resources without Font, each Form XObject reached by
+// reference replaced by its rewritten copy (stored as a new object; the
+// original is untouched). Forms on the form stack, beyond the depth limit
+// or that cannot be decoded keep their reference.
+Dict outline_resources(OutlineContext& context, const Dict& resources, uint32_t depth);
+
+// A new form stream: the form's content and resources rewritten at `depth`
+// (its own Resources, else a copy of `parent_resources`); none when the
+// form's data cannot be decoded or rewritten.
+std::optional<Object> outline_form(OutlineContext& context, const Stream& form, const Dict& parent_resources,
+                                   uint32_t depth);
+
+// The font entry `name` of the resources' Font dictionary; fonts by
+// reference are loaded once per run (a failure included), direct ones on
+// each call.
+TextFont resolve_text_font(OutlineContext& context, const Dict& resources, std::string_view name);
+
+// Sets name → reference in the resources' XObject dictionary (a copy of the
+// existing one, resolved, or a new one); nothing for an empty list.
+void add_xobject_entries(const Document& doc, Dict& resources, std::span<const OutlineXObject> xobjects);
+
+// Appends one path-construction line per segment ("x y m", "x y l",
+// "x1 y1 x2 y2 x3 y3 c", "h"); quadratic segments become cubics.
+void write_path_ops(std::string& out, const Path& path);
+
+}  // namespace kx

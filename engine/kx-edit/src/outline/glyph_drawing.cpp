@@ -1,0 +1,151 @@
+// Strings cut into codes and glyphs placed as the renderer places them:
+// outline glyphs become paths painted per rendering mode, Type 3 glyphs a
+// form drawn under the glyph's matrix.
+#include <algorithm>
+
+#include "kx/edit/content_syntax.h"
+#include "kx/render/content_values.h"
+#include "kx/render/text_placement.h"
+#include "kx/writer/object_writer.h"
+#include "text_outliner_p.h"
+
+namespace kx {
+
+void TextOutliner::show_operands(std::span<const Object> operands) {
+  for (const Object& operand : operands) {
+    if (const Array* items = operand.as_array()) {
+      for (const Object& item : *items) show_operand(item);
+    } else {
+      show_operand(operand);
+    }
+  }
+  paint_fill_path();
+}
+
+void TextOutliner::show_operand(const Object& operand) {
+  if (operand.is_string()) {
+    const std::string_view text = *operand.as_string();
+    show_string(Bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return;
+  }
+  const std::optional<float> n = object_to_f32(operand);
+  if (!n) return;
+  const float d = -*n / 1000 * state_.size;
+  if (state_.font.font && state_.font.font->vertical()) {
+    advance_text_matrix(text_matrix_, 0, d);
+  } else {
+    advance_text_matrix(text_matrix_, d * state_.horizontal_scale, 0);
+  }
+}
+
+void TextOutliner::show_string(Bytes text) {
+  const RenderFontPtr font = state_.font.font;
+  if (!font) return;
+  const RenderFontType0* composite = font->type0();
+  const bool vertical = font->vertical();
+  const TextParams params{state_.size, state_.char_spacing, state_.word_spacing, state_.horizontal_scale,
+                          state_.rise};
+  size_t pos = 0;
+  while (pos < text.size()) {
+    uint32_t code;
+    uint32_t cid;
+    size_t used;
+    if (composite) {
+      const CodeRead read = composite->encoding->next_code(text.subspan(pos));
+      if (read.bytes == 0) break;
+      code = read.code;
+      cid = read.cid;
+      used = read.bytes;
+    } else {
+      code = cid = text[pos];
+      used = 1;
+    }
+    const bool is_space = used == 1 && text[pos] == 32;
+    pos += used;
+
+    const GlyphChoice glyph = font->glyph(code, cid);
+    std::optional<VerticalMetrics> metrics;
+    if (vertical) {
+      const CidVerticalMetrics* range = find_cid_range(composite->vertical, cid);
+      metrics = range ? VerticalMetrics{range->w1y, range->vx, range->vy}
+                      : VerticalMetrics{composite->default_w1y, glyph.advance * 0.5f, composite->default_vy};
+    }
+    const TextAdvance advance = text_advance(params, glyph.advance, is_space, metrics);
+    const Matrix trm = glyph_device_matrix(params, text_matrix_, Matrix::identity(), advance.origin_offset).user;
+    // Past the run's budget glyphs are counted and skipped, never drawn.
+    ++context_.glyphs;
+    if (context_.glyphs <= kMaxOutlineGlyphs && trm.is_finite()) {
+      if (font->type3()) {
+        draw_type3_glyph(*font, code, trm);
+      } else {
+        draw_outline_glyph(*font, code, glyph.glyph, trm);
+      }
+    }
+    advance_text_matrix(text_matrix_, advance.tx, advance.ty);
+  }
+}
+
+void TextOutliner::draw_outline_glyph(const RenderFont& font, uint32_t code, uint32_t glyph, const Matrix& trm) {
+  const uint8_t mode = state_.render_mode;
+  if (mode == 3) return;
+  const bool substitute = glyph & kSubstituteGlyphBit;
+  const FontProgram* program = substitute ? font.substitute_program().get() : font.program().get();
+  const uint32_t glyph_id = substitute ? glyph & ~kSubstituteGlyphBit : glyph;
+  // Glyph 0 is .notdef or no glyph at all; the renderer never draws it.
+  if (!program || glyph_id == 0) return;
+  const std::shared_ptr<const Path> outline = program->glyph_path(glyph_id);
+  if (!outline || outline->empty()) return;
+  const float s = font.simple() ? font.simple()->scales[code & 0xFF] : 1.0f;
+  const Matrix& fm = program->font_matrix();
+  const Matrix m = Matrix::concat(Matrix{s * fm.a, s * fm.b, fm.c, fm.d, fm.e, fm.f}, trm);
+  if (!m.is_finite()) return;
+  if (mode != 7) fill_path_.extend_transformed(*outline, m);
+  if (mode >= 4) clip_path_.extend_transformed(*outline, m);
+}
+
+void TextOutliner::paint_fill_path() {
+  if (fill_path_.empty()) return;
+  static constexpr const char* kPaint[8] = {"f\n", "S\n", "B\n", nullptr, "f\n", "S\n", "B\n", nullptr};
+  if (const char* paint = kPaint[state_.render_mode]) {
+    write_path_ops(out_, fill_path_);
+    out_ += paint;
+  }
+  fill_path_.clear();
+}
+
+void TextOutliner::draw_type3_glyph(const RenderFont& font, uint32_t code, const Matrix& trm) {
+  const uint8_t mode = state_.render_mode;
+  if (mode == 3 || mode == 7) return;
+  std::string own_key;
+  const std::string* key = &own_key;
+  if (!font.type3()->resources) {
+    const std::optional<std::string>& walk_key = resources_key();
+    if (!walk_key) return;
+    key = &*walk_key;
+  }
+  const std::optional<ObjRef> form = type3_glyph_form(context_, font, code, resources_, *key, depth_);
+  if (!form) return;
+  std::string name = "KxT3_" + std::to_string(form->num) + "_" + std::to_string(form->gen);
+  out_ += "q ";
+  for (const float v : {trm.a, trm.b, trm.c, trm.d, trm.e, trm.f}) {
+    emit_real(out_, v);
+    out_ += ' ';
+  }
+  out_ += "cm ";
+  write_name(out_, name);
+  out_ += " Do Q\n";
+  add_xobject(std::move(name), *form);
+}
+
+void TextOutliner::add_xobject(std::string name, ObjRef ref) {
+  const bool known = std::any_of(xobjects_.begin(), xobjects_.end(),
+                                 [&](const OutlineXObject& x) { return x.name == name; });
+  if (!known) xobjects_.push_back({std::move(name), ref});
+}
+
+const std::optional<std::string>& TextOutliner::resources_key() {
+  if (!resources_key_) resources_key_ = resources_text(resources_);
+  return *resources_key_;
+}
+
+}  // namespace kx

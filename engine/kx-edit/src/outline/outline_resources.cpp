@@ -1,0 +1,109 @@
+// Resources that go with outlined content: Font gone, Form XObjects
+// rewritten into new objects once per run; the fonts Tf names.
+#include "kx/core/document.h"
+#include "text_outliner_p.h"
+
+namespace kx {
+
+Result<OutlinedContent> outline_content(OutlineContext& context, Bytes content, const Dict& resources,
+                                        uint32_t depth) {
+  TextOutliner walk(context, resources, depth, false);
+  KX_TRY(walk.run(content));
+  return std::move(walk).finish();
+}
+
+namespace {
+
+// The rewritten copy of the form `ref` drawn under `resources`, made when
+// it is not yet; none when it stays referenced as it was.
+std::optional<ObjRef> rewritten_form(OutlineContext& context, ObjRef ref, const Dict& resources, uint32_t depth) {
+  Result<Object> form = context.doc.object(ref.num);
+  if (!form || !form->is_stream()) return std::nullopt;
+  const Stream& stream = *form->as_stream();
+  const Object* subtype = stream.dict.get("Subtype");
+  if (!subtype || !subtype->is_name("Form")) return std::nullopt;
+  // A form that inherits its resources is made under the ones it is drawn with.
+  std::string inherited;
+  if (!context.doc.get_dict(stream.dict, "Resources")) {
+    std::optional<std::string> text = resources_text(resources);
+    if (!text) return std::nullopt;
+    inherited = std::move(*text);
+  }
+  auto key = std::make_pair(ref, std::move(inherited));
+  if (auto found = context.forms.find(key); found != context.forms.end()) return found->second;
+  if (depth >= kMaxOutlineDepth) return std::nullopt;
+  for (const ObjRef& open : context.form_stack) {
+    if (open == ref) return std::nullopt;
+  }
+  context.form_stack.push_back(ref);
+  std::optional<Object> copy = outline_form(context, stream, resources, depth + 1);
+  context.form_stack.pop_back();
+  if (!copy) return std::nullopt;
+  Result<ObjRef> stored = context.doc.add_object(std::move(*copy));
+  if (!stored) return std::nullopt;
+  context.forms.emplace(std::move(key), *stored);
+  return *stored;
+}
+
+}  // namespace
+
+Dict outline_resources(OutlineContext& context, const Dict& resources, uint32_t depth) {
+  Dict out = resources;
+  out.remove("Font");
+  const std::optional<Dict> xobjects = context.doc.get_dict(resources, "XObject");
+  if (!xobjects) return out;
+  Dict rewritten = Dict::with_capacity(xobjects->size());
+  for (const DictEntry& entry : *xobjects) {
+    std::optional<ObjRef> copy;
+    if (const std::optional<ObjRef> ref = entry.value.as_ref()) copy = rewritten_form(context, *ref, resources, depth);
+    rewritten.insert_name(entry.key, copy ? Object::from_ref(*copy) : entry.value);
+  }
+  out.set("XObject", Object::from_dict(std::move(rewritten)));
+  return out;
+}
+
+std::optional<Object> outline_form(OutlineContext& context, const Stream& form, const Dict& parent_resources,
+                                   uint32_t depth) {
+  Result<std::vector<uint8_t>> data = context.doc.stream_data(form);
+  if (!data) return std::nullopt;
+  const Dict resources = context.doc.get_dict(form.dict, "Resources").value_or(parent_resources);
+  Result<OutlinedContent> content = outline_content(context, *data, resources, depth);
+  if (!content) return std::nullopt;
+  Dict new_resources = outline_resources(context, resources, depth);
+  add_xobject_entries(context.doc, new_resources, content->xobjects);
+  Dict dict = form.dict;
+  dict.set("Resources", Object::from_dict(std::move(new_resources)));
+  // The new data is plain until compressed below: the old filters go.
+  for (const std::string_view key : {"Filter", "DecodeParms", "DL"}) dict.remove(key);
+  const std::string& bytes = content->content;
+  return Object::new_stream(std::move(dict), Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                            true);
+}
+
+void add_xobject_entries(const Document& doc, Dict& resources, std::span<const OutlineXObject> xobjects) {
+  if (xobjects.empty()) return;
+  Dict dict;
+  if (const Object* existing = resources.get("XObject")) {
+    if (Result<Object> resolved = doc.resolve(*existing); resolved) {
+      if (const Dict* d = resolved->dict_like()) dict = *d;
+    }
+  }
+  for (const OutlineXObject& x : xobjects) dict.set(x.name, Object::from_ref(x.ref));
+  resources.set("XObject", Object::from_dict(std::move(dict)));
+}
+
+TextFont resolve_text_font(OutlineContext& context, const Dict& resources, std::string_view name) {
+  const std::optional<Dict> fonts = context.doc.get_dict(resources, "Font");
+  if (!fonts) return {};
+  const Object* entry = fonts->get(name);
+  if (!entry) return {};
+  const std::optional<ObjRef> ref = entry->as_ref();
+  if (!ref) return {RenderFont::load_shared(context.doc, *entry), *entry};
+  auto found = context.fonts.find(*ref);
+  if (found == context.fonts.end()) {
+    found = context.fonts.emplace(*ref, RenderFont::load_shared(context.doc, *entry)).first;
+  }
+  return {found->second, *entry};
+}
+
+}  // namespace kx

@@ -1,0 +1,88 @@
+// The walk of one content stream that turns its text into outlines: the
+// text state, the operators that act on it, and the glyphs drawn as paths
+// or as Type 3 glyph forms.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kx/edit/content_entries.h"
+#include "kx/edit/outline.h"
+#include "kx/geometry.h"
+
+namespace kx {
+
+// The text state parts that q saves and Q restores (never the matrices).
+struct SavedTextState {
+  TextFont font;
+  float size = 0;
+  float char_spacing = 0;
+  float word_spacing = 0;
+  float horizontal_scale = 1;
+  float leading = 0;
+  float rise = 0;
+  uint8_t render_mode = 0;
+};
+
+class TextOutliner {
+ public:
+  // A glyph procedure's walk drops d0 and d1: they mean nothing in a form.
+  TextOutliner(OutlineContext& context, const Dict& resources, uint32_t depth, bool glyph_procedure);
+
+  Status run(Bytes content);
+  OutlinedContent finish() &&;
+
+ private:
+  Status on_entry(const ContentEntry& entry);
+  // True when the operator acts on the text state and is not written.
+  bool text_operator(std::string_view op, std::span<const Object> operands);
+  void set_font(std::span<const Object> operands);
+  void move_line(float tx, float ty);
+  void next_line() { move_line(0, -state_.leading); }
+  void end_text_object();
+
+  // Showing (glyph_drawing.cpp).
+  void show_operands(std::span<const Object> operands);
+  void show_operand(const Object& operand);
+  void show_string(Bytes text);
+  void draw_outline_glyph(const RenderFont& font, uint32_t code, uint32_t glyph, const Matrix& trm);
+  void draw_type3_glyph(const RenderFont& font, uint32_t code, const Matrix& trm);
+  void paint_fill_path();
+  void add_xobject(std::string name, ObjRef ref);
+  // The text of the walk's resources, worked out once; none when they nest
+  // too deep to write.
+  const std::optional<std::string>& resources_key();
+
+  OutlineContext& context_;
+  const Dict& resources_;
+  uint32_t depth_;
+  bool glyph_procedure_;
+
+  SavedTextState state_;
+  Matrix text_matrix_;
+  Matrix line_matrix_;
+  bool in_text_ = false;
+  std::vector<SavedTextState> saved_;
+  // q met with the saved-state stack full: their Q restore nothing.
+  size_t unsaved_q_ = 0;
+  Path fill_path_;
+  Path clip_path_;
+  std::string out_;
+  std::vector<OutlineXObject> xobjects_;
+  std::optional<std::optional<std::string>> resources_key_;
+};
+
+// The resources written as text, for cache keys; none past the writer's
+// nesting limit.
+std::optional<std::string> resources_text(const Dict& resources);
+
+// The Form XObject of one Type 3 glyph, made once per (font, code,
+// resources) and run; none when the glyph has no usable procedure or the
+// form cannot be stored.
+std::optional<ObjRef> type3_glyph_form(OutlineContext& context, const RenderFont& font, uint32_t code,
+                                       const Dict& walk_resources, const std::string& resources_key,
+                                       uint32_t depth);
+
+}  // namespace kx
