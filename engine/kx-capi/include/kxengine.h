@@ -1079,6 +1079,30 @@ KX_API int kx_doc_page_prepend_contents(KxDocument* doc, int page, const uint8_t
  * nothing is changed then. The save option sanitize=yes writes every page
  * so, on the copy it writes. Status. */
 KX_API int kx_doc_page_sanitize(KxDocument* doc, int page);
+/* Turns everything the page paints gray, as one step "Convert page to
+ * gray": colour operators and inline images of its content become DeviceGray
+ * (0.299 R + 0.587 G + 0.114 B, four decimals); the forms, images, patterns
+ * and shadings its resources reach are replaced by gray copies stored as new
+ * objects (images re-encoded as 8-bit gray, JPEG when they were JPEG or
+ * JPEG 2000, soft and stencil masks kept); its annotations' C, IC, widget
+ * MK BC/BG and DA colours and their appearance streams (as new objects) go
+ * gray, and its transparency group's CS becomes DeviceGray. What cannot be
+ * converted (an image that does not decode, a shading without a function)
+ * stays as it is. The content is read as kx_doc_page_sanitize reads it, with
+ * its errors and nothing changed then; a failure later takes the whole step
+ * back. Status. */
+KX_API int kx_doc_page_recolor_gray(KxDocument* doc, int page);
+/* Draws the page's text as glyph outlines, as one step "Convert text to
+ * outlines": every text-showing operator of the page's content, of the
+ * forms its resources reach and of its annotations' appearance streams
+ * becomes the paths of its glyphs, filled, stroked or clipped as the text
+ * rendering mode asks (mode 3 draws nothing), Type 3 glyphs become forms
+ * "KxT3_{num}_{gen}" drawn by Do; the page keeps no Font resource. Forms
+ * and appearance streams are rewritten as new objects, so what other pages
+ * share stays as it was. The content is read as kx_doc_page_sanitize reads
+ * it, with its errors and nothing changed then; a failure later takes the
+ * whole step back. Status. */
+KX_API int kx_doc_page_vectorize(KxDocument* doc, int page);
 /* Reduces the images the pages draw for dpi dots per inch, as one step
  * "Rewrite images": an image drawn sharper than 1.5 x dpi somewhere is
  * shrunk by floor(sharpest / dpi) (at least 2) with a box filter, keeping

@@ -1,0 +1,187 @@
+// Pages turned gray through the public header: pdftoppm finds no colour in
+// the saved page, the engine draws it as its colour page seen in gray, the
+// values of small fixtures, what other pages share stays in colour, and one
+// undo step takes it all back.
+#include <gtest/gtest.h>
+#include <kxengine.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../support/owned_doc.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/pdf_fixture.h"
+#include "kx/testing/reference_render.h"
+#include "kx/testing/tools.h"
+
+namespace kx::capi_test {
+namespace {
+
+using kx::testing::Raster8;
+using kx::testing::TempDir;
+
+std::string contents_of(KxDocument* doc, int page) {
+  KxBuffer buf{};
+  EXPECT_EQ(kx_doc_page_contents(doc, page, &buf), 0) << kx_last_error();
+  std::string out(reinterpret_cast<const char*>(buf.data), buf.len);
+  kx_free_buffer(&buf);
+  return out;
+}
+
+// The page drawn in RGB, or each pixel's luma by 0.299, 0.587 and 0.114 as
+// one gray channel.
+Raster8 render(KxDocument* doc, int page, float scale, bool luma) {
+  KxPixmap pix{};
+  EXPECT_EQ(kx_render_page(doc, page, scale, 0, &pix), 0) << kx_last_error();
+  Raster8 out{static_cast<uint32_t>(pix.width), static_cast<uint32_t>(pix.height), luma ? 1u : 3u, {}};
+  for (int y = 0; y < pix.height; ++y)
+    for (int x = 0; x < pix.width; ++x) {
+      const uint8_t* p = pix.data + size_t(y) * pix.stride + size_t(x) * 3;
+      if (luma) {
+        out.px.push_back(static_cast<uint8_t>(std::lround(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2])));
+      } else {
+        out.px.insert(out.px.end(), p, p + 3);
+      }
+    }
+  kx_free_pixmap(&pix);
+  return out;
+}
+
+Raster8 first_channel(const Raster8& rgb) {
+  Raster8 out{rgb.width, rgb.height, 1, {}};
+  for (size_t i = 0; i < rgb.px.size(); i += 3) out.px.push_back(rgb.px[i]);
+  return out;
+}
+
+size_t coloured_pixels(const Raster8& rgb) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < rgb.px.size(); i += 3) n += rgb.px[i] != rgb.px[i + 1] || rgb.px[i] != rgb.px[i + 2];
+  return n;
+}
+
+std::string saved(KxDocument* doc, const TempDir& dir, const std::string& name) {
+  const std::string path = dir.file(name).string();
+  EXPECT_EQ(kx_doc_save(doc, path.c_str(), "garbage=yes"), 0) << kx_last_error();
+  const auto check = kx::testing::run_tool({"qpdf", "--check", path});
+  EXPECT_TRUE(check && (check->exit_code == 0 || check->exit_code == 3)) << name;
+  return path;
+}
+
+struct CorpusPage {
+  const char* file;
+  int page;  // from 0
+  int flat;  // largest difference allowed where both images are flat
+};
+
+class RecolorCorpus : public ::testing::TestWithParam<CorpusPage> {};
+
+TEST_P(RecolorCorpus, NoColourLeftAndThePageIsItsColourSeenInGray) {
+  if (!kx::testing::have_tool("pdftoppm") || !kx::testing::have_tool("qpdf")) GTEST_SKIP() << "poppler or qpdf missing";
+  const CorpusPage c = GetParam();
+  OwnedDoc doc = open_corpus(c.file);
+  ASSERT_TRUE(doc);
+  const Raster8 before = render(doc.get(), c.page, 1.0f, true);
+  ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), c.page), 0) << kx_last_error();
+  char* label = kx_doc_history_label(doc.get(), -1);
+  EXPECT_STREQ(label, "Convert page to gray");
+  kx_free_text(label);
+  const Raster8 after = render(doc.get(), c.page, 1.0f, false);
+  EXPECT_EQ(coloured_pixels(after), 0u) << c.file;
+  const kx::testing::PixelDiff diff = kx::testing::compare_rasters(first_channel(after), before);
+  EXPECT_LE(diff.off_share, 0.01) << c.file;
+  EXPECT_LE(diff.max_flat, c.flat) << c.file;
+
+  TempDir dir;
+  const std::string out = saved(doc.get(), dir, "gray.pdf");
+  const auto poppler = kx::testing::render_reference_page("pdftoppm", out, c.page + 1, 50, false, dir.path());
+  ASSERT_TRUE(poppler);
+  EXPECT_EQ(coloured_pixels(*poppler), 0u) << c.file;
+
+  // Gray already: a second conversion writes the same content.
+  const std::string content = contents_of(doc.get(), c.page);
+  ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), c.page), 0) << kx_last_error();
+  EXPECT_EQ(contents_of(doc.get(), c.page), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RecolorCorpus,
+                         ::testing::Values(CorpusPage{"pdfjs/tracemonkey.pdf", 0, 1},
+                                           CorpusPage{"pdfjs/tracemonkey.pdf", 5, 1}));
+
+// Page 1 paints red text and a red box, draws an RGB image page 2 shares,
+// and has an annotation in red and blue under an RGB transparency group.
+std::string coloured_pages_pdf() {
+  const std::string content = "q 1 0 0 rg 10 10 50 50 re f Q q 40 0 0 40 100 100 cm /Im1 Do Q";
+  const std::string pixels("\xff\x00\x00\x00\x00\xff", 6);
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 "
+             "/Resources << /XObject << /Im1 7 0 R >> >> >> endobj\n"
+             "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R "
+             "/Annots [6 0 R] /Group << /S /Transparency /CS /DeviceRGB >> >> endobj\n"
+             "{{object 4 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >> endobj\n"
+             "{{object 5 0}} << /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+             "\nendstream\nendobj\n"
+             "{{object 6 0}} << /Type /Annot /Subtype /Square /Rect [10 10 60 60] /C [1 0 0] /IC [0 0 1] >> endobj\n"
+             "{{object 7 0}} << /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+             "/BitsPerComponent 8 /Length 6 >>\nstream\n" + pixels + "\nendstream\nendobj\n"
+             "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+      .bytes;
+}
+
+// An entry of an object: a number array as its numbers, a name as its text.
+std::string object_text(KxDocument* doc, int num, const char* key) {
+  KxObj* object = kx_obj_new_ref(doc, num, 0);
+  KxObj* value = kx_dict_get(object, key);
+  std::string out = "(none)";
+  if (value && kx_obj_is_array(value)) {
+    out.clear();
+    for (int i = 0; i < kx_array_len(value); ++i) {
+      KxObj* item = kx_array_get(value, i);
+      char text[32];
+      std::snprintf(text, sizeof text, "%s%g", i ? " " : "", kx_obj_to_real(item));
+      out += text;
+      kx_obj_free(item);
+    }
+  } else if (value && kx_obj_is_name(value)) {
+    char* name = kx_obj_to_name(value);
+    out = name ? name : "";
+    kx_free_text(name);
+  }
+  kx_obj_free(value);
+  kx_obj_free(object);
+  return out;
+}
+
+TEST(RecolorGray, ValuesAnnotationsSharedObjectsAndUndo) {
+  OwnedDoc doc = open_bytes(coloured_pages_pdf());
+  ASSERT_TRUE(doc);
+  const std::string content = contents_of(doc.get(), 0);
+  ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), 0), 0) << kx_last_error();
+  EXPECT_NE(contents_of(doc.get(), 0).find("0.299 g"), std::string::npos) << contents_of(doc.get(), 0);
+  EXPECT_EQ(object_text(doc.get(), 6, "C"), "0.299");
+  EXPECT_EQ(object_text(doc.get(), 6, "IC"), "0.114");
+  // Page 2 still draws the colour image, page 1 a gray copy.
+  EXPECT_EQ(object_text(doc.get(), 7, "ColorSpace"), "DeviceRGB");
+  const Raster8 page2 = render(doc.get(), 1, 1.0f, false);
+  EXPECT_GT(coloured_pixels(page2), 0u);
+  EXPECT_EQ(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u);
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
+
+  ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
+  EXPECT_EQ(contents_of(doc.get(), 0), content);
+  EXPECT_EQ(object_text(doc.get(), 6, "C"), "1 0 0");
+  EXPECT_GT(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u);
+}
+
+TEST(RecolorGray, APageOutOfRangeChangesNothing) {
+  OwnedDoc doc = open_bytes(coloured_pages_pdf());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(kx_doc_page_recolor_gray(doc.get(), 5), 10);
+  EXPECT_STREQ(kx_last_error(), "invalid argument: page 5 out of range (document has 2 pages)");
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
+}
+
+}  // namespace
+}  // namespace kx::capi_test

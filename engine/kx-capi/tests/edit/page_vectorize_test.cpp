@@ -1,0 +1,169 @@
+// Text turned into outlines through the public header, on corpus pages and
+// a small fixture: no font or text left for pdffonts and pdftotext, the
+// page drawn as before, one undo step, shared appearances left alone.
+#include <gtest/gtest.h>
+#include <kxengine.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../support/owned_doc.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/pdf_fixture.h"
+#include "kx/testing/reference_render.h"
+#include "kx/testing/tools.h"
+
+namespace kx::capi_test {
+namespace {
+
+using kx::testing::Raster8;
+using kx::testing::TempDir;
+
+std::string contents_of(KxDocument* doc, int page) {
+  KxBuffer buf{};
+  EXPECT_EQ(kx_doc_page_contents(doc, page, &buf), 0) << kx_last_error();
+  std::string out(reinterpret_cast<const char*>(buf.data), buf.len);
+  kx_free_buffer(&buf);
+  return out;
+}
+
+Raster8 render(KxDocument* doc, int page, float scale) {
+  KxPixmap pix{};
+  EXPECT_EQ(kx_render_page(doc, page, scale, 0, &pix), 0) << kx_last_error();
+  Raster8 out{static_cast<uint32_t>(pix.width), static_cast<uint32_t>(pix.height), 3, {}};
+  for (int y = 0; y < pix.height; ++y) {
+    const uint8_t* row = pix.data + size_t(y) * pix.stride;
+    out.px.insert(out.px.end(), row, row + size_t(pix.width) * 3);
+  }
+  kx_free_pixmap(&pix);
+  return out;
+}
+
+std::string saved(KxDocument* doc, const TempDir& dir, const std::string& name) {
+  const std::string path = dir.file(name).string();
+  EXPECT_EQ(kx_doc_save(doc, path.c_str(), "garbage=yes"), 0) << kx_last_error();
+  const auto check = kx::testing::run_tool({"qpdf", "--check", path});
+  EXPECT_TRUE(check && (check->exit_code == 0 || check->exit_code == 3)) << name;
+  return path;
+}
+
+// What a tool prints for one page (from 1) of the file; `after` follows the
+// file's name.
+std::string tool_page(const std::string& tool, const std::string& pdf, int page, std::vector<std::string> after = {}) {
+  std::vector<std::string> argv{tool, "-f", std::to_string(page), "-l", std::to_string(page), pdf};
+  argv.insert(argv.end(), after.begin(), after.end());
+  const auto out = kx::testing::run_tool(argv);
+  return out ? out->out : std::string("(failed)");
+}
+
+bool only_space(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n\f") == std::string::npos;
+}
+
+struct CorpusPage {
+  const char* file;
+  int page;  // from 0
+  // The share of edge pixels allowed off: glyphs are drawn from the glyph
+  // cache at quantised positions, outlines where they fall, so a page of
+  // small text differs along every glyph edge (Ghostscript's outlined copy
+  // of the first page below differs by 3.3 to 4.1% in other renderers).
+  double off_share;
+};
+
+class VectorizeCorpus : public ::testing::TestWithParam<CorpusPage> {};
+
+TEST_P(VectorizeCorpus, NoFontOrTextLeftAndThePageDrawsAsBefore) {
+  for (const char* tool : {"pdffonts", "pdftotext", "qpdf"})
+    if (!kx::testing::have_tool(tool)) GTEST_SKIP() << tool << " missing";
+  const CorpusPage c = GetParam();
+  OwnedDoc doc = open_corpus(c.file);
+  ASSERT_TRUE(doc);
+  const Raster8 before = render(doc.get(), c.page, 1.5f);
+  ASSERT_EQ(kx_doc_page_vectorize(doc.get(), c.page), 0) << kx_last_error();
+  char* label = kx_doc_history_label(doc.get(), -1);
+  EXPECT_STREQ(label, "Convert text to outlines");
+  kx_free_text(label);
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
+
+  const kx::testing::PixelDiff diff = kx::testing::compare_rasters(render(doc.get(), c.page, 1.5f), before);
+  EXPECT_LE(diff.off_share, c.off_share) << c.file << ": " << diff.off << " pixels off";
+  EXPECT_EQ(diff.max_flat, 0) << c.file;
+
+  TempDir dir;
+  const std::string out = saved(doc.get(), dir, "outlined.pdf");
+  const std::string fonts = tool_page("pdffonts", out, c.page + 1);
+  // Two header lines and nothing under them.
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 2) << fonts;
+  EXPECT_TRUE(only_space(tool_page("pdftotext", out, c.page + 1, {"-"}))) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, VectorizeCorpus,
+                         ::testing::Values(CorpusPage{"pdfjs/tracemonkey.pdf", 0, 0.04},
+                                           CorpusPage{"pdfminer/font-size-test.pdf", 0, 0.01},
+                                           CorpusPage{"verapdf/PDF_UA-1/7.21.7-t01-pass-a.pdf", 0, 0.01},
+                                           CorpusPage{"pdfcpu/samples/grid/GridFromPDF.pdf", 0, 0.01}));
+
+// Two pages whose annotations share one appearance stream with text.
+std::string shared_appearance_pdf() {
+  const std::string ap = "BT /F1 12 Tf 2 4 Td (Stamp) Tj ET";
+  const std::string page_content = "BT /F1 24 Tf 20 150 Td (Hello) Tj ET";
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 "
+             "/Resources << /Font << /F1 5 0 R >> >> >> endobj\n"
+             "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 8 0 R "
+             "/Annots [6 0 R] >> endobj\n"
+             "{{object 4 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 8 0 R "
+             "/Annots [7 0 R] >> endobj\n"
+             "{{object 5 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+             "{{object 6 0}} << /Type /Annot /Subtype /Stamp /Rect [10 10 90 40] /AP << /N 9 0 R >> >> endobj\n"
+             "{{object 7 0}} << /Type /Annot /Subtype /Stamp /Rect [10 10 90 40] /AP << /N 9 0 R >> >> endobj\n"
+             "{{object 8 0}} << /Length " + std::to_string(page_content.size()) + " >>\nstream\n" + page_content +
+             "\nendstream\nendobj\n"
+             "{{object 9 0}} << /Type /XObject /Subtype /Form /BBox [0 0 80 30] "
+             "/Resources << /Font << /F1 5 0 R >> >> /Length " + std::to_string(ap.size()) + " >>\nstream\n" + ap +
+             "\nendstream\nendobj\n{{xref}}\n{{trailer}}\n{{startxref}}\n")
+      .bytes;
+}
+
+// The annotation's /N appearance as the object number it refers to.
+int normal_appearance(KxDocument* doc, int annot_num) {
+  KxObj* annot = kx_obj_new_ref(doc, annot_num, 0);
+  KxObj* ap = kx_dict_get(annot, "AP");
+  KxObj* n = ap ? kx_dict_get(ap, "N") : nullptr;
+  const int num = n ? kx_obj_num(n) : 0;
+  kx_obj_free(n);
+  kx_obj_free(ap);
+  kx_obj_free(annot);
+  return num;
+}
+
+TEST(Vectorize, SharedAppearancesAreCopiedAndUndoTakesTheStepBack) {
+  OwnedDoc doc = open_bytes(shared_appearance_pdf());
+  ASSERT_TRUE(doc);
+  const std::string content = contents_of(doc.get(), 0);
+  ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 0), 0) << kx_last_error();
+  const int copied = normal_appearance(doc.get(), 6);
+  EXPECT_NE(copied, 9);
+  EXPECT_EQ(normal_appearance(doc.get(), 7), 9);
+  EXPECT_EQ(contents_of(doc.get(), 1), content);
+  EXPECT_EQ(contents_of(doc.get(), 0).find("Tj"), std::string::npos);
+
+  ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
+  EXPECT_EQ(normal_appearance(doc.get(), 6), 9);
+  EXPECT_EQ(contents_of(doc.get(), 0), content);
+  EXPECT_EQ(kx_doc_can_undo(doc.get()), 0);
+}
+
+TEST(Vectorize, APageOutOfRangeChangesNothing) {
+  OwnedDoc doc = open_bytes(shared_appearance_pdf());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(kx_doc_page_vectorize(doc.get(), 2), 10);
+  EXPECT_STREQ(kx_last_error(), "invalid argument: page 2 out of range (document has 2 pages)");
+  EXPECT_EQ(kx_doc_page_vectorize(nullptr, 0), 10);
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
+}
+
+}  // namespace
+}  // namespace kx::capi_test

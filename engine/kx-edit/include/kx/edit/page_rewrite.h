@@ -1,0 +1,37 @@
+// Whole-page rewrites, each one undoable step: the page turned gray, or its
+// text turned into glyph outlines. Old content streams, forms and appearance streams stay in
+// the document as they were (other pages or annotations may share them);
+// the page and its annotations point at new copies.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kx/result.h"
+
+namespace kx {
+
+class Document;
+
+inline constexpr std::string_view kRecolorPageLabel = "Convert page to gray";
+inline constexpr std::string_view kVectorizePageLabel = "Convert text to outlines";
+// Annotations of one page whose appearances are rewritten; later ones stay.
+inline constexpr size_t kMaxRewrittenAnnotations = 65'536;
+
+// Everything the page paints in gray: its content, the forms, images,
+// patterns and shadings its resources reach (as gray copies), its
+// annotations' colours (C, IC, a widget's MK border and background, the
+// default appearance's colour operators) and appearance streams, and the
+// colour space of its transparency group. A failure takes back every store
+// of the call; page range and strict content-read errors come first, with
+// nothing changed.
+Status recolor_page_gray(const Document& doc, uint64_t index);
+
+// The page's content, the forms its resources reach, the Type 3 glyphs it
+// uses and its annotations' appearance streams drawn with paths instead of
+// text; the page keeps no Font resource. A failure takes back every store
+// of the call. Page range and strict content-read errors come first, with
+// nothing changed.
+Status vectorize_page(const Document& doc, uint64_t index);
+
+}  // namespace kx

@@ -1,0 +1,75 @@
+#include "annotation_appearances.h"
+
+#include <algorithm>
+
+#include "kx/core/document.h"
+#include "kx/edit/page_rewrite.h"
+
+namespace kx {
+namespace {
+
+// The new reference for a stored appearance, or none to keep it.
+Result<std::optional<ObjRef>> converted_stream(const Document& doc, const Object& stored,
+                                               const AppearanceConverter& convert, ConvertedAppearances& done) {
+  const std::optional<ObjRef> ref = stored.as_ref();
+  if (!ref) return std::optional<ObjRef>();
+  if (const auto hit = done.find(*ref); hit != done.end()) return std::optional<ObjRef>(hit->second);
+  Result<Object> object = doc.object(ref->num);
+  if (!object.ok() || !object->as_stream()) return std::optional<ObjRef>();
+  std::optional<Object> copy = convert(*object->as_stream());
+  if (!copy) return std::optional<ObjRef>();
+  KX_TRY_ASSIGN(const ObjRef added, doc.add_object(std::move(*copy)));
+  done.emplace(*ref, added);
+  return std::optional<ObjRef>(added);
+}
+
+}  // namespace
+
+Result<std::optional<Dict>> converted_appearances(const Document& doc, const Dict& annotation,
+                                                  const AppearanceConverter& convert, ConvertedAppearances& done) {
+  const Object* ap_entry = annotation.get("AP");
+  if (ap_entry == nullptr) return std::optional<Dict>();
+  Result<Object> ap = doc.resolve(*ap_entry);
+  if (!ap.ok() || !ap->as_dict()) return std::optional<Dict>();
+  Dict result = ap->as_dict()->clone();
+  bool changed = false;
+  for (const DictEntry& entry : *ap->as_dict()) {
+    Result<Object> value = doc.resolve(entry.value);
+    if (!value.ok()) continue;
+    if (value->as_stream()) {
+      KX_TRY_ASSIGN(const std::optional<ObjRef> added, converted_stream(doc, entry.value, convert, done));
+      if (!added) continue;
+      result.set(entry.key.view(), Object::from_ref(*added));
+      changed = true;
+    } else if (const Dict* states = value->as_dict()) {
+      Dict new_states = states->clone();
+      bool states_changed = false;
+      for (const DictEntry& state : *states) {
+        KX_TRY_ASSIGN(const std::optional<ObjRef> added, converted_stream(doc, state.value, convert, done));
+        if (!added) continue;
+        new_states.set(state.key.view(), Object::from_ref(*added));
+        states_changed = true;
+      }
+      if (!states_changed) continue;
+      result.set(entry.key.view(), Object::from_dict(std::move(new_states)));
+      changed = true;
+    }
+  }
+  if (!changed) return std::optional<Dict>();
+  return std::optional<Dict>(std::move(result));
+}
+
+Status for_each_page_annotation(const Document& doc, const Page& page,
+                                const std::function<Status(ObjRef, Dict)>& visit) {
+  const size_t count = std::min(page.annots.size(), kMaxRewrittenAnnotations);
+  for (size_t i = 0; i < count; ++i) {
+    const std::optional<ObjRef> ref = page.annots[i].as_ref();
+    if (!ref) continue;
+    Result<std::optional<Dict>> dict = doc.object_dict(ref->num);
+    if (!dict.ok() || !dict->has_value()) continue;
+    KX_TRY(visit(*ref, std::move(**dict)));
+  }
+  return ok_status();
+}
+
+}  // namespace kx

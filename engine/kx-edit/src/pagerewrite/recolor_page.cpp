@@ -1,0 +1,133 @@
+// A page turned gray, one step: its content, what its resources reach, its
+// annotations' colours and appearances, and its transparency group.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "annotation_appearances.h"
+#include "kx/core/document.h"
+#include "kx/core/page_ops.h"
+#include "kx/edit/page_content.h"
+#include "kx/edit/page_rewrite.h"
+#include "kx/edit/recolor.h"
+#include "kx/render/content_values.h"
+
+namespace kx {
+namespace {
+
+// A direct colour array of 3 (RGB) or 4 (CMYK) numbers as one gray; none
+// for anything else, which stays as it is.
+std::optional<Object> gray_colour_array(const Object* stored) {
+  if (stored == nullptr || !stored->as_array()) return std::nullopt;
+  const std::vector<float> c = operand_numbers(*stored->as_array());
+  Rgb rgb;
+  if (c.size() == 3) {
+    rgb = Rgb{c[0], c[1], c[2]};
+  } else if (c.size() == 4) {
+    rgb = cmyk_to_rgb(c[0], c[1], c[2], c[3]);
+  } else {
+    return std::nullopt;
+  }
+  return Object::from_array(Array{Object::from_real(round_gray(gray_level(rgb)))});
+}
+
+// Sets each of the keys that holds a colour array to its gray; whether any
+// changed.
+bool gray_colours(Dict& dict, std::initializer_list<std::string_view> keys) {
+  bool changed = false;
+  for (const std::string_view key : keys) {
+    std::optional<Object> gray = gray_colour_array(dict.get(key));
+    if (!gray) continue;
+    dict.set(key, std::move(*gray));
+    changed = true;
+  }
+  return changed;
+}
+
+// The words of a content fragment, one space between them.
+std::string squeezed(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    if (!space) {
+      out.push_back(c);
+    } else if (!out.empty() && out.back() != ' ') {
+      out.push_back(' ');
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The colours a viewer regenerates appearances from: a widget's border and
+// background (/MK) and the default appearance's colour operators (/DA), so
+// that regenerated appearances stay gray too.
+Result<bool> gray_appearance_sources(RecolorContext& run, Dict& annotation) {
+  bool changed = false;
+  if (const Object* mk = annotation.get("MK")) {
+    Result<Object> resolved = run.doc.resolve(*mk);
+    if (resolved.ok() && resolved->as_dict()) {
+      Dict characteristics = resolved->as_dict()->clone();
+      if (gray_colours(characteristics, {"BC", "BG"})) {
+        annotation.set("MK", Object::from_dict(std::move(characteristics)));
+        changed = true;
+      }
+    }
+  }
+  if (const Object* da = annotation.get("DA")) {
+    if (const std::optional<std::string_view> text = da->as_string()) {
+      KX_TRY_ASSIGN(const std::string gray, recolor_content(run, as_bytes(*text), Dict()));
+      // Written again only when a colour changed, not for its spacing.
+      if (squeezed(gray) != squeezed(*text)) {
+        annotation.set("DA", Object::new_string(squeezed(gray)));
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+// The page's transparency group blended in DeviceGray.
+Status gray_page_group(const Document& doc, uint64_t index) {
+  Result<PageDict> page = page_dict_at(doc, index);
+  if (!page.ok()) return ok_status();
+  const Object* group = page->dict.get("Group");
+  if (group == nullptr) return ok_status();
+  Result<Object> resolved = doc.resolve(*group);
+  if (!resolved.ok() || !resolved->as_dict() || !resolved->as_dict()->get("CS")) return ok_status();
+  Dict gray = resolved->as_dict()->clone();
+  gray.set("CS", Object::from_name(Name::intern("DeviceGray")));
+  page->dict.set("Group", Object::from_dict(std::move(gray)));
+  return doc.set_object(page->ref.num, page->ref.gen, Object::from_dict(std::move(page->dict)));
+}
+
+}  // namespace
+
+Status recolor_page_gray(const Document& doc, uint64_t index) {
+  KX_TRY_ASSIGN(const Page page, doc.page(index));
+  KX_TRY_ASSIGN(const std::vector<uint8_t> content, strict_page_content(doc, index));
+  // A failure anywhere below takes back what the call stored.
+  EditOpScope op(doc, kRecolorPageLabel);
+  RecolorContext run(doc);
+  KX_TRY_ASSIGN(const std::string gray_content, recolor_content(run, content, page.resources));
+  Dict resources = recolor_resources(run, page.resources, 0);
+
+  ConvertedAppearances converted;
+  const AppearanceConverter recolor = [&](const Stream& stream) {
+    return recolor_form(run, stream, page.resources, 1);
+  };
+  KX_TRY(for_each_page_annotation(doc, page, [&](ObjRef ref, Dict annotation) -> Status {
+    bool changed = gray_colours(annotation, {"C", "IC"});
+    KX_TRY_ASSIGN(const bool sources, gray_appearance_sources(run, annotation));
+    KX_TRY_ASSIGN(std::optional<Dict> appearances, converted_appearances(doc, annotation, recolor, converted));
+    if (appearances) annotation.set("AP", Object::from_dict(std::move(*appearances)));
+    if (!changed && !sources && !appearances) return ok_status();
+    return doc.set_object(ref.num, ref.gen, Object::from_dict(std::move(annotation)));
+  }));
+  KX_TRY(set_page_content(doc, index, as_bytes(gray_content), std::move(resources), kRecolorPageLabel));
+  KX_TRY(gray_page_group(doc, index));
+  op.commit();
+  return ok_status();
+}
+
+}  // namespace kx
