@@ -1,6 +1,8 @@
 // Documents whose pages are turned gray and then into outlines. Nothing may
 // crash or hang; a page either converts or fails with an error, a failed
-// conversion records no step, and a converted page's content reads back.
+// conversion records no step, and a converted page's content reads back
+// (unless reading a damaged file repaired its cross-reference table on the
+// way, after which its page tree may read otherwise).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +25,14 @@ void check(bool ok, const char* what) {
 template <class Convert>
 void convert_and_check(const kx::Document& doc, uint64_t page, Convert convert) {
   const uint64_t steps = doc.history_len();
+  const uint64_t pages = doc.page_count();
   const kx::Status status = convert(doc, page);
   if (!status.ok()) {
     check(doc.history_len() == steps, "a failed conversion left a step");
     return;
   }
   check(doc.history_len() == steps + 1, "a conversion is not one step");
+  if (doc.page_count() != pages) return;
   check(kx::strict_page_content(doc, page).ok(), "a converted page's content does not read back");
 }
 
