@@ -41,36 +41,19 @@ void TextOutliner::show_operand(const Object& operand) {
 void TextOutliner::show_string(Bytes text) {
   const RenderFontPtr font = state_.font.font;
   if (!font) return;
-  const RenderFontType0* composite = font->type0();
-  const bool vertical = font->vertical();
   const TextParams params{state_.size, state_.char_spacing, state_.word_spacing, state_.horizontal_scale,
                           state_.rise};
   size_t pos = 0;
   while (pos < text.size()) {
-    uint32_t code;
-    uint32_t cid;
-    size_t used;
-    if (composite) {
-      const CodeRead read = composite->encoding->next_code(text.subspan(pos));
-      if (read.bytes == 0) break;
-      code = read.code;
-      cid = read.cid;
-      used = read.bytes;
-    } else {
-      code = cid = text[pos];
-      used = 1;
-    }
-    const bool is_space = used == 1 && text[pos] == 32;
-    pos += used;
+    const ShownCode shown = next_shown_code(*font, text.subspan(pos));
+    if (shown.bytes == 0) break;
+    pos += shown.bytes;
+    const uint32_t code = shown.code;
+    const uint32_t cid = shown.cid;
 
     const GlyphChoice glyph = font->glyph(code, cid);
-    std::optional<VerticalMetrics> metrics;
-    if (vertical) {
-      const CidVerticalMetrics* range = find_cid_range(composite->vertical, cid);
-      metrics = range ? VerticalMetrics{range->w1y, range->vx, range->vy}
-                      : VerticalMetrics{composite->default_w1y, glyph.advance * 0.5f, composite->default_vy};
-    }
-    const TextAdvance advance = text_advance(params, glyph.advance, is_space, metrics);
+    const TextAdvance advance =
+        text_advance(params, glyph.advance, shown.is_space, cid_vertical_metrics(*font, cid, glyph.advance));
     const Matrix trm = glyph_device_matrix(params, text_matrix_, Matrix::identity(), advance.origin_offset).user;
     // Past the run's budget glyphs are counted and skipped, never drawn.
     ++context_.glyphs;

@@ -88,38 +88,21 @@ void RenderInterpreter::show_text(Bytes text) {
   const RenderFontPtr font = state_.font;  // held: a Type 3 glyph may change the state's font
   if (!font) return;
   if (state_.text_render_mode >= 4) start_text_clip();
-  const RenderFontType0* composite = font->type0();
-  const bool vertical = font->vertical();
   const TextParams params = text_params(state_);
 
   size_t pos = 0;
   for (size_t codes = 0; pos < text.size() && codes < kMaxCodesPerString; ++codes) {
     // One string may hold millions of codes: the caller's stop is heard within it.
     if (codes % kCodesPerStopLook == kCodesPerStopLook - 1 && stop_requested()) break;
-    uint32_t code;
-    uint32_t cid;
-    size_t used;
-    if (composite) {
-      const CodeRead read = composite->encoding->next_code(text.subspan(pos));
-      if (read.bytes == 0) break;
-      code = read.code;
-      cid = read.cid;
-      used = read.bytes;
-    } else {
-      code = cid = text[pos];
-      used = 1;
-    }
-    const bool is_space = used == 1 && text[pos] == 32;
-    pos += used;
+    const ShownCode shown = next_shown_code(*font, text.subspan(pos));
+    if (shown.bytes == 0) break;
+    pos += shown.bytes;
+    const uint32_t code = shown.code;
+    const uint32_t cid = shown.cid;
 
     const GlyphChoice glyph = font->glyph(code, cid);
-    std::optional<VerticalMetrics> metrics;
-    if (vertical) {
-      const CidVerticalMetrics* range = find_cid_range(composite->vertical, cid);
-      metrics = range ? VerticalMetrics{range->w1y, range->vx, range->vy}
-                      : VerticalMetrics{composite->default_w1y, glyph.advance * 0.5f, composite->default_vy};
-    }
-    const TextAdvance advance = text_advance(params, glyph.advance, is_space, metrics);
+    const TextAdvance advance =
+        text_advance(params, glyph.advance, shown.is_space, cid_vertical_metrics(*font, cid, glyph.advance));
 
     if (hidden_depth_ == 0 && !stopped_) {
       const GlyphPlacement placement = glyph_device_matrix(params, text_matrix_, state_.ctm, advance.origin_offset);

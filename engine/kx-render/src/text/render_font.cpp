@@ -129,4 +129,28 @@ bool cjk_font_named_mode() {
   return named;
 }
 
+ShownCode next_shown_code(const RenderFont& font, Bytes text) {
+  ShownCode shown;
+  if (text.empty()) return shown;
+  if (const RenderFontType0* composite = font.type0()) {
+    const CodeRead read = composite->encoding->next_code(text);
+    shown.code = read.code;
+    shown.cid = read.cid;
+    shown.bytes = read.bytes;
+  } else {
+    shown.code = shown.cid = text[0];
+    shown.bytes = 1;
+  }
+  shown.is_space = shown.bytes == 1 && text[0] == 32;
+  return shown;
+}
+
+std::optional<VerticalMetrics> cid_vertical_metrics(const RenderFont& font, uint32_t cid, float advance) {
+  const RenderFontType0* composite = font.type0();
+  if (!composite || !font.vertical()) return std::nullopt;
+  const CidVerticalMetrics* range = find_cid_range(composite->vertical, cid);
+  return range ? VerticalMetrics{range->w1y, range->vx, range->vy}
+               : VerticalMetrics{composite->default_w1y, advance * 0.5f, composite->default_vy};
+}
+
 }  // namespace kx

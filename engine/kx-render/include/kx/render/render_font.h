@@ -24,6 +24,7 @@
 #include "kx/font/to_unicode.h"
 #include "kx/geometry.h"
 #include "kx/render/font_readers.h"
+#include "kx/render/text_placement.h"
 #include "kx/result.h"
 
 namespace kx {
@@ -127,6 +128,20 @@ class RenderFont {
   float descent_ = -0.2f;
   bool substituted_ = true;
 };
+
+// One code of a shown string, read in the font's encoding.
+struct ShownCode {
+  uint32_t code = 0;
+  uint32_t cid = 0;        // the code itself for simple and Type 3 fonts
+  size_t bytes = 0;        // 0 when no code can be read there
+  bool is_space = false;   // the single byte 32, which word spacing widens
+};
+ShownCode next_shown_code(const RenderFont& font, Bytes text);
+
+// The vertical metrics of a CID in a vertically written font: its W2 range,
+// else the DW2 defaults with half the glyph's advance as vx; none for
+// horizontal text.
+std::optional<VerticalMetrics> cid_vertical_metrics(const RenderFont& font, uint32_t cid, float advance);
 
 // Ascent and descent in text-space units: the descriptor's /Ascent and
 // /Descent when plausible, else the program's, else 0.8 and -0.2.
