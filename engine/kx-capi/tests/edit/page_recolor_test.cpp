@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/page_edits.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
@@ -22,30 +23,14 @@ namespace {
 using kx::testing::Raster8;
 using kx::testing::TempDir;
 
-std::string contents_of(KxDocument* doc, int page) {
-  KxBuffer buf{};
-  EXPECT_EQ(kx_doc_page_contents(doc, page, &buf), 0) << kx_last_error();
-  std::string out(reinterpret_cast<const char*>(buf.data), buf.len);
-  kx_free_buffer(&buf);
-  return out;
-}
-
 // The page drawn in RGB, or each pixel's luma by 0.299, 0.587 and 0.114 as
 // one gray channel.
 Raster8 render(KxDocument* doc, int page, float scale, bool luma) {
-  KxPixmap pix{};
-  EXPECT_EQ(kx_render_page(doc, page, scale, 0, &pix), 0) << kx_last_error();
-  Raster8 out{static_cast<uint32_t>(pix.width), static_cast<uint32_t>(pix.height), luma ? 1u : 3u, {}};
-  for (int y = 0; y < pix.height; ++y)
-    for (int x = 0; x < pix.width; ++x) {
-      const uint8_t* p = pix.data + size_t(y) * pix.stride + size_t(x) * 3;
-      if (luma) {
-        out.px.push_back(static_cast<uint8_t>(std::lround(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2])));
-      } else {
-        out.px.insert(out.px.end(), p, p + 3);
-      }
-    }
-  kx_free_pixmap(&pix);
+  Raster8 rgb = rendered(doc, page, scale);
+  if (!luma) return rgb;
+  Raster8 out{rgb.width, rgb.height, 1, {}};
+  for (size_t i = 0; i + 2 < rgb.px.size(); i += 3)
+    out.px.push_back(static_cast<uint8_t>(std::lround(0.299 * rgb.px[i] + 0.587 * rgb.px[i + 1] + 0.114 * rgb.px[i + 2])));
   return out;
 }
 
@@ -59,14 +44,6 @@ size_t coloured_pixels(const Raster8& rgb) {
   size_t n = 0;
   for (size_t i = 0; i + 2 < rgb.px.size(); i += 3) n += rgb.px[i] != rgb.px[i + 1] || rgb.px[i] != rgb.px[i + 2];
   return n;
-}
-
-std::string saved(KxDocument* doc, const TempDir& dir, const std::string& name) {
-  const std::string path = dir.file(name).string();
-  EXPECT_EQ(kx_doc_save(doc, path.c_str(), "garbage=yes"), 0) << kx_last_error();
-  const auto check = kx::testing::run_tool({"qpdf", "--check", path});
-  EXPECT_TRUE(check && (check->exit_code == 0 || check->exit_code == 3)) << name;
-  return path;
 }
 
 struct CorpusPage {
@@ -94,15 +71,15 @@ TEST_P(RecolorCorpus, NoColourLeftAndThePageIsItsColourSeenInGray) {
   EXPECT_LE(diff.max_flat, c.flat) << c.file;
 
   TempDir dir;
-  const std::string out = saved(doc.get(), dir, "gray.pdf");
+  const std::string out = saved_checked(doc.get(), dir, "gray.pdf");
   const auto poppler = kx::testing::render_reference_page("pdftoppm", out, c.page + 1, 50, false, dir.path());
   ASSERT_TRUE(poppler);
   EXPECT_EQ(coloured_pixels(*poppler), 0u) << c.file;
 
   // Gray already: a second conversion writes the same content.
-  const std::string content = contents_of(doc.get(), c.page);
+  const std::string content = page_contents(doc.get(), c.page);
   ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), c.page), 0) << kx_last_error();
-  EXPECT_EQ(contents_of(doc.get(), c.page), content);
+  EXPECT_EQ(page_contents(doc.get(), c.page), content);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RecolorCorpus,
@@ -157,9 +134,9 @@ std::string object_text(KxDocument* doc, int num, const char* key) {
 TEST(RecolorGray, ValuesAnnotationsSharedObjectsAndUndo) {
   OwnedDoc doc = open_bytes(coloured_pages_pdf());
   ASSERT_TRUE(doc);
-  const std::string content = contents_of(doc.get(), 0);
+  const std::string content = page_contents(doc.get(), 0);
   ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), 0), 0) << kx_last_error();
-  EXPECT_NE(contents_of(doc.get(), 0).find("0.299 g"), std::string::npos) << contents_of(doc.get(), 0);
+  EXPECT_NE(page_contents(doc.get(), 0).find("0.299 g"), std::string::npos) << page_contents(doc.get(), 0);
   EXPECT_EQ(object_text(doc.get(), 6, "C"), "0.299");
   EXPECT_EQ(object_text(doc.get(), 6, "IC"), "0.114");
   // Page 2 still draws the colour image, page 1 a gray copy.
@@ -170,7 +147,7 @@ TEST(RecolorGray, ValuesAnnotationsSharedObjectsAndUndo) {
   EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
 
   ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
-  EXPECT_EQ(contents_of(doc.get(), 0), content);
+  EXPECT_EQ(page_contents(doc.get(), 0), content);
   EXPECT_EQ(object_text(doc.get(), 6, "C"), "1 0 0");
   EXPECT_GT(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u);
 }

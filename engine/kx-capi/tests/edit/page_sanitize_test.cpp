@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/page_edits.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/tools.h"
@@ -17,14 +18,6 @@ namespace kx::capi_test {
 namespace {
 
 using kx::testing::TempDir;
-
-std::string contents_of(KxDocument* doc, int page) {
-  KxBuffer buf{};
-  EXPECT_EQ(kx_doc_page_contents(doc, page, &buf), 0) << kx_last_error();
-  std::string out(reinterpret_cast<const char*>(buf.data), buf.len);
-  kx_free_buffer(&buf);
-  return out;
-}
 
 std::string last_label(KxDocument* doc) {
   char* text = kx_doc_history_label(doc, -1);
@@ -83,18 +76,18 @@ std::string page_with(const std::vector<StreamSpec>& streams, int pages = 1) {
 
 TEST(PageSanitize, OnePageInPlaceAsOneStep) {
   OwnedDoc doc = open_bytes(page_with({{"q q 1 0 0 1 0 0 cm Q"}, {"0.1 0.2 0.3 0.4 RG /F1 Tf BT (x) Tj", true}}));
-  const std::string before = contents_of(doc.get(), 0);
+  const std::string before = page_contents(doc.get(), 0);
   ASSERT_EQ(kx_doc_page_sanitize(doc.get(), 0), 0) << kx_last_error();
-  EXPECT_EQ(contents_of(doc.get(), 0), "q\nq\n1 0 0 1 0 0 cm\nQ\n0.2 0.3 0.4 RG\nBT\n(x) Tj\nET\nQ\n");
+  EXPECT_EQ(page_contents(doc.get(), 0), "q\nq\n1 0 0 1 0 0 cm\nQ\n0.2 0.3 0.4 RG\nBT\n(x) Tj\nET\nQ\n");
   EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
   EXPECT_EQ(last_label(doc.get()), "Sanitize page");
   // Sanitized content sanitizes to itself.
-  const std::string once = contents_of(doc.get(), 0);
+  const std::string once = page_contents(doc.get(), 0);
   ASSERT_EQ(kx_doc_page_sanitize(doc.get(), 0), 0);
-  EXPECT_EQ(contents_of(doc.get(), 0), once);
+  EXPECT_EQ(page_contents(doc.get(), 0), once);
   ASSERT_EQ(kx_doc_undo(doc.get()), 0);
   ASSERT_EQ(kx_doc_undo(doc.get()), 0);
-  EXPECT_EQ(contents_of(doc.get(), 0), before);
+  EXPECT_EQ(page_contents(doc.get(), 0), before);
 }
 
 TEST(PageSanitize, RefusalsChangeNothing) {
@@ -125,15 +118,15 @@ TEST(PageSanitize, SavedCopiesAreSanitizedAndTheDocumentIsNot) {
   const TempDir dir;
   const std::string target = dir.file("clean.pdf").string();
   OwnedDoc doc = open_bytes(page_with({{"Q q 0 0 10 10 re f"}}, 2));
-  const std::string before = contents_of(doc.get(), 0);
+  const std::string before = page_contents(doc.get(), 0);
   ASSERT_EQ(kx_doc_save(doc.get(), target.c_str(), "sanitize=yes"), 0) << kx_last_error();
-  EXPECT_EQ(contents_of(doc.get(), 0), before);
+  EXPECT_EQ(page_contents(doc.get(), 0), before);
   EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
   EXPECT_EQ(kx_doc_is_modified(doc.get()), 0);
   KxDocument* raw = nullptr;
   ASSERT_EQ(kx_open(target.c_str(), nullptr, &raw), 0);
   OwnedDoc saved(raw);
-  EXPECT_EQ(contents_of(saved.get(), 0), "q\n0 0 10 10 re\nf\nQ\n");
+  EXPECT_EQ(page_contents(saved.get(), 0), "q\n0 0 10 10 re\nf\nQ\n");
   if (kx::testing::have_tool("qpdf")) {
     const auto check = kx::testing::run_tool({"qpdf", "--check", target});
     ASSERT_TRUE(check);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/page_edits.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
@@ -19,34 +20,6 @@ namespace {
 
 using kx::testing::Raster8;
 using kx::testing::TempDir;
-
-std::string contents_of(KxDocument* doc, int page) {
-  KxBuffer buf{};
-  EXPECT_EQ(kx_doc_page_contents(doc, page, &buf), 0) << kx_last_error();
-  std::string out(reinterpret_cast<const char*>(buf.data), buf.len);
-  kx_free_buffer(&buf);
-  return out;
-}
-
-Raster8 render(KxDocument* doc, int page, float scale) {
-  KxPixmap pix{};
-  EXPECT_EQ(kx_render_page(doc, page, scale, 0, &pix), 0) << kx_last_error();
-  Raster8 out{static_cast<uint32_t>(pix.width), static_cast<uint32_t>(pix.height), 3, {}};
-  for (int y = 0; y < pix.height; ++y) {
-    const uint8_t* row = pix.data + size_t(y) * pix.stride;
-    out.px.insert(out.px.end(), row, row + size_t(pix.width) * 3);
-  }
-  kx_free_pixmap(&pix);
-  return out;
-}
-
-std::string saved(KxDocument* doc, const TempDir& dir, const std::string& name) {
-  const std::string path = dir.file(name).string();
-  EXPECT_EQ(kx_doc_save(doc, path.c_str(), "garbage=yes"), 0) << kx_last_error();
-  const auto check = kx::testing::run_tool({"qpdf", "--check", path});
-  EXPECT_TRUE(check && (check->exit_code == 0 || check->exit_code == 3)) << name;
-  return path;
-}
 
 // What a tool prints for one page (from 1) of the file; `after` follows the
 // file's name.
@@ -79,19 +52,19 @@ TEST_P(VectorizeCorpus, NoFontOrTextLeftAndThePageDrawsAsBefore) {
   const CorpusPage c = GetParam();
   OwnedDoc doc = open_corpus(c.file);
   ASSERT_TRUE(doc);
-  const Raster8 before = render(doc.get(), c.page, 1.5f);
+  const Raster8 before = rendered(doc.get(), c.page, 1.5f);
   ASSERT_EQ(kx_doc_page_vectorize(doc.get(), c.page), 0) << kx_last_error();
   char* label = kx_doc_history_label(doc.get(), -1);
   EXPECT_STREQ(label, "Convert text to outlines");
   kx_free_text(label);
   EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
 
-  const kx::testing::PixelDiff diff = kx::testing::compare_rasters(render(doc.get(), c.page, 1.5f), before);
+  const kx::testing::PixelDiff diff = kx::testing::compare_rasters(rendered(doc.get(), c.page, 1.5f), before);
   EXPECT_LE(diff.off_share, c.off_share) << c.file << ": " << diff.off << " pixels off";
   EXPECT_EQ(diff.max_flat, 0) << c.file;
 
   TempDir dir;
-  const std::string out = saved(doc.get(), dir, "outlined.pdf");
+  const std::string out = saved_checked(doc.get(), dir, "outlined.pdf");
   const std::string fonts = tool_page("pdffonts", out, c.page + 1);
   // Two header lines and nothing under them.
   EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 2) << fonts;
@@ -142,17 +115,17 @@ int normal_appearance(KxDocument* doc, int annot_num) {
 TEST(Vectorize, SharedAppearancesAreCopiedAndUndoTakesTheStepBack) {
   OwnedDoc doc = open_bytes(shared_appearance_pdf());
   ASSERT_TRUE(doc);
-  const std::string content = contents_of(doc.get(), 0);
+  const std::string content = page_contents(doc.get(), 0);
   ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 0), 0) << kx_last_error();
   const int copied = normal_appearance(doc.get(), 6);
   EXPECT_NE(copied, 9);
   EXPECT_EQ(normal_appearance(doc.get(), 7), 9);
-  EXPECT_EQ(contents_of(doc.get(), 1), content);
-  EXPECT_EQ(contents_of(doc.get(), 0).find("Tj"), std::string::npos);
+  EXPECT_EQ(page_contents(doc.get(), 1), content);
+  EXPECT_EQ(page_contents(doc.get(), 0).find("Tj"), std::string::npos);
 
   ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
   EXPECT_EQ(normal_appearance(doc.get(), 6), 9);
-  EXPECT_EQ(contents_of(doc.get(), 0), content);
+  EXPECT_EQ(page_contents(doc.get(), 0), content);
   EXPECT_EQ(kx_doc_can_undo(doc.get()), 0);
 }
 
