@@ -18,11 +18,13 @@
 
 #include "kxengine.h"
 #include "bench_args.h"
+#include "file_mib.h"
 #include "median.h"
 #include "run_program.h"
 
 namespace {
 
+using kx_bench::file_mib;
 using kx_bench::run_program;
 
 // Child: open, reduce, save; prints the rewrite's own milliseconds.
@@ -40,12 +42,6 @@ int rewrite_child(const char* in, const char* out) {
   kx_close(doc);
   std::printf("%.3f\n", ms);
   return 0;
-}
-
-double mib(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<double>(size) / (1 << 20);
 }
 
 }  // namespace
@@ -75,8 +71,8 @@ int main(int argc, char** argv) {
                                 "-sOutputFile=" + gs_out, in}));
     }
     const double o = median(ours), g = median(gs);
-    std::printf("%-32.32s %8.2f %9.1f %9.1f %9.1f %6.2f %9.2f %9.2f  %s\n", name.c_str(), mib(in), o, median(rewrite),
-                g, o / g, mib(ours_out), mib(gs_out), o > 0 && o <= g ? "met" : "MISSED");
+    std::printf("%-32.32s %8.2f %9.1f %9.1f %9.1f %6.2f %9.2f %9.2f  %s\n", name.c_str(), file_mib(in), o,
+                median(rewrite), g, o / g, file_mib(ours_out), file_mib(gs_out), o > 0 && o <= g ? "met" : "MISSED");
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -18,11 +18,13 @@
 
 #include "kxengine.h"
 #include "bench_args.h"
+#include "file_mib.h"
 #include "median.h"
 #include "run_program.h"
 
 namespace {
 
+using kx_bench::file_mib;
 using kx_bench::run_program;
 
 int convert_child(const char* mode, const char* in, const char* out) {
@@ -39,12 +41,6 @@ int convert_child(const char* mode, const char* in, const char* out) {
   if (kx_doc_save(doc, out, "incremental=no,garbage=yes") != 0) return 5;
   kx_close(doc);
   return 0;
-}
-
-double mib(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<double>(size) / (1 << 20);
 }
 
 }  // namespace
@@ -79,9 +75,9 @@ int main(int argc, char** argv) {
       }
       const double o = median(ours), g = median(gs);
       const double goal = gray ? 1.0 : 0.5;
-      const bool met = o > 0 && o <= goal * g && (gray || mib(ours_out) <= mib(gs_out));
-      std::printf("%-9s %-28.28s %8.2f %9.1f %9.1f %6.2f %9.2f %9.2f  %s\n", mode, name.c_str(), mib(in), o, g, o / g,
-                  mib(ours_out), mib(gs_out), met ? "met" : "MISSED");
+      const bool met = o > 0 && o <= goal * g && (gray || file_mib(ours_out) <= file_mib(gs_out));
+      std::printf("%-9s %-28.28s %8.2f %9.1f %9.1f %6.2f %9.2f %9.2f  %s\n", mode, name.c_str(), file_mib(in), o, g,
+                  o / g, file_mib(ours_out), file_mib(gs_out), met ? "met" : "MISSED");
     }
   }
   std::filesystem::remove_all(dir);
