@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/owned_obj.h"
 #include "../support/page_edits.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
@@ -109,26 +110,25 @@ std::string coloured_pages_pdf() {
 
 // An entry of an object: a number array as its numbers, a name as its text.
 std::string object_text(KxDocument* doc, int num, const char* key) {
-  KxObj* object = kx_obj_new_ref(doc, num, 0);
-  KxObj* value = kx_dict_get(object, key);
-  std::string out = "(none)";
-  if (value && kx_obj_is_array(value)) {
-    out.clear();
-    for (int i = 0; i < kx_array_len(value); ++i) {
-      KxObj* item = kx_array_get(value, i);
+  const OwnedObj object(kx_obj_new_ref(doc, num, 0));
+  const OwnedObj value = at(object.get(), key);
+  if (value && kx_obj_is_array(value.get())) {
+    std::string out;
+    for (int i = 0; i < kx_array_len(value.get()); ++i) {
+      const OwnedObj item(kx_array_get(value.get(), i));
       char text[32];
-      std::snprintf(text, sizeof text, "%s%g", i ? " " : "", kx_obj_to_real(item));
+      std::snprintf(text, sizeof text, "%s%g", i ? " " : "", kx_obj_to_real(item.get()));
       out += text;
-      kx_obj_free(item);
     }
-  } else if (value && kx_obj_is_name(value)) {
-    char* name = kx_obj_to_name(value);
-    out = name ? name : "";
-    kx_free_text(name);
+    return out;
   }
-  kx_obj_free(value);
-  kx_obj_free(object);
-  return out;
+  if (value && kx_obj_is_name(value.get())) {
+    char* name = kx_obj_to_name(value.get());
+    const std::string out = name ? name : "";
+    kx_free_text(name);
+    return out;
+  }
+  return "(none)";
 }
 
 TEST(RecolorGray, ValuesAnnotationsSharedObjectsAndUndo) {

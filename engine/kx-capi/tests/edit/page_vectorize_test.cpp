@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/owned_doc.h"
+#include "../support/owned_obj.h"
 #include "../support/page_edits.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
@@ -102,14 +103,9 @@ std::string shared_appearance_pdf() {
 
 // The annotation's /N appearance as the object number it refers to.
 int normal_appearance(KxDocument* doc, int annot_num) {
-  KxObj* annot = kx_obj_new_ref(doc, annot_num, 0);
-  KxObj* ap = kx_dict_get(annot, "AP");
-  KxObj* n = ap ? kx_dict_get(ap, "N") : nullptr;
-  const int num = n ? kx_obj_num(n) : 0;
-  kx_obj_free(n);
-  kx_obj_free(ap);
-  kx_obj_free(annot);
-  return num;
+  const OwnedObj annot(kx_obj_new_ref(doc, annot_num, 0));
+  const OwnedObj n = at(annot.get(), "AP/N");
+  return n ? kx_obj_num(n.get()) : 0;
 }
 
 TEST(Vectorize, SharedAppearancesAreCopiedAndUndoTakesTheStepBack) {
