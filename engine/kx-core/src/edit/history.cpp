@@ -1,6 +1,8 @@
 // Edit operations and the undo history: opening, closing, cancelling and
 // abandoning operations, undo and redo, and the history queries.
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -40,9 +42,12 @@ void Document::begin_op(std::string_view label) const {
 }
 
 void Document::end_op() const {
+  // Attachments die after the lock is released.
+  std::map<std::string, std::shared_ptr<void>, std::less<>> attachments;
   std::unique_lock lock(edit_lock_);
   if (edit_.op_depth == 0) return;
   if (edit_.op_depth == 1) {
+    attachments = std::exchange(edit_.op_attachments, {});
     edit_.commit_pending();
     return;
   }
@@ -70,6 +75,7 @@ namespace {
 void abandon_all(const Document& doc, EditState& edit) {
   if (edit.op_depth == 0) return;
   edit.op_depth = 0;
+  edit.op_attachments.clear();
   edit.frames.clear();
   edit.pending_index.clear();
   std::optional<HistoryEntry> pending = std::exchange(edit.pending, std::nullopt);
@@ -141,6 +147,20 @@ void Document::abandon_ops_to(uint32_t depth) const {
 uint32_t Document::op_depth() const {
   std::shared_lock lock(edit_lock_);
   return edit_.op_depth;
+}
+
+std::shared_ptr<void> Document::op_attachment(std::string_view key) const {
+  std::shared_lock lock(edit_lock_);
+  auto it = edit_.op_attachments.find(key);
+  return it == edit_.op_attachments.end() ? nullptr : it->second;
+}
+
+void Document::attach_to_op(std::string_view key, std::shared_ptr<void> value) const {
+  std::shared_ptr<void> replaced;
+  std::unique_lock lock(edit_lock_);
+  if (edit_.op_depth == 0) return;
+  std::shared_ptr<void>& slot = edit_.op_attachments[std::string(key)];
+  replaced = std::exchange(slot, std::move(value));
 }
 
 bool Document::undo() const {

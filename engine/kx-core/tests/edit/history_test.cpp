@@ -3,6 +3,8 @@
 // clearing.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "edit_test_support.h"
 #include "kx/core/object_update.h"
 
@@ -346,6 +348,33 @@ TEST_F(History, AppendingToAnArrayThatIsNotThereChangesNothing) {
   EXPECT_EQ(value_of(*doc, 2).as_dict()->get_array("Kids")->size(), 4u);
   ASSERT_TRUE(doc->undo());
   EXPECT_EQ(dump(*doc), before);
+}
+
+// What a caller attaches lives exactly as long as the outermost operation,
+// whichever way it closes, and inner operations see the same value.
+TEST_F(History, AttachmentsLastAsLongAsTheOutermostOperation) {
+  doc->attach_to_op("cache", std::make_shared<int>(1));
+  EXPECT_EQ(doc->op_attachment("cache"), nullptr);  // no operation open
+
+  using Close = void (Document::*)() const;
+  for (const Close close : {&Document::end_op, &Document::abandon_op, &Document::cancel_op}) {
+    doc->begin_op("A");
+    auto value = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = value;
+    doc->attach_to_op("cache", std::move(value));
+    doc->begin_op("B");
+    store(8, "1");
+    EXPECT_EQ(*std::static_pointer_cast<int>(doc->op_attachment("cache")), 7);
+    EXPECT_EQ(doc->op_attachment("other"), nullptr);
+    doc->cancel_op();  // an inner cancel keeps it
+    EXPECT_NE(doc->op_attachment("cache"), nullptr);
+    (doc.get()->*close)();
+    EXPECT_EQ(doc->op_depth(), 0u);
+    EXPECT_TRUE(watch.expired());
+    doc->begin_op("C");
+    EXPECT_EQ(doc->op_attachment("cache"), nullptr);
+    doc->end_op();
+  }
 }
 
 }  // namespace

@@ -382,6 +382,13 @@ class Document : public std::enable_shared_from_this<Document> {
   // at 0 this is abandon_op.
   void abandon_ops_to(uint32_t depth) const;
   uint32_t op_depth() const;
+  // Data that lives as long as the outermost open operation, shared by the
+  // calls it groups (a conversion's caches across pages, say): null when
+  // no operation is open or nothing is kept under `key`.
+  std::shared_ptr<void> op_attachment(std::string_view key) const;
+  // Keeps `value` under `key` until the outermost operation closes, by
+  // commit, cancel or abandon; nothing happens when none is open.
+  void attach_to_op(std::string_view key, std::shared_ptr<void> value) const;
   bool undo() const;
   bool redo() const;
   bool can_undo() const;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +101,9 @@ struct EditState {
   uint64_t global_epoch = 0;
   uint32_t next_object_number = 0;  // 0: not computed yet
   uint32_t op_depth = 0;
+  // What callers attached to the outermost open operation, by key; emptied
+  // when it closes.
+  std::map<std::string, std::shared_ptr<void>, std::less<>> op_attachments;
   // The pending operation's numbers and where their change sits in it.
   std::unordered_map<uint32_t, size_t> pending_index;
   // One frame per open operation inside the outermost (depth - 1 of them,
