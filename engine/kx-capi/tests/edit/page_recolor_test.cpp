@@ -160,5 +160,87 @@ TEST(RecolorGray, APageOutOfRangeChangesNothing) {
   EXPECT_EQ(kx_doc_history_count(doc.get()), 0);
 }
 
+// Three pages: the first two share an image, a form that takes the
+// resources it is drawn under, and an annotation appearance; the third
+// draws the same form over another image.
+std::string shared_resources_pdf() {
+  const std::string content = "q 1 0 0 rg 0 0 10 10 re f Q /Fm1 Do";
+  const std::string form = "q 40 0 0 40 0 0 cm /Im1 Do Q";
+  const std::string red_blue("\xff\x00\x00\x00\x00\xff", 6);
+  const std::string green("\x00\xff\x00\x00\xff\x00", 6);
+  const auto page = [](int num, const char* image, const char* annots) {
+    return "{{object " + std::to_string(num) + " 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] " +
+           "/Contents 6 0 R /Resources << /XObject << /Im1 " + image + " /Fm1 7 0 R >> >>" + annots +
+           " >> endobj\n";
+  };
+  const auto stream = [](int num, const std::string& dict, const std::string& data) {
+    return "{{object " + std::to_string(num) + " 0}} << " + dict + " /Length " + std::to_string(data.size()) +
+           " >>\nstream\n" + data + "\nendstream\nendobj\n";
+  };
+  const std::string image = "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8";
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >> endobj\n" +
+             page(3, "8 0 R", " /Annots [10 0 R]") + page(4, "8 0 R", " /Annots [11 0 R]") + page(5, "9 0 R", "") +
+             stream(6, "", content) + stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 100 100]", form) +
+             stream(8, image, red_blue) + stream(9, image, green) +
+             "{{object 10 0}} << /Type /Annot /Subtype /Square /Rect [50 50 90 90] /AP << /N 12 0 R >> >> endobj\n"
+             "{{object 11 0}} << /Type /Annot /Subtype /Square /Rect [50 50 90 90] /AP << /N 12 0 R >> >> endobj\n" +
+             stream(12, "/Type /XObject /Subtype /Form /BBox [0 0 40 40] /Resources << >>", "0 0 1 rg 0 0 40 40 re f") +
+             "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+      .bytes;
+}
+
+// The object number a key path of page `page` (from 0) leads to.
+int page_entry(KxDocument* doc, int page, const char* path) {
+  const OwnedObj object(kx_doc_page_obj(doc, page));
+  const OwnedObj value = at(object.get(), path);
+  return value ? kx_obj_num(value.get()) : -1;
+}
+
+// Converted inside one caller operation, pages share the gray copies of
+// what they share: one copy of the image, the form and the appearance; the
+// form drawn over another image gets its own; a caller's edit of an
+// original between pages asks for a new copy; it is all one undo step.
+TEST(RecolorGray, PagesOfOneOperationShareTheCopiesOfWhatTheyShare) {
+  OwnedDoc doc = open_bytes(shared_resources_pdf());
+  ASSERT_TRUE(doc);
+  const std::string content = page_contents(doc.get(), 0);
+  ASSERT_EQ(kx_doc_begin_op(doc.get(), "Convert document to gray"), 0) << kx_last_error();
+  for (int page = 0; page < 3; ++page) ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), page), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_end_op(doc.get()), 0) << kx_last_error();
+
+  const int image = page_entry(doc.get(), 0, "Resources/XObject/Im1");
+  const int form = page_entry(doc.get(), 0, "Resources/XObject/Fm1");
+  const int appearance = page_entry(doc.get(), 0, "Annots/0/AP/N");
+  EXPECT_GT(image, 12);
+  EXPECT_GT(form, 12);
+  EXPECT_GT(appearance, 12);
+  EXPECT_EQ(page_entry(doc.get(), 1, "Resources/XObject/Im1"), image);
+  EXPECT_EQ(page_entry(doc.get(), 1, "Resources/XObject/Fm1"), form);
+  EXPECT_EQ(page_entry(doc.get(), 1, "Annots/0/AP/N"), appearance);
+  EXPECT_NE(page_entry(doc.get(), 2, "Resources/XObject/Fm1"), form);
+  for (int page = 0; page < 3; ++page) EXPECT_EQ(coloured_pixels(render(doc.get(), page, 1.0f, false)), 0u) << page;
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
+  char* label = kx_doc_history_label(doc.get(), -1);
+  EXPECT_STREQ(label, "Convert document to gray");
+  kx_free_text(label);
+  ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
+  EXPECT_EQ(page_contents(doc.get(), 0), content);
+  EXPECT_EQ(page_entry(doc.get(), 1, "Resources/XObject/Im1"), 8);
+
+  // The caller changes the shared image between the pages.
+  ASSERT_EQ(kx_doc_begin_op(doc.get(), "Convert document to gray"), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), 0), 0) << kx_last_error();
+  const OwnedObj original(kx_doc_object(doc.get(), 8, 0));
+  const std::string white("\xff\xff\xff\xff\xff\xff", 6);
+  ASSERT_EQ(kx_stream_set_data(original.get(), white.data(), white.size(), 0), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), 1), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_end_op(doc.get()), 0) << kx_last_error();
+  EXPECT_NE(page_entry(doc.get(), 1, "Resources/XObject/Im1"), page_entry(doc.get(), 0, "Resources/XObject/Im1"));
+  const Raster8 second = render(doc.get(), 1, 1.0f, false);
+  EXPECT_EQ(second.px[(70 * second.width + 30) * 3], 255) << "page 2 draws the edited image, white";
+}
+
 }  // namespace
 }  // namespace kx::capi_test

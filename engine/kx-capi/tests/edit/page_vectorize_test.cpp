@@ -125,6 +125,25 @@ TEST(Vectorize, SharedAppearancesAreCopiedAndUndoTakesTheStepBack) {
   EXPECT_EQ(kx_doc_can_undo(doc.get()), 0);
 }
 
+// Inside one caller operation the second page reuses the first's copy.
+TEST(Vectorize, PagesOfOneOperationShareOneCopyOfASharedAppearance) {
+  OwnedDoc doc = open_bytes(shared_appearance_pdf());
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(kx_doc_begin_op(doc.get(), "Outline document"), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 0), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 1), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_end_op(doc.get()), 0) << kx_last_error();
+  const int copied = normal_appearance(doc.get(), 6);
+  EXPECT_NE(copied, 9);
+  EXPECT_EQ(normal_appearance(doc.get(), 7), copied);
+  EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
+  // A later operation makes copies of its own.
+  ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 1), 0) << kx_last_error();
+  EXPECT_NE(normal_appearance(doc.get(), 7), 9);
+  EXPECT_EQ(normal_appearance(doc.get(), 6), 9);
+}
+
 TEST(Vectorize, APageOutOfRangeChangesNothing) {
   OwnedDoc doc = open_bytes(shared_appearance_pdf());
   ASSERT_TRUE(doc);

@@ -127,7 +127,7 @@ void TextOutliner::add_xobject(std::string name, ObjRef ref) {
 }
 
 const std::optional<std::string>& TextOutliner::resources_key() {
-  if (!resources_key_) resources_key_ = resources_text(resources_);
+  if (!resources_key_) resources_key_ = kx::resources_key(resources_);
   return *resources_key_;
 }
 

@@ -23,14 +23,10 @@ std::optional<ObjRef> rewritten_form(OutlineContext& context, ObjRef ref, const 
   const Object* subtype = stream.dict.get("Subtype");
   if (!subtype || !subtype->is_name("Form")) return std::nullopt;
   // A form that inherits its resources is made under the ones it is drawn with.
-  std::string inherited;
-  if (!context.doc.get_dict(stream.dict, "Resources")) {
-    std::optional<std::string> text = resources_text(resources);
-    if (!text) return std::nullopt;
-    inherited = std::move(*text);
-  }
-  auto key = std::make_pair(ref, std::move(inherited));
-  if (auto found = context.forms.find(key); found != context.forms.end()) return found->second;
+  std::optional<std::string> inherited = inherited_resources_key(context.doc, stream.dict, resources);
+  if (!inherited) return std::nullopt;
+  auto key = std::make_pair(ref, std::move(*inherited));
+  if (std::optional<std::optional<ObjRef>> kept = context.copies->forms.find(key)) return *kept;
   if (depth >= kMaxOutlineDepth) return std::nullopt;
   for (const ObjRef& open : context.form_stack) {
     if (open == ref) return std::nullopt;
@@ -41,7 +37,7 @@ std::optional<ObjRef> rewritten_form(OutlineContext& context, ObjRef ref, const 
   if (!copy) return std::nullopt;
   Result<ObjRef> stored = context.doc.add_object(std::move(*copy));
   if (!stored) return std::nullopt;
-  context.forms.emplace(std::move(key), *stored);
+  context.copies->forms.keep(std::move(key), *stored);
   return *stored;
 }
 
@@ -99,11 +95,18 @@ TextFont resolve_text_font(OutlineContext& context, const Dict& resources, std::
   if (!entry) return {};
   const std::optional<ObjRef> ref = entry->as_ref();
   if (!ref) return {RenderFont::load_shared(context.doc, *entry), *entry};
-  auto found = context.fonts.find(*ref);
-  if (found == context.fonts.end()) {
-    found = context.fonts.emplace(*ref, RenderFont::load_shared(context.doc, *entry)).first;
+  return {context.copies->font(context.doc, *ref, *entry), *entry};
+}
+
+RenderFontPtr OutlineCopies::font(const Document& doc, ObjRef ref, const Object& entry) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = fonts_.find(ref); found != fonts_.end()) return found->second;
   }
-  return {found->second, *entry};
+  RenderFontPtr font = RenderFont::load_shared(doc, entry);
+  std::lock_guard lock(mutex_);
+  fonts_.insert_or_assign(ref, font);
+  return font;
 }
 
 }  // namespace kx

@@ -74,10 +74,6 @@ class TextOutliner {
   std::optional<std::optional<std::string>> resources_key_;
 };
 
-// The resources written as text, for cache keys; none past the writer's
-// nesting limit.
-std::optional<std::string> resources_text(const Dict& resources);
-
 // The Form XObject of one Type 3 glyph, made once per (font, code,
 // resources) and run; none when the glyph has no usable procedure or the
 // form cannot be stored.

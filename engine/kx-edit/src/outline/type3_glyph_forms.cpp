@@ -71,19 +71,13 @@ std::optional<ObjRef> make_glyph_form(OutlineContext& context, const RenderFont&
 
 }  // namespace
 
-std::optional<std::string> resources_text(const Dict& resources) {
-  std::string text;
-  if (!write_dict(text, resources, identity_mapper(), 0)) return std::nullopt;
-  return text;
-}
-
 std::optional<ObjRef> type3_glyph_form(OutlineContext& context, const RenderFont& font, uint32_t code,
                                        const Dict& walk_resources, const std::string& resources_key,
                                        uint32_t depth) {
   auto key = std::make_tuple(font.id(), code, resources_key);
-  if (auto found = context.glyph_forms.find(key); found != context.glyph_forms.end()) return found->second;
+  if (std::optional<std::optional<ObjRef>> kept = context.copies->glyph_forms.find(key)) return *kept;
   const std::optional<ObjRef> made = make_glyph_form(context, font, code, walk_resources, depth);
-  context.glyph_forms.emplace(std::move(key), made);
+  context.copies->glyph_forms.keep(std::move(key), made);
   return made;
 }
 

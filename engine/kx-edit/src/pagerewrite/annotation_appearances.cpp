@@ -1,6 +1,8 @@
 #include "annotation_appearances.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "kx/core/document.h"
 #include "kx/edit/page_rewrite.h"
@@ -10,23 +12,31 @@ namespace {
 
 // The new reference for a stored appearance, or none to keep it.
 Result<std::optional<ObjRef>> converted_stream(const Document& doc, const Object& stored,
-                                               const AppearanceConverter& convert, ConvertedAppearances& done) {
+                                               const Dict& page_resources, const AppearanceConverter& convert,
+                                               KeptObjectCopies& done) {
   const std::optional<ObjRef> ref = stored.as_ref();
   if (!ref) return std::optional<ObjRef>();
-  if (const auto hit = done.find(*ref); hit != done.end()) return std::optional<ObjRef>(hit->second);
   Result<Object> object = doc.object(ref->num);
   if (!object.ok() || !object->as_stream()) return std::optional<ObjRef>();
+  std::optional<std::string> inherited = inherited_resources_key(doc, object->as_stream()->dict, page_resources);
+  if (!inherited) return std::optional<ObjRef>();
+  auto key = std::make_pair(*ref, std::move(*inherited));
+  if (std::optional<std::optional<ObjRef>> kept = done.find(key)) return *kept;
   std::optional<Object> copy = convert(*object->as_stream());
-  if (!copy) return std::optional<ObjRef>();
+  if (!copy) {
+    done.keep(std::move(key), std::nullopt);
+    return std::optional<ObjRef>();
+  }
   KX_TRY_ASSIGN(const ObjRef added, doc.add_object(std::move(*copy)));
-  done.emplace(*ref, added);
+  done.keep(std::move(key), added);
   return std::optional<ObjRef>(added);
 }
 
 }  // namespace
 
 Result<std::optional<Dict>> converted_appearances(const Document& doc, const Dict& annotation,
-                                                  const AppearanceConverter& convert, ConvertedAppearances& done) {
+                                                  const Dict& page_resources, const AppearanceConverter& convert,
+                                                  KeptObjectCopies& done) {
   const Object* ap_entry = annotation.get("AP");
   if (ap_entry == nullptr) return std::optional<Dict>();
   Result<Object> ap = doc.resolve(*ap_entry);
@@ -37,7 +47,7 @@ Result<std::optional<Dict>> converted_appearances(const Document& doc, const Dic
     Result<Object> value = doc.resolve(entry.value);
     if (!value.ok()) continue;
     if (value->as_stream()) {
-      KX_TRY_ASSIGN(const std::optional<ObjRef> added, converted_stream(doc, entry.value, convert, done));
+      KX_TRY_ASSIGN(const std::optional<ObjRef> added, converted_stream(doc, entry.value, page_resources, convert, done));
       if (!added) continue;
       result.set(entry.key.view(), Object::from_ref(*added));
       changed = true;
@@ -45,7 +55,7 @@ Result<std::optional<Dict>> converted_appearances(const Document& doc, const Dic
       Dict new_states = states->clone();
       bool states_changed = false;
       for (const DictEntry& state : *states) {
-        KX_TRY_ASSIGN(const std::optional<ObjRef> added, converted_stream(doc, state.value, convert, done));
+        KX_TRY_ASSIGN(const std::optional<ObjRef> added, converted_stream(doc, state.value, page_resources, convert, done));
         if (!added) continue;
         new_states.set(state.key.view(), Object::from_ref(*added));
         states_changed = true;

@@ -1,5 +1,6 @@
 // A page turned gray, one step: its content, what its resources reach, its
 // annotations' colours and appearances, and its transparency group.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "annotation_appearances.h"
 #include "kx/core/document.h"
 #include "kx/core/page_ops.h"
+#include "kx/edit/kept_copies.h"
 #include "kx/edit/page_content.h"
 #include "kx/edit/page_rewrite.h"
 #include "kx/edit/recolor.h"
@@ -14,6 +16,14 @@
 
 namespace kx {
 namespace {
+
+constexpr std::string_view kRecolorCacheKey = "kx.edit.recolor_page";
+
+// Gray copies an operation's pages share.
+struct RecolorCopies {
+  KeptObjectCopies objects;
+  KeptObjectCopies appearances;
+};
 
 // A direct colour array of 3 (RGB) or 4 (CMYK) numbers as one gray; none
 // for anything else, which stays as it is.
@@ -108,24 +118,26 @@ Status recolor_page_gray(const Document& doc, uint64_t index) {
   KX_TRY_ASSIGN(const std::vector<uint8_t> content, strict_page_content(doc, index));
   // A failure anywhere below takes back what the call stored.
   EditOpScope op(doc, kRecolorPageLabel);
-  RecolorContext run(doc);
+  // Copies made for earlier pages of the caller's operation serve this one.
+  OperationCache<RecolorCopies> kept(doc, kRecolorCacheKey);
+  RecolorContext run(doc, std::shared_ptr<KeptObjectCopies>(kept.get(), &kept->objects));
   KX_TRY_ASSIGN(const std::string gray_content, recolor_content(run, content, page.resources));
   Dict resources = recolor_resources(run, page.resources, 0);
 
-  ConvertedAppearances converted;
   const AppearanceConverter recolor = [&](const Stream& stream) {
     return recolor_form(run, stream, page.resources, 1);
   };
   KX_TRY(for_each_page_annotation(doc, page, [&](ObjRef ref, Dict annotation) -> Status {
     bool changed = gray_colours(annotation, {"C", "IC"});
     KX_TRY_ASSIGN(const bool sources, gray_appearance_sources(run, annotation));
-    KX_TRY_ASSIGN(std::optional<Dict> appearances, converted_appearances(doc, annotation, recolor, converted));
+    KX_TRY_ASSIGN(std::optional<Dict> appearances, converted_appearances(doc, annotation, page.resources, recolor, kept->appearances));
     if (appearances) annotation.set("AP", Object::from_dict(std::move(*appearances)));
     if (!changed && !sources && !appearances) return ok_status();
     return doc.set_object(ref.num, ref.gen, Object::from_dict(std::move(annotation)));
   }));
   KX_TRY(set_page_content(doc, index, as_bytes(gray_content), std::move(resources), kRecolorPageLabel));
   KX_TRY(gray_page_group(doc, index));
+  kept.finish();
   op.commit();
   return ok_status();
 }

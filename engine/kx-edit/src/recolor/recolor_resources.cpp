@@ -50,12 +50,12 @@ Dict recolor_resources(RecolorContext& run, const Dict& resources, uint32_t dept
   const bool nested_too_deep = depth > kMaxRecolorDepth;
   const auto xobject = [&](const Object& entry) -> std::optional<Object> {
     if (nested_too_deep) return std::nullopt;
-    return convert_entry(run, entry, [&](const Object& x) { return recolor_xobject(run, resources, depth, x); });
+    return convert_entry(run, entry, resources, [&](const Object& x) { return recolor_xobject(run, resources, depth, x); });
   };
   const auto shading = [&](const Object& entry) { return recolor_shading_value(run, entry, resources); };
   const auto pattern = [&](const Object& entry) -> std::optional<Object> {
     if (nested_too_deep) return std::nullopt;
-    return convert_entry(run, entry, [&](const Object& p) { return recolor_pattern(run, resources, depth, p); });
+    return convert_entry(run, entry, resources, [&](const Object& p) { return recolor_pattern(run, resources, depth, p); });
   };
   if (std::optional<Dict> d = convert_category(run.doc, resources, "XObject", xobject)) {
     out.set("XObject", Object::from_dict(std::move(*d)));

@@ -179,7 +179,7 @@ std::optional<Object> recolor_shading(RecolorContext& run, const Dict& resources
 }
 
 std::optional<Object> recolor_shading_value(RecolorContext& run, const Object& entry, const Dict& resources) {
-  return convert_entry(run, entry, [&](const Object& shading) { return recolor_shading(run, resources, shading); });
+  return convert_entry(run, entry, resources, [&](const Object& shading) { return recolor_shading(run, resources, shading); });
 }
 
 }  // namespace kx

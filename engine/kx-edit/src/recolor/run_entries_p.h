@@ -15,6 +15,8 @@ using ObjectConversion = std::function<std::optional<Object>(const Object&)>;
 // For a reference: the reference of its copy, made by `convert`, stored and
 // remembered by the run; none on a cycle, a failed fetch or store, or when
 // `convert` gives nothing. For a direct object: the copy `convert` gives.
-std::optional<Object> convert_entry(RecolorContext& run, const Object& entry, const ObjectConversion& convert);
+// `resources` are those holding the entry.
+std::optional<Object> convert_entry(RecolorContext& run, const Object& entry, const Dict& resources,
+                                    const ObjectConversion& convert);
 
 }  // namespace kx

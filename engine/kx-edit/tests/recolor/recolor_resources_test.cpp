@@ -225,7 +225,7 @@ TEST_F(RecolorResourcesTest, FormCyclesAndDepth) {
   const Object copy = target(out, "XObject", "Me");
   ASSERT_TRUE(copy.is_stream());
   EXPECT_EQ(entry(*copy.as_stream()->dict.get_dict("Resources"), "XObject", "Me"), std::to_string(self_num) + " 0 R");
-  EXPECT_EQ(run_.converted.size(), 1u);
+  EXPECT_EQ(run_.converted->copy_count(), 1u);
 
   // Fourteen forms, each drawing the next: the 13 outer ones convert.
   ObjRef inner = add_form("", "1 0 0 rg");
@@ -236,8 +236,13 @@ TEST_F(RecolorResourcesTest, FormCyclesAndDepth) {
   }
   RecolorContext run(*doc_);
   recolor_resources(run, *parse("<< /XObject << /F " + ref_text(chain.back()) + " >> >>").as_dict(), 0);
-  EXPECT_EQ(run.converted.size(), 13u);
-  EXPECT_EQ(run.converted.count(chain.front()), 0u) << "the 14th form stays";
+  EXPECT_EQ(run.converted->copy_count(), 13u);
+  // The 14th form stays: the copy of the 13th still draws it.
+  const std::optional<std::optional<ObjRef>> thirteenth = run.converted->find({chain[1], ""});
+  ASSERT_TRUE(thirteenth && *thirteenth);
+  const Result<Object> copy13 = doc_->object((**thirteenth).num);
+  ASSERT_TRUE(copy13.ok() && copy13->is_stream());
+  EXPECT_EQ(entry(*copy13->as_stream()->dict.get_dict("Resources"), "XObject", "F"), ref_text(chain.front()));
 }
 
 TEST_F(RecolorResourcesTest, PatternsAndShadings) {

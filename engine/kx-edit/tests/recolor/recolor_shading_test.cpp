@@ -161,7 +161,7 @@ TEST_F(RecolorShadingTest, SharedShadingConvertedOnce) {
   const std::optional<Object> second = recolor_shading_value(run_, Object::from_ref(10, 0), resources_);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(*first, *second);
-  EXPECT_EQ(run_.converted.size(), 1u);
+  EXPECT_EQ(run_.converted->copy_count(), 1u);
   EXPECT_TRUE(run_.in_progress.empty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(RecolorShadingTest, DirectShadingGivesTheCopyItself) {
   ASSERT_TRUE(copy && copy->is_dict()) << "a real type truncates to 2";
   EXPECT_EQ(written(copy->as_dict()->get("ColorSpace")), "/DeviceGray");
   EXPECT_EQ(written(copy->as_dict()->get("Background")), "30 0 R") << "only a direct Background is converted";
-  EXPECT_TRUE(run_.converted.empty());
+  EXPECT_EQ(run_.converted->copy_count(), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "kx/core/object.h"
 #include "kx/core/shared_bytes.h"
+#include "kx/edit/kept_copies.h"
 #include "kx/path.h"
 #include "kx/render/render_font.h"
 #include "kx/result.h"
@@ -59,24 +61,37 @@ struct TextFont {
   std::optional<Object> entry;
 };
 
+// What runs of one operation share: loaded fonts and the copies made.
+class OutlineCopies {
+ public:
+  // The font dictionary at `ref` loaded once (null for one that fails to
+  // load).
+  RenderFontPtr font(const Document& doc, ObjRef ref, const Object& entry);
+
+  // Forms as found → their rewritten copies, keyed by inherited resources
+  // (kept_copies.h) too.
+  KeptObjectCopies forms;
+  // Type 3 glyph forms by (font id, code, text of the glyph's resources):
+  // a glyph made under one content's resources is never reused under
+  // another's. None records a glyph that has no usable procedure.
+  KeptCopies<std::tuple<uint64_t, uint32_t, std::string>> glyph_forms;
+
+ private:
+  std::mutex mutex_;
+  std::map<ObjRef, RenderFontPtr> fonts_;
+};
+
 // The state of one conversion run, shared by every content stream, form and
-// glyph procedure it reaches; the caches die with it.
+// glyph procedure it reaches. The copies are the run's own unless given
+// (a page rewrite passes those of its operation).
 struct OutlineContext {
-  explicit OutlineContext(const Document& document) : doc(document) {}
+  explicit OutlineContext(const Document& document, std::shared_ptr<OutlineCopies> kept = nullptr)
+      : doc(document), copies(kept ? std::move(kept) : std::make_shared<OutlineCopies>()) {}
 
   const Document& doc;
   // The forms being rewritten now, innermost last: a guard against cycles.
   std::vector<ObjRef> form_stack;
-  // Font dictionaries by reference; null records a font that failed to load.
-  std::map<ObjRef, RenderFontPtr> fonts;
-  // Forms as found → their rewritten copies. A form without Resources of
-  // its own is keyed by the resources it was drawn under too (their text),
-  // since its copy is made under them; "" otherwise.
-  std::map<std::pair<ObjRef, std::string>, ObjRef> forms;
-  // Type 3 glyph forms by (font id, code, text of the glyph's resources):
-  // a glyph made under one content's resources is never reused under
-  // another's. None records a glyph that has no usable procedure.
-  std::map<std::tuple<uint64_t, uint32_t, std::string>, std::optional<ObjRef>> glyph_forms;
+  std::shared_ptr<OutlineCopies> copies;
   // Glyphs met so far in the run, drawn or not.
   uint64_t glyphs = 0;
 };

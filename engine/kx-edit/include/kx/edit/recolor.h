@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include "kx/core/document.h"
 #include "kx/core/object.h"
 #include "kx/core/shared_bytes.h"
+#include "kx/edit/kept_copies.h"
 #include "kx/pixmap.h"
 #include "kx/render/colour_convert.h"
 #include "kx/render/colour_space.h"
@@ -31,11 +33,14 @@ struct RecolorContext {
   const Document& doc;
   // Objects whose conversion is under way: the guard against cycles.
   std::vector<ObjRef> in_progress;
-  // Each object converted during the run and the reference of its gray
-  // copy, so that an object several resources share is converted once.
-  std::map<ObjRef, ObjRef> converted;
+  // Each object converted and the reference of its gray copy, so that an
+  // object several resources share is converted once; keyed by inherited
+  // resources too (kept_copies.h). The run's own unless given (a page
+  // rewrite passes those of its operation).
+  std::shared_ptr<KeptObjectCopies> converted;
 
-  explicit RecolorContext(const Document& document) : doc(document) {}
+  explicit RecolorContext(const Document& document, std::shared_ptr<KeptObjectCopies> kept = nullptr)
+      : doc(document), converted(kept ? std::move(kept) : std::make_shared<KeptObjectCopies>()) {}
   bool is_in_progress(ObjRef ref) const;
 };
 
