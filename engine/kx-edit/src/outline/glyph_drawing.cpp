@@ -2,6 +2,7 @@
 // outline glyphs become paths painted per rendering mode, Type 3 glyphs a
 // form drawn under the glyph's matrix.
 #include <algorithm>
+#include <cmath>
 
 #include "kx/edit/content_syntax.h"
 #include "kx/render/content_values.h"
@@ -82,18 +83,26 @@ void TextOutliner::draw_outline_glyph(const RenderFont& font, uint32_t code, uin
   const Matrix& fm = program->font_matrix();
   const Matrix m = Matrix::concat(Matrix{s * fm.a, s * fm.b, fm.c, fm.d, fm.e, fm.f}, trm);
   if (!m.is_finite()) return;
-  if (mode != 7) fill_path_.extend_transformed(*outline, m);
-  if (mode >= 4) clip_path_.extend_transformed(*outline, m);
+  const float em = std::min(std::hypot(trm.a, trm.b), std::hypot(trm.c, trm.d));
+  if (mode != 7) {
+    fill_path_.extend_transformed(*outline, m);
+    fill_em_ = std::min(fill_em_, em);
+  }
+  if (mode >= 4) {
+    clip_path_.extend_transformed(*outline, m);
+    clip_em_ = std::min(clip_em_, em);
+  }
 }
 
 void TextOutliner::paint_fill_path() {
   if (fill_path_.empty()) return;
   static constexpr const char* kPaint[8] = {"f\n", "S\n", "B\n", nullptr, "f\n", "S\n", "B\n", nullptr};
   if (const char* paint = kPaint[state_.render_mode]) {
-    write_path_ops(out_, fill_path_);
+    write_path_ops(out_, fill_path_, outline_decimals(fill_em_));
     out_ += paint;
   }
   fill_path_.clear();
+  fill_em_ = kNoGlyphEm;
 }
 
 void TextOutliner::draw_type3_glyph(const RenderFont& font, uint32_t code, const Matrix& trm) {

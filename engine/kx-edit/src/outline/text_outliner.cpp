@@ -19,7 +19,7 @@ Status TextOutliner::run(Bytes content) {
 OutlinedContent TextOutliner::finish() && {
   // A text object left open still clips with what its glyphs gave.
   if (in_text_ && !clip_path_.empty()) {
-    write_path_ops(out_, clip_path_);
+    write_path_ops(out_, clip_path_, outline_decimals(clip_em_));
     out_ += "W n\n";
   }
   return {std::move(out_), std::move(xobjects_)};
@@ -57,6 +57,7 @@ bool TextOutliner::text_operator(std::string_view op, std::span<const Object> op
   if (op == "BT") {
     text_matrix_ = line_matrix_ = Matrix::identity();
     clip_path_.clear();
+    clip_em_ = kNoGlyphEm;
     in_text_ = true;
   } else if (op == "ET") {
     end_text_object();
@@ -122,10 +123,11 @@ void TextOutliner::move_line(float tx, float ty) {
 
 void TextOutliner::end_text_object() {
   if (!clip_path_.empty()) {
-    write_path_ops(out_, clip_path_);
+    write_path_ops(out_, clip_path_, outline_decimals(clip_em_));
     out_ += "W n\n";
   }
   clip_path_.clear();
+  clip_em_ = kNoGlyphEm;
   in_text_ = false;
 }
 

@@ -55,6 +55,8 @@ class TextOutliner {
   // too deep to write.
   const std::optional<std::string>& resources_key();
 
+  static constexpr float kNoGlyphEm = 1e30f;
+
   OutlineContext& context_;
   const Dict& resources_;
   uint32_t depth_;
@@ -69,6 +71,9 @@ class TextOutliner {
   size_t unsaved_q_ = 0;
   Path fill_path_;
   Path clip_path_;
+  // The smallest glyph em (outline_decimals) in each path: their precision.
+  float fill_em_ = kNoGlyphEm;
+  float clip_em_ = kNoGlyphEm;
   std::string out_;
   std::vector<OutlineXObject> xobjects_;
   std::optional<std::optional<std::string>> resources_key_;

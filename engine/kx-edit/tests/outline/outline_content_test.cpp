@@ -79,8 +79,9 @@ TEST(OutlineContent, OneLetterIsItsOutlineUnderTheTextMatrix) {
   ASSERT_TRUE(outline && !outline->empty());
   Path placed;
   placed.extend_transformed(*outline, Matrix::concat(font->program()->font_matrix(), Matrix{12, 0, 0, 12, 100, 200}));
+  // Written to 1/2000 of the 12-unit em: three decimals.
   std::string want;
-  write_path_ops(want, placed);
+  write_path_ops(want, placed, 3);
   want += "f\n";
   EXPECT_EQ(out->content, want);
 }

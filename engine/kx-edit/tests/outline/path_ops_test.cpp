@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "kx/edit/outline.h"
 
 namespace kx {
@@ -28,6 +31,34 @@ TEST(WritePathOps, OneLinePerSegmentWithQuadraticsAsCubics) {
     write_path_ops(out, path);
     EXPECT_EQ(out, std::string("x ") + c.want) << c.why;
   }
+}
+
+TEST(WritePathOps, CoordinatesRoundedToTheDecimalsAsked) {
+  Path path;
+  path.push(PathSeg::move_to(1.0f / 3, -2.0f / 3));
+  path.push(PathSeg::line_to(12.3456f, 0.0004f));
+  const struct {
+    uint32_t decimals;
+    const char* want;
+  } cases[] = {{5, "0.33333 -0.66667 m\n12.3456 0.0004 l\n"},
+               {3, "0.333 -0.667 m\n12.346 0 l\n"},
+               {0, "0 -1 m\n12 0 l\n"},
+               {9, "0.33333 -0.66667 m\n12.3456 0.0004 l\n"}};
+  for (const auto& c : cases) {
+    std::string out;
+    write_path_ops(out, path, c.decimals);
+    EXPECT_EQ(out, c.want) << c.decimals;
+  }
+}
+
+// Enough places for 1/2000 of the em, whatever size the text is set at.
+TEST(OutlineDecimals, FollowTheEmSize) {
+  const struct {
+    float em;
+    uint32_t want;
+  } cases[] = {{2000, 0}, {1000, 1}, {100, 2}, {10, 3}, {9.96f, 3}, {1, 4}, {0.5f, 4}, {0.01f, 5},
+               {0, 5},    {-3, 5},   {std::numeric_limits<float>::infinity(), 5}, {std::nanf(""), 5}};
+  for (const auto& c : cases) EXPECT_EQ(outline_decimals(c.em), c.want) << c.em;
 }
 
 }  // namespace

@@ -127,6 +127,13 @@ void add_xobject_entries(const Document& doc, Dict& resources, std::span<const O
 
 // Appends one path-construction line per segment ("x y m", "x y l",
 // "x1 y1 x2 y2 x3 y3 c", "h"); quadratic segments become cubics.
-void write_path_ops(std::string& out, const Path& path);
+// Coordinates are rounded to `decimals` places (at most 5).
+void write_path_ops(std::string& out, const Path& path, uint32_t decimals = 5);
+
+// The decimals that keep glyph outlines of this em size (the shortest
+// side of a glyph's em square in the space the path is written in) to
+// 1/2000 em, finer than the 1/1000 to 1/2048 em grids glyphs are designed
+// on; 5 for a size that is zero or not finite.
+uint32_t outline_decimals(float em);
 
 }  // namespace kx
