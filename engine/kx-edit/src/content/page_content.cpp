@@ -6,6 +6,7 @@
 #include "kx/core/document.h"
 #include "kx/core/page.h"
 #include "kx/core/page_ops.h"
+#include "kx/writer/zlib_compress.h"
 
 namespace kx {
 namespace {
@@ -26,11 +27,21 @@ Object stream_with_length(Dict dict, std::vector<uint8_t> bytes) {
   return Object::from_stream(Stream{std::move(dict), SharedBytes::adopt(std::move(bytes))});
 }
 
+Object deflated_stream(Dict dict, Bytes data) {
+  dict.remove("DecodeParms");
+  if (data.empty()) {
+    dict.remove("Filter");
+    return stream_with_length(std::move(dict), {});
+  }
+  dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
+  return stream_with_length(std::move(dict), zlib_compress(data, 6));
+}
+
 Status set_page_content(const Document& doc, uint64_t index, Bytes content, std::optional<Dict> resources,
                         std::string_view label) {
   KX_TRY_ASSIGN(PageDict page, page_dict_at(doc, index));
   EditOpScope op(doc, label);
-  KX_TRY_ASSIGN(const ObjRef stream, doc.add_stream(Dict(), content, true));
+  KX_TRY_ASSIGN(const ObjRef stream, doc.add_object(deflated_stream(Dict(), content)));
   page.dict.set("Contents", Object::from_ref(stream));
   if (resources) page.dict.set("Resources", Object::from_dict(std::move(*resources)));
   KX_TRY(doc.set_object(page.ref.num, page.ref.gen, Object::from_dict(std::move(page.dict))));

@@ -1,5 +1,6 @@
 // Resources that go with outlined content: Font gone, Form XObjects
 // rewritten into new objects once per run; the fonts Tf names.
+#include "kx/edit/page_content.h"
 #include "kx/core/document.h"
 #include "text_outliner_p.h"
 
@@ -72,8 +73,7 @@ std::optional<Object> outline_form(OutlineContext& context, const Stream& form, 
   // The new data is plain until compressed below: the old filters go.
   for (const std::string_view key : {"Filter", "DecodeParms", "DL"}) dict.remove(key);
   const std::string& bytes = content->content;
-  return Object::new_stream(std::move(dict), Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                            true);
+  return deflated_stream(std::move(dict), Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void add_xobject_entries(const Document& doc, Dict& resources, std::span<const OutlineXObject> xobjects) {

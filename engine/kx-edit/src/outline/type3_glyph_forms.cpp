@@ -1,5 +1,6 @@
 // Type 3 glyph procedures made into Form XObjects: the procedure's text
 // outlined in turn, d0 and d1 dropped, the font matrix as the form matrix.
+#include "kx/edit/page_content.h"
 #include "kx/core/document.h"
 #include "kx/writer/object_writer.h"
 #include "text_outliner_p.h"
@@ -63,7 +64,7 @@ std::optional<ObjRef> make_glyph_form(OutlineContext& context, const RenderFont&
   dict.set("Resources", Object::from_dict(std::move(form_resources)));
   const std::string& bytes = content->content;
   Object stream =
-      Object::new_stream(std::move(dict), Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), true);
+      deflated_stream(std::move(dict), Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   Result<ObjRef> stored = context.doc.add_object(std::move(stream));
   if (!stored) return std::nullopt;
   return *stored;

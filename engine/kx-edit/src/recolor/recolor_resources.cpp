@@ -3,6 +3,7 @@
 // resources points at them. Shared originals stay for their other users.
 #include <utility>
 
+#include "kx/edit/page_content.h"
 #include "kx/edit/recolor.h"
 #include "run_entries_p.h"
 
@@ -106,7 +107,7 @@ std::optional<Object> recolor_form(RecolorContext& run, const Stream& form, cons
   // The new data are plain content: no filter of the old data applies.
   copy.remove("DecodeParms");
   copy.remove("Filter");
-  return Object::new_stream(std::move(copy), as_bytes(std::string_view(*content)), true);
+  return deflated_stream(std::move(copy), as_bytes(std::string_view(*content)));
 }
 
 std::optional<Object> recolor_pattern(RecolorContext& run, const Dict& resources, uint32_t depth,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "kx/edit/page_content.h"
 #include "kx/edit/recolor.h"
 #include "kx/render/content_values.h"
 #include "run_entries_p.h"
@@ -40,7 +41,7 @@ Object sampled_gray_function(std::span<const float> domain, Object size, std::sp
   dict.set("Range", int_array({0, 1}));
   dict.set("Size", std::move(size));
   dict.set("BitsPerSample", Object::from_int(8));
-  return Object::new_stream(std::move(dict), samples, true);
+  return deflated_stream(std::move(dict), samples);
 }
 
 std::optional<FunctionList> load_shading_functions(const Document& doc, const Dict& shading) {
