@@ -98,7 +98,7 @@ void TextOutliner::paint_fill_path() {
   if (fill_path_.empty()) return;
   static constexpr const char* kPaint[8] = {"f\n", "S\n", "B\n", nullptr, "f\n", "S\n", "B\n", nullptr};
   if (const char* paint = kPaint[state_.render_mode]) {
-    write_path_ops(out_, fill_path_, outline_decimals(fill_em_));
+    write_path_ops(out_, fill_path_, outline_step(fill_em_));
     out_ += paint;
   }
   fill_path_.clear();

@@ -8,27 +8,29 @@ namespace kx {
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000};
-
-void emit_rounded(std::string& out, float v, double scale) {
+void emit_rounded(std::string& out, float v, double step) {
   const double x = static_cast<double>(v);
-  emit_real(out, std::isfinite(x) ? std::round(x * scale) / scale : x);
+  emit_real(out, std::isfinite(x) ? std::round(x / step) * step : x);
 }
 
 }  // namespace
 
-uint32_t outline_decimals(float em) {
-  if (!(em > 0) || !std::isfinite(em)) return 5;
-  const double places = std::ceil(std::log10(2000.0 / em));
-  return static_cast<uint32_t>(std::clamp(places, 0.0, 5.0));
+double outline_step(float em) {
+  constexpr double kFinest = 1e-5;
+  const double limit = static_cast<double>(em) / 1000;
+  if (!(limit > kFinest) || !std::isfinite(limit)) return kFinest;
+  const double decade = std::pow(10.0, std::floor(std::log10(limit)));
+  for (const double mantissa : {5.0, 2.0}) {
+    if (mantissa * decade <= limit) return std::min(mantissa * decade, 1.0);
+  }
+  return std::min(decade, 1.0);
 }
 
-void write_path_ops(std::string& out, const Path& path, uint32_t decimals) {
-  const double scale = kPowersOfTen[std::min<uint32_t>(decimals, 5)];
+void write_path_ops(std::string& out, const Path& path, double step) {
   const auto emit_point = [&](Point p) {
-    emit_rounded(out, p.x, scale);
+    emit_rounded(out, p.x, step);
     out += ' ';
-    emit_rounded(out, p.y, scale);
+    emit_rounded(out, p.y, step);
     out += ' ';
   };
   Point current{0, 0};

@@ -19,7 +19,7 @@ Status TextOutliner::run(Bytes content) {
 OutlinedContent TextOutliner::finish() && {
   // A text object left open still clips with what its glyphs gave.
   if (in_text_ && !clip_path_.empty()) {
-    write_path_ops(out_, clip_path_, outline_decimals(clip_em_));
+    write_path_ops(out_, clip_path_, outline_step(clip_em_));
     out_ += "W n\n";
   }
   return {std::move(out_), std::move(xobjects_)};
@@ -123,7 +123,7 @@ void TextOutliner::move_line(float tx, float ty) {
 
 void TextOutliner::end_text_object() {
   if (!clip_path_.empty()) {
-    write_path_ops(out_, clip_path_, outline_decimals(clip_em_));
+    write_path_ops(out_, clip_path_, outline_step(clip_em_));
     out_ += "W n\n";
   }
   clip_path_.clear();

@@ -71,7 +71,7 @@ class TextOutliner {
   size_t unsaved_q_ = 0;
   Path fill_path_;
   Path clip_path_;
-  // The smallest glyph em (outline_decimals) in each path: their precision.
+  // The smallest glyph em in each path, which sets its rounding step.
   float fill_em_ = kNoGlyphEm;
   float clip_em_ = kNoGlyphEm;
   std::string out_;

@@ -79,9 +79,9 @@ TEST(OutlineContent, OneLetterIsItsOutlineUnderTheTextMatrix) {
   ASSERT_TRUE(outline && !outline->empty());
   Path placed;
   placed.extend_transformed(*outline, Matrix::concat(font->program()->font_matrix(), Matrix{12, 0, 0, 12, 100, 200}));
-  // Written to 1/2000 of the 12-unit em: three decimals.
+  // Rounded to 1/1000 of the 12-unit em, in steps of 0.01.
   std::string want;
-  write_path_ops(want, placed, 3);
+  write_path_ops(want, placed, 0.01);
   want += "f\n";
   EXPECT_EQ(out->content, want);
 }

@@ -33,32 +33,35 @@ TEST(WritePathOps, OneLinePerSegmentWithQuadraticsAsCubics) {
   }
 }
 
-TEST(WritePathOps, CoordinatesRoundedToTheDecimalsAsked) {
+TEST(WritePathOps, CoordinatesRoundedToTheStepAsked) {
   Path path;
   path.push(PathSeg::move_to(1.0f / 3, -2.0f / 3));
   path.push(PathSeg::line_to(12.3456f, 0.0004f));
   const struct {
-    uint32_t decimals;
+    double step;
     const char* want;
-  } cases[] = {{5, "0.33333 -0.66667 m\n12.3456 0.0004 l\n"},
-               {3, "0.333 -0.667 m\n12.346 0 l\n"},
-               {0, "0 -1 m\n12 0 l\n"},
-               {9, "0.33333 -0.66667 m\n12.3456 0.0004 l\n"}};
+  } cases[] = {{0.00001, "0.33333 -0.66667 m\n12.3456 0.0004 l\n"},
+               {0.001, "0.333 -0.667 m\n12.346 0 l\n"},
+               {0.005, "0.335 -0.665 m\n12.345 0 l\n"},
+               {0.02, "0.34 -0.66 m\n12.34 0 l\n"},
+               {1, "0 -1 m\n12 0 l\n"}};
   for (const auto& c : cases) {
     std::string out;
-    write_path_ops(out, path, c.decimals);
-    EXPECT_EQ(out, c.want) << c.decimals;
+    write_path_ops(out, path, c.step);
+    EXPECT_EQ(out, c.want) << c.step;
   }
 }
 
-// Enough places for 1/2000 of the em, whatever size the text is set at.
-TEST(OutlineDecimals, FollowTheEmSize) {
+// The largest 1, 2 or 5 times a power of ten within 1/1000 of the em,
+// whatever size the text is set at.
+TEST(OutlineStep, FollowsTheEmSize) {
   const struct {
     float em;
-    uint32_t want;
-  } cases[] = {{2000, 0}, {1000, 1}, {100, 2}, {10, 3}, {9.96f, 3}, {1, 4}, {0.5f, 4}, {0.01f, 5},
-               {0, 5},    {-3, 5},   {std::numeric_limits<float>::infinity(), 5}, {std::nanf(""), 5}};
-  for (const auto& c : cases) EXPECT_EQ(outline_decimals(c.em), c.want) << c.em;
+    double want;
+  } cases[] = {{5000, 1},     {1000, 1},       {600, 0.5},    {12, 0.01},   {9.96f, 0.005},
+               {4, 0.002},    {1, 0.001},      {0.01f, 1e-5}, {0.001f, 1e-5}, {0, 1e-5},
+               {-3, 1e-5},    {std::numeric_limits<float>::infinity(), 1e-5}, {std::nanf(""), 1e-5}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(outline_step(c.em), c.want) << c.em;
 }
 
 }  // namespace

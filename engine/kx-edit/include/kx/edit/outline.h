@@ -127,13 +127,16 @@ void add_xobject_entries(const Document& doc, Dict& resources, std::span<const O
 
 // Appends one path-construction line per segment ("x y m", "x y l",
 // "x1 y1 x2 y2 x3 y3 c", "h"); quadratic segments become cubics.
-// Coordinates are rounded to `decimals` places (at most 5).
-void write_path_ops(std::string& out, const Path& path, uint32_t decimals = 5);
+// Coordinates are rounded to multiples of `step` (not below 0.00001, the
+// finest emit_real writes).
+void write_path_ops(std::string& out, const Path& path, double step = 0.00001);
 
-// The decimals that keep glyph outlines of this em size (the shortest
-// side of a glyph's em square in the space the path is written in) to
-// 1/2000 em, finer than the 1/1000 to 1/2048 em grids glyphs are designed
-// on; 5 for a size that is zero or not finite.
-uint32_t outline_decimals(float em);
+// The rounding step for glyph outlines of this em size (the shortest side
+// of a glyph's em square in the space the path is written in): the
+// largest 1, 2 or 5 times a power of ten, at most 1, not above 1/1000 em,
+// the grid most glyphs are designed on, so that no point moves by more
+// than 1/2000 em; 0.00001 for a size too small or not finite. Coarser
+// steps leave fewer distinct digits and the text deflates better.
+double outline_step(float em);
 
 }  // namespace kx
