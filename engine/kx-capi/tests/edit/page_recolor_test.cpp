@@ -139,6 +139,8 @@ TEST(RecolorGray, ValuesAnnotationsSharedObjectsAndUndo) {
   EXPECT_NE(page_contents(doc.get(), 0).find("0.299 g"), std::string::npos) << page_contents(doc.get(), 0);
   EXPECT_EQ(object_text(doc.get(), 6, "C"), "0.299");
   EXPECT_EQ(object_text(doc.get(), 6, "IC"), "0.114");
+  const OwnedObj page(kx_doc_page_obj(doc.get(), 0));
+  EXPECT_EQ(text_of(at(page.get(), "Group/CS").get()), "/DeviceGray");
   // Page 2 still draws the colour image, page 1 a gray copy.
   EXPECT_EQ(object_text(doc.get(), 7, "ColorSpace"), "DeviceRGB");
   const Raster8 page2 = render(doc.get(), 1, 1.0f, false);

@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, VectorizeCorpus,
                          ::testing::Values(CorpusPage{"pdfjs/tracemonkey.pdf", 0, 0.04},
                                            CorpusPage{"pdfminer/font-size-test.pdf", 0, 0.01},
                                            CorpusPage{"verapdf/PDF_UA-1/7.21.7-t01-pass-a.pdf", 0, 0.01},
-                                           CorpusPage{"pdfcpu/samples/grid/GridFromPDF.pdf", 0, 0.01}));
+                                           CorpusPage{"pdfcpu/samples/grid/GridFromPDF.pdf", 0, 0.01},
+                                           // Japanese set vertically, and Korean.
+                                           CorpusPage{"pdfjs/vertical.pdf", 0, 0.02},
+                                           CorpusPage{"verapdf/TWG_test_files/TWG_test_suite_A025-pdfa2-pass-a.pdf", 0,
+                                                      0.02}));
 
 // Two pages whose annotations share one appearance stream with text.
 std::string shared_appearance_pdf() {
@@ -116,6 +120,16 @@ TEST(Vectorize, SharedAppearancesAreCopiedAndUndoTakesTheStepBack) {
   const int copied = normal_appearance(doc.get(), 6);
   EXPECT_NE(copied, 9);
   EXPECT_EQ(normal_appearance(doc.get(), 7), 9);
+  // The copy draws its text as paths and needs no font.
+  const OwnedObj copy(kx_doc_object(doc.get(), copied, 0));
+  KxBuffer data{};
+  ASSERT_EQ(kx_stream_data(copy.get(), &data), 0) << kx_last_error();
+  const std::string drawn(reinterpret_cast<const char*>(data.data), data.len);
+  kx_free_buffer(&data);
+  EXPECT_EQ(drawn.find("Tj"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("\nf\n"), std::string::npos) << drawn;
+  const OwnedObj font = at(copy.get(), "Resources/Font");
+  EXPECT_TRUE(!font || kx_obj_is_null(font.get())) << text_of(copy.get());
   EXPECT_EQ(page_contents(doc.get(), 1), content);
   EXPECT_EQ(page_contents(doc.get(), 0).find("Tj"), std::string::npos);
 
