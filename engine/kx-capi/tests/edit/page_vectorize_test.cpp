@@ -82,6 +82,35 @@ INSTANTIATE_TEST_SUITE_P(Pages, VectorizeCorpus,
                                            CorpusPage{"verapdf/TWG_test_files/TWG_test_suite_A025-pdfa2-pass-a.pdf", 0,
                                                       0.02}));
 
+// Renderers that draw glyphs and paths apart see our outlined page as they
+// see Ghostscript's: tracemonkey's first page at 150 dpi differs from the
+// original in pdftoppm and mutool by no more than Ghostscript's outlined
+// copy of it does (plus a tenth of a percent).
+TEST(Vectorize, ReferenceRenderersSeeOurOutlinesAsGhostscripts) {
+  for (const char* tool : {"gs", "pdftoppm", "mutool", "qpdf"})
+    if (!kx::testing::have_tool(tool)) GTEST_SKIP() << tool << " missing";
+  const std::string original = (kx::testing::corpus_dir() / "pdfjs/tracemonkey.pdf").string();
+  TempDir dir;
+  const std::string theirs = dir.file("gs.pdf").string();
+  const auto gs = kx::testing::run_tool({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                         "-dNoOutputFonts", "-dFirstPage=1", "-dLastPage=1",
+                                         "-sOutputFile=" + theirs, original});
+  ASSERT_TRUE(gs && gs->exit_code == 0);
+  OwnedDoc doc = open_corpus("pdfjs/tracemonkey.pdf");
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 0), 0) << kx_last_error();
+  const std::string ours = saved_checked(doc.get(), dir, "ours.pdf");
+  for (const char* tool : {"pdftoppm", "mutool"}) {
+    const auto before = kx::testing::render_reference_page(tool, original, 1, 150, true, dir.path());
+    const auto after_ours = kx::testing::render_reference_page(tool, ours, 1, 150, true, dir.path());
+    const auto after_theirs = kx::testing::render_reference_page(tool, theirs, 1, 150, true, dir.path());
+    ASSERT_TRUE(before && after_ours && after_theirs) << tool;
+    const double ours_off = kx::testing::compare_rasters(*after_ours, *before).off_share;
+    const double theirs_off = kx::testing::compare_rasters(*after_theirs, *before).off_share;
+    EXPECT_LE(ours_off, theirs_off + 0.001) << tool << ": ours " << ours_off << ", Ghostscript's " << theirs_off;
+  }
+}
+
 // Two pages whose annotations share one appearance stream with text.
 std::string shared_appearance_pdf() {
   const std::string ap = "BT /F1 12 Tf 2 4 Td (Stamp) Tj ET";
