@@ -57,6 +57,8 @@ TEST(ConversionReport, AllFailedOnlyWhenEveryListedPageWasSkipped) {
 
 TEST(ConversionReport, ManyThreadsSkipPagesAtOnce) {
   ConversionReport report;
+  // Notes come before the pages are converted; page 1's line shares their key 0.
+  report.add_note("shared note");
   std::vector<std::thread> threads;
   for (uint64_t t = 0; t < 8; ++t) {
     threads.emplace_back([&report, t] {
