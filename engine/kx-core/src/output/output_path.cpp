@@ -38,6 +38,10 @@ Error input_refused(const std::string& output) {
   return Error::invalid_argument("output " + in_quotes(output) + " is the input file; refusing to overwrite it");
 }
 
+// Two names of one file: a hard link or another spelling. Writing over
+// either truncates the file the engine reads.
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 Error is_a_directory(const std::string& output) {
   return Error::io("cannot create " + in_quotes(output) + ": it is a directory");
 }
@@ -99,6 +103,10 @@ Status check_output_path(const std::string& output) {
 }
 
 Status refuse_input_as_output(const std::string& input, const std::string& output) {
+  struct stat out_info {}, in_info {};
+  if (::stat(output.c_str(), &out_info) == 0 && ::stat(input.c_str(), &in_info) == 0 && same_file(out_info, in_info)) {
+    return input_refused(output);
+  }
   const std::optional<fs::path> out = canonical_path(output);
   if (!out) return {};
   const std::optional<fs::path> in = canonical_path(input);
@@ -123,7 +131,10 @@ Status check_page_outputs(const std::string& input, std::span<const std::string>
     struct stat info {};
     if (::stat(page_path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) return is_a_directory(page_path);
-    if (input_known && (info.st_dev != input_info.st_dev || info.st_ino != input_info.st_ino)) continue;
+    if (input_known) {
+      if (same_file(info, input_info)) return input_refused(page_path);
+      continue;
+    }
     if (!input_canonical) input_canonical = canonical_path(input);
     const std::optional<fs::path> page_canonical = canonical_path(page_path);
     if (*input_canonical && page_canonical && **input_canonical == *page_canonical) return input_refused(page_path);

@@ -140,6 +140,10 @@ TEST(OutputPath, InputUnderAnotherSpellingIsRefused) {
   const fs::path link = dir.path / "link.pdf";
   fs::create_symlink(input, link);
   EXPECT_FALSE(refuse_input_as_output(input, link.string()).ok()) << "a link to the input is the input";
+  const fs::path hard = dir.path / "hard.pdf";
+  fs::create_hard_link(input, hard);
+  EXPECT_FALSE(refuse_input_as_output(input, hard.string()).ok()) << "a hard link is the input too";
+  EXPECT_FALSE(check_page_outputs(input, std::vector<std::string>{hard.string()}).ok());
 }
 
 TEST(OutputPath, PageOutputsProbeEachFolderAndRefuseTheInput) {

@@ -47,12 +47,13 @@ Status check_output_location(const std::string& output);
 // probe file made exclusively beside the target and removed at once.
 Status check_output_path(const std::string& output);
 
-// Refuses an output that is the input file under another spelling; an
-// output (or input) that cannot be resolved is never refused.
+// Refuses an output that is the input file under another spelling or
+// another name of it (a hard link: the same device and inode); an output
+// (or input) that cannot be resolved is never refused.
 Status refuse_input_as_output(const std::string& input, const std::string& output);
 
 // The checks of one output file per page: each folder probed once, no page
-// file a folder, none the input file.
+// file a folder, none the input file or another name of it.
 Status check_page_outputs(const std::string& input, std::span<const std::string> page_outputs);
 
 // An I/O failure worded "<verb> '<path>': <reason>"; anything else as it is.
