@@ -147,21 +147,29 @@ Status Document::fill_object(uint32_t num, Object value) const {
 
 namespace {
 
-// Caller holds the write side: computes the next number on first use.
-uint32_t& next_number(EditState& edit, const Source& source) {
+// Caller holds the write side: computes the next number on first use, and
+// keeps it above the numbers the document was told it uses.
+uint32_t& next_number(EditState& edit, const Source& source, uint32_t highest_used) {
   if (edit.next_object_number == 0) {
     uint32_t highest = source.max_object_number();
     for (const auto& entry : edit.overlay) highest = std::max(highest, entry.first);
     edit.next_object_number = plus_one_saturating(highest);
   }
+  edit.next_object_number = std::max(edit.next_object_number, plus_one_saturating(highest_used));
   return edit.next_object_number;
 }
 
 }  // namespace
 
+void Document::note_used_number(uint32_t num) const {
+  uint32_t seen = highest_used_number_.load(std::memory_order_relaxed);
+  while (num > seen && !highest_used_number_.compare_exchange_weak(seen, num, std::memory_order_acq_rel)) {
+  }
+}
+
 uint32_t Document::allocate_object_number() const {
   std::unique_lock lock(edit_lock_);
-  uint32_t& next = next_number(edit_, source());
+  uint32_t& next = next_number(edit_, source(), highest_used_number_.load(std::memory_order_acquire));
   const uint32_t num = next;
   next = plus_one_saturating(next);
   return num;
@@ -171,7 +179,7 @@ Result<ObjRef> Document::add_object(Object value) const {
   uint32_t num = 0;
   {
     std::unique_lock lock(edit_lock_);
-    uint32_t& next = next_number(edit_, source());
+    uint32_t& next = next_number(edit_, source(), highest_used_number_.load(std::memory_order_acquire));
     // A number the store would refuse is not handed out.
     if (next >= limits().count_limit) return Error::limit("object number beyond the document limit");
     num = next;

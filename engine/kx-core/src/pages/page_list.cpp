@@ -30,6 +30,15 @@ Result<std::shared_ptr<const PageList>> Document::page_list(const CallerStop& st
   std::optional<PageList> flat = flatten_page_tree(DocumentPageAccess(*this), stop);
   if (!flat) return stop.error;
   auto list = std::make_shared<const PageList>(std::move(*flat));
+  // A page may be reached through a number the cross-reference table does
+  // not hold (a stand-in for a missing kid, an object past the table's
+  // end); new objects must never take it, or storing the page would write
+  // over them.
+  uint32_t highest = 0;
+  for (const PageEntry& entry : list->entries) {
+    if (entry.reference) highest = std::max(highest, entry.reference->num);
+  }
+  note_used_number(highest);
   auto untyped = std::make_shared<const std::unordered_set<uint32_t>>(untyped_page_numbers_of(*list));
   std::unique_lock write(caches.list_lock);
   if (!caches.list && caches.generation.load(std::memory_order_acquire) == generation) {

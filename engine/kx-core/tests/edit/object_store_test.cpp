@@ -125,6 +125,26 @@ TEST(ObjectStore, NumbersContinueAboveTheFileAndTheEdits) {
   EXPECT_EQ(other->allocate_object_number(), 61u);
 }
 
+// A page reached through a number no object holds (a stand-in for a
+// missing kid here) keeps that number from new objects: storing the page
+// would otherwise write over the new object.
+TEST(ObjectStore, NumbersSkipThoseOfPagesNoObjectHoldsYet) {
+  DocPtr doc = open_template(
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >> endobj\n"
+      "{{object 3 0}} << /Type /Page /Parent 2 0 R >> endobj\n"
+      "{{xref}}\n{{trailer}}\n{{startxref}}\n");
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->page_count(), 2u);
+  const Result<ObjRef> stand_in = doc->page_ref(1);
+  ASSERT_TRUE(stand_in.ok());
+  EXPECT_EQ(stand_in->num, 9u);
+  const Result<ObjRef> added = doc->add_object(parse("(content)"));
+  ASSERT_TRUE(added.ok());
+  EXPECT_GT(added->num, 9u);
+  EXPECT_GT(doc->allocate_object_number(), added->num);
+}
+
 TEST(ObjectStore, AddingAtTheCountLimitFailsAndStoresNothing) {
   Limits limits;
   limits.count_limit = 44;

@@ -331,6 +331,9 @@ class Document : public std::enable_shared_from_this<Document> {
   Result<ObjRef> add_stream(Dict dict, Bytes data, bool compress) const;
   // The next unused object number; numbers are never handed out twice.
   uint32_t allocate_object_number() const;
+  // Keeps new object numbers above `num`: a number the document uses
+  // (as a page's reference) although no object holds it yet.
+  void note_used_number(uint32_t num) const;
   // Sets a trailer key (a null value removes it).
   void set_trailer_entry(std::string_view key, Object value) const;
   bool is_trailer_edited() const;
@@ -421,6 +424,8 @@ class Document : public std::enable_shared_from_this<Document> {
   mutable std::mutex source_owner_lock_;
   std::shared_ptr<const Source> source_owner_;
   mutable std::atomic<uint64_t> revision_{0};
+  // The highest number note_used_number was given.
+  mutable std::atomic<uint32_t> highest_used_number_{0};
   const uint64_t id_;
   mutable std::atomic<bool> modified_{false};
 };
