@@ -27,6 +27,9 @@ void emit_real(std::string& out, double x) {
   if (text.back() == '.') text.remove_suffix(1);
   // -0.000001 rounds to "-0.00000": written "-0".
   out.append(text);
+  // A whole value past 64-bit integers stays a real: readers refuse such
+  // integers.
+  if (std::fabs(x) >= 0x1p63 && text.find('.') == std::string_view::npos) out += ".0";
 }
 
 void emit_numbers_op(std::string& out, std::span<const float> values, std::string_view op) {

@@ -21,7 +21,8 @@ TEST(ContentSyntax, NumbersAsContentHoldsThem) {
       {std::numeric_limits<double>::infinity(), "0"},
       {-std::numeric_limits<double>::infinity(), "0"},
       {1e15, "1000000000000000"},
-      {1e20, "100000000000000000000"},
+      {1e20, "100000000000000000000.0"},  // past 64-bit integers: still a real
+      {9e18, "9000000000000000000"},
       {1.0 / 3.0, "0.33333"},
       {0.015625, "0.01562"},  // a tie, to the even digit
       {0.5, "0.5"},

@@ -110,7 +110,11 @@ void write_real(std::string& out, double value) {
   // exactly; a double's fixed form fits in 330 characters.
   char buf[400];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  out.append(buf, end);
+  const std::string_view text(buf, static_cast<size_t>(end - buf));
+  out.append(text);
+  // A whole value past 64-bit integers stays a real: readers refuse such
+  // integers.
+  if (std::fabs(value) >= 0x1p63 && text.find('.') == std::string_view::npos) out += ".0";
 }
 
 bool write_object(std::string& out, const Object& value, const RefMapper& mapper, uint32_t depth) {
