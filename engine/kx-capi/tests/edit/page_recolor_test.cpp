@@ -154,6 +154,29 @@ TEST(RecolorGray, ValuesAnnotationsSharedObjectsAndUndo) {
   EXPECT_GT(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u);
 }
 
+// An annotation written inside /Annots, not as an object of its own, turns
+// gray with the page.
+TEST(RecolorGray, AnnotationsWrittenInsideAnnotsTurnGrayToo) {
+  const std::string content = "0 0 1 rg 120 120 40 40 re f";
+  OwnedDoc doc = open_bytes(kx::testing::PdfFixture::from_template(
+                                "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                                "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+                                "/Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 60 60] /C [1 0 0] >>] >> endobj\n"
+                                "{{object 4 0}} << /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+                                content + "\nendstream\nendobj\n{{xref}}\n{{trailer}}\n{{startxref}}\n")
+                                .bytes);
+  ASSERT_TRUE(doc);
+  EXPECT_GT(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u);
+  ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), 0), 0) << kx_last_error();
+  const OwnedObj page(kx_doc_page_obj(doc.get(), 0));
+  EXPECT_EQ(text_of(at(page.get(), "Annots/0/C").get()), "[0.299]");
+  EXPECT_EQ(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u);
+  ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
+  const OwnedObj before(kx_doc_page_obj(doc.get(), 0));
+  EXPECT_EQ(text_of(at(before.get(), "Annots/0/C").get()), "[1 0 0]");
+}
+
 TEST(RecolorGray, APageOutOfRangeChangesNothing) {
   OwnedDoc doc = open_bytes(coloured_pages_pdf());
   ASSERT_TRUE(doc);

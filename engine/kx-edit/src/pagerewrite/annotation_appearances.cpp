@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kx/core/document.h"
+#include "kx/edit/page_content.h"
 #include "kx/edit/page_rewrite.h"
 
 namespace kx {
@@ -69,17 +70,31 @@ Result<std::optional<Dict>> converted_appearances(const Document& doc, const Dic
   return std::optional<Dict>(std::move(result));
 }
 
-Status for_each_page_annotation(const Document& doc, const Page& page,
-                                const std::function<Status(ObjRef, Dict)>& visit) {
+Status rewrite_page_annotations(const Document& doc, uint64_t index, const Page& page,
+                                const AnnotationRewrite& rewrite) {
   const size_t count = std::min(page.annots.size(), kMaxRewrittenAnnotations);
+  Array annots(page.annots.begin(), page.annots.end());
+  bool direct_changed = false;
   for (size_t i = 0; i < count; ++i) {
     const std::optional<ObjRef> ref = page.annots[i].as_ref();
-    if (!ref) continue;
+    if (!ref) {
+      const Dict* direct = page.annots[i].as_dict();
+      if (!direct) continue;
+      KX_TRY_ASSIGN(std::optional<Dict> changed, rewrite(direct->clone()));
+      if (!changed) continue;
+      annots[i] = Object::from_dict(std::move(*changed));
+      direct_changed = true;
+      continue;
+    }
     Result<std::optional<Dict>> dict = doc.object_dict(ref->num);
     if (!dict.ok() || !dict->has_value()) continue;
-    KX_TRY(visit(*ref, std::move(**dict)));
+    KX_TRY_ASSIGN(std::optional<Dict> changed, rewrite(std::move(**dict)));
+    if (changed) KX_TRY(doc.set_object(ref->num, ref->gen, Object::from_dict(std::move(*changed))));
   }
-  return ok_status();
+  if (!direct_changed) return ok_status();
+  KX_TRY_ASSIGN(PageDict page_dict, page_dict_at(doc, index));
+  page_dict.dict.set("Annots", Object::from_array(std::move(annots)));
+  return doc.set_object(page_dict.ref.num, page_dict.ref.gen, Object::from_dict(std::move(page_dict.dict)));
 }
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 
 #include "kx/core/object.h"
@@ -27,11 +28,15 @@ Result<std::optional<Dict>> converted_appearances(const Document& doc, const Dic
                                                   const Dict& page_resources, const AppearanceConverter& convert,
                                                   KeptObjectCopies& done);
 
-// Calls `visit` with the reference and a copy of the dictionary of each of
-// the page's first kMaxRewrittenAnnotations annotations that is an object of
-// its own (a direct dictionary in /Annots cannot be stored back); the first
-// error ends the walk.
-Status for_each_page_annotation(const Document& doc, const Page& page,
-                                const std::function<Status(ObjRef, Dict)>& visit);
+// What an annotation becomes: its changed dictionary, or none to keep it.
+using AnnotationRewrite = std::function<Result<std::optional<Dict>>(Dict)>;
+
+// Calls `rewrite` with a copy of the dictionary of each of the page's first
+// kMaxRewrittenAnnotations annotations and stores what it changes: over
+// the annotation's object, or, for a dictionary written directly in
+// /Annots, into a new /Annots array of the page `index`. The first error
+// ends the walk.
+Status rewrite_page_annotations(const Document& doc, uint64_t index, const Page& page,
+                                const AnnotationRewrite& rewrite);
 
 }  // namespace kx

@@ -127,15 +127,16 @@ Status recolor_page_gray(const Document& doc, uint64_t index) {
   const AppearanceConverter recolor = [&](const Stream& stream) {
     return recolor_form(run, stream, page.resources, 1);
   };
-  KX_TRY(for_each_page_annotation(doc, page, [&](ObjRef ref, Dict annotation) -> Status {
+  KX_TRY(set_page_content(doc, index, as_bytes(gray_content), std::move(resources), kRecolorPageLabel));
+  KX_TRY(rewrite_page_annotations(doc, index, page, [&](Dict annotation) -> Result<std::optional<Dict>> {
     bool changed = gray_colours(annotation, {"C", "IC"});
     KX_TRY_ASSIGN(const bool sources, gray_appearance_sources(run, annotation));
-    KX_TRY_ASSIGN(std::optional<Dict> appearances, converted_appearances(doc, annotation, page.resources, recolor, kept->appearances));
+    KX_TRY_ASSIGN(std::optional<Dict> appearances,
+                  converted_appearances(doc, annotation, page.resources, recolor, kept->appearances));
     if (appearances) annotation.set("AP", Object::from_dict(std::move(*appearances)));
-    if (!changed && !sources && !appearances) return ok_status();
-    return doc.set_object(ref.num, ref.gen, Object::from_dict(std::move(annotation)));
+    if (!changed && !sources && !appearances) return std::optional<Dict>();
+    return std::optional<Dict>(std::move(annotation));
   }));
-  KX_TRY(set_page_content(doc, index, as_bytes(gray_content), std::move(resources), kRecolorPageLabel));
   KX_TRY(gray_page_group(doc, index));
   kept.finish();
   op.commit();

@@ -40,13 +40,14 @@ Status vectorize_page(const Document& doc, uint64_t index) {
   const AppearanceConverter outline = [&](const Stream& stream) {
     return outline_form(context, stream, page.resources, 1);
   };
-  KX_TRY(for_each_page_annotation(doc, page, [&](ObjRef ref, Dict annotation) -> Status {
-    KX_TRY_ASSIGN(std::optional<Dict> appearances, converted_appearances(doc, annotation, page.resources, outline, kept->appearances));
-    if (!appearances) return ok_status();
-    annotation.set("AP", Object::from_dict(std::move(*appearances)));
-    return doc.set_object(ref.num, ref.gen, Object::from_dict(std::move(annotation)));
-  }));
   KX_TRY(set_page_content(doc, index, as_bytes(outlined.content), std::move(resources), kVectorizePageLabel));
+  KX_TRY(rewrite_page_annotations(doc, index, page, [&](Dict annotation) -> Result<std::optional<Dict>> {
+    KX_TRY_ASSIGN(std::optional<Dict> appearances,
+                  converted_appearances(doc, annotation, page.resources, outline, kept->appearances));
+    if (!appearances) return std::optional<Dict>();
+    annotation.set("AP", Object::from_dict(std::move(*appearances)));
+    return std::optional<Dict>(std::move(annotation));
+  }));
   kept.finish();
   op.commit();
   return ok_status();
