@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "default_colours.h"
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/core/document.h"
@@ -208,6 +209,7 @@ void install_appearance_hook() {
   std::call_once(once, [] {
     add_annot_cache_evictor(evict_hook_appearances);
     register_appearance_synthesiser(std::make_shared<const AppearanceSynthesiser>(cached_appearance_for));
+    register_synthesised_default_colour(std::make_shared<const SynthesisedDefaultColour>(&default_annotation_colour));
   });
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "default_colours.h"
 #include "kx/annot/annot_readers.h"
 #include "kx/annot/annot_type.h"
 #include "kx/annot/appearance_font.h"
@@ -488,7 +489,8 @@ std::optional<GeneratedAppearance> markup_appearance(const DocProvider& provider
   std::vector<Quad> quads = quad_points(provider, annot);
   for (Quad& q : quads) q = as_two_edges(q);
   const bool highlight = kind == MarkupKind::Highlight;
-  const std::vector<float> color = color_or(provider, annot, highlight ? std::vector<float>{1, 1, 0} : std::vector<float>{1, 0, 0});
+  const std::vector<float> color =
+      color_or(provider, annot, *default_annotation_colour(highlight ? "Highlight" : "Underline"));
 
   Rect box;
   if (quads.empty()) {
@@ -573,7 +575,7 @@ std::optional<GeneratedAppearance> redact_appearance(const DocProvider& provider
   if (!rect) return std::nullopt;
   const std::vector<Quad> quads = quad_points(provider, annot);
   ContentWriter w;
-  w.stroke_color(color_or(provider, annot, {1, 0, 0}));
+  w.stroke_color(color_or(provider, annot, *default_annotation_colour("Redact")));
   w.operand(1);
   w.raw_line("w");
   if (quads.empty()) {

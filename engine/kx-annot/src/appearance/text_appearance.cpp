@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "default_colours.h"
 #include "case_data.h"
 #include "generator_frame.h"
 #include "kx/annot/annot_type.h"
@@ -120,19 +121,20 @@ std::optional<GeneratedAppearance> text_appearance(const DocProvider& provider, 
   const float h = rect->y1 - rect->y0;
   const float s = std::min({std::max(w, 1.0f), kMaxNoteIcon, std::max(h, 1.0f)});
   const Rect box{rect->x0, rect->y1 - s, rect->x0 + s, rect->y1};
-  return icon_appearance(provider, annot, *rect, box, {1, 1, 0}, 0.25f, "Note");
+  return icon_appearance(provider, annot, *rect, box, *default_annotation_colour("Text"), 0.25f, "Note");
 }
 
 std::optional<GeneratedAppearance> file_attachment_appearance(const DocProvider& provider, const Dict& annot) {
   const std::optional<Rect> rect = read_rect(provider, annot);
   if (!rect) return std::nullopt;
-  return icon_appearance(provider, annot, *rect, *rect, {0.3f, 0.3f, 0.8f}, 0.2f, "PushPin");
+  return icon_appearance(provider, annot, *rect, *rect, *default_annotation_colour("FileAttachment"), 0.2f,
+                         "PushPin");
 }
 
 std::optional<GeneratedAppearance> caret_appearance(const DocProvider& provider, const Dict& annot) {
   const std::optional<Rect> rect = read_rect(provider, annot);
   if (!rect) return std::nullopt;
-  const std::vector<float> color = color_or(provider, annot, {0, 0, 1});
+  const std::vector<float> color = color_or(provider, annot, *default_annotation_colour("Caret"));
   const auto [x0, y0, x1, y1] = *rect;
   const float w = x1 - x0;
   GeneratorFrame f(provider, annot, false);
@@ -152,7 +154,7 @@ std::optional<GeneratedAppearance> stamp_appearance(const DocProvider& provider,
   if (source.empty() || source[0] == '#') source = text_entry(provider, annot, "Contents");
   if (source.empty()) source = "DRAFT";
   const std::string label = stamp_label(capped(std::move(source)));
-  const std::vector<float> color = color_or(provider, annot, {0.75f, 0, 0});
+  const std::vector<float> color = color_or(provider, annot, *default_annotation_colour("Stamp"));
 
   GeneratorFrame f(provider, annot, false);
   f.w.stroke_color(color);

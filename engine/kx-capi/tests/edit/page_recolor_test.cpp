@@ -177,6 +177,32 @@ TEST(RecolorGray, AnnotationsWrittenInsideAnnotsTurnGrayToo) {
   EXPECT_EQ(text_of(at(before.get(), "Annots/0/C").get()), "[1 0 0]");
 }
 
+// Annotations drawn in their kind's default colour (no /C, no appearance
+// of their own) are given that colour in gray.
+TEST(RecolorGray, AnnotationsInTheirDefaultColourTurnGray) {
+  const struct {
+    const char* subtype;
+    const char* gray;
+  } cases[] = {{"Caret", "0.114"}, {"Text", "0.886"}, {"Highlight", "0.886"}};
+  for (const auto& c : cases) {
+    OwnedDoc doc = open_bytes(kx::testing::PdfFixture::from_template(
+                                  std::string("{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                              "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                                              "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                              "/Annots [4 0 R] >> endobj\n"
+                                              "{{object 4 0}} << /Type /Annot /Subtype /") +
+                                  c.subtype +
+                                  " /Rect [20 20 120 120] /QuadPoints [20 120 120 120 20 20 120 20] >> endobj\n"
+                                  "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+                                  .bytes);
+    ASSERT_TRUE(doc);
+    EXPECT_GT(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u) << c.subtype;
+    ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), 0), 0) << kx_last_error();
+    EXPECT_EQ(object_text(doc.get(), 4, "C"), c.gray) << c.subtype;
+    EXPECT_EQ(coloured_pixels(render(doc.get(), 0, 1.0f, false)), 0u) << c.subtype;
+  }
+}
+
 TEST(RecolorGray, APageOutOfRangeChangesNothing) {
   OwnedDoc doc = open_bytes(coloured_pages_pdf());
   ASSERT_TRUE(doc);

@@ -12,6 +12,7 @@
 #include "kx/edit/page_content.h"
 #include "kx/edit/page_rewrite.h"
 #include "kx/edit/recolor.h"
+#include "kx/render/appearance_synthesiser.h"
 #include "kx/render/content_values.h"
 
 namespace kx {
@@ -52,6 +53,24 @@ bool gray_colours(Dict& dict, std::initializer_list<std::string_view> keys) {
     changed = true;
   }
   return changed;
+}
+
+// An annotation drawn from an appearance the renderer makes up, without
+// /C, is drawn in its kind's default colour: it gets that colour in gray.
+bool gray_default_colour(const Document& doc, Dict& annotation) {
+  if (annotation.get("C") || has_normal_appearance(doc, annotation)) return false;
+  const Object* subtype = annotation.get("Subtype");
+  const std::optional<std::string_view> name = subtype ? subtype->as_name() : std::nullopt;
+  if (!name) return false;
+  const std::optional<std::vector<float>> colour = synthesised_default_colour(*name);
+  if (!colour) return false;
+  Array components;
+  for (const float v : *colour) components.push_back(Object::from_real(v));
+  const Object stored = Object::from_array(std::move(components));
+  std::optional<Object> gray = gray_colour_array(&stored);
+  if (!gray) return false;
+  annotation.set("C", std::move(*gray));
+  return true;
 }
 
 // The words of a content fragment, one space between them.
@@ -130,6 +149,7 @@ Status recolor_page_gray(const Document& doc, uint64_t index) {
   KX_TRY(set_page_content(doc, index, as_bytes(gray_content), std::move(resources), kRecolorPageLabel));
   KX_TRY(rewrite_page_annotations(doc, index, page, [&](Dict annotation) -> Result<std::optional<Dict>> {
     bool changed = gray_colours(annotation, {"C", "IC"});
+    changed |= gray_default_colour(doc, annotation);
     KX_TRY_ASSIGN(const bool sources, gray_appearance_sources(run, annotation));
     KX_TRY_ASSIGN(std::optional<Dict> appearances,
                   converted_appearances(doc, annotation, page.resources, recolor, kept->appearances));

@@ -12,6 +12,7 @@ namespace {
 struct SynthesiserRegistry {
   std::shared_mutex mutex;
   std::shared_ptr<const AppearanceSynthesiser> synthesiser;
+  std::shared_ptr<const SynthesisedDefaultColour> default_colour;
 };
 
 SynthesiserRegistry& registry() {
@@ -36,6 +37,21 @@ void register_appearance_synthesiser(std::shared_ptr<const AppearanceSynthesiser
 std::shared_ptr<const AppearanceSynthesiser> appearance_synthesiser() {
   std::shared_lock lock(registry().mutex);
   return registry().synthesiser;
+}
+
+void register_synthesised_default_colour(std::shared_ptr<const SynthesisedDefaultColour> colours) {
+  std::unique_lock lock(registry().mutex);
+  registry().default_colour = std::move(colours);
+}
+
+std::optional<std::vector<float>> synthesised_default_colour(std::string_view subtype) {
+  std::shared_ptr<const SynthesisedDefaultColour> colours;
+  {
+    std::shared_lock lock(registry().mutex);
+    colours = registry().default_colour;
+  }
+  if (!colours) return std::nullopt;
+  return (*colours)(subtype);
 }
 
 bool has_normal_appearance(const Document& doc, const Dict& annot) {

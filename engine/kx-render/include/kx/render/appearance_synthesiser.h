@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "kx/core/object.h"
@@ -49,6 +50,15 @@ using AppearanceSynthesiser =
 // null until then. Read under a shared lock.
 void register_appearance_synthesiser(std::shared_ptr<const AppearanceSynthesiser> synthesiser);
 std::shared_ptr<const AppearanceSynthesiser> appearance_synthesiser();
+
+// The colour the synthesiser draws an annotation of `subtype` in when it has
+// no /C (which replaces it); none for kinds drawn in black or without a
+// colour of their own. Registered with the synthesiser, so that edits that
+// change colours (a page turned gray) can give such annotations one.
+using SynthesisedDefaultColour = std::function<std::optional<std::vector<float>>(std::string_view subtype)>;
+void register_synthesised_default_colour(std::shared_ptr<const SynthesisedDefaultColour> colours);
+// None too while nothing is registered.
+std::optional<std::vector<float>> synthesised_default_colour(std::string_view subtype);
 
 // Whether the annotation's /AP resolves to a dictionary (or stream) holding
 // /N: an annotation without one is handed to the synthesiser.
