@@ -98,6 +98,18 @@ TextFont resolve_text_font(OutlineContext& context, const Dict& resources, std::
   return {context.copies->font(context.doc, *ref, *entry), *entry};
 }
 
+RenderFontPtr OutlineCopies::stand_in_font(const Document& doc) {
+  std::call_once(stand_in_loaded_, [&] {
+    // The dictionary the renderer's own stand-in is loaded from.
+    Dict dict;
+    dict.set("Type", Object::new_name("Font"));
+    dict.set("Subtype", Object::new_name("Type1"));
+    dict.set("BaseFont", Object::new_name("Times-Roman"));
+    stand_in_ = RenderFont::load_shared(doc, Object::from_dict(std::move(dict)));
+  });
+  return stand_in_;
+}
+
 RenderFontPtr OutlineCopies::font(const Document& doc, ObjRef ref, const Object& entry) {
   {
     std::lock_guard lock(mutex_);

@@ -113,6 +113,9 @@ void TextOutliner::set_font(std::span<const Object> operands) {
   const std::optional<std::string_view> name = operands[0].as_name();
   if (!size || !name) return;
   state_.font = resolve_text_font(context_, resources_, *name);
+  // A name the resources do not hold, or a font that does not load, is
+  // drawn by the renderer in its stand-in: so are its outlines.
+  if (!state_.font.font) state_.font.font = context_.copies->stand_in_font(context_.doc);
   state_.size = *size;
 }
 

@@ -1,5 +1,5 @@
-// Resources walked for what they paint: forms, images, shadings and
-// patterns get gray copies stored as new objects, and a copy of the
+// Resources walked for what they paint: forms, images, shadings, patterns
+// and Type 3 fonts get gray copies stored as new objects, and a copy of the
 // resources points at them. Shared originals stay for their other users.
 #include <utility>
 
@@ -67,6 +67,18 @@ Dict recolor_resources(RecolorContext& run, const Dict& resources, uint32_t dept
   if (std::optional<Dict> d = convert_category(run.doc, resources, "Pattern", pattern)) {
     out.set("Pattern", Object::from_dict(std::move(*d)));
   }
+  // Only Type 3 fonts paint with content of their own; when there are none
+  // the Font entry stays as stored.
+  bool fonts_changed = false;
+  const auto font = [&](const Object& entry) -> std::optional<Object> {
+    if (nested_too_deep) return std::nullopt;
+    std::optional<Object> gray =
+        convert_entry(run, entry, resources, [&](const Object& f) { return recolor_type3_font(run, resources, depth, f); });
+    fonts_changed |= gray.has_value();
+    return gray;
+  };
+  std::optional<Dict> fonts = convert_category(run.doc, resources, "Font", font);
+  if (fonts && fonts_changed) out.set("Font", Object::from_dict(std::move(*fonts)));
   // Only when a space changes: other colour spaces are named as they were.
   bool spaces_changed = false;
   const auto space = [&](const Object& entry) {

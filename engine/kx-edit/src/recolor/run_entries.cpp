@@ -6,9 +6,14 @@ namespace kx {
 
 namespace {
 
-// Forms and tiling patterns without Resources of their own are converted
-// under the resources that hold them.
+// Forms, tiling patterns and Type 3 fonts without Resources of their own
+// are converted under the resources that hold them.
 bool takes_holding_resources(const Document& doc, const Object& object) {
+  if (object.is_dict()) {
+    const Dict& font = *object.as_dict();
+    const Object* subtype = font.get("Subtype");
+    return subtype && subtype->is_name("Type3") && !doc.get_dict(font, "Resources");
+  }
   const Stream* stream = object.as_stream();
   if (!stream || doc.get_dict(stream->dict, "Resources")) return false;
   const Object* subtype = stream->dict.get("Subtype");

@@ -48,7 +48,7 @@ TEST(OutlineContent, TextBecomesPathsPaintedAsTheModeAsks) {
       {"BT /F1 /X Tf (A) Tj ET", ""},           // ignored Tf: no font yet
       {"BT /F1 12 Tf /F1 /X Tf (A) Tj ET", "f"},
       {"BT /F1 12 Tf (F1) 12 Tf (A) Tj ET", "f"},
-      {"BT /Missing 12 Tf (A) Tj ET", ""},
+      {"BT /Missing 12 Tf (A) Tj ET", "f"},     // drawn in the stand-in font, as the renderer does
       {"q 1 0 0 rg 0 0 10 10 re f BT /F1 12 Tf (A) Tj ET Q", "q rg re f f Q"},
       {"Q BT /F1 12 Tf (A) Tj ET", "Q f"},
       {"1000 0 d0 /X Do BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI", "d0 Do BI"},

@@ -300,5 +300,54 @@ TEST_F(RecolorResourcesTest, UncolouredPatternSpace) {
   EXPECT_EQ(content("/CP cs 1 0 0 /P1 scn"), "/CP cs\n1 0 0 /P1 scn\n") << "a coloured pattern's operands stay";
 }
 
+// Type 3 glyph procedures paint in colour of their own: the font gets a
+// gray copy once per run (per holding resources when it has none of its
+// own), the original and every other font stay as stored.
+TEST_F(RecolorResourcesTest, Type3FontsGetGrayCopies) {
+  const std::string type3 = "/Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] ";
+  const ObjRef red = add_stream("<< >>", "1 0 d0 1 0 0 rg 0 0 1 1 re f");
+  const ObjRef bare = add("<< " + type3 + "/CharProcs << /a " + ref_text(red) + " /b " + ref_text(red) + " >> >>");
+  const ObjRef image = add_stream(
+      "<< /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", kRedBlue);
+  const ObjRef drawn = add_stream("<< >>", "1 0 d0 /Im Do");
+  const ObjRef own = add("<< " + type3 + "/CharProcs << /a " + ref_text(drawn) + " >> /Resources << /XObject << /Im " +
+                         ref_text(image) + " >> >> >>");
+  const ObjRef helvetica = add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const std::string fonts =
+      "/Font << /T3 " + ref_text(bare) + " /T3R " + ref_text(own) + " /F1 " + ref_text(helvetica) + " >>";
+
+  const Dict out = recolor("<< " + fonts + " >>");
+  const Object bare_copy = target(out, "Font", "T3");
+  ASSERT_TRUE(bare_copy.is_dict());
+  const Dict* procs = bare_copy.as_dict()->get_dict("CharProcs");
+  ASSERT_TRUE(procs);
+  EXPECT_EQ(written(procs->get("a")), written(procs->get("b"))) << "a shared procedure is copied once";
+  ASSERT_TRUE(procs->get("a") && procs->get("a")->is_ref());
+  EXPECT_EQ(text_of(object(*procs->get("a")->as_ref())), "1 0 d0\n0.299 g\n0 0 1 1 re\nf\n");
+  EXPECT_EQ(bare_copy.as_dict()->get("Resources"), nullptr) << "its glyphs still take the content's resources";
+  EXPECT_EQ(text_of(object(red)), "1 0 d0 1 0 0 rg 0 0 1 1 re f") << "original untouched";
+
+  const Object own_copy = target(out, "Font", "T3R");
+  ASSERT_TRUE(own_copy.is_dict());
+  const Dict* own_resources = own_copy.as_dict()->get_dict("Resources");
+  ASSERT_TRUE(own_resources);
+  const Object image_copy = target(*own_resources, "XObject", "Im");
+  EXPECT_EQ(written(image_copy.as_stream()->dict.get("ColorSpace")), "/DeviceGray");
+  EXPECT_EQ(entry(out, "Font", "F1"), ref_text(helvetica));
+
+  // The same resources again reuse the copies; other resources give the
+  // font without resources a copy of its own.
+  const size_t copies = run_.converted->copy_count();
+  EXPECT_EQ(entry(recolor("<< " + fonts + " >>"), "Font", "T3"), entry(out, "Font", "T3"));
+  EXPECT_EQ(run_.converted->copy_count(), copies);
+  const Dict other = recolor("<< " + fonts + " /ExtGState << /G << /ca 0.5 >> >> >>");
+  EXPECT_NE(entry(other, "Font", "T3"), entry(out, "Font", "T3"));
+  EXPECT_EQ(entry(other, "Font", "T3R"), entry(out, "Font", "T3R"));
+
+  // Nested too deep, and with no Type 3 font, the Font entry stays as stored.
+  EXPECT_EQ(entry(recolor("<< " + fonts + " >>", kMaxRecolorDepth + 1), "Font", "T3"), ref_text(bare));
+  EXPECT_EQ(written(recolor("<< /Font 99 0 R >>").get("Font")), "99 0 R");
+}
+
 }  // namespace
 }  // namespace kx

@@ -67,6 +67,10 @@ class OutlineCopies {
   // The font dictionary at `ref` loaded once (null for one that fails to
   // load).
   RenderFontPtr font(const Document& doc, ObjRef ref, const Object& entry);
+  // What the renderer draws with when Tf names no font it can use (the
+  // resources have none by that name, or it fails to load): Times-Roman,
+  // loaded once (null when even that fails).
+  RenderFontPtr stand_in_font(const Document& doc);
 
   // Forms as found → their rewritten copies, keyed by inherited resources
   // (kept_copies.h) too.
@@ -79,6 +83,8 @@ class OutlineCopies {
  private:
   std::mutex mutex_;
   std::map<ObjRef, RenderFontPtr> fonts_;
+  std::once_flag stand_in_loaded_;
+  RenderFontPtr stand_in_;
 };
 
 // The state of one conversion run, shared by every content stream, form and
@@ -118,7 +124,9 @@ std::optional<Object> outline_form(OutlineContext& context, const Stream& form, 
 
 // The font entry `name` of the resources' Font dictionary; fonts by
 // reference are loaded once per run (a failure included), direct ones on
-// each call.
+// each call. Nothing is looked up elsewhere: where this finds no usable
+// font, the walk draws with OutlineCopies::stand_in_font, as the renderer
+// does.
 TextFont resolve_text_font(OutlineContext& context, const Dict& resources, std::string_view name);
 
 // Sets name → reference in the resources' XObject dictionary (a copy of the

@@ -106,10 +106,10 @@ std::optional<Object> recolor_shading_value(RecolorContext& run, const Object& e
 // Pattern entries as they are.
 inline constexpr uint32_t kMaxRecolorDepth = 12;
 
-// A copy of the resources whose XObject, Shading and Pattern entries point
-// at gray copies (each made and stored once per run), and whose uncoloured
-// pattern spaces take a DeviceGray base (recolor_content converts their
-// components to match). `depth` is 0 for a page's own resources, one more
+// A copy of the resources whose XObject, Shading and Pattern entries, and
+// Font entries of Type 3 fonts, point at gray copies (each made and stored
+// once per run), and whose uncoloured pattern spaces take a DeviceGray base
+// (recolor_content converts their components to match). `depth` is 0 for a page's own resources, one more
 // for each form or tiling pattern they are reached through. Entries that
 // do not convert are kept as stored.
 Dict recolor_resources(RecolorContext& run, const Dict& resources, uint32_t depth);
@@ -123,6 +123,14 @@ std::optional<Object> recolor_xobject(RecolorContext& run, const Dict& resources
 // of its own (the holding resources when it has none), a group of colour
 // space DeviceGray, Flate-compressed. None when its data do not decode.
 std::optional<Object> recolor_form(RecolorContext& run, const Stream& form, const Dict& resources, uint32_t depth);
+
+// A gray copy of a Type 3 font dictionary: each glyph procedure converted
+// by recolor_content under the font's Resources (the holding resources when
+// it has none) and stored as a new stream, a procedure that does not
+// convert kept; its own Resources converted one level deeper. None for
+// other fonts and a Type 3 font without CharProcs.
+std::optional<Object> recolor_type3_font(RecolorContext& run, const Dict& resources, uint32_t depth,
+                                         const Object& object);
 
 // A new 8-bit DeviceGray image of an image's own samples, masks not
 // applied: JPEG at quality 85 for DCT or JPX data, else Flate. A soft mask
