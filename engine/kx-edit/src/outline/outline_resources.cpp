@@ -94,7 +94,11 @@ TextFont resolve_text_font(OutlineContext& context, const Dict& resources, std::
   const Object* entry = fonts->get(name);
   if (!entry) return {};
   const std::optional<ObjRef> ref = entry->as_ref();
-  if (!ref) return {RenderFont::load_shared(context.doc, *entry), *entry};
+  if (!ref) {
+    const Dict* direct = entry->as_dict();
+    return {direct ? context.copies->direct_font(context.doc, *direct) : RenderFont::load_shared(context.doc, *entry),
+            *entry};
+  }
   return {context.copies->font(context.doc, *ref, *entry), *entry};
 }
 
@@ -108,6 +112,20 @@ RenderFontPtr OutlineCopies::stand_in_font(const Document& doc) {
     stand_in_ = RenderFont::load_shared(doc, Object::from_dict(std::move(dict)));
   });
   return stand_in_;
+}
+
+RenderFontPtr OutlineCopies::direct_font(const Document& doc, const Dict& entry) {
+  const Object font = Object::from_dict(entry.clone());
+  std::optional<std::string> text = resources_key(entry);
+  if (!text) return RenderFont::load_shared(doc, font);
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = direct_fonts_.find(*text); found != direct_fonts_.end()) return found->second;
+  }
+  RenderFontPtr loaded = RenderFont::load_shared(doc, font);
+  std::lock_guard lock(mutex_);
+  direct_fonts_.insert_or_assign(std::move(*text), loaded);
+  return loaded;
 }
 
 RenderFontPtr OutlineCopies::font(const Document& doc, ObjRef ref, const Object& entry) {

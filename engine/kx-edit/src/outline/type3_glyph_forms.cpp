@@ -1,5 +1,7 @@
 // Type 3 glyph procedures made into Form XObjects: the procedure's text
 // outlined in turn, d0 and d1 dropped, the font matrix as the form matrix.
+#include <algorithm>
+
 #include "kx/edit/page_content.h"
 #include "kx/core/document.h"
 #include "kx/writer/object_writer.h"
@@ -77,7 +79,13 @@ std::optional<ObjRef> type3_glyph_form(OutlineContext& context, const RenderFont
                                        uint32_t depth) {
   auto key = std::make_tuple(font.id(), code, resources_key);
   if (std::optional<std::optional<ObjRef>> kept = context.copies->glyph_forms.find(key)) return *kept;
+  const std::pair<uint64_t, uint32_t> glyph{font.id(), code};
+  if (std::find(context.glyph_stack.begin(), context.glyph_stack.end(), glyph) != context.glyph_stack.end()) {
+    return std::nullopt;
+  }
+  context.glyph_stack.push_back(glyph);
   const std::optional<ObjRef> made = make_glyph_form(context, font, code, walk_resources, depth);
+  context.glyph_stack.pop_back();
   context.copies->glyph_forms.keep(std::move(key), made);
   return made;
 }

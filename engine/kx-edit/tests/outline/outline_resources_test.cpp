@@ -159,6 +159,29 @@ TEST(OutlineType3, AGlyphDrawnAHundredTimesIsOneForm) {
   }
 }
 
+// A Type 3 font written directly in the resources whose glyph draws itself
+// three times: each selection of the font finds its glyph form again, and
+// the glyph inside itself draws nothing, instead of 3^12 forms.
+TEST(OutlineType3, AGlyphDrawingItselfMakesOneForm) {
+  const std::string self = "BT /T 10 Tf (a) Tj ET ";
+  DocPtr doc = make_doc("BT /T 2 Tf 10 10 Td (a) Tj /T 2 Tf (a) Tj ET",
+                        "<< /Font << /T << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+                        "/FontMatrix [0.001 0 0 0.001 0 0] /Encoding << /Type /Encoding /Differences [97 /sq] >> "
+                        "/FirstChar 97 /LastChar 97 /Widths [1000] /CharProcs << /sq 10 0 R >> >> >> >>",
+                        stream_object(10, "", "1000 0 d0 " + self + self + self + "100 100 800 800 re f"));
+  ASSERT_TRUE(doc);
+  const uint32_t before = doc->object_count();
+  const PageRun run = outline_page(doc);
+  ASSERT_EQ(run.content.xobjects.size(), 1u);
+  const std::vector<std::string> ops = ops_of(run.content.content);
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "Do"), 2);
+  // The glyph form and the page's new content stream.
+  EXPECT_LE(doc->object_count(), before + 2);
+  const std::vector<std::string> glyph_ops = ops_of(stream_text(*doc, Object::from_ref(run.content.xobjects[0].ref)));
+  EXPECT_EQ(std::count(glyph_ops.begin(), glyph_ops.end(), "Do"), 0);
+  EXPECT_EQ(std::count(glyph_ops.begin(), glyph_ops.end(), "re"), 1);
+}
+
 // Two forms draw the same Type 3 glyph; the glyph forms made, counted
 // across both.
 TEST(OutlineType3, GlyphFormsFollowTheResourcesTheyAreMadeUnder) {

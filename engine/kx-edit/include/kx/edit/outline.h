@@ -67,6 +67,10 @@ class OutlineCopies {
   // The font dictionary at `ref` loaded once (null for one that fails to
   // load).
   RenderFontPtr font(const Document& doc, ObjRef ref, const Object& entry);
+  // A font dictionary written directly in the resources, loaded once per
+  // text of it, so that its glyph forms are found again (a new load is a
+  // new font); loaded anew each time when it cannot be written.
+  RenderFontPtr direct_font(const Document& doc, const Dict& entry);
   // What the renderer draws with when Tf names no font it can use (the
   // resources have none by that name, or it fails to load): Times-Roman,
   // loaded once (null when even that fails).
@@ -81,6 +85,7 @@ class OutlineCopies {
   KeptCopies<std::tuple<uint64_t, uint32_t, std::string>> glyph_forms;
 
  private:
+  std::map<std::string, RenderFontPtr> direct_fonts_;
   std::mutex mutex_;
   std::map<ObjRef, RenderFontPtr> fonts_;
   std::once_flag stand_in_loaded_;
@@ -97,6 +102,9 @@ struct OutlineContext {
   const Document& doc;
   // The forms being rewritten now, innermost last: a guard against cycles.
   std::vector<ObjRef> form_stack;
+  // The Type 3 glyphs (font id, code) being made into forms now: a glyph
+  // that draws itself draws nothing there.
+  std::vector<std::pair<uint64_t, uint32_t>> glyph_stack;
   std::shared_ptr<OutlineCopies> copies;
   // Glyphs met so far in the run, drawn or not.
   uint64_t glyphs = 0;
@@ -123,8 +131,8 @@ std::optional<Object> outline_form(OutlineContext& context, const Stream& form, 
                                    uint32_t depth);
 
 // The font entry `name` of the resources' Font dictionary; fonts by
-// reference are loaded once per run (a failure included), direct ones on
-// each call. Nothing is looked up elsewhere: where this finds no usable
+// reference are loaded once per run (a failure included), direct ones
+// once per text of their dictionary. Nothing is looked up elsewhere: where this finds no usable
 // font, the walk draws with OutlineCopies::stand_in_font, as the renderer
 // does.
 TextFont resolve_text_font(OutlineContext& context, const Dict& resources, std::string_view name);
