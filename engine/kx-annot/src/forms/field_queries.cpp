@@ -56,6 +56,8 @@ std::string field_value_text(const DocProvider& provider, const Dict& field) {
   if (const std::optional<double> r = value.as_real()) {
     std::string text;
     write_real(text, *r);
+    // Shown as a number: the point the writer keeps on huge whole values is syntax.
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
     return text;
   }
   if (std::optional<std::string> text = text_of(value)) return std::move(*text);
