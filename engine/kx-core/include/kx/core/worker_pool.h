@@ -7,6 +7,10 @@
 // KXPDF_THREADS, else the processor count; later sizes change nothing. A
 // pool of one thread starts none: the threads that wait for its batches run
 // their items.
+// Beside it, pools of chosen sizes (pool_cache.h): on a thread working
+// inside one of those, batches go to that pool and worker_thread_count()
+// gives its size; everywhere else the functions below mean the default
+// pool.
 // Any number of threads may submit batches at once. A thread that waits for
 // its batch runs the batch's unstarted items itself, so a batch started from
 // inside an item (on a pool thread or not) always finishes: every wait is for
@@ -39,7 +43,8 @@ namespace kx {
 // Ignored once the pool exists.
 void set_worker_threads(size_t count);
 
-// The thread count the pool has, or will have when built now.
+// The thread count the pool has, or will have when built now; inside a
+// pool of pool_cache.h, that pool's.
 size_t worker_thread_count();
 
 // True once the first batch (or start_worker_pool) has built the pool.
@@ -48,7 +53,7 @@ bool worker_pool_started();
 // Builds the pool now, with the size set, unless it exists.
 void start_worker_pool();
 
-// True on one of the pool's own threads.
+// True on one of the pool's own threads (or of a pool of pool_cache.h).
 bool on_worker_thread();
 
 // Pool threads waiting for work now (0 before the pool is built).
