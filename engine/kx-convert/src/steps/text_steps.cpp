@@ -8,6 +8,8 @@
 
 #include "kx/core/conversion_output.h"
 #include "kx/core/document.h"
+#include "kx/core/available_cpus.h"
+#include "kx/core/pool_cache.h"
 #include "kx/core/worker_pool.h"
 #include "kx/text/docx_page.h"
 #include "kx/text/docx_writer.h"
@@ -91,7 +93,7 @@ Status write_in_batches(const TextConversion& conversion, text::TextExtractor& e
     const auto extract = [&](size_t i) {
       batch[i].emplace(extract_page(extractor, conversion.docx, conversion.pages[first + i]));
     };
-    if (size > 2 && worker_thread_count() > 1) {
+    if (size > 2 && current_pool_size() > 1 && available_cpus() > 1) {
       parallel_for(size, extract);
     } else {
       for (size_t i = 0; i < size; ++i) extract(i);
@@ -116,11 +118,15 @@ Status convert_text_pages(const TextConversion& conversion, ConversionReport& re
   SpillWriter sink(conversion.output);
   text::TextExtractor extractor(conversion.doc, conversion.text);
   PageWriter writer(conversion, sink);
-  const Status result = [&]() -> Status {
+  const auto convert = [&]() -> Status {
     KX_TRY(writer.start());
     KX_TRY(write_in_batches(conversion, extractor, writer, report));
     return finish_pages(conversion, writer, report);
-  }();
+  };
+  // Two threads extract a batch while the bigger pool stays free for the
+  // pages' own parallel work.
+  const bool pooled = available_cpus() > 1 && conversion.pages.size() > 2;
+  const Status result = pooled ? run_in_pool(kTextPoolThreads, convert) : convert();
   return finish_output(sink, result);
 }
 

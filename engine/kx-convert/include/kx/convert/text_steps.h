@@ -35,8 +35,11 @@ struct TextConversion {
 // Pages extracted at once in a file conversion; the document's caches are
 // emptied after each batch so memory stays bounded by one.
 inline constexpr size_t kTextBatchPages = 16;
+// The pool a file conversion of more than two pages extracts them in.
+inline constexpr size_t kTextPoolThreads = 2;
 
-// A file conversion: batches extracted in parallel on the current pool,
+// A file conversion: batches extracted in parallel on a pool of
+// kTextPoolThreads threads (when the machine has more than one processor),
 // written in order. Fails with an I/O error of extraction, a write failure
 // ("cannot write" with the output path), or the lowest page's failure when
 // every page was skipped.

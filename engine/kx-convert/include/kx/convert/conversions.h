@@ -1,0 +1,61 @@
+// The two conversion drivers: a PDF file into a rewritten PDF, DOCX, text
+// or PNG page images, and an open document (with its unsaved edits) into
+// the same, with progress and a stop. Both check the option string and
+// every output path before anything is opened or written, and refuse an
+// output that is the input (or the document's own file) under any name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kx/convert/conversion_report.h"
+#include "kx/convert/conversion_settings.h"
+#include "kx/convert/text_steps.h"
+#include "kx/core/output_path.h"
+#include "kx/result.h"
+
+namespace kx {
+class Document;
+}
+
+namespace kx::conversion {
+
+// What a file conversion to "ocr" fails with until recognition is built in.
+inline constexpr std::string_view kNoOcrEngine = "ocr output needs the OCR engine, which this build lacks";
+
+// The file conversion. The report's lines: option notes, skipped pages,
+// the document's warnings.
+Result<FinishedReport> convert_file(const std::string& input, const std::string& output, OutputFormat format,
+                                    std::string_view options);
+
+// The PNG pages of a file conversion: every page's geometry first (a page
+// whose geometry fails other than by I/O is skipped), then the first page
+// alone and the rest on page lanes, in a pool sized by the largest page.
+// `paths` holds one file per listed page.
+Status convert_to_png(const std::shared_ptr<const Document>& doc, std::span<const uint64_t> pages,
+                      std::span<const std::string> paths, const PngSettings& settings, ConversionReport& report);
+
+// The encoding pool of a PNG conversion: a thread per 512 KiB of the largest
+// page, 3 to 12.
+size_t png_pool_threads(uint64_t largest_page_bytes);
+
+struct DocumentConversion {
+  bool cancelled = false;
+  FinishedReport report;  // when not cancelled
+};
+
+// The open-document conversion. `own_file` is the file the document was
+// opened from ("" for none): no output may be it. The progress hears (0,
+// listed) first and then each page (pdf: only (listed, listed) after the
+// write); false from it cancels, writing nothing or taking back the page
+// files the call created (files that existed before are replaced whole,
+// never removed).
+Result<DocumentConversion> convert_document(const std::shared_ptr<const Document>& doc, const std::string& own_file,
+                                            const std::string& output, OutputFormat format, std::string_view options,
+                                            const ConversionProgress& progress);
+
+}  // namespace kx::conversion
