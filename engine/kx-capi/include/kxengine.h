@@ -574,6 +574,39 @@ KX_API int kx_qr_pixmap(const char* text, int size, int quiet_zone, KxPixmap* ou
  * Status. */
 KX_API int kx_qr_png(const char* text, const char* path);
 
+/* ---- Conversions ---- */
+
+/* Converts the PDF file at input into output as format "pdf" (a rewrite),
+ * "docx", "text"/"txt" or "png" (one file per page: a "%d" or "%03d" in
+ * output takes the page number, else it follows the file stem: scan.png
+ * gives scan1.png, scan2.png, ...), ASCII case ignored; "ocr" is refused
+ * with 3 ("ocr output needs the OCR engine, which this build lacks") once
+ * its options are checked. options (NULL for none) is a comma-separated
+ * key=value list of password, pages, compression, garbage, object-streams,
+ * dedup, resolution, png-compression, alpha, ocr-language, ocr-datadir,
+ * ocr-threads, page-breaks and reading-order; an unknown key fails with 10
+ * ("unknown option 'dpi'; known keys: ..."), a key that does not apply to
+ * the format is ignored. Options and every output path are checked before
+ * the input is opened; an output that is the input under any name (a hard
+ * link too) is refused. A page that cannot be drawn or read is skipped (the
+ * conversion fails only when every listed page is); pdf, docx and text
+ * replace the target whole only on success. Checks, in order: input,
+ * output, format must not be NULL and must be UTF-8, then the format name
+ * ("unknown format 'pdfx'"). Status: 1 for file errors naming the path, 4
+ * for a missing or wrong password. */
+KX_API int kx_convert(const char* input, const char* output, const char* format, const char* options);
+/* The same for an open document with its unsaved edits, formats pdf, docx,
+ * txt and png ("kx_doc_convert: format must be pdf, docx, txt or png");
+ * unknown option keys are ignored. progress (may be NULL) hears (0, n)
+ * before anything is written and then each page ((n, n) once for pdf);
+ * returning 0 stops the conversion: 13 with "conversion cancelled", no
+ * output left (page files the call created are removed; existing ones are
+ * only ever replaced whole). Output (or, for png, any page file) that is
+ * the document's own file fails with 10 ("output is the document's own
+ * file; use kx_doc_save to save over it"). Opens no undo step. Status. */
+KX_API int kx_doc_convert(KxDocument* doc, const char* output, const char* format, const char* options,
+                          KxProgressFn progress, void* user);
+
 /* ---- Zip archives ---- */
 
 /* Classic zip archives: no ZIP64 records, data descriptors, extra fields,
