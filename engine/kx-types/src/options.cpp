@@ -49,21 +49,6 @@ size_t space_len_before(std::string_view s, size_t end) {
   return 0;
 }
 
-std::string_view trim_spaces(std::string_view s) {
-  size_t begin = 0, end = s.size();
-  while (begin < end) {
-    const size_t len = space_len_at(s.substr(0, end), begin);
-    if (len == 0) break;
-    begin += len;
-  }
-  while (end > begin) {
-    const size_t len = space_len_before(s, end);
-    if (len == 0) break;
-    end -= len;
-  }
-  return s.substr(begin, end - begin);
-}
-
 size_t skip_spaces(std::string_view s, size_t pos) {
   while (pos < s.size()) {
     const size_t len = space_len_at(s, pos);
@@ -214,6 +199,21 @@ Error bad_value(std::string_view key, std::string_view value, std::string_view e
 }
 
 }  // namespace
+
+std::string_view trim_spaces(std::string_view s) {
+  size_t begin = 0, end = s.size();
+  while (begin < end) {
+    const size_t len = space_len_at(s.substr(0, end), begin);
+    if (len == 0) break;
+    begin += len;
+  }
+  while (end > begin) {
+    const size_t len = space_len_before(s, end);
+    if (len == 0) break;
+    end -= len;
+  }
+  return s.substr(begin, end - begin);
+}
 
 Result<OptionList> OptionList::parse(std::string_view text) {
   OptionList list;

@@ -22,6 +22,10 @@
 
 namespace kx {
 
+// The text without the white space the option parser trims around keys and
+// values: ASCII white space and the other Unicode White_Space characters.
+std::string_view trim_spaces(std::string_view text);
+
 class OptionList {
  public:
   struct Entry {
