@@ -8,6 +8,7 @@
 #include "kx/convert/page_geometry.h"
 #include "kx/convert/page_list.h"
 #include "kx/convert/page_output_path.h"
+#include "kx/convert/png_steps.h"
 #include "kx/core/conversion_output.h"
 #include "kx/render/renderer.h"
 #include "kx/writer/png_file.h"
@@ -65,13 +66,7 @@ Status document_png_page(const Document& doc, const Renderer& renderer, uint64_t
     report.skip_page(page, geometry.error());
     return ok_status();
   }
-  RenderOptions options;
-  options.matrix = geometry->matrix;
-  options.scale = settings.resolution / 72;
-  options.color = ColorKind::rgb();
-  options.alpha = settings.alpha;
-  options.annotations = true;
-  Result<Pixmap> pixmap = renderer.render_page(page, options);
+  Result<Pixmap> pixmap = renderer.render_page(page, png_render_options(geometry->matrix, settings));
   if (!pixmap) {
     if (pixmap.error().kind() == ErrorKind::Io) return pixmap.error();
     report.skip_page(page, pixmap.error());
@@ -86,9 +81,7 @@ Status document_png_page(const Document& doc, const Renderer& renderer, uint64_t
 Status document_to_png(const std::shared_ptr<const Document>& doc, const std::string& own_file,
                        const std::string& output, const std::vector<uint64_t>& pages, const PngSettings& settings,
                        ConversionReport& report, const ConversionProgress& progress, bool& cancelled) {
-  std::vector<std::string> paths;
-  paths.reserve(pages.size());
-  for (const uint64_t page : pages) paths.push_back(page_output_path(output, page + 1));
+  const std::vector<std::string> paths = page_output_paths(output, pages);
   KX_TRY(check_page_outputs(own_file, paths));
   const Renderer renderer(doc);
   StagedPages staged;
@@ -119,9 +112,7 @@ Result<DocumentConversion> convert_document(const std::shared_ptr<const Document
   }
   ConversionReport report;
   for (std::string& note : checked.notes) report.add_line(0, std::move(note));
-  const uint64_t count = doc->page_count();
-  const std::optional<std::string_view> listed = checked.options.get("pages");
-  KX_TRY_ASSIGN(const std::vector<uint64_t> pages, parse_page_list(listed.value_or(""), count));
+  KX_TRY_ASSIGN(const std::vector<uint64_t> pages, selected_pages(*doc, checked.options));
   const uint64_t n = pages.size();
   if (progress && !progress(0, n)) return DocumentConversion{true, {}};
 
@@ -129,7 +120,7 @@ Result<DocumentConversion> convert_document(const std::shared_ptr<const Document
   Status result = ok_status();
   switch (format) {
     case OutputFormat::Pdf:
-      result = write_pdf(*doc, output, checked.settings.save, listed.has_value(), pages);
+      result = write_pdf(*doc, output, checked.settings.save, checked.options.has("pages"), pages);
       if (result && progress) progress(n, n);
       break;
     case OutputFormat::Docx:

@@ -20,12 +20,6 @@ constexpr uint64_t kBytesPerPoolThread = 524'288;
 constexpr size_t kFewestPoolThreads = 3;
 constexpr size_t kMostPoolThreads = 12;
 
-std::vector<uint64_t> every_page(uint64_t count) {
-  std::vector<uint64_t> pages(count);
-  for (uint64_t i = 0; i < count; ++i) pages[i] = i;
-  return pages;
-}
-
 }  // namespace
 
 size_t png_pool_threads(uint64_t largest_page_bytes) {
@@ -52,16 +46,7 @@ Status convert_to_png(const std::shared_ptr<const Document>& doc, std::span<cons
   }
   const Renderer renderer(doc);
   FirstPageTimings timings;
-  const PngConversion conversion{&renderer,
-                                 plan,
-                                 pages,
-                                 paths,
-                                 settings.resolution,
-                                 settings.rounded_resolution(),
-                                 settings.alpha,
-                                 settings.compression.value_or(PngCompression::default_choice()),
-                                 &timings,
-                                 &report};
+  const PngConversion conversion{&renderer, plan, pages, paths, settings, &timings, &report};
   std::vector<uint64_t> positions(pages.size());
   for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
   const size_t pool = png_pool_threads(largest);
@@ -85,13 +70,7 @@ Result<FinishedReport> convert_file(const std::string& input, const std::string&
   ConversionReport report;
   for (std::string& note : checked.notes) report.add_line(0, std::move(note));
   const bool pages_given = checked.options.has("pages");
-  const uint64_t count = doc->page_count();
-  std::vector<uint64_t> pages;
-  if (pages_given) {
-    KX_TRY_ASSIGN(pages, selected_pages(*doc, checked.options));
-  } else {
-    pages = every_page(count);
-  }
+  KX_TRY_ASSIGN(const std::vector<uint64_t> pages, selected_pages(*doc, checked.options));
   switch (format) {
     case OutputFormat::Pdf:
       KX_TRY(write_pdf(*doc, output, checked.settings.save, pages_given, pages));
@@ -101,9 +80,7 @@ Result<FinishedReport> convert_file(const std::string& input, const std::string&
         report.add_note("document has no pages; no files written");
         break;
       }
-      std::vector<std::string> paths;
-      paths.reserve(pages.size());
-      for (const uint64_t page : pages) paths.push_back(page_output_path(output, page + 1));
+      const std::vector<std::string> paths = page_output_paths(output, pages);
       KX_TRY(check_page_outputs(input, paths));
       KX_TRY(convert_to_png(doc, pages, paths, checked.settings.png, report));
       break;

@@ -62,4 +62,11 @@ std::string page_output_path(const std::string& output, uint64_t page) {
   return std::filesystem::path(path).replace_filename(file).string();
 }
 
+std::vector<std::string> page_output_paths(const std::string& output, std::span<const uint64_t> pages) {
+  std::vector<std::string> paths;
+  paths.reserve(pages.size());
+  for (const uint64_t page : pages) paths.push_back(page_output_path(output, page + 1));
+  return paths;
+}
+
 }  // namespace kx::conversion

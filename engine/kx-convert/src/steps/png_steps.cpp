@@ -27,11 +27,15 @@ bool small_png(const Pixmap& pixmap) {
 
 }  // namespace
 
-uint32_t rounded_resolution(float resolution) {
-  const double r = std::round(static_cast<double>(resolution));
-  if (!(r > 0)) return 0;
-  if (r >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
-  return static_cast<uint32_t>(r);
+RenderOptions png_render_options(const Matrix& matrix, const PngSettings& settings) {
+  RenderOptions options;
+  options.matrix = matrix;
+  options.scale = settings.resolution / 72;
+  options.color = ColorKind::rgb();
+  options.alpha = settings.alpha;
+  options.annotations = true;
+  options.antialias = true;
+  return options;
 }
 
 Status png_page_step(const PngConversion& conversion, uint64_t position) {
@@ -39,14 +43,8 @@ Status png_page_step(const PngConversion& conversion, uint64_t position) {
   if (plan.known != 1) return ok_status();
   const uint64_t page = conversion.pages[position];
   const std::string& path = conversion.paths[position];
-  RenderOptions options;
   const auto& m = plan.matrix;
-  options.matrix = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
-  options.scale = conversion.resolution / 72;
-  options.color = ColorKind::rgb();
-  options.alpha = conversion.alpha;
-  options.annotations = true;
-  options.antialias = true;
+  const RenderOptions options = png_render_options(Matrix{m[0], m[1], m[2], m[3], m[4], m[5]}, conversion.settings);
 
   const Clock::time_point start = Clock::now();
   Result<Pixmap> pixmap = conversion.renderer->render_page(page, options);
@@ -55,10 +53,11 @@ Status png_page_step(const PngConversion& conversion, uint64_t position) {
     conversion.report->skip_page(page, pixmap.error());
     return ok_status();
   }
-  pixmap->xres = pixmap->yres = conversion.rounded_resolution;
+  pixmap->xres = pixmap->yres = conversion.settings.rounded_resolution();
   const Clock::time_point rendered = Clock::now();
 
-  const auto encode = [&] { return save_pixmap_png(*pixmap, path, conversion.compression); };
+  const PngCompression choice = conversion.settings.compression.value_or(PngCompression::default_choice());
+  const auto encode = [&] { return save_pixmap_png(*pixmap, path, choice); };
   Status written = small_png(*pixmap) ? encode() : run_in_pool(png_encode_threads(), encode);
   if (position == 0 && conversion.timings) {
     conversion.timings->render_ns = nanoseconds(rendered - start);

@@ -95,5 +95,17 @@ TEST(ApplicableOptions, KeepsTheFormatsKeysWithTheirValuesExactly) {
                                {"password", R"( a "b", \c )"}, {"resolution", "72"}, {"pages", "1;3"}}));
 }
 
+TEST(PngSettings, RoundedResolution) {
+  const struct {
+    float in;
+    uint32_t want;
+  } cases[] = {{96, 96}, {72.5f, 73}, {72.4f, 72}, {0.4f, 0}, {-5, 0}, {1e12f, 4294967295u}};
+  for (const auto& c : cases) {
+    PngSettings settings;
+    settings.resolution = c.in;
+    EXPECT_EQ(settings.rounded_resolution(), c.want) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace kx::conversion

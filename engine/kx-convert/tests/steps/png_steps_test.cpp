@@ -59,8 +59,9 @@ TEST(PngPageStep, WritesThePageSkipsWhatCannotBeDrawn) {
   plan[2].known = 0;  // as the driver marks a page whose geometry failed
   FirstPageTimings timings;
   ConversionReport report;
-  PngConversion conversion{&renderer, plan, pages, paths, 72.5f, rounded_resolution(72.5f), false,
-                           PngCompression::default_choice(), &timings, &report};
+  PngSettings settings;
+  settings.resolution = 72.5f;
+  const PngConversion conversion{&renderer, plan, pages, paths, settings, &timings, &report};
   for (uint64_t position = 0; position < 3; ++position) {
     ASSERT_TRUE(png_page_step(conversion, position).ok()) << position;
   }
@@ -81,14 +82,6 @@ TEST(PngPageStep, WritesThePageSkipsWhatCannotBeDrawn) {
   EXPECT_EQ(done.skipped_pages, std::vector<uint64_t>{2});
   ASSERT_EQ(done.lines.size(), 1u);
   EXPECT_EQ(done.lines[0].rfind("page 2 skipped: ", 0), 0u) << done.lines[0];
-}
-
-TEST(PngPageStep, RoundedResolution) {
-  const struct {
-    float in;
-    uint32_t want;
-  } cases[] = {{96, 96}, {72.5f, 73}, {72.4f, 72}, {0.4f, 0}, {-5, 0}, {1e12f, 4294967295u}};
-  for (const auto& c : cases) EXPECT_EQ(rounded_resolution(c.in), c.want) << c.in;
 }
 
 }  // namespace

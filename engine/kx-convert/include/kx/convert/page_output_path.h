@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kx::conversion {
 
@@ -13,5 +15,8 @@ namespace kx::conversion {
 // placeholder the number follows the file stem, or is joined to a path
 // that has no file name. Bytes that are not UTF-8 are replaced first.
 std::string page_output_path(const std::string& output, uint64_t page);
+
+// The file of every listed page (0-based indexes), in list order.
+std::vector<std::string> page_output_paths(const std::string& output, std::span<const uint64_t> pages);
 
 }  // namespace kx::conversion

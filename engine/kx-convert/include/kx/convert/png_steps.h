@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kx/convert/conversion_report.h"
+#include "kx/convert/conversion_settings.h"
 #include "kx/convert/page_lanes.h"
 #include "kx/render/renderer.h"
 #include "kx/result.h"
@@ -26,18 +27,15 @@ struct PngConversion {
   std::span<const PagePlan> plan;
   std::span<const uint64_t> pages;
   std::span<const std::string> paths;
-  float resolution = 96;
-  // The resolution written into each file's pHYs.
-  uint32_t rounded_resolution = 96;
-  bool alpha = false;
-  PngCompression compression = PngCompression::default_choice();
+  PngSettings settings;
   // Written by position 0 only, which runs alone.
   FirstPageTimings* timings = nullptr;
   ConversionReport* report = nullptr;
 };
 
-// The resolution rounded to a whole number: 0 when negative, saturating.
-uint32_t rounded_resolution(float resolution);
+// How every PNG page is rendered: the page's pixel matrix, RGB, the
+// settings' alpha, annotations drawn.
+RenderOptions png_render_options(const Matrix& matrix, const PngSettings& settings);
 
 // Renders the position's page and writes its PNG file. A page whose
 // geometry is unknown was reported already and writes nothing; a render
