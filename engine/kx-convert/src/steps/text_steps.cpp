@@ -35,7 +35,8 @@ Result<ExtractedPage> extract_page(text::TextExtractor& extractor, bool docx, ui
   return out;
 }
 
-// Writes the pages of one conversion to the sink, in list order.
+// Writes the pages of one conversion to the sink, in list order. The
+// sink's I/O errors already name the target.
 class PageWriter {
  public:
   PageWriter(const TextConversion& conversion, SpillWriter& sink) : conversion_(conversion), sink_(sink) {}
@@ -43,7 +44,7 @@ class PageWriter {
   Status start() {
     if (!conversion_.docx) return ok_status();
     Result<text::DocxWriter> docx = text::DocxWriter::create(sink_);
-    if (!docx) return written(docx.error());
+    if (!docx) return docx.error();
     docx_.emplace(std::move(*docx));
     return ok_status();
   }
@@ -57,28 +58,18 @@ class PageWriter {
       report.skip_page(index, page.error());
       page = ExtractedPage{};
     }
-    if (docx_) {
-      if (Status s = docx_->page_break(page->body); !s) return written(s.error());
-      return ok_status();
-    }
+    if (docx_) return docx_->page_break(page->body);
     if (conversion_.page_breaks && position > 0) {
-      if (Status s = sink_.write_all(std::string_view("\f")); !s) return written(s.error());
+      if (Status s = sink_.write_all(std::string_view("\f")); !s) return s.error();
     }
-    if (Status s = sink_.write_all(page->text); !s) return written(s.error());
-    return ok_status();
+    return sink_.write_all(page->text);
   }
 
   Status end() {
-    if (!docx_) return ok_status();
-    if (Status s = docx_->finish(); !s) return written(s.error());
-    return ok_status();
+    return docx_ ? docx_->finish() : ok_status();
   }
 
  private:
-  Error written(const Error& error) const {
-    return error.kind() == ErrorKind::Io ? with_path_context(error, "cannot write", conversion_.output) : error;
-  }
-
   const TextConversion& conversion_;
   SpillWriter& sink_;
   std::optional<text::DocxWriter> docx_;
