@@ -140,7 +140,7 @@ TEST_F(PageLanesTest, LanesStayWithinPagesAndProcessors) {
     size_t pages;
     size_t cpus;  // 0: the affinity mask as it is
   };
-  for (const Case c : {Case{3, 0}, Case{12, 2}, Case{12, 1}}) {
+  for (const Case c : {Case{3, 0}, Case{5, 2}, Case{12, 2}, Case{12, 1}}) {
     std::thread([&] {
       if (c.cpus != 0) {
         cpu_set_t mask;
