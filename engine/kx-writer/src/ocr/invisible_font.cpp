@@ -158,11 +158,13 @@ std::vector<uint8_t> invisible_font_name_table() {
     uint16_t id;
     std::u16string text;
   };
+  // The unique, full and PostScript names are the /BaseFont the writer gives
+  // the font, so the program and the PDF name it alike.
   const Record records[] = {{1, u"KxInvisible"},
                             {2, u"Regular"},
-                            {3, u"KxInvisibleRegular"},
-                            {4, u"KxInvisibleRegular"},
-                            {6, u"KxInvisibleRegular"}};
+                            {3, u"KxInvisible"},
+                            {4, u"KxInvisible"},
+                            {6, u"KxInvisible"}};
   Be t;
   t.u16(0);
   t.u16(5);

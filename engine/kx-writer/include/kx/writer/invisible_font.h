@@ -7,7 +7,9 @@
 
 namespace kx {
 
-// The 'name' table: family "KxInvisible", subfamily "Regular".
+// The 'name' table (format 0, 168 bytes, Windows Unicode BMP records in
+// English): family "KxInvisible", subfamily "Regular", and "KxInvisible" as
+// the unique, full and PostScript names.
 std::vector<uint8_t> invisible_font_name_table();
 
 // The complete font file, with its table checksums and head adjustment; the
