@@ -143,8 +143,8 @@ KX_API void kx_close(KxDocument* doc);
 KX_API void kx_set_threads(int threads);
 /* The OCR data folder and languages used when a recognition call names
  * none: datadir NULL for none; languages NULL for "eng", else names joined
- * by '+' (each 1..64 letters, digits, '_' or '-', at most 16), stored as
- * given. A bad argument fails with 10 and keeps the previous defaults. */
+ * by '+' (each 1..64 letters, digits, '_' or '-', at most 16, white space
+ * around the list ignored), stored as given. A bad argument fails with 10 and keeps the previous defaults. */
 KX_API void kx_set_ocr_defaults(const char* datadir, const char* languages);
 
 /* The caches of display lists, decoded images, fonts and glyphs share one

@@ -1,6 +1,7 @@
 // Engine-wide settings: the worker pool's size and the OCR defaults.
 #include "common/frame.h"
 #include "kx/core/worker_pool.h"
+#include "kx/ocr/ocr_languages.h"
 #include "settings/ocr_defaults.h"
 
 namespace {
@@ -30,7 +31,7 @@ KX_API void kx_set_ocr_defaults(const char* datadir, const char* languages) {
     kx::capi::OcrDefaults defaults;
     if (folder) defaults.datadir = std::string(*folder);
     if (langs) {
-      KX_TRY(kx::capi::parse_ocr_languages(*langs));
+      KX_TRY(kx::ocr::parse_ocr_languages(*langs));
       defaults.languages = std::string(*langs);  // stored as given
     }
     kx::capi::store_ocr_defaults(std::move(defaults));
