@@ -10,6 +10,7 @@
 #include "document_page_access.h"
 #include "kx/core/document.h"
 #include "kx/core/page_tree.h"
+#include "page_shortfall.h"
 
 namespace kx {
 
@@ -29,6 +30,11 @@ Result<std::shared_ptr<const PageList>> Document::page_list(const CallerStop& st
   const uint64_t generation = caches.generation.load(std::memory_order_acquire);
   std::optional<PageList> flat = flatten_page_tree(DocumentPageAccess(*this), stop);
   if (!flat) return stop.error;
+  if (!was_repaired()) {
+    if (std::optional<uint64_t> declared = trusted_root_count(DocumentPageAccess(*this))) {
+      add_shortfall_stand_ins(*this, *declared, *flat);
+    }
+  }
   auto list = std::make_shared<const PageList>(std::move(*flat));
   // A page may be reached through a number the cross-reference table does
   // not hold (a stand-in for a missing kid, an object past the table's

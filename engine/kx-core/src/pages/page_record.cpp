@@ -16,6 +16,7 @@
 #include "kx/core/page.h"
 #include "kx/core/page_sources.h"
 #include "kx/core/page_tree.h"
+#include "page_shortfall.h"
 
 namespace kx {
 namespace {
@@ -77,18 +78,6 @@ std::vector<Object> annots_of(const Document& doc, const Dict& page) {
 }
 
 // The attributes of a page the list cannot supply: what the root node hands down.
-PageAttrs root_attrs(const Document& doc) {
-  PageAttrs attrs;
-  auto catalog = doc.catalog();
-  if (!catalog.ok()) return attrs;
-  const Object* pages = catalog->get("Pages");
-  if (!pages) return attrs;
-  auto root = doc.resolve(*pages);
-  if (!root.ok()) return attrs;
-  if (const Dict* d = root->dict_like()) attrs.inherit_from(*d);
-  return attrs;
-}
-
 // The page dictionary as it is now, read without filling the object cache
 // unless the lookup already read it, so that touching every page of a huge
 // document keeps no page object. An object that is no longer a dictionary
@@ -158,11 +147,8 @@ Result<Page> read_page(const Document& doc, uint64_t index, const CallerStop& st
                                      std::to_string(count) + " pages)");
     }
     // The root's /Count was trusted and promises more pages than the tree holds.
-    attrs = root_attrs(doc);
-    if (!doc.source().page_shortfall_warned().exchange(true)) {
-      doc.warn("the page tree declares " + std::to_string(doc.page_count()) +
-               " page(s) but fewer could be found: empty pages stand in for the rest");
-    }
+    attrs = root_page_attrs(doc);
+    warn_page_shortfall(doc, count);
   }
 
   if (sources != nullptr) {

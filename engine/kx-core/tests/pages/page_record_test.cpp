@@ -168,7 +168,7 @@ TEST(PageRecord, IndexesBeyondTheTree) {
       obj(6, "<< /Type /Pages /Count 3 /Kids [5 0 R] >>"));
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->page_count(), 5u);
-  EXPECT_EQ(doc->page_list()->size(), 3u);
+  EXPECT_EQ(doc->page_list()->size(), 5u) << "the stand-ins are listed too, so page edits see five pages";
   for (uint64_t i : {3u, 4u}) {
     auto page = doc->page(i);
     ASSERT_TRUE(page.ok()) << i;
@@ -193,6 +193,33 @@ TEST(PageRecord, IndexesBeyondTheTree) {
     ASSERT_FALSE(page.ok());
     EXPECT_EQ(page.error().kind(), ErrorKind::InvalidArgument);
     EXPECT_EQ(page.error().message(), c.message);
+  }
+}
+
+// A node listing itself among its kids: the walk cuts the cycle, and the
+// pages the trusted /Count promises stay pages, whichever is asked first.
+TEST(PageRecord, CycleCutKeepsTheDeclaredPages) {
+  const std::string objects = obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                              obj(2, "<< /Type /Pages /Count 3 /Kids [3 0 R 4 0 R] /MediaBox [0 0 10 20] >>") +
+                              obj(3, "<< /Type /Page /Parent 2 0 R >>") +
+                              obj(4, "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [4 0 R] >>");
+  for (const bool list_first : {false, true}) {
+    SCOPED_TRACE(list_first ? "list first" : "count first");
+    DocPtr doc = test::open_objects(objects);
+    ASSERT_TRUE(doc);
+    if (list_first) {
+      EXPECT_EQ(doc->page_list()->size(), 3u);
+    }
+    EXPECT_EQ(doc->page_count(), 3u);
+    EXPECT_EQ(doc->page_list()->size(), 3u);
+    ASSERT_TRUE(doc->page(0).ok());
+    EXPECT_EQ(doc->page(0)->reference, (ObjRef{3, 0}));
+    for (uint64_t i : {1u, 2u}) {
+      auto page = doc->page(i);
+      ASSERT_TRUE(page.ok()) << i;
+      EXPECT_FALSE(page->reference.has_value());
+      EXPECT_EQ(page->media_box, (Rect{0, 0, 10, 20}));
+    }
   }
 }
 
