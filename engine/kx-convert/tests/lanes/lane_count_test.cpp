@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kx/convert/page_lanes.h"
+#include "kx/testing/scoped_env.h"
 
 namespace kx::conversion {
 namespace {
@@ -15,31 +16,7 @@ namespace {
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-// Sets (or, with nullptr, removes) a variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using kx::testing::ScopedEnv;
 
 // An encode-bound first page of 1 MiB in a 30 MiB process: three lanes.
 FirstPageProbe three_lane_probe() {

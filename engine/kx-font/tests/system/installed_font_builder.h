@@ -15,6 +15,7 @@
 
 #include "../sfnt/test_font_builder.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/scoped_env.h"
 
 namespace kx::testing {
 
@@ -124,32 +125,6 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<uin
   std::filesystem::create_directories(path.parent_path());
   write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
-
-// Sets an environment variable for the life of the object, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A private font folder and cache folder for one test.
 class FontSandbox {
