@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(doc->page_refs().size() == list->size(), "page refs");
   for (const kx::PageEntry& e : *list) {
     check(e.inherited < list->inherited.size(), "inherited attributes out of range");
-    check(e.direct == kx::PageEntry::kNoDirect ? e.reference.has_value() : e.direct < list->direct.size(),
+    check(e.direct == kx::PageEntry::kNoDirect ? e.reference.has_value() || e.is_placeholder
+                                               : e.direct < list->direct.size(),
           "entry with neither reference nor dictionary");
   }
 

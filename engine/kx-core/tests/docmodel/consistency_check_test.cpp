@@ -161,8 +161,11 @@ TEST(Inspect, PagesPromisedButMissing) {
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->page_count(), 3u);
   EXPECT_EQ(doc->inspect(nullptr), 2u);
-  EXPECT_EQ(doc->warnings(), (std::vector<std::string>{"page 2: the page object could not be loaded",
-                                                       "page 3: the page object could not be loaded"}));
+  EXPECT_EQ(doc->warnings(),
+            (std::vector<std::string>{"the page tree declares 3 page(s) but fewer could be found: empty pages "
+                                      "stand in for the rest",
+                                      "page 2: the page object could not be loaded",
+                                      "page 3: the page object could not be loaded"}));
 }
 
 // --- streams that decode to much more than they store -----------------------------

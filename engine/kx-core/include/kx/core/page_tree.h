@@ -44,13 +44,15 @@ struct PageEntry {
   static constexpr uint32_t kNoDirect = UINT32_MAX;
 
   // The reference through which the page was reached; none for a direct
-  // dictionary inside a /Kids array.
+  // dictionary inside a /Kids array and for a stand-in the tree lacks.
   std::optional<ObjRef> reference;
   // What the page's ancestors hand down: an index into `PageList::inherited`.
   uint32_t inherited = 0;
   // A direct dictionary: its index in `PageList::direct`.
   uint32_t direct = kNoDirect;
-  // An empty page standing in for an unusable kid.
+  // An empty page standing in for an unusable kid, or, with neither a
+  // reference nor a dictionary, for a page the root's /Count promises
+  // beyond those the tree holds.
   bool is_placeholder = false;
 };
 
