@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "kestrel_version.h"
@@ -59,6 +60,8 @@ void handleFirstFrames(QQuickWindow* window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Tesseract's libgomp reads it once, when loaded; OCR line groups are the parallelism.
+  setenv("OMP_THREAD_LIMIT", "1", 0);
   startStartupTrace();
   const LaunchOptions launch = parseLaunchOptions(argumentsAfterProgram(argc, argv));
   if (launch.scriptedWithArguments) {

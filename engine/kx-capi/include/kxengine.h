@@ -1015,6 +1015,99 @@ KX_API int kx_textpage_form_candidates(KxTextPage* tp, KxFormCandidate* out, int
 KX_API void kx_free_table_cells(KxTableCell* cells, int count);
 KX_API void kx_free_form_candidates(KxFormCandidate* items, int count);
 
+/* ---- Text recognition (OCR) ---- */
+
+/* Words of images and pages through Tesseract, loaded on first use from
+ * libkxocr_tess.so beside this library. Debian's Tesseract runs OpenMP
+ * threads and libgomp reads OMP_THREAD_LIMIT once, when it is loaded: set
+ * it to "1" before the first recognition (best at the start of main). The
+ * engine's parallelism is its line groups, several recognitions of runs of
+ * lines at once; OpenMP threads on top of them only contend (one page here:
+ * 3.3 s with the limit, 4.0 to 5.1 s without).
+ *
+ * Languages are names joined by '+' ("eng", "kor+eng"; each 1..64 letters,
+ * digits, '_' or '-', at most 16, white space around the list ignored); NULL
+ * takes the kx_set_ocr_defaults languages, "eng" when none were set. The
+ * model folder holds {name}.traineddata for each: datadir when given (taken
+ * as it is), else the defaults' folder, else the first of KXPDF_TESSDATA,
+ * TESSDATA_PREFIX (each joined with "tessdata", then as given) and
+ * /usr/share/tesseract-ocr/5/tessdata holding every model; none fails with
+ * 11, "no tessdata directory with {languages}". Bad lists fail with 10:
+ * "empty OCR language", `invalid OCR language "x" in "list"`, "too many OCR
+ * languages (max 16)"; a missing model with 11, `OCR model {file}
+ * (language "x")`.
+ *
+ * abort_flag (may be NULL) is the caller's integer, only read, which any of
+ * its threads may set: a non-zero value stops the render and recognition
+ * (the call ends within 100 ms of it) and fails the call with "render
+ * aborted by the caller", even when the recognition had finished; no
+ * partial result is returned. A result is never changed once made; any
+ * number of threads may read one, none while kx_ocr_free releases it. */
+typedef struct KxOcrResult KxOcrResult;
+
+/* One word. From kx_ocr_word: text points into the result (valid until
+ * kx_ocr_free, NULs made spaces); line and block are indexes from 0, and
+ * block_index_2 repeats block. To kx_ocr_from_words: text may be NULL (the
+ * empty text), negative line and block read as 0, block_index_2 is not
+ * read. Boxes have y growing downward. */
+typedef struct KxOcrWord {
+  const char* text;
+  float x0, y0, x1, y1;
+  float confidence; /* 0..100 */
+  int line;
+  int block;
+  int block_index_2;
+} KxOcrWord;
+
+/* 1 when recognition can run with the default languages and the models in
+ * datadir (NULL: found as above), 0 otherwise; never an error, and the last
+ * error is left as it was. */
+KX_API int kx_ocr_available(const char* datadir);
+/* The words of the caller's pixels (1 channel gray, 3 RGB, 4 RGB with
+ * premultiplied alpha, laid over white) in its pixels, origin top left. dpi
+ * 0 or below means 300, above 2400 means 2400 (the result's resolution);
+ * below 70 is recognised as 70. Checks in order: "pixmap must not be NULL",
+ * "languages is not valid UTF-8", "datadir is not valid UTF-8", the
+ * languages and folder, "OCR needs 1, 3 or 4 channels (got {n})", "pixmap
+ * data is smaller than width x height" (stride below width x channels, or
+ * len below the rows). Release with kx_ocr_free; NULL on failure. */
+KX_API KxOcrResult* kx_ocr_pixmap(const KxPixmap* pix, int dpi, const char* languages, const char* datadir,
+                                  const int* abort_flag);
+/* The words of a page, or of rect (NULL: the whole page; corners in any
+ * order), in display space at scale 1 (points, y down, as
+ * kx_doc_page_bounds), annotations and widgets left out. dpi 0 or below
+ * means 300, above 1200 means 1200; it is lowered further, before the page
+ * is drawn, until the raster fits recognition (at most 32000 pixels a side
+ * and 200,000,000 in all). The result's resolution is the dpi used. Checks
+ * in order: doc, the page, the two texts, the languages and folder, "empty
+ * OCR rectangle" (no width or no height). The document is not
+ * changed. Release with kx_ocr_free; NULL on failure. */
+KX_API KxOcrResult* kx_doc_ocr(KxDocument* doc, int page, const KxRect* rect, int dpi, const char* languages,
+                               const char* datadir, const int* abort_flag);
+/* Releases a result. NULL is ignored. */
+KX_API void kx_ocr_free(KxOcrResult* ocr);
+/* The number of words; "ocr must not be NULL". */
+KX_API int kx_ocr_word_count(KxOcrResult* ocr);
+/* Word `index` into *out. Checks: "ocr must not be NULL", "out must not be
+ * NULL", "negative word index", "word {index} out of range". Status. */
+KX_API int kx_ocr_word(KxOcrResult* ocr, int index, KxOcrWord* out);
+/* The words joined: a space between words of one line and block, else a
+ * newline; no trailing separator. Release with kx_free_text; NULL on
+ * failure ("ocr must not be NULL"). */
+KX_API char* kx_ocr_text(KxOcrResult* ocr);
+/* A result of the caller's words in page points (resolution 72), texts
+ * copied. Checks: "negative word count", "words must not be NULL" (count
+ * not 0), "word text is not valid UTF-8". NULL on failure. */
+KX_API KxOcrResult* kx_ocr_from_words(const KxOcrWord* words, int count);
+/* Writes the result's words onto the page as invisible, searchable text
+ * (render mode 3, font KxInvisible), one undoable step "Add text layer" (or
+ * part of the caller's open operation). Boxes of a pixel result are taken
+ * at its resolution; those of kx_doc_ocr and kx_ocr_from_words as display
+ * space points. Blank words are left out; with none left nothing changes.
+ * Checks: doc, the page, "ocr must not be NULL"; "page has a degenerate
+ * geometry". Status. */
+KX_API int kx_doc_add_text_layer(KxDocument* doc, int page, KxOcrResult* ocr);
+
 /* ---- Page tree edits ---- */
 
 /* Changing which pages a document has and how they are laid out. Each call

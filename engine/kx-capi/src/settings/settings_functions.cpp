@@ -2,7 +2,7 @@
 #include "common/frame.h"
 #include "kx/core/worker_pool.h"
 #include "kx/ocr/ocr_languages.h"
-#include "settings/ocr_defaults.h"
+#include "kx/ocr/ocr_defaults.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ KX_API void kx_set_ocr_defaults(const char* datadir, const char* languages) {
   kx::capi::status_call([&](Frame&) -> Status {
     KX_TRY_ASSIGN(std::optional<std::string_view> folder, kx::capi::optional_text(datadir, "datadir"));
     KX_TRY_ASSIGN(std::optional<std::string_view> langs, kx::capi::optional_text(languages, "languages"));
-    kx::capi::OcrDefaults defaults;
+    kx::ocr::OcrDefaults defaults;
     if (folder) defaults.datadir = std::string(*folder);
     if (langs) {
       KX_TRY(kx::ocr::parse_ocr_languages(*langs));
       defaults.languages = std::string(*langs);  // stored as given
     }
-    kx::capi::store_ocr_defaults(std::move(defaults));
+    kx::ocr::store_ocr_defaults(std::move(defaults));
     return kx::ok_status();
   });
 }

@@ -1,10 +1,10 @@
-#include "settings/ocr_defaults.h"
+#include "kx/ocr/ocr_defaults.h"
 
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
 
-namespace kx::capi {
+namespace kx::ocr {
 
 namespace {
 
@@ -26,4 +26,4 @@ OcrDefaults ocr_defaults() {
   return stored();
 }
 
-}  // namespace kx::capi
+}  // namespace kx::ocr

@@ -1,11 +1,11 @@
 // The process-wide OCR defaults: the data folder and languages used by
-// recognition calls that name none of their own.
+// recognitions and conversions that name none of their own.
 #pragma once
 
 #include <optional>
 #include <string>
 
-namespace kx::capi {
+namespace kx::ocr {
 
 struct OcrDefaults {
   std::optional<std::string> datadir;
@@ -17,4 +17,4 @@ struct OcrDefaults {
 void store_ocr_defaults(OcrDefaults defaults);
 OcrDefaults ocr_defaults();
 
-}  // namespace kx::capi
+}  // namespace kx::ocr

@@ -1,0 +1,69 @@
+// The caller's abort integer: raised before the call, the call fails even
+// where nothing would have stopped it; raised from another thread while a
+// page is recognised, the call ends soon after.
+#include <gtest/gtest.h>
+#include <kxengine.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ocr_scans.h"
+
+namespace kx::capi_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST(OcrAbort, ARaisedFlagFailsTheCallWithoutAResult) {
+  kx::testing::TempDir dir;
+  OwnedDoc scan = tracemonkey_scan(1, dir);
+  std::vector<uint8_t> white(64 * 64, 255);
+  const KxPixmap blank{64, 64, 1, 64, white.data(), white.size()};
+  const KxRect title{70, 70, 540, 120};
+  const int raised = 1;
+  EXPECT_EQ(kx_ocr_pixmap(&blank, 300, "eng", nullptr, &raised), nullptr);
+  EXPECT_STREQ(kx_last_error(), "render aborted by the caller");
+  EXPECT_EQ(kx_doc_ocr(scan.get(), 0, &title, 300, "eng", nullptr, &raised), nullptr);
+  EXPECT_STREQ(kx_last_error(), "render aborted by the caller");
+  // A flag that stays down changes nothing.
+  const int down = 0;
+  OwnedOcr ocr(kx_doc_ocr(scan.get(), 0, &title, 300, "eng", nullptr, &down));
+  ASSERT_TRUE(ocr) << kx_last_error();
+  EXPECT_EQ(kx_ocr_word_count(ocr.get()), 7);
+}
+
+// Raised at several points of a whole-page call (drawing, making the engine,
+// which nothing interrupts, recognising: some 4 s under ASan); after them a
+// recognition runs as usual.
+TEST(OcrAbort, AFlagRaisedFromAnotherThreadEndsTheCallWithinAHundredMilliseconds) {
+  kx::testing::TempDir dir;
+  OwnedDoc scan = tracemonkey_scan(2, dir);
+  for (int after_ms : {50, 400, 1200}) {
+    int flag = 0;
+    std::atomic<int64_t> raised_at{0};
+    std::jthread raiser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+      raised_at = Clock::now().time_since_epoch().count();
+      std::atomic_ref<int>(flag).store(1, std::memory_order_relaxed);
+    });
+    KxOcrResult* ocr = kx_doc_ocr(scan.get(), 0, nullptr, 300, "eng", nullptr, &flag);
+    const Clock::time_point ended = Clock::now();
+    raiser.join();
+    EXPECT_EQ(ocr, nullptr) << after_ms;
+    kx_ocr_free(ocr);
+    EXPECT_STREQ(kx_last_error(), "render aborted by the caller") << after_ms;
+    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
+        ended - Clock::time_point(Clock::duration(raised_at.load())));
+    std::printf("raised after %d ms: the call ended %lld ms later\n", after_ms, static_cast<long long>(late.count()));
+    EXPECT_LE(late.count(), 100) << after_ms;
+  }
+  const KxRect title{70, 70, 540, 120};
+  const int down = 0;
+  OwnedOcr ocr(kx_doc_ocr(scan.get(), 0, &title, 300, "eng", nullptr, &down));
+  ASSERT_TRUE(ocr) << kx_last_error();
+  EXPECT_GT(kx_ocr_word_count(ocr.get()), 0);
+}
+
+}  // namespace
+}  // namespace kx::capi_test
