@@ -577,23 +577,37 @@ KX_API int kx_qr_png(const char* text, const char* path);
 /* ---- Conversions ---- */
 
 /* Converts the PDF file at input into output as format "pdf" (a rewrite),
- * "docx", "text"/"txt" or "png" (one file per page: a "%d" or "%03d" in
+ * "docx", "text"/"txt", "png" (one file per page: a "%d" or "%03d" in
  * output takes the page number, else it follows the file stem: scan.png
- * gives scan1.png, scan2.png, ...), ASCII case ignored; "ocr" is refused
- * with 3 ("ocr output needs the OCR engine, which this build lacks") once
- * its options are checked. options (NULL for none) is a comma-separated
- * key=value list of password, pages, compression, garbage, object-streams,
- * dedup, resolution, png-compression, alpha, ocr-language, ocr-datadir,
- * ocr-threads, page-breaks and reading-order; an unknown key fails with 10
- * ("unknown option 'dpi'; known keys: ..."), a key that does not apply to
- * the format is ignored. Options and every output path are checked before
- * the input is opened; an output that is the input under any name (a hard
- * link too) is refused. A page that cannot be drawn or read is skipped (the
- * conversion fails only when every listed page is); pdf, docx and text
- * replace the target whole only on success. Checks, in order: input,
- * output, format must not be NULL and must be UTF-8, then the format name
- * ("unknown format 'pdfx'"). Status: 1 for file errors naming the path, 4
- * for a missing or wrong password. */
+ * gives scan1.png, scan2.png, ...) or "ocr", ASCII case ignored. options
+ * (NULL for none) is a comma-separated key=value list of password, pages,
+ * compression, garbage, object-streams, dedup, resolution, png-compression,
+ * alpha, ocr-language, ocr-datadir, ocr-threads, page-breaks and
+ * reading-order; an unknown key fails with 10 ("unknown option 'dpi';
+ * known keys: ..."), a key that does not apply to the format is ignored.
+ * Options and every output path are checked before the input is opened; an
+ * output that is the input under any name (a hard link too) is refused. A
+ * page that cannot be drawn or read is skipped (the conversion fails only
+ * when every listed page is); pdf, docx, text and ocr replace the target
+ * whole only on success and leave no temporary file on failure.
+ * "ocr" writes a searchable PDF: each listed page drawn at resolution
+ * (default 300 dpi; lowered to a whole dpi for a page whose raster would
+ * pass 32000 pixels a side or 200,000,000 in all) as its page image, with
+ * the words Tesseract reads there (ocr-language, default "eng") as
+ * invisible text; ocr-threads 0 (default) gives one page all the threads
+ * (at most 8) and several pages one each. A document without pages is
+ * written as it is. The models come from ocr-datadir (a relative folder is
+ * also looked for below the program's folder and 4 of its ancestors), else
+ * from $KXPDF_TESSDATA, $TESSDATA_PREFIX, the kx_set_ocr_defaults folder
+ * or /usr/share/tesseract-ocr/5/tessdata, never the current folder; missing
+ * ones fail with 11 before anything is written ("ocr-datadir '/x' does not
+ * exist", "no OCR model for 'kor' (kor.traineddata) in ...; installed in
+ * '...': eng, osd; set ocr-datadir=DIR", "the OCR models for 'eng+kor' are
+ * not in one directory (...) ..."), a model Tesseract cannot read with 9.
+ * Set OMP_THREAD_LIMIT first (see "Text recognition (OCR)" below).
+ * Checks, in order: input, output, format must not be NULL and must be
+ * UTF-8, then the format name ("unknown format 'pdfx'"). Status: 1 for
+ * file errors naming the path, 4 for a missing or wrong password. */
 KX_API int kx_convert(const char* input, const char* output, const char* format, const char* options);
 /* The same for an open document with its unsaved edits, formats pdf, docx,
  * txt and png ("kx_doc_convert: format must be pdf, docx, txt or png");

@@ -74,8 +74,8 @@ TEST(ConvertFile, RefusesBadArgumentsInOrderBeforeOpeningTheInput) {
        "invalid argument: unknown option 'dpi'" + kKnownKeys},
       {"two unknown keys, input missing", [&] { return kx_convert(m, o, "pdf", "foo=1,bar"); }, 10,
        "invalid argument: unknown options 'foo', 'bar'" + kKnownKeys},
-      {"ocr", [&] { return kx_convert(i, o, "ocr", nullptr); }, 3,
-       "unsupported: ocr output needs the OCR engine, which this build lacks"},
+      {"ocr threads out of range, input missing", [&] { return kx_convert(m, o, "ocr", "ocr-threads=65"); }, 10,
+       "invalid argument: ocr-threads must be 0..=64"},
       {"known options, input missing", [&] { return kx_convert(m, o, "pdf", nullptr); }, 1,
        "I/O error: cannot open '" + missing + "': No such file or directory"},
   });

@@ -59,7 +59,6 @@ Status convert_to_png(const std::shared_ptr<const Document>& doc, std::span<cons
 Result<FinishedReport> convert_file(const std::string& input, const std::string& output, OutputFormat format,
                                     std::string_view options) {
   KX_TRY_ASSIGN(CheckedOptions checked, check_and_read_options(options, format));
-  if (format == OutputFormat::Ocr) return Error::unsupported(std::string(kNoOcrEngine));
   KX_TRY(check_input_path(input));
   if (output.empty()) return Error::invalid_argument("output path is empty");
   if (format != OutputFormat::Png) {
@@ -93,6 +92,7 @@ Result<FinishedReport> convert_file(const std::string& input, const std::string&
       break;
     }
     case OutputFormat::Ocr:
+      KX_TRY(start_ocr_conversion(doc, output, checked.settings, pages, report));
       break;
   }
   add_document_warnings(*doc, report);

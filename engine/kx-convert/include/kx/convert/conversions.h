@@ -1,5 +1,5 @@
-// The two conversion drivers: a PDF file into a rewritten PDF, DOCX, text
-// or PNG page images, and an open document (with its unsaved edits) into
+// The two conversion drivers: a PDF file into a rewritten PDF, DOCX, text,
+// PNG page images or a searchable PDF, and an open document (with its unsaved edits) into
 // the same, with progress and a stop. Both check the option string and
 // every output path before anything is opened or written, and refuse an
 // output that is the input (or the document's own file) under any name.
@@ -24,9 +24,6 @@ class Document;
 
 namespace kx::conversion {
 
-// What a file conversion to "ocr" fails with until recognition is built in.
-inline constexpr std::string_view kNoOcrEngine = "ocr output needs the OCR engine, which this build lacks";
-
 // The file conversion. The report's lines: option notes, skipped pages,
 // the document's warnings.
 Result<FinishedReport> convert_file(const std::string& input, const std::string& output, OutputFormat format,
@@ -42,6 +39,23 @@ Status convert_to_png(const std::shared_ptr<const Document>& doc, std::span<cons
 // The encoding pool of a PNG conversion: a thread per 512 KiB of the largest
 // page, 3 to 12.
 size_t png_pool_threads(uint64_t largest_page_bytes);
+
+// The threads of an OCR conversion of `listed` pages under the
+// "ocr-threads" value `asked` (0: automatic): the recognition's own (0
+// meaning automatic) and the pool the conversion runs in. One page gets
+// every thread for its line groups; several get one each, with two more
+// threads so that rendering and writing overlap recognition.
+struct OcrThreads {
+  uint32_t recognition = 0;
+  size_t pool = 1;
+};
+OcrThreads ocr_threads_for(size_t listed, uint32_t asked);
+
+// The OCR branch of a file conversion: the listed pages as a searchable
+// PDF; a document without pages is written as it is, with a note.
+Status start_ocr_conversion(const std::shared_ptr<const Document>& doc, const std::string& output,
+                            const ConversionSettings& settings, std::span<const uint64_t> pages,
+                            ConversionReport& report);
 
 struct DocumentConversion {
   bool cancelled = false;
