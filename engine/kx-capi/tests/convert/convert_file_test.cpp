@@ -13,6 +13,7 @@
 
 #include "../support/refusals.h"
 #include "convert_fixtures.h"
+#include "kx/testing/scoped_env.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_convert_test {
@@ -31,27 +32,7 @@ int convert(const std::string& in, const std::string& out, const char* format, c
   return kx_convert(in.c_str(), out.c_str(), format, options);
 }
 
-// Sets an environment variable for the scope, putting back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using kx::testing::ScopedEnv;
 
 TEST(ConvertFile, RefusesBadArgumentsInOrderBeforeOpeningTheInput) {
   const TempDir dir;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "convert_fixtures.h"
+#include "kx/testing/scoped_env.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_convert_test {
@@ -65,26 +66,7 @@ std::string text_heavy_pdf() {
       .bytes;
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using kx::testing::ScopedEnv;
 
 bool is_child(const char* role) {
   const char* value = std::getenv(kChildVar);
