@@ -157,9 +157,10 @@ KX_API void kx_set_cache_budget(size_t bytes);
  * text (release with kx_free_text); NULL on failure. */
 KX_API char* kx_cache_stats(void);
 /* Drops the oldest lists and images until at most target_bytes are held,
- * and the older half of the glyph cache; the budget stays. */
+ * and the older half of the glyph cache, and releases the OCR engines kept
+ * idle; the budget stays. */
 KX_API void kx_trim_caches(size_t target_bytes);
-/* Drops every cached list, image, font and glyph. */
+/* Drops every cached list, image, font and glyph, and the idle OCR engines. */
 KX_API void kx_empty_caches(void);
 
 /* ---- Edit operations and history ---- */
@@ -1049,7 +1050,9 @@ KX_API void kx_free_form_candidates(KxFormCandidate* items, int count);
  * 11, "no tessdata directory with {languages}". Bad lists fail with 10:
  * "empty OCR language", `invalid OCR language "x" in "list"`, "too many OCR
  * languages (max 16)"; a missing model with 11, `OCR model {file}
- * (language "x")`.
+ * (language "x")`. A recognition keeps its engine, with the models read,
+ * for the next one of the same languages and folder (at most 2 are kept;
+ * kx_trim_caches and kx_empty_caches release them).
  *
  * abort_flag (may be NULL) is the caller's integer, only read, which any of
  * its threads may set: a non-zero value stops the render and recognition

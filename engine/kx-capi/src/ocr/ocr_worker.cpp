@@ -15,6 +15,7 @@
 
 #include "common/frame.h"
 #include "kx/ocr/recognize.h"
+#include "ocr/idle_engines.h"
 
 namespace kx::capi {
 namespace {
@@ -79,12 +80,14 @@ struct Job {
 };
 
 Words recognize(const Pixmap& pixmap, const ocr::OcrConfig& config) {
-  KX_TRY_ASSIGN(ocr::OcrEngine engine, ocr::OcrEngine::create(config));
-  return ocr::recognize_pixmap(engine, pixmap);
+  KX_TRY_ASSIGN(ocr::OcrEngine engine, take_ocr_engine(config));
+  Words words = ocr::recognize_pixmap(engine, pixmap);
+  keep_idle_ocr_engine(std::move(engine));
+  return words;
 }
 
 Words recognize_job(Job& job) {
-  KX_TRY_ASSIGN(ocr::OcrEngine engine, ocr::OcrEngine::create(job.config));
+  KX_TRY_ASSIGN(ocr::OcrEngine engine, take_ocr_engine(job.config));
   {
     std::lock_guard guard(job.lock);
     job.cancel = engine.cancel_flag();
@@ -93,7 +96,10 @@ Words recognize_job(Job& job) {
       RunningRecognitions::wait_at_exit();
     }
   }
-  return ocr::recognize_pixmap(engine, job.pixmap);
+  Words words = ocr::recognize_pixmap(engine, job.pixmap);
+  // A recognition given up on has cancelled its engine, which is not kept.
+  keep_idle_ocr_engine(std::move(engine));
+  return words;
 }
 
 void run_job(std::shared_ptr<Job> given) {

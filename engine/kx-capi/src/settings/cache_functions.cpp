@@ -1,6 +1,7 @@
 // The engine's caches of display lists, decoded images, fonts and glyphs:
 // their budget, statistics, trimming and emptying.
 #include "common/frame.h"
+#include "ocr/idle_engines.h"
 #include "kx/render/display_list_cache.h"
 
 namespace {
@@ -28,6 +29,7 @@ KX_API char* kx_cache_stats(void) {
 KX_API void kx_trim_caches(size_t target_bytes) {
   kx::capi::status_call([&](Frame&) -> Status {
     kx::trim_caches_and_glyphs(target_bytes);
+    kx::capi::release_idle_ocr_engines();
     return kx::ok_status();
   });
 }
@@ -35,6 +37,7 @@ KX_API void kx_trim_caches(size_t target_bytes) {
 KX_API void kx_empty_caches(void) {
   kx::capi::status_call([&](Frame&) -> Status {
     kx::empty_caches();
+    kx::capi::release_idle_ocr_engines();
     return kx::ok_status();
   });
 }

@@ -63,6 +63,8 @@ class OcrEngine {
   // segmentation {name}".
   Result<void> set_page_seg_mode(PageSegMode mode);
   uint32_t dpi() const { return dpi_; }
+  // The resolution of later recognitions (0: each pixmap's own).
+  void set_dpi(uint32_t dpi) { dpi_ = dpi; }
   std::optional<std::chrono::milliseconds> timeout() const { return timeout_; }
   void set_timeout(std::optional<std::chrono::milliseconds> timeout) { timeout_ = timeout; }
   // 0 means default_ocr_threads().
