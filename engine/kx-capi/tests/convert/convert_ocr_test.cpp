@@ -22,6 +22,7 @@
 
 #include "convert_fixtures.h"
 #include "kx/testing/tools.h"
+#include "kx/testing/pdfimages.h"
 
 namespace kx::capi_convert_test {
 namespace {
@@ -144,21 +145,6 @@ const Scan& scan() {
   return *made;
 }
 
-// Per image of `pdfimages -list`: "width x height colour x-ppi x y-ppi".
-std::vector<std::string> image_list(const std::string& listing) {
-  std::vector<std::string> out;
-  std::istringstream lines(listing);
-  std::string line;
-  for (int header = 0; header < 2 && std::getline(lines, line); ++header) {
-  }
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::vector<std::string> f;
-    for (std::string field; fields >> field;) f.push_back(field);
-    if (f.size() >= 14) out.push_back(f[3] + "x" + f[4] + " " + f[5] + " " + f[12] + "x" + f[13]);
-  }
-  return out;
-}
 
 // The search's variables unset for the test's life, or set as it asks.
 class SearchEnv {
@@ -223,7 +209,8 @@ TEST(ConvertOcr, ThreePageScanBecomesASearchablePdfOfTheSameWords) {
   }
   const auto images = run_tool({"pdfimages", "-list", out});
   ASSERT_TRUE(images && images->exit_code == 0);
-  EXPECT_EQ(image_list(images->out), std::vector<std::string>(kScanPages, "2550x3300 gray 300x300")) << images->out;
+  EXPECT_EQ(kx::testing::pdfimages_sizes(images->out), std::vector<std::string>(kScanPages, "2550x3300 gray 300x300"))
+      << images->out;
   const auto checked = run_tool({"qpdf", "--check", out});
   ASSERT_TRUE(checked.has_value());
   EXPECT_EQ(checked->exit_code, 0) << checked->out;
@@ -308,7 +295,7 @@ TEST(ConvertOcr, ListedPagesOnly) {
       << kx_last_error();
   const auto images = run_tool({"pdfimages", "-list", out});
   ASSERT_TRUE(images && images->exit_code == 0);
-  EXPECT_EQ(image_list(images->out), std::vector<std::string>(2, "850x1100 gray 100x100")) << images->out;
+  EXPECT_EQ(kx::testing::pdfimages_sizes(images->out), std::vector<std::string>(2, "850x1100 gray 100x100")) << images->out;
   const auto text = run_tool({"pdftotext", "-raw", out, "-"});
   ASSERT_TRUE(text && text->exit_code == 0);
   EXPECT_EQ(words_of(text->out), (std::vector<std::string>{kWords[1], kWords[2]})) << text->out;

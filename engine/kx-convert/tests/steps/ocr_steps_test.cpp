@@ -20,6 +20,7 @@
 #include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/tools.h"
+#include "kx/testing/pdfimages.h"
 
 namespace kx::conversion {
 namespace {
@@ -53,21 +54,6 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
   return names;
 }
 
-// Per image of `pdfimages -list`: "width x height colour x-ppi x y-ppi".
-std::vector<std::string> image_sizes(const std::string& listing) {
-  std::vector<std::string> out;
-  std::istringstream lines(listing);
-  std::string line;
-  for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
-  }
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::vector<std::string> f;
-    for (std::string field; fields >> field;) f.push_back(field);
-    if (f.size() >= 14) out.push_back(f[3] + "x" + f[4] + " " + f[5] + " " + f[12] + "x" + f[13]);
-  }
-  return out;
-}
 
 TEST(OcrPageDpi, LoweredToTheLargestWholeDpiThatFits) {
   struct Case {
@@ -121,7 +107,8 @@ TEST(OcrConvert, PageRenderedLowerKeepsItsSizeAndIsReported) {
   EXPECT_NE(info->out.find("Page    2 size:  612 x 792 pts"), std::string::npos) << info->out;
   const auto images = kx::testing::run_tool({"pdfimages", "-list", output});
   ASSERT_TRUE(images && images->exit_code == 0);
-  EXPECT_EQ(image_sizes(images->out), (std::vector<std::string>{"31875x7 gray 51x51", "612x792 gray 72x72"}))
+  EXPECT_EQ(kx::testing::pdfimages_sizes(images->out),
+            (std::vector<std::string>{"31875x7 gray 51x51", "612x792 gray 72x72"}))
       << images->out;
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.pdf"});
 }
