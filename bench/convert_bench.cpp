@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "elapsed.h"
 #include "kx/testing/corpus.h"
 #include "kxengine.h"
 #include "median.h"
@@ -35,10 +36,6 @@ std::vector<std::string> corpus_files(const std::vector<std::string>& asked) {
   return out;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Our conversions of every file, in this process.
 double ours(const std::vector<std::string>& files, const char* format, const fs::path& dir, int* failures) {
   const auto start = std::chrono::steady_clock::now();
@@ -47,7 +44,7 @@ double ours(const std::vector<std::string>& files, const char* format, const fs:
     const std::string out = (dir / (std::string("ours.") + (format[0] == 'p' ? "png" : "docx"))).string();
     if (kx_convert(in.c_str(), out.c_str(), format, nullptr) != 0) ++*failures;
   }
-  return seconds_since(start);
+  return kx_bench::seconds_since(start);
 }
 
 // A peer run once per file.

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "elapsed.h"
+#include "first_cpus.h"
 #include "kx/testing/corpus.h"
 #include "kxengine.h"
 #include "median.h"
@@ -32,25 +34,6 @@ namespace fs = std::filesystem;
 constexpr int kPages = 40;
 constexpr const char* kOptions = "pages=1-40,resolution=300";
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The first `count` processors of this process's affinity mask, as a mask.
-cpu_set_t first_cpus(int count) {
-  cpu_set_t mask, fewer;
-  CPU_ZERO(&mask);
-  CPU_ZERO(&fewer);
-  sched_getaffinity(0, sizeof mask, &mask);
-  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < count; ++cpu) {
-    if (CPU_ISSET(cpu, &mask)) {
-      CPU_SET(cpu, &fewer);
-      ++kept;
-    }
-  }
-  return fewer;
-}
-
 struct ChildRun {
   double seconds = -1;
   double growth_mib = 0;
@@ -64,13 +47,12 @@ ChildRun convert_in_child(int cpus, const std::string& in, const std::string& ou
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    const cpu_set_t mask = first_cpus(cpus);
-    sched_setaffinity(0, sizeof mask, &mask);
+    kx_bench::restrict_to_first_cpus(cpus);
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
     run.growth_mib = kx_bench::peak_mib([&] { status = kx_convert(in.c_str(), out.c_str(), "png", options); });
-    run.seconds = status == 0 ? seconds_since(start) : -1;
+    run.seconds = status == 0 ? kx_bench::seconds_since(start) : -1;
     if (write(fds[1], &run, sizeof run) != static_cast<ssize_t>(sizeof run)) _exit(2);
     _exit(0);
   }
@@ -106,25 +88,15 @@ double mutool_processes(int processes, const std::string& in, const fs::path& di
     waitpid(pid, &status, 0);
     failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
   }
-  return failed ? -1 : seconds_since(start);
-}
-
-std::string file_bytes(const fs::path& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  return bytes;
+  return failed ? -1 : kx_bench::seconds_since(start);
 }
 
 // Whether every page file in `a` equals the one of the same name in `b`.
 bool same_pages(const fs::path& a, const fs::path& b) {
   for (int page = 1; page <= kPages; ++page) {
     const std::string name = "p" + std::to_string(page) + ".png";
-    const std::string left = file_bytes(a / name);
-    if (left.empty() || left != file_bytes(b / name)) return false;
+    const std::string left = kx::testing::read_file(a / name);
+    if (left.empty() || left != kx::testing::read_file(b / name)) return false;
   }
   return true;
 }

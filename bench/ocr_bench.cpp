@@ -37,6 +37,8 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "elapsed.h"
+#include "first_cpus.h"
 #include "kx/ocr/gray_image.h"
 #include "kx/ocr/ocr_engine.h"
 #include "kx/ocr/recognize.h"
@@ -54,31 +56,6 @@ namespace fs = std::filesystem;
 constexpr int kScanPages = 14;
 constexpr int kDpi = 300;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The first `count` processors of this process's affinity mask.
-cpu_set_t first_cpus(int count) {
-  cpu_set_t mask, fewer;
-  CPU_ZERO(&mask);
-  CPU_ZERO(&fewer);
-  sched_getaffinity(0, sizeof mask, &mask);
-  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < count; ++cpu) {
-    if (CPU_ISSET(cpu, &mask)) {
-      CPU_SET(cpu, &fewer);
-      ++kept;
-    }
-  }
-  return fewer;
-}
-
-void restrict_to(int cpus) {
-  if (cpus <= 0) return;
-  const cpu_set_t mask = first_cpus(cpus);
-  sched_setaffinity(0, sizeof mask, &mask);
-}
-
 // `work` in a forked child on `cpus` processors (0: all), its record sent
 // back through a pipe; a default record when the child failed. The parent
 // never calls the engine, so no pool thread is lost across a fork.
@@ -89,7 +66,7 @@ Record in_child(int cpus, const std::function<Record()>& work) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    restrict_to(cpus);
+    kx_bench::restrict_to_first_cpus(cpus);
     const Record record = work();
     if (write(fds[1], &record, sizeof record) != static_cast<ssize_t>(sizeof record)) _exit(2);
     _exit(0);
@@ -112,7 +89,7 @@ Spawned spawn_on(int cpus, const std::vector<std::string>& args, const fs::path&
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    restrict_to(cpus);
+    kx_bench::restrict_to_first_cpus(cpus);
     const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), null = open("/dev/null", O_WRONLY);
     dup2(fd, 1);
     dup2(null, 2);
@@ -125,16 +102,9 @@ Spawned spawn_on(int cpus, const std::vector<std::string>& args, const fs::path&
   int status = 0;
   rusage usage{};
   if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return {};
-  const double seconds = seconds_since(start);
+  const double seconds = kx_bench::seconds_since(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
-
-std::string file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 using WordCounts = std::map<std::string, int>;
@@ -178,7 +148,7 @@ struct GrayPage {
   std::vector<uint8_t> pixels;
 };
 GrayPage decode_gray(const fs::path& png) {
-  const std::string bytes = file_bytes(png);
+  const std::string bytes = kx::testing::read_file(png);
   KxPixmap rgb{};
   if (kx_pixmap_decode(bytes.data(), bytes.size(), &rgb) != 0) {
     std::fprintf(stderr, "decode %s: %s\n", png.c_str(), kx_last_error());
@@ -243,7 +213,7 @@ PixmapRun ocr_pixmap_twice(const fs::path& png, const fs::path& text_out) {
   KxOcrResult* first = nullptr;
   auto start = std::chrono::steady_clock::now();
   run.growth_mib = kx_bench::peak_mib([&] { first = kx_ocr_pixmap(&pix, kDpi, "eng", nullptr, nullptr); });
-  run.first_s = seconds_since(start);
+  run.first_s = kx_bench::seconds_since(start);
   if (!first) {
     std::fprintf(stderr, "kx_ocr_pixmap: %s\n", kx_last_error());
     return {};
@@ -255,13 +225,13 @@ PixmapRun ocr_pixmap_twice(const fs::path& png, const fs::path& text_out) {
   kx_ocr_free(first);
   start = std::chrono::steady_clock::now();
   KxOcrResult* second = kx_ocr_pixmap(&pix, kDpi, "eng", nullptr, nullptr);
-  run.second_s = seconds_since(start);
+  run.second_s = kx_bench::seconds_since(start);
   run.peak_mib = static_cast<double>(kx_bench::status_kib("VmHWM:")) / 1024.0;
   kx_ocr_free(second);
   kx_empty_caches();
   start = std::chrono::steady_clock::now();
   KxOcrResult* third = kx_ocr_pixmap(&pix, kDpi, "eng", nullptr, nullptr);
-  run.dropped_s = seconds_since(start);
+  run.dropped_s = kx_bench::seconds_since(start);
   run.ok = second != nullptr && third != nullptr;
   kx_ocr_free(third);
   return run;
@@ -285,18 +255,18 @@ ThreadsRun recognize_on_threads(const fs::path& png, uint32_t threads, const fs:
   ThreadsRun run;
   auto start = std::chrono::steady_clock::now();
   auto engine = kx::ocr::OcrEngine::create(config);
-  run.create_s = seconds_since(start);
+  run.create_s = kx_bench::seconds_since(start);
   start = std::chrono::steady_clock::now();
   auto another = kx::ocr::OcrEngine::create(config);
-  run.create_again_s = seconds_since(start);
+  run.create_again_s = kx_bench::seconds_since(start);
   if (!engine || !another) return {};
   engine->set_threads(threads);
   start = std::chrono::steady_clock::now();
   const auto words = kx::ocr::recognize_pixmap(*engine, pixmap);
-  run.fresh_s = seconds_since(start);
+  run.fresh_s = kx_bench::seconds_since(start);
   start = std::chrono::steady_clock::now();
   const auto again = kx::ocr::recognize_pixmap(*engine, pixmap);
-  run.again_s = seconds_since(start);
+  run.again_s = kx_bench::seconds_since(start);
   if (!words || !again) return {};
   run.words = static_cast<int>(words->size());
   std::ofstream out(text_out);
@@ -315,7 +285,7 @@ Saved save_scan(const fs::path& dir, const fs::path& pdf) {
   if (kx_doc_new(&doc) != 0) return {};
   bool ok = true;
   for (int p = 1; p <= kScanPages && ok; ++p) {
-    const std::string png = file_bytes(dir / ("p" + std::to_string(p) + ".png"));
+    const std::string png = kx::testing::read_file(dir / ("p" + std::to_string(p) + ".png"));
     KxObj* image = kx_doc_add_image_file(doc, png.data(), png.size());
     KxObj* resources = kx_obj_new_dict();
     KxObj* xobjects = resources ? kx_dict_put_dict(resources, "XObject") : nullptr;
@@ -342,7 +312,7 @@ ConvertRun convert_ocr(const fs::path& in, const fs::path& out, int threads) {
   const auto start = std::chrono::steady_clock::now();
   const int status = kx_convert(in.c_str(), out.c_str(), "ocr", options.c_str());
   if (status != 0) std::fprintf(stderr, "kx_convert: %s\n", kx_last_error());
-  return {status == 0, seconds_since(start), static_cast<double>(kx_bench::status_kib("VmHWM:")) / 1024.0};
+  return {status == 0, kx_bench::seconds_since(start), static_cast<double>(kx_bench::status_kib("VmHWM:")) / 1024.0};
 }
 
 std::string pdf_text(const fs::path& pdf) {
@@ -458,7 +428,7 @@ int main(int argc, char** argv) {
     cli_whole.push_back(w.seconds);
     our_words = run.words;
   }
-  const WordAgreement words1 = agreement(file_bytes(dir / "ours1.txt"), file_bytes(dir / "cli1.txt"));
+  const WordAgreement words1 = agreement(kx::testing::read_file(dir / "ours1.txt"), kx::testing::read_file(dir / "cli1.txt"));
   const double o = median(ours), c = median(cli_crop);
   std::printf("   kx_ocr_pixmap (first call)   %6.2f s  peak %5.0f MiB (recognition adds %.0f), %d words\n", o,
               median(peaks), median(growths), our_words);
@@ -482,7 +452,7 @@ int main(int argc, char** argv) {
     create_first.push_back(last_one.create_s);
     create_again.push_back(last_one.create_again_s);
   }
-  const WordAgreement words2 = agreement(file_bytes(dir / "t4.txt"), file_bytes(dir / "t1.txt"));
+  const WordAgreement words2 = agreement(kx::testing::read_file(dir / "t4.txt"), kx::testing::read_file(dir / "t1.txt"));
   const double t1 = median(one), t4 = median(four);
   std::printf("2. page 2 through kx-ocr's engine (load %.1f)\n", load_average());
   std::printf("   1 thread  %6.2f s (same engine again %.2f s), %d words\n", t1, median(one_again), last_one.words);

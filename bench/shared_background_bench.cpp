@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "elapsed.h"
 #include "kxengine.h"
 #include "median.h"
 
@@ -76,10 +77,6 @@ size_t background_copies(KxDocument* doc, int pages) {
   return copies.size();
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +98,7 @@ int main(int argc, char** argv) {
           if (kx_doc_page_recolor_gray(doc, i) != 0) std::fprintf(stderr, "page %d: %s\n", i + 1, kx_last_error());
         }
         if (one_operation) kx_doc_end_op(doc);
-        times.push_back(seconds_since(start) * 1000);
+        times.push_back(kx_bench::seconds_since(start) * 1000);
         copies = background_copies(doc, pages);
         kx_close(doc);
       }
