@@ -11,6 +11,7 @@
 # A build dir other than build/release must be configured already (release preset).
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/gtest-shards.sh"
 cd "$root"
 build="${1:-build/release}"
 shards="${2:-6}"
@@ -22,11 +23,7 @@ fi
 binary="$build/engine/kx-capi/kx_capi_convert_tests"
 logs="$(mktemp -d)"
 status=0
-for ((i = 0; i < shards; ++i)); do
-  KX_CONVERT_TEXT_FULL_CORPUS=1 GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
-    "$binary" --gtest_filter='Files/ConvertTextCorpus.*' >"$logs/shard$i.log" 2>&1 &
-done
-for job in $(jobs -p); do wait "$job" || status=1; done
+run_gtest_shards "$logs" "$shards" "$binary" 'Files/ConvertTextCorpus.*' KX_CONVERT_TEXT_FULL_CORPUS=1 || status=1
 cat "$logs"/shard*.log | grep -E '^(EQUAL|DIFF|KNOWN|SKIP) ' | sort -k2 >"$logs/files.log" || true
 grep -E '^(DIFF|KNOWN|SKIP) ' "$logs/files.log" || true
 cat "$logs"/shard*.log | grep -E '^\[  FAILED  \] .*, where' | sort -u || true

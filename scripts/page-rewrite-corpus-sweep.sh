@@ -9,6 +9,7 @@
 # Usage: scripts/page-rewrite-corpus-sweep.sh [preset] [shards]   (default: release, 6)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/gtest-shards.sh"
 cd "$root"
 preset="${1:-release}"
 shards="${2:-6}"
@@ -16,11 +17,7 @@ bash scripts/build.sh "$preset" kx_capi_edit_tests
 binary="build/$preset/engine/kx-capi/kx_capi_edit_tests"
 logs="$(mktemp -d)"
 status=0
-for ((i = 0; i < shards; ++i)); do
-  KX_PAGE_REWRITE_FULL_CORPUS=1 GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
-    "$binary" --gtest_filter='Files/PageRewriteCorpus.*' >"$logs/shard$i.log" 2>&1 &
-done
-for job in $(jobs -p); do wait "$job" || status=1; done
+run_gtest_shards "$logs" "$shards" "$binary" 'Files/PageRewriteCorpus.*' KX_PAGE_REWRITE_FULL_CORPUS=1 || status=1
 cat "$logs"/shard*.log | grep -E '^(DIFF|REFUSED|SKIP) ' | sort || true
 cat "$logs"/shard*.log | grep -E '^\[  FAILED  \] .*, where' | sort -u || true
 echo "logs: $logs"
