@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "convert_fixtures.h"
-#include "kx/testing/tools.h"
 #include "kx/testing/pdfimages.h"
+#include "kx/testing/scoped_env.h"
+#include "kx/testing/tools.h"
 
 namespace kx::capi_convert_test {
 namespace {
@@ -145,34 +146,6 @@ const Scan& scan() {
   return *made;
 }
 
-
-// The search's variables unset for the test's life, or set as it asks.
-class SearchEnv {
- public:
-  SearchEnv() {
-    for (const char* name : {"KXPDF_TESSDATA", "TESSDATA_PREFIX"}) {
-      const char* value = std::getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(name);
-    }
-  }
-  ~SearchEnv() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  SearchEnv(const SearchEnv&) = delete;
-  SearchEnv& operator=(const SearchEnv&) = delete;
-  void set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
 // "eng, kor, ...": the models installed in the system's folder.
 std::string installed_models() {
   std::vector<std::string> names;
@@ -235,7 +208,8 @@ TEST(ConvertOcr, ThreePageScanBecomesASearchablePdfOfTheSameWords) {
 }
 
 TEST(ConvertOcr, ModelFolderRefusedBeforeAnythingIsWritten) {
-  SearchEnv env;
+  // The searched variables unset for the test, then set by its cases.
+  const kx::testing::ScopedEnv no_prefix("TESSDATA_PREFIX", nullptr), no_kxpdf("KXPDF_TESSDATA", nullptr);
   const TempDir dir;
   const std::string in = letter_file(dir, 1);
   const std::string out = dir.file("out.pdf").string();
@@ -268,11 +242,7 @@ TEST(ConvertOcr, ModelFolderRefusedBeforeAnythingIsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.kxpdf_tessdata) {
-      env.set("KXPDF_TESSDATA", *c.kxpdf_tessdata);
-    } else {
-      unsetenv("KXPDF_TESSDATA");
-    }
+    const kx::testing::ScopedEnv kxpdf("KXPDF_TESSDATA", c.kxpdf_tessdata);
     EXPECT_EQ(kx_convert(in.c_str(), out.c_str(), "ocr", c.options.c_str()), c.status);
     const std::string error = kx_last_error();
     if (c.error.ends_with("...")) {
