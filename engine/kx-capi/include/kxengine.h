@@ -621,6 +621,11 @@ KX_API int kx_convert(const char* input, const char* output, const char* format,
  * file; use kx_doc_save to save over it"). Opens no undo step. Status. */
 KX_API int kx_doc_convert(KxDocument* doc, const char* output, const char* format, const char* options,
                           KxProgressFn progress, void* user);
+/* Checks the file at path (UTF-8; opened with no password) against the
+ * PDF/A-2b rules: one finding per broken rule, joined by line feeds, as
+ * new text (release with kx_free_text); the empty text when it passes.
+ * NULL when the file cannot be opened (1, or 4 when it needs a password). */
+KX_API char* kx_pdfa_check_file(const char* path);
 
 /* ---- Zip archives ---- */
 
