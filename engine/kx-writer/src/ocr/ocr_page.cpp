@@ -35,6 +35,10 @@ bool is_wide(char32_t c) {
   return false;
 }
 
+// A gap, in ems of the word's size, that readers of text take as a word
+// break with room to spare (pdftotext needs more than 0.15).
+constexpr float kWordGap = 0.25f;
+
 struct KeptWord {
   float x0, y0, x1, y1;
   std::u32string text;
@@ -234,7 +238,14 @@ std::string write_text_layer(std::span<const OcrPageWord> words, uint32_t image_
                is_wide(nxt->text.front()) && nxt->x0 - cur.x1 < 0.5f * std::max(cur_h, nxt_h);
     }
     const float size = std::max(cur_h * scale, 0.01f);
-    const float target = joined && nxt->x0 - cur.x1 > 0 ? (nxt->x0 - cur.x0) * scale : (cur.x1 - cur.x0) * scale;
+    float target = joined && nxt->x0 - cur.x1 > 0 ? (nxt->x0 - cur.x0) * scale : (cur.x1 - cur.x0) * scale;
+    // Recognised boxes of neighbours on a line can touch or overlap (a short
+    // word's box reaching into the previous one); text extractors then read
+    // the two as one word whatever glyph lies between. End the word a small
+    // gap before the next one, keeping at least half its box.
+    const float min_gap = kWordGap * size;
+    if (on_line && !joined && (nxt->x0 - cur.x0) * scale - target < min_gap)
+      target = std::max((nxt->x0 - cur.x0) * scale - min_gap, 0.5f * (cur.x1 - cur.x0) * scale);
     const float natural = static_cast<float>(cur.cids.size()) * 0.5f * size;
     if (!have_size || std::fabs(size - last_size) > 0.0005f) {
       out += "/F1 ";
@@ -248,7 +259,7 @@ std::string write_text_layer(std::span<const OcrPageWord> words, uint32_t image_
     const float y = (H - cur.y1) * scale;
     write_word_text(out, x, y, cur.cids);
     if (on_line && !joined && space) {
-      const float gap = std::max((nxt->x0 - cur.x1) * scale, 0.05f * size);
+      const float gap = std::max(nxt->x0 * scale - (x + target), 0.05f * size);
       const float half = 0.5f * size;
       set_scaling(half <= 0 || std::isinf(gap) ? 100.0f : std::clamp(gap * 100 / half, 0.01f, 100000.0f));
       const uint16_t cid = *space;

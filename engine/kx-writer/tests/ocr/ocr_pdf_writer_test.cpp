@@ -89,6 +89,16 @@ TEST_F(OcrPdf, WordsAreFoundAtTheirPlaces) {
   }
 }
 
+// Recognised boxes of neighbours can touch or overlap: a short word's box
+// reaching into the previous word's, or starting where it ends.
+TEST_F(OcrPdf, NeighboursWhoseBoxesMeetStayTwoWords) {
+  const std::vector<OcrPageWord> words = {{"When", 20, 30, 100, 60}, {"a", 99, 24, 110, 70},
+                                          {"trace", 120, 30, 200, 60}, {"is", 200, 30, 230, 60}};
+  const fs::path pdf = write("meet.pdf", {{scan(400, 200), words, 72}}, false, true);
+  ASSERT_EQ(run("pdftotext -raw '" + pdf.string() + "' '" + (dir_ / "meet.txt").string() + "'"), 0);
+  EXPECT_EQ(read_text(dir_ / "meet.txt"), "When a trace is\n\f");
+}
+
 TEST_F(OcrPdf, PagesDrawOnlyTheirImage) {
   const Pixmap image = scan(400, 200);
   const fs::path with_text = write("text.pdf", {{image, kWords, 72}}, false, true);
