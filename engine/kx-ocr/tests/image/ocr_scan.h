@@ -101,8 +101,9 @@ inline std::vector<CliWord> cli_words(const std::filesystem::path& png, int dpi)
 // The CLI's words of the rectangle, run on another thread while the test
 // recognises: each takes seconds.
 inline std::future<std::vector<CliWord>> cli_words_later(const Pixmap& pixmap, uint32_t x, uint32_t y, uint32_t width,
-                                                         uint32_t height, const std::filesystem::path& dir, int dpi) {
-  const std::filesystem::path png = dir / "crop.png";
+                                                         uint32_t height, const std::filesystem::path& dir, int dpi,
+                                                         const char* file = "crop.png") {
+  const std::filesystem::path png = dir / file;
   write_gray_png(pixmap, x, y, width, height, png);
   return std::async(std::launch::async, [png, dpi] { return cli_words(png, dpi); });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "ocr_scan.h"
 
@@ -83,6 +84,29 @@ TEST(RecognizePixmap, WordsOfAScanEqualTheCliOnThePixelsCroppedToTheInk) {
   EXPECT_GT(with_baseline, theirs.size() * 9 / 10);
   EXPECT_GT(on_foot, with_baseline * 95 / 100);
   EXPECT_TRUE(engine.pool().empty());  // one thread: one pass
+}
+
+// The crop only spares Tesseract the margins: on the whole page of text the
+// CLI reads nearly the same words.
+TEST(RecognizePixmap, TheCliOnTheWholePageReadsNearlyTheSameWords) {
+  testing::TempDir dir;
+  const Pixmap page = test::gray_scan(test::tracemonkey(), 1, 300, dir.path());
+  auto whole = test::cli_words_later(page, 0, 0, page.width, page.height, dir.path(), 300, "whole.png");
+  OcrEngine engine = test::english_engine(dir.path(), 0, 1);
+  const Result<std::vector<OcrWord>> words = recognize_pixmap(engine, page);
+  ASSERT_TRUE(words.ok()) << words.error().to_string();
+  std::multiset<std::string> ours;
+  for (const OcrWord& w : *words) ours.insert(w.text);
+  const std::vector<test::CliWord> theirs = whole.get();
+  size_t shared = 0;
+  for (const test::CliWord& w : theirs) {
+    const auto found = ours.find(w.text);
+    if (found == ours.end()) continue;
+    ours.erase(found);
+    ++shared;
+  }
+  ASSERT_GT(theirs.size(), 700u);
+  EXPECT_GE(shared * 100, std::max(words->size(), theirs.size()) * 99) << shared << " of " << theirs.size();
 }
 
 TEST(RecognizePixmap, RefusesOrAnswersEdgeCasesAsPromised) {
