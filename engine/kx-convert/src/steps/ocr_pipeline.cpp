@@ -74,6 +74,8 @@ Result<PreparedOcrPage> prepare_ocr_page(const OcrConversion& conversion, size_t
                                           ", to fit the recognition's limits");
   }
   Result<Pixmap> pixmap = conversion.renderer->render_page(page, ocr_render_options(geometry->matrix, *dpi));
+  // Each page is drawn once: its scan need not stay decoded for later pages.
+  conversion.renderer->release_page_images(page);
   if (!pixmap) {
     if (pixmap.error().kind() == ErrorKind::Io) return pixmap.error();
     conversion.report->skip_page(page, pixmap.error());
