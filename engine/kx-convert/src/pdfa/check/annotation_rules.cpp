@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "check_rules_p.h"
 #include "kx/core/page.h"
@@ -43,13 +44,24 @@ void check_annotation(const Document& doc, const Dict& annot, const std::string&
 
 }  // namespace
 
+// An annotation is judged once, on the first page that lists it: pages
+// listed again, pages sharing one /Annots array and annotations shared by
+// pages would otherwise cost (and report) pages times annotations.
 void check_annotations(const Document& doc, Findings& findings) {
+  std::set<uint32_t> pages_seen, arrays_seen, annots_seen;
+  const auto first_time = [](std::set<uint32_t>& seen, const Object* obj) {
+    const std::optional<ObjRef> ref = obj ? obj->as_ref() : std::nullopt;
+    return !ref || seen.insert(ref->num).second;
+  };
   const uint64_t pages = doc.page_count();
   for (uint64_t index = 0; index < pages; ++index) {
     const Result<Page> page = doc.page(index);
     if (!page.ok()) continue;
+    if (page.value().reference && !pages_seen.insert(page.value().reference->num).second) continue;
+    if (!first_time(arrays_seen, page.value().dict.get("Annots"))) continue;
     const std::string number = std::to_string(index + 1);
     for (const Object& entry : page.value().annots) {
+      if (!first_time(annots_seen, &entry)) continue;
       const Result<Object> annot = doc.resolve(entry);
       if (!annot.ok() || !annot.value().dict_like()) continue;
       check_annotation(doc, *annot.value().dict_like(), number, findings);

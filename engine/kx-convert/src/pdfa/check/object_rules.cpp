@@ -12,7 +12,8 @@ namespace {
 // resources, an action in a link) break the rules as objects of their own
 // do; nesting deeper than this is not looked into.
 constexpr int kMaxNesting = 32;
-// Action dictionaries all chain walks of one check may visit together; a
+// Action dictionaries and /Next array elements all chain walks of one
+// check may look at together (each walk spreads a shared array again); a
 // file needing more counts as holding a forbidden action.
 constexpr uint64_t kChainVisitBudget = 10 * uint64_t{kMaxActionNodes};
 
@@ -32,7 +33,7 @@ struct Walk {
     if (chain_visits > kChainVisitBudget) return;
     ActionWalkCounts counts;
     const bool forbidden = action_chain_forbidden(doc, action, &counts);
-    chain_visits += counts.visits;
+    chain_visits += counts.visits + counts.entries;
     if (forbidden || chain_visits > kChainVisitBudget) rules.insert("forbidden action present");
   }
 

@@ -1,5 +1,7 @@
 #include "kx/convert/pdfa/device_cmyk_scan.h"
 
+#include <set>
+
 #include "cmyk_colour_space_p.h"
 #include "kx/core/page.h"
 
@@ -33,11 +35,25 @@ bool annotation_colour_is_cmyk(const Document& doc, const Object& annot) {
   return false;
 }
 
-bool page_uses_cmyk(const Document& doc, const Page& page) {
+// Objects already looked at: a page listed again, an /Annots array or an
+// annotation shared by pages give the same answer each time, and looking
+// again would cost pages times annotations.
+struct Seen {
+  std::set<uint32_t> pages, arrays, annots;
+
+  static bool first_time(std::set<uint32_t>& seen, const Object* obj) {
+    const std::optional<ObjRef> ref = obj ? obj->as_ref() : std::nullopt;
+    return !ref || seen.insert(ref->num).second;
+  }
+};
+
+bool page_uses_cmyk(const Document& doc, const Page& page, Seen& seen) {
+  if (page.reference && !seen.pages.insert(page.reference->num).second) return false;
   Result<std::vector<uint8_t>> content = doc.page_content_bytes(page);
   if (content.ok() && content_uses_device_cmyk(doc, *content, page.resources)) return true;
+  if (!Seen::first_time(seen.arrays, page.dict.get("Annots"))) return false;
   for (const Object& annot : page.annots) {
-    if (annotation_colour_is_cmyk(doc, annot)) return true;
+    if (Seen::first_time(seen.annots, &annot) && annotation_colour_is_cmyk(doc, annot)) return true;
   }
   return false;
 }
@@ -70,9 +86,10 @@ bool uses_device_cmyk(const Document& doc) {
   }
 
   const uint64_t pages = doc.page_count();
+  Seen seen;
   for (uint64_t index = 0; index < pages; ++index) {
     Result<Page> page = doc.page(index);
-    if (page.ok() && page_uses_cmyk(doc, *page)) return true;
+    if (page.ok() && page_uses_cmyk(doc, *page, seen)) return true;
   }
 
   for (const ObjRef& ref : objects) {

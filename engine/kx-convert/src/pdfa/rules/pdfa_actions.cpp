@@ -54,6 +54,7 @@ bool is_forbidden_action(const Dict& action) {
 // times its length.
 bool action_chain_forbidden(const Document& doc, const Object& action, ActionWalkCounts* counts) {
   uint64_t visits = 0;
+  uint64_t entries = 0;
   std::set<uint32_t> queued;
   std::set<uint32_t> spread_arrays;
   std::set<const void*> spread_direct_arrays;
@@ -67,7 +68,7 @@ bool action_chain_forbidden(const Document& doc, const Object& action, ActionWal
     pending.push_back(Pending{obj, depth});
   };
   auto answer = [&](bool forbidden) {
-    if (counts) counts->visits = visits;
+    if (counts) *counts = ActionWalkCounts{visits, entries};
     return forbidden;
   };
 
@@ -96,6 +97,7 @@ bool action_chain_forbidden(const Document& doc, const Object& action, ActionWal
         if (!spread_direct_arrays.insert(next->payload_id()).second) continue;
         kept_direct_arrays.push_back(*next);
       }
+      entries += items->size();
       for (const Object& element : *items) enqueue(element, item.depth + 1);
     } else if (next->is_dict()) {
       // Queue the entry as written so that a reference is recognised again.

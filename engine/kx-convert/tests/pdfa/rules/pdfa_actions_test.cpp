@@ -128,6 +128,19 @@ TEST(ForbiddenAction, VisitsEachActionOfASharedChainOnce) {
   }
 }
 
+// The elements of each /Next array the walk spreads count as entries,
+// actions or not, so a caller's budget sees what a walk costs; an array
+// named again is not spread again.
+TEST(ForbiddenAction, CountsTheEntriesOfEachArrayItSpreadsOnce) {
+  DocPtr doc = testing::object_document(goto_object(3, ref(4)) + object_text(4, "[0 (x) 99 0 R 5 0 R 5 0 R]") +
+                                        goto_object(5, ref(4)));
+  ASSERT_TRUE(doc);
+  ActionWalkCounts counts;
+  EXPECT_FALSE(action_chain_forbidden(*doc, Object::from_ref(3, 0), &counts));
+  EXPECT_EQ(counts.visits, 2u);
+  EXPECT_EQ(counts.entries, 5u);
+}
+
 TEST(ForbiddenAction, ManyMoreActionsThanTheBudgetCountAsForbidden) {
   Result<DocPtr> made = Document::new_empty();
   ASSERT_TRUE(made.ok());

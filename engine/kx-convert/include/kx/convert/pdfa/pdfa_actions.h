@@ -16,7 +16,8 @@ inline constexpr uint32_t kMaxActionNodes = 100000;
 inline constexpr uint32_t kMaxActionDepth = 32;
 
 struct ActionWalkCounts {
-  uint64_t visits = 0;  // action dictionaries examined
+  uint64_t visits = 0;   // action dictionaries examined
+  uint64_t entries = 0;  // elements of the /Next arrays spread, actions or not
 };
 
 // True when the action (a dictionary or a reference to one) or any action
