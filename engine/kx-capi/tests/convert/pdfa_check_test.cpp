@@ -104,6 +104,16 @@ const std::vector<RuleCase>& rule_cases() {
                  std::string(kXmpTail);
        },
        {}},
+      {"the XMP basic schema under an older prefix",
+       [](PdfaParts& p) {
+         p.xmp = std::string(kXmpHead) + "<rdf:Description rdf:about=''" + std::string(kXmpNamespaces) +
+                 " xmlns:xap='http://ns.adobe.com/xap/1.0/'><pdfaid:part>2</pdfaid:part>"
+                 "<pdfaid:conformance>B</pdfaid:conformance><dc:title><rdf:Alt><rdf:li xml:lang='x-default'>"
+                 "Kestrel test</rdf:li></rdf:Alt></dc:title><pdf:Producer>Kestrel tests</pdf:Producer>"
+                 "<xap:CreateDate>2024-03-05T14:07:09+09:00</xap:CreateDate></rdf:Description>" +
+                 std::string(kXmpTail);
+       },
+       {}},
       {"part 1",
        [](PdfaParts& p) { p.xmp = xmp_packet("<pdfaid:part>1</pdfaid:part>" + std::string(kPdfaProperties).substr(28)); },
        {"XMP has no pdfaid:part 2"}},

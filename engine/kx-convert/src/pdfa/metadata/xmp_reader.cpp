@@ -1,10 +1,14 @@
 // The properties of an XMP packet, read without an XML library.
 //
-// Names are kept as written, prefix and all: namespaces are not resolved,
-// so a packet that binds an unusual prefix to a known namespace reads
-// under that prefix. Packets in files nearly always use the usual ones.
+// Names are given under the usual prefix of their namespace (older writers
+// bind the XMP basic schema to xap:, for one), as the namespaces declared so
+// far in the packet say; scoping is not followed, the latest declaration of
+// a prefix wins. A name whose prefix is declared for another namespace than
+// the usual one of that prefix reads as {namespace}local, so it is never
+// taken for the usual property; an undeclared prefix is kept as written.
 #include "kx/convert/pdfa/xmp_reader.h"
 
+#include <map>
 #include <optional>
 
 #include "xml_scanner.h"
@@ -18,6 +22,14 @@ using Kind = XmlToken::Kind;
 bool is_syntax_attribute(std::string_view name) {
   return name == "xmlns" || name.starts_with("xmlns:") || name.starts_with("xml:") || name.starts_with("rdf:");
 }
+
+struct UsualPrefix {
+  std::string_view uri, prefix;
+};
+constexpr UsualPrefix kUsualPrefixes[] = {{"http://www.aiim.org/pdfa/ns/id/", "pdfaid"},
+                                          {"http://purl.org/dc/elements/1.1/", "dc"},
+                                          {"http://ns.adobe.com/xap/1.0/", "xmp"},
+                                          {"http://ns.adobe.com/pdf/1.3/", "pdf"}};
 
 bool is_container(std::string_view name) { return name == "rdf:Alt" || name == "rdf:Seq" || name == "rdf:Bag"; }
 
@@ -34,15 +46,37 @@ class PropertyReader {
 
   XmpProperties read() {
     for (XmlToken t = scan_.next(); t.kind != Kind::Finished; t = scan_.next()) {
-      if (t.kind == Kind::Start && t.name == "rdf:Description") description(t);
+      if (t.kind != Kind::Start) continue;
+      declare(t);
+      if (t.name == "rdf:Description") description(t);
     }
     return std::move(props_);
   }
 
  private:
+  void declare(const XmlToken& t) {
+    for (const auto& [name, value] : t.attributes)
+      if (name.starts_with("xmlns:")) bindings_[name.substr(6)] = value;
+  }
+
+  // The name under the usual prefix of its declared namespace.
+  std::string usual_name(const std::string& name) const {
+    const size_t colon = name.find(':');
+    if (colon == std::string::npos) return name;
+    const auto bound = bindings_.find(name.substr(0, colon));
+    if (bound == bindings_.end()) return name;
+    const std::string local = name.substr(colon + 1);
+    for (const UsualPrefix& usual : kUsualPrefixes)
+      if (bound->second == usual.uri) return std::string(usual.prefix) + ":" + local;
+    for (const UsualPrefix& usual : kUsualPrefixes)
+      if (name.compare(0, colon, usual.prefix) == 0 && colon == usual.prefix.size())
+        return "{" + bound->second + "}" + local;
+    return name;
+  }
+
   // The first occurrence of a name wins.
   void add(const std::string& name, std::vector<std::string> values) {
-    props_.values.try_emplace(name, std::move(values));
+    props_.values.try_emplace(usual_name(name), std::move(values));
   }
 
   void description(const XmlToken& start) {
@@ -52,7 +86,10 @@ class PropertyReader {
     if (start.self_closing) return;
     for (XmlToken t = scan_.next(); t.kind != Kind::Finished; t = scan_.next()) {
       if (t.kind == Kind::End) return;
-      if (t.kind == Kind::Start) property(t);
+      if (t.kind == Kind::Start) {
+        declare(t);
+        property(t);
+      }
     }
   }
 
@@ -95,6 +132,7 @@ class PropertyReader {
         continue;
       }
       // A start tag.
+      declare(t);
       if (depth == 0 && is_container(t.name) && !items) {
         items.emplace();
       } else if (depth == 1 && t.name == "rdf:li" && items) {
@@ -112,6 +150,7 @@ class PropertyReader {
 
   XmlScanner scan_;
   XmpProperties props_;
+  std::map<std::string, std::string, std::less<>> bindings_;  // prefix -> namespace
 };
 
 }  // namespace

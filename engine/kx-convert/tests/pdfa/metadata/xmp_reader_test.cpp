@@ -123,6 +123,14 @@ TEST(XmpReader, PacketForms) {
             "</rdf:Description>"),
        {{"xmpMM:History", {"plain"}}, {"pdf:Producer", {"after"}}},
        "structures and nested descriptions left out; the first of a repeated name wins"},
+      {wrap("<rdf:Description rdf:about='' xmlns:xap='http://ns.adobe.com/xap/1.0/' xap:CreatorTool='T'>"
+            "<xap:CreateDate>2024-01-02T03:04:05Z</xap:CreateDate></rdf:Description>"
+            "<rdf:Description rdf:about='' xmlns:pdf='http://example.com/other/'><pdf:Producer>P</pdf:Producer>"
+            "</rdf:Description>"),
+       {{"xmp:CreatorTool", {"T"}},
+        {"xmp:CreateDate", {"2024-01-02T03:04:05Z"}},
+        {"{http://example.com/other/}Producer", {"P"}}},
+       "names under the usual prefix of their namespace; a usual prefix bound elsewhere is not the usual property"},
       {"<rdf:Description pdf:A='1'><pdf:B>2</pdf:C><pdf:D>3</wrong></rdf:Description><pdf:E>4</pdf:E>",
        {{"pdf:A", {"1"}}, {"pdf:B", {"2"}}, {"pdf:D", {"3"}}},
        "end tags match by position, not by name; outside a description nothing counts"},

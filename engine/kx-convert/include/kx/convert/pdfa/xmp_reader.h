@@ -9,7 +9,9 @@
 
 namespace kx::conversion {
 
-// Property values by qualified name as written ("pdfaid:part"). A simple
+// Property values by qualified name ("pdfaid:part"), under the usual prefix
+// of the namespace the packet declares for it (xap:CreateDate reads as
+// xmp:CreateDate). A simple
 // property has one value; rdf:Alt, rdf:Seq and rdf:Bag give their items
 // in order. Entities and character references are decoded.
 struct XmpProperties {
