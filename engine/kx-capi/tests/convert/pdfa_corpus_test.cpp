@@ -1,0 +1,510 @@
+// kx_pdfa_check_file over the corpus: the PDF/A-2 conformance files whose
+// names say pass or fail, every unencrypted file for the shape of the
+// report (kept as an artefact), and Ghostscript's PDF/A-2 output of files
+// from different producers, whose metadata findings an independent read
+// (pdfinfo for the Info and the packet, Python's XML reader by namespace)
+// must confirm. scripts/pdfa-gs-sweep.sh runs the Ghostscript check over
+// the whole corpus.
+#include <gtest/gtest.h>
+#include <kxengine.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../support/owned_doc.h"
+#include "kx/testing/corpus.h"
+#include "kx/testing/tools.h"
+
+namespace kx::capi_pdfa_corpus_test {
+namespace {
+
+namespace fs = std::filesystem;
+using capi_test::last_error;
+using kx::testing::CorpusFile;
+using kx::testing::TempDir;
+
+using Findings = std::vector<std::string>;
+
+// The report split at line feeds; nullopt (and the message) when the call fails.
+std::optional<Findings> check(const std::string& path, std::string& error) {
+  char* text = kx_pdfa_check_file(path.c_str());
+  if (!text) {
+    error = last_error();
+    return std::nullopt;
+  }
+  const std::string report = text;
+  kx_free_text(text);
+  Findings lines;
+  for (size_t at = 0; !report.empty() && at <= report.size();) {
+    const size_t end = std::min(report.find('\n', at), report.size());
+    lines.push_back(report.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string joined(const Findings& findings, std::string_view separator = " | ") {
+  std::string out;
+  for (const std::string& f : findings) out += (out.empty() ? "" : std::string(separator)) + f;
+  return out;
+}
+
+// ---- Files named pass or fail ----
+
+enum class Outcome {
+  kClean,          // named pass, no finding
+  kBreaksOurRule,  // named pass, yet breaks one of our rules, which are stricter there
+  kCovered,        // named fail for a clause one of our rules covers: that rule's finding
+  kOutside,        // named fail for a clause none of our rules covers: what we give, recorded
+};
+
+struct LabelledCase {
+  const char* file;
+  const char* clause;  // as the name writes it; empty for the TWG files, named by number
+  Outcome outcome;
+  Findings findings;               // the whole report
+  const char* covering = nullptr;  // kCovered: the rule's finding
+  const char* why = "";
+};
+
+const std::string kNoIntent = "no PDF/A output intent with an ICC profile";
+const std::string kFormFonts = "fonts not embedded: Helvetica, Helvetica-Bold, ZapfDingbats";
+
+const std::vector<LabelledCase>& labelled_cases() {
+  using enum Outcome;
+  static const std::vector<LabelledCase> cases = {
+      // bfo
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t04-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr,
+       "implementation limits; the file also has no output intent"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t08-pass.pdf", "6-1-13", kBreaksOurRule, {kNoIntent}, nullptr,
+       "no /OutputIntents: its pages draw in DefaultRGB only, which needs none, but our rule asks for one always"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t09-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr, "implementation limits"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t10-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr, "implementation limits"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t11-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr, "implementation limits"},
+      {"bfo-pdfa/pdfa2-6-2-11-6-bfo-t01-pass.pdf", "6-2-11-6", kBreaksOurRule, {kNoIntent}, nullptr,
+       "no /OutputIntents: ICC-based colour only, which needs none, but our rule asks for one always"},
+      {"bfo-pdfa/pdfa2-6-2-11-6-bfo-t02-fail.pdf", "6-2-11-6", kOutside, {kNoIntent}, nullptr,
+       "TrueType character encodings"},
+      {"bfo-pdfa/pdfa2-6-3-2-bfo-t01-pass.pdf", "6-3-2", kClean, {}, nullptr,
+       "a Popup without /F beside a Text annotation with /F 28"},
+      {"bfo-pdfa/pdfa2-6-3-2-bfo-t02-fail.pdf", "6-3-2", kCovered,
+       {"page 1: annotation flags (print must be on, hidden off)"},
+       "page 1: annotation flags (print must be on, hidden off)", "a Popup with /F 260: ToggleNoView set"},
+      {"bfo-pdfa/pdfa2-6-8-bfo-t02-pass.pdf", "6-8", kBreaksOurRule, {"page 1: forbidden annotation FileAttachment"},
+       nullptr, "the attached file is PDF/A, which the name accepts; we refuse every FileAttachment annotation"},
+      {"bfo-pdfa/pdfa2-6-8-bfo-t04-fail.pdf", "6-8", kCovered, {"page 1: forbidden annotation FileAttachment"},
+       "page 1: forbidden annotation FileAttachment", "an attached file, in an annotation (no name tree)"},
+      {"bfo-pdfa/pdfa2-6-8-bfo-t05-fail.pdf", "6-8", kCovered, {"page 1: forbidden annotation FileAttachment"},
+       "page 1: forbidden annotation FileAttachment", "an attached file, in an annotation (no name tree)"},
+      // veraPDF
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-10-t01-fail-a.pdf", "6-1-10", kOutside, {}, nullptr,
+       "an inline image filtered /LZW: our LZW rule reads stream dictionaries, not content"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-12-t01-fail-a.pdf", "6-1-12", kOutside, {kNoIntent}, nullptr,
+       "/Perms keys; /OutputIntents is an empty array"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-12-t01-pass-a.pdf", "6-1-12", kBreaksOurRule, {kNoIntent}, nullptr,
+       "/OutputIntents is an empty array and the page draws nothing, which needs none; our rule asks for one always"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-13-t01-fail-a.pdf", "6-1-13", kOutside, {}, nullptr,
+       "an integer out of range in /Widths"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-13-t04-pass-a.pdf", "6-1-13", kClean, {}},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-2-t01-fail-a.pdf", "6-1-2", kCovered,
+       {"header is not %PDF-1.0 .. %PDF-1.7"}, "header is not %PDF-1.0 .. %PDF-1.7", "%PDF-2.0"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-2-t02-pass-a.pdf", "6-1-2", kClean, {}, nullptr,
+       "plain bytes after the four binary ones of the comment"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-3-t01-fail-a.pdf", "6-1-3", kCovered, {"trailer has no document ID"},
+       "trailer has no document ID"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-3-t01-pass-a.pdf", "6-1-3", kClean, {}, nullptr,
+       "linearized: the /ID is in the first-page trailer only"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-4-t01-fail-a.pdf", "6-1-4", kOutside, {}, nullptr,
+       "white space in the cross-reference section"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-7-1-t01-fail-a.pdf", "6-1-7-1", kOutside, {}, nullptr,
+       "a carriage return alone after the stream keyword"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-11-3-3-t01-fail-a.pdf", "6-2-11-3-3", kOutside, {}, nullptr,
+       "a CMap neither embedded nor predefined"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-3-t01-fail-a.pdf", "6-2-3", kCovered, {kNoIntent}, kNoIntent.c_str(),
+       "the only output intent has /S /GTS_PDFX"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-3-t01-pass-a.pdf", "6-2-3", kClean, {}},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-4-2-t01-pass-a.pdf", "6-2-4-2", kBreaksOurRule, {kNoIntent}, nullptr,
+       "no /OutputIntents: ICC-based colour only, which needs none, but our rule asks for one always"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-4-2-t02-fail-a.pdf", "6-2-4-2", kOutside, {kNoIntent}, nullptr,
+       "overprint mode 1 with ICC-based CMYK; no output intent either"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-8-1-t01-fail-a.pdf", "6-2-8-1", kCovered, {"image with Alternates/OPI"},
+       "image with Alternates/OPI"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-8-1-t02-pass-a.pdf", "6-2-8-1", kClean, {}, nullptr,
+       "/Interpolate false"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-3-3-t01-fail-a.pdf", "6-3-3", kCovered,
+       {"page 1: annotation without appearance"}, "page 1: annotation without appearance"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-3-3-t01-pass-a.pdf", "6-3-3", kClean, {}, nullptr,
+       "no appearance, but a Rect of no area"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-4-1-t01-fail-a.pdf", "6-4-1", kOutside, {kFormFonts}, nullptr,
+       "a widget with /A (a GoTo, which our action rule allows); the form's /DR fonts as in t02"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-4-1-t02-pass-a.pdf", "6-4-1", kBreaksOurRule, {kFormFonts}, nullptr,
+       "the form's /DR fonts are never drawn, so need no program; our font rule takes every font dictionary"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-6-2-1-t01-fail-a.pdf", "6-6-2-1", kCovered,
+       {"catalog has no XMP metadata stream"}, "catalog has no XMP metadata stream"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-6-2-3-1-t01-pass-a.pdf", "6-6-2-3-1", kClean, {}},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-9-t03-pass-a.pdf", "6-9", kClean, {}},
+      // TWG
+      {"verapdf/TWG_test_files/TWG_test_suite_A002-pdfa2-fail-b.pdf", "", kOutside, {}, nullptr,
+       "a Type 3 font using a colour space of the page's resources"},
+      {"verapdf/TWG_test_files/TWG_test_suite_A016-pdfa2-pass-b.pdf", "", kClean, {}},
+      {"verapdf/TWG_test_files/TWG_test_suite_A025-pdfa2-pass-a.pdf", "", kClean, {}},
+  };
+  return cases;
+}
+
+bool is_labelled(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return path.starts_with("verapdf/PDF_A-2b/") || path.starts_with("bfo-pdfa/pdfa2-") ||
+         (path.starts_with("verapdf/TWG_test_files/") && name.find("-pdfa2-") != std::string::npos);
+}
+
+// The clause between the name's prefix and its test number.
+std::string clause_of(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  const auto between = [&](std::string_view from, std::string_view to) -> std::string {
+    const size_t start = name.find(from);
+    if (start == std::string::npos) return {};
+    const size_t end = name.find(to, start + from.size());
+    return end == std::string::npos ? std::string() : name.substr(start + from.size(), end - start - from.size());
+  };
+  if (name.starts_with("veraPDF_test_suite_")) return between("veraPDF_test_suite_", "-t");
+  if (name.starts_with("pdfa2-")) return between("pdfa2-", "-bfo-");
+  return {};
+}
+
+TEST(PdfaCorpusLabelled, FilesNamedPassOrFailGiveTheirRowsFindings) {
+  std::set<std::string> in_corpus, in_table;
+  for (const CorpusFile& f : kx::testing::corpus_manifest()) {
+    if (is_labelled(f.path)) in_corpus.insert(f.path);
+  }
+  if (in_corpus.empty()) GTEST_SKIP() << "no PDF/A-2 conformance files in the corpus";
+  int passing = 0, failing = 0;
+  for (const LabelledCase& c : labelled_cases()) {
+    SCOPED_TRACE(c.file);
+    in_table.insert(c.file);
+    const bool named_pass = std::string_view(c.file).find("-pass") != std::string_view::npos;
+    const bool named_fail = std::string_view(c.file).find("-fail") != std::string_view::npos;
+    ASSERT_NE(named_pass, named_fail);
+    (named_pass ? passing : failing)++;
+    EXPECT_EQ(clause_of(c.file), c.clause);
+    const bool pass_row = c.outcome == Outcome::kClean || c.outcome == Outcome::kBreaksOurRule;
+    EXPECT_EQ(named_pass, pass_row) << "the row's outcome disagrees with the name";
+    std::string error;
+    const std::optional<Findings> got = check((kx::testing::corpus_dir() / c.file).string(), error);
+    ASSERT_TRUE(got) << error;
+    EXPECT_EQ(*got, c.findings) << c.why;
+    switch (c.outcome) {
+      case Outcome::kClean:
+        EXPECT_TRUE(c.findings.empty());
+        break;
+      case Outcome::kBreaksOurRule:
+        EXPECT_FALSE(c.findings.empty()) << "a pass file that breaks our rules names the finding";
+        break;
+      case Outcome::kCovered:
+        ASSERT_NE(c.covering, nullptr);
+        EXPECT_NE(std::find(got->begin(), got->end(), c.covering), got->end()) << "no finding " << c.covering;
+        break;
+      case Outcome::kOutside:
+        break;
+    }
+  }
+  EXPECT_EQ(in_table, in_corpus) << "the table holds one row for each conformance file of the corpus";
+  std::cout << "conformance files: " << passing << " named pass, " << failing << " named fail\n";
+}
+
+// ---- Every unencrypted file ----
+
+// The fixed texts, in the order the checker gives them; "fonts not
+// embedded: ..." follows them, then the page findings in page order.
+constexpr std::string_view kFixedTexts[] = {
+    "header is not %PDF-1.0 .. %PDF-1.7",
+    "missing binary comment after the header",
+    "the file is encrypted",
+    "trailer has no document ID",
+    "no catalog",
+    "catalog has no XMP metadata stream",
+    "the metadata stream is filtered",
+    "XMP has no pdfaid:part 2",
+    "XMP has no pdfaid:conformance B",
+    "Info /Title does not match XMP dc:title",
+    "Info /Author does not match XMP dc:creator",
+    "Info /Subject does not match XMP dc:description",
+    "Info /Keywords does not match XMP pdf:Keywords",
+    "Info /Creator does not match XMP xmp:CreatorTool",
+    "Info /Producer does not match XMP pdf:Producer",
+    "Info /CreationDate does not match XMP xmp:CreateDate",
+    "Info /ModDate does not match XMP xmp:ModifyDate",
+    "no PDF/A output intent with an ICC profile",
+    "catalog has /AA",
+    "document scripts present",
+    "embedded files present",
+    "XFA forms present",
+    "NeedAppearances is true",
+    "/AA additional actions present",
+    "LZW-compressed stream present",
+    "external stream data present",
+    "forbidden action present",
+    "image with Alternates/OPI",
+    "image with Interpolate true",
+    "transfer function in a graphics state",
+};
+constexpr size_t kFontsRank = std::size(kFixedTexts);
+constexpr size_t kPageRank = kFontsRank + 1;
+
+constexpr std::string_view kPageTexts[] = {
+    "annotation flags (print must be on, hidden off)", "annotation without appearance",
+    "appearance has more than /N", "forbidden annotation 3D", "forbidden annotation Sound",
+    "forbidden annotation Movie", "forbidden annotation Screen", "forbidden annotation RichMedia",
+    "forbidden annotation FileAttachment"};
+
+struct Kind {
+  size_t rank = 0;
+  long page = 0;  // page findings only
+};
+
+// The finding's place in the report, nullopt when it is no text the checker gives.
+std::optional<Kind> kind_of(const std::string& finding) {
+  for (size_t i = 0; i < std::size(kFixedTexts); ++i) {
+    if (finding == kFixedTexts[i]) return Kind{i, 0};
+  }
+  if (finding.starts_with("fonts not embedded: ")) return Kind{kFontsRank, 0};
+  if (!finding.starts_with("page ")) return std::nullopt;
+  const size_t colon = finding.find(": ");
+  if (colon == std::string::npos || colon == 5) return std::nullopt;
+  const std::string number = finding.substr(5, colon - 5);
+  if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  const std::string_view rest = std::string_view(finding).substr(colon + 2);
+  if (std::find(std::begin(kPageTexts), std::end(kPageTexts), rest) == std::end(kPageTexts)) return std::nullopt;
+  const long page = std::stol(number);
+  return page >= 1 ? std::optional<Kind>(Kind{kPageRank, page}) : std::nullopt;
+}
+
+// What is wrong with one file's report; empty when nothing is.
+std::string report_faults(const Findings& findings) {
+  std::string faults;
+  std::set<std::string> seen;
+  Kind last;
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const std::string& f = findings[i];
+    const std::optional<Kind> kind = kind_of(f);
+    if (!kind) {
+      faults += " unknown finding '" + f + "';";
+      continue;
+    }
+    if (kind->rank != kPageRank && !seen.insert(f).second) faults += " '" + f + "' twice;";
+    if (kind->rank < last.rank || (kind->rank == kPageRank && kind->page < last.page))
+      faults += " '" + f + "' out of order;";
+    if (f == "no catalog" && i + 1 != findings.size()) faults += " findings after 'no catalog';";
+    last = *kind;
+  }
+  return faults;
+}
+
+// Beside the build's programs: the folder holding CMakeCache.txt above this one.
+fs::path artefact_dir() {
+  if (const char* dir = std::getenv("KX_TEST_ARTEFACTS"); dir && *dir) return dir;
+  std::error_code ec;
+  for (fs::path at = fs::read_symlink("/proc/self/exe", ec).parent_path(); !ec && at.has_relative_path();
+       at = at.parent_path()) {
+    if (fs::exists(at / "CMakeCache.txt")) return at / "artefacts";
+  }
+  return fs::temp_directory_path() / "kx-artefacts";
+}
+
+TEST(PdfaCorpusSweep, EveryUnencryptedFileGivesAWellFormedReport) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string tsv;
+  int checked = 0, unopened = 0, passing = 0;
+  for (const CorpusFile& f : kx::testing::corpus_manifest()) {
+    if (f.encrypted) continue;
+    SCOPED_TRACE(f.path);
+    const std::string path = f.full_path().string();
+    std::string error;
+    const std::optional<Findings> findings = check(path, error);
+    if (!findings) {
+      // Only a file that cannot be opened fails the call, and it says why.
+      EXPECT_FALSE(error.empty());
+      KxDocument* doc = nullptr;
+      const int status = kx_open(path.c_str(), nullptr, &doc);
+      kx_close(doc);
+      EXPECT_NE(status, 0) << "kx_open opens it, yet the check gives NULL: " << error;
+      tsv += f.path + "\t(not opened: " + error + ")\n";
+      ++unopened;
+      continue;
+    }
+    ++checked;
+    passing += findings->empty();
+    EXPECT_EQ(report_faults(*findings), "") << joined(*findings);
+    // The manifest's encryption column comes from pdfinfo.
+    EXPECT_EQ(std::count(findings->begin(), findings->end(), "the file is encrypted"), 0);
+    tsv += f.path + "\t" + joined(*findings) + "\n";
+  }
+  const fs::path dir = artefact_dir();
+  fs::create_directories(dir);
+  const fs::path out = dir / "pdfa-check-corpus.tsv", partial = dir / "pdfa-check-corpus.tsv.partial";
+  kx::testing::write_file(partial, tsv);
+  fs::rename(partial, out);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "checked " << checked << " files (" << passing << " with no finding), " << unopened
+            << " not opened, in " << seconds << " s; report in " << out.string() << "\n";
+}
+
+// ---- Ghostscript's PDF/A-2 output ----
+
+// The metadata findings an independent read gives, one a line, in the
+// checker's texts: the Info from pdfinfo, the packet from pdfinfo -meta read
+// with xml.etree by namespace, dates compared as instants (no offset: UTC).
+// Control characters, which XML cannot hold, are left out of both sides; an
+// author list matches one of its items or all of them joined by ", ".
+constexpr const char* kIndependentRead = R"PY(
+import re, subprocess, sys, datetime as dt, xml.etree.ElementTree as ET
+path = sys.argv[1]
+tool = lambda *a: subprocess.run(a, capture_output=True).stdout.decode('utf-8', 'replace')
+TEXTS = (('Title', 'dc:title'), ('Author', 'dc:creator'), ('Subject', 'dc:description'),
+         ('Keywords', 'pdf:Keywords'), ('Creator', 'xmp:CreatorTool'), ('Producer', 'pdf:Producer'))
+DATES = (('CreationDate', 'xmp:CreateDate'), ('ModDate', 'xmp:ModifyDate'))
+info, key = {}, None
+for line in tool('pdfinfo', '-enc', 'UTF-8', '-rawdates', path).split('\n'):
+    m = re.match(r'([A-Za-z ]+):', line)
+    if m and len(line) >= 16 and line[16:17] in (' ', ''):
+        key = m.group(1)
+        info[key] = line[17:]
+    elif key in dict(TEXTS + DATES):
+        info[key] += '\n' + line
+NS = {'dc': 'http://purl.org/dc/elements/1.1/', 'xmp': 'http://ns.adobe.com/xap/1.0/',
+      'pdf': 'http://ns.adobe.com/pdf/1.3/', 'pdfaid': 'http://www.aiim.org/pdfa/ns/id/'}
+RDF = '{http://www.w3.org/1999/02/22-rdf-syntax-ns#}'
+props = {}
+try:
+    for desc in ET.fromstring(tool('pdfinfo', '-meta', path).strip().encode()).iter(RDF + 'Description'):
+        pairs = [(n, [v]) for n, v in desc.attrib.items()]
+        pairs += [(c.tag, [li.text or '' for li in c.iter(RDF + 'li')] or [c.text or '']) for c in desc]
+        for tag, values in pairs:
+            for prefix, uri in NS.items():
+                if tag.startswith('{' + uri + '}'):
+                    props.setdefault(prefix + ':' + tag[len(uri) + 2:], values)
+except ET.ParseError:
+    pass
+first = lambda name: props.get(name, [''])[0].strip()
+clean = lambda s: re.sub(r'[\x00-\x08\x0b\x0c\x0e-\x1f]', '', s).strip()
+def instant(m):
+    if not m:
+        return None
+    y, mo, d, h, mi, s = (int(g) if g else v for g, v in zip(m.groups()[:6], (0, 1, 1, 0, 0, 0)))
+    off = dt.timedelta(hours=int(m.group(8) or 0), minutes=int(m.group(9) or 0))
+    try:
+        return dt.datetime(y, mo, d, h, mi, s, tzinfo=dt.timezone(-off if m.group(7) == '-' else off))
+    except ValueError:
+        return None
+PDF_DATE = re.compile(r"D:(\d{4})(\d\d)?(\d\d)?(\d\d)?(\d\d)?(\d\d)?(?:([Zz+-])(\d\d)?'?(\d\d)?'?)?$")
+XMP_DATE = re.compile(r"(\d{4})(?:-(\d\d)(?:-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d)(?:\.\d+)?)?"
+                      r"(?:([Z+-])(\d\d)?:?(\d\d)?)?)?)?)?$")
+out = []
+if info.get('Metadata Stream', '').strip() != 'yes':
+    out.append('catalog has no XMP metadata stream')
+else:
+    if first('pdfaid:part') != '2': out.append('XMP has no pdfaid:part 2')
+    if first('pdfaid:conformance') != 'B': out.append('XMP has no pdfaid:conformance B')
+    for key, name in TEXTS:
+        text, items = clean(info.get(key, '')), [clean(v) for v in props.get(name, [])]
+        if text and text not in items + [', '.join(items)]:
+            out.append(f'Info /{key} does not match XMP {name}')
+    for key, name in DATES:
+        if key in info:
+            when = instant(PDF_DATE.match(info[key].strip()))
+            if when is None or when != instant(XMP_DATE.match(first(name))):
+                out.append(f'Info /{key} does not match XMP {name}')
+print('\n'.join(out))
+)PY";
+
+bool is_metadata_finding(const std::string& f) {
+  return f.starts_with("XMP has no ") || f.starts_with("Info /") || f == "catalog has no XMP metadata stream";
+}
+
+// Files of different producers. gs falls back to a plain PDF, without
+// pdfaid, for the Korean form (a CIDFont uses CID 0): findings to confirm.
+const char* const kGhostscriptInputs[] = {
+    "pdf20examples/pdf20-utf8-test.pdf",                                // written by hand: UTF-8 text strings
+    "py-pdf-samples/008-reportlab-inline-image/inline-image.pdf",       // ReportLab
+    "pdfjs/bug1001080.pdf",                                             // PScript5 through an older Ghostscript
+    "pdfminer/font-size-test.pdf",                                      // Word through macOS Quartz
+    "pdfcpu/samples/form/demo/korean.pdf",                              // pdfcpu form; gs falls back (CID 0)
+    "pdf-lib/sample_form.pdf",                                          // InDesign through Adobe PDF Library
+    "pdfjs/cid_cff.pdf",                                                // CorelDRAW
+    "openpreserve/pdfCabinetOfHorrors/text_only_fontsNotEmbedded.pdf",  // Word through Distiller
+    "py-pdf-samples/010-pdflatex-forms/pdflatex-forms.pdf",             // pdfTeX
+};
+
+std::optional<fs::path> srgb_profile() {
+  for (const char* candidate : {"/usr/share/color/icc/ghostscript/srgb.icc", "/usr/share/color/icc/sRGB.icc"}) {
+    if (fs::exists(candidate)) return fs::path(candidate);
+  }
+  return std::nullopt;
+}
+
+TEST(PdfaGhostscriptOutput, MetadataFindingsAgreeWithAnIndependentRead) {
+  for (const char* tool : {"gs", "pdfinfo", "python3"}) {
+    if (!kx::testing::have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::optional<fs::path> profile = srgb_profile();
+  if (!profile) GTEST_SKIP() << "no sRGB profile for the output intent";
+  const TempDir dir;
+  // The output intent as a prefix: Debian's PDFA_def.ps would also set the
+  // title, hiding the Info entry compared here.
+  const fs::path intent = dir.file("intent.ps");
+  kx::testing::write_file(
+      intent, "[/_objdef {icc_PDFA} /type /stream /OBJ pdfmark\n[{icc_PDFA} << /N 3 >> /PUT pdfmark\n[{icc_PDFA} (" +
+                  profile->string() +
+                  ") (r) file /PUT pdfmark\n[/_objdef {OutputIntent_PDFA} /type /dict /OBJ pdfmark\n"
+                  "[{OutputIntent_PDFA} << /Type /OutputIntent /S /GTS_PDFA1 /DestOutputProfile {icc_PDFA} "
+                  "/OutputConditionIdentifier (sRGB) >> /PUT pdfmark\n"
+                  "[{Catalog} << /OutputIntents [ {OutputIntent_PDFA} ] >> /PUT pdfmark\n");
+  int metadata_findings = 0;
+  for (const char* file : kGhostscriptInputs) {
+    SCOPED_TRACE(file);
+    const fs::path in = kx::testing::corpus_dir() / file;
+    if (!fs::exists(in)) GTEST_SKIP() << file << " is not in the corpus";
+    const std::string out = dir.file(fs::path(file).stem().string() + ".pdfa.pdf").string();
+    const auto gs = kx::testing::run_tool({"gs", "-dPDFA=2", "-dBATCH", "-dNOPAUSE", "-dQUIET",
+                                           "-sColorConversionStrategy=RGB", "-sDEVICE=pdfwrite",
+                                           "-dPDFACompatibilityPolicy=1", "--permit-file-read=" + profile->string(),
+                                           "-o", out, intent.string(), in.string()});
+    ASSERT_TRUE(gs && gs->exit_code == 0 && fs::exists(out)) << "gs failed";
+    std::string error;
+    const std::optional<Findings> ours = check(out, error);
+    ASSERT_TRUE(ours) << error;
+    const auto read = kx::testing::run_tool({"python3", "-c", kIndependentRead, out});
+    ASSERT_TRUE(read && read->exit_code == 0) << "the independent read failed";
+    std::set<std::string> theirs;
+    for (size_t at = 0; at < read->out.size();) {
+      const size_t end = std::min(read->out.find('\n', at), read->out.size());
+      if (end > at) theirs.insert(read->out.substr(at, end - at));
+      at = end + 1;
+    }
+    std::set<std::string> our_metadata;
+    for (const std::string& f : *ours) {
+      if (is_metadata_finding(f)) our_metadata.insert(f);
+    }
+    for (const std::string& f : our_metadata) {
+      EXPECT_TRUE(theirs.count(f)) << "not confirmed by the independent read: " << f;
+    }
+    for (const std::string& f : theirs) {
+      EXPECT_TRUE(our_metadata.count(f)) << "the independent read finds what we do not: " << f;
+    }
+    metadata_findings += static_cast<int>(our_metadata.size());
+    std::cout << file << "\t" << joined(*ours) << "\n";
+  }
+  std::cout << metadata_findings << " metadata findings, each held against the independent read\n";
+}
+
+}  // namespace
+}  // namespace kx::capi_pdfa_corpus_test
