@@ -37,7 +37,7 @@ cat >"$work/intent.ps" <<EOF
 EOF
 
 awk -F'\t' 'NR > 1 && $4 == "no" { print $1 }' "$corpus/MANIFEST.tsv" >"$work/files.txt"
-export corpus work profile
+export corpus work profile root
 # One output per corpus file, named by its line number; a run past two
 # minutes counts as failed.
 nl -ba -w1 -s' ' "$work/files.txt" | xargs -P "$jobs" -L1 sh -c '
@@ -46,8 +46,10 @@ nl -ba -w1 -s' ' "$work/files.txt" | xargs -P "$jobs" -L1 sh -c '
     "$corpus/$1" >/dev/null 2>&1 || echo "$?" >"$work/out/$0.failed"' || true
 
 python3 - "$library" "$work" <<'EOF'
-import collections, ctypes, os, re, subprocess, sys, datetime as dt, xml.etree.ElementTree as ET
+import collections, ctypes, os, re, sys
 from concurrent.futures import ThreadPoolExecutor
+sys.path.insert(0, os.path.join(os.environ['root'], 'scripts'))
+from pdfa_metadata_read import independent
 
 lib = ctypes.CDLL(sys.argv[1])
 lib.kx_pdfa_check_file.restype = ctypes.c_void_p
@@ -63,74 +65,6 @@ def ours(path):
     report = ctypes.cast(text, ctypes.c_char_p).value.decode('utf-8', 'replace')
     lib.kx_free_text(text)
     return (report.split('\n') if report else []), ''
-
-def tool(*argv):
-    return subprocess.run(argv, capture_output=True, timeout=120).stdout.decode('utf-8', 'replace')
-
-NS = {'dc': 'http://purl.org/dc/elements/1.1/', 'xmp': 'http://ns.adobe.com/xap/1.0/',
-      'pdf': 'http://ns.adobe.com/pdf/1.3/', 'pdfaid': 'http://www.aiim.org/pdfa/ns/id/'}
-RDF = '{http://www.w3.org/1999/02/22-rdf-syntax-ns#}'
-TEXTS = (('Title', 'dc:title'), ('Author', 'dc:creator'), ('Subject', 'dc:description'),
-         ('Keywords', 'pdf:Keywords'), ('Creator', 'xmp:CreatorTool'), ('Producer', 'pdf:Producer'))
-DATES = (('CreationDate', 'xmp:CreateDate'), ('ModDate', 'xmp:ModifyDate'))
-PDF_DATE = re.compile(r"D:(\d{4})(\d\d)?(\d\d)?(\d\d)?(\d\d)?(\d\d)?(?:([Zz+-])(\d\d)?'?(\d\d)?'?)?$")
-XMP_DATE = re.compile(r"(\d{4})(?:-(\d\d)(?:-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d)(?:\.\d+)?)?"
-                      r"(?:([Z+-])(\d\d)?:?(\d\d)?)?)?)?)?$")
-
-def instant(match):
-    # A date without an offset is taken as UTC on both sides.
-    if not match:
-        return None
-    y, mo, d, h, mi, s = (int(g) if g else dflt for g, dflt in zip(match.groups()[:6], (0, 1, 1, 0, 0, 0)))
-    sign = match.group(7)
-    offset = dt.timedelta(hours=int(match.group(8) or 0), minutes=int(match.group(9) or 0))
-    try:
-        return dt.datetime(y, mo, d, h, mi, s, tzinfo=dt.timezone(-offset if sign == '-' else offset))
-    except ValueError:
-        return None
-
-def clean(s):
-    return re.sub(r'[\x00-\x08\x0b\x0c\x0e-\x1f]', '', s).strip()
-
-def independent(path):
-    """The metadata findings an independent read gives, and whether the packet says PDF/A-2."""
-    info, key = {}, None
-    for line in tool('pdfinfo', '-enc', 'UTF-8', '-rawdates', path).split('\n'):
-        m = re.match(r'([A-Za-z ]+):', line)
-        if m and len(line) >= 16 and line[16:17] in (' ', ''):
-            key = m.group(1)
-            info[key] = line[17:]
-        elif key in dict(TEXTS + DATES):
-            info[key] += '\n' + line  # a value holding line feeds
-    props = {}
-    try:
-        root = ET.fromstring(tool('pdfinfo', '-meta', path).strip().encode())
-        for desc in root.iter(RDF + 'Description'):
-            pairs = [(n, [v]) for n, v in desc.attrib.items()]
-            pairs += [(c.tag, [li.text or '' for li in c.iter(RDF + 'li')] or [c.text or '']) for c in desc]
-            for tag, values in pairs:
-                for prefix, uri in NS.items():
-                    if tag.startswith('{' + uri + '}'):
-                        props.setdefault(prefix + ':' + tag[len(uri) + 2:], values)
-    except ET.ParseError:
-        pass
-    first = lambda name: props.get(name, [''])[0].strip()
-    marked = first('pdfaid:part') == '2'
-    if info.get('Metadata Stream', '').strip() != 'yes':
-        return ['catalog has no XMP metadata stream'], False
-    found = []
-    if first('pdfaid:part') != '2': found.append('XMP has no pdfaid:part 2')
-    if first('pdfaid:conformance') != 'B': found.append('XMP has no pdfaid:conformance B')
-    for key, name in TEXTS:
-        text, items = clean(info.get(key, '')), [clean(v) for v in props.get(name, [])]
-        if text and text not in items + [', '.join(items)]:
-            found.append(f'Info /{key} does not match XMP {name}')
-    for key, name in DATES:
-        if key in info:
-            when = instant(PDF_DATE.match(info[key].strip()))
-            if when is None or when != instant(XMP_DATE.match(first(name))):
-                found.append(f'Info /{key} does not match XMP {name}')
-    return found, marked
 
 def metadata(finding):
     return finding.startswith(('XMP has no', 'Info /', 'catalog has no XMP'))

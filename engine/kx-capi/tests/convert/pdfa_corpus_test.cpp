@@ -360,71 +360,11 @@ TEST(PdfaCorpusSweep, EveryUnencryptedFileGivesAWellFormedReport) {
 
 // ---- Ghostscript's PDF/A-2 output ----
 
-// The metadata findings an independent read gives, one a line, in the
-// checker's texts: the Info from pdfinfo, the packet from pdfinfo -meta read
-// with xml.etree by namespace, dates compared as instants (no offset: UTC).
-// Control characters, which XML cannot hold, are left out of both sides; an
-// author list matches one of its items or all of them joined by ", ".
-constexpr const char* kIndependentRead = R"PY(
-import re, subprocess, sys, datetime as dt, xml.etree.ElementTree as ET
-path = sys.argv[1]
-tool = lambda *a: subprocess.run(a, capture_output=True).stdout.decode('utf-8', 'replace')
-TEXTS = (('Title', 'dc:title'), ('Author', 'dc:creator'), ('Subject', 'dc:description'),
-         ('Keywords', 'pdf:Keywords'), ('Creator', 'xmp:CreatorTool'), ('Producer', 'pdf:Producer'))
-DATES = (('CreationDate', 'xmp:CreateDate'), ('ModDate', 'xmp:ModifyDate'))
-info, key = {}, None
-for line in tool('pdfinfo', '-enc', 'UTF-8', '-rawdates', path).split('\n'):
-    m = re.match(r'([A-Za-z ]+):', line)
-    if m and len(line) >= 16 and line[16:17] in (' ', ''):
-        key = m.group(1)
-        info[key] = line[17:]
-    elif key in dict(TEXTS + DATES):
-        info[key] += '\n' + line
-NS = {'dc': 'http://purl.org/dc/elements/1.1/', 'xmp': 'http://ns.adobe.com/xap/1.0/',
-      'pdf': 'http://ns.adobe.com/pdf/1.3/', 'pdfaid': 'http://www.aiim.org/pdfa/ns/id/'}
-RDF = '{http://www.w3.org/1999/02/22-rdf-syntax-ns#}'
-props = {}
-try:
-    for desc in ET.fromstring(tool('pdfinfo', '-meta', path).strip().encode()).iter(RDF + 'Description'):
-        pairs = [(n, [v]) for n, v in desc.attrib.items()]
-        pairs += [(c.tag, [li.text or '' for li in c.iter(RDF + 'li')] or [c.text or '']) for c in desc]
-        for tag, values in pairs:
-            for prefix, uri in NS.items():
-                if tag.startswith('{' + uri + '}'):
-                    props.setdefault(prefix + ':' + tag[len(uri) + 2:], values)
-except ET.ParseError:
-    pass
-first = lambda name: props.get(name, [''])[0].strip()
-clean = lambda s: re.sub(r'[\x00-\x08\x0b\x0c\x0e-\x1f]', '', s).strip()
-def instant(m):
-    if not m:
-        return None
-    y, mo, d, h, mi, s = (int(g) if g else v for g, v in zip(m.groups()[:6], (0, 1, 1, 0, 0, 0)))
-    off = dt.timedelta(hours=int(m.group(8) or 0), minutes=int(m.group(9) or 0))
-    try:
-        return dt.datetime(y, mo, d, h, mi, s, tzinfo=dt.timezone(-off if m.group(7) == '-' else off))
-    except ValueError:
-        return None
-PDF_DATE = re.compile(r"D:(\d{4})(\d\d)?(\d\d)?(\d\d)?(\d\d)?(\d\d)?(?:([Zz+-])(\d\d)?'?(\d\d)?'?)?$")
-XMP_DATE = re.compile(r"(\d{4})(?:-(\d\d)(?:-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d)(?:\.\d+)?)?"
-                      r"(?:([Z+-])(\d\d)?:?(\d\d)?)?)?)?)?$")
-out = []
-if info.get('Metadata Stream', '').strip() != 'yes':
-    out.append('catalog has no XMP metadata stream')
-else:
-    if first('pdfaid:part') != '2': out.append('XMP has no pdfaid:part 2')
-    if first('pdfaid:conformance') != 'B': out.append('XMP has no pdfaid:conformance B')
-    for key, name in TEXTS:
-        text, items = clean(info.get(key, '')), [clean(v) for v in props.get(name, [])]
-        if text and text not in items + [', '.join(items)]:
-            out.append(f'Info /{key} does not match XMP {name}')
-    for key, name in DATES:
-        if key in info:
-            when = instant(PDF_DATE.match(info[key].strip()))
-            if when is None or when != instant(XMP_DATE.match(first(name))):
-                out.append(f'Info /{key} does not match XMP {name}')
-print('\n'.join(out))
-)PY";
+// The metadata findings tools we did not write give (pdfinfo, and the
+// packet through python's xml.etree), one a line, in the checker's texts.
+std::string independent_read_script() {
+  return (kx::testing::source_dir() / "scripts" / "pdfa_metadata_read.py").string();
+}
 
 bool is_metadata_finding(const std::string& f) {
   return f.starts_with("XMP has no ") || f.starts_with("Info /") || f == "catalog has no XMP metadata stream";
@@ -482,7 +422,7 @@ TEST(PdfaGhostscriptOutput, MetadataFindingsAgreeWithAnIndependentRead) {
     std::string error;
     const std::optional<Findings> ours = check(out, error);
     ASSERT_TRUE(ours) << error;
-    const auto read = kx::testing::run_tool({"python3", "-c", kIndependentRead, out});
+    const auto read = kx::testing::run_tool({"python3", independent_read_script(), out});
     ASSERT_TRUE(read && read->exit_code == 0) << "the independent read failed";
     std::set<std::string> theirs;
     for (size_t at = 0; at < read->out.size();) {
