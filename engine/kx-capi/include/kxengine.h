@@ -283,6 +283,22 @@ KX_API int kx_doc_save_progress(KxDocument* doc, const char* path, const char* o
  * incremental=yes fails with 10). *out is written only on success; release
  * it with kx_free_buffer. Status. */
 KX_API int kx_doc_save_memory(KxDocument* doc, const char* options, KxBuffer* out);
+/* A PDF/A-2b copy of the document, unsaved edits included, written to path
+ * (the document itself is not changed). Fonts without a program get their
+ * installed substitute embedded; scripts, forbidden actions, attachments,
+ * XFA, media annotations, hidden annotations, LZW and encryption are
+ * removed; an sRGB output intent, XMP metadata and a document ID are added.
+ * options: "validate=no" skips reading the copy back through the PDF/A
+ * checker (on by default); a copy that fails it is never written: 3
+ * ("unsupported: the PDF/A copy failed its checks: ..."), the target left
+ * as it was. Saving over the document's own file fails with 10 ("the PDF/A
+ * copy cannot replace the open file: choose another path"). Status. */
+KX_API int kx_doc_save_pdfa(KxDocument* doc, const char* path, const char* options);
+/* The same, giving in *report (release with kx_free_text; NULL on
+ * failure) what the copy changed: the embedded fonts, then the changes,
+ * one per line, and "signatures are no longer valid in the copy" when the
+ * document has signed fields. */
+KX_API int kx_doc_save_pdfa_report(KxDocument* doc, const char* path, const char* options, char** report);
 
 /* ---- Page labels ---- */
 
