@@ -84,16 +84,21 @@ TEST(PdfaSave, RefusalsLeaveNothingWritten) {
 TEST(PdfaSave, TheCopyPassesIndependentChecks) {
   TempDir dir;
   const std::string source = dir.file("source.pdf").string(), target = dir.file("copy.pdf").string();
-  write_file(source, text_pdf("/Names << /JavaScript 5 0 R >>", "",
-                              "{{object 5 0}} << /Names [(a) << /S /JavaScript /JS (app.alert(1)) >>] >>\nendobj\n"));
+  write_file(source, text_pdf("/Names << /JavaScript 5 0 R /EmbeddedFiles << /Names [(a.txt) 6 0 R] >> >>", "",
+                              "{{object 5 0}} << /Names [(a) << /S /JavaScript /JS (app.alert(1)) >>] >>\nendobj\n"
+                              "{{object 6 0}} << /Type /Filespec /F (a.txt) >>\nendobj\n"));
   OwnedDoc doc = open_corpus(source);
   const int64_t revision = kx_doc_revision(doc.get());
   char* report = nullptr;
   ASSERT_EQ(kx_doc_save_pdfa_report(doc.get(), target.c_str(), nullptr, &report), 0) << last_error();
   const std::string lines = take_text(report);
   EXPECT_NE(lines.find("Helvetica"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("removed document scripts"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("removed document scripts\nremoved attached files (PDF/A-2b allows only PDF/A attachments)"),
+            std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("signatures"), std::string::npos) << lines;
   EXPECT_EQ(kx_doc_revision(doc.get()), revision);
+  EXPECT_EQ(tool_out({"pdfdetach", "-list", target}), "0 embedded files\n");
 
   EXPECT_EQ(take_text(kx_pdfa_check_file(target.c_str())), "");
   EXPECT_EQ(read_file(target).substr(0, 8), "%PDF-1.7");
@@ -116,6 +121,18 @@ TEST(PdfaSave, TheCopyPassesIndependentChecks) {
                       "''.join(e.text for e in r.iter(ns + 'conformance')))",
                       meta}),
             "2 B\n");
+}
+
+// No copy keeps a signature valid: the report says so when the document
+// has signed fields.
+TEST(PdfaSave, TheReportWarnsOfSignatures) {
+  TempDir dir;
+  const std::string target = dir.file("copy.pdf").string();
+  OwnedDoc doc = open_corpus("pyhanko/coverage-anomalies/base.pdf");
+  char* report = nullptr;
+  ASSERT_EQ(kx_doc_save_pdfa_report(doc.get(), target.c_str(), nullptr, &report), 0) << last_error();
+  const std::string lines = take_text(report);
+  EXPECT_TRUE(lines.ends_with("signatures are no longer valid in the copy")) << lines;
 }
 
 // A font no resource dictionary holds is not embedded, and the checker still
