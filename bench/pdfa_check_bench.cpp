@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "corpus_files.h"
 #include "elapsed.h"
 #include "kx/convert/pdfa/icc_profile.h"
 #include "kx/convert/pdfa/pdfa_check.h"
@@ -25,14 +26,6 @@
 namespace {
 
 using kx::DocPtr;
-
-std::vector<std::string> corpus_files(const std::vector<std::string>& asked) {
-  if (!asked.empty()) return asked;
-  std::vector<std::string> out;
-  for (const kx::testing::CorpusFile& f : kx::testing::corpus_manifest())
-    if (!f.encrypted) out.push_back(f.path);
-  return out;
-}
 
 kx::Result<DocPtr> open_bytes(kx::FileData file) {
   KX_TRY_ASSIGN(auto source, kx::Source::open(std::move(file), "", kx::Limits::defaults(), false));
@@ -101,7 +94,7 @@ std::string fanned_chain(int levels) {
 
 int main(int argc, char** argv) {
   const kx_bench::RunsAndFiles args = kx_bench::runs_and_files(argc, argv);
-  const std::vector<std::string> files = corpus_files(args.files);
+  const std::vector<std::string> files = kx_bench::unencrypted_corpus_files(args.files);
 
   std::printf("PDF/A checker, %zu files, %d run(s)\n", files.size(), args.runs);
   std::vector<double> ours, theirs;

@@ -1,0 +1,132 @@
+// PDF/A-2b copies of the corpus's unencrypted files: ours through
+// kx_doc_save_pdfa, every file in this one process, beside Ghostscript
+// (`gs -dPDFA=2 -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB
+// -sDEVICE=pdfwrite`, one process per file, two minutes at most each).
+// Goals: at least as many copies as Ghostscript's that pass our PDF/A
+// checker with their text kept (pdftotext's words, as a multiset, equal to
+// the source's), in at most half its total time. Peak memory per file:
+// ours the resident growth of this process, Ghostscript's from /usr/bin/time.
+// Usage: pdfa_save_bench [FILE...] (default: the whole corpus; one run).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_args.h"
+#include "corpus_files.h"
+#include "elapsed.h"
+#include "kx/testing/corpus.h"
+#include "kxengine.h"
+#include "median.h"
+#include "peak_memory.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> words_of(const std::string& pdf) {
+  std::string text;
+  if (kx_bench::run_program({"pdftotext", pdf, "-"}, &text) < 0) return {"(pdftotext failed)"};
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+bool passes_checker(const std::string& pdf) {
+  char* report = kx_pdfa_check_file(pdf.c_str());
+  const bool ok = report && report[0] == '\0';
+  kx_free_text(report);
+  return ok;
+}
+
+struct Side {
+  double seconds = 0;
+  int written = 0, passing = 0, passing_with_text = 0;
+  std::vector<double> peaks_mib;
+};
+
+std::string out_name(const fs::path& dir, const char* who, size_t i) {
+  return (dir / (std::string(who) + std::to_string(i) + ".pdf")).string();
+}
+
+void ours(const std::vector<std::string>& files, const fs::path& dir, Side& side) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string in = (kx::testing::corpus_dir() / files[i]).string(), out = out_name(dir, "ours", i);
+    const auto start = std::chrono::steady_clock::now();
+    int status = -1;
+    side.peaks_mib.push_back(kx_bench::peak_mib([&] {
+      KxDocument* doc = nullptr;
+      if (kx_open(in.c_str(), nullptr, &doc) == 0) status = kx_doc_save_pdfa(doc, out.c_str(), nullptr);
+      kx_close(doc);
+    }));
+    side.seconds += kx_bench::seconds_since(start);
+    if (status == 0) ++side.written;
+    else std::printf("   ours failed: %s: %s\n", files[i].c_str(), kx_last_error());
+  }
+}
+
+void ghostscript(const std::vector<std::string>& files, const fs::path& dir, Side& side) {
+  const std::string memory = (dir / "gs.mem").string();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string in = (kx::testing::corpus_dir() / files[i]).string(), out = out_name(dir, "gs", i);
+    const double ms = kx_bench::run_program(
+        {"/usr/bin/time", "-f", "%M", "-o", memory, "timeout", "120", "gs", "-q", "-dBATCH", "-dNOPAUSE", "-dPDFA=2",
+         "-dPDFACompatibilityPolicy=1", "-sColorConversionStrategy=RGB", "-sDEVICE=pdfwrite", "-o", out, in});
+    std::ifstream mem(memory);
+    long kib = 0;
+    mem >> kib;
+    side.peaks_mib.push_back(static_cast<double>(kib) / 1024.0);
+    if (ms >= 0) ++side.written;
+    else std::printf("   gs failed: %s\n", files[i].c_str());
+  }
+}
+
+void judge(const std::vector<std::string>& files, const fs::path& dir, const char* who, Side& side) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string out = out_name(dir, who, i);
+    if (!fs::exists(out) || !passes_checker(out)) continue;
+    ++side.passing;
+    side.passing_with_text += words_of(out) == words_of((kx::testing::corpus_dir() / files[i]).string());
+  }
+}
+
+void print(const char* who, const Side& side, size_t files) {
+  std::printf("  %-12s %8.2f s  written %3d of %zu, passing our checker %3d, with their text %3d; "
+              "peak per file median %.0f MiB, largest %.0f MiB\n",
+              who, side.seconds, side.written, files, side.passing, side.passing_with_text, median(side.peaks_mib),
+              side.peaks_mib.empty() ? 0.0 : *std::max_element(side.peaks_mib.begin(), side.peaks_mib.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const kx_bench::RunsAndFiles args = kx_bench::runs_and_files(argc, argv);
+  const std::vector<std::string> files = kx_bench::unencrypted_corpus_files(args.files);
+  const fs::path dir = fs::temp_directory_path() / ("pdfa_save_bench." + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::printf("PDF/A-2b copies of %zu files\n", files.size());
+  Side mine, theirs;
+  const auto gs_start = std::chrono::steady_clock::now();
+  ghostscript(files, dir, theirs);
+  theirs.seconds = kx_bench::seconds_since(gs_start);
+  ours(files, dir, mine);
+  judge(files, dir, "ours", mine);
+  judge(files, dir, "gs", theirs);
+  print("kx_doc_save_pdfa", mine, files.size());
+  print("gs", theirs, files.size());
+  std::printf("  time ours / gs: %.3f (goal <= 0.5: %s); copies passing with their text %d vs %d (goal >=: %s)\n",
+              mine.seconds / theirs.seconds, mine.seconds <= 0.5 * theirs.seconds ? "met" : "MISSED",
+              mine.passing_with_text, theirs.passing_with_text,
+              mine.passing_with_text >= theirs.passing_with_text ? "met" : "MISSED");
+  fs::remove_all(dir);
+  return 0;
+}
