@@ -33,7 +33,9 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> words_of(const std::string& pdf) {
   std::string text;
-  if (kx_bench::run_program({"pdftotext", pdf, "-"}, &text) < 0) return {"(pdftotext failed)"};
+  // pdftotext takes minutes over some pages (a filter bomb's); those count as text lost.
+  if (kx_bench::run_program({"timeout", "60", "pdftotext", pdf, "-"}, &text) < 0)
+    return {"(no text from " + pdf + ")"};
   std::vector<std::string> words;
   std::istringstream in(text);
   for (std::string w; in >> w;) words.push_back(w);
