@@ -83,7 +83,9 @@ Result<ObjRef> catalog_stage(const Document& doc, PdfaReport& report) {
   ObjRef reference;
   const Dict trailer = doc.trailer();
   const Object* root = trailer.get("Root");
-  if (const std::optional<ObjRef> ref = root ? root->as_ref() : std::nullopt) {
+  // A repaired file's /Root may name object 0, which holds no object that
+  // can be stored: that catalog moves to a new number, as a direct one does.
+  if (const std::optional<ObjRef> ref = root ? root->as_ref() : std::nullopt; ref && ref->num != 0) {
     reference = *ref;
   } else {
     KX_TRY_ASSIGN(reference, doc.add_object(Object::from_dict(catalog)));

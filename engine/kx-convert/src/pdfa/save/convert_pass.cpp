@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "catalog_stage_p.h"
 #include "kx/convert/pdfa/device_cmyk_scan.h"
@@ -21,10 +23,41 @@ Error io_error(const std::string& what, const std::string& path) {
   return Error::io(what + " '" + path + "': " + std::strerror(errno));
 }
 
+// The highest number a reference names, in the objects and the trailer,
+// below the numbers the document can hand out at all.
+uint32_t highest_referenced_number(const Document& doc) {
+  uint32_t highest = 0;
+  const uint32_t limit = doc.limits().count_limit;
+  std::vector<Object> pending;
+  auto walk = [&](Object root) {
+    pending.push_back(std::move(root));
+    while (!pending.empty()) {
+      const Object value = std::move(pending.back());
+      pending.pop_back();
+      if (const std::optional<ObjRef> ref = value.as_ref()) {
+        if (ref->num < limit) highest = std::max(highest, ref->num);
+      } else if (const Array* items = value.as_array()) {
+        pending.insert(pending.end(), items->begin(), items->end());
+      } else if (const Dict* dict = value.dict_like()) {
+        for (const DictEntry& entry : *dict) pending.push_back(entry.value);
+      }
+    }
+  };
+  walk(Object::from_dict(doc.trailer()));
+  for (const ObjRef& ref : doc.live_object_numbers()) {
+    if (Result<Object> loaded = doc.object(ref.num); loaded.ok()) walk(std::move(loaded).value());
+  }
+  return highest;
+}
+
 }  // namespace
 
 Result<PdfaReport> convert_to_pdfa(const Document& doc) {
   PdfaReport report;
+  // A damaged file may name an object it lacks (its page tree's root, say):
+  // the objects the conversion adds must not take that number, or the
+  // reference would lead to them.
+  doc.note_used_number(highest_referenced_number(doc));
   KX_TRY_ASSIGN(const ObjRef catalog, pdfa_pass::catalog_stage(doc, report));
   KX_TRY_ASSIGN(const AnnotationRepair annotations, repair_annotations(doc));
   if (annotations.removed != 0) {

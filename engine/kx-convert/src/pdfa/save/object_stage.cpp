@@ -43,6 +43,9 @@ bool drop_page_and_descriptor_keys(Object& copy) {
 Status object_stage(const Document& doc, PdfaReport& report) {
   PdfaChangeSet changes;
   for (const ObjRef& ref : doc.live_object_numbers()) {
+    // A repaired file may hold an object 0 (its catalog, say, moved by the
+    // catalog stage): no reference can lead there, and it cannot be stored.
+    if (ref.num == 0) continue;
     const Result<Object> loaded = doc.object(ref.num);
     if (!loaded.ok()) continue;
     Object copy = loaded.value();

@@ -170,6 +170,41 @@ TEST(ConvertPass, DirectRootBecomesAnObjectAndWhatIsAdded) {
                          "added an ICC colour space for DeviceCMYK") != report.value().changes.end());
 }
 
+TEST(ConvertPass, AddedObjectsPassOverNumbersNoObjectHolds) {
+  // Numbers 4 to 6 are named but hold nothing (a damaged file's page tree
+  // root may be one): the profile, metadata and information the pass adds
+  // must come after them, or those references would lead to them.
+  const DocPtr doc = open_pdf(one_page("/Outlines 4 0 R /Threads [5 0 R] /Dests 6 0 R"));
+  ASSERT_TRUE(convert_to_pdfa(*doc).ok());
+  for (uint32_t num : {4u, 5u, 6u}) {
+    SCOPED_TRACE(num);
+    EXPECT_TRUE(doc->resolve(Object::from_ref(num, 0)).value().is_null());
+  }
+  const Dict catalog = catalog_after(*doc);
+  EXPECT_GT(doc->trailer().get("Info")->as_ref()->num, 6u);
+  EXPECT_GT(catalog.get("Metadata")->as_ref()->num, 6u);
+}
+
+TEST(ConvertPass, CatalogOfObjectZeroMovesToANewNumber) {
+  // No cross-reference table: the scan that repairs the file takes object
+  // 0 for the catalog.
+  const DocPtr doc = open_pdf(
+      "%PDF-1.7\n0 0 obj\n<< /Type /Catalog /Pages 2 0 R /OpenAction << /S /JavaScript /JS (1) >> >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>\nendobj\n"
+      "trailer\n<< /Root 0 0 R >>\n%%EOF\n");
+  ASSERT_EQ(doc->trailer().get("Root")->as_ref()->num, 0u);
+  const Result<PdfaReport> report = convert_to_pdfa(*doc);
+  ASSERT_TRUE(report.ok()) << report.error().to_string();
+  const std::optional<ObjRef> root = doc->trailer().get("Root")->as_ref();
+  ASSERT_TRUE(root);
+  EXPECT_NE(root->num, 0u);
+  const Dict catalog = catalog_after(*doc);
+  EXPECT_FALSE(catalog.get("OpenAction"));
+  EXPECT_TRUE(catalog.get("Metadata"));
+  EXPECT_EQ(doc->page_count(), 1u);
+}
+
 TEST(ConvertPass, IdentifiersKeepTheFirstAndDifferEachRun) {
   const std::string pdf = one_page("", "", "/Root 1 0 R /ID [<0011223344> <0011223344>]");
   const DocPtr a = open_pdf(pdf), b = open_pdf(pdf);
