@@ -132,6 +132,13 @@ const std::map<std::string, std::string>& render_differences() {
       // CJK fonts without a program: the substitute embedded is not the one
       // our renderer picks for the source.
       {"pdfjs/issue14438.pdf", "CJK substitute"},
+      // Pages pdftoppm draws 1 x 1 in the source, finding no page size in a
+      // tree deeper than it follows or a damaged one; the copy states it.
+      {"qpdf/deep-pages.pdf", "page tree poppler cannot follow"},
+      {"pdfjs/poppler-742-0-fuzzed.pdf", "page tree poppler cannot follow"},
+      // A page of /UserUnit 1.5: our renderer, drawing the source (whose
+      // fonts are not embedded), scales it; pdftoppm, drawing the copy, does not.
+      {"qpdf/job-json-encrypt-128.pdf", "UserUnit drawn by one renderer only"},
   };
   return files;
 }
@@ -352,6 +359,12 @@ class PdfaSaveCorpus : public ::testing::TestWithParam<SweptFile> {
     if (const std::vector<std::string> fonts = unembedded_fonts(tool_text({"pdffonts"}, copy, false, ""));
         !fonts.empty())
       failed("fonts", fonts.front());
+    // pdfinfo refuses a file without pages, so the independent read has
+    // nothing to go by there; our checker has read the packet above.
+    if (qpdf_text("--show-npages", copy) == "0\n") {
+      std::cout << "NOTE " << name() << ": no pages: pdfinfo reads no metadata\n";
+      return;
+    }
     const fs::path script = kx::testing::source_dir() / "scripts" / "pdfa_metadata_read.py";
     if (const std::string findings = tool_text({"python3", script.string()}, copy, false, "");
         findings.find_first_not_of("\n") != std::string::npos)
@@ -468,8 +481,12 @@ class PdfaSaveCorpus : public ::testing::TestWithParam<SweptFile> {
       common_size(ours, *reference);
       const std::string where = " page " + std::to_string(page + 1);
       if (ours.width != reference->width || ours.height != reference->height) {
-        failed("render", where + " size " + std::to_string(ours.width) + "x" + std::to_string(ours.height) +
-                             ", source " + std::to_string(reference->width) + "x" + std::to_string(reference->height));
+        const std::string sizes = where + " size " + std::to_string(ours.width) + "x" + std::to_string(ours.height) +
+                                  ", source " + std::to_string(reference->width) + "x" +
+                                  std::to_string(reference->height);
+        ++beyond;
+        std::cout << "RENDER " << name() << sizes << (listed ? " (listed)" : "") << "\n";
+        if (!listed) failed("render", sizes);
         continue;
       }
       if (cmyk) continue;
