@@ -1,15 +1,18 @@
 // PDF/A-2b copies of the corpus's unencrypted files: ours through
 // kx_doc_save_pdfa, every file in this one process, beside Ghostscript
 // (`gs -dPDFA=2 -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB
-// -sDEVICE=pdfwrite`, one process per file, two minutes at most each).
+// -sDEVICE=pdfwrite` with its sRGB profile as the output intent, one
+// process per file, two minutes at most each).
 // Goals: at least as many copies as Ghostscript's that pass our PDF/A
 // checker with their text kept (pdftotext's words, as a multiset, equal to
-// the source's), in at most half its total time. Peak memory per file:
+// the source's where pdftotext reads the source), in at most half its
+// total time. Peak memory per file:
 // ours the resident growth of this process, Ghostscript's from /usr/bin/time.
 // Usage: pdfa_save_bench [FILE...] (default: the whole corpus; one run).
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,16 +34,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> words_of(const std::string& pdf) {
+constexpr const char* kGhostscriptSrgb = "/usr/share/color/icc/ghostscript/srgb.icc";
+
+// pdftotext's words as a sorted list; nothing when it cannot read the file
+// (it takes minutes over a filter bomb's page, and a minute is all it gets).
+std::optional<std::vector<std::string>> words_of(const std::string& pdf) {
   std::string text;
-  // pdftotext takes minutes over some pages (a filter bomb's); those count as text lost.
-  if (kx_bench::run_program({"timeout", "60", "pdftotext", pdf, "-"}, &text) < 0)
-    return {"(no text from " + pdf + ")"};
+  if (kx_bench::run_program({"timeout", "60", "pdftotext", pdf, "-"}, &text) < 0) return std::nullopt;
   std::vector<std::string> words;
   std::istringstream in(text);
   for (std::string w; in >> w;) words.push_back(w);
   std::sort(words.begin(), words.end());
   return words;
+}
+
+// The text is kept when the copy reads as the source does; a source
+// pdftotext cannot read has no text to lose.
+bool text_kept(const std::string& copy, const std::string& source) {
+  const std::optional<std::vector<std::string>> before = words_of(source);
+  return !before || words_of(copy) == before;
 }
 
 bool passes_checker(const std::string& pdf) {
@@ -76,13 +88,28 @@ void ours(const std::vector<std::string>& files, const fs::path& dir, Side& side
   }
 }
 
+// Ghostscript writes an output intent only when told which profile: the
+// sRGB profile it ships, named by a prefix file as its PDFA_def.ps does.
+std::string output_intent_prefix(const fs::path& dir) {
+  const std::string path = (dir / "intent.ps").string();
+  std::ofstream(path) << "[/_objdef {icc_PDFA} /type /stream /OBJ pdfmark\n"
+                         "[{icc_PDFA} << /N 3 >> /PUT pdfmark\n"
+                         "[{icc_PDFA} (" << kGhostscriptSrgb << ") (r) file /PUT pdfmark\n"
+                         "[/_objdef {OutputIntent_PDFA} /type /dict /OBJ pdfmark\n"
+                         "[{OutputIntent_PDFA} << /Type /OutputIntent /S /GTS_PDFA1 /DestOutputProfile {icc_PDFA}\n"
+                         "  /OutputConditionIdentifier (sRGB) >> /PUT pdfmark\n"
+                         "[{Catalog} << /OutputIntents [ {OutputIntent_PDFA} ] >> /PUT pdfmark\n";
+  return path;
+}
+
 void ghostscript(const std::vector<std::string>& files, const fs::path& dir, Side& side) {
-  const std::string memory = (dir / "gs.mem").string();
+  const std::string memory = (dir / "gs.mem").string(), prefix = output_intent_prefix(dir);
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string in = (kx::testing::corpus_dir() / files[i]).string(), out = out_name(dir, "gs", i);
     const double ms = kx_bench::run_program(
         {"/usr/bin/time", "-f", "%M", "-o", memory, "timeout", "120", "gs", "-q", "-dBATCH", "-dNOPAUSE", "-dPDFA=2",
-         "-dPDFACompatibilityPolicy=1", "-sColorConversionStrategy=RGB", "-sDEVICE=pdfwrite", "-o", out, in});
+         "-dPDFACompatibilityPolicy=1", "-sColorConversionStrategy=RGB", "-sDEVICE=pdfwrite",
+         std::string("--permit-file-read=") + kGhostscriptSrgb, "-o", out, prefix, in});
     std::ifstream mem(memory);
     long kib = 0;
     mem >> kib;
@@ -97,7 +124,7 @@ void judge(const std::vector<std::string>& files, const fs::path& dir, const cha
     const std::string out = out_name(dir, who, i);
     if (!fs::exists(out) || !passes_checker(out)) continue;
     ++side.passing;
-    side.passing_with_text += words_of(out) == words_of((kx::testing::corpus_dir() / files[i]).string());
+    side.passing_with_text += text_kept(out, (kx::testing::corpus_dir() / files[i]).string());
   }
 }
 
