@@ -19,7 +19,7 @@
 
 #include "bench_args.h"
 #include "elapsed.h"
-#include "first_cpus.h"
+#include "in_child.h"
 #include "kx/testing/corpus.h"
 #include "kxengine.h"
 #include "median.h"
@@ -42,26 +42,14 @@ struct ChildRun {
 // One conversion in a fresh child process on `cpus` processors, so that
 // pools and lanes are sized for that count as in a fresh program.
 ChildRun convert_in_child(int cpus, const std::string& in, const std::string& out, const char* options) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    kx_bench::restrict_to_first_cpus(cpus);
+  return kx_bench::in_child<ChildRun>(cpus, [&] {
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
     run.growth_mib = kx_bench::peak_mib([&] { status = kx_convert(in.c_str(), out.c_str(), "png", options); });
     run.seconds = status == 0 ? kx_bench::seconds_since(start) : -1;
-    if (write(fds[1], &run, sizeof run) != static_cast<ssize_t>(sizeof run)) _exit(2);
-    _exit(0);
-  }
-  close(fds[1]);
-  ChildRun run;
-  if (pid < 0 || read(fds[0], &run, sizeof run) != static_cast<ssize_t>(sizeof run)) run = {};
-  close(fds[0]);
-  if (pid > 0) waitpid(pid, nullptr, 0);
-  return run;
+    return run;
+  });
 }
 
 // mutool drawing the pages in `processes` processes started together,

@@ -39,6 +39,7 @@
 #include "bench_args.h"
 #include "elapsed.h"
 #include "first_cpus.h"
+#include "in_child.h"
 #include "kx/ocr/gray_image.h"
 #include "kx/ocr/ocr_engine.h"
 #include "kx/ocr/recognize.h"
@@ -56,28 +57,7 @@ namespace fs = std::filesystem;
 constexpr int kScanPages = 14;
 constexpr int kDpi = 300;
 
-// `work` in a forked child on `cpus` processors (0: all), its record sent
-// back through a pipe; a default record when the child failed. The parent
-// never calls the engine, so no pool thread is lost across a fork.
-template <class Record>
-Record in_child(int cpus, const std::function<Record()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    kx_bench::restrict_to_first_cpus(cpus);
-    const Record record = work();
-    if (write(fds[1], &record, sizeof record) != static_cast<ssize_t>(sizeof record)) _exit(2);
-    _exit(0);
-  }
-  close(fds[1]);
-  Record record;
-  if (pid < 0 || read(fds[0], &record, sizeof record) != static_cast<ssize_t>(sizeof record)) record = {};
-  close(fds[0]);
-  if (pid > 0) waitpid(pid, nullptr, 0);
-  return record;
-}
+using kx_bench::in_child;
 
 struct Spawned {
   double seconds = -1;
