@@ -5,6 +5,7 @@
 #include "kx/convert/pdfa/pdfa_metadata.h"
 #include "kx/convert/pdfa/xmp_reader.h"
 #include "kx/core/text_string.h"
+#include "kx/options.h"
 
 namespace kx::conversion::pdfa_rules {
 namespace {
@@ -17,16 +18,9 @@ constexpr InfoPair kTextEntries[] = {{"Title", "dc:title"},       {"Author", "dc
                                      {"Creator", "xmp:CreatorTool"}, {"Producer", "pdf:Producer"}};
 constexpr InfoPair kDateEntries[] = {{"CreationDate", "xmp:CreateDate"}, {"ModDate", "xmp:ModifyDate"}};
 
-std::string trimmed(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
-
 bool has_value(const XmpProperties& xmp, std::string_view name, std::string_view wanted) {
   const std::string* value = xmp.first(name);
-  return value && trimmed(*value) == wanted;
+  return value && trim_spaces(*value) == wanted;
 }
 
 // The Info text as a string entry, decoded; nothing when absent or not a string.
@@ -55,7 +49,7 @@ bool date_matches(const XmpProperties& xmp, std::string_view name, const std::op
   const std::optional<PdfDate> date = text ? parse_pdf_date(*text) : std::nullopt;
   if (!date) return false;
   const std::string* value = xmp.first(name);
-  const std::optional<PdfDate> written = value ? parse_xmp_date(trimmed(*value)) : std::nullopt;
+  const std::optional<PdfDate> written = value ? parse_xmp_date(*value) : std::nullopt;
   return written && date_instant(*written) == date_instant(*date);
 }
 
