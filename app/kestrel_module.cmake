@@ -190,7 +190,7 @@ qt_add_qml_module(kestrel_qml
     # Drawing tools, the text input box, image placement and the ink overlay
     app/view/ink_overlay.cpp app/view/ink_overlay.h app/view/pdf_view_ink.cpp app/view/pdf_view_area_tools.cpp
     app/view/pdf_view_text_input.cpp app/view/pdf_view_place_image.cpp app/view/pdf_view_measure.cpp
-    app/view/pdf_view_selection.cpp app/view/pdf_view_links.cpp
+    app/view/pdf_view_selection.cpp app/view/pdf_view_links.cpp app/view/pdf_view_forms.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
     # The window's auto-scroll step and the key sequences of its shortcuts
@@ -217,6 +217,10 @@ qt_add_qml_module(kestrel_qml
     app/document/text_page.h app/document/char_line.cpp app/document/char_line.h
     app/document/pdf_document_text_pages.cpp app/document/pdf_document_text_queries.cpp
     app/document/pdf_document_links.cpp
+    # Form filling, fields and their properties
+    app/document/pdf_document_forms.cpp app/document/pdf_document_fields.cpp
+    app/document/pdf_document_field_detect.cpp app/document/field_geometry.h
+    app/document/pdf_document_field_props.cpp
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
     # Search in one document and in several
     app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp

@@ -28,6 +28,8 @@ PdfView::PdfView(QQuickItem* parent) : QQuickItem(parent) {
   inkTimer.setSingleShot(true);
   inkTimer.setInterval(1400);
   connect(&inkTimer, &QTimer::timeout, this, &PdfView::commitInk);
+  // Fields are tinted for the select tool alone, at the next polish.
+  connect(this, &PdfView::toolChanged, this, [this] { polish(); });
   // Strokes in progress follow the pages when they scroll or zoom.
   connect(this, &PdfView::overlayGeometryChanged, this, [this] {
     if (!inkStrokes.isEmpty())
@@ -57,6 +59,8 @@ void PdfView::setDocument(PdfDocument* document) {
   clearSelection();
   textInput = TextInput{};
   m_addedTexts.clear();
+  widgetCache.clear();
+  fieldRects.clear();
   emit inputStyleChanged();
   m_selectedAnnotPage = m_selectedAnnotId = -1;
   m_selectedAnnot.clear();
@@ -88,6 +92,7 @@ void PdfView::connectDocument() {
     return;
   connect(m_document, &PdfDocument::layoutChanged, this, [this] {
     shownRevision.clear();
+    forgetWidgets({});
     // The anchor stays; the rectangles were of the old page boxes.
     forgetSelectionRects();
     refreshSelectedAnnot();
@@ -96,13 +101,16 @@ void PdfView::connectDocument() {
     else
       relayout(true);
   });
-  connect(m_document, &PdfDocument::pagesChanged, this, [this] {
+  connect(m_document, &PdfDocument::pagesChanged, this, [this](const QList<int>& pages) {
+    forgetWidgets(pages);
     refreshSelectedAnnot();
     if (hasSelection())
       clearSelection();
     polish();
     update();
   });
+  // Queued: a page's widgets read for its tint.
+  connect(m_document, &PdfDocument::widgetsRead, this, [this] { polish(); update(); });
   // Queued: the links are read on the document's link thread.
   connect(m_document, &PdfDocument::linksRead, this, [this](int page) {
     if (m_hovering && pageAt(m_hoverPoint, false) == page)

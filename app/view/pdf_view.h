@@ -27,6 +27,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -204,6 +205,9 @@ public:
   Q_INVOKABLE void cancelTextInput();
   Q_INVOKABLE void moveInputTo(double x, double y);
   Q_INVOKABLE void setInputViewSize(double width, double height);
+  // Writes the option chosen for the open "choice" input (a combo or list
+  // box); nothing without one.
+  Q_INVOKABLE void commitChoice(const QString& value);
   // The picture the "place" tool puts down, from a file, a file URL or a
   // data URL; or fitted straight into a page area.
   Q_INVOKABLE bool setPlacementImage(const QString& source, const QString& label = QString());
@@ -263,6 +267,7 @@ public:
     int page = -1;
     QRectF rect;  // page points
     int annotId = -1;
+    int widgetId = -1;  // kinds "widget" and "choice"
     double fontSize = 0;  // 0: unset
     QColor color;         // invalid: unset
     QString fontKey;
@@ -317,6 +322,10 @@ signals:
   // The interface opens its editor for the text input box.
   void textInputRequested(const QString& kind, const QString& text, double fontPixelSize, const QColor& color,
                           bool multiline, bool bold);
+  // The interface offers a clicked combo or list box's options under
+  // inputRect, the current value checked; commitChoice or cancelTextInput
+  // ends it.
+  void choiceRequested(const QStringList& options, const QString& current);
   // A right press: where, and whether it was on the text selection or on an
   // annotation (which it then selected).
   void contextMenuRequested(double x, double y, bool onSelection, bool onAnnot);
@@ -349,6 +358,7 @@ private:
   friend class PdfViewPixelsTest;
   friend class PdfViewBench;  // the scroll benchmark reads the wanted tiles
   friend class PdfViewDrawTest;  // reads the strokes and the placement picture
+  friend class PdfViewFormsTest;  // reads the field tints and the widget cache
 
   // One page's share of the selection: its rectangles and text for the points
   // and granularity it was computed with at the page's stamp. A drag changes
@@ -554,6 +564,30 @@ private:
   double pressAngle = 0;
   double liveRotation = 0;
   QImage rotationSnapshot;
+
+  // ---- Filling in forms (pdf_view_forms.cpp) ----
+  // A page's widgets, read again only when the page's stamp moved.
+  QList<PdfDocument::Widget> widgetsFor(int page) const;
+  // The same without reaching the engine: the list kept or read ahead at
+  // the page's stamp, else none, and a read on the document's thread is
+  // asked for (polish, which must not wait for the engine).
+  std::optional<QList<PdfDocument::Widget>> readyWidgetsFor(int page) const;
+  // The select tool's press on a fillable widget: toggled, or its text or
+  // option input opened (true); false for any other place, push buttons
+  // and read-only fields, which the later rules take.
+  bool pressWidget();
+  // The tints of the fillable fields of the pages in view (polish).
+  void collectFieldRects(const PageRange& visible);
+  void paintFieldRects(QSGNode* root, int page);
+  // Drops the widgets kept for the pages (every page for an empty list).
+  void forgetWidgets(const QList<int>& pages);
+
+  struct WidgetCacheEntry {
+    qint64 revision = 0;
+    QList<PdfDocument::Widget> widgets;
+  };
+  mutable QHash<int, WidgetCacheEntry> widgetCache;
+  QHash<int, QList<QRectF>> fieldRects;  // page points; rebuilt at every polish
 
   // ---- Tools (pdf_view_tools.cpp) ----
   // The tools that make something with a press (they show the cross), and

@@ -1,8 +1,9 @@
 // The page view's frame (render thread, while the GUI thread waits): page
 // shadows and backgrounds, the low-resolution page image under the sharp
-// tiles of the previous and current render scale, the search hits, the
-// reading mark, the compared lines, the text selection, the selected
-// annotation's outline and handles, and the textures kept between frames.
+// tiles of the previous and current render scale, the tint of the fillable
+// form fields, the search hits, the reading mark, the compared lines, the
+// text selection, the selected annotation's outline and handles, and the
+// textures kept between frames.
 #include "pdf_view.h"
 
 #include "models/search_model.h"
@@ -91,6 +92,7 @@ void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
   if (renderScale > 0 && paintTiles(root, page, rect, renderScale, revision, shown))
     shownRevision.insert(page, revision);
 
+  paintFieldRects(root, page);
   paintSearchMarks(root, page);
   paintReadingMark(root, page);
   paintCompareMarks(root, page);

@@ -1,6 +1,7 @@
 // PdfView's pointer input: click counting, the press dispatch, the select
-// tool's press (annotations, text selection or panning), moves with
-// auto-scroll, the release, and the cursor over text and handles.
+// tool's press (annotations, form fields, text selection or panning),
+// moves with auto-scroll, the release, and the cursor over text and
+// handles.
 
 #include "pdf_view.h"
 
@@ -83,10 +84,11 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
 }
 
 // The select tool's press on a page: the selected annotation's handles and
-// the annotations first; then panning where a single click finds no text,
-// else a selection of characters, words or lines by the click count.
+// the annotations first, then a fillable form field; then panning where a
+// single click finds no text, else a selection of characters, words or
+// lines by the click count.
 void PdfView::selectPress(QMouseEvent* event) {
-  if (pressAnnot(event))
+  if (pressAnnot(event) || pressWidget())
     return;
   pressedLink = linkAt(pressPage, pressPagePos);
   // Off text a press pans; on a link, a release where it was follows it.

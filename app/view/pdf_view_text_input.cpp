@@ -1,7 +1,7 @@
 // PdfView's text input box: the record the text tools open (a text box, a
-// note's or a text box's contents, new text written into the page), the
-// interface's editor moving, sizing and restyling it, and the commit that
-// hands the typed text to the document.
+// note's or a text box's contents, new text written into the page, a form
+// field's value), the interface's editor moving, sizing and restyling it,
+// and the commit that hands the typed text to the document.
 
 #include "pdf_view.h"
 
@@ -134,6 +134,9 @@ void PdfView::commitTextInput(const QString& typed) {
       else
         message = m_document->lastError();
     }
+  } else if (input.kind == QLatin1String("widget")) {
+    if (!m_document->setWidgetText(input.page, input.widgetId, typed))
+      message = m_document->lastError();
   } else if (input.kind == QLatin1String("note") || input.kind == QLatin1String("annotcontents")) {
     if (!m_document->setAnnotProperty(input.page, input.annotId, QStringLiteral("contents"), typed))
       message = m_document->lastError();

@@ -85,6 +85,7 @@ void PdfView::updatePolish() {
   // The links of the pages in view read ahead, so that a hover finds them.
   for (int page = visible.first; page <= visible.last; ++page)
     doc->prepareLinks(page);
+  collectFieldRects(visible);
 
   // Low-resolution images of the visible pages and a few around them.
   const int firstPreview = std::max(visible.first - kPreviewPagesAround, 0);

@@ -74,7 +74,8 @@ private slots:
              QStringList({"fileChanged()", "layoutChanged()", "layersChanged()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
-                          "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)"}));
+                          "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)",
+                          "widgetsRead(int)"}));
   }
 
   void invokables_data() {
@@ -116,6 +117,21 @@ private slots:
     QTest::newRow("replies") << "replies(int,int)" << "QVariantList";
     QTest::newRow("addReply") << "addReply(int,int,QString)" << "int";
     QTest::newRow("setReviewState") << "setReviewState(int,int,int)" << "bool";
+    QTest::newRow("createField") << "createField(int,QString,QRectF,QString,QStringList)" << "int";
+    QTest::newRow("createLink") << "createLink(int,QRectF,QString)" << "bool";
+    QTest::newRow("flattenForms") << "flattenForms()" << "bool";
+    QTest::newRow("resetForm") << "resetForm()" << "bool";
+    QTest::newRow("fieldCount") << "fieldCount()" << "int";
+    QTest::newRow("detectFormFields") << "detectFormFields(int)" << "QVariantList";
+    QTest::newRow("createDetectedFields") << "createDetectedFields(int,QVariantList)" << "int";
+    QTest::newRow("cleanFieldName") << "cleanFieldName(QString)" << "QString";
+    QTest::newRow("setTabOrder") << "setTabOrder(int,QList<int>)" << "bool";
+    QTest::newRow("sortTabOrderByPosition") << "sortTabOrderByPosition(int)" << "bool";
+    QTest::newRow("fieldProperties") << "fieldProperties(int,int)" << "QVariantMap";
+    QTest::newRow("setFieldProperties") << "setFieldProperties(int,int,QVariantMap)" << "bool";
+    QTest::newRow("pageFields") << "pageFields(int)" << "QVariantList";
+    QTest::newRow("fieldAt") << "fieldAt(int,double,double)" << "int";
+    QTest::newRow("duplicateField") << "duplicateField(int,int,QList<int>)" << "int";
   }
 
   void invokables() {
@@ -133,7 +149,8 @@ private slots:
     QTest::addColumn<QString>("name");
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
-                             "applyFreeTextStyle"})
+                             "applyFreeTextStyle", "widgets", "widgetAt", "setWidgetText", "setWidgetChoice",
+                             "toggleWidget"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

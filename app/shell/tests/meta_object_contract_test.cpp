@@ -185,6 +185,7 @@ private slots:
                                     "signal void linkActivated(QString uri)",
                                     "signal void textInputRequested(QString kind, QString text, double "
                                     "fontPixelSize, QColor color, bool multiline, bool bold)",
+                                    "signal void choiceRequested(QStringList options, QString current)",
                                     "signal void contextMenuRequested(double x, double y, bool onSelection, "
                                     "bool onAnnot)",
                                     "signal void notice(QString message)",
@@ -219,6 +220,7 @@ private slots:
                                     "method void cancelTextInput()",
                                     "method void moveInputTo(double x, double y)",
                                     "method void setInputViewSize(double width, double height)",
+                                    "method void commitChoice(QString value)",
                                     "method bool setPlacementImage(QString source, QString label)",
                                     "method bool setPlacementImage(QString source) (defaults)",
                                     "method bool placeClipboardImage()",

@@ -1,16 +1,19 @@
 // The page view's pixels under Xvfb with the scene graph the program picks
 // there and with OpenGL (KESTREL_SCENE_GRAPH names the one expected): a corpus page drawn from its tiles against pdftoppm at the same scale, in normal and
-// dark colours; the reading mark over it; with its tiles gone (failed, cancelled or evicted) the page
+// dark colours; the reading mark over it; the tint of a fillable form
+// field; with its tiles gone (failed, cancelled or evicted) the page
 // background and the page image still show, and the textures given back go
 // on the render thread's next synchronisation, not in the call.
 
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGTexture>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <kxengine.h>
 
 #include "document/pdf_document.h"
+#include "document/tests/form_fixture.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tests/scene_graph.h"
@@ -180,6 +183,38 @@ private slots:
     scene.view->clearReadingMark();
     const QImage cleared = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(cleared.pixelColor(underline), plain.pixelColor(underline));
+  }
+
+  // The select tool tints a fillable form field; another tool leaves the
+  // paper white.
+  void fillableFieldIsTinted() {
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(QDir(dir.path()), QStringLiteral("form.pdf"), formPdf({{textField("Name", "20 150 280 250")}}));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    Scene scene(&doc, false);
+    QImage tinted = scene.settledFrame();
+    QVERIFY(!tinted.isNull());
+    const QPoint inField = scene.view->pageToView(0, QPointF(150, 100)).toPoint();
+    const QPoint beside = scene.view->pageToView(0, QPointF(150, 200)).toPoint();
+    // (61, 90, 254) at alpha 26 over white.
+    const auto near = [](const QColor& seen, const QColor& expected) {
+      return std::abs(seen.red() - expected.red()) <= 2 && std::abs(seen.green() - expected.green()) <= 2 &&
+             std::abs(seen.blue() - expected.blue()) <= 2;
+    };
+    const QColor tint(235, 238, 255);
+    // The page's widgets are read off the GUI thread; the tint follows.
+    const auto grab = [&] { return scene.window.grabWindow().convertToFormat(QImage::Format_RGB32); };
+    QTRY_VERIFY2((tinted = grab(), near(tinted.pixelColor(inField), tint)), qPrintable(tinted.pixelColor(inField).name()));
+    QCOMPARE(tinted.pixelColor(beside), QColor(Qt::white));
+
+    scene.view->setTool(QStringLiteral("ink"));
+    const QImage plain = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(plain.pixelColor(inField), QColor(Qt::white));
+    scene.view->setTool(QStringLiteral("select"));
+    const QImage again = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(near(again.pixelColor(inField), tint), qPrintable(again.pixelColor(inField).name()));
   }
 
   // Tiles that never arrive leave the page's background and its image.

@@ -1,0 +1,149 @@
+// PdfView's share of filling in forms: the widgets of the pages in view, kept
+// per page stamp; the tint over the fillable fields with the select tool; the
+// select press that toggles a check box or radio button, or opens a text
+// field's input or a choice field's options.
+
+#include "pdf_view.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QColor kFieldTint(61, 90, 254, 26);
+
+// Text sizes of a field's input, in points: a multi-line field's, and the
+// bounds of a single line's, which follows the field's height.
+constexpr double kMultilineSize = 12;
+constexpr double kLineSizeShare = 0.6;
+constexpr double kMinLineSize = 9;
+constexpr double kMaxLineSize = 14;
+
+bool fillable(const PdfDocument::Widget& widget) {
+  return !widget.readOnly && widget.type != KX_WIDGET_BUTTON && widget.type != KX_WIDGET_SIGNATURE;
+}
+
+double inputSize(const PdfDocument::Widget& widget) {
+  if (widget.multiline)
+    return kMultilineSize;
+  return std::clamp(kLineSizeShare * widget.rect.height(), kMinLineSize, kMaxLineSize);
+}
+
+}  // namespace
+
+QList<PdfDocument::Widget> PdfView::widgetsFor(int page) const {
+  if (!m_document)
+    return {};
+  const qint64 revision = m_document->pageRevision(page);
+  const auto found = widgetCache.constFind(page);
+  if (found != widgetCache.cend() && found->revision == revision)
+    return found->widgets;
+  const QList<PdfDocument::Widget> widgets = m_document->widgets(page);
+  widgetCache.insert(page, {revision, widgets});
+  return widgets;
+}
+
+std::optional<QList<PdfDocument::Widget>> PdfView::readyWidgetsFor(int page) const {
+  if (!m_document)
+    return std::nullopt;
+  const qint64 revision = m_document->pageRevision(page);
+  const auto found = widgetCache.constFind(page);
+  if (found != widgetCache.cend() && found->revision == revision)
+    return found->widgets;
+  std::optional<QList<PdfDocument::Widget>> ready = m_document->readyWidgets(page);
+  if (!ready) {
+    m_document->prepareWidgets(page);
+    return std::nullopt;
+  }
+  widgetCache.insert(page, {revision, *ready});
+  return ready;
+}
+
+void PdfView::forgetWidgets(const QList<int>& pages) {
+  if (pages.isEmpty()) {
+    widgetCache.clear();
+    return;
+  }
+  for (int page : pages)
+    widgetCache.remove(page);
+}
+
+void PdfView::collectFieldRects(const PageRange& visible) {
+  fieldRects.clear();
+  if (!m_document || !m_document->isPdf() || m_tool != QLatin1String("select"))
+    return;
+  for (int page = visible.first; page <= visible.last; ++page) {
+    // A page whose widgets are still being read gets its tint with the
+    // polish that follows the read.
+    const std::optional<QList<PdfDocument::Widget>> widgets = readyWidgetsFor(page);
+    if (!widgets)
+      continue;
+    QList<QRectF> rects;
+    for (const PdfDocument::Widget& widget : *widgets)
+      if (fillable(widget))
+        rects.append(widget.rect);
+    if (!rects.isEmpty())
+      fieldRects.insert(page, rects);
+  }
+}
+
+void PdfView::paintFieldRects(QSGNode* root, int page) {
+  if (m_tool != QLatin1String("select"))
+    return;
+  const auto rects = fieldRects.constFind(page);
+  if (rects == fieldRects.cend())
+    return;
+  const double scale = pixelsPerPoint();
+  for (const QRectF& rect : *rects)
+    addRectNode(root, QRectF(pageToView(page, rect.topLeft()), rect.size() * scale).normalized(), kFieldTint);
+}
+
+bool PdfView::pressWidget() {
+  if (!m_document->isPdf())
+    return false;
+  PdfDocument::Widget widget;
+  if (m_document->widgetAt(pressPage, pressPagePos, &widget) < 0 || widget.readOnly)
+    return false;
+  switch (widget.type) {
+  case KX_WIDGET_CHECKBOX:
+  case KX_WIDGET_RADIOBUTTON:
+    clearSelection();
+    if (!m_document->toggleWidget(pressPage, widget.id) && !m_document->lastError().isEmpty())
+      emit notice(m_document->lastError());
+    update();
+    return true;
+  case KX_WIDGET_COMBOBOX:
+  case KX_WIDGET_LISTBOX:
+    clearSelection();
+    openTextInput(QStringLiteral("choice"), pressPage, widget.rect);
+    textInput.widgetId = widget.id;
+    emit inputStyleChanged();
+    // The interface places the options under inputRect.
+    emit overlayGeometryChanged();
+    emit choiceRequested(widget.options, widget.value);
+    return true;
+  case KX_WIDGET_TEXT:
+    clearSelection();
+    openTextInput(QStringLiteral("widget"), pressPage, widget.rect);
+    textInput.widgetId = widget.id;
+    emit inputStyleChanged();
+    emit textInputRequested(textInput.kind, widget.value, pixelsPerPoint() * inputSize(widget), QColor(Qt::black),
+                            widget.multiline, false);
+    emit overlayGeometryChanged();
+    update();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void PdfView::commitChoice(const QString& value) {
+  const TextInput input = std::exchange(textInput, TextInput{});
+  emit inputStyleChanged();
+  emit overlayGeometryChanged();
+  if (!m_document || input.kind != QLatin1String("choice"))
+    return;
+  if (!m_document->setWidgetChoice(input.page, input.widgetId, value) && !m_document->lastError().isEmpty())
+    emit notice(m_document->lastError());
+  update();
+}
