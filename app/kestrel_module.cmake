@@ -37,6 +37,9 @@ qt_add_qml_module(kestrel_qml
     qml/page/AnnotationBar.qml
     # The page grid of "pages" mode
     qml/page/PageOrganizer.qml
+    # The outlines of a form dialog's fields and the list of a choice field
+    qml/page/FormOverlay.qml
+    qml/page/FormChoiceMenu.qml
     # The context toolbar: its frame, the pieces every row is built from, the
     # stamp maker and one row per task mode; the properties panel beside it
     qml/toolbar/ContextToolbar.qml
@@ -118,6 +121,10 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/PasswordDialog.qml
     qml/dialogs/ConfirmCloseDialog.qml
     qml/dialogs/InputDialog.qml
+    # The form dialogs: a field's properties, the tab order, detected fields
+    qml/dialogs/FieldPropertiesDialog.qml
+    qml/dialogs/TabOrderDialog.qml
+    qml/dialogs/FormDetectDialog.qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
     qml/dialogs/QuestionDialog.qml

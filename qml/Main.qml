@@ -26,6 +26,10 @@ ApplicationWindow {
     property var pageSelection: []
     // The thumbnail panel was closed only because "pages" mode began.
     property bool panelHiddenForPages: false
+    // What a form dialog has the document page outline while it is open:
+    // null, or a map of "page", "items" (each with its "rect" in page points
+    // and an optional "selected") and "numbers".
+    property var formOverlay: null
     property bool lazyReady: false
     property bool aiOpen: false
     // How much of the document area's right edge the properties panel,
@@ -84,6 +88,9 @@ ApplicationWindow {
     readonly property var watermarkDialog: watermarkDialogLoader.item
     readonly property var pageNumberDialog: pageNumberDialogLoader.item
     readonly property var pageLabelsDialog: pageLabelsDialogLoader.item
+    readonly property var fieldPropertiesDialog: fieldPropertiesDialogLoader.item
+    readonly property var tabOrderDialog: tabOrderDialogLoader.item
+    readonly property var formDetectDialog: formDetectDialogLoader.item
     readonly property var voiceDialog: voiceDialogLoader.item
     readonly property var signatureDialog: signatureDialogLoader.item
     readonly property var settingsDialog: settingsDialogLoader.item
@@ -760,6 +767,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            FieldPropertiesDialog {}
+        }
         onLoaded: item.objectName = "fieldPropertiesDialog"
     }
 
@@ -768,6 +778,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            TabOrderDialog {}
+        }
         onLoaded: item.objectName = "tabOrderDialog"
     }
 
@@ -776,6 +789,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            FormDetectDialog {}
+        }
         onLoaded: item.objectName = "formDetectDialog"
     }
 

@@ -4,7 +4,8 @@ import Kestrel
 
 // The view of one open document: the grey canvas, the page view with the
 // window's tool styles and the reading position it returns to, the finishing
-// of the area tools, the slim scroll bars with the page bubble, the bars over
+// of the area tools, the outlines of a form dialog's fields, the list of a
+// clicked choice field, the slim scroll bars with the page bubble, the bars over
 // selected text and beside a selected annotation, and the page grid of
 // "pages" mode.
 Item {
@@ -22,7 +23,16 @@ Item {
     // What finishes the box an area tool picked, one row per tool: `name` is
     // a tool's name, or a prefix ending in "-" for a family of tools; the
     // first row that matches wins, and a tool with no row does nothing.
-    readonly property var areaTools: []
+    readonly property var areaTools: [
+        {name: "link", finish: page.makeLink},
+        {name: "field-combo", finish: page.makeListBox},
+        {name: "field-props", finish: page.openFieldProperties},
+        {name: "field-", finish: page.makeField},
+    ]
+
+    // What each field tool makes; a field tool not named here makes nothing.
+    readonly property var fieldTypes: ({"field-text": "text", "field-multiline": "multiline",
+                                        "field-check": "checkbox", "field-sign": "signature"})
 
     function handleArea(tool, pageNo, rect) {
         const d = page.pdf
@@ -30,7 +40,51 @@ Item {
             return
         const row = areaTools.find(r => r.name.endsWith("-") ? tool.startsWith(r.name) : tool === r.name)
         if (row)
-            row.finish(d, pageNo, rect)
+            row.finish(d, pageNo, rect, tool)
+    }
+
+    // The dialogs' callbacks keep the document the box was drawn on, so a
+    // tab switch while a dialog is open changes nothing of where they act.
+    function makeLink(d, pageNo, rect) {
+        win.askInput(qsTr("링크 만들기"),
+                     qsTr("웹 주소(예: https://www.example.com)나 이동할 쪽 번호를 입력하세요"), "", v => {
+            if (d.createLink(pageNo, rect, v))
+                win.toast(qsTr("링크를 만들었습니다"), qsTr("되돌리기"), () => d.undo())
+            else
+                win.toast(d.lastError())
+        }, "link", qsTr("만들기"))
+    }
+
+    function makeListBox(d, pageNo, rect) {
+        win.askInput(qsTr("목록 상자 만들기"), qsTr("항목을 쉼표로 구분해 입력하세요"), qsTr("예, 아니오"), v => {
+            const entries = v.split(",").map(e => e.trim()).filter(e => e !== "")
+            if (d.createField(pageNo, "combo", rect, "", entries) >= 0)
+                win.toast(qsTr("목록 상자를 만들었습니다"))
+            else
+                win.toast(d.lastError())
+        }, "chevron-down", qsTr("만들기"))
+    }
+
+    // A click arrives as a box at the clicked point, so the centre is it.
+    function openFieldProperties(d, pageNo, rect) {
+        const id = d.fieldAt(pageNo, rect.x + rect.width / 2, rect.y + rect.height / 2)
+        if (id > 0) {
+            const dialog = win.need(fieldPropertiesDialogLoader)
+            if (dialog)
+                dialog.openFor(pageNo, id)
+        } else {
+            win.toast(qsTr("양식 칸을 클릭하세요"))
+        }
+    }
+
+    function makeField(d, pageNo, rect, tool) {
+        const type = fieldTypes[tool]
+        if (type === undefined)
+            return
+        if (d.createField(pageNo, type, rect, "", []) >= 0)
+            win.toast(qsTr("양식 칸을 만들었습니다"), qsTr("되돌리기"), () => d.undo())
+        else
+            win.toast(d.lastError())
     }
 
     // Every page hands the font to its own document, shown or not, so a text
@@ -47,6 +101,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.canvas
+    }
+
+    // The fields a form dialog is working on, outlined over the view.
+    FormOverlay {
+        anchors.fill: pdfView
+        view: pdfView
+        active: page.active
+        map: win.formOverlay
     }
 
     PdfView {
@@ -257,6 +319,12 @@ Item {
     }
 
     // ---- The right-click menu and the text box, opened by the view
+    FormChoiceMenu {
+        id: choiceMenu
+
+        view: pdfView
+    }
+
     PageContextMenu {
         id: contextMenu
 
@@ -285,6 +353,10 @@ Item {
 
         function onTextInputRequested(kind, text, fontPixelSize, color, multiline, bold) {
             editor.begin(kind, text, fontPixelSize, color, multiline, bold)
+        }
+
+        function onChoiceRequested(options, current) {
+            choiceMenu.show(options, current)
         }
     }
 

@@ -5,7 +5,8 @@ import Kestrel
 
 // The box in which the words of the view's pending text input are typed:
 // new words and text boxes in place over the page, in their own size and
-// colour; a note's or a comment's contents in a floating card. The view
+// colour, and a text field's value in place over the field; a note's or a
+// comment's contents in a floating card. The view
 // decides where and what, and writes the words; this box only shows them,
 // lets them be typed, moved and sized, and hands them over or drops them.
 Item {
@@ -28,7 +29,9 @@ Item {
     property string fontKey
 
     readonly property rect r: view ? view.inputRect : Qt.rect(0, 0, 0, 0)
-    readonly property bool inPlace: kind === "addtext" || kind === "freetext"
+    // A form field's value is typed in place too, but in the interface's
+    // font and unstyled: the field draws it in its own appearance.
+    readonly property bool inPlace: kind === "addtext" || kind === "freetext" || kind === "widget"
     readonly property bool styled: kind === "addtext" || kind === "freetext"
     readonly property real fitWidth: area.contentWidth + 6 + Math.max(4, fontPx * 0.3)
     readonly property bool external: kind === "annotcontents-external"
@@ -56,9 +59,10 @@ Item {
                          view ? view.height - height : 0)
     width: kind === "addtext" ? Math.max(fitWidth, fontPx * 1.2, view && view.inputReplaces ? r.width + 6 : 0)
          : kind === "freetext" ? Math.max(r.width, fontPx * 2) + 6
+         : kind === "widget" ? Math.max(r.width + 60, 160, area.contentWidth + 30)
          : 280
     height: kind === "addtext" ? Math.max(textHeight, view && view.inputReplaces ? r.height : 0) + 6
-          : kind === "freetext" ? Math.max(textHeight, r.height) + 6
+          : kind === "freetext" || kind === "widget" ? Math.max(textHeight, r.height) + 6
           : textHeight + 50
 
     // The view's width that no panel covers.
@@ -338,7 +342,7 @@ Item {
         id: moveGrip
 
         objectName: "textEditorMove"
-        visible: editor.inPlace
+        visible: editor.kind === "addtext" || editor.kind === "freetext"
         x: 6 - width
         y: 6 - height
         width: 20

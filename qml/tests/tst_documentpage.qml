@@ -4,7 +4,8 @@ import Kestrel
 
 // The document page of the real main window on the real App and engine: the
 // reading position it returns to and remembers, pinch zoom, Escape, the
-// scroll bars and the page bubble.
+// scroll bars and the page bubble, and what the link and form field tools
+// make of the box they pick.
 Item {
     id: root
 
@@ -14,6 +15,13 @@ Item {
     readonly property string book: harness.corpusFile("pdfjs/tracemonkey.pdf")
     // i, ii, iii, iv, then 1, 2, 3 and so on.
     readonly property string labelled: "/PageLabels << /Nums [0 << /S /r >> 4 << /S /D >>] >>"
+
+    SignalSpy {
+        id: saveFinished
+
+        target: App
+        signalName: "saveFinished"
+    }
 
     Component {
         id: mainWindow
@@ -339,6 +347,158 @@ Item {
             compare(win.view.contentHeight, 0)
             verify(!part(win, "vbar").visible)
             verify(!part(win, "hbar").visible)
+        }
+    
+        // ---- Links and form fields from a picked box
+
+        function toastOf(win) {
+            return findChild(win.contentItem.parent, "toast")
+        }
+
+        // Once faded in: a click before would reach the page beneath.
+        function undoFromToast(win) {
+            const toast = toastOf(win)
+            tryCompare(toast, "opacity", 1)
+            mouseClick(findChild(toast, "toastAction"))
+        }
+
+        // The open input dialog: its hint and first text checked when given,
+        // then the text typed in and OK.
+        function answer(win, text, initial) {
+            let field = null
+            tryVerify(() => (field = findChild(win.contentItem.parent, "inputField")) !== null && field.visible)
+            if (initial !== undefined)
+                compare(field.text, initial)
+            field.text = text
+            mouseClick(findChild(win.contentItem.parent, "okButton"))
+            tryVerify(() => !field.visible)
+        }
+
+        // The fields of a saved copy as qpdf lists them.
+        function savedFields(path) {
+            const json = JSON.parse(harness.runTool("qpdf", ["--json=2", "--json-key=acroform", path]))
+            return json.acroform.fields
+        }
+
+        function saveCopy(win) {
+            const target = harness.freshPath("saved.pdf")
+            saveFinished.clear()
+            verify(App.saveCurrentAs(App.fileUrl(target)))
+            tryCompare(saveFinished, "count", 1, 20000)
+            compare(saveFinished.signalArguments[0][1], true)
+            return target
+        }
+
+        function test_fieldTools_data() {
+            return [
+                {tag: "text", tool: "field-text", fieldtype: "/Tx"},
+                {tag: "multiline", tool: "field-multiline", fieldtype: "/Tx"},
+                {tag: "checkbox", tool: "field-check", fieldtype: "/Btn"},
+                {tag: "signature", tool: "field-sign", fieldtype: "/Sig"},
+            ]
+        }
+
+        // Each field tool makes its kind of field and offers to undo it; the
+        // tool stays on for the next box.
+        function test_fieldTools(data) {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("fields-" + data.tag + ".pdf", 2))
+            win.useTool(data.tool)
+            win.docPage.handleArea(data.tool, 1, Qt.rect(100, 100, 160, 24))
+            compare(win.tool, data.tool)
+            const toast = toastOf(win)
+            compare(toast.message, "양식 칸을 만들었습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(App.current.fieldCount(), 1)
+            undoFromToast(win)
+            compare(App.current.fieldCount(), 0)
+            // Made again, and saved (a save starts a new history).
+            win.docPage.handleArea(data.tool, 1, Qt.rect(100, 100, 160, 24))
+            const fields = savedFields(saveCopy(win))
+            compare(fields.length, 1)
+            compare(fields[0].fieldtype, data.fieldtype)
+            compare(fields[0].pageposfrom1, 2)
+        }
+
+        // A box dragged with the tool on the page reaches the page and
+        // makes the field there.
+        function test_draggedBoxMakesAField() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("dragged.pdf", 1))
+            win.useTool("field-text")
+            const from = win.view.pageRectToView(0, Qt.rect(100, 100, 0, 0))
+            mouseDrag(win.view, from.x, from.y, 120, 30)
+            tryCompare(toastOf(win), "message", "양식 칸을 만들었습니다")
+            compare(App.current.fieldCount(), 1)
+            compare(win.tool, "field-text")
+        }
+
+        // The entries are split at commas, trimmed and blank ones dropped;
+        // a list box offers no undo in its toast.
+        function test_listBox_data() {
+            return [
+                {tag: "blanks", text: " a, ,b,", choices: ["a", "b"]},
+                {tag: "only commas", text: " , ,", choices: []},
+            ]
+        }
+
+        function test_listBox(data) {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("combo-" + data.tag + ".pdf", 1))
+            win.docPage.handleArea("field-combo", 0, Qt.rect(100, 100, 140, 22))
+            const hint = findChild(win.contentItem.parent, "hintText")
+            answer(win, data.text, "예, 아니오")
+            compare(hint.text, "항목을 쉼표로 구분해 입력하세요")
+            const toast = toastOf(win)
+            compare(toast.message, "목록 상자를 만들었습니다")
+            compare(toast.actionText, "")
+            const fields = savedFields(saveCopy(win))
+            compare(fields.length, 1)
+            compare(fields[0].fieldtype, "/Ch")
+            compare(fields[0].choices, data.choices)
+        }
+
+        // A page number makes a link to that page; its toast undoes it. A
+        // cancelled dialog makes nothing.
+        function test_link() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("link.pdf", 4))
+            const doc = App.current
+            const start = doc.undoPosition()
+            win.useTool("link")
+            win.docPage.handleArea("link", 0, Qt.rect(72, 72, 120, 18))
+            answer(win, "3", "")
+            const toast = toastOf(win)
+            compare(toast.message, "링크를 만들었습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(win.tool, "link")
+            verify(doc.undoPosition() !== start)
+            undoFromToast(win)
+            compare(doc.undoPosition(), start)
+
+            win.docPage.handleArea("link", 0, Qt.rect(72, 72, 120, 18))
+            let field = null
+            tryVerify(() => (field = findChild(win.contentItem.parent, "inputField")) !== null && field.visible)
+            field.text = "https://example.org"
+            mouseClick(findChild(win.contentItem.parent, "cancelButton"))
+            tryVerify(() => !field.visible)
+            compare(doc.undoPosition(), start)
+        }
+
+        // The properties tool opens the dialog for the field under the box's
+        // centre; off every field it asks for a click on one.
+        function test_fieldProperties() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("props.pdf", 1))
+            win.docPage.handleArea("field-props", 0, Qt.rect(300, 300, 0, 0))
+            compare(toastOf(win).message, "양식 칸을 클릭하세요")
+            compare(win.tool, "select")
+
+            win.docPage.handleArea("field-text", 0, Qt.rect(100, 100, 160, 24))
+            win.docPage.handleArea("field-props", 0, Qt.rect(150, 105, 40, 10))
+            compare(toastOf(win).message, "양식 칸을 만들었습니다")
+            let dialog = null
+            tryVerify(() => (dialog = findChild(win, "fieldPropertiesDialog")) !== null && dialog.visible)
         }
     }
 }

@@ -4,7 +4,7 @@ import Kestrel
 
 // The box words are typed in, in the real main window over the real view and
 // engine: its sizes, keys, moving and sizing, the input method's pending
-// syllable, and the words of a failed write.
+// syllable, the words of a failed write, and the value of a text field.
 Item {
     id: root
 
@@ -23,6 +23,21 @@ Item {
 
         visible: false
     }
+
+    // One page with a one-line text field "name" holding "Kim", 200 by 20
+    // points from (100, 122), and a multi-line field "notes", 100 by 60
+    // points from (100, 282), in page points from the top.
+    readonly property var formObjects: [
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] /DA (/Helv 12 Tf 0 g)"
+        + " /DR << /Font << /Helv 6 0 R >> >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R 5 0 R] /Resources << >> >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Kim) /Rect [100 700 300 720] /P 3 0 R /F 4"
+        + " /DA (/Helv 12 Tf 0 g) >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /T (notes) /V () /Rect [100 500 200 560] /P 3 0 R /F 4"
+        + " /DA (/Helv 12 Tf 0 g) >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    ]
 
     SignalSpy {
         id: saveFinished
@@ -421,6 +436,111 @@ Item {
             compare(clipboard(), "keep")
             const toast = findChild(win.contentItem.parent, "toast")
             verify(toast.message.startsWith("쓰지 못한 글을 클립보드에 복사했습니다: "), toast.message)
+        }
+    
+        // ---- A text field's value
+
+        // The form at one page point to the pixel.
+        function openForm(win) {
+            const path = harness.writeObjectsPdf("fields.pdf", root.formObjects)
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            win.view.zoomTo(0.75, false)
+            waitForRendering(win.contentItem)
+            return path
+        }
+
+        // A click on a field with the select tool opens its box.
+        function clickField(win, x, y) {
+            const at = viewPoint(win, x, y)
+            mouseClick(win.view, at.x, at.y)
+            const editor = editorOf(win)
+            tryVerify(() => editor.visible)
+            compare(editor.kind, "widget")
+            verify(areaOf(win).activeFocus)
+            return editor
+        }
+
+        function fieldValues(path) {
+            const json = JSON.parse(harness.runTool("qpdf", ["--json=2", "--json-key=acroform", path]))
+            const values = {}
+            for (const field of json.acroform.fields)
+                values[field.fullname] = field.value
+            return values
+        }
+
+        // In place, unwrapped, in the interface's font, at least 160 pixels
+        // or the field and 60 wide; one-line fields take Enter, multi-line
+        // ones a line break first and Ctrl+Enter.
+        function test_fieldValue_data() {
+            return [
+                {tag: "one line", x: 150, y: 130, multiline: false, width: 260, height: 20, field: "name",
+                 keys: [Qt.Key_Return], value: "u:Lee", hint: "Enter 적용 · Esc 취소"},
+                {tag: "lines", x: 150, y: 300, multiline: true, width: 160, height: 60, field: "notes",
+                 keys: [Qt.Key_Return, "second", [Qt.Key_Return, Qt.ControlModifier]], value: "u:Lee\nsecond",
+                 hint: "Ctrl+Enter 적용 · Esc 취소"},
+            ]
+        }
+
+        function test_fieldValue(data) {
+            const win = makeWindow()
+            const path = openForm(win)
+            const editor = clickField(win, data.x, data.y)
+            const area = areaOf(win)
+            compare(editor.multiline, data.multiline)
+            verify(editor.inPlace)
+            compare(editor.width, data.width)
+            compare(editor.height, Math.max(area.implicitHeight, data.height) + 6)
+            compare(editor.x, editor.r.x - 3)
+            compare(area.wrapMode, TextEdit.NoWrap)
+            compare(area.font.family, Theme.fontFamily)
+            verify(!findChild(editor, "textEditorMove").visible)
+            verify(!findChild(editor, "textEditorResize").visible)
+            compare(findChild(editor, "textEditorHint").text, data.hint)
+            type("Lee")
+            for (const key of data.keys) {
+                if (typeof key === "string")
+                    type(key)
+                else if (Array.isArray(key))
+                    keyClick(key[0], key[1])
+                else
+                    keyClick(key)
+                if (key !== data.keys[data.keys.length - 1])
+                    verify(editor.visible)
+            }
+            verify(!editor.visible)
+            save(win, path)
+            compare(fieldValues(path)[data.field], data.value)
+        }
+
+        // The box grows with long words rather than wrap them.
+        function test_fieldBoxGrows() {
+            const win = makeWindow()
+            openForm(win)
+            const editor = clickField(win, 150, 130)
+            type("a much longer value than the field it is typed into, and longer still")
+            verify(editor.width > 260)
+            compare(editor.width, areaOf(win).contentWidth + 30)
+            compare(areaOf(win).lineCount, 1)
+            keyClick(Qt.Key_Escape)
+        }
+
+        // Anything else taking the keys writes the value; the size stays
+        // whatever the view's input size or zoom says.
+        function test_fieldFocusLossWrites() {
+            const win = makeWindow()
+            const path = openForm(win)
+            const editor = clickField(win, 150, 130)
+            const px = areaOf(win).font.pixelSize
+            win.view.zoomTo(1, false)
+            editor.restyle()
+            compare(areaOf(win).font.pixelSize, px)
+            type("Park")
+            const elsewhere = viewPoint(win, 400, 250)
+            mouseClick(win.view, elsewhere.x, elsewhere.y)
+            verify(!editor.visible)
+            save(win, path)
+            compare(fieldValues(path).name, "u:Park")
         }
     }
 }

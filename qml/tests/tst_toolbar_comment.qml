@@ -103,13 +103,16 @@ Item {
                 {tag: "comment, a tool active", mode: "comment", tool: "cloud",
                  names: ["선택", "|", "형광펜", "밑줄", "취소선", "물결 밑줄", "|", "펜", "|", "메모", "텍스트 상자", "|",
                          "사각형", "원", "선", "화살표", "구름 테두리 사각형", "|", "스탬프"]},
-                {tag: "edit", mode: "edit", tool: "select", names: ["선택", "|", "텍스트 추가", "이미지 추가", "|", "평면화"]},
+                {tag: "edit", mode: "edit", tool: "select",
+                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화"]},
                 // The typing tools' separator leads nothing yet, so it stays
                 // away rather than end the row.
                 {tag: "edit, adding text", mode: "edit", tool: "addtext",
-                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "|", "평면화"]},
+                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화"]},
                 {tag: "edit, editing text", mode: "edit", tool: "edittext",
-                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "|", "평면화"]},
+                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화"]},
+                {tag: "edit, linking", mode: "edit", tool: "link",
+                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화", "링크를 걸 영역을 드래그하세요"]},
             ]
         }
 
@@ -149,6 +152,23 @@ Item {
             compare(sep.visible, true)
             after.visible = false
             compare(sep.visible, false)
+        }
+
+        // The link tool's hint is bound to the tool: a row short of room
+        // keeps it.
+        function test_linkHintStaysWhenSqueezed() {
+            const r = rowIn("edit")
+            const hint = findChild(r.row, "linkHint")
+            compare(hint.text, "링크를 걸 영역을 드래그하세요")
+            r.win.tool = "link"
+            r.win.width = 780
+            r.row.relayout()
+            const before = r.row.implicitWidth
+            r.row.toolbar.width = before - 30
+            tryCompare(r.row, "squeeze", true)
+            verify(hint.visible)
+            r.win.tool = "select"
+            verify(!hint.visible)
         }
 
         function test_squeezedInEnglish_data() {
@@ -203,6 +223,7 @@ Item {
                 {tag: "cloud", mode: "comment", name: "구름 테두리 사각형", key: "cloud", compact: true, shortcut: ""},
                 {tag: "edit select", mode: "edit", name: "선택", key: "select", compact: true, shortcut: "V"},
                 {tag: "addtext", mode: "edit", name: "텍스트 추가", key: "addtext", compact: false, shortcut: ""},
+                {tag: "link", mode: "edit", name: "링크", key: "link", compact: false, shortcut: ""},
             ]
         }
 

@@ -509,8 +509,11 @@ Item {
 
         function test_formsOrder_data() {
             return [
-                {tag: "room", width: 1380},
-                {tag: "short", width: 780},
+                {tag: "room", width: 1380, fits: true},
+                {tag: "squeezed", width: 1100, fits: true},
+                // Narrower than the box and the icons: the row runs past the
+                // window's edge rather than drop the box.
+                {tag: "short", width: 780, fits: false},
             ]
         }
 
@@ -518,8 +521,19 @@ Item {
             const win = windowIn("forms")
             resize(win, data.width)
             const row = rowOf(win)
-            compare(shown(row), ["formInputTool", "|", "typeAnywhereButton"])
+            compare(shown(row), ["formInputTool", "|", "fieldTextTool", "fieldMultilineTool", "fieldCheckTool",
+                                 "fieldComboTool", "fieldSignTool", "|", "fieldPropsTool", "tabOrderButton",
+                                 "detectFieldsButton", "|", "resetFormButton", "flattenFormButton", "|", "formsInfo",
+                                 "|", "typeAnywhereButton"])
             separatorsSound(shown(row))
+            // The information box is no hint: short of room it stays whole,
+            // and the labels give way instead.
+            compare(row.squeeze, data.width < 1380)
+            const info = control(win, "formsInfo")
+            compare(info.width, Math.ceil(control(win, "formsInfoText").implicitWidth + 44))
+            compare(control(win, "typeAnywhereButton").squeezed, data.width < 1380)
+            compare(info.visible, true)
+            compare(row.implicitWidth <= row.available, data.fits)
             const input = control(win, "formInputTool")
             compare(input.text, "입력")
             compare(input.toolKey, "select")
@@ -527,6 +541,18 @@ Item {
             compare(anywhere.text, "아무 곳에 입력")
             compare(anywhere.tip, "양식 칸이 없는 문서에 글자를 넣습니다")
             compare(anywhere.Accessible.name, "아무 곳에 입력")
+            const labels = {
+                tabOrderButton: ["탭 순서", "Tab 키로 이동하는 칸의 순서를 보고 바꿉니다"],
+                detectFieldsButton: ["칸 자동 인식", "밑줄·빈칸·네모 칸을 찾아 입력 칸을 제안합니다"],
+                resetFormButton: ["초기화", "입력한 내용을 모두 지웁니다"],
+                flattenFormButton: ["평면화", "입력 내용을 페이지에 고정합니다"],
+            }
+            for (const name in labels) {
+                compare(control(win, name).text, labels[name][0], name)
+                compare(control(win, name).tip, labels[name][1], name)
+            }
+            compare(control(win, "formsInfoText").text,
+                    "파란색으로 표시된 칸을 클릭해 입력하세요. 체크박스는 클릭하면 선택됩니다.")
         }
 
         // "입력" is the select tool, checked while it is active.
@@ -561,6 +587,93 @@ Item {
             compare(win.tool, "addtext")
             compare(win.view.tool, "addtext")
             tryVerify(() => rowOf(win) !== formsRow)
+        }
+    
+        // The field tools: what each selects and says.
+        function test_formsTools_data() {
+            return [
+                {tag: "text", name: "fieldTextTool", tool: "field-text", tip: "텍스트 칸 만들기"},
+                {tag: "multiline", name: "fieldMultilineTool", tool: "field-multiline", tip: "여러 줄 칸 만들기"},
+                {tag: "check", name: "fieldCheckTool", tool: "field-check", tip: "체크박스 만들기"},
+                {tag: "combo", name: "fieldComboTool", tool: "field-combo", tip: "목록 상자 만들기"},
+                {tag: "signature", name: "fieldSignTool", tool: "field-sign", tip: "서명 칸 만들기"},
+                {tag: "properties", name: "fieldPropsTool", tool: "field-props", tip: "필드 속성: 고칠 칸을 클릭하세요"},
+            ]
+        }
+
+        function test_formsTools(data) {
+            const win = windowIn("forms")
+            const tool = control(win, data.name)
+            verify(tool.compact)
+            compare(tool.tip, data.tip)
+            compare(tool.Accessible.name, data.tip)
+            mouseClick(tool)
+            compare(win.tool, data.tool)
+            compare(win.view.tool, data.tool)
+            verify(tool.checked)
+            mouseClick(tool)
+            compare(win.tool, "select")
+        }
+
+        // The form dialogs open on the page in sight, and only for a PDF.
+        function test_formDialogs_data() {
+            return [
+                {tag: "tab order", button: "tabOrderButton", dialog: "tabOrderDialog"},
+                {tag: "detection", button: "detectFieldsButton", dialog: "formDetectDialog"},
+            ]
+        }
+
+        function test_formDialogs(data) {
+            const win = windowIn("forms")
+            const button = control(win, data.button)
+            verify(button.enabled)
+            mouseClick(button)
+            let dialog = null
+            tryVerify(() => (dialog = findChild(win, data.dialog)) !== null && dialog.visible)
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+
+            verify(App.openPath(harness.writePicture("scan.png", 480, 240, "#3080c0")))
+            tryVerify(() => win.doc !== null && !win.doc.isPdf)
+            verify(!control(win, data.button).enabled)
+        }
+
+        // Clearing and flattening the form each say so and offer to undo.
+        function test_resetAndFlatten() {
+            const objects = [
+                "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/Helv 12 Tf 0 g)"
+                + " /DR << /Font << /Helv 5 0 R >> >> >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] /Resources << >> >>",
+                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Kim) /Rect [100 700 300 720] /P 3 0 R"
+                + " /F 4 /DA (/Helv 12 Tf 0 g) >>",
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            ]
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.visible = true
+            verify(App.openPath(harness.writeObjectsPdf("form.pdf", objects)))
+            tryVerify(() => win.view !== null && win.view.width > 0 && win.view.contentHeight > 0)
+            win.setMode("forms")
+            tryVerify(() => rowOf(win) !== null && rowOf(win).opacity === 1)
+            const doc = App.current
+            const toast = toastOf(win)
+
+            const start = doc.undoPosition()
+            mouseClick(control(win, "resetFormButton"))
+            compare(toast.message, "양식 내용을 지웠습니다")
+            compare(toast.actionText, "되돌리기")
+            verify(doc.undoPosition() !== start)
+
+            const beforeFlatten = doc.undoPosition()
+            mouseClick(control(win, "flattenFormButton"))
+            compare(toast.message, "양식을 페이지에 고정했습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(doc.fieldCount(), 0)
+            tryCompare(toast, "opacity", 1)
+            mouseClick(findChild(toast, "toastAction"))
+            compare(doc.undoPosition(), beforeFlatten)
+            compare(doc.fieldCount(), 1)
         }
     }
 }

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 55)
+            compare(win.commands.length, 63)
             compare(rows(win, false, false), 10)
             compare(rows(win, true, false), 31)
-            compare(rows(win, true, true), 55)
+            compare(rows(win, true, true), 63)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -123,6 +123,20 @@ Item {
             App.language = data.language
             for (const e of win.commands)
                 verify(!/(Ctrl|Alt|Shift)\+|\bF[0-9]+\b/.test(e.name), e.name)
+        }
+
+        // The form and link rows stand together before the bookmark rows,
+        // the form dialogs' before the comparison.
+        function test_formRowsInPlace() {
+            const win = makeWindow()
+            const names = win.commands.map(e => e.name)
+            const bookmark = names.indexOf("책갈피 추가")
+            compare(names.slice(bookmark - 5, bookmark), ["링크 만들기", "양식: 텍스트 칸 만들기", "양식: 체크박스 만들기",
+                                                          "양식 초기화", "양식 평면화"])
+            const compare_ = names.indexOf("문서 비교")
+            compare(names.slice(compare_ - 3, compare_), ["양식: 필드 속성", "양식: 탭 순서", "양식: 칸 자동 인식"])
+            for (const name of names.slice(bookmark - 5, bookmark).concat(names.slice(compare_ - 3, compare_)))
+                verify(entry(win, name).needsPdf, name)
         }
 
         // "Go to page" opens the palette again, as a page jump.
@@ -191,6 +205,17 @@ Item {
                  check: w => w.doc.pageCount === 9},
                 {tag: "comments flattened", name: "주석 평면화",
                  check: w => toastOf(w).message === "주석을 페이지에 고정했습니다" && toastOf(w).actionText === "되돌리기"},
+                {tag: "link", name: "링크 만들기", check: w => w.mode === "edit" && w.tool === "link"},
+                {tag: "text field", name: "양식: 텍스트 칸 만들기", check: w => w.mode === "forms" && w.tool === "field-text"},
+                {tag: "checkbox", name: "양식: 체크박스 만들기", check: w => w.mode === "forms" && w.tool === "field-check"},
+                {tag: "field properties", name: "양식: 필드 속성",
+                 check: w => w.mode === "forms" && w.tool === "field-props"},
+                {tag: "form flattened", name: "양식 평면화",
+                 check: w => toastOf(w).message === "양식을 페이지에 고정했습니다" && toastOf(w).actionText === "되돌리기"},
+                {tag: "tab order", name: "양식: 탭 순서",
+                 check: w => w.mode === "forms" && findChild(w, "tabOrderDialog").visible},
+                {tag: "field detection", name: "양식: 칸 자동 인식",
+                 check: w => w.mode === "forms" && findChild(w, "formDetectDialog").visible},
                 {tag: "insert chooser", name: "다른 파일 삽입", check: w => w.insertDialog.visible, close: "insertDialog"},
                 {tag: "new document chooser", name: "새 빈 문서 만들기", check: w => w.newDocDialog.visible,
                  close: "newDocDialog"},

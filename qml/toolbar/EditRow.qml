@@ -1,8 +1,8 @@
 import QtQuick
 import Kestrel
 
-// Editing the page content: added text, pictures, and comments flattened
-// into the page.
+// Editing the page content: added text, pictures, links, and comments
+// flattened into the page.
 ToolRow {
     id: row
 
@@ -44,6 +44,13 @@ ToolRow {
         onClicked: win.imageDialog.open()
     }
 
+    Tool {
+        objectName: "linkTool"
+        toolKey: "link"
+        iconName: "link"
+        text: qsTr("링크")
+    }
+
     Sep {}
 
     ToolButton2 {
@@ -60,5 +67,14 @@ ToolRow {
 
         objectName: "typingSep"
         visible: (win.tool === "addtext" || win.tool === "edittext") && row.shownAfter(typingSep)
+    }
+
+    // Bound to the tool, so it stays while the row is short of room.
+    Hint {
+        objectName: "linkHint"
+        dropsWhenSqueezed: false
+        visible: win.tool === "link"
+        text: qsTr("링크를 걸 영역을 드래그하세요")
+        Accessible.name: text
     }
 }

@@ -20,6 +20,14 @@ QtObject {
         host.useTool(tool)
     }
 
+    // Forms mode first, so the dialog's outlines show over that mode's page.
+    function formDialog(loader) {
+        host.mode = "forms"
+        const dialog = host.need(loader)
+        if (dialog)
+            dialog.openFor(host.view.currentPage)
+    }
+
     function panel(name) {
         host.leftPanelOpen = true
         host.leftPanel = name
@@ -93,6 +101,18 @@ QtObject {
         {name: qsTr("테마: 다크"), icon: "moon", run: () => App.themeMode = "dark"},
         {name: qsTr("테마: 시스템 설정"), icon: "monitor", run: () => App.themeMode = "system"},
         {name: qsTr("설정"), icon: "settings", key: "Ctrl+,", run: () => host.showSettings()},
+        {name: qsTr("링크 만들기"), icon: "link", needsPdf: true, run: () => modeTool("edit", "link")},
+        {name: qsTr("양식: 텍스트 칸 만들기"), icon: "text-cursor-input", needsPdf: true,
+         run: () => modeTool("forms", "field-text")},
+        {name: qsTr("양식: 체크박스 만들기"), icon: "check", needsPdf: true, run: () => modeTool("forms", "field-check")},
+        // The document says why a reset fails; the palette does not.
+        {name: qsTr("양식 초기화"), icon: "refresh-cw", needsPdf: true, run: () => host.doc.resetForm()},
+        {name: qsTr("양식 평면화"), icon: "layers", needsPdf: true, run: () => {
+            if (host.doc.flattenForms())
+                host.toast(qsTr("양식을 페이지에 고정했습니다"), qsTr("되돌리기"), host.undoAction())
+            else
+                host.toast(host.doc.lastError())
+        }},
         {name: qsTr("책갈피 추가"), icon: "bookmark", needsPdf: true, run: () => {
             const doc = host.doc
             const page = host.view.currentPage
@@ -103,6 +123,11 @@ QtObject {
         {name: qsTr("뒤로"), icon: "arrow-left", key: "Alt+←", needsDoc: true, run: () => host.view.goBack()},
         {name: qsTr("앞으로"), icon: "arrow-right", key: "Alt+→", needsDoc: true, run: () => host.view.goForward()},
         {name: qsTr("구름 테두리 사각형"), icon: "cloud", needsPdf: true, run: () => modeTool("comment", "cloud")},
+        {name: qsTr("양식: 필드 속성"), icon: "settings", needsPdf: true, run: () => modeTool("forms", "field-props")},
+        {name: qsTr("양식: 탭 순서"), icon: "list-ordered", needsPdf: true,
+         run: () => formDialog(tabOrderDialogLoader)}, // qmllint disable unqualified
+        {name: qsTr("양식: 칸 자동 인식"), icon: "wand-sparkles", needsPdf: true,
+         run: () => formDialog(formDetectDialogLoader)}, // qmllint disable unqualified
         {name: qsTr("문서 비교"), icon: "git-compare", needsDoc: true, run: () => host.compareDialog.open()},
         {name: qsTr("Office·한글 파일을 PDF로"), icon: "file-plus", run: () => host.officeDialog.open()},
         {name: qsTr("단축키 보기"), icon: "keyboard", key: "F1", run: () => host.showShortcuts()},
