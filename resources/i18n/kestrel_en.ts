@@ -198,6 +198,50 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>가로 스크롤 막대</source>
         <translation>Horizontal scroll bar</translation>
     </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>Create link</translation>
+    </message>
+    <message>
+        <source>웹 주소(예: https://www.example.com)나 이동할 쪽 번호를 입력하세요</source>
+        <translation>Enter a web address (e.g. https://www.example.com) or the number of the page to go to</translation>
+    </message>
+    <message>
+        <source>링크를 만들었습니다</source>
+        <translation>Link created</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>목록 상자 만들기</source>
+        <translation>Create list box</translation>
+    </message>
+    <message>
+        <source>항목을 쉼표로 구분해 입력하세요</source>
+        <translation>Enter the items separated by commas</translation>
+    </message>
+    <message>
+        <source>예, 아니오</source>
+        <translation>Yes, No</translation>
+    </message>
+    <message>
+        <source>목록 상자를 만들었습니다</source>
+        <translation>List box created</translation>
+    </message>
+    <message>
+        <source>양식 칸을 클릭하세요</source>
+        <translation>Click a form field</translation>
+    </message>
+    <message>
+        <source>양식 칸을 만들었습니다</source>
+        <translation>Form field created.</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -382,6 +426,50 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>The document has no pages.</translation>
     </message>
+    <message>
+        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
+        <translation>The tab order must list every form field of this page once.</translation>
+    </message>
+    <message>
+        <source>양식 필드를 찾을 수 없습니다.</source>
+        <translation>Form field not found.</translation>
+    </message>
+    <message>
+        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
+        <translation>The field name is empty or contains a period (.).</translation>
+    </message>
+    <message>
+        <source>같은 이름의 필드가 이미 있습니다: %1</source>
+        <translation>A field with this name already exists: %1</translation>
+    </message>
+    <message>
+        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
+        <translation>A comb field needs a maximum length.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
+        <translation>Enter a number in &apos;%1&apos;. (You entered: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
+        <translation>The value does not match the format of &apos;%1&apos;. (You entered: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
+        <translation>Enter &apos;%1&apos; in the format %2. (You entered: %3)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
+        <translation>&apos;%1&apos; accepts only values from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
+        <translation>&apos;%1&apos; accepts only values of %2 or more.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
+        <translation>&apos;%1&apos; accepts only values of %2 or less.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -532,6 +620,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>암호로 보호되지 않은 PFX 파일은 저장할 수 없습니다.</source>
         <translation>A PFX file not protected by a password cannot be stored.</translation>
+    </message>
+    <message>
+        <source>필드</source>
+        <translation>Field</translation>
     </message>
 </context>
 <context>
@@ -759,6 +851,46 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>책갈피 모양</source>
         <translation>Bookmark style</translation>
+    </message>
+    <message>
+        <source>양식 칸 자동 만들기</source>
+        <translation>Create detected fields</translation>
+    </message>
+    <message>
+        <source>탭 순서</source>
+        <translation>Tab order</translation>
+    </message>
+    <message>
+        <source>양식 필드 속성</source>
+        <translation>Field properties</translation>
+    </message>
+    <message>
+        <source>필드 복제</source>
+        <translation>Duplicate field</translation>
+    </message>
+    <message>
+        <source>양식 필드 만들기</source>
+        <translation>Create form fields</translation>
+    </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>Create link</translation>
+    </message>
+    <message>
+        <source>양식 평면화</source>
+        <translation>Flatten form</translation>
+    </message>
+    <message>
+        <source>양식 초기화</source>
+        <translation>Reset form</translation>
+    </message>
+    <message>
+        <source>양식 입력</source>
+        <translation>Fill form</translation>
+    </message>
+    <message>
+        <source>양식 선택</source>
+        <translation>Select form</translation>
     </message>
 </context>
 <context>
@@ -1274,6 +1406,42 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>추가</source>
         <translation>Add</translation>
+    </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>Create link</translation>
+    </message>
+    <message>
+        <source>양식: 텍스트 칸 만들기</source>
+        <translation>Form: Create text field</translation>
+    </message>
+    <message>
+        <source>양식: 체크박스 만들기</source>
+        <translation>Form: Create checkbox</translation>
+    </message>
+    <message>
+        <source>양식 초기화</source>
+        <translation>Reset form</translation>
+    </message>
+    <message>
+        <source>양식 평면화</source>
+        <translation>Flatten form</translation>
+    </message>
+    <message>
+        <source>양식을 페이지에 고정했습니다</source>
+        <translation>Form flattened onto the page.</translation>
+    </message>
+    <message>
+        <source>양식: 필드 속성</source>
+        <translation>Forms: field properties</translation>
+    </message>
+    <message>
+        <source>양식: 탭 순서</source>
+        <translation>Forms: tab order</translation>
+    </message>
+    <message>
+        <source>양식: 칸 자동 인식</source>
+        <translation>Forms: detect fields</translation>
     </message>
 </context>
 <context>
@@ -3038,6 +3206,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>주석을 페이지 내용으로 고정합니다</source>
         <translation>Flattens comments into page content</translation>
     </message>
+    <message>
+        <source>링크</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>링크를 걸 영역을 드래그하세요</source>
+        <translation>Drag to select the link area</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -3164,6 +3340,78 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>양식 칸이 없는 문서에 글자를 넣습니다</source>
         <translation>Adds text to documents without form fields</translation>
+    </message>
+    <message>
+        <source>텍스트 칸 만들기</source>
+        <translation>Create text field</translation>
+    </message>
+    <message>
+        <source>여러 줄 칸 만들기</source>
+        <translation>Create multiline field</translation>
+    </message>
+    <message>
+        <source>체크박스 만들기</source>
+        <translation>Create checkbox</translation>
+    </message>
+    <message>
+        <source>목록 상자 만들기</source>
+        <translation>Create list box</translation>
+    </message>
+    <message>
+        <source>서명 칸 만들기</source>
+        <translation>Create signature field</translation>
+    </message>
+    <message>
+        <source>필드 속성: 고칠 칸을 클릭하세요</source>
+        <translation>Field properties: click the field to change</translation>
+    </message>
+    <message>
+        <source>탭 순서</source>
+        <translation>Tab order</translation>
+    </message>
+    <message>
+        <source>Tab 키로 이동하는 칸의 순서를 보고 바꿉니다</source>
+        <translation>See and change the order the Tab key moves through the fields</translation>
+    </message>
+    <message>
+        <source>칸 자동 인식</source>
+        <translation>Detect fields</translation>
+    </message>
+    <message>
+        <source>밑줄·빈칸·네모 칸을 찾아 입력 칸을 제안합니다</source>
+        <translation>Finds underlines, blanks and boxes and proposes form fields</translation>
+    </message>
+    <message>
+        <source>초기화</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>입력한 내용을 모두 지웁니다</source>
+        <translation>Clears all entered content</translation>
+    </message>
+    <message>
+        <source>양식 내용을 지웠습니다</source>
+        <translation>Form contents cleared.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>평면화</source>
+        <translation>Flatten</translation>
+    </message>
+    <message>
+        <source>입력 내용을 페이지에 고정합니다</source>
+        <translation>Flattens entered content onto the page</translation>
+    </message>
+    <message>
+        <source>양식을 페이지에 고정했습니다</source>
+        <translation>Form flattened onto the page.</translation>
+    </message>
+    <message>
+        <source>파란색으로 표시된 칸을 클릭해 입력하세요. 체크박스는 클릭하면 선택됩니다.</source>
+        <translation>Click a field highlighted in blue to fill it in. Click a checkbox to select it.</translation>
     </message>
 </context>
 <context>
@@ -3645,6 +3893,280 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>열기</source>
         <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>FieldPropertiesDialog</name>
+    <message>
+        <source>텍스트 칸</source>
+        <translation>Text field</translation>
+    </message>
+    <message>
+        <source>체크박스</source>
+        <translation>Check box</translation>
+    </message>
+    <message>
+        <source>라디오 단추</source>
+        <translation>Radio button</translation>
+    </message>
+    <message>
+        <source>목록 상자</source>
+        <translation>Combo box</translation>
+    </message>
+    <message>
+        <source>목록</source>
+        <translation>List box</translation>
+    </message>
+    <message>
+        <source>서명 칸</source>
+        <translation>Signature field</translation>
+    </message>
+    <message>
+        <source>단추</source>
+        <translation>Button</translation>
+    </message>
+    <message>
+        <source>필드 속성</source>
+        <translation>Field properties</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>자동</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>양식 칸을 찾을 수 없습니다</source>
+        <translation>Form field not found</translation>
+    </message>
+    <message>
+        <source>필드 속성을 바꿨습니다</source>
+        <translation>Field properties changed</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>복제할 쪽 번호를 입력하세요</source>
+        <translation>Enter the page numbers to duplicate on</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽에 같은 칸을 넣었습니다. 값은 함께 바뀝니다.</source>
+        <translation>
+            <numerusform>Added the field to %n page. Their values change together.</numerusform>
+            <numerusform>Added the field to %n pages. Their values change together.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>도움말</source>
+        <translation>Tooltip</translation>
+    </message>
+    <message>
+        <source>마우스를 올리면 보이는 설명</source>
+        <translation>Shown when the mouse is over the field</translation>
+    </message>
+    <message>
+        <source>기본값</source>
+        <translation>Default value</translation>
+    </message>
+    <message>
+        <source>초기화하면 들어가는 값</source>
+        <translation>Value after a form reset</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>필수</source>
+        <translation>Required</translation>
+    </message>
+    <message>
+        <source>읽기 전용</source>
+        <translation>Read-only</translation>
+    </message>
+    <message>
+        <source>여러 줄</source>
+        <translation>Multi-line</translation>
+    </message>
+    <message>
+        <source>최대 글자 수</source>
+        <translation>Max length</translation>
+    </message>
+    <message>
+        <source>제한 없음</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>칸 나누기 (comb)</source>
+        <translation>Comb of characters</translation>
+    </message>
+    <message>
+        <source>목록 항목 (한 줄에 하나)</source>
+        <translation>Options (one per line)</translation>
+    </message>
+    <message>
+        <source>다른 쪽에 복제</source>
+        <translation>Duplicate on pages</translation>
+    </message>
+    <message>
+        <source>예: 2-5, 8 또는 모든 쪽</source>
+        <translation>e.g. 2-5, 8 or all</translation>
+    </message>
+    <message>
+        <source>복제</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>FormDetectDialog</name>
+    <message>
+        <source>양식 칸 자동 인식</source>
+        <translation>Detect form fields</translation>
+    </message>
+    <message>
+        <source>%1쪽에서 찾은 입력 칸입니다. 만들 칸만 체크하고 이름을 고친 뒤 &apos;만들기&apos;를 누르세요.</source>
+        <translation>Fields found on page %1. Keep the ones to create checked, fix their names and click &apos;Create&apos;.</translation>
+    </message>
+    <message numerus="yes">
+        <source>입력 칸 %n개를 만들었습니다</source>
+        <translation>
+            <numerusform>Created %n field</numerusform>
+            <numerusform>Created %n fields</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>%1쪽 / %2</source>
+        <translation>Page %1 / %2</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>모두 해제</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>모두 선택</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>이 쪽에서 입력 칸을 찾지 못했습니다. 글자 옆의 밑줄, 빈 표 칸, 네모 칸(□)을 찾습니다. 스캔한 문서는 먼저 글자 인식(OCR)을 해 보세요.</source>
+        <translation>No fields found on this page. Underlines next to labels, empty table cells and boxes (□) are detected. Run text recognition (OCR) on scanned documents first.</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 만들기</source>
+        <translation>
+            <numerusform>Create %n</numerusform>
+            <numerusform>Create %n</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TabOrderDialog</name>
+    <message>
+        <source>탭 순서</source>
+        <translation>Tab order</translation>
+    </message>
+    <message>
+        <source>%1쪽 · Tab 키를 누르면 이 순서로 칸을 옮겨 다닙니다</source>
+        <translation>Page %1 · the Tab key moves through the fields in this order</translation>
+    </message>
+    <message>
+        <source>탭 순서를 바꿨습니다</source>
+        <translation>Tab order changed</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>위에서 아래, 왼쪽에서 오른쪽 순서로 정렬했습니다</source>
+        <translation>Sorted top to bottom, left to right</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>%1쪽 / %2</source>
+        <translation>Page %1 / %2</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>위치 순서로</source>
+        <translation>By position</translation>
+    </message>
+    <message>
+        <source>이 쪽에는 양식 칸이 없습니다.</source>
+        <translation>This page has no form fields.</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>뒤로</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>순서 적용</source>
+        <translation>Apply order</translation>
     </message>
 </context>
 </TS>

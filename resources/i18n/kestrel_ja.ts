@@ -197,6 +197,50 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>가로 스크롤 막대</source>
         <translation>水平スクロールバー</translation>
     </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>リンクを作成</translation>
+    </message>
+    <message>
+        <source>웹 주소(예: https://www.example.com)나 이동할 쪽 번호를 입력하세요</source>
+        <translation>Web アドレス (例: https://www.example.com) または移動先のページ番号を入力してください</translation>
+    </message>
+    <message>
+        <source>링크를 만들었습니다</source>
+        <translation>リンクを作成しました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>作成</translation>
+    </message>
+    <message>
+        <source>목록 상자 만들기</source>
+        <translation>リストボックスを作成</translation>
+    </message>
+    <message>
+        <source>항목을 쉼표로 구분해 입력하세요</source>
+        <translation>項目をカンマで区切って入力してください</translation>
+    </message>
+    <message>
+        <source>예, 아니오</source>
+        <translation>はい, いいえ</translation>
+    </message>
+    <message>
+        <source>목록 상자를 만들었습니다</source>
+        <translation>リストボックスを作成しました</translation>
+    </message>
+    <message>
+        <source>양식 칸을 클릭하세요</source>
+        <translation>フォームフィールドをクリックしてください</translation>
+    </message>
+    <message>
+        <source>양식 칸을 만들었습니다</source>
+        <translation>フォームフィールドを作成しました。</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -381,6 +425,50 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>この文書にはページがありません。</translation>
     </message>
+    <message>
+        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
+        <translation>タブ順序には、このページのフォームフィールドをすべて 1 回ずつ含める必要があります。</translation>
+    </message>
+    <message>
+        <source>양식 필드를 찾을 수 없습니다.</source>
+        <translation>フォームフィールドが見つかりません。</translation>
+    </message>
+    <message>
+        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
+        <translation>フィールド名が空か、ピリオド (.) が含まれています。</translation>
+    </message>
+    <message>
+        <source>같은 이름의 필드가 이미 있습니다: %1</source>
+        <translation>同じ名前のフィールドが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
+        <translation>文字の均等割り (comb) には最大文字数が必要です。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
+        <translation>「%1」には数値を入力してください。(入力した値: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
+        <translation>「%1」の形式に合っていません。(入力した値: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
+        <translation>「%1」は形式 (%2) に合わせて入力してください。(入力した値: %3)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
+        <translation>「%1」には %2 以上 %3 以下の値しか入力できません。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
+        <translation>「%1」には %2 以上の値しか入力できません。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
+        <translation>「%1」には %2 以下の値しか入力できません。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -530,6 +618,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>암호로 보호되지 않은 PFX 파일은 저장할 수 없습니다.</source>
         <translation>パスワードで保護されていない PFX ファイルは保存できません。</translation>
+    </message>
+    <message>
+        <source>필드</source>
+        <translation>フィールド</translation>
     </message>
 </context>
 <context>
@@ -754,6 +846,46 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>책갈피 모양</source>
         <translation>しおりのスタイル</translation>
+    </message>
+    <message>
+        <source>양식 칸 자동 만들기</source>
+        <translation>検出したフィールドを作成</translation>
+    </message>
+    <message>
+        <source>탭 순서</source>
+        <translation>タブ順序</translation>
+    </message>
+    <message>
+        <source>양식 필드 속성</source>
+        <translation>フィールドのプロパティ</translation>
+    </message>
+    <message>
+        <source>필드 복제</source>
+        <translation>フィールドを複製</translation>
+    </message>
+    <message>
+        <source>양식 필드 만들기</source>
+        <translation>フォームフィールドを作成</translation>
+    </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>リンクを作成</translation>
+    </message>
+    <message>
+        <source>양식 평면화</source>
+        <translation>フォームを平坦化</translation>
+    </message>
+    <message>
+        <source>양식 초기화</source>
+        <translation>フォームをリセット</translation>
+    </message>
+    <message>
+        <source>양식 입력</source>
+        <translation>フォーム入力</translation>
+    </message>
+    <message>
+        <source>양식 선택</source>
+        <translation>フォーム選択</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1396,42 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>추가</source>
         <translation>追加</translation>
+    </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>リンクを作成</translation>
+    </message>
+    <message>
+        <source>양식: 텍스트 칸 만들기</source>
+        <translation>フォーム: テキストフィールドを作成</translation>
+    </message>
+    <message>
+        <source>양식: 체크박스 만들기</source>
+        <translation>フォーム: チェックボックスを作成</translation>
+    </message>
+    <message>
+        <source>양식 초기화</source>
+        <translation>フォームをリセット</translation>
+    </message>
+    <message>
+        <source>양식 평면화</source>
+        <translation>フォームを平坦化</translation>
+    </message>
+    <message>
+        <source>양식을 페이지에 고정했습니다</source>
+        <translation>フォームをページに固定しました。</translation>
+    </message>
+    <message>
+        <source>양식: 필드 속성</source>
+        <translation>フォーム: フィールドのプロパティ</translation>
+    </message>
+    <message>
+        <source>양식: 탭 순서</source>
+        <translation>フォーム: タブ順序</translation>
+    </message>
+    <message>
+        <source>양식: 칸 자동 인식</source>
+        <translation>フォーム: フィールドを自動検出</translation>
     </message>
 </context>
 <context>
@@ -3021,6 +3189,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>주석을 페이지 내용으로 고정합니다</source>
         <translation>注釈をページの内容として固定します</translation>
     </message>
+    <message>
+        <source>링크</source>
+        <translation>リンク</translation>
+    </message>
+    <message>
+        <source>링크를 걸 영역을 드래그하세요</source>
+        <translation>リンクを設定する範囲をドラッグしてください</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -3146,6 +3322,78 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>양식 칸이 없는 문서에 글자를 넣습니다</source>
         <translation>フォーム欄のない文書に文字を入れます</translation>
+    </message>
+    <message>
+        <source>텍스트 칸 만들기</source>
+        <translation>テキストフィールドを作成</translation>
+    </message>
+    <message>
+        <source>여러 줄 칸 만들기</source>
+        <translation>複数行フィールドを作成</translation>
+    </message>
+    <message>
+        <source>체크박스 만들기</source>
+        <translation>チェックボックスを作成</translation>
+    </message>
+    <message>
+        <source>목록 상자 만들기</source>
+        <translation>リストボックスを作成</translation>
+    </message>
+    <message>
+        <source>서명 칸 만들기</source>
+        <translation>署名フィールドを作成</translation>
+    </message>
+    <message>
+        <source>필드 속성: 고칠 칸을 클릭하세요</source>
+        <translation>フィールドのプロパティ: 変更するフィールドをクリックしてください</translation>
+    </message>
+    <message>
+        <source>탭 순서</source>
+        <translation>タブ順序</translation>
+    </message>
+    <message>
+        <source>Tab 키로 이동하는 칸의 순서를 보고 바꿉니다</source>
+        <translation>Tab キーで移動するフィールドの順序を確認・変更します</translation>
+    </message>
+    <message>
+        <source>칸 자동 인식</source>
+        <translation>フィールドを自動検出</translation>
+    </message>
+    <message>
+        <source>밑줄·빈칸·네모 칸을 찾아 입력 칸을 제안합니다</source>
+        <translation>下線・空欄・四角を探して入力フィールドを提案します</translation>
+    </message>
+    <message>
+        <source>초기화</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>입력한 내용을 모두 지웁니다</source>
+        <translation>入力した内容をすべて消去します</translation>
+    </message>
+    <message>
+        <source>양식 내용을 지웠습니다</source>
+        <translation>フォームの内容を消去しました。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>평면화</source>
+        <translation>平坦化</translation>
+    </message>
+    <message>
+        <source>입력 내용을 페이지에 고정합니다</source>
+        <translation>入力内容をページに固定します</translation>
+    </message>
+    <message>
+        <source>양식을 페이지에 고정했습니다</source>
+        <translation>フォームをページに固定しました。</translation>
+    </message>
+    <message>
+        <source>파란색으로 표시된 칸을 클릭해 입력하세요. 체크박스는 클릭하면 선택됩니다.</source>
+        <translation>青く表示されたフィールドをクリックして入力してください。チェックボックスはクリックすると選択されます。</translation>
     </message>
 </context>
 <context>
@@ -3625,6 +3873,277 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>열기</source>
         <translation>開く</translation>
+    </message>
+</context>
+<context>
+    <name>FieldPropertiesDialog</name>
+    <message>
+        <source>텍스트 칸</source>
+        <translation>テキストフィールド</translation>
+    </message>
+    <message>
+        <source>체크박스</source>
+        <translation>チェックボックス</translation>
+    </message>
+    <message>
+        <source>라디오 단추</source>
+        <translation>ラジオボタン</translation>
+    </message>
+    <message>
+        <source>목록 상자</source>
+        <translation>コンボボックス</translation>
+    </message>
+    <message>
+        <source>목록</source>
+        <translation>リストボックス</translation>
+    </message>
+    <message>
+        <source>서명 칸</source>
+        <translation>署名フィールド</translation>
+    </message>
+    <message>
+        <source>단추</source>
+        <translation>ボタン</translation>
+    </message>
+    <message>
+        <source>필드 속성</source>
+        <translation>フィールドのプロパティ</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1 ページ</translation>
+    </message>
+    <message>
+        <source>자동</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>양식 칸을 찾을 수 없습니다</source>
+        <translation>フォームフィールドが見つかりません</translation>
+    </message>
+    <message>
+        <source>필드 속성을 바꿨습니다</source>
+        <translation>フィールドのプロパティを変更しました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>복제할 쪽 번호를 입력하세요</source>
+        <translation>複製先のページ番号を入力してください</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽에 같은 칸을 넣었습니다. 값은 함께 바뀝니다.</source>
+        <translation>
+            <numerusform>%n ページに同じフィールドを追加しました。値は連動して変わります。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>도움말</source>
+        <translation>ツールチップ</translation>
+    </message>
+    <message>
+        <source>마우스를 올리면 보이는 설명</source>
+        <translation>マウスを重ねると表示される説明</translation>
+    </message>
+    <message>
+        <source>기본값</source>
+        <translation>既定値</translation>
+    </message>
+    <message>
+        <source>초기화하면 들어가는 값</source>
+        <translation>リセット時に入る値</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>文字サイズ</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>필수</source>
+        <translation>必須</translation>
+    </message>
+    <message>
+        <source>읽기 전용</source>
+        <translation>読み取り専用</translation>
+    </message>
+    <message>
+        <source>여러 줄</source>
+        <translation>複数行</translation>
+    </message>
+    <message>
+        <source>최대 글자 수</source>
+        <translation>最大文字数</translation>
+    </message>
+    <message>
+        <source>제한 없음</source>
+        <translation>制限なし</translation>
+    </message>
+    <message>
+        <source>칸 나누기 (comb)</source>
+        <translation>文字を均等割り (comb)</translation>
+    </message>
+    <message>
+        <source>목록 항목 (한 줄에 하나)</source>
+        <translation>リスト項目 (1 行に 1 つ)</translation>
+    </message>
+    <message>
+        <source>다른 쪽에 복제</source>
+        <translation>他のページに複製</translation>
+    </message>
+    <message>
+        <source>예: 2-5, 8 또는 모든 쪽</source>
+        <translation>例: 2-5, 8 または全ページ</translation>
+    </message>
+    <message>
+        <source>복제</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>適用</translation>
+    </message>
+</context>
+<context>
+    <name>FormDetectDialog</name>
+    <message>
+        <source>양식 칸 자동 인식</source>
+        <translation>フォームフィールドの自動検出</translation>
+    </message>
+    <message>
+        <source>%1쪽에서 찾은 입력 칸입니다. 만들 칸만 체크하고 이름을 고친 뒤 &apos;만들기&apos;를 누르세요.</source>
+        <translation>%1 ページで見つかった入力フィールドです。作成するものだけにチェックを残し、名前を直してから「作成」を押してください。</translation>
+    </message>
+    <message numerus="yes">
+        <source>입력 칸 %n개를 만들었습니다</source>
+        <translation>
+            <numerusform>入力フィールドを %n 個作成しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>前のページ</translation>
+    </message>
+    <message>
+        <source>%1쪽 / %2</source>
+        <translation>%1 / %2 ページ</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>次のページ</translation>
+    </message>
+    <message>
+        <source>모두 해제</source>
+        <translation>すべて解除</translation>
+    </message>
+    <message>
+        <source>모두 선택</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message>
+        <source>이 쪽에서 입력 칸을 찾지 못했습니다. 글자 옆의 밑줄, 빈 표 칸, 네모 칸(□)을 찾습니다. 스캔한 문서는 먼저 글자 인식(OCR)을 해 보세요.</source>
+        <translation>このページでは入力フィールドが見つかりませんでした。文字の横の下線、空の表のセル、四角 (□) を探します。スキャンした文書は先に文字認識 (OCR) をお試しください。</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 만들기</source>
+        <translation>
+            <numerusform>%n 個作成</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TabOrderDialog</name>
+    <message>
+        <source>탭 순서</source>
+        <translation>タブ順序</translation>
+    </message>
+    <message>
+        <source>%1쪽 · Tab 키를 누르면 이 순서로 칸을 옮겨 다닙니다</source>
+        <translation>%1 ページ · Tab キーを押すとこの順序でフィールドを移動します</translation>
+    </message>
+    <message>
+        <source>탭 순서를 바꿨습니다</source>
+        <translation>タブ順序を変更しました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>위에서 아래, 왼쪽에서 오른쪽 순서로 정렬했습니다</source>
+        <translation>上から下、左から右の順に並べ替えました</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>前のページ</translation>
+    </message>
+    <message>
+        <source>%1쪽 / %2</source>
+        <translation>%1 / %2 ページ</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>次のページ</translation>
+    </message>
+    <message>
+        <source>위치 순서로</source>
+        <translation>位置順に</translation>
+    </message>
+    <message>
+        <source>이 쪽에는 양식 칸이 없습니다.</source>
+        <translation>このページにはフォームフィールドがありません。</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>前へ</translation>
+    </message>
+    <message>
+        <source>뒤로</source>
+        <translation>後ろへ</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>순서 적용</source>
+        <translation>順序を適用</translation>
     </message>
 </context>
 </TS>

@@ -197,6 +197,50 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>가로 스크롤 막대</source>
         <translation>水平滚动条</translation>
     </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>创建链接</translation>
+    </message>
+    <message>
+        <source>웹 주소(예: https://www.example.com)나 이동할 쪽 번호를 입력하세요</source>
+        <translation>请输入网址（例如 https://www.example.com）或要跳转的页码</translation>
+    </message>
+    <message>
+        <source>링크를 만들었습니다</source>
+        <translation>已创建链接</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <source>목록 상자 만들기</source>
+        <translation>创建列表框</translation>
+    </message>
+    <message>
+        <source>항목을 쉼표로 구분해 입력하세요</source>
+        <translation>请输入以逗号分隔的项目</translation>
+    </message>
+    <message>
+        <source>예, 아니오</source>
+        <translation>是, 否</translation>
+    </message>
+    <message>
+        <source>목록 상자를 만들었습니다</source>
+        <translation>已创建列表框</translation>
+    </message>
+    <message>
+        <source>양식 칸을 클릭하세요</source>
+        <translation>请点击表单字段</translation>
+    </message>
+    <message>
+        <source>양식 칸을 만들었습니다</source>
+        <translation>已创建表单字段。</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -381,6 +425,50 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>此文档没有任何页面。</translation>
     </message>
+    <message>
+        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
+        <translation>Tab 键顺序必须包含此页的每个表单字段各一次。</translation>
+    </message>
+    <message>
+        <source>양식 필드를 찾을 수 없습니다.</source>
+        <translation>找不到表单字段。</translation>
+    </message>
+    <message>
+        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
+        <translation>字段名称为空或包含句点（.）。</translation>
+    </message>
+    <message>
+        <source>같은 이름의 필드가 이미 있습니다: %1</source>
+        <translation>已存在同名字段：%1</translation>
+    </message>
+    <message>
+        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
+        <translation>均分字符（comb）需要设置最大字符数。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
+        <translation>请在“%1”中输入数字。（您输入的值：%2）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
+        <translation>值与“%1”的格式不符。（您输入的值：%2）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
+        <translation>请按格式（%2）填写“%1”。（您输入的值：%3）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
+        <translation>“%1”只能输入 %2 到 %3 之间的值。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
+        <translation>“%1”只能输入不小于 %2 的值。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
+        <translation>“%1”只能输入不大于 %2 的值。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -530,6 +618,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>암호로 보호되지 않은 PFX 파일은 저장할 수 없습니다.</source>
         <translation>无法保存未受密码保护的 PFX 文件。</translation>
+    </message>
+    <message>
+        <source>필드</source>
+        <translation>字段</translation>
     </message>
 </context>
 <context>
@@ -754,6 +846,46 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>책갈피 모양</source>
         <translation>书签样式</translation>
+    </message>
+    <message>
+        <source>양식 칸 자동 만들기</source>
+        <translation>创建识别的字段</translation>
+    </message>
+    <message>
+        <source>탭 순서</source>
+        <translation>Tab 键顺序</translation>
+    </message>
+    <message>
+        <source>양식 필드 속성</source>
+        <translation>字段属性</translation>
+    </message>
+    <message>
+        <source>필드 복제</source>
+        <translation>复制字段</translation>
+    </message>
+    <message>
+        <source>양식 필드 만들기</source>
+        <translation>创建表单字段</translation>
+    </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>创建链接</translation>
+    </message>
+    <message>
+        <source>양식 평면화</source>
+        <translation>拼合表单</translation>
+    </message>
+    <message>
+        <source>양식 초기화</source>
+        <translation>重置表单</translation>
+    </message>
+    <message>
+        <source>양식 입력</source>
+        <translation>填写表单</translation>
+    </message>
+    <message>
+        <source>양식 선택</source>
+        <translation>选择表单</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1396,42 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>추가</source>
         <translation>添加</translation>
+    </message>
+    <message>
+        <source>링크 만들기</source>
+        <translation>创建链接</translation>
+    </message>
+    <message>
+        <source>양식: 텍스트 칸 만들기</source>
+        <translation>表单：创建文本字段</translation>
+    </message>
+    <message>
+        <source>양식: 체크박스 만들기</source>
+        <translation>表单：创建复选框</translation>
+    </message>
+    <message>
+        <source>양식 초기화</source>
+        <translation>重置表单</translation>
+    </message>
+    <message>
+        <source>양식 평면화</source>
+        <translation>拼合表单</translation>
+    </message>
+    <message>
+        <source>양식을 페이지에 고정했습니다</source>
+        <translation>已将表单固定到页面。</translation>
+    </message>
+    <message>
+        <source>양식: 필드 속성</source>
+        <translation>表单：字段属性</translation>
+    </message>
+    <message>
+        <source>양식: 탭 순서</source>
+        <translation>表单：Tab 键顺序</translation>
+    </message>
+    <message>
+        <source>양식: 칸 자동 인식</source>
+        <translation>表单：自动识别字段</translation>
     </message>
 </context>
 <context>
@@ -3021,6 +3189,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>주석을 페이지 내용으로 고정합니다</source>
         <translation>将注释固定为页面内容</translation>
     </message>
+    <message>
+        <source>링크</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>링크를 걸 영역을 드래그하세요</source>
+        <translation>拖动以选择链接区域</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -3146,6 +3322,78 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>양식 칸이 없는 문서에 글자를 넣습니다</source>
         <translation>在没有表单域的文档中添加文字</translation>
+    </message>
+    <message>
+        <source>텍스트 칸 만들기</source>
+        <translation>创建文本字段</translation>
+    </message>
+    <message>
+        <source>여러 줄 칸 만들기</source>
+        <translation>创建多行字段</translation>
+    </message>
+    <message>
+        <source>체크박스 만들기</source>
+        <translation>创建复选框</translation>
+    </message>
+    <message>
+        <source>목록 상자 만들기</source>
+        <translation>创建列表框</translation>
+    </message>
+    <message>
+        <source>서명 칸 만들기</source>
+        <translation>创建签名字段</translation>
+    </message>
+    <message>
+        <source>필드 속성: 고칠 칸을 클릭하세요</source>
+        <translation>字段属性：请点击要修改的字段</translation>
+    </message>
+    <message>
+        <source>탭 순서</source>
+        <translation>Tab 键顺序</translation>
+    </message>
+    <message>
+        <source>Tab 키로 이동하는 칸의 순서를 보고 바꿉니다</source>
+        <translation>查看并更改按 Tab 键时字段的移动顺序</translation>
+    </message>
+    <message>
+        <source>칸 자동 인식</source>
+        <translation>自动识别字段</translation>
+    </message>
+    <message>
+        <source>밑줄·빈칸·네모 칸을 찾아 입력 칸을 제안합니다</source>
+        <translation>查找下划线、空白和方框并建议输入字段</translation>
+    </message>
+    <message>
+        <source>초기화</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>입력한 내용을 모두 지웁니다</source>
+        <translation>清除所有已输入的内容</translation>
+    </message>
+    <message>
+        <source>양식 내용을 지웠습니다</source>
+        <translation>已清除表单内容。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>평면화</source>
+        <translation>拼合</translation>
+    </message>
+    <message>
+        <source>입력 내용을 페이지에 고정합니다</source>
+        <translation>将输入内容固定到页面</translation>
+    </message>
+    <message>
+        <source>양식을 페이지에 고정했습니다</source>
+        <translation>已将表单固定到页面。</translation>
+    </message>
+    <message>
+        <source>파란색으로 표시된 칸을 클릭해 입력하세요. 체크박스는 클릭하면 선택됩니다.</source>
+        <translation>点击蓝色标示的字段进行填写。点击复选框即可选中。</translation>
     </message>
 </context>
 <context>
@@ -3625,6 +3873,277 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>열기</source>
         <translation>打开</translation>
+    </message>
+</context>
+<context>
+    <name>FieldPropertiesDialog</name>
+    <message>
+        <source>텍스트 칸</source>
+        <translation>文本字段</translation>
+    </message>
+    <message>
+        <source>체크박스</source>
+        <translation>复选框</translation>
+    </message>
+    <message>
+        <source>라디오 단추</source>
+        <translation>单选按钮</translation>
+    </message>
+    <message>
+        <source>목록 상자</source>
+        <translation>组合框</translation>
+    </message>
+    <message>
+        <source>목록</source>
+        <translation>列表框</translation>
+    </message>
+    <message>
+        <source>서명 칸</source>
+        <translation>签名字段</translation>
+    </message>
+    <message>
+        <source>단추</source>
+        <translation>按钮</translation>
+    </message>
+    <message>
+        <source>필드 속성</source>
+        <translation>字段属性</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>자동</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>양식 칸을 찾을 수 없습니다</source>
+        <translation>找不到表单字段</translation>
+    </message>
+    <message>
+        <source>필드 속성을 바꿨습니다</source>
+        <translation>已更改字段属性</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>복제할 쪽 번호를 입력하세요</source>
+        <translation>请输入要复制到的页码</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽에 같은 칸을 넣었습니다. 값은 함께 바뀝니다.</source>
+        <translation>
+            <numerusform>已将同一字段添加到 %n 页。它们的值会一起变化。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>도움말</source>
+        <translation>工具提示</translation>
+    </message>
+    <message>
+        <source>마우스를 올리면 보이는 설명</source>
+        <translation>鼠标悬停时显示的说明</translation>
+    </message>
+    <message>
+        <source>기본값</source>
+        <translation>默认值</translation>
+    </message>
+    <message>
+        <source>초기화하면 들어가는 값</source>
+        <translation>重置后填入的值</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>필수</source>
+        <translation>必填</translation>
+    </message>
+    <message>
+        <source>읽기 전용</source>
+        <translation>只读</translation>
+    </message>
+    <message>
+        <source>여러 줄</source>
+        <translation>多行</translation>
+    </message>
+    <message>
+        <source>최대 글자 수</source>
+        <translation>最大字符数</translation>
+    </message>
+    <message>
+        <source>제한 없음</source>
+        <translation>无限制</translation>
+    </message>
+    <message>
+        <source>칸 나누기 (comb)</source>
+        <translation>均分字符 (comb)</translation>
+    </message>
+    <message>
+        <source>목록 항목 (한 줄에 하나)</source>
+        <translation>列表项（每行一个）</translation>
+    </message>
+    <message>
+        <source>다른 쪽에 복제</source>
+        <translation>复制到其他页</translation>
+    </message>
+    <message>
+        <source>예: 2-5, 8 또는 모든 쪽</source>
+        <translation>例如：2-5, 8 或所有页</translation>
+    </message>
+    <message>
+        <source>복제</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>FormDetectDialog</name>
+    <message>
+        <source>양식 칸 자동 인식</source>
+        <translation>自动识别表单字段</translation>
+    </message>
+    <message>
+        <source>%1쪽에서 찾은 입력 칸입니다. 만들 칸만 체크하고 이름을 고친 뒤 &apos;만들기&apos;를 누르세요.</source>
+        <translation>这是在第 %1 页找到的输入字段。只勾选要创建的字段，修改名称后点击“创建”。</translation>
+    </message>
+    <message numerus="yes">
+        <source>입력 칸 %n개를 만들었습니다</source>
+        <translation>
+            <numerusform>已创建 %n 个输入字段</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>%1쪽 / %2</source>
+        <translation>第 %1 页 / 共 %2 页</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>모두 해제</source>
+        <translation>全部取消</translation>
+    </message>
+    <message>
+        <source>모두 선택</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>이 쪽에서 입력 칸을 찾지 못했습니다. 글자 옆의 밑줄, 빈 표 칸, 네모 칸(□)을 찾습니다. 스캔한 문서는 먼저 글자 인식(OCR)을 해 보세요.</source>
+        <translation>此页未找到输入字段。会查找文字旁的下划线、空白表格单元格和方框（□）。扫描的文档请先进行文字识别（OCR）。</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 만들기</source>
+        <translation>
+            <numerusform>创建 %n 个</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TabOrderDialog</name>
+    <message>
+        <source>탭 순서</source>
+        <translation>Tab 键顺序</translation>
+    </message>
+    <message>
+        <source>%1쪽 · Tab 키를 누르면 이 순서로 칸을 옮겨 다닙니다</source>
+        <translation>第 %1 页 · 按 Tab 键将按此顺序在字段间移动</translation>
+    </message>
+    <message>
+        <source>탭 순서를 바꿨습니다</source>
+        <translation>已更改 Tab 键顺序</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>위에서 아래, 왼쪽에서 오른쪽 순서로 정렬했습니다</source>
+        <translation>已按从上到下、从左到右的顺序排列</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>%1쪽 / %2</source>
+        <translation>第 %1 页 / 共 %2 页</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>위치 순서로</source>
+        <translation>按位置</translation>
+    </message>
+    <message>
+        <source>이 쪽에는 양식 칸이 없습니다.</source>
+        <translation>此页没有表单字段。</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>뒤로</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>순서 적용</source>
+        <translation>应用顺序</translation>
     </message>
 </context>
 </TS>
