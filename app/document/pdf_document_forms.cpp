@@ -124,10 +124,11 @@ std::optional<QList<PdfDocument::Widget>> PdfDocument::readyWidgets(int page) co
 void PdfDocument::prepareWidgets(int page) {
   if (page < 0 || page >= pageCount())
     return;
+  const qint64 current = pageRevision(page);
   {
     QMutexLocker lock(&m_linkMutex);
     const auto cached = m_widgetLists.constFind(page);
-    if ((cached != m_widgetLists.cend() && cached->first == pageRevision(page)) || m_widgetReads.contains(page))
+    if ((cached != m_widgetLists.cend() && cached->first == current) || m_widgetReads.contains(page))
       return;
     m_widgetReads.insert(page);
   }
