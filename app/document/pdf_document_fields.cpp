@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "annotations.h"
 #include "engine_handles.h"
 #include "pdf_document.h"
 #include "text_page.h"
@@ -14,6 +15,24 @@
 namespace {
 
 bool ok(int status) { return status == KX_OK; }
+
+// /AcroForm /NeedAppearances true.
+bool asksForAppearances(KxDocument* doc) {
+  const KxObjPtr trailer(kx_doc_trailer(doc));
+  const KxObjPtr flag(trailer ? kx_dict_getp(trailer.get(), "Root/AcroForm/NeedAppearances") : nullptr);
+  return flag && kx_obj_is_bool(flag.get()) && kx_obj_to_bool(flag.get()) != 0;
+}
+
+// Every widget's appearance drawn anew from its value; false at the first
+// refusal.
+bool redrawWidgets(KxDocument* doc) {
+  const int pages = kx_doc_page_count(doc);
+  for (int page = 0; page < pages; ++page)
+    for (unsigned id : pageWidgetIds(doc, page))
+      if (!ok(kx_annot_update(doc, page, int(id), 1)))
+        return false;
+  return true;
+}
 
 struct FieldKind {
   int kind;
@@ -140,6 +159,13 @@ bool PdfDocument::flattenForms() {
   if (!scope.active)
     return false;
   scope.relayout = true;
+  // A form that asks viewers for new appearances may store empty or stale
+  // ones; drawn in as they are, the values would be lost from the page.
+  if (asksForAppearances(m_handle.get()) && !redrawWidgets(m_handle.get())) {
+    m_lastError = engineErrorText();
+    scope.failed = true;
+    return false;
+  }
   if (!ok(kx_doc_bake(m_handle.get(), 0, 1))) {
     m_lastError = engineErrorText();
     scope.failed = true;

@@ -316,6 +316,22 @@ private slots:
     QVERIFY(runTool("pdftotext", {path, "-"}).contains("Hello there"));
   }
 
+  // A form that asks for new appearances stores an empty one here: the
+  // value is drawn anew before it becomes page content.
+  void flattenFormsDrawsAskedAppearances() {
+    PdfDocument doc;
+    QVERIFY(open(doc, formPdf("/AcroForm << /Fields [5 0 R] /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font "
+                              "<< /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+                              {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (city) /V (Busan harbour) "
+                               "/Rect [20 300 220 320] /P 4 0 R /AP << /N 6 0 R >> >>",
+                               stream("")},
+                              "5 0 R")));
+    QVERIFY2(doc.flattenForms(), qPrintable(doc.lastError()));
+    const QString path = m_files.saved(doc);
+    QVERIFY(qpdfFields(path).isEmpty());
+    QVERIFY(runTool("pdftotext", {path, "-"}).contains("Busan harbour"));
+  }
+
   // Every field back to its default, as one step undo takes back.
   void resetForm() {
     PdfDocument doc;
