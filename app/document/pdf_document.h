@@ -23,6 +23,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -413,6 +414,55 @@ public:
   // Further widgets of the field on the pages given, one step: their
   // number, or -1 with lastError.
   Q_INVOKABLE int duplicateField(int page, int id, const QList<int>& pages);
+
+  // ---- Redaction, erasing and region copy (pdf_document_redaction.cpp) ----
+  // The Redact marks of the document, and their application as one step
+  // "가리기 적용": the pages changed, 0 for none, -1 with lastError.
+  Q_INVOKABLE int redactionCount() const;
+  Q_INVOKABLE int applyRedactions();
+  // Everything in the rectangle removed and the spot filled like the paper
+  // around it ("auto", "paper" or "blend"), one step "영역 지우기"; the map
+  // says "ok", the "fontSize" and "color" of the text that stood there, the
+  // "fill" used and the erased "rect".
+  Q_INVOKABLE QVariantMap eraseArea(int page, const QRectF& rect, const QString& fill);
+  // The area as a picture on the clipboard at scale pixels per point (the
+  // whole page for an empty rectangle).
+  Q_INVOKABLE bool copyRegion(int page, const QRectF& rect, double scale);
+  // Whether a large picture lies under the rectangle (a scan).
+  bool hasLargeImageUnder(int page, const QRectF& rect) const;
+  // The scale the last copied region was rendered at when pixels is its
+  // size, else 0.
+  static double copiedRegionScale(const QSize& pixels);
+
+  // ---- Erase fills (pdf_document_blend_fill.cpp, pdf_document_erase_fill.cpp) ----
+  // How an erased spot is covered: one flat colour, or an image over it.
+  struct EraseFill {
+    bool uniform = true;
+    bool copied = false;
+    QColor colour = Qt::white;
+    QImage image;
+  };
+  EraseFill eraseFill(int page, const QRectF& rect, bool blend) const;
+  // The background of the rectangle rebuilt from its surroundings, rendered
+  // at scale pixels per point; null for a rectangle under half a point.
+  QImage blendFill(int page, const QRectF& rect, double scale) const;
+  // Draws the image over the page rectangle inside the caller's scope.
+  bool placeImage(int page, const QRectF& rect, const QImage& image);
+
+  // ---- Personal data (pdf_document_privacy.cpp) ----
+  // Personal data in the text of every page ("page", "kind", "label",
+  // "text", "rect"), for the kinds given (every kind for none), and the
+  // findings marked for redaction in one step: their number, -1 with
+  // lastError.
+  Q_INVOKABLE QVariantList findSensitive(const QStringList& kinds) const;
+  Q_INVOKABLE int markSensitive(const QStringList& kinds);
+
+  // ---- A copy without hidden information (pdf_document_sanitize.cpp) ----
+  // Writes a copy without metadata, scripts, automatic actions and, by the
+  // options ("comments", "attachments"), comments and attachments, and then
+  // shows that copy; refused while Redact marks wait to be applied. On
+  // failure nothing is written and the document stays as it was.
+  Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
 
   // ---- Links (pdf_document_links.cpp) ----
   // One link of a page: its area (page points), and where it leads: a page

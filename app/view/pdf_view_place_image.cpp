@@ -89,12 +89,15 @@ bool PdfView::setPlacementImage(const QString& source, const QString& label) {
   return setPlacement(loadImageSource(source), label, true);
 }
 
-// Clipboard pictures count at screen resolution, 96 pixels per inch.
+// A region the program copied from a page goes back at the size it had
+// there; other clipboard pictures count at screen resolution, 96 pixels per
+// inch.
 bool PdfView::placeClipboardImage() {
   const QImage image = QGuiApplication::clipboard()->image();
   if (image.isNull() || !setPlacement(image, tr("이미지"), true))
     return false;
-  placementWidth = image.width() / kScreenPixelsPerPoint;
+  const double copied = PdfDocument::copiedRegionScale(image.size());
+  placementWidth = image.width() / (copied > 0 ? copied : kScreenPixelsPerPoint);
   return true;
 }
 

@@ -1,0 +1,151 @@
+// The paper under a rectangle rebuilt from what lies around it, and images
+// drawn over page rectangles: the pieces the erase tool and image-text edits
+// cover a spot with.
+
+#include "pdf_document.h"
+
+#include "content_operators.h"
+#include "pixel_medians.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The paper's grain: a fixed generator, so the same spot always gets the
+// same grain and a live preview does not flicker.
+class GrainNoise {
+public:
+  double next(double amplitude) {
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+      m_state = m_state * 1664525u + 1013904223u;
+      sum += double(m_state >> 8) / double(1u << 24);
+    }
+    return (sum - 2) * 1.732 * amplitude;
+  }
+
+private:
+  uint32_t m_state = 12345;
+};
+
+int clampChannel(double value) { return int(std::clamp(std::lround(value), 0L, 255L)); }
+
+}  // namespace
+
+QImage PdfDocument::blendFill(int page, const QRectF& rect, double scale) const {
+  const QRectF pb = pageBox(page);
+  const QRectF r = rect.normalized().intersected(pb);
+  if (r.width() < 0.5 || r.height() < 0.5 || !(scale > 0))
+    return {};
+  // Far enough out to miss the marks' own anti-aliased edges.
+  const double margin = std::max(std::min(r.width(), r.height()) * 0.08, 2.5);
+  const QRectF e = r.adjusted(-margin, -margin, margin, margin).intersected(pb);
+  const int left = int(std::floor((e.left() - pb.left()) * scale));
+  const int top = int(std::floor((e.top() - pb.top()) * scale));
+  const QRect pixels(left, top, std::max(int(std::ceil(e.width() * scale)), 1),
+                     std::max(int(std::ceil(e.height() * scale)), 1));
+  const QImage image = render(page, scale, pixels, false).convertToFormat(QImage::Format_RGB32);
+  if (image.isNull())
+    return {};
+  const int iw = image.width();
+  const int ih = image.height();
+
+  const int x0 = std::clamp(int(std::lround((r.left() - pb.left()) * scale)) - left, 0, iw);
+  const int y0 = std::clamp(int(std::lround((r.top() - pb.top()) * scale)) - top, 0, ih);
+  // A rectangle reaching within half a pixel of the page's far edge takes
+  // the last, partly covered pixels too: they are no surroundings.
+  const int x1 = (pb.right() - r.right()) * scale < 0.5
+                     ? iw
+                     : std::max(std::min(iw, int(std::lround((r.right() - pb.left()) * scale)) - left), x0 + 1);
+  const int y1 = (pb.bottom() - r.bottom()) * scale < 0.5
+                     ? ih
+                     : std::max(std::min(ih, int(std::lround((r.bottom() - pb.top()) * scale)) - top), y0 + 1);
+  const int dw = x1 - x0;
+  const int dh = y1 - y0;
+  const int half = std::max(std::min(dw, dh) / 10, 2);
+  const int depth = std::max(int(scale * margin * 0.7), 2);
+
+  using Side = std::vector<std::optional<QRgb>>;
+  const Side none(size_t(std::max(dw, dh)));
+  const Side leftColours = x0 >= 1 ? slidingBandMedians(image, true, x0 - depth, x0, y0, dh, half) : none;
+  const Side rightColours = x1 < iw ? slidingBandMedians(image, true, x1, x1 + depth, y0, dh, half) : none;
+  const Side topColours = y0 >= 1 ? slidingBandMedians(image, false, y0 - depth, y0, x0, dw, half) : none;
+  const Side bottomColours = y1 < ih ? slidingBandMedians(image, false, y1, y1 + depth, x0, dw, half) : none;
+
+  // The grain's size: how much neighbouring pixels just above differ.
+  CountMedian<256> steps;
+  for (int y = std::max(y0 - depth, 0); y < y0; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = x0; x < x1 - 1 && x + 1 < iw; ++x)
+      steps.add(std::abs(pixelGray(row[x]) - pixelGray(row[x + 1])));
+  }
+  const double grain = steps.size() > 0 ? std::min(steps.median() / 1.13, 12.0) : 0.0;
+
+  QImage out(dw, dh, QImage::Format_RGB32);
+  GrainNoise noise;
+  for (int k = 0; k < dh; ++k) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(k));
+    for (int l = 0; l < dw; ++l) {
+      double sum[3] = {0, 0, 0};
+      double weight = 0;
+      const auto take = [&](const std::optional<QRgb>& colour, double w) {
+        if (!colour)
+          return;
+        sum[0] += qRed(*colour) * w;
+        sum[1] += qGreen(*colour) * w;
+        sum[2] += qBlue(*colour) * w;
+        weight += w;
+      };
+      take(leftColours[size_t(k)], 1.0 / (l + 1));
+      take(rightColours[size_t(k)], 1.0 / (dw - l));
+      take(topColours[size_t(l)], 1.0 / (k + 1));
+      take(bottomColours[size_t(l)], 1.0 / (dh - k));
+      if (weight <= 0) {
+        row[l] = qRgb(255, 255, 255);
+        continue;
+      }
+      const double n = grain > 0.3 ? noise.next(grain) : 0.0;
+      row[l] = qRgb(clampChannel(sum[0] / weight + n), clampChannel(sum[1] / weight + n),
+                    clampChannel(sum[2] / weight + n));
+    }
+  }
+  return out;
+}
+
+bool PdfDocument::placeImage(int page, const QRectF& rect, const QImage& image) {
+  QMutexLocker lock(&m_engineMutex);
+  KxDocument* const document = m_handle.get();
+  if (!document || page < 0 || page >= pageCount() || image.isNull())
+    return false;
+  const auto fail = [this] {
+    m_lastError = engineErrorText();
+    return false;
+  };
+  const bool alpha = image.hasAlphaChannel();
+  const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  const KxObjPtr stored(kx_doc_add_image_pixels(document, pixels.width(), pixels.height(), alpha ? 4 : 3,
+                                                pixels.constBits(), size_t(pixels.bytesPerLine()), 0, 0));
+  if (!stored)
+    return fail();
+  const QByteArray name =
+      takeEngineText(kx_doc_page_add_resource(document, page, "XObject", nullptr, stored.get())).toUtf8();
+  if (name.isEmpty())
+    return fail();
+  // The image's unit square stood upright on the rectangle as displayed,
+  // then taken into the page's own space.
+  const QRectF target = rect.normalized();
+  const KxMatrix place{float(target.width()), 0, 0, float(-target.height()), float(target.left()),
+                       float(target.bottom())};
+  const KxMatrix toPage = pageTransform(page);
+  const KxMatrix m = kx_matrix_concat(&place, &toPage);
+  const QByteArray content = "q " + pdfNumber(m.a) + ' ' + pdfNumber(m.b) + ' ' + pdfNumber(m.c) + ' ' +
+                             pdfNumber(m.d) + ' ' + pdfNumber(m.e) + ' ' + pdfNumber(m.f) + " cm /" + name +
+                             " Do Q\n";
+  if (!appendContent(page, content, true))
+    return fail();
+  return true;
+}

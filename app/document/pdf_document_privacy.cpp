@@ -1,0 +1,101 @@
+// Personal data in the pages' text, found line by line with the table of
+// sensitive patterns, and redaction marks over what was found.
+
+#include "char_line.h"
+#include "engine_handles.h"
+#include "pdf_document.h"
+#include "sensitive_patterns.h"
+#include "text_page.h"
+
+namespace {
+
+// The union of the boxes of the engine characters the units first..last
+// came from; null when they map to no characters or those have no boxes.
+QRectF unitsRect(const CharLine& line, qsizetype first, qsizetype last) {
+  const int from = line.charIndex.value(first, -1);
+  const int to = line.charIndex.value(last, -1);
+  if (from < 0 || to < from || to >= line.charBoxes.size())
+    return {};
+  QRectF rect;
+  for (int i = from; i <= to; ++i)
+    rect = rect.united(line.charBoxes[i]);
+  return rect;
+}
+
+bool ok(int status) { return status == KX_OK; }
+
+}  // namespace
+
+QVariantList PdfDocument::findSensitive(const QStringList& kinds) const {
+  const SensitiveMatcher matcher(kinds);
+  QVariantList findings;
+  const int pages = pageCount();
+  for (int page = 0; page < pages; ++page) {
+    const TextPageRef textPage = this->textPage(page);
+    if (!textPage)
+      continue;
+    KxTextPage* const tp = textPage.get();
+    QList<CharLine> lines;
+    const int blocks = kx_textpage_block_count(tp);
+    for (int block = 0; block < blocks; ++block) {
+      if (kx_textpage_block_type(tp, block) != 0)
+        continue;
+      const int count = kx_textpage_line_count(tp, block);
+      for (int line = 0; line < count; ++line)
+        appendCharLine(lines, tp, block, line);
+    }
+    for (const CharLine& line : std::as_const(lines)) {
+      matcher.matchLine(line.text, [&](const SensitivePattern& entry, qsizetype start, qsizetype end) {
+        const QRectF rect = unitsRect(line, start, end - 1);
+        if (rect.isNull())
+          return false;
+        findings.append(QVariantMap{{QStringLiteral("page"), page},
+                                    {QStringLiteral("kind"), entry.kind},
+                                    {QStringLiteral("label"), sensitiveLabel(entry)},
+                                    {QStringLiteral("text"), line.text.mid(start, end - start)},
+                                    {QStringLiteral("rect"), rect}});
+        return true;
+      });
+    }
+  }
+  return findings;
+}
+
+int PdfDocument::markSensitive(const QStringList& kinds) {
+  QVariantList hits = findSensitive(kinds);
+  const int pages = pageCount();
+  hits.removeIf([pages](const QVariant& hit) {
+    const int page = hit.toMap().value(QStringLiteral("page"), -1).toInt();
+    return page < 0 || page >= pages;
+  });
+  if (hits.isEmpty())
+    return 0;
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "개인정보 가리기 표시"));
+  if (!scope.active) {
+    m_lastError = engineErrorText();
+    return -1;
+  }
+  KxDocument* const doc = m_handle.get();
+  int marked = 0;
+  for (const QVariant& value : std::as_const(hits)) {
+    const QVariantMap hit = value.toMap();
+    const int page = hit.value(QStringLiteral("page")).toInt();
+    const QRectF r = hit.value(QStringLiteral("rect")).toRectF().adjusted(-0.5, -0.5, 0.5, 0.5);
+    const KxQuad quad{{float(r.left()), float(r.top())},
+                      {float(r.right()), float(r.top())},
+                      {float(r.left()), float(r.bottom())},
+                      {float(r.right()), float(r.bottom())}};
+    const QByteArray label = hit.value(QStringLiteral("label")).toString().toUtf8();
+    const int id = kx_annot_create(doc, page, KX_ANNOT_REDACT);
+    if (id <= 0 || !ok(kx_annot_set_quads(doc, page, id, &quad, 1)) ||
+        !ok(kx_annot_set_contents(doc, page, id, label.constData())) || !ok(kx_annot_update(doc, page, id, 0))) {
+      // Every mark of this call goes back with the step.
+      m_lastError = engineErrorText();
+      scope.failed = true;
+      return -1;
+    }
+    scope.touch(page);
+    ++marked;
+  }
+  return marked;
+}

@@ -1,0 +1,289 @@
+// Page areas taken out for good: Redact marks burnt into the content, an
+// area erased to look like blank paper (with the style of the text that
+// stood there, for typing a replacement), and an area copied to the
+// clipboard as a picture whose scale is remembered so that a paste puts it
+// back at its size on the page.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "annotations.h"
+#include "engine_handles.h"
+#include "pdf_document.h"
+#include "text_page.h"
+
+namespace {
+
+// What the engine removes and paints. Applying marks: images boxed, paths
+// under the area too. Erasing also keeps paths that only cross the area and
+// fills with the mark's paper colour; without a background (plain paper)
+// it paints nothing over the spot.
+constexpr int kApplyFlags = KX_REDACT_BOX_IMAGES | KX_REDACT_PATHS;
+constexpr int kEraseOnBackgroundFlags =
+    KX_REDACT_BOX_IMAGES | KX_REDACT_PATHS | KX_REDACT_PATHS_INSIDE | KX_REDACT_FILL_COLOR;
+constexpr int kEraseFlags = kEraseOnBackgroundFlags | KX_REDACT_NO_BOXES;
+
+// An erase also takes comments sticking out of the area by this much.
+constexpr double kEraseSlack = 2;
+// Below this after clipping there is nothing to erase.
+constexpr double kMinEraseSide = 1;
+// A smaller copy area means "the whole page".
+constexpr double kMinCopySide = 4;
+constexpr double kMaxCopyPixels = 40'000'000;
+// An image this many times the erased area is a scan under it.
+constexpr double kLargeImageFactor = 2.5;
+
+// The last region put on the clipboard (GUI thread only): no image matches
+// before the first copy.
+struct CopiedRegion {
+  QSize pixels{-1, -1};
+  double scale = 0;
+};
+CopiedRegion& copiedRegion() {
+  static CopiedRegion region;
+  return region;
+}
+
+bool ok(int status) { return status == KX_OK; }
+
+// Redact annotations on one page (engineMutex held).
+int countRedactMarks(KxDocument* document, int page) {
+  int marks = 0;
+  for (unsigned id : pageAnnotIds(document, page))
+    if (kx_annot_type(document, page, int(id)) == KX_ANNOT_REDACT)
+      ++marks;
+  return marks;
+}
+
+bool keptByErase(int type) {
+  return type == KX_ANNOT_LINK || type == KX_ANNOT_REDACT || type == KX_ANNOT_POPUP || type == KX_ANNOT_WIDGET;
+}
+
+bool overlaps(const KxRect& a, const KxRect& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// Applying a mark deletes every annotation whose /Rect meets it, while an
+// erase keeps links, widgets, other marks and whatever is only partly
+// inside. Those annotations lose their /Rect while the mark is applied and
+// get it back after, inside the same step.
+class RectShield {
+public:
+  // Every annotation of the page whose /Rect meets the area (page space),
+  // and their pop-ups.
+  RectShield(KxDocument* document, int page, const QList<unsigned>& ids, const KxRect& area) {
+    for (unsigned id : ids) {
+      KxObjPtr annot(kx_annot_obj(document, page, int(id)));
+      if (!annot)
+        continue;
+      KxObjPtr popup(kx_dict_get(annot.get(), "Popup"));
+      hide(std::move(annot), area);
+      if (popup && kx_obj_is_dict(popup.get()) > 0)
+        hide(std::move(popup), area);
+    }
+  }
+  Q_DISABLE_COPY_MOVE(RectShield)
+  ~RectShield() { restore(); }
+
+  // False when the engine refused a /Rect back.
+  bool restore() {
+    bool restored = true;
+    for (Hidden& hidden : m_hidden)
+      restored = ok(kx_dict_put(hidden.annot.get(), "Rect", hidden.rect.get())) && restored;
+    m_hidden.clear();
+    return restored;
+  }
+
+private:
+  struct Hidden {
+    KxObjPtr annot;
+    KxObjPtr rect;
+  };
+
+  void hide(KxObjPtr annot, const KxRect& area) {
+    const KxObjPtr rect(kx_dict_get(annot.get(), "Rect"));
+    KxRect r{};
+    if (!rect || !ok(kx_obj_to_rect(rect.get(), &r)) || !overlaps(r, area))
+      return;
+    KxObjPtr saved(kx_obj_copy(rect.get()));
+    if (saved && ok(kx_dict_del(annot.get(), "Rect")))
+      m_hidden.push_back({std::move(annot), std::move(saved)});
+  }
+
+  std::vector<Hidden> m_hidden;
+};
+
+}  // namespace
+
+int PdfDocument::redactionCount() const {
+  QMutexLocker lock(&m_engineMutex);
+  KxDocument* const document = m_handle.get();
+  if (!document)
+    return 0;
+  int marks = 0;
+  for (int page = 0; page < pageCount(); ++page)
+    marks += countRedactMarks(document, page);
+  return marks;
+}
+
+int PdfDocument::applyRedactions() {
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "가리기 적용"));
+  if (!scope.active)
+    return 0;
+  KxDocument* const document = m_handle.get();
+  int pages = 0;
+  for (int page = 0; page < pageCount(); ++page) {
+    if (countRedactMarks(document, page) <= 0)
+      continue;
+    if (kx_page_apply_redactions(document, page, kApplyFlags) < 0) {
+      m_lastError = engineErrorText();
+      scope.failed = true;
+      return -1;
+    }
+    scope.touch(page);
+    ++pages;
+  }
+  // Nothing applied: the empty step is dropped rather than marking the
+  // document modified.
+  if (pages == 0)
+    scope.failed = true;
+  return pages;
+}
+
+bool PdfDocument::hasLargeImageUnder(int page, const QRectF& rect) const {
+  const TextPageRef textPage = this->textPage(page);
+  if (!textPage)
+    return false;
+  KxTextPage* const tp = textPage.get();
+  const QRectF r = rect.normalized();
+  const QRectF grown = r.adjusted(-1, -1, 1, 1);
+  const double area = r.width() * r.height();
+  const int blocks = kx_textpage_block_count(tp);
+  for (int block = 0; block < blocks; ++block) {
+    KxRect b{};
+    if (kx_textpage_block_type(tp, block) != 1 || !ok(kx_textpage_block_bbox(tp, block, &b)))
+      continue;
+    const QRectF box = fromKxRect(b).normalized();
+    // An image inside the area is what is erased, not the paper under it.
+    if (box.intersects(r) && !grown.contains(box) && box.width() * box.height() > kLargeImageFactor * area)
+      return true;
+  }
+  return false;
+}
+
+QVariantMap PdfDocument::eraseArea(int page, const QRectF& rect, const QString& fill) {
+  QVariantMap result{{QStringLiteral("ok"), false}};
+  if (!handle() || !isPdf()) {
+    m_lastError = tr("PDF로 바꾼 뒤에 지울 수 있습니다.");
+    return result;
+  }
+  if (page < 0 || page >= pageCount())
+    return result;
+  const QRectF r = rect.normalized().intersected(pageBox(page));
+  if (r.width() < kMinEraseSide || r.height() < kMinEraseSide) {
+    m_lastError = tr("지울 곳을 드래그해서 감싸 주세요.");
+    return result;
+  }
+
+  // The text that stood there: the line at the centre, else one starting
+  // near the left edge (a wide drag over a short line).
+  TextLine line = lineAt(page, r.center());
+  if (!line.found || !line.box.intersects(r))
+    line = lineAt(page, QPointF(r.left() + std::min(r.width() / 4, 12.0), r.center().y()));
+  const bool styled = line.found && line.box.intersects(r);
+  result.insert(QStringLiteral("fontSize"), styled ? double(line.fontSize) : 0.0);
+  result.insert(QStringLiteral("color"), styled ? line.color : QColor(Qt::black));
+
+  const bool paper = fill == QLatin1String("paper");
+  const bool blend = fill == QLatin1String("blend");
+  const bool background = paper || blend || hasLargeImageUnder(page, r);
+  const EraseFill sampled = eraseFill(page, r, blend);
+  QImage patch;
+  if (background && !paper && (!sampled.uniform || blend))
+    patch = sampled.image;
+  result.insert(QStringLiteral("fill"), !background     ? QStringLiteral("none")
+                                        : patch.isNull() ? QStringLiteral("paper")
+                                        : sampled.copied ? QStringLiteral("copy")
+                                                         : QStringLiteral("blend"));
+
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "영역 지우기"));
+  if (!scope.active)
+    return result;
+  KxDocument* const document = m_handle.get();
+  const auto fail = [&] {
+    m_lastError = engineErrorText();
+    scope.failed = true;
+    return result;
+  };
+
+  // Comments wholly inside go with what they annotate; links, fields and
+  // marks are not the page's content.
+  const QList<unsigned> ids = pageAnnotIds(document, page);
+  const QRectF inside = r.adjusted(-kEraseSlack, -kEraseSlack, kEraseSlack, kEraseSlack);
+  QList<unsigned> remaining;
+  for (unsigned id : ids) {
+    const int type = kx_annot_type(document, page, int(id));
+    KxRect bounds{};
+    // A reply deleted with its comment has no bounds any more.
+    if (!keptByErase(type) && ok(kx_annot_bounds(document, page, int(id), &bounds)) &&
+        inside.contains(fromKxRect(bounds).normalized())) {
+      if (!ok(kx_annot_delete(document, page, int(id))))
+        return fail();
+    } else {
+      remaining.append(id);
+    }
+  }
+
+  const KxMatrix toPage = pageTransform(page);
+  const KxRect markRect = toKxRect(r);
+  const KxRect area = kx_transform_rect(&toPage, &markRect);
+  {
+    RectShield shield(document, page, remaining, area);
+    const int mark = kx_annot_create(document, page, KX_ANNOT_REDACT);
+    const float colour[] = {float(sampled.colour.redF()), float(sampled.colour.greenF()),
+                            float(sampled.colour.blueF())};
+    if (mark <= 0 || !ok(kx_annot_set_rect(document, page, mark, &markRect)) ||
+        !ok(kx_annot_set_interior_color(document, page, mark, 3, colour)) ||
+        !ok(kx_annot_apply_redaction(document, page, mark, background ? kEraseOnBackgroundFlags : kEraseFlags)) ||
+        !shield.restore())
+      return fail();
+  }
+  if (!patch.isNull() && !placeImage(page, r, patch)) {
+    scope.failed = true;
+    return result;
+  }
+  scope.touch(page);
+  result.insert(QStringLiteral("ok"), true);
+  result.insert(QStringLiteral("rect"), r);
+  return result;
+}
+
+bool PdfDocument::copyRegion(int page, const QRectF& rect, double scale) {
+  if (page < 0 || page >= pageCount())
+    return false;
+  const QRectF box = pageBox(page);
+  QRectF r = rect.normalized().intersected(box);
+  if (r.width() < kMinCopySide || r.height() < kMinCopySide)
+    r = box;
+  const double used = std::min(scale, std::sqrt(kMaxCopyPixels / std::max(r.width() * r.height(), 1.0)));
+  const int width = std::max(int(r.width() * used + 0.5), 1);
+  const int height = std::max(int(r.height() * used + 0.5), 1);
+  const QRect pixels(int((r.left() - box.left()) * used), int((r.top() - box.top()) * used), width, height);
+  const QImage image = render(page, used, pixels, false);
+  if (image.isNull())
+    return false;
+  const QImage copied = image.convertToFormat(QImage::Format_RGB32);
+  QGuiApplication::clipboard()->setImage(copied);
+  copiedRegion() = {copied.size(), used};
+  return true;
+}
+
+double PdfDocument::copiedRegionScale(const QSize& pixels) {
+  const CopiedRegion& region = copiedRegion();
+  return pixels == region.pixels ? region.scale : 0;
+}

@@ -1,0 +1,328 @@
+// Covering an erased spot, on pages drawn here: the background rebuilt from
+// the surroundings, the choice between a flat colour, a rebuilt background
+// and a copied patch, the render scale of huge pages, and images placed
+// over page rectangles.
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+#include "document/erase_patch.h"
+#include "document/pdf_document.h"
+#include "pdf_fixture.h"
+
+namespace {
+
+// One page with Helvetica as /F1, drawn by ops.
+QByteArray pageWith(const QByteArray& mediaBox, const QByteArray& ops, int rotate = 0) {
+  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Rotate " +
+                             QByteArray::number(rotate) +
+                             " /Contents 3 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+                             "/BaseFont /Helvetica >> >> >> >>"});
+}
+
+// The fill operator of a gray level 0..255.
+QByteArray gray(int level) { return QByteArray::number(level / 255.0, 'f', 6) + " g "; }
+
+// Gray-200 paper with black marks in its middle and at its left edge.
+const QByteArray kMarkedGrayPaper = gray(200) + "0 0 400 400 re f 0 g 80 80 40 40 re f 0 80 30 40 re f";
+
+// Vertical stripes one point wide, gray 200 and 210: paper with a grain.
+QByteArray stripes() {
+  QByteArray ops = gray(200) + "0 0 200 200 re f " + gray(210);
+  for (int x = 0; x < 200; x += 2)
+    ops += QByteArray::number(x) + " 0 1 200 re ";
+  return ops + "f ";
+}
+
+// The largest channel difference between two pixels.
+int distance(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// How many pixels of the image are further than tolerance from colour.
+int pixelsOff(const QImage& image, QRgb colour, int tolerance) {
+  int off = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      off += distance(image.pixel(x, y), colour) > tolerance ? 1 : 0;
+  return off;
+}
+
+}  // namespace
+
+class PdfDocumentEraseFillTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+
+  bool openPage(PdfDocument& doc, const QString& name, const QByteArray& bytes) {
+    return doc.open(writeFile(QDir(m_dir.path()), name, bytes), {}) == PdfDocument::Opened;
+  }
+
+private slots:
+  // The colours just outside the rectangle fill it; a side beyond the page
+  // edge gives none, and with no side at all the fill is white.
+  void blendFillTakesTheSurroundings_data() {
+    QTest::addColumn<QByteArray>("mediaBox");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<int>("level");
+    QTest::newRow("flat ring around a mark") << QByteArray("0 0 200 200") << QRectF(70, 70, 60, 60) << 200;
+    QTest::newRow("mark at the left page edge") << QByteArray("0 0 200 200") << QRectF(0, 70, 40, 60) << 200;
+    QTest::newRow("whole page") << QByteArray("0 0 200 200") << QRectF(0, 0, 200, 200) << 255;
+    // Its last pixels are partly on the page.
+    QTest::newRow("whole page, not whole pixels") << QByteArray("0 0 300.2 400.2") << QRectF(0, 0, 300.2, 400.2)
+                                                  << 255;
+  }
+
+  void blendFillTakesTheSurroundings() {
+    QFETCH(QByteArray, mediaBox);
+    QFETCH(QRectF, rect);
+    QFETCH(int, level);
+    PdfDocument doc;
+    QVERIFY(openPage(doc, "marked.pdf", pageWith(mediaBox, kMarkedGrayPaper)));
+    const QImage fill = doc.blendFill(0, rect, 2.0);
+    QCOMPARE(fill.size(), QSize(int(std::ceil(rect.width() * 2)), int(std::ceil(rect.height() * 2))));
+    QCOMPARE(fill.format(), QImage::Format_RGB32);
+    QCOMPARE(pixelsOff(fill, qRgb(level, level, level), 0), 0);
+    QCOMPARE(doc.blendFill(0, rect, 2.0), fill);
+  }
+
+  void blendFillRefusesSpotsOffThePage_data() {
+    QTest::addColumn<QRectF>("rect");
+    QTest::newRow("outside the page") << QRectF(250, 50, 30, 30);
+    QTest::newRow("thinner than half a point") << QRectF(50, 50, 0.4, 30);
+    QTest::newRow("lower than half a point") << QRectF(50, 50, 30, 0.4);
+  }
+
+  void blendFillRefusesSpotsOffThePage() {
+    QFETCH(QRectF, rect);
+    PdfDocument doc;
+    QVERIFY(openPage(doc, "marked.pdf", pageWith("0 0 200 200", kMarkedGrayPaper)));
+    QVERIFY(doc.blendFill(0, rect, 2.0).isNull());
+    QVERIFY(doc.eraseFill(0, rect, true).image.isNull());
+  }
+
+  // Flat paper gets its colour alone; grain, sides of two colours or a
+  // request for a blend get an image of the hole, the same image each time.
+  void eraseFillTellsFlatPaper_data() {
+    QTest::addColumn<QByteArray>("ops");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<bool>("blend");
+    QTest::addColumn<bool>("uniform");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("image");
+    const QByteArray mark = " 0 g 95 95 10 10 re f";
+    const QRectF spot(90, 90, 20, 20);
+    const QColor any;
+    QTest::newRow("white paper") << mark << spot << false << true << QColor(Qt::white) << false;
+    QTest::newRow("white paper, blend asked") << mark << spot << true << true << QColor(Qt::white) << true;
+    QTest::newRow("gray paper") << gray(200) + "0 0 200 200 re f" + mark << spot << false << true
+                                << QColor(200, 200, 200) << false;
+    QTest::newRow("grain") << stripes() + mark << spot << false << false << any << true;
+    QTest::newRow("sides 5 apart") << gray(200) + "0 0 100 200 re f " + gray(205) + "100 0 100 200 re f" + mark
+                                   << spot << false << false << any << true;
+    QTest::newRow("whole page, blend asked") << gray(200) + "0 0 200 200 re f" << QRectF(0, 0, 200, 200) << true
+                                             << true << QColor(Qt::white) << false;
+    QTest::newRow("whole A4 page, blend asked") << gray(200) + "0 0 600 850 re f" << QRectF(0, 0, 595.28, 841.89)
+                                                << true << true << QColor(Qt::white) << false;
+  }
+
+  void eraseFillTellsFlatPaper() {
+    QFETCH(QByteArray, ops);
+    QFETCH(QRectF, rect);
+    QFETCH(bool, blend);
+    QFETCH(bool, uniform);
+    QFETCH(QColor, colour);
+    QFETCH(bool, image);
+    PdfDocument doc;
+    const QByteArray mediaBox = rect.width() > 200 ? "0 0 595.28 841.89" : "0 0 200 200";
+    QVERIFY(openPage(doc, "paper.pdf", pageWith(mediaBox, ops)));
+    const PdfDocument::EraseFill fill = doc.eraseFill(0, rect, blend);
+    QCOMPARE(fill.uniform, uniform);
+    if (colour.isValid())
+      QCOMPARE(fill.colour, colour);
+    QCOMPARE(!fill.image.isNull(), image);
+    if (image) {
+      // Small pages render at four pixels a point.
+      QCOMPARE(fill.image.size(), (rect.size() * 4).toSize());
+      QCOMPARE(doc.eraseFill(0, rect, blend).image, fill.image);
+    }
+  }
+
+  // A word erased between rules, or on a stroke crossing it, leaves the page
+  // as if the word had never been there: a patch from beside it carries the
+  // rules on, and the stroke is drawn through.
+  void eraseFillCopiesAPatch_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("rules through the spot") << QByteArray("0 g 0 99.5 300 1 re f 0 119.5 300 1 re f ");
+    QTest::newRow("strokes through the spot") << QByteArray("0 g 134.5 0 1 200 re f 164.5 0 1 200 re f ");
+  }
+
+  void eraseFillCopiesAPatch() {
+    QFETCH(QByteArray, lines);
+    // Text above and below spoils the patches from there.
+    const QByteArray paper = lines + "BT /F1 12 Tf 100 140 Td (Above the word) Tj ET "
+                                     "BT /F1 12 Tf 100 70 Td (Below the word) Tj ET ";
+    const QByteArray word = "BT /F1 12 Tf 128 104 Td (Word) Tj ET";
+    PdfDocument doc;
+    QVERIFY(openPage(doc, "word.pdf", pageWith("0 0 300 200", paper + word)));
+    PdfDocument clean;
+    QVERIFY(openPage(clean, "clean.pdf", pageWith("0 0 300 200", paper)));
+    const QRectF spot(125, 75, 50, 30);
+    const PdfDocument::EraseFill fill = doc.eraseFill(0, spot, false);
+    QVERIFY(!fill.uniform);
+    QVERIFY(fill.copied);
+    QCOMPARE(fill.image.size(), QSize(200, 120));
+    const QImage expected = clean.renderPage(0, 4.0, false).copy(500, 300, 200, 120);
+    int worst = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x)
+        worst = std::max(worst, distance(fill.image.pixel(x, y), expected.pixel(x, y)));
+    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+    QCOMPARE(doc.eraseFill(0, spot, false).image, fill.image);
+  }
+
+  // The penalised score decides between copying and rebuilding.
+  void patchIsCopiedUpToTheLimit_data() {
+    QTest::addColumn<double>("score");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("perfect") << 0.0 << true;
+    QTest::newRow("at the limit") << 28.0 << true;
+    QTest::newRow("just above") << 28.0001 << false;
+    QTest::newRow("nothing sampled") << 1e18 << false;
+  }
+
+  void patchIsCopiedUpToTheLimit() {
+    QFETCH(double, score);
+    QFETCH(bool, copied);
+    QCOMPARE(copiesPatch(score), copied);
+  }
+
+  // The patch is shifted by the median difference of the pairs across each
+  // edge, never by more than 48 a channel, and a mark meeting paper counts
+  // for nothing.
+  void seamOffsetsMeetTheEdges_data() {
+    QTest::addColumn<QColor>("outside");
+    QTest::addColumn<QColor>("patch");
+    QTest::addColumn<QColor>("ring");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QList<int>>("shift");
+    QTest::newRow("small shift") << QColor(150, 120, 100) << QColor(130, 140, 90) << QColor(128, 128, 128) << true
+                                 << QList<int>{20, -20, 10};
+    QTest::newRow("paper far apart") << QColor(180, 180, 180) << QColor(70, 70, 70) << QColor(128, 128, 128)
+                                     << true << QList<int>{48, 48, 48};
+    QTest::newRow("paper far apart, darker outside") << QColor(70, 70, 70) << QColor(180, 180, 180)
+                                                     << QColor(128, 128, 128) << true << QList<int>{-48, -48, -48};
+    QTest::newRow("ink against ink") << QColor(255, 255, 255) << QColor(0, 0, 0) << QColor(128, 128, 128) << true
+                                     << QList<int>{48, 48, 48};
+    QTest::newRow("paper against ink") << QColor(255, 255, 255) << QColor(0, 0, 0) << QColor(255, 255, 255)
+                                       << false << QList<int>{0, 0, 0};
+  }
+
+  void seamOffsetsMeetTheEdges() {
+    QFETCH(QColor, outside);
+    QFETCH(QColor, patch);
+    QFETCH(QColor, ring);
+    QFETCH(bool, present);
+    QFETCH(QList<int>, shift);
+    QImage image(40, 12, QImage::Format_RGB32);
+    image.fill(outside);
+    const QRect hole(5, 3, 6, 6);
+    const QPoint offset(20, 0);
+    for (int y = hole.top(); y <= hole.bottom(); ++y)
+      for (int x = hole.left(); x <= hole.right(); ++x)
+        image.setPixel(x + offset.x(), y + offset.y(), patch.rgb());
+    const SeamOffsets offsets = seamOffsets(image, hole, offset, ring.rgb());
+    for (const auto* side : {&offsets.left, &offsets.right, &offsets.top, &offsets.bottom}) {
+      QCOMPARE(side->size(), size_t(6));
+      for (const SeamOffset& o : *side) {
+        QCOMPARE(o.present, present);
+        if (present)
+          QCOMPARE((QList<int>{o.red, o.green, o.blue}), shift);
+      }
+    }
+  }
+
+  // Whatever the area, the neighbourhood stays within ten million pixels
+  // and four pixels a point.
+  void renderScaleKeepsTheBudget_data() {
+    QTest::addColumn<QSizeF>("area");
+    QTest::newRow("largest page") << QSizeF(14400, 14400);
+    QTest::newRow("long strip of it") << QSizeF(14400, 3000);
+    QTest::newRow("A4") << QSizeF(595.28, 841.89);
+    QTest::newRow("a word") << QSizeF(100, 40);
+    QTest::newRow("a thin line") << QSizeF(14400, 0.5);
+  }
+
+  void renderScaleKeepsTheBudget() {
+    QFETCH(QSizeF, area);
+    const double scale = eraseRenderScale(area);
+    const double pixels = std::ceil(area.width() * scale) * std::ceil(area.height() * scale);
+    QVERIFY2(pixels <= 10'000'000, qPrintable(QString::number(pixels, 'f', 0)));
+    QVERIFY(scale <= 4);
+    // The budget is used, not thrown away.
+    QVERIFY(scale == 4 || pixels >= 9'900'000);
+  }
+
+  // A spot on the largest page is worked on below a pixel a point.
+  void hugePageRendersBelowOnePixelAPoint() {
+    PdfDocument doc;
+    QVERIFY(openPage(doc, "huge.pdf", pageWith("0 0 14400 14400", "0 g 7000 7000 400 400 re f")));
+    const QRectF spot(3600, 3600, 7200, 7200);
+    const PdfDocument::EraseFill fill = doc.eraseFill(0, spot, true);
+    QVERIFY(!fill.image.isNull());
+    const double scale = eraseRenderScale(QSizeF(14400, 14400));
+    QVERIFY(scale < 0.25);
+    QVERIFY2(std::abs(fill.image.width() - 7200 * scale) <= 1, qPrintable(QString::number(fill.image.width())));
+    QVERIFY(qint64(fill.image.width()) * fill.image.height() <= 10'000'000);
+  }
+
+  // The image stands upright on the rectangle as the page is displayed,
+  // transparent where it has no alpha.
+  void placeImageDrawsOverTheRectangle_data() {
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("upright") << 0 << false;
+    QTest::newRow("page turned") << 90 << false;
+    QTest::newRow("with a transparent corner") << 0 << true;
+  }
+
+  void placeImageDrawsOverTheRectangle() {
+    QFETCH(int, rotate);
+    QFETCH(bool, alpha);
+    PdfDocument doc;
+    QVERIFY(openPage(doc, "place.pdf", pageWith("0 0 200 100", "", rotate)));
+    // Red, green above; blue, black below; the green corner see-through
+    // when the image has alpha.
+    QImage image(20, 20, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QRgb green = alpha ? qRgba(0, 0, 0, 0) : qRgb(0, 255, 0);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        image.setPixel(x, y, y < 10 ? (x < 10 ? qRgb(255, 0, 0) : green) : (x < 10 ? qRgb(0, 0, 255) : qRgb(0, 0, 0)));
+    const QRectF rect(10, 10, 60, 40);
+    {
+      PdfDocument::EditScope scope(&doc, "Place");
+      QVERIFY(scope.active);
+      QVERIFY(!doc.placeImage(3, rect, image));
+      QVERIFY(doc.placeImage(0, rect, image));
+      scope.touch(0);
+    }
+    const QImage page = doc.renderPage(0, 1.0, false);
+    const QList<std::pair<QPoint, QRgb>> probes{{{25, 20}, qRgb(255, 0, 0)},
+                                                {{55, 20}, alpha ? qRgb(255, 255, 255) : qRgb(0, 255, 0)},
+                                                {{25, 40}, qRgb(0, 0, 255)},
+                                                {{55, 40}, qRgb(0, 0, 0)},
+                                                {{5, 5}, qRgb(255, 255, 255)},
+                                                {{80, 55}, qRgb(255, 255, 255)}};
+    for (const auto& [at, colour] : probes)
+      QVERIFY2(distance(page.pixel(at), colour) <= 8,
+               qPrintable(QStringLiteral("(%1, %2) is %3").arg(at.x()).arg(at.y()).arg(page.pixel(at), 8, 16)));
+  }
+};
+
+QTEST_GUILESS_MAIN(PdfDocumentEraseFillTest)
+#include "pdf_document_erase_fill_test.moc"
