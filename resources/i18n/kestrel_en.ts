@@ -470,6 +470,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
         <translation>&apos;%1&apos; accepts only values of %2 or less.</translation>
     </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
+        <translation>Convert the document to PDF first to erase.</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요.</source>
+        <translation>Drag around what to erase.</translation>
+    </message>
+    <message>
+        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
+        <translation>The document has too many actions and items to check them all.</translation>
+    </message>
+    <message>
+        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
+        <translation>There are redaction marks not yet applied. Apply the redactions first.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -891,6 +907,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>양식 선택</source>
         <translation>Select form</translation>
+    </message>
+    <message>
+        <source>개인정보 가리기 표시</source>
+        <translation>Mark personal data for redaction</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>Apply redactions</translation>
+    </message>
+    <message>
+        <source>영역 지우기</source>
+        <translation>Erase area</translation>
+    </message>
+    <message>
+        <source>숨은 정보 제거</source>
+        <translation>Remove hidden information</translation>
     </message>
 </context>
 <context>
@@ -4167,6 +4199,41 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>순서 적용</source>
         <translation>Apply order</translation>
+    </message>
+</context>
+<context>
+    <name>Sensitive</name>
+    <message>
+        <source>주민등록번호</source>
+        <translation>Resident registration number</translation>
+    </message>
+    <message>
+        <source>카드번호</source>
+        <translation>Card number</translation>
+    </message>
+    <message>
+        <source>운전면허번호</source>
+        <translation>Driver&apos;s licence number</translation>
+    </message>
+    <message>
+        <source>전화번호</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>이메일</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>계좌번호</source>
+        <translation>Account number</translation>
+    </message>
+    <message>
+        <source>여권번호</source>
+        <translation>Passport number</translation>
+    </message>
+    <message>
+        <source>주소</source>
+        <translation>Address</translation>
     </message>
 </context>
 </TS>

@@ -469,6 +469,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
         <translation>「%1」には %2 以下の値しか入力できません。</translation>
     </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
+        <translation>PDF に変換してから消去できます。</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요.</source>
+        <translation>消去する範囲をドラッグで囲んでください。</translation>
+    </message>
+    <message>
+        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
+        <translation>文書の動作と項目が多すぎて、すべてを検査できません。</translation>
+    </message>
+    <message>
+        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
+        <translation>適用していない墨消しマークがあります。先に墨消しを適用してください。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -886,6 +902,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>양식 선택</source>
         <translation>フォーム選択</translation>
+    </message>
+    <message>
+        <source>개인정보 가리기 표시</source>
+        <translation>個人情報に墨消しマーク</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>墨消しを適用</translation>
+    </message>
+    <message>
+        <source>영역 지우기</source>
+        <translation>範囲を消去</translation>
+    </message>
+    <message>
+        <source>숨은 정보 제거</source>
+        <translation>隠れた情報を削除</translation>
     </message>
 </context>
 <context>
@@ -4144,6 +4176,41 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>순서 적용</source>
         <translation>順序を適用</translation>
+    </message>
+</context>
+<context>
+    <name>Sensitive</name>
+    <message>
+        <source>주민등록번호</source>
+        <translation>住民登録番号</translation>
+    </message>
+    <message>
+        <source>카드번호</source>
+        <translation>カード番号</translation>
+    </message>
+    <message>
+        <source>운전면허번호</source>
+        <translation>運転免許番号</translation>
+    </message>
+    <message>
+        <source>전화번호</source>
+        <translation>電話番号</translation>
+    </message>
+    <message>
+        <source>이메일</source>
+        <translation>メール</translation>
+    </message>
+    <message>
+        <source>계좌번호</source>
+        <translation>口座番号</translation>
+    </message>
+    <message>
+        <source>여권번호</source>
+        <translation>パスポート番号</translation>
+    </message>
+    <message>
+        <source>주소</source>
+        <translation>住所</translation>
     </message>
 </context>
 </TS>

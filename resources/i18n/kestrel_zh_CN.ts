@@ -469,6 +469,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
         <translation>“%1”只能输入不大于 %2 的值。</translation>
     </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
+        <translation>请先转换为 PDF 再擦除。</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요.</source>
+        <translation>请拖动框选要擦除的区域。</translation>
+    </message>
+    <message>
+        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
+        <translation>文档中的动作和项目过多，无法全部检查。</translation>
+    </message>
+    <message>
+        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
+        <translation>有尚未应用的涂黑标记。请先应用涂黑。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -886,6 +902,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>양식 선택</source>
         <translation>选择表单</translation>
+    </message>
+    <message>
+        <source>개인정보 가리기 표시</source>
+        <translation>标记个人信息以涂黑</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>应用涂黑</translation>
+    </message>
+    <message>
+        <source>영역 지우기</source>
+        <translation>擦除区域</translation>
+    </message>
+    <message>
+        <source>숨은 정보 제거</source>
+        <translation>删除隐藏信息</translation>
     </message>
 </context>
 <context>
@@ -4144,6 +4176,41 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>순서 적용</source>
         <translation>应用顺序</translation>
+    </message>
+</context>
+<context>
+    <name>Sensitive</name>
+    <message>
+        <source>주민등록번호</source>
+        <translation>居民登记号码</translation>
+    </message>
+    <message>
+        <source>카드번호</source>
+        <translation>卡号</translation>
+    </message>
+    <message>
+        <source>운전면허번호</source>
+        <translation>驾驶证号码</translation>
+    </message>
+    <message>
+        <source>전화번호</source>
+        <translation>电话号码</translation>
+    </message>
+    <message>
+        <source>이메일</source>
+        <translation>电子邮件</translation>
+    </message>
+    <message>
+        <source>계좌번호</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>여권번호</source>
+        <translation>护照号码</translation>
+    </message>
+    <message>
+        <source>주소</source>
+        <translation>地址</translation>
     </message>
 </context>
 </TS>
