@@ -118,6 +118,18 @@ private:
   std::vector<Hidden> m_hidden;
 };
 
+// Whether any picture of the text page meets the rectangle.
+bool imageMeets(KxTextPage* tp, const QRectF& r) {
+  const int blocks = kx_textpage_block_count(tp);
+  for (int block = 0; block < blocks; ++block) {
+    KxRect b{};
+    if (kx_textpage_block_type(tp, block) == 1 && ok(kx_textpage_block_bbox(tp, block, &b)) &&
+        fromKxRect(b).normalized().intersects(r))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int PdfDocument::redactionCount() const {
@@ -202,7 +214,12 @@ QVariantMap PdfDocument::eraseArea(int page, const QRectF& rect, const QString& 
   const bool paper = fill == QLatin1String("paper");
   const bool blend = fill == QLatin1String("blend");
   const bool background = paper || blend || hasLargeImageUnder(page, r);
-  const EraseFill sampled = eraseFill(page, r, blend);
+  // Without a background the engine paints nothing over the spot: the
+  // paper colour only fills the blanked pixels of a picture partly under
+  // it, so the surroundings are sampled only when there is one.
+  const TextPageRef textPage = background ? TextPageRef() : this->textPage(page);
+  const bool sample = background || (textPage && imageMeets(textPage.get(), r));
+  const EraseFill sampled = sample ? eraseFill(page, r, blend) : EraseFill();
   QImage patch;
   if (background && !paper && (!sampled.uniform || blend))
     patch = sampled.image;
