@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +92,34 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   fs::remove_all(path_, ec);
+}
+
+std::optional<std::string> corpus_password(const CorpusFile& f, bool owner_passwords) {
+  if (!f.encrypted || f.password == "(none)") return std::string();
+  if (f.password == "unknown" || f.password == "pubkey-cert") return std::nullopt;
+  if (f.password.rfind("owner:", 0) == 0) {
+    if (!owner_passwords) return std::nullopt;
+    return f.password.substr(6);
+  }
+  return f.password;
+}
+
+std::vector<SweptFile> swept_corpus(bool full, size_t every, uint64_t max_bytes, bool owner_passwords,
+                                    bool skip_unreadable) {
+  std::vector<SweptFile> out;
+  size_t usable = 0;
+  for (const CorpusFile& f : corpus_manifest()) {
+    const std::optional<std::string> password = corpus_password(f, owner_passwords);
+    if ((skip_unreadable && f.pages && *f.pages == 0) || !password) continue;
+    if (full || (usable++ % every == 0 && f.bytes <= max_bytes)) out.push_back({&f, *password});
+  }
+  return out;
+}
+
+std::string swept_file_name(size_t index, const SweptFile& f) {
+  std::string name = std::to_string(index) + "_" + f.file->path;
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
 }
 
 }  // namespace kx::testing

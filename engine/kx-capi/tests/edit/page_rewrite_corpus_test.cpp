@@ -34,6 +34,7 @@ namespace kx::capi_test {
 namespace {
 
 using kx::testing::CorpusFile;
+using kx::testing::SweptFile;
 using kx::testing::Raster8;
 
 bool full_sweep() { return std::getenv("KX_PAGE_REWRITE_FULL_CORPUS") != nullptr; }
@@ -55,37 +56,13 @@ constexpr double kOutlineOffShare = 0.04;
 // moves it by 40 and more.
 constexpr int kGlyphWeightLevels = 35;
 
-std::optional<std::string> usable_password(const CorpusFile& f) {
-  if (!f.encrypted || f.password == "(none)") return std::string();
-  if (f.password == "unknown" || f.password == "pubkey-cert" || f.password.rfind("owner:", 0) == 0) return std::nullopt;
-  return f.password;
-}
-
-struct SweptFile {
-  const CorpusFile* file;
-  std::string password;
-};
-
-// Test lists name the file, not the bytes of the parameter.
-void PrintTo(const SweptFile& f, std::ostream* os) { *os << f.file->path; }
-
 std::vector<SweptFile> swept_files() {
-  const bool full = full_sweep();
-  std::vector<SweptFile> out;
-  size_t usable = 0;
-  for (const CorpusFile& f : kx::testing::corpus_manifest()) {
-    const std::optional<std::string> password = usable_password(f);
-    // Files pdfinfo could not read are swept too: the engine may open them.
-    if ((f.pages && *f.pages == 0) || !password) continue;
-    if (full || (usable++ % kSampleEvery == 0 && f.bytes <= kSampleMaxBytes)) out.push_back({&f, *password});
-  }
-  return out;
+  return kx::testing::swept_corpus(full_sweep(), kSampleEvery, kSampleMaxBytes, /*owner_passwords=*/false,
+                                   /*skip_unreadable=*/true);
 }
 
 std::string test_name(const ::testing::TestParamInfo<SweptFile>& info) {
-  std::string name = std::to_string(info.index) + "_" + info.param.file->path;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return name;
+  return kx::testing::swept_file_name(info.index, info.param);
 }
 
 std::string take(char* text) {

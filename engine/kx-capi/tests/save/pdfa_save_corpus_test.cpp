@@ -41,6 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kx::testing::CorpusFile;
+using kx::testing::SweptFile;
 using kx::testing::JsonValue;
 using kx::testing::Raster8;
 using kx::testing::run_tool;
@@ -143,37 +144,13 @@ const std::map<std::string, std::string>& render_differences() {
   return files;
 }
 
-// The password that opens the file; nothing for those the manifest gives none.
-std::optional<std::string> usable_password(const CorpusFile& f) {
-  if (!f.encrypted || f.password == "(none)") return std::string();
-  if (f.password == "unknown" || f.password == "pubkey-cert") return std::nullopt;
-  if (f.password.rfind("owner:", 0) == 0) return f.password.substr(6);
-  return f.password;
-}
-
-struct SweptFile {
-  const CorpusFile* file;
-  std::string password;
-};
-
-void PrintTo(const SweptFile& f, std::ostream* os) { *os << f.file->path; }
-
 std::vector<SweptFile> swept_files() {
-  const bool full = full_sweep();
-  std::vector<SweptFile> out;
-  size_t usable = 0;
-  for (const CorpusFile& f : kx::testing::corpus_manifest()) {
-    const std::optional<std::string> password = usable_password(f);
-    if (!password) continue;
-    if (full || (usable++ % kSampleEvery == 0 && f.bytes <= kSampleMaxBytes)) out.push_back({&f, *password});
-  }
-  return out;
+  return kx::testing::swept_corpus(full_sweep(), kSampleEvery, kSampleMaxBytes, /*owner_passwords=*/true,
+                                   /*skip_unreadable=*/false);
 }
 
 std::string test_name(const ::testing::TestParamInfo<SweptFile>& info) {
-  std::string name = std::to_string(info.index) + "_" + info.param.file->path;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return name;
+  return kx::testing::swept_file_name(info.index, info.param);
 }
 
 // ---- Reading the tools' answers ----

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,23 @@ struct CorpusFile {
 
 // Every file of MANIFEST.tsv, in manifest order.
 const std::vector<CorpusFile>& corpus_manifest();
+
+// A corpus sweep's files: each with the password that opens it ("" for
+// none). owner_passwords: an "owner:X" entry opens with X, else such files
+// are left out; files no password opens always are. Unless full, every
+// every-th usable file no larger than max_bytes (with skip_unreadable, files
+// pdfinfo read as having no pages are left out and not counted).
+struct SweptFile {
+  const CorpusFile* file;
+  std::string password;
+};
+std::optional<std::string> corpus_password(const CorpusFile& f, bool owner_passwords);
+std::vector<SweptFile> swept_corpus(bool full, size_t every, uint64_t max_bytes, bool owner_passwords,
+                                    bool skip_unreadable);
+// A test name from the file's index and path (letters and digits kept).
+std::string swept_file_name(size_t index, const SweptFile& f);
+// Test lists name the file, not the bytes of the parameter.
+inline void PrintTo(const SweptFile& f, std::ostream* os) { *os << f.file->path; }
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
