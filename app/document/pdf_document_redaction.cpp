@@ -15,18 +15,10 @@
 #include "annotations.h"
 #include "engine_handles.h"
 #include "pdf_document.h"
+#include "redaction_flags.h"
 #include "text_page.h"
 
 namespace {
-
-// What the engine removes and paints. Applying marks: images boxed, paths
-// under the area too. Erasing also keeps paths that only cross the area and
-// fills with the mark's paper colour; without a background (plain paper)
-// it paints nothing over the spot.
-constexpr int kApplyFlags = KX_REDACT_BOX_IMAGES | KX_REDACT_PATHS;
-constexpr int kEraseOnBackgroundFlags =
-    KX_REDACT_BOX_IMAGES | KX_REDACT_PATHS | KX_REDACT_PATHS_INSIDE | KX_REDACT_FILL_COLOR;
-constexpr int kEraseFlags = kEraseOnBackgroundFlags | KX_REDACT_NO_BOXES;
 
 // An erase also takes comments sticking out of the area by this much.
 constexpr double kEraseSlack = 2;
@@ -152,7 +144,7 @@ int PdfDocument::applyRedactions() {
   for (int page = 0; page < pageCount(); ++page) {
     if (countRedactMarks(document, page) <= 0)
       continue;
-    if (kx_page_apply_redactions(document, page, kApplyFlags) < 0) {
+    if (kx_page_apply_redactions(document, page, kApplyRedactionFlags) < 0) {
       m_lastError = engineErrorText();
       scope.failed = true;
       return -1;

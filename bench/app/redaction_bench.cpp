@@ -48,6 +48,7 @@
 #include "../median.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
+#include "document/redaction_flags.h"
 #include "document/sensitive_patterns.h"
 #include "document/text_page.h"
 #include "harness_figures.h"
@@ -58,14 +59,6 @@ namespace {
 using harness::option;
 using harness::timedMs;
 
-// What applyRedactions asks of the engine: images boxed, paths under the
-// area removed too.
-constexpr int kApplyFlags = KX_REDACT_BOX_IMAGES | KX_REDACT_PATHS;
-// And what an erase asks: paths crossing the area kept, the spot filled
-// with the paper's colour on a background, nothing painted on bare paper.
-constexpr int kEraseOnBackgroundFlags =
-    KX_REDACT_BOX_IMAGES | KX_REDACT_PATHS | KX_REDACT_PATHS_INSIDE | KX_REDACT_FILL_COLOR;
-constexpr int kEraseFlags = kEraseOnBackgroundFlags | KX_REDACT_NO_BOXES;
 constexpr double kA4Width = 595.276;
 constexpr double kA4Height = 841.89;
 constexpr int kLineUnits = 800'000;
@@ -478,7 +471,7 @@ double engineApply(const QString& path, const QList<Mark>& marks) {
   }
   return timedMs([&] {
     for (const int page : std::as_const(pages))
-      if (kx_page_apply_redactions(raw, page, kApplyFlags) < 0)
+      if (kx_page_apply_redactions(raw, page, kApplyRedactionFlags) < 0)
         return false;
     return true;
   });
