@@ -566,12 +566,10 @@ private:
   QImage rotationSnapshot;
 
   // ---- Filling in forms (pdf_view_forms.cpp) ----
-  // A page's widgets, read again only when the page's stamp moved.
-  QList<PdfDocument::Widget> widgetsFor(int page) const;
-  // The same without reaching the engine: the list kept or read ahead at
-  // the page's stamp, else none, and a read on the document's thread is
-  // asked for (polish, which must not wait for the engine).
-  std::optional<QList<PdfDocument::Widget>> readyWidgetsFor(int page) const;
+  // A page's widgets without reaching the engine: the list kept or read
+  // ahead at the page's stamp, else none, and a read on the document's
+  // thread is asked for (polish, which must not wait for the engine).
+  std::optional<QList<PdfDocument::Widget>> widgetsFor(int page) const;
   // The select tool's press on a fillable widget: toggled, or its text or
   // option input opened (true); false for any other place, push buttons
   // and read-only fields, which the later rules take.

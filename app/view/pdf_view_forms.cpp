@@ -31,19 +31,7 @@ double inputSize(const PdfDocument::Widget& widget) {
 
 }  // namespace
 
-QList<PdfDocument::Widget> PdfView::widgetsFor(int page) const {
-  if (!m_document)
-    return {};
-  const qint64 revision = m_document->pageRevision(page);
-  const auto found = widgetCache.constFind(page);
-  if (found != widgetCache.cend() && found->revision == revision)
-    return found->widgets;
-  const QList<PdfDocument::Widget> widgets = m_document->widgets(page);
-  widgetCache.insert(page, {revision, widgets});
-  return widgets;
-}
-
-std::optional<QList<PdfDocument::Widget>> PdfView::readyWidgetsFor(int page) const {
+std::optional<QList<PdfDocument::Widget>> PdfView::widgetsFor(int page) const {
   if (!m_document)
     return std::nullopt;
   const qint64 revision = m_document->pageRevision(page);
@@ -75,7 +63,7 @@ void PdfView::collectFieldRects(const PageRange& visible) {
   for (int page = visible.first; page <= visible.last; ++page) {
     // A page whose widgets are still being read gets its tint with the
     // polish that follows the read.
-    const std::optional<QList<PdfDocument::Widget>> widgets = readyWidgetsFor(page);
+    const std::optional<QList<PdfDocument::Widget>> widgets = widgetsFor(page);
     if (!widgets)
       continue;
     QList<QRectF> rects;

@@ -256,7 +256,7 @@ private slots:
     polish(scene.view);
     QVERIFY(scene.document.pageRevision(0) != stamp);
     QCOMPARE(scene.view.widgetCache.value(0).revision, scene.document.pageRevision(0));
-    QCOMPARE(scene.view.widgetsFor(0).value(0).value, QStringLiteral("x"));
+    QCOMPARE(scene.view.widgetsFor(0).value_or(QList<PdfDocument::Widget>()).value(0).value, QStringLiteral("x"));
 
     scene.view.goToPage(11, -1, false);
     polish(scene.view);
