@@ -15,7 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <xcb/xcb.h>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "document/pdf_document.h"
@@ -89,16 +91,34 @@ class MainWindowTest : public QObject {
     QVERIFY(doc->modified());
   }
 
-  // The window's close request from the window manager (Alt+F4 in openbox,
-  // which closes the window it holds active: under load Qt may see its
-  // focus before openbox has noted it). The key goes through the X server's
-  // test extension: aimed at a window that had not the X focus yet, xdotool
-  // sends it as a synthetic event that openbox's key grab never sees.
+  // The window's close request through the window manager: the
+  // _NET_CLOSE_WINDOW message a task bar or a close key ends in, after which
+  // openbox sends the window WM_DELETE_WINDOW. Alt+F4 through the X server's
+  // test extension was lost now and then under load (openbox acts on the
+  // window it holds active, which may not yet be this one).
   void closeFromWindowManager() {
     m_window->requestActivate();
     QTRY_VERIFY(m_window->isActive());
     QTRY_VERIFY(xActive(m_window));
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_connection_t* connection = x11->connection();
+    const char name[] = "_NET_CLOSE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    QVERIFY(atom);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(m_window->winId());
+    message.type = atom->atom;
+    free(atom);
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = 2;  // from a pager or task bar: the user's own request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
   }
 
 private slots:
@@ -246,7 +266,7 @@ private slots:
     QSignalSpy asked(&m_shell->controller, &AppController::confirmClose);
 
     closeFromWindowManager();
-    // The key goes through openbox and back; a loaded machine takes seconds.
+    // The request goes through openbox and back; a loaded machine takes seconds.
     QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 15000);
     QCOMPARE(asked.constFirst().at(0).toInt(), 1);
     QCOMPARE(m_shell->controller.currentIndex(), 1);
