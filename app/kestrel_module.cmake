@@ -234,6 +234,7 @@ qt_add_qml_module(kestrel_qml
     app/document/pixel_medians.h app/document/erase_patch.h
     app/document/pdf_document_erase_fill.cpp app/document/pdf_document_privacy.cpp
     app/document/sensitive_patterns.cpp app/document/sensitive_patterns.h
+    app/document/sensitive_scan.cpp app/document/sensitive_scan.h
     app/document/pdf_document_sanitize.cpp
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
     # Search in one document and in several

@@ -456,6 +456,19 @@ public:
   // lastError.
   Q_INVOKABLE QVariantList findSensitive(const QStringList& kinds) const;
   Q_INVOKABLE int markSensitive(const QStringList& kinds);
+  // Marks findings as findSensitive lists them, in one step; the same
+  // results as markSensitive.
+  Q_INVOKABLE int markFound(const QVariantList& hits);
+  // The search behind findSensitive for a worker: keepGoing(done, total) is
+  // asked before each page and ends the search when false (stopped set).
+  // pagesWithoutText lists the pages with no text to search.
+  struct SensitiveFindings {
+    QVariantList hits;
+    QList<int> pagesWithoutText;
+    bool stopped = false;
+  };
+  SensitiveFindings searchSensitive(const QStringList& kinds,
+                                    const std::function<bool(int done, int total)>& keepGoing) const;
 
   // ---- A copy without hidden information (pdf_document_sanitize.cpp) ----
   // Writes a copy without metadata, scripts, automatic actions and, by the

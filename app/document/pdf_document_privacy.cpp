@@ -7,6 +7,8 @@
 #include "sensitive_patterns.h"
 #include "text_page.h"
 
+#include <algorithm>
+
 namespace {
 
 // The union of the boxes of the engine characters the units first..last
@@ -26,47 +28,62 @@ bool ok(int status) { return status == KX_OK; }
 
 }  // namespace
 
-QVariantList PdfDocument::findSensitive(const QStringList& kinds) const {
+PdfDocument::SensitiveFindings PdfDocument::searchSensitive(
+    const QStringList& kinds, const std::function<bool(int done, int total)>& keepGoing) const {
   const SensitiveMatcher matcher(kinds);
-  QVariantList findings;
+  SensitiveFindings found;
   const int pages = pageCount();
   for (int page = 0; page < pages; ++page) {
+    if (keepGoing && !keepGoing(page, pages)) {
+      found.stopped = true;
+      return found;
+    }
     const TextPageRef textPage = this->textPage(page);
-    if (!textPage)
-      continue;
-    KxTextPage* const tp = textPage.get();
     QList<CharLine> lines;
-    const int blocks = kx_textpage_block_count(tp);
-    for (int block = 0; block < blocks; ++block) {
-      if (kx_textpage_block_type(tp, block) != 0)
-        continue;
-      const int count = kx_textpage_line_count(tp, block);
-      for (int line = 0; line < count; ++line)
-        appendCharLine(lines, tp, block, line);
+    if (KxTextPage* const tp = textPage.get()) {
+      const int blocks = kx_textpage_block_count(tp);
+      for (int block = 0; block < blocks; ++block) {
+        if (kx_textpage_block_type(tp, block) != 0)
+          continue;
+        const int count = kx_textpage_line_count(tp, block);
+        for (int line = 0; line < count; ++line)
+          appendCharLine(lines, tp, block, line);
+      }
+    }
+    const bool hasText =
+        std::any_of(lines.cbegin(), lines.cend(), [](const CharLine& line) { return !line.text.trimmed().isEmpty(); });
+    if (!hasText) {
+      found.pagesWithoutText.append(page);
+      continue;
     }
     for (const CharLine& line : std::as_const(lines)) {
       matcher.matchLine(line.text, [&](const SensitivePattern& entry, qsizetype start, qsizetype end) {
         const QRectF rect = unitsRect(line, start, end - 1);
         if (rect.isNull())
           return false;
-        findings.append(QVariantMap{{QStringLiteral("page"), page},
-                                    {QStringLiteral("kind"), entry.kind},
-                                    {QStringLiteral("label"), sensitiveLabel(entry)},
-                                    {QStringLiteral("text"), line.text.mid(start, end - start)},
-                                    {QStringLiteral("rect"), rect}});
+        found.hits.append(QVariantMap{{QStringLiteral("page"), page},
+                                      {QStringLiteral("kind"), entry.kind},
+                                      {QStringLiteral("label"), sensitiveLabel(entry)},
+                                      {QStringLiteral("text"), line.text.mid(start, end - start)},
+                                      {QStringLiteral("rect"), rect}});
         return true;
       });
     }
   }
-  return findings;
+  return found;
 }
 
-int PdfDocument::markSensitive(const QStringList& kinds) {
-  QVariantList hits = findSensitive(kinds);
+QVariantList PdfDocument::findSensitive(const QStringList& kinds) const { return searchSensitive(kinds, {}).hits; }
+
+int PdfDocument::markSensitive(const QStringList& kinds) { return markFound(findSensitive(kinds)); }
+
+int PdfDocument::markFound(const QVariantList& found) {
+  QVariantList hits = found;
   const int pages = pageCount();
   hits.removeIf([pages](const QVariant& hit) {
-    const int page = hit.toMap().value(QStringLiteral("page"), -1).toInt();
-    return page < 0 || page >= pages;
+    const QVariantMap map = hit.toMap();
+    const int page = map.value(QStringLiteral("page"), -1).toInt();
+    return page < 0 || page >= pages || map.value(QStringLiteral("rect")).toRectF().isEmpty();
   });
   if (hits.isEmpty())
     return 0;

@@ -127,6 +127,10 @@ public:
   // the error message. One save runs at a time.
   Q_INVOKABLE bool saveCurrent();
   Q_INVOKABLE bool saveCurrentAs(const QUrl& url, const QVariantMap& options = QVariantMap());
+  // The current document's copy without hidden information (options as
+  // PdfDocument::sanitizeTo takes them), written on the save worker; the
+  // document then shows the copy. The outcome is a toast.
+  Q_INVOKABLE bool saveCleanCopy(const QUrl& url, const QVariantMap& options);
   // The path of the PDF file the document is, writing one beside it first
   // when it was built from pictures; empty on failure (errorMessage says why).
   Q_INVOKABLE QString makeEditable(PdfDocument* doc);

@@ -137,6 +137,32 @@ bool AppController::saveCurrentAs(const QUrl& url, const QVariantMap& options) {
   return true;
 }
 
+bool AppController::saveCleanCopy(const QUrl& url, const QVariantMap& options) {
+  PdfDocument* doc = current();
+  if (!doc || m_saveRunning)
+    return false;
+  const QString target = QFileInfo(urlPath(url)).absoluteFilePath();
+  // The copy becomes the document: no render may be running on the old one.
+  RenderQueue::instance()->forgetDocument(doc->docId());
+  startSave(
+      doc,
+      [target, options](PdfDocument* saving, const PdfDocument::SaveProgress&, QString* message) {
+        const bool saved = saving->sanitizeTo(target, options);
+        if (!saved)
+          *message = saving->lastError();
+        return saved;
+      },
+      [this](PdfDocument* saved, bool ok, const QString& message) {
+        if (!ok) {
+          emit toast(tr("저장하지 못했습니다: ") + message);
+          return;
+        }
+        listAsRecent(saved);
+        emit toast(tr("숨은 정보를 지운 사본을 저장하고 열었습니다"));
+      });
+  return true;
+}
+
 QString AppController::makeEditable(PdfDocument* doc) {
   if (!doc)
     return {};

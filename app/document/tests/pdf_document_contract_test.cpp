@@ -132,6 +132,14 @@ private slots:
     QTest::newRow("pageFields") << "pageFields(int)" << "QVariantList";
     QTest::newRow("fieldAt") << "fieldAt(int,double,double)" << "int";
     QTest::newRow("duplicateField") << "duplicateField(int,int,QList<int>)" << "int";
+    QTest::newRow("redactionCount") << "redactionCount()" << "int";
+    QTest::newRow("applyRedactions") << "applyRedactions()" << "int";
+    QTest::newRow("eraseArea") << "eraseArea(int,QRectF,QString)" << "QVariantMap";
+    QTest::newRow("copyRegion") << "copyRegion(int,QRectF,double)" << "bool";
+    QTest::newRow("findSensitive") << "findSensitive(QStringList)" << "QVariantList";
+    QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
+    QTest::newRow("markFound") << "markFound(QVariantList)" << "int";
+    QTest::newRow("sanitizeTo") << "sanitizeTo(QString,QVariantMap)" << "bool";
   }
 
   void invokables() {
@@ -150,7 +158,7 @@ private slots:
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "widgets", "widgetAt", "setWidgetText", "setWidgetChoice",
-                             "toggleWidget"})
+                             "toggleWidget", "searchSensitive"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

@@ -8,6 +8,7 @@
 #include "annot_files.h"
 #include "document/pdf_document.h"
 #include "document/sensitive_patterns.h"
+#include "document/sensitive_scan.h"
 #include "pdf_fixture.h"
 
 namespace {
@@ -225,6 +226,61 @@ private slots:
     const QHash<QString, QRectF> words = wordBoxes(saved, 0);
     QVERIFY2(words.contains("경기도") && words.contains("1203호"), qPrintable(QStringList(words.keys()).join(' ')));
     QVERIFY(sameBox(findings[0].toMap().value("rect").toRectF(), words["경기도"].united(words["1203호"])));
+  }
+
+  // The scan reads on a worker: nothing is delivered during start(), the
+  // findings are findSensitive's, and the page without text is named.
+  // Cancelled or replaced, a scan delivers nothing; empty kinds finish
+  // with nothing, after the call too.
+  void scanRunsOnAWorker() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}, {}, {"RRN 900101-1234568"}})), {}),
+             PdfDocument::Opened);
+    SensitiveScan scan;
+    scan.setDocument(&doc);
+    QSignalSpy finished(&scan, &SensitiveScan::finished);
+    scan.start({"rrn", "phone"});
+    QVERIFY(scan.running());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!scan.running());
+    QCOMPARE(findingsOf(finished[0][0].toList()), findingsOf(doc.findSensitive({"rrn", "phone"})));
+    QCOMPARE(finished[0][1].toList(), QVariantList{1});
+
+    scan.start({"rrn"});
+    scan.cancel();
+    QVERIFY(!scan.running());
+    scan.start({"phone"});
+    scan.start({"rrn"});
+    QVERIFY(finished.wait(10000));
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(findingsOf(finished[1][0].toList()), QStringList{"2 rrn 주민등록번호 900101-1234568"});
+
+    scan.start({});
+    QCOMPARE(finished.count(), 2);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished[2][0].toList(), QVariantList());
+  }
+
+  // An edit made while the scan runs is in its findings: the scan of the
+  // older pages is read again rather than delivered.
+  void scanFollowsAnEditMadeMeanwhile() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}})), {}), PdfDocument::Opened);
+    SensitiveScan scan;
+    scan.setDocument(&doc);
+    QSignalSpy finished(&scan, &SensitiveScan::finished);
+    scan.start({"phone", "email"});
+    QVERIFY(doc.insertText(0, QPointF(72, 400), "mail a@b.kr", 12, Qt::black, QString()));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(findingsOf(finished[0][0].toList()), QStringList({"0 phone 전화번호 010-1234-5678",
+                                                                 "0 email 이메일 a@b.kr"}));
+    // Findings handed back as they came mark what they name, and only that.
+    QVariantList hits = finished[0][0].toList();
+    hits.append(QVariantMap{{"page", 3}, {"rect", QRectF(0, 0, 10, 10)}, {"label", "x"}});
+    QCOMPARE(doc.markFound(hits), 2);
+    QCOMPARE(doc.redactionCount(), 2);
   }
 
   // One Redact mark per finding, its text the label, its one quadrilateral

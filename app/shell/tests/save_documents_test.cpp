@@ -164,6 +164,38 @@ private slots:
     QCOMPARE(pdfinfoTitle(target), QStringLiteral("Saved as"));
   }
 
+  // The clean copy is written on the save worker and becomes the document;
+  // with marks waiting to be applied it is refused and nothing is written.
+  void cleanCopyOnTheSaveWorker() {
+    AppController app;
+    QVERIFY(app.openPath(file("a.pdf")));
+    PdfDocument* doc = app.current();
+    QVERIFY(doc->setMetadata({{"title", "Hidden title"}}));
+    QSignalSpy toasts(&app, &AppController::toast);
+    QSignalSpy finished(&app, &AppController::saveFinished);
+
+    QVERIFY(doc->createRedaction(0, QRectF(50, 50, 100, 20), {}) > 0);
+    const QString refused = QDir(m_dir->path()).filePath("refused.pdf");
+    QVERIFY(app.saveCleanCopy(QUrl::fromLocalFile(refused), {}));
+    QVERIFY(app.saving());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(!finished.first().at(1).toBool());
+    QVERIFY2(toasts.last().first().toString().startsWith(QStringLiteral("저장하지 못했습니다: 적용하지 않은")),
+             qPrintable(toasts.last().first().toString()));
+    QVERIFY(!QFile::exists(refused));
+    QVERIFY(doc->modified());
+
+    doc->undo();
+    const QString target = QDir(m_dir->path()).filePath("clean.pdf");
+    QVERIFY(app.saveCleanCopy(QUrl::fromLocalFile(target), {{"comments", true}}));
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.last().at(1).toBool());
+    QCOMPARE(toasts.last().first().toString(), QStringLiteral("숨은 정보를 지운 사본을 저장하고 열었습니다"));
+    QCOMPARE(app.current()->filePath(), target);
+    QVERIFY(!app.current()->modified());
+    QCOMPARE(pdfinfoTitle(target), QString());
+  }
+
   // A saved file is a new version of it: its card gets a picture of what was
   // saved, in place of the picture of what was opened.
   void savedFileGetsANewCardPicture_data() {
