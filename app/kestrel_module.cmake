@@ -125,6 +125,9 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/FieldPropertiesDialog.qml
     qml/dialogs/TabOrderDialog.qml
     qml/dialogs/FormDetectDialog.qml
+    # Personal data found and marked, and the clean copy
+    qml/dialogs/PrivacyDialog.qml
+    qml/dialogs/CleanupDialogs.qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
     qml/dialogs/QuestionDialog.qml

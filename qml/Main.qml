@@ -240,6 +240,19 @@ ApplicationWindow {
         questionDialog.ask(title, subtitle, okText, onYes, icon)
     }
 
+    // The redaction marks are applied only once the user has confirmed.
+    function applyRedactions() {
+        if (!doc)
+            return
+        const marks = doc.redactionCount()
+        if (marks === 0) {
+            toast(qsTr("적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요."))
+            return
+        }
+        redactConfirm.count = marks
+        redactConfirm.open()
+    }
+
     // ---- File choosers and document commands (qml/window/)
 
     function outputFree(url, except) { return fileChoosers.outputFree(url, except) }
@@ -698,6 +711,66 @@ ApplicationWindow {
         queue: requests
     }
 
+    // Asks before the redaction marks remove what they cover for good. An
+    // opener that needs the marks gone first (the clean copy) leaves its
+    // next step in then: it runs only after an apply that left no mark, and
+    // any close drops it.
+    AppDialog {
+        id: redactConfirm
+
+        property int count: 0
+        property var then: null
+
+        // Taken before closing, since closing drops it.
+        function confirm() {
+            const next = then
+            then = null
+            close()
+            const target = win.doc
+            if (!target)
+                return
+            const pages = target.applyRedactions()
+            if (pages < 0) {
+                win.toast(qsTr("가리기를 적용하지 못했습니다: ") + target.lastError())
+                return
+            }
+            win.toast(qsTr("%n개 페이지에 가리기를 적용했습니다", "", pages), qsTr("되돌리기"), win.undoAction())
+            if (next && target.redactionCount() === 0)
+                next()
+        }
+
+        objectName: "redactConfirm"
+        title: qsTr("가리기를 적용할까요?")
+        subtitle: qsTr("표시한 %n곳의 텍스트, 이미지, 그림이 문서에서 영구히 삭제됩니다. 저장 후에는 되돌릴 수 없습니다.", "",
+                       count)
+        iconName: "eye-off"
+        iconTint: Theme.danger
+        onAboutToHide: then = null
+
+        // No default button: Return never deletes for good.
+        parts: Component {
+            DialogParts {
+                // qmllint disable unqualified
+                // (qmllint 6.4 does not see the document's ids inside a component;
+                // the engine does.)
+
+                footer: [
+                    SecondaryButton {
+                        objectName: "redactCancelButton"
+                        text: qsTr("취소")
+                        onClicked: redactConfirm.close()
+                    },
+                    PrimaryButton {
+                        objectName: "redactApplyButton"
+                        danger: true
+                        text: qsTr("영구 삭제")
+                        onClicked: redactConfirm.confirm()
+                    }
+                ]
+            }
+        }
+    }
+
     // ---- File choosers, document commands and the command table
     FileChoosers {
         id: fileChoosers
@@ -884,6 +957,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            PrivacyDialog {}
+        }
         onLoaded: item.objectName = "privacyDialog"
     }
 
@@ -940,6 +1016,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            CleanupDialogs {}
+        }
         onLoaded: item.objectName = "cleanupDialogs"
     }
 }

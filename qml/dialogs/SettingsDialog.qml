@@ -18,6 +18,9 @@ AppDialog {
     readonly property var intervalDays: [0, 1, 7]
     // The stored check interval's row.
     property int intervalIndex: 0
+    // How the area eraser fills the spot it cleared, and the stored one's row.
+    readonly property var eraseFills: ["auto", "paper", "blend"]
+    property int eraseFillIndex: 0
     readonly property bool hasServer: Updater.serverHost !== ""
 
     // The footer's "Kestrel 정보": the window opens its about dialog.
@@ -35,6 +38,7 @@ AppDialog {
         darkPagesSwitch.checked = App.setting("startDarkPages", false)
         checkUpdatesSwitch.checked = App.setting("checkUpdates", true)
         intervalIndex = Math.max(0, intervalDays.indexOf(App.setting("updateIntervalDays", 1)))
+        eraseFillIndex = Math.max(0, eraseFills.indexOf(App.setting("eraseFill", "auto")))
         signNameField.text = App.setting("signName", App.userName)
     }
 
@@ -315,6 +319,35 @@ AppDialog {
                 dialog.skipped = ""
             }
         }
+    }
+
+    Section {
+        text: qsTr("편집")
+    }
+
+    RowLayout {
+        spacing: 8
+
+        RowLabel {
+            text: qsTr("영역 지우기로 지운 자리")
+        }
+
+        AppComboBox {
+            objectName: "eraseFillBox"
+            Layout.fillWidth: true
+            Accessible.name: qsTr("영역 지우기로 지운 자리")
+            model: [qsTr("자동 (배경에 맞춰 고름)"), qsTr("배경색으로 채우기"), qsTr("옆 배경을 복사해 채우기")]
+            choice: dialog.eraseFillIndex
+            onActivated: index => {
+                App.setSetting("eraseFill", dialog.eraseFills[index])
+                dialog.eraseFillIndex = index
+            }
+        }
+    }
+
+    Note {
+        objectName: "eraseFillNote"
+        text: qsTr("자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.")
     }
 
     Section {

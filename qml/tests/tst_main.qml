@@ -541,6 +541,79 @@ Item {
             tryCompare(toast, "shown", false, 4000)
         }
 
+        // ---- Applying redaction marks
+
+        // Three marks on the first two of three pages: two over the first
+        // page's halves, one over all of the second.
+        function markedWindow() {
+            const win = makeWindow()
+            win.visible = true
+            verify(App.openPath(harness.writeNumberedPdf("marks.pdf", 3, "Secret ")))
+            const doc = win.doc
+            compare(doc.markFound([{page: 0, rect: Qt.rect(0, 0, 595, 421)}, {page: 0, rect: Qt.rect(0, 421, 595, 421)},
+                                   {page: 1, rect: Qt.rect(0, 0, 595, 842)}]), 3)
+            compare(doc.redactionCount(), 3)
+            return win
+        }
+
+        function redactButton(win, name) {
+            const found = findChild(win, "redactConfirm").contentItem
+            const button = findChild(found, name)
+            verify(button, name)
+            return button
+        }
+
+        function test_applyWithoutMarksOnlySays() {
+            const win = makeWindow()
+            verify(App.openPath(root.fileA))
+            compare(win.doc.redactionCount(), 0)
+            win.applyRedactions()
+            compare(toastOf(win).message, "적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요.")
+            verify(!findChild(win, "redactConfirm").visible)
+        }
+
+        // Asked with the number of marks; cancelling keeps them all, and the
+        // Return key never deletes.
+        function test_confirmationCountsTheMarks() {
+            const win = markedWindow()
+            win.applyRedactions()
+            const confirm = findChild(win, "redactConfirm")
+            tryCompare(confirm, "opened", true)
+            compare(confirm.count, 3)
+            compare(confirm.title, "가리기를 적용할까요?")
+            compare(confirm.subtitle, "표시한 3곳의 텍스트, 이미지, 그림이 문서에서 영구히 삭제됩니다. 저장 후에는 되돌릴 수 없습니다.")
+            compare(confirm.iconName, "eye-off")
+            compare(redactButton(win, "redactCancelButton").text, "취소")
+            verify(redactButton(win, "redactApplyButton").danger)
+            keyClick(Qt.Key_Return)
+            verify(confirm.visible)
+            compare(win.doc.redactionCount(), 3)
+            mouseClick(redactButton(win, "redactCancelButton"))
+            tryCompare(confirm, "visible", false)
+            compare(win.doc.redactionCount(), 3)
+            compare(win.doc.pageText(0).trim(), "Secret 1")
+        }
+
+        // "영구 삭제" removes the covered text of the two pages in one step,
+        // which the toast's undo takes back, marks and all.
+        function test_applyAndUndo() {
+            const win = markedWindow()
+            const doc = win.doc
+            win.applyRedactions()
+            const confirm = findChild(win, "redactConfirm")
+            tryCompare(confirm, "opened", true)
+            mouseClick(redactButton(win, "redactApplyButton"))
+            tryCompare(confirm, "visible", false)
+            const toast = toastOf(win)
+            compare(toast.message, "2개 페이지에 가리기를 적용했습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(doc.redactionCount(), 0)
+            compare([0, 1, 2].map(page => doc.pageText(page).trim()), ["", "", "Secret 3"])
+            toast.action()
+            compare(doc.redactionCount(), 3)
+            compare([0, 1, 2].map(page => doc.pageText(page).trim()), ["Secret 1", "Secret 2", "Secret 3"])
+        }
+
         function test_activationRefreshesDefaultApp() {
             const win = makeWindow()
             win.visible = true

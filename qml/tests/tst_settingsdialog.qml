@@ -41,7 +41,7 @@ Item {
             failOnWarning(/.?/)
             harness.forgetUpdateServer()
             for (const key of ["updateDismissed", "lastUpdateCheck", "checkUpdates", "updateIntervalDays",
-                               "startDarkPages", "signName"])
+                               "startDarkPages", "signName", "eraseFill"])
                 harness.removeSetting(key)
             root.dialog = createTemporaryObject(dialogComponent, root)
         }
@@ -368,6 +368,35 @@ Item {
             compare(App.setting("updateDismissed", "x"), "")
             reopen()
             verify(!row.visible)
+        }
+
+        // The eraser's fill: the stored value's row, the first for an unknown
+        // one (kept until a row is picked); a pick stores its value.
+        function test_eraseFill_data() {
+            return [
+                { tag: "nothing stored", shown: 0, text: "자동 (배경에 맞춰 고름)", pick: 2, stores: "blend" },
+                { tag: "paper", stored: "paper", shown: 1, text: "배경색으로 채우기", pick: 0, stores: "auto" },
+                { tag: "unknown value", stored: "stripes", shown: 0, text: "자동 (배경에 맞춰 고름)", pick: 1,
+                  stores: "paper" },
+            ]
+        }
+
+        function test_eraseFill(data) {
+            if (data.stored !== undefined)
+                App.setSetting("eraseFill", data.stored)
+            show()
+            const box = part("eraseFillBox")
+            compare(box.Accessible.name, "영역 지우기로 지운 자리")
+            compare(box.currentIndex, data.shown)
+            compare(box.displayText, data.text)
+            verify(part("eraseFillNote").text.startsWith("자동: 둘레가 한 가지 색이면"))
+            compare(App.setting("eraseFill", "auto"), data.stored !== undefined ? data.stored : "auto")
+            pick(box, data.pick)
+            compare(stored().eraseFill, data.stores)
+            // Written elsewhere meanwhile: the next opening shows it.
+            App.setSetting("eraseFill", "paper")
+            reopen()
+            compare(box.currentIndex, 1)
         }
 
         function test_signName() {

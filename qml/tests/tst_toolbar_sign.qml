@@ -113,7 +113,9 @@ Item {
         function test_rowsHoldTheirControls_data() {
             return [
                 {tag: "sign", mode: "sign", shape: ["dateStampButton", "nameStampButton"]},
-                {tag: "protect", mode: "protect", shape: ["removePasswordButton", "|", "clearInfoButton"]},
+                {tag: "protect", mode: "protect",
+                 shape: ["removePasswordButton", "|", "redactTool", "redactTextButton", "applyRedactionsButton", "|",
+                         "privacyButton", "sanitizeButton", "clearInfoButton"]},
                 {tag: "convert, a PDF", mode: "convert", shape: ["officeButton", "compareButton"]},
                 {tag: "tools", mode: "tools",
                  shape: ["compareButton", "|", "qrButton", "|", "printButton", "copyPageTextButton"]},
@@ -275,6 +277,54 @@ Item {
             compare(harness.runTool("qpdf", ["--show-encryption", proposed]).trim(), "File is not encrypted")
             compare(harness.runTool("pdftotext", [proposed, "-"]).trim(),
                     harness.runTool("pdftotext", ["-upw", "baz", root.lockedFile, "-"]).trim())
+        }
+
+        // Redacting selected text waits for a selection; the selection's
+        // marks are counted by the apply button's confirmation.
+        function test_redactionControls() {
+            const win = openWindow(harness.writeNumberedPdf("marks.pdf", 2), "protect")
+            const redactText = button(win, "redactTextButton")
+            verify(!redactText.enabled)
+            mouseClick(button(win, "applyRedactionsButton"))
+            compare(toastOf(win).message, "적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요.")
+            verify(!findChild(win, "redactConfirm").visible)
+
+            win.view.selectAllOnPage(0)
+            tryVerify(() => redactText.enabled)
+            mouseClick(redactText)
+            verify(!win.view.hasSelection)
+            verify(!redactText.enabled)
+            compare(win.doc.redactionCount(), 1)
+            mouseClick(button(win, "applyRedactionsButton"))
+            const confirm = findChild(win, "redactConfirm")
+            verify(confirm.visible)
+            compare(confirm.count, 1)
+            confirm.close()
+            tryCompare(confirm, "visible", false)
+
+            const tool = button(win, "redactTool")
+            mouseClick(tool)
+            compare(win.tool, "redact")
+            verify(tool.checked)
+            mouseClick(tool)
+            compare(win.tool, "select")
+        }
+
+        // Each opens its dialog, built on the spot when not yet loaded.
+        function test_protectDialogs_data() {
+            return [
+                {tag: "personal data", button: "privacyButton", dialog: "privacyDialog"},
+                {tag: "hidden information", button: "sanitizeButton", dialog: "sanitizeDlg"},
+            ]
+        }
+
+        function test_protectDialogs(data) {
+            const win = openWindow(root.infoFile, "protect")
+            mouseClick(button(win, data.button))
+            const dialog = findChild(win, data.dialog)
+            verify(dialog, data.dialog)
+            verify(dialog.visible)
+            dialog.close()
         }
 
         // The toast's undo brings the four entries back; cleared again and

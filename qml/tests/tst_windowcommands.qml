@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 63)
+            compare(win.commands.length, 70)
             compare(rows(win, false, false), 10)
-            compare(rows(win, true, false), 31)
-            compare(rows(win, true, true), 63)
+            compare(rows(win, true, false), 34)
+            compare(rows(win, true, true), 70)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -137,6 +137,47 @@ Item {
             compare(names.slice(compare_ - 3, compare_), ["양식: 필드 속성", "양식: 탭 순서", "양식: 칸 자동 인식"])
             for (const name of names.slice(bookmark - 5, bookmark).concat(names.slice(compare_ - 3, compare_)))
                 verify(entry(win, name).needsPdf, name)
+        }
+
+        // The erasing, capture, personal data, clean copy and redaction
+        // rows: where they stand, what they need and what they do.
+        function test_protectAndCaptureRows_data() {
+            return [
+                {tag: "erase area", name: "영역 지우기 (글자·도장·그림을 깨끗이)", icon: "eraser", after: "화살표",
+                 needs: "doc", check: w => w.mode === "edit" && w.tool === "erase"
+                                          && toastOf(w).message === "지울 곳을 드래그해서 감싸 주세요"},
+                {tag: "capture", name: "영역 캡처 (이미지로 복사)", icon: "camera", after: "페이지 위아래 반으로 나누기",
+                 needs: "doc", check: w => w.tool === "snapshot"},
+                {tag: "page as image", name: "현재 쪽을 이미지로 복사", icon: "copy", after: "영역 캡처 (이미지로 복사)",
+                 needs: "doc", check: w => toastOf(w).message === "현재 쪽을 이미지로 복사했습니다"},
+                {tag: "personal data", name: "개인정보 자동 가리기 (주민번호·전화·계좌)", icon: "user-lock",
+                 after: "파일 경로 복사", needs: "pdf", check: w => findChild(w, "privacyDialog").visible,
+                 close: "privacyDialog"},
+                {tag: "clean copy", name: "숨은 정보 완전 제거", icon: "shield-check",
+                 after: "개인정보 자동 가리기 (주민번호·전화·계좌)", needs: "pdf",
+                 check: w => findChild(w, "sanitizeDlg").visible, close: "sanitizeDlg"},
+                {tag: "redact tool", name: "가리기 (영역 표시)", icon: "eye-off", after: "암호 해제", needs: "pdf",
+                 check: w => w.mode === "protect" && w.tool === "redact"},
+                {tag: "apply redactions", name: "가리기 적용", icon: "shield-check", after: "가리기 (영역 표시)",
+                 needs: "pdf",
+                 check: w => toastOf(w).message === "적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요."},
+            ]
+        }
+
+        function test_protectAndCaptureRows(data) {
+            const win = numberedWindow()
+            const names = win.commands.map(e => e.name)
+            compare(names[names.indexOf(data.name) - 1], data.after)
+            const found = entry(win, data.name)
+            compare(found.icon, data.icon)
+            compare(found.key, undefined)
+            compare(found.needsDoc === true, data.needs === "doc")
+            compare(found.needsPdf === true, data.needs === "pdf")
+            found.run()
+            const met = data.check(win)
+            if (data.close)
+                findChild(win, data.close).close()
+            verify(met)
         }
 
         // "Go to page" opens the palette again, as a page jump.

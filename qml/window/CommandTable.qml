@@ -52,6 +52,11 @@ QtObject {
         {name: qsTr("텍스트 상자"), icon: "message-square", needsPdf: true, run: () => modeTool("comment", "freetext")},
         {name: qsTr("사각형"), icon: "square", key: "R", needsPdf: true, run: () => modeTool("comment", "square")},
         {name: qsTr("화살표"), icon: "arrow-up-right", needsPdf: true, run: () => modeTool("comment", "arrow")},
+        {name: qsTr("영역 지우기 (글자·도장·그림을 깨끗이)"), icon: "eraser", needsDoc: true, run: () => {
+            host.setMode("edit")
+            host.useTool("erase")
+            host.toast(qsTr("지울 곳을 드래그해서 감싸 주세요"))
+        }},
         {name: qsTr("페이지 구성"), icon: "layout-grid", needsPdf: true, run: () => host.setMode("pages")},
         {name: qsTr("페이지 회전 (시계 방향)"), icon: "rotate-cw", key: "Ctrl+R", needsPdf: true,
          run: () => host.rotateSelected(90)},
@@ -69,11 +74,21 @@ QtObject {
          run: () => host.splitSelectedInHalf(true, false)},
         {name: qsTr("페이지 위아래 반으로 나누기"), icon: "rows-2", needsPdf: true,
          run: () => host.splitSelectedInHalf(false, false)},
+        {name: qsTr("영역 캡처 (이미지로 복사)"), icon: "camera", needsDoc: true, run: () => host.useTool("snapshot")},
+        // A copy that fails says nothing: the clipboard is as it was.
+        {name: qsTr("현재 쪽을 이미지로 복사"), icon: "copy", needsDoc: true, run: () => {
+            if (host.doc.copyRegion(host.view.currentPage, Qt.rect(0, 0, 0, 0), 2.0))
+                host.toast(qsTr("현재 쪽을 이미지로 복사했습니다"))
+        }},
         {name: qsTr("파일 위치 열기"), icon: "folder-open", needsDoc: true, run: () => App.showInFolder(host.doc.filePath)},
         {name: qsTr("파일 경로 복사"), icon: "clipboard", needsDoc: true, run: () => {
             App.copyText(host.doc.filePath)
             host.toast(qsTr("경로를 복사했습니다"))
         }},
+        {name: qsTr("개인정보 자동 가리기 (주민번호·전화·계좌)"), icon: "user-lock", needsPdf: true,
+         run: () => host.need(privacyDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("숨은 정보 완전 제거"), icon: "shield-check", needsPdf: true,
+         run: () => host.need(cleanupLoader).openSanitize()}, // qmllint disable unqualified
         {name: qsTr("QR 코드 넣기"), icon: "qr-code", needsPdf: true, run: () => host.insertQr()},
         {name: qsTr("두 문서 나란히 보기"), icon: "columns-2", needsDoc: true,
          run: () => host.openSideBySide()},
@@ -85,6 +100,8 @@ QtObject {
         // The suffix stays Korean in every language.
         {name: qsTr("암호 해제"), icon: "lock-open", needsPdf: true,
          run: () => host.saveAs({removeEncryption: true, suffix: "_암호해제"})},
+        {name: qsTr("가리기 (영역 표시)"), icon: "eye-off", needsPdf: true, run: () => modeTool("protect", "redact")},
+        {name: qsTr("가리기 적용"), icon: "shield-check", needsPdf: true, run: () => host.applyRedactions()},
         {name: qsTr("주석 평면화"), icon: "layers", needsPdf: true, run: () => host.flattenComments()},
         {name: qsTr("너비에 맞추기"), icon: "move-horizontal", key: "Ctrl+0", needsDoc: true,
          run: () => host.view.zoomMode = 1},

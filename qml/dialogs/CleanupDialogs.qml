@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Kestrel
+
+// The window's clean-up tasks, built once after its first frame and kept
+// with it, so every dialog shows what the user last set in it. Each task is
+// a chain of modal steps; closing any of them ends the chain with nothing
+// done. The clean copy: what the copy loses, two optional removals, then a
+// free file to write it to on the save worker, after which the document
+// shows the copy. Redaction marks still waiting would keep the text they
+// cover in the copy, so they are applied first, with the user's consent.
+Item {
+    id: cleanup
+
+    // qmllint disable unqualified
+    property alias sanitizeDlg: sanitizeDlg
+    property alias sanitizeSave: sanitizeSave
+
+    visible: false
+
+    function openSanitize() {
+        sanitizeDlg.open()
+    }
+
+    function startSanitize() {
+        sanitizeDlg.close()
+        const doc = win.doc
+        if (!doc)
+            return
+        const marks = doc.redactionCount()
+        if (marks > 0) {
+            redactConfirm.count = marks
+            redactConfirm.then = () => cleanup.chooseSanitized()
+            redactConfirm.open()
+            return
+        }
+        chooseSanitized()
+    }
+
+    function chooseSanitized() {
+        if (!win.doc)
+            return
+        sanitizeSave.selectedFile = App.suggestedName(win.doc, qsTr("_정리"), "pdf")
+        sanitizeSave.open()
+    }
+
+    // The current document's own file may be written over, no other tab's;
+    // an existing file is replaced only once the user agrees, as every
+    // chooser of the window asks.
+    function writeSanitized(url) {
+        if (!win.outputFree(url, win.doc))
+            return
+        const options = {attachments: sAttach.checked, comments: sComments.checked}
+        const write = () => App.saveCleanCopy(url, options)
+        const path = App.localPath(url)
+        if (!App.fileExists(path)) {
+            write()
+            return
+        }
+        win.askQuestion(qsTr("이미 있는 파일을 바꿀까요?"),
+                        qsTr("'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.").arg(path),
+                        qsTr("바꾸기"), write, "circle-alert")
+    }
+
+    component Loss: RowLayout {
+        property alias text: lossText.text
+
+        Layout.fillWidth: true
+        spacing: 8
+
+        Text {
+            Layout.alignment: Qt.AlignTop
+            text: "✓"
+            textFormat: Text.PlainText
+            font.bold: true
+            font.pixelSize: Theme.fontMd
+            font.family: Theme.fontFamily
+            color: Theme.success
+        }
+
+        Text {
+            id: lossText
+
+            Layout.fillWidth: true
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontMd
+            font.family: Theme.fontFamily
+            color: Theme.text
+        }
+    }
+
+    AppDialog {
+        id: sanitizeDlg
+
+        objectName: "sanitizeDlg"
+        title: qsTr("숨은 정보 완전 제거")
+        subtitle: qsTr("배포하기 전에 문서에 숨어 있는 정보를 지우고 깨끗한 사본으로 저장합니다.")
+        iconName: "shield-check"
+        dialogWidth: 500
+        defaultButton: sanitizeButton
+
+        ColumnLayout {
+            objectName: "sanitizeLosses"
+            Layout.fillWidth: true
+            spacing: 6
+
+            Loss {
+                text: qsTr("작성자·제목·프로그램 등 문서 정보와 XMP 메타데이터")
+            }
+
+            Loss {
+                text: qsTr("자바스크립트와 자동 실행 동작")
+            }
+
+            Loss {
+                text: qsTr("썸네일, 편집 프로그램의 개인 데이터")
+            }
+
+            Loss {
+                text: qsTr("이전 편집 기록 (저장된 옛 버전)")
+            }
+
+            Loss {
+                text: qsTr("보이지 않는 내용 스트림 명령")
+            }
+        }
+
+        AppSwitch {
+            id: sAttach
+
+            objectName: "sAttach"
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            text: qsTr("첨부 파일도 지우기")
+            checked: true
+        }
+
+        AppSwitch {
+            id: sComments
+
+            objectName: "sComments"
+            Layout.fillWidth: true
+            text: qsTr("주석·메모도 모두 지우기")
+        }
+
+        footer: [
+            SecondaryButton {
+                objectName: "sanitizeCancelButton"
+                text: qsTr("취소")
+                onClicked: sanitizeDlg.close()
+            },
+            PrimaryButton {
+                id: sanitizeButton
+
+                objectName: "sanitizeButton"
+                iconName: "save"
+                text: qsTr("깨끗한 사본 저장")
+                onClicked: cleanup.startSanitize()
+            }
+        ]
+    }
+
+    FileChooser {
+        id: sanitizeSave
+
+        drawn: win.saveAsDialog.drawn
+        window: win
+        title: qsTr("깨끗한 사본 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: cleanup.writeSanitized(selectedFile)
+    }
+}

@@ -1,0 +1,267 @@
+import QtQuick
+import QtTest
+import Kestrel
+
+// The clean-up dialogs in the real window on the real App and save worker:
+// the clean copy written from a corpus file and from files written for the
+// test, read back with qpdf and poppler's tools.
+Item {
+    id: root
+
+    width: 400
+    height: 300
+
+    // Title, author, subject and keywords all set.
+    readonly property string infoFile: harness.corpusFile("openpreserve/govdocs1-error-pdfs/error_set_1/436857.pdf")
+    readonly property string otherFile: harness.corpusFile("pdf20examples/Simple_PDF_2.0_file.pdf")
+
+    Component {
+        id: mainWindow
+
+        Main {}
+    }
+
+    SignalSpy {
+        id: saveFinished
+
+        target: App
+        signalName: "saveFinished"
+    }
+
+    TestCase {
+        name: "CleanupDialogs"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
+
+        function cleanup() {
+            while (App.count > 0)
+                App.closeDocument(0, true)
+            saveFinished.clear()
+        }
+
+        // A shown window on the file, its clean-up dialogs built.
+        function openWindow(path) {
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.visible = true
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            tryVerify(() => win.cleanup !== null)
+            return win
+        }
+
+        function part(win, name) {
+            const found = findChild(win.cleanup.sanitizeDlg.contentItem, name)
+            verify(found, name)
+            return found
+        }
+
+        function toastOf(win) {
+            return findChild(win.contentItem.parent, "toast")
+        }
+
+        function openSanitize(win) {
+            win.cleanup.openSanitize()
+            tryCompare(win.cleanup.sanitizeDlg, "opened", true)
+        }
+
+        // The option dialog's "깨끗한 사본 저장", then the file chosen.
+        function saveTo(win, path) {
+            mouseClick(part(win, "sanitizeButton"))
+            const chooser = win.cleanup.sanitizeSave
+            verify(chooser.visible)
+            chooser.selectedFile = App.fileUrl(path)
+            chooser.accepted()
+            chooser.close()
+        }
+
+        // The first page's annotations, as qpdf reads the file.
+        function annotationCount(path) {
+            const json = JSON.parse(harness.runTool("qpdf", ["--json=2", "--json-key=pages", "--json-key=qpdf", path]))
+            const objects = json.qpdf[1]
+            const resolve = value => typeof value === "string" && objects["obj:" + value] ? objects["obj:" + value].value
+                                                                                            : value
+            const annots = resolve(resolve(json.pages[0].object)["/Annots"])
+            return annots ? annots.length : 0
+        }
+
+        function written(path) {
+            tryCompare(saveFinished, "count", 1, 20000)
+            compare(saveFinished.signalArguments[0][1], true)
+            verify(App.fileExists(path))
+        }
+
+        // What the copy loses, the two switches at their first defaults, and
+        // the values the user gave kept for the next opening.
+        function test_optionDialog() {
+            const win = openWindow(root.otherFile)
+            openSanitize(win)
+            const dialog = win.cleanup.sanitizeDlg
+            compare(dialog.title, "숨은 정보 완전 제거")
+            compare(dialog.iconName, "shield-check")
+            compare(dialog.dialogWidth, 500)
+            const losses = part(win, "sanitizeLosses")
+            compare(losses.children.length, 5)
+            compare(losses.children[4].text, "보이지 않는 내용 스트림 명령")
+            verify(part(win, "sAttach").checked)
+            verify(!part(win, "sComments").checked)
+            mouseClick(part(win, "sComments"))
+            mouseClick(part(win, "sanitizeCancelButton"))
+            tryCompare(dialog, "visible", false)
+            verify(!win.cleanup.sanitizeSave.visible)
+            openSanitize(win)
+            verify(part(win, "sComments").checked)
+            dialog.close()
+        }
+
+        // The name proposed beside the document; the copy written there has
+        // no document information left, and the document shows the copy.
+        function test_cleanCopyOfACorpusFile() {
+            const source = harness.copyFile(root.infoFile, "report.pdf")
+            const win = openWindow(source)
+            verify(/^Title:/m.test(harness.runTool("pdfinfo", [source])))
+            openSanitize(win)
+            mouseClick(part(win, "sanitizeButton"))
+            const chooser = win.cleanup.sanitizeSave
+            verify(chooser.visible)
+            compare(chooser.title, "깨끗한 사본 저장")
+            compare(chooser.selectedFile.toString(), App.fileUrl(source.replace(/\.pdf$/, "_정리.pdf")).toString())
+            chooser.reject()
+
+            const target = harness.freshPath("clean.pdf")
+            openSanitize(win)
+            saveTo(win, target)
+            written(target)
+            compare(win.doc.filePath, target)
+            compare(toastOf(win).message, "숨은 정보를 지운 사본을 저장하고 열었습니다")
+            const trailer = JSON.parse(harness.runTool("qpdf", ["--json=2", "--json-key=qpdf", target])).qpdf[1].trailer.value
+            verify(trailer["/Info"] === undefined, JSON.stringify(trailer))
+            for (const key of ["Title", "Author", "Subject", "Keywords"])
+                verify(!new RegExp("^" + key + ":", "m").test(harness.runTool("pdfinfo", [target])), key)
+            compare(win.doc.metadata().title, "")
+        }
+
+        // The switches reach the copy: comments and attachments each go only
+        // when their switch is on.
+        function test_switchesChooseWhatGoes_data() {
+            return [
+                {tag: "defaults", comments: false, attachments: true},
+                {tag: "comments, not attachments", comments: true, attachments: false},
+            ]
+        }
+
+        function test_switchesChooseWhatGoes(data) {
+            const source = harness.writeObjectsPdf("parts.pdf", [
+                "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(note.txt) 5 0 R] >> >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] >>",
+                "<< /Type /Annot /Subtype /Text /Rect [100 700 120 720] /Contents (hello) >>",
+                "<< /Type /Filespec /F (note.txt) /UF (note.txt) /EF << /F 6 0 R >> >>",
+                "<< /Type /EmbeddedFile /Length 5 >>\nstream\nhello\nendstream"])
+            const win = openWindow(source)
+            openSanitize(win)
+            const attach = part(win, "sAttach")
+            const comments = part(win, "sComments")
+            if (attach.checked !== data.attachments)
+                mouseClick(attach)
+            if (comments.checked !== data.comments)
+                mouseClick(comments)
+            const target = harness.freshPath("parts_clean.pdf")
+            saveTo(win, target)
+            written(target)
+            compare(annotationCount(target), data.comments ? 0 : 1)
+            const attached = harness.runTool("qpdf", ["--list-attachments", target])
+            compare(/note\.txt/.test(attached), !data.attachments, attached)
+        }
+
+        // Marks still waiting are applied first, with the user's consent:
+        // cancelling writes nothing and keeps the marks; agreeing applies
+        // them, and only then is the file asked for, so the copy no longer
+        // holds the text they covered.
+        function test_pendingMarksFirst() {
+            const source = harness.writeNumberedPdf("marked.pdf", 2, "Secret ")
+            const win = openWindow(source)
+            const doc = win.doc
+            compare(doc.markFound([{page: 0, rect: Qt.rect(0, 0, 595, 842)}]), 1)
+            const confirm = findChild(win, "redactConfirm")
+            const chooser = win.cleanup.sanitizeSave
+
+            openSanitize(win)
+            mouseClick(part(win, "sanitizeButton"))
+            tryCompare(confirm, "opened", true)
+            compare(confirm.count, 1)
+            verify(!chooser.visible)
+            mouseClick(findChild(confirm.contentItem, "redactCancelButton"))
+            tryCompare(confirm, "visible", false)
+            verify(!chooser.visible)
+            compare(doc.redactionCount(), 1)
+            compare(saveFinished.count, 0)
+
+            // The cancelled copy is forgotten: the confirmation opened on
+            // its own applies the marks and asks for no file.
+            win.applyRedactions()
+            tryCompare(confirm, "opened", true)
+            mouseClick(findChild(confirm.contentItem, "redactApplyButton"))
+            compare(doc.redactionCount(), 0)
+            verify(!chooser.visible)
+            toastOf(win).action()
+            compare(doc.redactionCount(), 1)
+            tryCompare(confirm, "visible", false)
+
+            openSanitize(win)
+            mouseClick(part(win, "sanitizeButton"))
+            tryCompare(confirm, "opened", true)
+            mouseClick(findChild(confirm.contentItem, "redactApplyButton"))
+            compare(doc.redactionCount(), 0)
+            verify(chooser.visible)
+            const target = harness.freshPath("marked_clean.pdf")
+            chooser.selectedFile = App.fileUrl(target)
+            chooser.accepted()
+            chooser.close()
+            written(target)
+            const text = harness.runTool("pdftotext", [target, "-"])
+            verify(text.indexOf("Secret 1") < 0, text)
+            verify(text.indexOf("Secret 2") >= 0, text)
+        }
+
+        // A file open in another tab is refused with the window's toast and
+        // left as it was; the document's own file may be written over once
+        // the user agrees to replace it.
+        function test_targets_data() {
+            return [
+                {tag: "another tab", target: "other", refused: true},
+                {tag: "its own file", target: "own", refused: false},
+            ]
+        }
+
+        function test_targets(data) {
+            const other = harness.copyFile(root.otherFile, "other.pdf")
+            const own = harness.copyFile(root.infoFile, "own.pdf")
+            verify(App.openPath(other))
+            const win = openWindow(own)
+            compare(App.count, 2)
+            const target = data.target === "other" ? other : own
+            const before = harness.sha256(target)
+            openSanitize(win)
+            saveTo(win, target)
+            const question = findChild(win, "questionDialog")
+            if (data.refused) {
+                compare(toastOf(win).message, "지금 열려 있는 파일에는 저장할 수 없습니다. 다른 이름을 고르세요.")
+                verify(!question.visible)
+                compare(saveFinished.count, 0)
+                compare(harness.sha256(target), before)
+                return
+            }
+            verify(question.visible)
+            compare(saveFinished.count, 0)
+            question.confirm()
+            written(target)
+            verify(harness.sha256(target) !== before)
+            compare(win.doc.filePath, own)
+            verify(!/^Title:/m.test(harness.runTool("pdfinfo", [own])))
+        }
+    }
+}
