@@ -40,6 +40,8 @@ qt_add_qml_module(kestrel_qml
     # The outlines of a form dialog's fields and the list of a choice field
     qml/page/FormOverlay.qml
     qml/page/FormChoiceMenu.qml
+    # The bar offering what goes into a spot just erased
+    qml/page/EraseFollowUp.qml
     # The context toolbar: its frame, the pieces every row is built from, the
     # stamp maker and one row per task mode; the properties panel beside it
     qml/toolbar/ContextToolbar.qml

@@ -335,6 +335,8 @@ signals:
   void toolFinished();
   // An area tool whose work the interface does picked a rectangle (page points).
   void areaPicked(const QString& tool, int page, const QRectF& rect);
+  // The text input box wrote new text into a page; rect bounds it (page points).
+  void textWritten(int page, const QRectF& rect);
 
 protected:
   void timerEvent(QTimerEvent* event) override;

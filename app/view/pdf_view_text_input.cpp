@@ -128,11 +128,13 @@ void PdfView::commitTextInput(const QString& typed) {
     const QString key = input.fontKey.isEmpty() ? m_fontKey : input.fontKey;
     const QPointF origin(input.rect.left(), input.rect.top() + f * 0.95);
     if (!text.trimmed().isEmpty()) {
-      if (m_document->insertText(input.page, origin, text, float(f), color, key))
-        m_addedTexts.append({input.page, m_document->textBounds(origin, text, float(f), key), origin.x(), origin.y(),
-                             text, f, color, key});
-      else
+      if (m_document->insertText(input.page, origin, text, float(f), color, key)) {
+        const QRectF bounds = m_document->textBounds(origin, text, float(f), key);
+        m_addedTexts.append({input.page, bounds, origin.x(), origin.y(), text, f, color, key});
+        emit textWritten(input.page, bounds);
+      } else {
         message = m_document->lastError();
+      }
     }
   } else if (input.kind == QLatin1String("widget")) {
     if (!m_document->setWidgetText(input.page, input.widgetId, typed))

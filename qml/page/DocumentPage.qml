@@ -28,7 +28,18 @@ Item {
         {name: "field-combo", finish: page.makeListBox},
         {name: "field-props", finish: page.openFieldProperties},
         {name: "field-", finish: page.makeField},
+        {name: "erase", finish: page.eraseSpot},
+        {name: "snapshot", finish: page.copySnapshot},
     ]
+
+    // The spot the erase tool cleared last, while the bar beside it still
+    // offers something to put there: page, rect (page points), fontSize and
+    // color of the text that stood there, and the steps done (textDone,
+    // stampDone). Never changed in place, so every binding on it runs again.
+    property var erased: null
+    // Whether the bar offers a seal for the spot as well; without the
+    // offer the text alone ends the follow-up.
+    readonly property bool sealOffered: false
 
     // What each field tool makes; a field tool not named here makes nothing.
     readonly property var fieldTypes: ({"field-text": "text", "field-multiline": "multiline",
@@ -85,6 +96,50 @@ Item {
             win.toast(qsTr("양식 칸을 만들었습니다"), qsTr("되돌리기"), () => d.undo())
         else
             win.toast(d.lastError())
+    }
+
+    // The tool stays on, so the next spot can be dragged at once.
+    function eraseSpot(d, pageNo, rect) {
+        if (rect.width < 3 || rect.height < 3) {
+            win.toast(qsTr("지울 곳을 드래그해서 감싸 주세요"))
+            return
+        }
+        if (!d.isPdf) {
+            // An empty path: the controller has already said why.
+            if (App.makeEditable(d) === "")
+                return
+            win.toast(qsTr("지울 수 있도록 PDF로 바꿨습니다: %1").arg(d.fileName))
+        }
+        const r = d.eraseArea(pageNo, rect, App.setting("eraseFill", "auto"))
+        if (!r.ok) {
+            win.toast(d.lastError())
+            return
+        }
+        page.erased = {page: pageNo, rect: r.rect, fontSize: r.fontSize, color: r.color,
+                       textDone: false, stampDone: false}
+        win.toast(qsTr("지웠습니다"), qsTr("되돌리기"), () => {
+            d.undo()
+            page.erased = null
+        })
+    }
+
+    // Marks a step of the erase follow-up done; when nothing is left to
+    // offer, the follow-up ends.
+    function eraseStep(key) {
+        if (!erased)
+            return
+        const next = Object.assign({}, erased)
+        next[key] = true
+        erased = next.textDone && (next.stampDone || !sealOffered) ? null : next
+    }
+
+    // A click (a box under 4 points) copies the whole page.
+    function copySnapshot(d, pageNo, rect) {
+        if (d.copyRegion(pageNo, rect, 3.0))
+            win.toast(qsTr("영역을 이미지로 복사했습니다. Ctrl+V로 이 문서나 다른 프로그램에 붙여 넣으세요"))
+        else
+            win.toast(qsTr("영역을 복사하지 못했습니다"))
+        win.tool = "select"
     }
 
     // Every page hands the font to its own document, shown or not, so a text
@@ -167,6 +222,13 @@ Item {
                 if (active)
                     pdfView.zoomTo(Math.max(0.1, Math.min(64, startZoom * activeScale)), false)
             }
+        }
+
+        // The frame around the spot just erased and the bar of what usually
+        // goes there next.
+        EraseFollowUp {
+            docPage: page
+            view: pdfView
         }
     }
 

@@ -61,10 +61,36 @@ AppMenu {
     }
 
     AppMenuItem {
+        visible: menu.onSelection && menu.isPdf
+        text: qsTr("가리기 표시")
+        iconName: "eye-off"
+        // The view announces the mark, which the page shows as a toast.
+        onTriggered: menu.view.redactSelection()
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere
+        text: qsTr("영역 캡처")
+        iconName: "camera"
+        onTriggered: menu.host.useTool("snapshot")
+    }
+
+    AppMenuItem {
         visible: menu.elsewhere && menu.isPdf && App.clipboardHasImage
         text: qsTr("이미지 붙여넣기")
         iconName: "clipboard"
         onTriggered: menu.host.pasteImage()
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere
+        text: qsTr("이 쪽을 이미지로 복사")
+        iconName: "copy"
+        // Only success is told: the whole page at 144 pixels per inch.
+        onTriggered: {
+            if (menu.pdf.copyRegion(menu.clickedPage, Qt.rect(0, 0, 0, 0), 2.0))
+                menu.host.toast(qsTr("현재 쪽을 이미지로 복사했습니다"))
+        }
     }
 
     AppMenuItem {

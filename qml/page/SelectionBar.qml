@@ -3,10 +3,10 @@ import QtQuick.Layouts
 import Kestrel
 
 // The small bar over the text selected in the page view: copy, the three
-// text marks, find in the document and translate on the web. It holds no
-// state: it shows, hides and moves with the view's selection, and its
-// buttons act on the view, the document and the window. Placed as a direct
-// child of the page, whose coordinates are the view's.
+// text marks, a redaction mark, find in the document and translate on the
+// web. It holds no state: it shows, hides and moves with the view's
+// selection, and its buttons act on the view, the document and the window.
+// Placed as a direct child of the page, whose coordinates are the view's.
 Item {
     id: selBar
 
@@ -151,6 +151,15 @@ Item {
             implicitHeight: 18
             Layout.leftMargin: 3
             Layout.rightMargin: 3
+        }
+
+        // The view says what it marked; the page shows that as a toast.
+        IconButton {
+            objectName: "selRedact"
+            iconName: "eye-off"
+            tip: qsTr("가리기 표시")
+            enabled: selBar.marksAllowed
+            onClicked: selBar.view.redactSelection()
         }
 
         IconButton {

@@ -4,8 +4,8 @@ import Kestrel
 
 // The document page of the real main window on the real App and engine: the
 // reading position it returns to and remembers, pinch zoom, Escape, the
-// scroll bars and the page bubble, and what the link and form field tools
-// make of the box they pick.
+// scroll bars and the page bubble, and what the link, form field, erase and
+// snapshot tools make of the box they pick.
 Item {
     id: root
 
@@ -15,6 +15,13 @@ Item {
     readonly property string book: harness.corpusFile("pdfjs/tracemonkey.pdf")
     // i, ii, iii, iv, then 1, 2, 3 and so on.
     readonly property string labelled: "/PageLabels << /Nums [0 << /S /r >> 4 << /S /D >>] >>"
+
+    // Puts plain text on the clipboard, as another program would.
+    TextEdit {
+        id: clipboardText
+
+        visible: false
+    }
 
     SignalSpy {
         id: saveFinished
@@ -44,6 +51,7 @@ Item {
             while (App.count > 0)
                 App.closeDocument(0, true)
             App.defaultZoomMode = 1
+            harness.removeSetting("eraseFill")
         }
 
         function makeWindow() {
@@ -499,6 +507,198 @@ Item {
             compare(toastOf(win).message, "양식 칸을 만들었습니다")
             let dialog = null
             tryVerify(() => (dialog = findChild(win, "fieldPropertiesDialog")) !== null && dialog.visible)
+        }
+
+        // ---- Erasing and capturing a picked box
+
+        // A page of 612 x 792 points whose first line, "Sign here (seal)"
+        // in 12-point black Helvetica, has its baseline 32 points from the
+        // top; the second line is 14 points lower.
+        function openSignedLines(win) {
+            open(win, harness.writeTextPdf("erase.pdf", ["Sign here (seal)\nKeep this line"]))
+            return App.current
+        }
+
+        // A click arrives as a box of no size; a box 2 points high is too
+        // thin however wide. Neither erases, and the tool stays on.
+        function test_eraseRefusesAThinBox_data() {
+            return [
+                {tag: "click", rect: Qt.rect(100, 28, 0, 0)},
+                {tag: "2 points high", rect: Qt.rect(60, 26, 400, 2)},
+                {tag: "2 points wide", rect: Qt.rect(100, 20, 2, 40)},
+            ]
+        }
+
+        function test_eraseRefusesAThinBox(data) {
+            const win = makeWindow()
+            const doc = openSignedLines(win)
+            win.useTool("erase")
+            const start = doc.undoPosition()
+            win.docPage.handleArea("erase", 0, data.rect)
+            compare(toastOf(win).message, "지울 곳을 드래그해서 감싸 주세요")
+            compare(toastOf(win).actionText, "")
+            compare(doc.undoPosition(), start)
+            verify(doc.pageText(0).includes("Sign here"))
+            compare(win.docPage.erased, null)
+            compare(win.tool, "erase")
+        }
+
+        // The record holds the box clipped to the page and the style of the
+        // text that stood there (none on bare paper); a later erase
+        // replaces it whole. The tool stays on.
+        function test_eraseKeepsTheSpot_data() {
+            return [
+                {tag: "over a text line", rect: Qt.rect(60, 20, 200, 16), clipped: Qt.rect(60, 20, 200, 16),
+                 fontSize: 12, gone: "Sign here"},
+                {tag: "past the right edge", rect: Qt.rect(60, 20, 700, 16), clipped: Qt.rect(60, 20, 552, 16),
+                 fontSize: 12, gone: "Sign here"},
+                {tag: "bare paper", rect: Qt.rect(200, 300, 80, 40), clipped: Qt.rect(200, 300, 80, 40),
+                 fontSize: 0},
+            ]
+        }
+
+        function test_eraseKeepsTheSpot(data) {
+            const win = makeWindow()
+            const doc = openSignedLines(win)
+            win.useTool("erase")
+            win.docPage.handleArea("erase", 0, data.rect)
+            const toast = toastOf(win)
+            compare(toast.message, "지웠습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(win.tool, "erase")
+            const e = win.docPage.erased
+            verify(e !== null)
+            compare(e.page, 0)
+            compare(e.rect, data.clipped)
+            compare(e.fontSize, data.fontSize)
+            verify(Qt.colorEqual(e.color, "black"), e.color)
+            compare(e.textDone, false)
+            compare(e.stampDone, false)
+            if (data.gone)
+                verify(!doc.pageText(0).includes(data.gone))
+            verify(doc.pageText(0).includes("Keep this line"))
+
+            win.docPage.handleArea("erase", 0, Qt.rect(400, 500, 50, 30))
+            verify(win.docPage.erased !== e)
+            compare(win.docPage.erased.rect, Qt.rect(400, 500, 50, 30))
+            compare(win.docPage.erased.fontSize, 0)
+        }
+
+        // "되돌리기" in the toast brings the text back and ends the
+        // follow-up; an undo from elsewhere brings it back and keeps it.
+        function test_eraseUndo() {
+            const win = makeWindow()
+            const doc = openSignedLines(win)
+            const start = doc.undoPosition()
+            win.docPage.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
+            verify(win.docPage.erased !== null)
+            undoFromToast(win)
+            compare(doc.undoPosition(), start)
+            verify(doc.pageText(0).includes("Sign here"))
+            compare(win.docPage.erased, null)
+
+            win.docPage.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
+            doc.undo()
+            verify(doc.pageText(0).includes("Sign here"))
+            verify(win.docPage.erased !== null)
+        }
+
+        // The fill the settings chose reaches the document: "paper" covers
+        // the spot with the paper's colour, where "auto" over text on bare
+        // paper paints nothing.
+        function test_eraseUsesTheFillSetting_data() {
+            return [{tag: "auto", fill: "auto", painted: false}, {tag: "paper", fill: "paper", painted: true}]
+        }
+
+        function test_eraseUsesTheFillSetting(data) {
+            const win = makeWindow()
+            openSignedLines(win)
+            App.setSetting("eraseFill", data.fill)
+            win.docPage.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
+            compare(toastOf(win).message, "지웠습니다")
+            const qdf = harness.runTool("qpdf", ["--qdf", "--object-streams=disable", saveCopy(win), "-"])
+            compare(/ rg\b/.test(qdf), data.painted)
+        }
+
+        // A picture opened as a document is saved as a PDF first, then
+        // erased; the tab shows that PDF.
+        function test_eraseOnAPictureMakesAPdfFirst() {
+            const win = makeWindow()
+            const doc = openSignedLines(win)
+            verify(harness.reopenAsPicture(doc, "scan.png"))
+            tryVerify(() => !doc.isPdf)
+            win.docPage.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
+            verify(doc.isPdf)
+            compare(doc.fileName, "scan.pdf")
+            compare(toastOf(win).message, "지웠습니다")
+            verify(win.docPage.erased !== null)
+        }
+
+        // Each step makes a new record; with no seal offered, the text
+        // alone ends the follow-up. A step without a record does nothing.
+        function test_eraseStep_data() {
+            return [
+                {tag: "text", steps: ["textDone"], left: null},
+                {tag: "text twice", steps: ["textDone", "textDone"], left: null},
+                {tag: "seal", steps: ["stampDone"], left: {textDone: false, stampDone: true}},
+                {tag: "seal, then text", steps: ["stampDone", "textDone"], left: null},
+                {tag: "seal twice", steps: ["stampDone", "stampDone"], left: {textDone: false, stampDone: true}},
+            ]
+        }
+
+        function test_eraseStep(data) {
+            const win = makeWindow()
+            openSignedLines(win)
+            const dp = win.docPage
+            compare(dp.sealOffered, false)
+            dp.eraseStep("textDone")
+            compare(dp.erased, null)
+            dp.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
+            let before = dp.erased
+            for (const step of data.steps) {
+                dp.eraseStep(step)
+                if (before !== null)
+                    verify(dp.erased !== before, step)
+                before = dp.erased
+            }
+            if (data.left === null) {
+                compare(dp.erased, null)
+            } else {
+                compare(dp.erased.textDone, data.left.textDone)
+                compare(dp.erased.stampDone, data.left.stampDone)
+                compare(dp.erased.rect, Qt.rect(60, 20, 200, 16))
+            }
+        }
+
+        // The tool from the Tools row copies the box, or the whole page for
+        // a click, and goes back to "select"; a page it cannot draw says so.
+        function test_snapshot_data() {
+            return [
+                {tag: "box", page: 0, rect: Qt.rect(60, 20, 200, 40), copied: true},
+                {tag: "click", page: 0, rect: Qt.rect(100, 100, 0, 0), copied: true},
+                {tag: "no such page", page: 7, rect: Qt.rect(60, 20, 200, 40), copied: false},
+            ]
+        }
+
+        function test_snapshot(data) {
+            const win = makeWindow()
+            openSignedLines(win)
+            win.mode = "tools"
+            let tool = null
+            tryVerify(() => (tool = findChild(win, "snapshotTool")) !== null && tool.visible)
+            compare(tool.text, "영역 캡처")
+            mouseClick(tool)
+            compare(win.tool, "snapshot")
+            clipboardText.text = "words"
+            clipboardText.selectAll()
+            clipboardText.copy()
+            tryVerify(() => !App.clipboardHasImage)
+            win.docPage.handleArea("snapshot", data.page, data.rect)
+            compare(toastOf(win).message, data.copied
+                    ? "영역을 이미지로 복사했습니다. Ctrl+V로 이 문서나 다른 프로그램에 붙여 넣으세요"
+                    : "영역을 복사하지 못했습니다")
+            compare(win.tool, "select")
+            tryCompare(App, "clipboardHasImage", data.copied)
         }
     }
 }

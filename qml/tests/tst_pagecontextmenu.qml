@@ -3,8 +3,9 @@ import QtTest
 import Kestrel
 
 // The page's right-click menu in the real main window, on the real App:
-// its shapes on the selection, on an annotation and elsewhere, and the
-// page entries acting on the page under the click.
+// its shapes on the selection, on an annotation and elsewhere, the
+// redaction mark, the capture entries, and the page entries acting on the
+// page under the click.
 Item {
     id: root
 
@@ -154,16 +155,18 @@ Item {
             tryVerify(() => App.clipboardHasImage)
 
             let menu = rightClick(win, 0, 300, 400)
-            compare(shown(menu), ["이미지 붙여넣기", "이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
+            compare(shown(menu), ["영역 캡처", "이미지 붙여넣기", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가",
+                                  "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             copyText("words")
             tryVerify(() => !App.clipboardHasImage)
-            compare(shown(menu), ["이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
+            compare(shown(menu), ["영역 캡처", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전",
+                                  "이 쪽에 책갈피 추가", "인쇄…"])
             menu.close()
             tryVerify(() => !menu.visible)
 
             win.view.selectAllOnPage(0)
             menu = rightClick(win, 0, 80, 28)
-            compare(shown(menu), ["복사", "형광펜", "밑줄", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
+            compare(shown(menu), ["복사", "형광펜", "밑줄", "가리기 표시", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             choose(menu, "복사")
             win.view.clearSelection()
 
@@ -238,6 +241,58 @@ Item {
             const info = harness.runTool("pdfinfo", ["-f", "1", "-l", "14", path])
             const turned = info.split("\n").filter(l => /rot:\s+90$/.test(l)).map(l => Number(l.split(/\s+/)[1]))
             compare(turned, [6])
+        }
+
+        function toastOf(win) {
+            return findChild(win.contentItem.parent, "toast")
+        }
+
+        // The selected words get one redaction mark, not yet applied; the
+        // selection ends and the view's notice shows.
+        function test_redactionMark() {
+            const win = makeWindow()
+            openNumbered(win, 2)
+            win.view.selectAllOnPage(0)
+            choose(rightClick(win, 0, 80, 28), "가리기 표시")
+            compare(win.doc.redactionCount(), 1)
+            verify(!win.view.hasSelection)
+            verify(win.doc.pageText(0).includes("Line 1"))
+            compare(toastOf(win).message, "가리기 표시를 추가했습니다. '가리기 적용'을 누르면 영구 삭제됩니다.")
+        }
+
+        // A picture opened as a document takes no marks and no page edits:
+        // on the selection only copy is left before the page entries.
+        function test_pictureDocumentOffersNoRedaction() {
+            const win = makeWindow()
+            openNumbered(win, 1)
+            verify(harness.reopenAsPicture(win.doc, "scan.png"))
+            tryVerify(() => !win.doc.isPdf)
+            win.view.selectAllOnPage(0)
+            const menu = rightClick(win, 0, 80, 28)
+            compare(shown(menu), ["복사", "-", "[쪽 회전]", "[이 쪽에 책갈피 추가]", "인쇄…"])
+        }
+
+        // "영역 캡처" switches the capture tool on, and off again when it
+        // is on already.
+        function test_captureArea() {
+            const win = makeWindow()
+            openNumbered(win, 1)
+            choose(rightClick(win, 0, 300, 400), "영역 캡처")
+            compare(win.tool, "snapshot")
+            compare(win.view.tool, "snapshot")
+            choose(rightClick(win, 0, 300, 400), "영역 캡처")
+            compare(win.tool, "select")
+        }
+
+        // The page under the press goes to the clipboard as a picture.
+        function test_copyPageAsImage() {
+            const win = makeWindow()
+            openNumbered(win, 2)
+            copyText("words")
+            tryVerify(() => !App.clipboardHasImage)
+            choose(rightClick(win, 0, 300, 400), "이 쪽을 이미지로 복사")
+            tryVerify(() => App.clipboardHasImage)
+            compare(toastOf(win).message, "현재 쪽을 이미지로 복사했습니다")
         }
     }
 }

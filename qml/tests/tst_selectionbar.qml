@@ -163,8 +163,9 @@ Item {
 
         // ---- What the bar holds
 
-        // Copy, the three marks, find and translate, each named, with a
-        // separator only between groups; the swatch follows the colour.
+        // Copy, the three marks, the redaction mark, find and translate,
+        // each named, with a separator only between groups; the swatch
+        // follows the colour.
         function test_controlsInOrder() {
             const win = makeWindow()
             open(win, harness.writeTextPdf("controls.pdf", ["alpha beta gamma"]))
@@ -177,7 +178,7 @@ Item {
                 const item = row.children[i]
                 names.push(item.iconName !== undefined ? item.Accessible.name : "|")
             }
-            compare(names, ["복사", "|", "형광펜", "밑줄", "취소선", "|", "이 문서에서 찾기", "웹에서 번역"])
+            compare(names, ["복사", "|", "형광펜", "밑줄", "취소선", "|", "가리기 표시", "이 문서에서 찾기", "웹에서 번역"])
             compare(bar.width, row.implicitWidth + 12)
             compare(bar.height, 40)
 
@@ -359,8 +360,27 @@ Item {
             verify(Math.max(...xs) <= words.gamma.x + slack, xs)
         }
 
-        // A picture opened as a document takes no marks; copy, find and
-        // translate stay.
+        // The redaction button marks the selected word for redaction (not
+        // applied: the text stays), ends the selection, hides the bar and
+        // shows the view's notice.
+        function test_redactionMark() {
+            const path = harness.writeTextPdf("redact.pdf", ["alpha beta gamma"])
+            const words = wordBoxes(path)
+            const win = makeWindow()
+            open(win, path)
+            selectWord(win, words.beta)
+            const bar = barOf(win)
+            tryVerify(() => bar.visible)
+            mouseClick(button(win, "selRedact"))
+            compare(App.current.redactionCount(), 1)
+            verify(!win.view.hasSelection)
+            verify(!bar.visible)
+            verify(App.current.pageText(0).includes("beta"))
+            compare(toastOf(win).message, "가리기 표시를 추가했습니다. '가리기 적용'을 누르면 영구 삭제됩니다.")
+        }
+
+        // A picture opened as a document takes no marks and no redaction
+        // mark; copy, find and translate stay.
         function test_pictureDocumentDisablesTheMarks() {
             const win = makeWindow()
             open(win, harness.writeTextPdf("picture.pdf", ["alpha beta gamma"]))
@@ -369,7 +389,7 @@ Item {
             win.view.selectAllOnPage(0)
             const bar = barOf(win)
             tryVerify(() => bar.visible)
-            for (const name of ["selHighlight", "selUnderline", "selStrikeout"])
+            for (const name of ["selHighlight", "selUnderline", "selStrikeout", "selRedact"])
                 verify(!button(win, name).enabled, name)
             for (const name of ["selCopy", "selFind", "selTranslate"])
                 verify(button(win, name).enabled, name)

@@ -104,15 +104,18 @@ Item {
                  names: ["선택", "|", "형광펜", "밑줄", "취소선", "물결 밑줄", "|", "펜", "|", "메모", "텍스트 상자", "|",
                          "사각형", "원", "선", "화살표", "구름 테두리 사각형", "|", "스탬프"]},
                 {tag: "edit", mode: "edit", tool: "select",
-                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화"]},
+                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화"]},
                 // The typing tools' separator leads nothing yet, so it stays
                 // away rather than end the row.
                 {tag: "edit, adding text", mode: "edit", tool: "addtext",
-                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화"]},
+                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화"]},
                 {tag: "edit, editing text", mode: "edit", tool: "edittext",
-                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화"]},
+                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화"]},
                 {tag: "edit, linking", mode: "edit", tool: "link",
-                 names: ["선택", "|", "텍스트 추가", "이미지 추가", "링크", "|", "평면화", "링크를 걸 영역을 드래그하세요"]},
+                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화", "링크를 걸 영역을 드래그하세요"]},
+                {tag: "edit, erasing", mode: "edit", tool: "erase",
+                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화",
+                         "지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기"]},
             ]
         }
 
@@ -223,6 +226,7 @@ Item {
                 {tag: "cloud", mode: "comment", name: "구름 테두리 사각형", key: "cloud", compact: true, shortcut: ""},
                 {tag: "edit select", mode: "edit", name: "선택", key: "select", compact: true, shortcut: "V"},
                 {tag: "addtext", mode: "edit", name: "텍스트 추가", key: "addtext", compact: false, shortcut: ""},
+                {tag: "erase", mode: "edit", name: "영역 지우기", key: "erase", compact: false, shortcut: ""},
                 {tag: "link", mode: "edit", name: "링크", key: "link", compact: false, shortcut: ""},
             ]
         }

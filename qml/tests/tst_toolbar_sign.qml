@@ -118,7 +118,7 @@ Item {
                          "privacyButton", "sanitizeButton", "clearInfoButton"]},
                 {tag: "convert, a PDF", mode: "convert", shape: ["officeButton", "compareButton"]},
                 {tag: "tools", mode: "tools",
-                 shape: ["compareButton", "|", "qrButton", "|", "printButton", "copyPageTextButton"]},
+                 shape: ["compareButton", "|", "qrButton", "|", "printButton", "copyPageTextButton", "snapshotTool"]},
             ]
         }
 

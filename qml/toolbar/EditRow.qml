@@ -1,8 +1,8 @@
 import QtQuick
 import Kestrel
 
-// Editing the page content: added text, pictures, links, and comments
-// flattened into the page.
+// Editing the page content: added text, erased spots, pictures, links, and
+// comments flattened into the page.
 ToolRow {
     id: row
 
@@ -35,6 +35,14 @@ ToolRow {
         toolKey: "addtext"
         iconName: "type"
         text: qsTr("텍스트 추가")
+    }
+
+    Tool {
+        objectName: "eraseTool"
+        toolKey: "erase"
+        iconName: "eraser"
+        text: qsTr("영역 지우기")
+        tip: qsTr("드래그한 곳의 글자·도장·그림을 깨끗이 지웁니다")
     }
 
     ToolButton2 {
@@ -75,6 +83,14 @@ ToolRow {
         dropsWhenSqueezed: false
         visible: win.tool === "link"
         text: qsTr("링크를 걸 영역을 드래그하세요")
+        Accessible.name: text
+    }
+
+    Hint {
+        objectName: "eraseHint"
+        dropsWhenSqueezed: false
+        visible: win.tool === "erase"
+        text: qsTr("지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기")
         Accessible.name: text
     }
 }

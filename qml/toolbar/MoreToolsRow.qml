@@ -1,8 +1,8 @@
 import QtQuick
 import Kestrel
 
-// The Tools row: comparing, a QR code to place, printing and copying the
-// current page's text.
+// The Tools row: comparing, a QR code to place, printing, copying the
+// current page's text and capturing an area as a picture.
 ToolRow {
     id: toolsRow
 
@@ -53,5 +53,13 @@ ToolRow {
         iconName: "clipboard"
         text: qsTr("쪽 텍스트 복사")
         onClicked: toolsRow.copyPageText()
+    }
+
+    Tool {
+        objectName: "snapshotTool"
+        toolKey: "snapshot"
+        iconName: "camera"
+        text: qsTr("영역 캡처")
+        tip: qsTr("드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)")
     }
 }

@@ -108,6 +108,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
             <numerusform>Found %n differences</numerusform>
         </translation>
     </message>
+    <message>
+        <source>저장하지 못했습니다: </source>
+        <translation>Couldn&apos;t save: </translation>
+    </message>
+    <message>
+        <source>숨은 정보를 지운 사본을 저장하고 열었습니다</source>
+        <translation>Saved and opened a copy with hidden information removed.</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>
@@ -242,6 +250,26 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>양식 칸을 만들었습니다</source>
         <translation>Form field created.</translation>
     </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요</source>
+        <translation>Drag around what to erase</translation>
+    </message>
+    <message>
+        <source>지울 수 있도록 PDF로 바꿨습니다: %1</source>
+        <translation>Converted to PDF so it can be erased: %1</translation>
+    </message>
+    <message>
+        <source>지웠습니다</source>
+        <translation>Erased</translation>
+    </message>
+    <message>
+        <source>영역을 이미지로 복사했습니다. Ctrl+V로 이 문서나 다른 프로그램에 붙여 넣으세요</source>
+        <translation>Copied the area as an image. Paste it into this document or another program with Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>영역을 복사하지 못했습니다</source>
+        <translation>Couldn&apos;t copy the area.</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -297,6 +325,44 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>나란히 볼 다른 문서를 먼저 여세요 (탭이 2개 이상 필요)</source>
         <translation>Open another document to view side by side first (at least 2 tabs required)</translation>
+    </message>
+    <message>
+        <source>적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요.</source>
+        <translation>No redaction marks to apply. Mark an area or text first.</translation>
+    </message>
+    <message>
+        <source>가리기를 적용하지 못했습니다: </source>
+        <translation>Couldn&apos;t apply redaction: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지에 가리기를 적용했습니다</source>
+        <translation>
+            <numerusform>Redaction applied to %n page</numerusform>
+            <numerusform>Redaction applied to %n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>가리기를 적용할까요?</source>
+        <translation>Apply redactions?</translation>
+    </message>
+    <message numerus="yes">
+        <source>표시한 %n곳의 텍스트, 이미지, 그림이 문서에서 영구히 삭제됩니다. 저장 후에는 되돌릴 수 없습니다.</source>
+        <translation>
+            <numerusform>Text, images, and graphics in the %n marked area will be permanently removed from the document. This can&apos;t be undone after saving.</numerusform>
+            <numerusform>Text, images, and graphics in the %n marked areas will be permanently removed from the document. This can&apos;t be undone after saving.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>영구 삭제</source>
+        <translation>Delete permanently</translation>
     </message>
 </context>
 <context>
@@ -1475,6 +1541,42 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>양식: 칸 자동 인식</source>
         <translation>Forms: detect fields</translation>
     </message>
+    <message>
+        <source>영역 지우기 (글자·도장·그림을 깨끗이)</source>
+        <translation>Erase area (text, seals, pictures)</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요</source>
+        <translation>Drag around what to erase</translation>
+    </message>
+    <message>
+        <source>영역 캡처 (이미지로 복사)</source>
+        <translation>Capture area (copy as image)</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사</source>
+        <translation>Copy current page as image</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사했습니다</source>
+        <translation>Copied the current page as an image.</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기 (주민번호·전화·계좌)</source>
+        <translation>Auto-redact personal info (resident registration no., phone, account)</translation>
+    </message>
+    <message>
+        <source>숨은 정보 완전 제거</source>
+        <translation>Remove all hidden information</translation>
+    </message>
+    <message>
+        <source>가리기 (영역 표시)</source>
+        <translation>Redact (mark area)</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>Apply redactions</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1703,6 +1805,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>웹에서 번역</source>
         <translation>Translate on the web</translation>
     </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>Mark for redaction</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -1757,6 +1863,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>추가</source>
         <translation>Add</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>Mark for redaction</translation>
+    </message>
+    <message>
+        <source>영역 캡처</source>
+        <translation>Capture area</translation>
+    </message>
+    <message>
+        <source>이 쪽을 이미지로 복사</source>
+        <translation>Copy this page as image</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사했습니다</source>
+        <translation>Copied the current page as an image.</translation>
     </message>
 </context>
 <context>
@@ -2388,6 +2510,30 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>닫기</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Editing</translation>
+    </message>
+    <message>
+        <source>영역 지우기로 지운 자리</source>
+        <translation>Spots erased with Erase area</translation>
+    </message>
+    <message>
+        <source>자동 (배경에 맞춰 고름)</source>
+        <translation>Automatic (chosen to match the background)</translation>
+    </message>
+    <message>
+        <source>배경색으로 채우기</source>
+        <translation>Fill with the background colour</translation>
+    </message>
+    <message>
+        <source>옆 배경을 복사해 채우기</source>
+        <translation>Fill with a copy of the neighbouring background</translation>
+    </message>
+    <message>
+        <source>자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.</source>
+        <translation>Automatic: a surrounding of one colour is filled with that colour; patterns, lines or scan noise are continued by copying the neighbouring part that holds no text.</translation>
     </message>
 </context>
 <context>
@@ -3078,6 +3224,34 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>문서 정보 지우기</source>
         <translation>Clear document info</translation>
     </message>
+    <message>
+        <source>가릴 영역 표시</source>
+        <translation>Mark area to redact</translation>
+    </message>
+    <message>
+        <source>선택한 글자 가리기</source>
+        <translation>Redact selected text</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>Apply redactions</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기</source>
+        <translation>Auto-redact personal info</translation>
+    </message>
+    <message>
+        <source>주민번호, 전화번호, 계좌번호 등을 찾아 가립니다</source>
+        <translation>Finds and redacts resident registration, phone, and account numbers</translation>
+    </message>
+    <message>
+        <source>숨은 정보 제거</source>
+        <translation>Remove hidden information</translation>
+    </message>
+    <message>
+        <source>메타데이터, 스크립트, 편집 기록을 지운 사본을 저장합니다</source>
+        <translation>Saves a copy with metadata, scripts, and edit history removed</translation>
+    </message>
 </context>
 <context>
     <name>ConvertRow</name>
@@ -3123,6 +3297,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>쪽 텍스트 복사</source>
         <translation>Copy page text</translation>
+    </message>
+    <message>
+        <source>영역 캡처</source>
+        <translation>Capture area</translation>
+    </message>
+    <message>
+        <source>드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)</source>
+        <translation>Copies the dragged area as an image (click to copy the whole page)</translation>
     </message>
 </context>
 <context>
@@ -3245,6 +3427,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>링크를 걸 영역을 드래그하세요</source>
         <translation>Drag to select the link area</translation>
+    </message>
+    <message>
+        <source>영역 지우기</source>
+        <translation>Erase area</translation>
+    </message>
+    <message>
+        <source>드래그한 곳의 글자·도장·그림을 깨끗이 지웁니다</source>
+        <translation>Cleanly erases the text, seals and pictures in the area you drag</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기</source>
+        <translation>Drag around what to erase · Esc to finish</translation>
     </message>
 </context>
 <context>
@@ -4234,6 +4428,192 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>주소</source>
         <translation>Address</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupDialogs</name>
+    <message>
+        <source>_정리</source>
+        <translation>_cleaned</translation>
+    </message>
+    <message>
+        <source>이미 있는 파일을 바꿀까요?</source>
+        <translation>Replace the existing file?</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.</source>
+        <translation>&apos;%1&apos; already exists. Replacing it discards its current contents.</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>숨은 정보 완전 제거</source>
+        <translation>Remove all hidden information</translation>
+    </message>
+    <message>
+        <source>배포하기 전에 문서에 숨어 있는 정보를 지우고 깨끗한 사본으로 저장합니다.</source>
+        <translation>Removes hidden information from the document and saves a clean copy before you distribute it.</translation>
+    </message>
+    <message>
+        <source>작성자·제목·프로그램 등 문서 정보와 XMP 메타데이터</source>
+        <translation>Document info (author, title, app, etc.) and XMP metadata</translation>
+    </message>
+    <message>
+        <source>자바스크립트와 자동 실행 동작</source>
+        <translation>JavaScript and auto-run actions</translation>
+    </message>
+    <message>
+        <source>썸네일, 편집 프로그램의 개인 데이터</source>
+        <translation>Thumbnails and private data from editing apps</translation>
+    </message>
+    <message>
+        <source>이전 편집 기록 (저장된 옛 버전)</source>
+        <translation>Previous edit history (saved older versions)</translation>
+    </message>
+    <message>
+        <source>보이지 않는 내용 스트림 명령</source>
+        <translation>Invisible content stream commands</translation>
+    </message>
+    <message>
+        <source>첨부 파일도 지우기</source>
+        <translation>Also remove attachments</translation>
+    </message>
+    <message>
+        <source>주석·메모도 모두 지우기</source>
+        <translation>Also remove all comments and notes</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>깨끗한 사본 저장</source>
+        <translation>Save clean copy</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>EraseFollowUp</name>
+    <message>
+        <source>(인)</source>
+        <translation>(Seal)</translation>
+    </message>
+    <message>
+        <source>(인) 글자 넣기</source>
+        <translation>Add the seal mark</translation>
+    </message>
+    <message>
+        <source>지운 자리에 글자를 씁니다. 원래 글자 크기에 맞춰집니다.</source>
+        <translation>Writes text in the erased spot, in the size of the text that was there.</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyDialog</name>
+    <message>
+        <source>주민등록번호</source>
+        <translation>Resident registration number</translation>
+    </message>
+    <message>
+        <source>전화번호</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>이메일</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>계좌번호</source>
+        <translation>Account number</translation>
+    </message>
+    <message>
+        <source>카드번호</source>
+        <translation>Card number</translation>
+    </message>
+    <message>
+        <source>주소</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>여권번호</source>
+        <translation>Passport number</translation>
+    </message>
+    <message>
+        <source>운전면허번호</source>
+        <translation>Driver&apos;s licence number</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기</source>
+        <translation>Auto-redact personal info</translation>
+    </message>
+    <message>
+        <source>문서에서 개인정보를 찾아 가릴 곳으로 표시합니다. 적용하면 글자가 문서에서 완전히 지워집니다.</source>
+        <translation>Finds personal information in the document and marks it for redaction. Once applied, the text is permanently removed from the document.</translation>
+    </message>
+    <message>
+        <source>가릴 개인정보를 찾지 못했습니다</source>
+        <translation>No personal information found to redact</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳을 가리기 표시했습니다. 확인 후 &apos;가리기 적용&apos;을 누르세요</source>
+        <translation>
+            <numerusform>Marked %n area for redaction. Review it, then click &apos;Apply redactions&apos;</numerusform>
+            <numerusform>Marked %n areas for redaction. Review them, then click &apos;Apply redactions&apos;</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳</source>
+        <translation>
+            <numerusform>%n area</numerusform>
+            <numerusform>%n areas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>찾은 개인정보가 없습니다</source>
+        <translation>No personal information found.</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>개인정보를 찾는 중입니다…</source>
+        <translation>Looking for personal information…</translation>
+    </message>
+    <message>
+        <source>글자가 없는 쪽은 찾지 못했습니다: %1 · 먼저 글자 인식(OCR)을 하세요</source>
+        <translation>Pages without text were not searched: %1 · Run text recognition (OCR) first</translation>
+    </message>
+    <message numerus="yes">
+        <source>모두 %n곳 · 적용하기 전에 문서에서 빨간 표시를 확인하고 필요 없는 표시는 지울 수 있습니다.</source>
+        <translation>
+            <numerusform>%n area in total · Before applying, review the red marks in the document and remove any you don&apos;t need.</numerusform>
+            <numerusform>%n areas in total · Before applying, review the red marks in the document and remove any you don&apos;t need.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>표시만 하기</source>
+        <translation>Mark only</translation>
+    </message>
+    <message>
+        <source>모두 가리기</source>
+        <translation>Redact all</translation>
     </message>
 </context>
 </TS>

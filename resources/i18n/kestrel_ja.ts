@@ -107,6 +107,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
             <numerusform>%n か所の違いが見つかりました</numerusform>
         </translation>
     </message>
+    <message>
+        <source>저장하지 못했습니다: </source>
+        <translation>保存できませんでした: </translation>
+    </message>
+    <message>
+        <source>숨은 정보를 지운 사본을 저장하고 열었습니다</source>
+        <translation>隠れた情報を削除したコピーを保存して開きました。</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>
@@ -241,6 +249,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>양식 칸을 만들었습니다</source>
         <translation>フォームフィールドを作成しました。</translation>
     </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요</source>
+        <translation>消去する範囲をドラッグで囲んでください</translation>
+    </message>
+    <message>
+        <source>지울 수 있도록 PDF로 바꿨습니다: %1</source>
+        <translation>消去できるように PDF に変換しました: %1</translation>
+    </message>
+    <message>
+        <source>지웠습니다</source>
+        <translation>消去しました</translation>
+    </message>
+    <message>
+        <source>영역을 이미지로 복사했습니다. Ctrl+V로 이 문서나 다른 프로그램에 붙여 넣으세요</source>
+        <translation>範囲を画像としてコピーしました。Ctrl+V でこの文書や他のアプリに貼り付けてください。</translation>
+    </message>
+    <message>
+        <source>영역을 복사하지 못했습니다</source>
+        <translation>範囲をコピーできませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -296,6 +324,42 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>나란히 볼 다른 문서를 먼저 여세요 (탭이 2개 이상 필요)</source>
         <translation>並べて表示する別の文書を先に開いてください (タブが2つ以上必要)</translation>
+    </message>
+    <message>
+        <source>적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요.</source>
+        <translation>適用する墨消しマークがありません。先に範囲またはテキストをマークしてください。</translation>
+    </message>
+    <message>
+        <source>가리기를 적용하지 못했습니다: </source>
+        <translation>墨消しを適用できませんでした: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지에 가리기를 적용했습니다</source>
+        <translation>
+            <numerusform>%n ページに墨消しを適用しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>가리기를 적용할까요?</source>
+        <translation>墨消しを適用しますか?</translation>
+    </message>
+    <message numerus="yes">
+        <source>표시한 %n곳의 텍스트, 이미지, 그림이 문서에서 영구히 삭제됩니다. 저장 후에는 되돌릴 수 없습니다.</source>
+        <translation>
+            <numerusform>マークした %n 箇所のテキスト、画像、図形が文書から完全に削除されます。保存後は元に戻せません。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>영구 삭제</source>
+        <translation>完全に削除</translation>
     </message>
 </context>
 <context>
@@ -1465,6 +1529,42 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>양식: 칸 자동 인식</source>
         <translation>フォーム: フィールドを自動検出</translation>
     </message>
+    <message>
+        <source>영역 지우기 (글자·도장·그림을 깨끗이)</source>
+        <translation>範囲を消去 (文字・印鑑・画像をきれいに)</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요</source>
+        <translation>消去する範囲をドラッグで囲んでください</translation>
+    </message>
+    <message>
+        <source>영역 캡처 (이미지로 복사)</source>
+        <translation>範囲をキャプチャ (画像としてコピー)</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사</source>
+        <translation>現在のページを画像としてコピー</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사했습니다</source>
+        <translation>現在のページを画像としてコピーしました。</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기 (주민번호·전화·계좌)</source>
+        <translation>個人情報を自動墨消し (住民登録番号・電話・口座)</translation>
+    </message>
+    <message>
+        <source>숨은 정보 완전 제거</source>
+        <translation>隠れた情報を完全に削除</translation>
+    </message>
+    <message>
+        <source>가리기 (영역 표시)</source>
+        <translation>墨消し (範囲をマーク)</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>墨消しを適用</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1693,6 +1793,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>웹에서 번역</source>
         <translation>Webで翻訳</translation>
     </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>墨消しマーク</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -1747,6 +1851,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>추가</source>
         <translation>追加</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>墨消しマーク</translation>
+    </message>
+    <message>
+        <source>영역 캡처</source>
+        <translation>範囲をキャプチャ</translation>
+    </message>
+    <message>
+        <source>이 쪽을 이미지로 복사</source>
+        <translation>このページを画像としてコピー</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사했습니다</source>
+        <translation>現在のページを画像としてコピーしました。</translation>
     </message>
 </context>
 <context>
@@ -2375,6 +2495,30 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>닫기</source>
         <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>영역 지우기로 지운 자리</source>
+        <translation>範囲消去で消した場所</translation>
+    </message>
+    <message>
+        <source>자동 (배경에 맞춰 고름)</source>
+        <translation>自動 (背景に合わせて選択)</translation>
+    </message>
+    <message>
+        <source>배경색으로 채우기</source>
+        <translation>背景色で塗りつぶす</translation>
+    </message>
+    <message>
+        <source>옆 배경을 복사해 채우기</source>
+        <translation>隣の背景をコピーして塗りつぶす</translation>
+    </message>
+    <message>
+        <source>자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.</source>
+        <translation>自動: 周囲が単色ならその色で塗りつぶし、模様・線・スキャンのノイズがあれば文字のない隣の部分をコピーしてつなぎます。</translation>
     </message>
 </context>
 <context>
@@ -3061,6 +3205,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>문서 정보 지우기</source>
         <translation>文書情報を消去</translation>
     </message>
+    <message>
+        <source>가릴 영역 표시</source>
+        <translation>墨消しする範囲をマーク</translation>
+    </message>
+    <message>
+        <source>선택한 글자 가리기</source>
+        <translation>選択した文字を墨消し</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>墨消しを適用</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기</source>
+        <translation>個人情報を自動墨消し</translation>
+    </message>
+    <message>
+        <source>주민번호, 전화번호, 계좌번호 등을 찾아 가립니다</source>
+        <translation>住民登録番号、電話番号、口座番号などを探して墨消しします</translation>
+    </message>
+    <message>
+        <source>숨은 정보 제거</source>
+        <translation>隠れた情報を削除</translation>
+    </message>
+    <message>
+        <source>메타데이터, 스크립트, 편집 기록을 지운 사본을 저장합니다</source>
+        <translation>メタデータ、スクリプト、編集履歴を削除したコピーを保存します</translation>
+    </message>
 </context>
 <context>
     <name>ConvertRow</name>
@@ -3106,6 +3278,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>쪽 텍스트 복사</source>
         <translation>ページのテキストをコピー</translation>
+    </message>
+    <message>
+        <source>영역 캡처</source>
+        <translation>範囲をキャプチャ</translation>
+    </message>
+    <message>
+        <source>드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)</source>
+        <translation>ドラッグした範囲を画像としてコピーします (クリックするとページ全体)</translation>
     </message>
 </context>
 <context>
@@ -3228,6 +3408,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>링크를 걸 영역을 드래그하세요</source>
         <translation>リンクを設定する範囲をドラッグしてください</translation>
+    </message>
+    <message>
+        <source>영역 지우기</source>
+        <translation>範囲を消去</translation>
+    </message>
+    <message>
+        <source>드래그한 곳의 글자·도장·그림을 깨끗이 지웁니다</source>
+        <translation>ドラッグした範囲の文字・印鑑・画像をきれいに消去します</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기</source>
+        <translation>消去する範囲をドラッグで囲んでください · Esc で終了</translation>
     </message>
 </context>
 <context>
@@ -4211,6 +4403,189 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>주소</source>
         <translation>住所</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupDialogs</name>
+    <message>
+        <source>_정리</source>
+        <translation>_整理</translation>
+    </message>
+    <message>
+        <source>이미 있는 파일을 바꿀까요?</source>
+        <translation>既存のファイルを置き換えますか?</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.</source>
+        <translation>&apos;%1&apos; は既に存在します。置き換えると現在の内容は失われます。</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>置き換え</translation>
+    </message>
+    <message>
+        <source>숨은 정보 완전 제거</source>
+        <translation>隠れた情報を完全に削除</translation>
+    </message>
+    <message>
+        <source>배포하기 전에 문서에 숨어 있는 정보를 지우고 깨끗한 사본으로 저장합니다.</source>
+        <translation>配布する前に文書に隠れている情報を削除し、クリーンなコピーとして保存します。</translation>
+    </message>
+    <message>
+        <source>작성자·제목·프로그램 등 문서 정보와 XMP 메타데이터</source>
+        <translation>作成者・タイトル・アプリなどの文書情報と XMP メタデータ</translation>
+    </message>
+    <message>
+        <source>자바스크립트와 자동 실행 동작</source>
+        <translation>JavaScript と自動実行アクション</translation>
+    </message>
+    <message>
+        <source>썸네일, 편집 프로그램의 개인 데이터</source>
+        <translation>サムネイル、編集アプリの個人データ</translation>
+    </message>
+    <message>
+        <source>이전 편집 기록 (저장된 옛 버전)</source>
+        <translation>以前の編集履歴 (保存された古いバージョン)</translation>
+    </message>
+    <message>
+        <source>보이지 않는 내용 스트림 명령</source>
+        <translation>表示されないコンテンツストリーム命令</translation>
+    </message>
+    <message>
+        <source>첨부 파일도 지우기</source>
+        <translation>添付ファイルも削除</translation>
+    </message>
+    <message>
+        <source>주석·메모도 모두 지우기</source>
+        <translation>注釈・メモもすべて削除</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>깨끗한 사본 저장</source>
+        <translation>クリーンなコピーを保存</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF 文書 (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>EraseFollowUp</name>
+    <message>
+        <source>(인)</source>
+        <translation>(印)</translation>
+    </message>
+    <message>
+        <source>(인) 글자 넣기</source>
+        <translation>(印) の文字を入れる</translation>
+    </message>
+    <message>
+        <source>지운 자리에 글자를 씁니다. 원래 글자 크기에 맞춰집니다.</source>
+        <translation>消去した場所に文字を書きます。元の文字サイズに合わせます。</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyDialog</name>
+    <message>
+        <source>주민등록번호</source>
+        <translation>住民登録番号</translation>
+    </message>
+    <message>
+        <source>전화번호</source>
+        <translation>電話番号</translation>
+    </message>
+    <message>
+        <source>이메일</source>
+        <translation>メール</translation>
+    </message>
+    <message>
+        <source>계좌번호</source>
+        <translation>口座番号</translation>
+    </message>
+    <message>
+        <source>카드번호</source>
+        <translation>カード番号</translation>
+    </message>
+    <message>
+        <source>주소</source>
+        <translation>住所</translation>
+    </message>
+    <message>
+        <source>여권번호</source>
+        <translation>パスポート番号</translation>
+    </message>
+    <message>
+        <source>운전면허번호</source>
+        <translation>運転免許番号</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기</source>
+        <translation>個人情報を自動墨消し</translation>
+    </message>
+    <message>
+        <source>문서에서 개인정보를 찾아 가릴 곳으로 표시합니다. 적용하면 글자가 문서에서 완전히 지워집니다.</source>
+        <translation>文書から個人情報を探して墨消し箇所としてマークします。適用すると文字は文書から完全に削除されます。</translation>
+    </message>
+    <message>
+        <source>가릴 개인정보를 찾지 못했습니다</source>
+        <translation>墨消しする個人情報が見つかりませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳을 가리기 표시했습니다. 확인 후 &apos;가리기 적용&apos;을 누르세요</source>
+        <translation>
+            <numerusform>%n 箇所に墨消しマークを付けました。確認してから「墨消しを適用」を押してください</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳</source>
+        <translation>
+            <numerusform>%n 箇所</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>찾은 개인정보가 없습니다</source>
+        <translation>個人情報は見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1 ページ</translation>
+    </message>
+    <message>
+        <source>개인정보를 찾는 중입니다…</source>
+        <translation>個人情報を検索しています…</translation>
+    </message>
+    <message>
+        <source>글자가 없는 쪽은 찾지 못했습니다: %1 · 먼저 글자 인식(OCR)을 하세요</source>
+        <translation>文字のないページは検索できませんでした: %1 · 先に文字認識 (OCR) を実行してください</translation>
+    </message>
+    <message numerus="yes">
+        <source>모두 %n곳 · 적용하기 전에 문서에서 빨간 표시를 확인하고 필요 없는 표시는 지울 수 있습니다.</source>
+        <translation>
+            <numerusform>合計 %n 箇所 · 適用する前に文書の赤いマークを確認し、不要なマークは削除できます。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>표시만 하기</source>
+        <translation>マークのみ</translation>
+    </message>
+    <message>
+        <source>모두 가리기</source>
+        <translation>すべて墨消し</translation>
     </message>
 </context>
 </TS>

@@ -107,6 +107,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
             <numerusform>找到 %n 处差异</numerusform>
         </translation>
     </message>
+    <message>
+        <source>저장하지 못했습니다: </source>
+        <translation>无法保存：</translation>
+    </message>
+    <message>
+        <source>숨은 정보를 지운 사본을 저장하고 열었습니다</source>
+        <translation>已保存并打开删除了隐藏信息的副本。</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>
@@ -241,6 +249,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>양식 칸을 만들었습니다</source>
         <translation>已创建表单字段。</translation>
     </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요</source>
+        <translation>请拖动框选要擦除的区域</translation>
+    </message>
+    <message>
+        <source>지울 수 있도록 PDF로 바꿨습니다: %1</source>
+        <translation>已转换为 PDF 以便擦除：%1</translation>
+    </message>
+    <message>
+        <source>지웠습니다</source>
+        <translation>已擦除</translation>
+    </message>
+    <message>
+        <source>영역을 이미지로 복사했습니다. Ctrl+V로 이 문서나 다른 프로그램에 붙여 넣으세요</source>
+        <translation>已将区域复制为图像。请按 Ctrl+V 粘贴到此文档或其他程序中。</translation>
+    </message>
+    <message>
+        <source>영역을 복사하지 못했습니다</source>
+        <translation>无法复制该区域。</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -296,6 +324,42 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>나란히 볼 다른 문서를 먼저 여세요 (탭이 2개 이상 필요)</source>
         <translation>请先打开另一个文档以并排查看 (至少需要 2 个标签页)</translation>
+    </message>
+    <message>
+        <source>적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요.</source>
+        <translation>没有可应用的涂黑标记。请先标记区域或文字。</translation>
+    </message>
+    <message>
+        <source>가리기를 적용하지 못했습니다: </source>
+        <translation>无法应用涂黑：</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 페이지에 가리기를 적용했습니다</source>
+        <translation>
+            <numerusform>已对 %n 页应用涂黑</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>가리기를 적용할까요?</source>
+        <translation>要应用涂黑吗？</translation>
+    </message>
+    <message numerus="yes">
+        <source>표시한 %n곳의 텍스트, 이미지, 그림이 문서에서 영구히 삭제됩니다. 저장 후에는 되돌릴 수 없습니다.</source>
+        <translation>
+            <numerusform>已标记的 %n 处文字、图像和图形将从文档中永久删除。保存后无法撤销。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>영구 삭제</source>
+        <translation>永久删除</translation>
     </message>
 </context>
 <context>
@@ -1465,6 +1529,42 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>양식: 칸 자동 인식</source>
         <translation>表单：自动识别字段</translation>
     </message>
+    <message>
+        <source>영역 지우기 (글자·도장·그림을 깨끗이)</source>
+        <translation>擦除区域（文字、印章、图片）</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요</source>
+        <translation>请拖动框选要擦除的区域</translation>
+    </message>
+    <message>
+        <source>영역 캡처 (이미지로 복사)</source>
+        <translation>截取区域（复制为图像）</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사</source>
+        <translation>将当前页复制为图像</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사했습니다</source>
+        <translation>已将当前页复制为图像。</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기 (주민번호·전화·계좌)</source>
+        <translation>自动涂黑个人信息（居民登记号码、电话、账号）</translation>
+    </message>
+    <message>
+        <source>숨은 정보 완전 제거</source>
+        <translation>彻底删除隐藏信息</translation>
+    </message>
+    <message>
+        <source>가리기 (영역 표시)</source>
+        <translation>涂黑（标记区域）</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>应用涂黑</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1693,6 +1793,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>웹에서 번역</source>
         <translation>在网页上翻译</translation>
     </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>标记涂黑</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -1747,6 +1851,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>추가</source>
         <translation>添加</translation>
+    </message>
+    <message>
+        <source>가리기 표시</source>
+        <translation>标记涂黑</translation>
+    </message>
+    <message>
+        <source>영역 캡처</source>
+        <translation>截取区域</translation>
+    </message>
+    <message>
+        <source>이 쪽을 이미지로 복사</source>
+        <translation>将此页复制为图像</translation>
+    </message>
+    <message>
+        <source>현재 쪽을 이미지로 복사했습니다</source>
+        <translation>已将当前页复制为图像。</translation>
     </message>
 </context>
 <context>
@@ -2375,6 +2495,30 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>닫기</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>영역 지우기로 지운 자리</source>
+        <translation>用“擦除区域”擦除的位置</translation>
+    </message>
+    <message>
+        <source>자동 (배경에 맞춰 고름)</source>
+        <translation>自动（根据背景选择）</translation>
+    </message>
+    <message>
+        <source>배경색으로 채우기</source>
+        <translation>用背景色填充</translation>
+    </message>
+    <message>
+        <source>옆 배경을 복사해 채우기</source>
+        <translation>复制相邻背景填充</translation>
+    </message>
+    <message>
+        <source>자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.</source>
+        <translation>自动：周围为单一颜色时用该颜色填充；有花纹、线条或扫描噪点时，复制旁边没有文字的部分进行拼接。</translation>
     </message>
 </context>
 <context>
@@ -3061,6 +3205,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>문서 정보 지우기</source>
         <translation>清除文档信息</translation>
     </message>
+    <message>
+        <source>가릴 영역 표시</source>
+        <translation>标记要涂黑的区域</translation>
+    </message>
+    <message>
+        <source>선택한 글자 가리기</source>
+        <translation>涂黑所选文字</translation>
+    </message>
+    <message>
+        <source>가리기 적용</source>
+        <translation>应用涂黑</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기</source>
+        <translation>自动涂黑个人信息</translation>
+    </message>
+    <message>
+        <source>주민번호, 전화번호, 계좌번호 등을 찾아 가립니다</source>
+        <translation>查找并涂黑居民登记号码、电话号码、账号等</translation>
+    </message>
+    <message>
+        <source>숨은 정보 제거</source>
+        <translation>删除隐藏信息</translation>
+    </message>
+    <message>
+        <source>메타데이터, 스크립트, 편집 기록을 지운 사본을 저장합니다</source>
+        <translation>保存删除了元数据、脚本和编辑记录的副本</translation>
+    </message>
 </context>
 <context>
     <name>ConvertRow</name>
@@ -3106,6 +3278,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>쪽 텍스트 복사</source>
         <translation>复制页面文本</translation>
+    </message>
+    <message>
+        <source>영역 캡처</source>
+        <translation>截取区域</translation>
+    </message>
+    <message>
+        <source>드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)</source>
+        <translation>将拖动的区域复制为图像（单击则复制整页）</translation>
     </message>
 </context>
 <context>
@@ -3228,6 +3408,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>링크를 걸 영역을 드래그하세요</source>
         <translation>拖动以选择链接区域</translation>
+    </message>
+    <message>
+        <source>영역 지우기</source>
+        <translation>擦除区域</translation>
+    </message>
+    <message>
+        <source>드래그한 곳의 글자·도장·그림을 깨끗이 지웁니다</source>
+        <translation>彻底擦除所拖动区域中的文字、印章和图片</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기</source>
+        <translation>请拖动框选要擦除的区域 · 按 Esc 结束</translation>
     </message>
 </context>
 <context>
@@ -4211,6 +4403,189 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>주소</source>
         <translation>地址</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupDialogs</name>
+    <message>
+        <source>_정리</source>
+        <translation>_已清理</translation>
+    </message>
+    <message>
+        <source>이미 있는 파일을 바꿀까요?</source>
+        <translation>要替换现有文件吗？</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.</source>
+        <translation>“%1”已存在。替换后其当前内容将丢失。</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>숨은 정보 완전 제거</source>
+        <translation>彻底删除隐藏信息</translation>
+    </message>
+    <message>
+        <source>배포하기 전에 문서에 숨어 있는 정보를 지우고 깨끗한 사본으로 저장합니다.</source>
+        <translation>在分发前删除文档中的隐藏信息并保存为干净的副本。</translation>
+    </message>
+    <message>
+        <source>작성자·제목·프로그램 등 문서 정보와 XMP 메타데이터</source>
+        <translation>文档信息（作者、标题、程序等）和 XMP 元数据</translation>
+    </message>
+    <message>
+        <source>자바스크립트와 자동 실행 동작</source>
+        <translation>JavaScript 和自动运行动作</translation>
+    </message>
+    <message>
+        <source>썸네일, 편집 프로그램의 개인 데이터</source>
+        <translation>缩略图和编辑程序的私有数据</translation>
+    </message>
+    <message>
+        <source>이전 편집 기록 (저장된 옛 버전)</source>
+        <translation>以前的编辑记录（已保存的旧版本）</translation>
+    </message>
+    <message>
+        <source>보이지 않는 내용 스트림 명령</source>
+        <translation>不可见的内容流命令</translation>
+    </message>
+    <message>
+        <source>첨부 파일도 지우기</source>
+        <translation>同时删除附件</translation>
+    </message>
+    <message>
+        <source>주석·메모도 모두 지우기</source>
+        <translation>同时删除所有注释和便笺</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>깨끗한 사본 저장</source>
+        <translation>保存干净副本</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF 文档 (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>EraseFollowUp</name>
+    <message>
+        <source>(인)</source>
+        <translation>（印）</translation>
+    </message>
+    <message>
+        <source>(인) 글자 넣기</source>
+        <translation>添加“（印）”字样</translation>
+    </message>
+    <message>
+        <source>지운 자리에 글자를 씁니다. 원래 글자 크기에 맞춰집니다.</source>
+        <translation>在擦除处写入文字，大小与原文字一致。</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyDialog</name>
+    <message>
+        <source>주민등록번호</source>
+        <translation>居民登记号码</translation>
+    </message>
+    <message>
+        <source>전화번호</source>
+        <translation>电话号码</translation>
+    </message>
+    <message>
+        <source>이메일</source>
+        <translation>电子邮件</translation>
+    </message>
+    <message>
+        <source>계좌번호</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>카드번호</source>
+        <translation>卡号</translation>
+    </message>
+    <message>
+        <source>주소</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>여권번호</source>
+        <translation>护照号码</translation>
+    </message>
+    <message>
+        <source>운전면허번호</source>
+        <translation>驾驶证号码</translation>
+    </message>
+    <message>
+        <source>개인정보 자동 가리기</source>
+        <translation>自动涂黑个人信息</translation>
+    </message>
+    <message>
+        <source>문서에서 개인정보를 찾아 가릴 곳으로 표시합니다. 적용하면 글자가 문서에서 완전히 지워집니다.</source>
+        <translation>在文档中查找个人信息并标记为涂黑区域。应用后，文字将从文档中彻底删除。</translation>
+    </message>
+    <message>
+        <source>가릴 개인정보를 찾지 못했습니다</source>
+        <translation>未找到要涂黑的个人信息</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳을 가리기 표시했습니다. 확인 후 &apos;가리기 적용&apos;을 누르세요</source>
+        <translation>
+            <numerusform>已将 %n 处标记为涂黑。确认后请点击“应用涂黑”</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳</source>
+        <translation>
+            <numerusform>%n 处</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>찾은 개인정보가 없습니다</source>
+        <translation>未找到个人信息。</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>개인정보를 찾는 중입니다…</source>
+        <translation>正在查找个人信息…</translation>
+    </message>
+    <message>
+        <source>글자가 없는 쪽은 찾지 못했습니다: %1 · 먼저 글자 인식(OCR)을 하세요</source>
+        <translation>未搜索没有文字的页面：%1 · 请先进行文字识别 (OCR)</translation>
+    </message>
+    <message numerus="yes">
+        <source>모두 %n곳 · 적용하기 전에 문서에서 빨간 표시를 확인하고 필요 없는 표시는 지울 수 있습니다.</source>
+        <translation>
+            <numerusform>共 %n 处 · 应用前请检查文档中的红色标记，可删除不需要的标记。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>표시만 하기</source>
+        <translation>仅标记</translation>
+    </message>
+    <message>
+        <source>모두 가리기</source>
+        <translation>全部涂黑</translation>
     </message>
 </context>
 </TS>

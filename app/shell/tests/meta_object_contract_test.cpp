@@ -191,6 +191,7 @@ private slots:
                                     "signal void notice(QString message)",
                                     "signal void toolFinished()",
                                     "signal void areaPicked(QString tool, int page, QRectF rect)",
+                                    "signal void textWritten(int page, QRectF rect)",
                                     "method QRectF pageRectToView(int page, QRectF rect)",
                                     "method void goToPage(int page, double pageY, bool smooth)",
                                     "method void goToPage(int page, double pageY) (defaults)",
