@@ -241,6 +241,10 @@ qt_add_qml_module(kestrel_qml
     app/document/sensitive_patterns.cpp app/document/sensitive_patterns.h
     app/document/sensitive_scan.cpp app/document/sensitive_scan.h
     app/document/pdf_document_sanitize.cpp
+    app/document/pdf_document_rich_free_text.cpp
+    app/document/pdf_document_text_tools.cpp app/document/text_tool_job.cpp app/document/text_tool_job.h
+    app/document/pdf_document_text_edit.cpp
+    app/document/pdf_document_paragraphs.cpp
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
     # Search in one document and in several
     app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp

@@ -1,7 +1,8 @@
 // Appearances the program writes itself instead of the engine: a note's
-// speech bubble, a text box whose text the engine's Latin font cannot show,
-// and an image stamp turned by any angle. They run inside the caller's edit
-// scope, so the appearance is part of the same undo step.
+// speech bubble, a styled text box (pdf_document_rich_free_text.cpp) or one
+// whose text the engine's Latin font cannot show, and an image stamp turned
+// by any angle. They run inside the caller's edit scope, so the appearance
+// is part of the same undo step.
 
 #include <QMutexLocker>
 #include <cmath>
@@ -92,8 +93,13 @@ void PdfDocument::refreshAppearance(int page, int id) {
   if (type == KX_ANNOT_TEXT) {
     buildNoteAppearance(doc, page, id);
   } else if (type == KX_ANNOT_FREE_TEXT) {
-    // A /DS style is drawn by the engine from /DA, /Q, /IC and the border,
-    // so the text alone decides whether the engine's Latin font can show it.
+    // A box with a style string gets the styled appearance; without one, or
+    // when that fails, the text alone decides whether the engine's Latin
+    // font can show it.
+    const KxObjPtr annot(kx_annot_obj(doc, page, id));
+    const bool styled = annot && !takeEngineText(kx_dict_get_text_string(annot.get(), "DS")).isEmpty();
+    if (styled && applyRichFreeText(page, id))
+      return;
     const QString text = takeEngineText(kx_annot_contents(doc, page, id));
     if (!text.isEmpty() && !isLatin1(text))
       drawFreeTextAppearance(page, id, text);

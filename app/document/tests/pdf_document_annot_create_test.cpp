@@ -294,14 +294,15 @@ private slots:
     QCOMPARE(ids(doc), QList<unsigned>());
   }
 
-  // Text the engine's Latin font cannot show gets an embedded font that
-  // text extraction reads back; Latin-1 text keeps the engine's Helv.
+  // A new text box is drawn by the program with embedded fonts, whatever
+  // its script, never with the engine's Helv, and text extraction reads
+  // its words back.
   void textBoxFonts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("embedded");
     QTest::newRow("Hangul") << QStringLiteral("안녕하세요 한글") << true;
-    QTest::newRow("accented Latin") << QStringLiteral("Café déjà vu") << false;
-    QTest::newRow("ASCII") << QStringLiteral("Plain") << false;
+    QTest::newRow("accented Latin") << QStringLiteral("Café déjà vu") << true;
+    QTest::newRow("ASCII") << QStringLiteral("Plain") << true;
   }
 
   void textBoxFonts() {

@@ -632,35 +632,38 @@ private slots:
     QTest::addColumn<QVariantMap>("shown");
     QTest::addColumn<QRectF>("bounds");
     const QRectF box(50, 80, 100, 20);
+    // A restyled box is drawn anew and grows to hold its line: 15 points at
+    // size 12 and the inset of the default 1-point border, 3 on each side.
+    const QRectF grown(50, 80, 100, 21);
     QTest::newRow("fontSize 12 to 24 doubles the box")
         << 5 << "fontSize" << QVariant(24) << QVariantMap{{"fontSize", 24.0f}} << QRectF(50, 80, 200, 40);
-    QTest::newRow("fontSize 12.005 leaves the box") << 5 << "fontSize" << QVariant(12.005) << QVariantMap{} << box;
+    QTest::newRow("fontSize 12.005 keeps the size") << 5 << "fontSize" << QVariant(12.005) << QVariantMap{} << grown;
     QTest::newRow("fontSize 2 applies 4")
-        << 5 << "fontSize" << QVariant(2) << QVariantMap{{"fontSize", 4.0f}} << QRectF(50, 80, 100 / 3.0, 20 / 3.0);
+        << 5 << "fontSize" << QVariant(2) << QVariantMap{{"fontSize", 4.0f}} << QRectF(50, 80, 100 / 3.0, 11);
     QTest::newRow("fontSize in the corner stays on the page")
         << 6 << "fontSize" << QVariant(24) << QVariantMap{{"fontSize", 24.0f}} << QRectF(200, 358, 98, 40);
     QTest::newRow("borderWidth 50 applies 20 in the text colour")
         << 5 << "borderWidth" << QVariant(50)
-        << QVariantMap{{"borderWidth", 20.0f}, {"borderColor", QColor(Qt::black)}} << box;
+        << QVariantMap{{"borderWidth", 20.0f}, {"borderColor", QColor(Qt::black)}} << QRectF(50, 80, 100, 59);
     QTest::newRow("width is the border width") << 5 << "width" << QVariant(2)
-                                               << QVariantMap{{"borderWidth", 2.0f}} << box;
+                                               << QVariantMap{{"borderWidth", 2.0f}} << QRectF(50, 80, 100, 23);
     QTest::newRow("borderColor alone gives a 1-point border")
         << 5 << "borderColor" << QVariant(QColor(Qt::red))
-        << QVariantMap{{"borderWidth", 1.0f}, {"borderColor", QColor(Qt::red)}} << box;
+        << QVariantMap{{"borderWidth", 1.0f}, {"borderColor", QColor(Qt::red)}} << grown;
     QTest::newRow("lineSpacing 0.1 applies 0.8") << 5 << "lineSpacing" << QVariant(0.1)
-                                                 << QVariantMap{{"lineSpacing", 0.8f}} << box;
-    QTest::newRow("align 7 applies 2") << 5 << "align" << QVariant(7) << QVariantMap{{"align", 2}} << box;
-    QTest::newRow("bold") << 5 << "bold" << QVariant(true) << QVariantMap{{"bold", true}, {"italic", false}} << box;
-    QTest::newRow("underline") << 5 << "underline" << QVariant(true) << QVariantMap{{"underline", true}} << box;
+                                                 << QVariantMap{{"lineSpacing", 0.8f}} << grown;
+    QTest::newRow("align 7 applies 2") << 5 << "align" << QVariant(7) << QVariantMap{{"align", 2}} << grown;
+    QTest::newRow("bold") << 5 << "bold" << QVariant(true) << QVariantMap{{"bold", true}, {"italic", false}} << grown;
+    QTest::newRow("underline") << 5 << "underline" << QVariant(true) << QVariantMap{{"underline", true}} << grown;
     QTest::newRow("fontFamily") << 5 << "fontFamily" << QVariant("times") << QVariantMap{{"fontFamily", "times"}}
-                                << box;
+                                << grown;
     QTest::newRow("empty fontFamily is auto") << 5 << "fontFamily" << QVariant("") << QVariantMap{{"fontFamily", "auto"}}
-                                              << box;
+                                              << grown;
     QTest::newRow("fill is the background") << 5 << "fill" << QVariant(QColor(Qt::yellow))
-                                            << QVariantMap{{"background", QColor(Qt::yellow)}} << box;
+                                            << QVariantMap{{"background", QColor(Qt::yellow)}} << grown;
     QTest::newRow("color") << 5 << "color" << QVariant(QColor(Qt::blue)) << QVariantMap{{"color", QColor(Qt::blue)}}
-                           << box;
-    QTest::newRow("contents") << 5 << "contents" << QVariant("안녕") << QVariantMap{{"contents", "안녕"}} << box;
+                           << grown;
+    QTest::newRow("contents") << 5 << "contents" << QVariant("안녕") << QVariantMap{{"contents", "안녕"}} << grown;
     QTest::newRow("opacity is no style property") << 5 << "opacity" << QVariant(0.5)
                                                   << QVariantMap{{"opacity", 0.5f}} << box;
   }

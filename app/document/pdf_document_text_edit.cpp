@@ -1,0 +1,195 @@
+// Retyping text already on a page: a line of any PDF replaced in place, and
+// words the program inserted earlier rewritten. The old glyphs go with a
+// text-only redaction, so they leave the file at the next save instead of
+// lying under the new ones.
+
+#include "pdf_document.h"
+
+#include "fonts/glyph_font.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The removed characters' boxes are shrunk so that neighbours whose boxes
+// overlap them (kerned pairs, the line above or below) keep their glyphs.
+constexpr double kShrinkSide = 0.10;
+constexpr double kShrinkTopBottom = 0.15;
+// Characters of another size than the inserted text's stay.
+constexpr float kSizeTolerance = 0.6f;
+// The substitution notice lists this many characters at most.
+constexpr int kNoticeChars = 8;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+KxQuad shrunkQuad(const QRectF& box) {
+  const QRectF r = box.normalized();
+  const double dx = r.width() * kShrinkSide;
+  const double dy = r.height() * kShrinkTopBottom;
+  const float left = float(r.left() + dx);
+  const float right = float(r.right() - dx);
+  const float top = float(r.top() + dy);
+  const float bottom = float(r.bottom() - dy);
+  return KxQuad{{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+}
+
+bool holds(const QRectF& box, const QPointF& point) {
+  return point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top() && point.y() <= box.bottom();
+}
+
+// The glyphs under the quads taken out of the page content by a Redact mark
+// applied at once; text only, so pictures and paths under them stay.
+bool redactGlyphs(KxDocument* document, int page, const std::vector<KxQuad>& quads) {
+  const int mark = kx_annot_create(document, page, KX_ANNOT_REDACT);
+  return mark > 0 && kx_annot_set_quads(document, page, mark, quads.data(), int(quads.size())) == KX_OK &&
+         kx_annot_apply_redaction(document, page, mark, KX_REDACT_TEXT_ONLY) == KX_OK;
+}
+
+// The first count characters, whole code points.
+QString firstCharacters(const QString& text, int count) {
+  const QList<uint> all = codePoints(text);
+  QString out;
+  for (qsizetype i = 0; i < all.size() && i < count; ++i) {
+    const char32_t c = char32_t(all[i]);
+    out += QString::fromUcs4(&c, 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+KxFont* PdfDocument::lineFontAt(int page, QPointF point) const {
+  const TextPageRef textPage = this->textPage(page);
+  if (!textPage)
+    return nullptr;
+  KxTextPage* const tp = textPage.get();
+  const int blocks = kx_textpage_block_count(tp);
+  for (int block = 0; block < blocks; ++block) {
+    if (kx_textpage_block_type(tp, block) != 0)
+      continue;
+    const int lines = kx_textpage_line_count(tp, block);
+    for (int line = 0; line < lines; ++line) {
+      KxRect box{};
+      KxChar first{};
+      if (kx_textpage_line_bbox(tp, block, line, &box) != KX_OK || !holds(fromKxRect(box), point) ||
+          kx_textpage_char_count(tp, block, line) < 1 || kx_textpage_char(tp, block, line, 0, &first) != KX_OK)
+        continue;
+      if (KxFont* font = kx_textpage_font(tp, first.font))
+        return font;
+    }
+  }
+  return nullptr;
+}
+
+bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& newText, QString* notice, float size,
+                               const QColor& color) {
+  if (notice)
+    notice->clear();
+  if (!line.found)
+    return false;
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "텍스트 편집"));
+  if (!scope.active)
+    return false;
+  // Dropped after the glyph font that borrows it is released.
+  const KxFontPtr lineFont(lineFontAt(page, QPointF(line.originX + 0.5, line.box.center().y())));
+  // Made before the redaction: it learns from the glyphs the line still
+  // shows. A deletion writes nothing and needs none.
+  GlyphFont glyphFont;
+  if (!newText.isEmpty()) {
+    glyphFont = editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
+    glyphFont.calibrate({line});
+  }
+
+  std::vector<KxQuad> quads;
+  quads.reserve(size_t(line.charBoxes.size()));
+  for (const QRectF& box : line.charBoxes)
+    quads.push_back(shrunkQuad(box));
+  const bool redacted = redactGlyphs(m_handle.get(), page, quads);
+  if (!redacted)
+    m_lastError = engineErrorText();
+  discardTextPages();
+
+  bool result = redacted;
+  if (redacted && !newText.isEmpty()) {
+    const QString substituted = glyphFont.primary == lineFont.get() ? glyphFont.substitutedChars(newText) : QString();
+    const QColor used = color.isValid() ? color : line.color;
+    const float usedSize = size > 0 ? size : line.fontSize;
+    const float angle = float(std::atan2(line.dirY, line.dirX) * kDegreesPerRadian);
+    result = writeText(page, QPointF(line.originX, line.originY), newText, usedSize, used, nullptr, 1, angle, 0,
+                       nullptr, 0, false, &glyphFont, nullptr);
+    if (result && notice) {
+      if (m_editFont.isEmpty()) {
+        if (glyphFont.primary != lineFont.get())
+          *notice = tr("원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.");
+        else if (!substituted.isEmpty())
+          *notice = tr("원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.")
+                        .arg(firstCharacters(substituted, kNoticeChars));
+      }
+      if (line.mixedStyle) {
+        if (!notice->isEmpty())
+          *notice += QLatin1Char(' ');
+        *notice += tr("굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.");
+      }
+    }
+  }
+
+  glyphFont.release();
+  if (!result)
+    scope.failed = true;
+  scope.touch(page);
+  return result;
+}
+
+bool PdfDocument::replaceTextInRegion(int page, QRectF box, float oldSize, QPointF origin, const QString& newText,
+                                      float size, const QColor& color, const QString& fontKey) {
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "텍스트 고치기"));
+  if (!scope.active)
+    return false;
+  const QRectF area = box.normalized();
+  std::vector<KxQuad> quads;
+  if (const TextPageRef textPage = this->textPage(page)) {
+    KxTextPage* const tp = textPage.get();
+    const int blocks = kx_textpage_block_count(tp);
+    for (int block = 0; block < blocks; ++block) {
+      if (kx_textpage_block_type(tp, block) != 0)
+        continue;
+      const int lines = kx_textpage_line_count(tp, block);
+      for (int line = 0; line < lines; ++line) {
+        const int count = kx_textpage_char_count(tp, block, line);
+        for (int i = 0; i < count; ++i) {
+          KxChar ch{};
+          if (kx_textpage_char(tp, block, line, i, &ch) != KX_OK || ch.synthetic ||
+              std::abs(ch.size - oldSize) > kSizeTolerance)
+            continue;
+          const QRectF charBox = quadBounds(ch.quad);
+          if (holds(area, charBox.center()))
+            quads.push_back(shrunkQuad(charBox));
+        }
+      }
+    }
+  }
+  // Without the old words (an undo took them, or the record is stale) a
+  // rewrite would lay new text over whatever the page shows there.
+  if (quads.empty()) {
+    m_lastError = tr("고칠 글자를 찾지 못했습니다.");
+    scope.failed = true;
+    return false;
+  }
+  if (!redactGlyphs(m_handle.get(), page, quads)) {
+    m_lastError = engineErrorText();
+    discardTextPages();
+    scope.failed = true;
+    return false;
+  }
+  discardTextPages();
+
+  bool result = true;
+  if (!newText.isEmpty()) {
+    KxFont* const font = fontFor(fontKey, newText, false);
+    result = writeText(page, origin, newText, size, color, font, 1, 0, 0, nullptr, 0, false);
+    if (!result)
+      scope.failed = true;
+  }
+  scope.touch(page);
+  return result;
+}

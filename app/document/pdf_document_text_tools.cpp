@@ -1,0 +1,244 @@
+// Tools over the whole document's text: printed addresses made links, a
+// word counted and replaced line by line, blank pages found, the page order
+// reversed. The reading ones are safe on any thread (TextToolJob runs them
+// on a worker); the edits open their own scopes, which hold the engine lock
+// only while they write.
+
+#include "char_line.h"
+#include "engine_handles.h"
+#include "pdf_document.h"
+#include "text_page.h"
+
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// The character lines of a page's text blocks, in engine order; none
+// without a text page.
+QList<CharLine> charLines(const TextPageRef& textPage) {
+  QList<CharLine> lines;
+  KxTextPage* const tp = textPage.get();
+  if (!tp)
+    return lines;
+  const int blocks = kx_textpage_block_count(tp);
+  for (int block = 0; block < blocks; ++block) {
+    if (kx_textpage_block_type(tp, block) != 0)
+      continue;
+    const int count = kx_textpage_line_count(tp, block);
+    for (int line = 0; line < count; ++line)
+      appendCharLine(lines, tp, block, line);
+  }
+  return lines;
+}
+
+// Web addresses with a scheme or starting "www.", and e-mail addresses.
+const QRegularExpression& addressPattern() {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"re((https?://[^\s<>"'()\[\]]+|www\.[^\s<>"'()\[\]]+\.[^\s<>"'()\[\]]+|[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)+))re"));
+  return pattern;
+}
+
+struct LinkCandidate {
+  int page = 0;
+  QRectF rect;
+  QString uri;
+};
+
+// The address as a link target: e-mail addresses (an at sign, no slash)
+// get "mailto:", web addresses without a scheme "https://".
+QString addressUri(const QString& address) {
+  if (!address.contains(QLatin1Char('@')) || address.contains(QLatin1Char('/')))
+    return address.contains(QLatin1String("://")) ? address : QStringLiteral("https://") + address;
+  return QStringLiteral("mailto:") + address;
+}
+
+// Where the line's addresses lie and lead, those under an existing link
+// left out.
+void collectAddresses(int page, const CharLine& line, const QList<PdfDocument::Link>& existing,
+                      QList<LinkCandidate>& candidates) {
+  static const QString sentenceEnd = QStringLiteral(".,;:!?");
+  for (const QRegularExpressionMatch& match : addressPattern().globalMatch(line.text)) {
+    QString address = match.captured(1);
+    while (!address.isEmpty() && sentenceEnd.contains(address.back()))
+      address.chop(1);
+    if (address.size() <= 4)
+      continue;
+    const qsizetype start = match.capturedStart(1);
+    const int first = line.charIndex.value(start, -1);
+    const int last = line.charIndex.value(start + address.size() - 1, -1);
+    if (first < 0 || last < first || last >= line.charBoxes.size())
+      continue;
+    QRectF rect;
+    for (int i = first; i <= last; ++i)
+      rect = rect.united(line.charBoxes[i]);
+    // A link drawn a little beside the words still covers them.
+    const QRectF inner = rect.adjusted(2, 2, -2, -2);
+    const bool covered = std::any_of(existing.cbegin(), existing.cend(),
+                                     [&inner](const PdfDocument::Link& link) { return link.rect.intersects(inner); });
+    if (!covered)
+      candidates.append({page, rect, addressUri(address)});
+  }
+}
+
+// Occurrences of find in text from the left, none overlapping the one
+// before: what QString::replace replaces.
+int separateOccurrences(const QString& text, const QString& find, Qt::CaseSensitivity cs) {
+  int count = 0;
+  for (qsizetype at = text.indexOf(find, 0, cs); at >= 0; at = text.indexOf(find, at + find.size(), cs))
+    ++count;
+  return count;
+}
+
+}  // namespace
+
+int PdfDocument::autoLinkUrls(const KeepGoing& keepGoing) {
+  {
+    QMutexLocker lock(&m_engineMutex);
+    if (!m_handle)
+      return 0;
+  }
+  QList<LinkCandidate> candidates;
+  const int pages = pageCount();
+  for (int page = 0; page < pages; ++page) {
+    if (keepGoing && !keepGoing(page, pages))
+      return 0;
+    const QList<Link> existing = links(page);
+    for (const CharLine& line : charLines(textPage(page)))
+      collectAddresses(page, line, existing, candidates);
+  }
+  if (candidates.isEmpty())
+    return 0;
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "링크 자동 만들기"));
+  if (!scope.active)
+    return 0;
+  KxDocument* const doc = m_handle.get();
+  const int count = pageCount();
+  int added = 0;
+  for (const LinkCandidate& candidate : std::as_const(candidates)) {
+    if (candidate.page < 0 || candidate.page >= count)
+      continue;
+    const KxRect r{float(candidate.rect.left()), float(candidate.rect.top()), float(candidate.rect.right()),
+                   float(candidate.rect.bottom())};
+    if (kx_page_add_link(doc, candidate.page, &r, candidate.uri.toUtf8().constData()) < 0) {
+      // The links added before go back with the step.
+      m_lastError = engineErrorText();
+      scope.failed = true;
+      return 0;
+    }
+    scope.touch(candidate.page);
+    ++added;
+  }
+  return added;
+}
+
+int PdfDocument::countText(const QString& find, bool matchCase, int maxPages, const KeepGoing& keepGoing) const {
+  if (find.isEmpty())
+    return 0;
+  const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const int count = pageCount();
+  const int pages = maxPages > 0 && maxPages < count ? maxPages : count;
+  int found = 0;
+  for (int page = 0; page < pages; ++page) {
+    if (keepGoing && !keepGoing(page, pages))
+      return found;
+    for (const CharLine& line : charLines(textPage(page)))
+      found += int(line.text.count(find, cs));
+  }
+  return found;
+}
+
+int PdfDocument::replaceText(const QString& find, const QString& replacement, bool matchCase,
+                             const KeepGoing& keepGoing) {
+  bool open = false;
+  {
+    QMutexLocker lock(&m_engineMutex);
+    m_lastError.clear();
+    open = bool(m_handle);
+  }
+  if (!open || find.isEmpty())
+    return 0;
+  const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  int replaced = 0;
+  int steps = 0;
+  int failedLines = 0;
+  QString latestNotice;
+  const int pages = pageCount();
+  for (int page = 0; page < pages; ++page) {
+    if (keepGoing && !keepGoing(page, pages))
+      break;
+    // Found before anything changes; each line is then read again as the
+    // page is now, after the rewrites of the lines above it.
+    QList<QPointF> centres;
+    for (const CharLine& line : charLines(textPage(page)))
+      if (line.text.contains(find, cs))
+        centres.append(line.lineRect.center());
+    for (const QPointF& centre : std::as_const(centres)) {
+      const TextLine line = lineAt(page, centre);
+      if (!line.found || !line.text.contains(find, cs))
+        continue;
+      const int occurrences = separateOccurrences(line.text, find, cs);
+      const QString newText = QString(line.text).replace(find, replacement, cs);
+      QString notice;
+      if (editTextLine(page, line, newText, &notice, 0, QColor())) {
+        replaced += occurrences;
+        ++steps;
+        if (!notice.isEmpty())
+          latestNotice = notice;
+      } else {
+        ++failedLines;
+      }
+    }
+  }
+  QMutexLocker lock(&m_engineMutex);
+  m_lastReplaceSteps = steps;
+  m_lastError = failedLines > 0 ? tr("%n줄은 바꾸지 못했습니다.", nullptr, failedLines) : latestNotice;
+  return replaced;
+}
+
+QList<int> PdfDocument::findBlankPages(const KeepGoing& keepGoing) const {
+  QList<int> blank;
+  const int pages = pageCount();
+  for (int page = 0; page < pages; ++page) {
+    if (keepGoing && !keepGoing(page, pages))
+      return blank;
+    // Text makes a page worth keeping however faint it is drawn.
+    if (!pageText(page).trimmed().isEmpty())
+      continue;
+    const QImage image = renderPage(page, 0.25, false).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+      continue;
+    qint64 marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (qRed(row[x]) < 235 || qGreen(row[x]) < 235 || qBlue(row[x]) < 235)
+          ++marked;
+    }
+    // Dust and scanner noise: at most 3 pixels in 1000.
+    if (marked * 1000 <= qint64(image.width()) * image.height() * 3)
+      blank.append(page);
+  }
+  return blank;
+}
+
+bool PdfDocument::reversePages() {
+  const int count = pageCount();
+  if (count < 2)
+    return false;
+  QList<int> order;
+  order.reserve(count);
+  for (int page = count - 1; page >= 0; --page)
+    order.append(page);
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 역순 정렬"));
+  if (!scope.active)
+    return false;
+  discardTextPages();
+  scope.relayout = true;
+  if (kx_doc_rearrange_pages(m_handle.get(), order.constData(), int(order.size())) != KX_OK) {
+    m_lastError = engineErrorText();
+    scope.failed = true;
+  }
+  return !scope.failed;
+}
