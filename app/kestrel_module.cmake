@@ -239,6 +239,7 @@ qt_add_qml_module(kestrel_qml
     app/document/pixel_medians.h app/document/erase_patch.h
     app/document/pdf_document_erase_fill.cpp app/document/pdf_document_privacy.cpp
     app/document/sensitive_patterns.cpp app/document/sensitive_patterns.h
+    app/document/document_pool_job.cpp app/document/document_pool_job.h
     app/document/sensitive_scan.cpp app/document/sensitive_scan.h
     app/document/pdf_document_sanitize.cpp
     app/document/pdf_document_rich_free_text.cpp

@@ -6,31 +6,19 @@
 // search whose document changed meanwhile runs again, so what it hands back
 // matches the pages as they are.
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 
-#include "document/pdf_document.h"
+#include "document/document_pool_job.h"
 
-class TextToolJob : public QObject {
+class TextToolJob : public DocumentPoolJob {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(PdfDocument* document READ document WRITE setDocument NOTIFY documentChanged)
-  Q_PROPERTY(bool running READ running NOTIFY runningChanged)
-  Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
 
 public:
-  explicit TextToolJob(QObject* parent = nullptr);
-  ~TextToolJob() override;
-
-  PdfDocument* document() const { return m_document; }
-  void setDocument(PdfDocument* document);
-  bool running() const { return m_running; }
-  double progress() const { return m_progress; }
+  explicit TextToolJob(QObject *parent = nullptr) : DocumentPoolJob(parent) {}
 
   // Runs one tool of the document, a run still going being dropped first:
   // - "count" (args "find", "matchCase", "maxPages"): the occurrences, int;
@@ -40,27 +28,10 @@ public:
   // - "blank": the blank pages, a list of 0-based indexes;
   // - "autolink": the links added, int.
   // Without a document the tool's empty result follows the call. An unknown
-  // kind starts nothing.
-  Q_INVOKABLE void start(const QString& kind, const QVariantMap& args = {});
-  // Drops the running tool: no `finished` comes for it. A replacement
-  // stops before its next page; the lines it rewrote stay, each one step.
-  Q_INVOKABLE void cancel();
+  // kind starts nothing. cancel() stops a replacement before its next page;
+  // the lines it rewrote stay, each one step.
+  Q_INVOKABLE void start(const QString &kind, const QVariantMap &args = {});
 
 signals:
-  void documentChanged();
-  void runningChanged();
-  void progressChanged();
-  void finished(const QString& kind, const QVariant& result);
-
-private:
-  struct Run;
-  void launch(const QString& kind, const QVariantMap& args, int attempt);
-  void deliver(const std::shared_ptr<Run>& run, const QString& kind, const QVariant& result);
-  void setRunning(bool running);
-  void setProgress(double progress);
-
-  QPointer<PdfDocument> m_document;
-  std::shared_ptr<Run> m_run;
-  bool m_running = false;
-  double m_progress = 0;
+  void finished(const QString &kind, const QVariant &result);
 };
