@@ -137,6 +137,8 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/SettingsDialog.qml
     qml/dialogs/AboutDialog.qml
     qml/dialogs/ShortcutsDialog.qml
+    # Find and replace throughout the document
+    qml/dialogs/ReplaceDialog.qml
     # The main window's file choosers, document commands and command table
     qml/window/FileChoosers.qml
     qml/window/FileChooser.qml

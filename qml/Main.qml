@@ -274,6 +274,9 @@ ApplicationWindow {
     function cropSelected(points) { documentCommands.cropSelected(points) }
     function insertQr() { documentCommands.insertQr() }
     function flattenComments() { documentCommands.flattenComments() }
+    function reverseAll() { documentCommands.reverseAll() }
+    function removeBlankPages() { documentCommands.removeBlankPages() }
+    function autoLink() { documentCommands.autoLink() }
 
     // ---- Tool styles
 
@@ -429,6 +432,11 @@ ApplicationWindow {
             win.pendingAction = ""
             if (action === "pages")
                 win.later(() => win.setMode("pages"))
+            else if (action === "edit")
+                win.later(() => {
+                    win.setMode("edit")
+                    win.useTool("edittext")
+                })
         }
 
         function onJumpRequested(page) {
@@ -949,6 +957,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            ReplaceDialog {}
+        }
         onLoaded: item.objectName = "replaceDialog"
     }
 

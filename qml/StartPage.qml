@@ -402,6 +402,17 @@ Rectangle {
                 columns: column.width > 940 ? 5 : column.width > 620 ? 4 : 2
 
                 QuickActionCard {
+                    objectName: "actionEdit"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
+                    text: qsTr("PDF 편집")
+                    description: qsTr("글자를 클릭해 바로 고치기")
+                    iconName: "file-pen-line"
+                    tint: "#3D5AFE"
+                    onClicked: home.runAfterOpen("edit")
+                }
+
+                QuickActionCard {
                     objectName: "actionPages"
                     Layout.fillWidth: true
                     Layout.maximumWidth: actionGrid.cellWidth

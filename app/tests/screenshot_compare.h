@@ -25,10 +25,10 @@ constexpr int kFlatLevels = 2;
 // with gray antialiasing where OpenGL uses the screen's subpixels, which
 // leaves 1 to 4.5 % of a shot's pixels (the edges of its letters) more than
 // 16 levels apart in colour: its shots are compared by lightness, which
-// leaves 0.3 to 2.9 % off (the most in a toolbar row, text from end to
-// end), and at most 4 % may be. Flat areas, where a misplaced or missing
-// item shows, are held to the same 2 levels.
-constexpr double kMaxOffShareAcrossSceneGraphs = 0.04;
+// leaves 0.3 to 4.1 % off (the most in a narrow toolbar row of Korean
+// labels from end to end), and at most 5 % may be. Flat areas, where a
+// misplaced or missing item shows, are held to the same 2 levels.
+constexpr double kMaxOffShareAcrossSceneGraphs = 0.05;
 
 struct Tolerance {
   double maxOffShare = kMaxOffShare;

@@ -59,6 +59,8 @@ void PdfView::setDocument(PdfDocument* document) {
   clearSelection();
   textInput = TextInput{};
   m_addedTexts.clear();
+  hoveredLine = {};
+  hoveredLinePage = -1;
   widgetCache.clear();
   fieldRects.clear();
   emit inputStyleChanged();
@@ -103,6 +105,12 @@ void PdfView::connectDocument() {
   });
   connect(m_document, &PdfDocument::pagesChanged, this, [this](const QList<int>& pages) {
     forgetWidgets(pages);
+    // An edited line moved or went: the frame follows the page's new text.
+    if (hoveredLinePage >= 0 && (pages.isEmpty() || pages.contains(hoveredLinePage))) {
+      forgetHoveredLine();
+      if (m_hovering)
+        updateHover(m_hoverPoint);
+    }
     refreshSelectedAnnot();
     if (hasSelection())
       clearSelection();

@@ -272,6 +272,8 @@ public:
     QColor color;         // invalid: unset
     QString fontKey;
     int replaceIndex = -1;
+    PdfDocument::TextLine line;    // kind "edittext"
+    PdfDocument::TextBlock block;  // kind "editblock"
   };
   // A text written with the "addtext" tool, as it was written.
   struct AddedText {
@@ -458,6 +460,24 @@ private:
   void releaseAreaTool(const QPointF& position);
   void releaseShape(const QPointF& position);
   void releaseTextTool(const QPointF& position);
+  // The "edittext" release: the paragraph or line under the press opens.
+  void releaseEditText();
+  // The newest text added with "addtext" whose words still lie under the
+  // page point, or -1; and reopening it for rewriting.
+  int addedTextAt(int page, const QPointF& point) const;
+  void editAddedText(int index);
+  // The commits of added text and of a page's own lines and paragraphs;
+  // each collects what the document says into *message.
+  void commitAddedText(const TextInput& input, const QString& typed, double size, const QColor& color,
+                       QString* message);
+  void commitLineEdit(const TextInput& input, const QString& typed, double size, const QColor& color,
+                      QString* message);
+  void commitBlockEdit(const TextInput& input, const QString& typed, double size, const QColor& color,
+                       QString* message);
+  // The "edittext" tool's hover: the text line under the pointer, framed.
+  void hoverEditText(const QPointF& viewPoint);
+  void forgetHoveredLine();
+  void paintHoveredLine(QSGNode* root, int page);
   void releasePlaceImage(const QPointF& position);
   void openTextInput(const QString& kind, int page, const QRectF& rect);
   void requestTextInput(const QString& text, bool multiline, bool bold);
@@ -648,6 +668,9 @@ private:
   QTimer inkTimer;
   TextInput textInput;
   QList<AddedText> m_addedTexts;
+  // The text line under the pointer with "edittext" (not found: none).
+  PdfDocument::TextLine hoveredLine;
+  int hoveredLinePage = -1;
   QImage placementImage;
   QString placementLabel;
   double placementWidth = 0;  // natural width (points) of a clipboard picture

@@ -69,7 +69,8 @@ void PdfView::releaseAreaTool(const QPointF& position) {
   if (tool == QLatin1String("square") || tool == QLatin1String("circle") || tool == QLatin1String("cloud") ||
       tool == QLatin1String("line") || tool == QLatin1String("arrow") || tool == QLatin1String("redact")) {
     releaseShape(position);
-  } else if (tool == QLatin1String("freetext") || tool == QLatin1String("note") || tool == QLatin1String("addtext")) {
+  } else if (tool == QLatin1String("freetext") || tool == QLatin1String("note") || tool == QLatin1String("addtext") ||
+             tool == QLatin1String("edittext")) {
     releaseTextTool(position);
   } else if (picksArea(tool)) {
     const QRectF rect = tool == QLatin1String("attach") ? QRectF(pressPagePos, areaToolDefaultSize(tool))

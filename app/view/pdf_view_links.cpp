@@ -80,5 +80,6 @@ void PdfView::hoverLeaveEvent(QHoverEvent* event) {
   // The tip belongs to the pointer: it goes when the pointer leaves.
   m_hovering = false;
   setHoverLink({});
+  forgetHoveredLine();
   QQuickItem::hoverLeaveEvent(event);
 }

@@ -97,6 +97,16 @@ void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
   paintReadingMark(root, page);
   paintCompareMarks(root, page);
   paintSelection(root, page);
+  paintHoveredLine(root, page);
+}
+
+// The line a click of "edittext" would open, while no input is open.
+void PdfView::paintHoveredLine(QSGNode* root, int page) {
+  if (m_tool != QLatin1String("edittext") || !textInput.kind.isEmpty() || hoveredLinePage != page ||
+      !hoveredLine.found)
+    return;
+  const QRectF box(pageToView(page, hoveredLine.box.topLeft()), hoveredLine.box.size() * pixelsPerPoint());
+  addOutline(root, box.normalized().adjusted(-2, -2, 2, 2), withAlpha(m_accentColor, 200), 1.25);
 }
 
 void PdfView::paintSearchMarks(QSGNode* root, int page) {

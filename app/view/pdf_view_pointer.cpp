@@ -1,7 +1,7 @@
 // PdfView's pointer input: click counting, the press dispatch, the select
-// tool's press (annotations, form fields, text selection or panning),
-// moves with auto-scroll, the release, and the cursor over text and
-// handles.
+// tool's press (annotations, added text, form fields, text selection or
+// panning), moves with auto-scroll, the release, the cursor over text and
+// handles, and the text line the "edittext" tool would open.
 
 #include "pdf_view.h"
 
@@ -88,7 +88,16 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
 // single click finds no text, else a selection of characters, words or
 // lines by the click count.
 void PdfView::selectPress(QMouseEvent* event) {
-  if (pressAnnot(event) || pressWidget())
+  if (pressAnnot(event))
+    return;
+  // A double click on words added earlier opens them for rewriting.
+  if (clickCount > 1 && m_document->isPdf()) {
+    if (const int added = addedTextAt(pressPage, pressPagePos); added >= 0) {
+      editAddedText(added);
+      return;
+    }
+  }
+  if (pressWidget())
     return;
   pressedLink = linkAt(pressPage, pressPagePos);
   // Off text a press pans; on a link, a release where it was follows it.
@@ -175,6 +184,28 @@ void PdfView::selectMove(const QPointF& position) {
     scrollBy(0, std::min(kAutoScrollStep, position.y() - height() + kAutoScrollEdge + 4), false);
 }
 
+void PdfView::hoverEditText(const QPointF& viewPoint) {
+  const int page = pageAt(viewPoint, false);
+  if (page < 0) {
+    forgetHoveredLine();
+    return;
+  }
+  const PdfDocument::TextLine line = m_document->lineAt(page, viewToPage(page, viewPoint));
+  if (line.found == hoveredLine.found && line.box == hoveredLine.box && page == hoveredLinePage)
+    return;
+  hoveredLine = line;
+  hoveredLinePage = page;
+  update();
+}
+
+void PdfView::forgetHoveredLine() {
+  if (hoveredLinePage < 0 && !hoveredLine.found)
+    return;
+  hoveredLine = {};
+  hoveredLinePage = -1;
+  update();
+}
+
 void PdfView::mouseReleaseEvent(QMouseEvent* event) {
   if (dragMode == DragMode::None) {
     event->ignore();
@@ -226,6 +257,8 @@ void PdfView::updateHover(const QPointF& viewPoint) {
   // The placement preview follows the pointer.
   if (m_tool == QLatin1String("place"))
     repaintOverlay();
+  if (m_tool == QLatin1String("edittext"))
+    hoverEditText(viewPoint);
   if (m_tool != QLatin1String("select")) {
     setHoverLink({});
     return;

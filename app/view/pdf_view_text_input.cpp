@@ -1,12 +1,14 @@
 // PdfView's text input box: the record the text tools open (a text box, a
-// note's or a text box's contents, new text written into the page, a form
-// field's value), the interface's editor moving, sizing and restyling it,
-// and the commit that hands the typed text to the document.
+// note's or a text box's contents, new text written into the page or
+// rewritten, a page's own line or paragraph, a form field's value), the
+// interface's editor moving, sizing and restyling it, and the commit that
+// hands the typed text to the document.
 
 #include "pdf_view.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -58,6 +60,10 @@ void PdfView::releaseTextTool(const QPointF& position) {
     emit inputStyleChanged();
     emit textInputRequested(tool, QString(), 14, QColor(30, 30, 30), true, false);
     emit overlayGeometryChanged();
+  } else if (tool == QLatin1String("edittext")) {
+    releaseEditText();
+  } else if (const int added = addedTextAt(pressPage, pressPagePos); added >= 0) {
+    editAddedText(added);
   } else {
     openTextInput(tool, pressPage,
                   QRectF(pressPagePos.x(), pressPagePos.y() - m_fontSize * 0.8, 260, m_fontSize * 1.5));
@@ -66,6 +72,67 @@ void PdfView::releaseTextTool(const QPointF& position) {
     textInput.fontKey = m_fontKey;
     requestTextInput(QString(), true, false);
   }
+}
+
+// Image text waits for its own tool: the release goes straight to the page's
+// text.
+void PdfView::releaseEditText() {
+  const PdfDocument::TextBlock block = m_document->blockAt(pressPage, pressPagePos);
+  if (block.found && block.lines.size() > 1 && block.rect.contains(pressPagePos)) {
+    openTextInput(QStringLiteral("editblock"), pressPage, block.rect);
+    textInput.block = block;
+    textInput.fontSize = block.fontSize;
+    textInput.color = block.color;
+    requestTextInput(block.text, true, block.bold);
+    return;
+  }
+  const PdfDocument::TextLine line = m_document->lineAt(pressPage, pressPagePos);
+  if (!line.found) {
+    emit notice(tr("이 위치에는 편집할 텍스트가 없습니다. 스캔 문서라면 먼저 OCR을 실행하세요."));
+    return;
+  }
+  openTextInput(QStringLiteral("edittext"), pressPage, line.box);
+  textInput.line = line;
+  textInput.fontSize = line.fontSize;
+  textInput.color = line.color;
+  requestTextInput(line.text, false, line.bold);
+}
+
+int PdfView::addedTextAt(int page, const QPointF& point) const {
+  if (!m_document)
+    return -1;
+  std::optional<PdfDocument::TextLine> line;
+  for (int i = int(m_addedTexts.size()) - 1; i >= 0; --i) {
+    const AddedText& added = m_addedTexts[i];
+    if (added.page != page || !added.box.adjusted(-2, -2, 2, 2).contains(point))
+      continue;
+    // The record alone is not enough: an undo may have taken its words.
+    if (!line)
+      line = m_document->lineAt(page, point);
+    if (!line->found || !line->box.intersects(added.box))
+      continue;
+    if (std::any_of(line->charBoxes.begin(), line->charBoxes.end(),
+                    [&](const QRectF& box) { return added.box.contains(box.center()); }))
+      return i;
+  }
+  return -1;
+}
+
+void PdfView::editAddedText(int index) {
+  if (index < 0 || index >= m_addedTexts.size())
+    return;
+  deselectAnnot();
+  if (hasSelection())
+    clearSelection();
+  const AddedText& added = m_addedTexts[index];
+  openTextInput(QStringLiteral("addtext"), added.page,
+                QRectF(added.box.left(), added.y - added.size * 0.95, added.box.width(),
+                       std::max(added.size * 1.5, added.box.height())));
+  textInput.fontSize = added.size;
+  textInput.color = added.color;
+  textInput.fontKey = added.fontKey;
+  textInput.replaceIndex = index;
+  requestTextInput(added.text, true, false);
 }
 
 void PdfView::editAnnotContents(int page, int id) {
@@ -122,20 +189,11 @@ void PdfView::commitTextInput(const QString& typed) {
         message = m_document->lastError();
     }
   } else if (input.kind == QLatin1String("addtext")) {
-    QString text = typed;
-    while (text.endsWith(QLatin1Char('\n')))
-      text.chop(1);
-    const QString key = input.fontKey.isEmpty() ? m_fontKey : input.fontKey;
-    const QPointF origin(input.rect.left(), input.rect.top() + f * 0.95);
-    if (!text.trimmed().isEmpty()) {
-      if (m_document->insertText(input.page, origin, text, float(f), color, key)) {
-        const QRectF bounds = m_document->textBounds(origin, text, float(f), key);
-        m_addedTexts.append({input.page, bounds, origin.x(), origin.y(), text, f, color, key});
-        emit textWritten(input.page, bounds);
-      } else {
-        message = m_document->lastError();
-      }
-    }
+    commitAddedText(input, typed, f, color, &message);
+  } else if (input.kind == QLatin1String("edittext")) {
+    commitLineEdit(input, typed, f, color, &message);
+  } else if (input.kind == QLatin1String("editblock")) {
+    commitBlockEdit(input, typed, f, color, &message);
   } else if (input.kind == QLatin1String("widget")) {
     if (!m_document->setWidgetText(input.page, input.widgetId, typed))
       message = m_document->lastError();
@@ -148,6 +206,78 @@ void PdfView::commitTextInput(const QString& typed) {
   if (!message.isEmpty())
     emit notice(message);
   update();
+}
+
+void PdfView::commitAddedText(const TextInput& input, const QString& typed, double size, const QColor& color,
+                              QString* message) {
+  QString text = typed;
+  while (text.endsWith(QLatin1Char('\n')))
+    text.chop(1);
+  const QString key = input.fontKey.isEmpty() ? m_fontKey : input.fontKey;
+  const QPointF origin(input.rect.left(), input.rect.top() + size * 0.95);
+  const float f = float(size);
+  if (input.replaceIndex < 0 || input.replaceIndex >= m_addedTexts.size()) {
+    if (text.trimmed().isEmpty())
+      return;
+    if (m_document->insertText(input.page, origin, text, f, color, key)) {
+      const QRectF bounds = m_document->textBounds(origin, text, f, key);
+      m_addedTexts.append({input.page, bounds, origin.x(), origin.y(), text, size, color, key});
+      emit textWritten(input.page, bounds);
+    } else {
+      *message = m_document->lastError();
+    }
+    return;
+  }
+  AddedText& added = m_addedTexts[input.replaceIndex];
+  if (text == added.text && sameSize(size, added.size) && color == added.color && key == added.fontKey &&
+      std::abs(origin.x() - added.x) <= 0.05 && std::abs(origin.y() - added.y) <= 0.05)
+    return;
+  const bool blank = text.trimmed().isEmpty();
+  if (!m_document->replaceTextInRegion(input.page, added.box, float(added.size), origin, blank ? QString() : text, f,
+                                       color, key)) {
+    // Without its words on the page the record is stale (an undo took
+    // them): kept, it would lay the next rewrite over the page's own text.
+    const QString error = m_document->lastError();
+    if (error == PdfDocument::tr("고칠 글자를 찾지 못했습니다."))
+      m_addedTexts.removeAt(input.replaceIndex);
+    emit notice(tr("글자를 고치지 못했습니다: %1").arg(error));
+    return;
+  }
+  if (blank) {
+    m_addedTexts.removeAt(input.replaceIndex);
+    return;
+  }
+  const QRectF bounds = m_document->textBounds(origin, text, f, key);
+  added = {input.page, bounds, origin.x(), origin.y(), text, size, color, key};
+  emit textWritten(input.page, bounds);
+}
+
+void PdfView::commitLineEdit(const TextInput& input, const QString& typed, double size, const QColor& color,
+                             QString* message) {
+  const PdfDocument::TextLine& line = input.line;
+  const bool restyled = !sameSize(size, line.fontSize) || color != line.color;
+  if (typed == line.text && !restyled)
+    return;
+  if (!m_document->editTextLine(input.page, line, typed, message, restyled ? float(size) : 0,
+                                restyled ? color : QColor()))
+    emit notice(tr("텍스트를 편집하지 못했습니다: %1").arg(m_document->lastError()));
+}
+
+void PdfView::commitBlockEdit(const TextInput& input, const QString& typed, double size, const QColor& color,
+                              QString* message) {
+  const PdfDocument::TextBlock& block = input.block;
+  const bool restyled = !sameSize(size, block.fontSize) || color != block.color;
+  if (typed.trimmed() == block.text && !restyled)
+    return;
+  PdfDocument::TextBlock edited = block;
+  if (restyled) {
+    // The lines keep their spacing in proportion to the new size.
+    edited.lineSpacing = float(block.lineSpacing * size / std::max(double(block.fontSize), 0.1));
+    edited.fontSize = float(size);
+    edited.color = color;
+  }
+  if (!m_document->editBlock(input.page, edited, typed, message))
+    emit notice(tr("문단을 편집하지 못했습니다: %1").arg(m_document->lastError()));
 }
 
 void PdfView::cancelTextInput() {

@@ -46,6 +46,7 @@ void PdfView::setTool(const QString& tool) {
   commitInk();
   dragMode = DragMode::None;
   m_tool = tool;
+  forgetHoveredLine();
   // Only the select tool follows links.
   if (m_tool != QLatin1String("select")) {
     deselectAnnot();

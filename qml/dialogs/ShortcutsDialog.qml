@@ -41,6 +41,7 @@ AppDialog {
         { name: qsTr("도구"), items: [
             [qsTr("V"), qsTr("선택")],
             [qsTr("H"), qsTr("이동(손)")],
+            [qsTr("T"), qsTr("텍스트 편집")],
             [qsTr("U"), qsTr("형광펜")],
             [qsTr("P"), qsTr("펜")],
             [qsTr("N"), qsTr("메모")],
@@ -55,6 +56,8 @@ AppDialog {
             [qsTr("Ctrl+C"), qsTr("복사")],
             [qsTr("Ctrl+A"), qsTr("쪽 전체 선택")],
             [qsTr("Ctrl+R"), qsTr("쪽 회전")],
+            [qsTr("Ctrl+Enter"), qsTr("문단 편집 적용")],
+            [qsTr("Ctrl+H"), qsTr("찾아 바꾸기")],
             [qsTr("[ / ]"), qsTr("선택한 서명·도장 1° 돌리기 (Shift: 15°)")]
         ] }
     ]

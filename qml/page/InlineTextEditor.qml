@@ -4,9 +4,9 @@ import QtQuick.Controls.impl
 import Kestrel
 
 // The box in which the words of the view's pending text input are typed:
-// new words and text boxes in place over the page, in their own size and
-// colour, and a text field's value in place over the field; a note's or a
-// comment's contents in a floating card. The view
+// new words, text boxes and the page's own lines and paragraphs in place
+// over the page, in their own size and colour, and a text field's value in
+// place over the field; a note's or a comment's contents in a floating card. The view
 // decides where and what, and writes the words; this box only shows them,
 // lets them be typed, moved and sized, and hands them over or drops them.
 Item {
@@ -31,8 +31,9 @@ Item {
     readonly property rect r: view ? view.inputRect : Qt.rect(0, 0, 0, 0)
     // A form field's value is typed in place too, but in the interface's
     // font and unstyled: the field draws it in its own appearance.
-    readonly property bool inPlace: kind === "addtext" || kind === "freetext" || kind === "widget"
-    readonly property bool styled: kind === "addtext" || kind === "freetext"
+    readonly property bool inPlace: styled || kind === "widget"
+    readonly property bool styled: kind === "addtext" || kind === "freetext" || kind === "edittext"
+                                   || kind === "editblock"
     readonly property real fitWidth: area.contentWidth + 6 + Math.max(4, fontPx * 0.3)
     readonly property bool external: kind === "annotcontents-external"
     readonly property real textHeight: area.implicitHeight
@@ -57,12 +58,17 @@ Item {
                                              : externalAnchor.y + externalAnchor.height + 6)
                                   : r.y,
                          view ? view.height - height : 0)
-    width: kind === "addtext" ? Math.max(fitWidth, fontPx * 1.2, view && view.inputReplaces ? r.width + 6 : 0)
+    // Words being changed are covered whole: any of them left showing
+    // underneath would look as if they were not picked.
+    width: kind === "editblock" ? r.width + 10
+         : kind === "edittext" ? Math.max(fitWidth, r.width + 6)
+         : kind === "addtext" ? Math.max(fitWidth, fontPx * 1.2, view && view.inputReplaces ? r.width + 6 : 0)
          : kind === "freetext" ? Math.max(r.width, fontPx * 2) + 6
          : kind === "widget" ? Math.max(r.width + 60, 160, area.contentWidth + 30)
          : 280
     height: kind === "addtext" ? Math.max(textHeight, view && view.inputReplaces ? r.height : 0) + 6
-          : kind === "freetext" || kind === "widget" ? Math.max(textHeight, r.height) + 6
+          : kind === "freetext" || kind === "widget" || kind === "edittext" || kind === "editblock"
+            ? Math.max(textHeight, r.height) + 6
           : textHeight + 50
 
     // The view's width that no panel covers.
@@ -192,11 +198,14 @@ Item {
             if (!doc || (doc.undoPosition() === before && view.selectedAnnot.contents !== words))
                 keepWords(words, doc ? doc.lastError() : "")
         } else {
+            // A notice with a step made (a substituted glyph) is no failure.
+            const doc = view.document
+            const before = doc ? doc.undoPosition() : -1
             failure = ""
             writing = true
             view.commitTextInput(words)
             writing = false
-            if (failure !== "")
+            if (failure !== "" && (!doc || doc.undoPosition() === before))
                 keepWords(words, failure)
         }
         view.forceActiveFocus()
@@ -242,8 +251,9 @@ Item {
             editor.scheduleKeepInView()
         }
 
+        // The first notice of a write is its failure, when it failed.
         function onNotice(message) {
-            if (editor.writing)
+            if (editor.writing && editor.failure === "")
                 editor.failure = message
         }
     }
@@ -309,12 +319,13 @@ Item {
         height: implicitHeight
         padding: editor.inPlace ? 0 : 4
         background: null
-        wrapMode: editor.kind === "freetext" || (!editor.inPlace && editor.multiline) ? TextEdit.Wrap
-                                                                                     : TextEdit.NoWrap
+        wrapMode: editor.kind === "freetext" || editor.kind === "editblock" || (!editor.inPlace && editor.multiline)
+                  ? TextEdit.Wrap : TextEdit.NoWrap
         textFormat: TextEdit.PlainText
         font.pixelSize: Math.floor(editor.fontPx)
         font.bold: editor.bold
-        font.family: editor.familyFor(editor.fontKey)
+        font.family: editor.familyFor(editor.kind === "edittext" || editor.kind === "editblock" ? "malgun"
+                                                                                               : editor.fontKey)
         color: editor.inPlace ? editor.textColor : Theme.text
         selectionColor: Theme.alpha(Theme.accent, 0.35)
         selectedTextColor: color
@@ -329,7 +340,7 @@ Item {
                 event.accepted = true
                 editor.cancel()
             } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                       && (!editor.multiline || (event.modifiers & Qt.ControlModifier))) {
+                       && (!editor.multiline || (event.modifiers & Qt.ControlModifier) || editor.kind === "edittext")) {
                 event.accepted = true
                 editor.commit()
             }
@@ -478,7 +489,8 @@ Item {
 
             objectName: "textEditorHint"
             anchors.centerIn: parent
-            text: editor.multiline ? qsTr("Ctrl+Enter 적용 · Esc 취소") : qsTr("Enter 적용 · Esc 취소")
+            text: editor.multiline && editor.kind !== "edittext" ? qsTr("Ctrl+Enter 적용 · Esc 취소")
+                                                                 : qsTr("Enter 적용 · Esc 취소")
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontXs
             font.family: Theme.fontFamily

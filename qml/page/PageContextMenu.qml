@@ -68,6 +68,18 @@ AppMenu {
         onTriggered: menu.view.redactSelection()
     }
 
+    // The dialog keeps the selection's first line as the find text.
+    AppMenuItem {
+        visible: menu.onSelection && menu.isPdf
+        text: qsTr("문서 전체에서 바꾸기…")
+        iconName: "replace"
+        onTriggered: {
+            const dialog = menu.host.need(replaceDialogLoader) // qmllint disable unqualified
+            if (dialog)
+                dialog.openWith(menu.view.selectedText)
+        }
+    }
+
     AppMenuItem {
         visible: menu.elsewhere
         text: qsTr("영역 캡처")
@@ -115,6 +127,16 @@ AppMenu {
         onTriggered: {
             menu.host.setMode("comment")
             menu.host.useTool("note")
+        }
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere && menu.isPdf
+        text: qsTr("텍스트 편집")
+        iconName: "text-cursor-input"
+        onTriggered: {
+            menu.host.setMode("edit")
+            menu.host.useTool("edittext")
         }
     }
 

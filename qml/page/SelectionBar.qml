@@ -3,10 +3,11 @@ import QtQuick.Layouts
 import Kestrel
 
 // The small bar over the text selected in the page view: copy, the three
-// text marks, a redaction mark, find in the document and translate on the
-// web. It holds no state: it shows, hides and moves with the view's
-// selection, and its buttons act on the view, the document and the window.
-// Placed as a direct child of the page, whose coordinates are the view's.
+// text marks, a redaction mark, replace throughout the document, find in the
+// document and translate on the web. It holds no state: it shows, hides and
+// moves with the view's selection, and its buttons act on the view, the
+// document and the window. Placed as a direct child of the page, whose
+// coordinates are the view's.
 Item {
     id: selBar
 
@@ -36,6 +37,12 @@ Item {
     function copy() {
         if (view.copySelection())
             win.toast(qsTr("복사했습니다"))
+    }
+
+    function replace() {
+        const dialog = win.need(replaceDialogLoader)
+        if (dialog)
+            dialog.openWith(view.selectedText)
     }
 
     function find() {
@@ -160,6 +167,15 @@ Item {
             tip: qsTr("가리기 표시")
             enabled: selBar.marksAllowed
             onClicked: selBar.view.redactSelection()
+        }
+
+        // The dialog keeps the selection's first line as the find text.
+        IconButton {
+            objectName: "selReplace"
+            iconName: "replace"
+            tip: qsTr("이 글자를 문서 전체에서 바꾸기")
+            enabled: selBar.marksAllowed
+            onClicked: selBar.replace()
         }
 
         IconButton {

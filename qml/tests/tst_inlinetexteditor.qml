@@ -4,7 +4,8 @@ import Kestrel
 
 // The box words are typed in, in the real main window over the real view and
 // engine: its sizes, keys, moving and sizing, the input method's pending
-// syllable, the words of a failed write, and the value of a text field.
+// syllable, the words of a failed write, the value of a text field, and the
+// page's own lines and paragraphs retyped.
 Item {
     id: root
 
@@ -38,6 +39,22 @@ Item {
         + " /DA (/Helv 12 Tf 0 g) >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     ]
+
+    // One page of 10-point Helvetica from x 72: a one-line paragraph
+    // "Title words" on the baseline 32 points from the top, and a two-line
+    // one, "First line of two" and "Second line of two", on 92 and 104.
+    function paragraphObjects() {
+        const content = "BT /F1 10 Tf 72 760 Td (Title words) Tj ET\n"
+                + "BT /F1 10 Tf 72 700 Td (First line of two) Tj 0 -12 Td (Second line of two) Tj ET\n"
+        return [
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+            + " /Resources << /Font << /F1 5 0 R >> >> >>",
+            "<< /Length " + content.length + " >>\nstream\n" + content + "\nendstream",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        ]
+    }
 
     SignalSpy {
         id: saveFinished
@@ -438,6 +455,198 @@ Item {
             verify(toast.message.startsWith("쓰지 못한 글을 클립보드에 복사했습니다: "), toast.message)
         }
     
+        // ---- The page's own lines and paragraphs
+
+        // The paragraphs' page at zoom 1; its path.
+        function openParagraphs(win) {
+            const path = harness.writeObjectsPdf("paragraphs.pdf", root.paragraphObjects())
+            verify(App.openPath(path))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            win.view.zoomTo(1, false)
+            win.useTool("edittext")
+            waitForRendering(win.contentItem)
+            return path
+        }
+
+        // A click of the tool at a page point; the box, open or not.
+        function clickText(win, x, y) {
+            const at = viewPoint(win, x, y)
+            mouseClick(win.view, at.x, at.y)
+            return editorOf(win)
+        }
+
+        // A line opens one-line and hugs it, a paragraph of several lines
+        // wraps at its width; both in place in the editing family, the
+        // words selected. No text says so.
+        function test_editKinds_data() {
+            return [
+                {tag: "one-line paragraph", x: 90, y: 29, kind: "edittext", multiline: false, text: "Title words",
+                 hint: "Enter 적용 · Esc 취소", wrap: TextEdit.NoWrap},
+                {tag: "two-line paragraph", x: 90, y: 100, kind: "editblock", multiline: true,
+                 text: "First line of two Second line of two", hint: "Ctrl+Enter 적용 · Esc 취소", wrap: TextEdit.Wrap},
+                {tag: "no text", x: 300, y: 300, kind: ""},
+            ]
+        }
+
+        function test_editKinds(data) {
+            const win = makeWindow()
+            openParagraphs(win)
+            const editor = clickText(win, data.x, data.y)
+            if (data.kind === "") {
+                verify(!editor.visible)
+                compare(findChild(win.contentItem.parent, "toast").message,
+                        "이 위치에는 편집할 텍스트가 없습니다. 스캔 문서라면 먼저 OCR을 실행하세요.")
+                return
+            }
+            tryVerify(() => editor.visible)
+            const area = areaOf(win)
+            compare(editor.kind, data.kind)
+            compare(editor.multiline, data.multiline)
+            verify(editor.inPlace && editor.styled)
+            compare(area.text.replace(/\s+/g, " "), data.text)
+            compare(area.selectedText, area.text)
+            verify(area.activeFocus)
+            compare(area.wrapMode, data.wrap)
+            compare(area.font.family, editor.familyFor("malgun"))
+            compare(findChild(editor, "textEditorHint").text, data.hint)
+            verify(!findChild(editor, "textEditorMove").visible)
+            compare(editor.x, editor.r.x - 3)
+            compare(editor.y, editor.r.y - 3)
+            compare(editor.width, data.kind === "editblock" ? editor.r.width + 10
+                                                            : Math.max(editor.fitWidth, editor.r.width + 6))
+            compare(editor.height, Math.max(area.implicitHeight, editor.r.height) + 6)
+            keyClick(Qt.Key_Escape)
+            verify(!editor.visible)
+            compare(App.current.undoPosition(), 0)
+        }
+
+        // A line shows at its size on the page at the zoom, drawn at the
+        // whole pixel below, held at 160 pixels.
+        function test_editSizes_data() {
+            return [
+                {tag: "zoom 2", zoom: 2, shown: 26},
+                {tag: "zoom 20", zoom: 20, shown: 160},
+            ]
+        }
+
+        function test_editSizes(data) {
+            const win = makeWindow()
+            openParagraphs(win)
+            const editor = clickText(win, 90, 29)
+            tryVerify(() => editor.visible)
+            compare(win.view.inputFontSize, 10)
+            win.view.zoomTo(data.zoom, false)
+            compare(areaOf(win).font.pixelSize, data.shown)
+            keyClick(Qt.Key_Escape)
+        }
+
+        // Enter writes a line; in a paragraph Return breaks the line and
+        // Ctrl+Enter writes it. The saved file holds the new words only.
+        function test_editWrites() {
+            const win = makeWindow()
+            const path = openParagraphs(win)
+            const editor = clickText(win, 90, 29)
+            tryVerify(() => editor.visible && editor.kind === "edittext")
+            type("Fresh heading")
+            keyClick(Qt.Key_Return)
+            verify(!editor.visible)
+            compare(App.current.undoLabel, "텍스트 편집")
+
+            clickText(win, 90, 100)
+            tryVerify(() => editor.visible && editor.kind === "editblock")
+            type("Alpha beta")
+            keyClick(Qt.Key_Return)
+            verify(editor.visible)
+            type("gamma")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            verify(!editor.visible)
+            compare(App.current.undoLabel, "문단 편집")
+
+            save(win, path)
+            const text = harness.runTool("pdftotext", [path, "-"])
+            verify(text.indexOf("Fresh heading") >= 0, text)
+            verify(text.indexOf("Alpha beta") >= 0 && text.indexOf("gamma") >= 0, text)
+            verify(text.indexOf("Title") < 0 && text.indexOf("line of two") < 0, text)
+        }
+
+        // Words and style left as they were write nothing: no step.
+        function test_editUnchanged_data() {
+            return [
+                {tag: "line", x: 90, y: 29, keys: [Qt.Key_Return]},
+                {tag: "paragraph", x: 90, y: 100, keys: [Qt.Key_Return, Qt.ControlModifier]},
+            ]
+        }
+
+        function test_editUnchanged(data) {
+            const win = makeWindow()
+            openParagraphs(win)
+            const editor = clickText(win, data.x, data.y)
+            tryVerify(() => editor.visible)
+            keyClick(data.keys[0], data.keys.length > 1 ? data.keys[1] : Qt.NoModifier)
+            verify(!editor.visible)
+            compare(App.current.undoPosition(), 0)
+            verify(!App.current.modified)
+        }
+
+        // Letters the line's font lacks are written in another, and the
+        // notice that says so is no failure: the words stay off the
+        // clipboard.
+        function test_editNoticeIsNoFailure() {
+            const win = makeWindow()
+            const path = openParagraphs(win)
+            clipboardReader.text = "before"
+            clipboardReader.selectAll()
+            clipboardReader.copy()
+            const editor = clickText(win, 90, 29)
+            tryVerify(() => editor.visible)
+            // Key clicks carry Latin letters only.
+            areaOf(win).text = "가나다"
+            keyClick(Qt.Key_Return)
+            verify(!editor.visible)
+            compare(App.current.undoLabel, "텍스트 편집")
+            const toast = findChild(win.contentItem.parent, "toast")
+            verify(toast.message.indexOf("비슷한 글꼴") >= 0, toast.message)
+            compare(clipboard(), "before")
+            save(win, path)
+            verify(harness.runTool("pdftotext", [path, "-"]).indexOf("가나다") >= 0)
+        }
+
+        // Added words an undo took: reopened over the page's own words, the
+        // rewrite fails, its words go to the clipboard, and the next click
+        // opens new words rather than that stale record.
+        function test_staleAddedTextKeepsTheWords() {
+            const win = makeWindow()
+            openParagraphs(win)
+            const editor = editorOf(win)
+            win.view.beginTextAt(0, Qt.rect(72, 20, 0, 0), "", 20, "black")
+            tryVerify(() => editor.visible)
+            type("ZZZZ")
+            keyClick(Qt.Key_Return)
+            verify(!editor.visible)
+            App.current.undo()
+            verify(App.current.pageText(0).indexOf("ZZZZ") < 0)
+
+            win.useTool("addtext")
+            waitForRendering(win.contentItem)
+            clickText(win, 80, 29)
+            tryVerify(() => editor.visible)
+            verify(win.view.inputReplaces)
+            compare(areaOf(win).text, "ZZZZ")
+            type("new")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            verify(!editor.visible)
+            compare(clipboard(), "new")
+            const toast = findChild(win.contentItem.parent, "toast")
+            compare(toast.message, "쓰지 못한 글을 클립보드에 복사했습니다: 글자를 고치지 못했습니다: 고칠 글자를 찾지 못했습니다.")
+            verify(App.current.pageText(0).indexOf("new") < 0)
+
+            clickText(win, 80, 29)
+            tryVerify(() => editor.visible)
+            verify(!win.view.inputReplaces)
+            compare(areaOf(win).text, "")
+            keyClick(Qt.Key_Escape)
+        }
+
         // ---- A text field's value
 
         // The form at one page point to the pixel.

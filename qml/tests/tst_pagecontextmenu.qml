@@ -4,8 +4,8 @@ import Kestrel
 
 // The page's right-click menu in the real main window, on the real App:
 // its shapes on the selection, on an annotation and elsewhere, the
-// redaction mark, the capture entries, and the page entries acting on the
-// page under the click.
+// redaction mark, replacing and text editing, the capture entries, and the
+// page entries acting on the page under the click.
 Item {
     id: root
 
@@ -156,17 +156,18 @@ Item {
 
             let menu = rightClick(win, 0, 300, 400)
             compare(shown(menu), ["영역 캡처", "이미지 붙여넣기", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가",
-                                  "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
+                                  "텍스트 편집", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             copyText("words")
             tryVerify(() => !App.clipboardHasImage)
-            compare(shown(menu), ["영역 캡처", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가", "-", "쪽 회전",
-                                  "이 쪽에 책갈피 추가", "인쇄…"])
+            compare(shown(menu), ["영역 캡처", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가", "텍스트 편집", "-",
+                                  "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             menu.close()
             tryVerify(() => !menu.visible)
 
             win.view.selectAllOnPage(0)
             menu = rightClick(win, 0, 80, 28)
-            compare(shown(menu), ["복사", "형광펜", "밑줄", "가리기 표시", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
+            compare(shown(menu), ["복사", "형광펜", "밑줄", "가리기 표시", "문서 전체에서 바꾸기…", "-", "쪽 회전", "이 쪽에 책갈피 추가",
+                                  "인쇄…"])
             choose(menu, "복사")
             win.view.clearSelection()
 
@@ -222,6 +223,40 @@ Item {
             choose(rightClick(win, 0, 300, 400), "메모 추가")
             compare(win.mode, "comment")
             compare(win.tool, "note")
+        }
+
+        // "텍스트 편집" switches to edit mode with the text tool, from any
+        // mode.
+        function test_editTextSwitchesToEditing() {
+            const win = makeWindow()
+            openNumbered(win, 1)
+            win.setMode("comment")
+            choose(rightClick(win, 0, 300, 400), "텍스트 편집")
+            compare(win.mode, "edit")
+            compare(win.tool, "edittext")
+        }
+
+        // Over a selection of two lines, the replace dialog opens on the
+        // first line alone, trimmed and cut to 80 UTF-16 units.
+        function test_replaceTakesTheFirstLine() {
+            const win = makeWindow()
+            // Narrow letters, so the long line stays on the page.
+            verify(App.openPath(harness.writeTextPdf("lines.pdf", ["  " + "i".repeat(100) + "\nsecond line"])))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            zoomTo(win, 1)
+            win.view.selectAllOnPage(0)
+            verify(win.view.selectedText.indexOf("second line") > 0)
+            const box = win.view.selectionBounds
+            mouseClick(win.view, box.x + 10, box.y + 2, Qt.RightButton)
+            const menu = menuOf(win)
+            tryVerify(() => menu.opened)
+            verify(menu.onSelection)
+            choose(menu, "문서 전체에서 바꾸기…")
+            const dialog = win.replaceDialog
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "findField").text, "i".repeat(80))
+            dialog.close()
         }
 
         // A right-click on page 6 with page 5 current turns page 6 only, as

@@ -4,7 +4,8 @@ import Kestrel
 
 // The bar over selected text in the real main window on the real engine:
 // where it stands and when it shows, its marks checked in the saved file,
-// copy, find and the web translator's address (caught by the harness).
+// copy, replace, find and the web translator's address (caught by the
+// harness).
 Item {
     id: root
 
@@ -163,7 +164,7 @@ Item {
 
         // ---- What the bar holds
 
-        // Copy, the three marks, the redaction mark, find and translate,
+        // Copy, the three marks, the redaction mark, replace, find and translate,
         // each named, with a separator only between groups; the swatch
         // follows the colour.
         function test_controlsInOrder() {
@@ -178,7 +179,8 @@ Item {
                 const item = row.children[i]
                 names.push(item.iconName !== undefined ? item.Accessible.name : "|")
             }
-            compare(names, ["복사", "|", "형광펜", "밑줄", "취소선", "|", "가리기 표시", "이 문서에서 찾기", "웹에서 번역"])
+            compare(names, ["복사", "|", "형광펜", "밑줄", "취소선", "|", "가리기 표시", "이 글자를 문서 전체에서 바꾸기",
+                            "이 문서에서 찾기", "웹에서 번역"])
             compare(bar.width, row.implicitWidth + 12)
             compare(bar.height, 40)
 
@@ -379,8 +381,8 @@ Item {
             compare(toastOf(win).message, "가리기 표시를 추가했습니다. '가리기 적용'을 누르면 영구 삭제됩니다.")
         }
 
-        // A picture opened as a document takes no marks and no redaction
-        // mark; copy, find and translate stay.
+        // A picture opened as a document takes no marks, no redaction mark
+        // and no replacing; copy, find and translate stay.
         function test_pictureDocumentDisablesTheMarks() {
             const win = makeWindow()
             open(win, harness.writeTextPdf("picture.pdf", ["alpha beta gamma"]))
@@ -389,7 +391,7 @@ Item {
             win.view.selectAllOnPage(0)
             const bar = barOf(win)
             tryVerify(() => bar.visible)
-            for (const name of ["selHighlight", "selUnderline", "selStrikeout", "selRedact"])
+            for (const name of ["selHighlight", "selUnderline", "selStrikeout", "selRedact", "selReplace"])
                 verify(!button(win, name).enabled, name)
             for (const name of ["selCopy", "selFind", "selTranslate"])
                 verify(button(win, name).enabled, name)
@@ -398,7 +400,34 @@ Item {
             verify(!App.current.canUndo)
         }
 
-        // ---- Copy, find, translate
+        // ---- Copy, replace, find, translate
+
+        // The replace dialog opens on the selection's first line (narrow
+        // letters, so it stays on the page), trimmed and cut to 80 units, an
+        // emoji never cut in half; the selection and the bar stay.
+        function test_replace_data() {
+            return [
+                {tag: "two lines", pages: ["i".repeat(100) + "\nsecond line"], find: "i".repeat(80)},
+                {tag: "emoji at 80", line: "y".repeat(79) + "E" + "y".repeat(20), find: "y".repeat(79)},
+            ]
+        }
+
+        function test_replace(data) {
+            const win = makeWindow()
+            open(win, data.pages ? harness.writeTextPdf("replace.pdf", data.pages) : linePdf("replace-line.pdf", data.line))
+            win.view.selectAllOnPage(0)
+            const bar = barOf(win)
+            tryVerify(() => bar.visible)
+            mouseClick(button(win, "selReplace"))
+            const dialog = win.replaceDialog
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "findField").text, data.find)
+            verify(win.view.hasSelection)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            verify(bar.visible)
+        }
 
         // The text goes to the clipboard and the toast says so; the
         // selection and the bar stay. With no text to copy (a selection the

@@ -59,14 +59,19 @@ Item {
             compare(root.dialog.iconName, "keyboard")
             compare(root.dialog.dialogWidth, 640)
             const groups = named(root.dialog.contentItem, "keyGroup")
-            compare(groups.map(group => named(group, "keyRow").length), [8, 13, 8, 7])
+            compare(groups.map(group => named(group, "keyRow").length), [8, 13, 9, 9])
             const keys = keyTexts()
-            compare(keys.length, 36)
-            // Redo by the keys the window binds everywhere; unbound keys are absent.
+            compare(keys.length, 39)
+            // Redo by the keys the window binds everywhere.
             verify(keys.includes("Ctrl+Shift+Z"))
-            for (const unbound of ["Ctrl+H", "T", "Ctrl+Enter"])
-                verify(!keys.includes(unbound), unbound)
             const actions = named(root.dialog.contentItem, "keyAction").map(action => action.text)
+            // The text keys: T among the tools after H, the paragraph edit
+            // and find-and-replace among the edits after the page turn.
+            compare(keys.slice(keys.indexOf("H"), keys.indexOf("H") + 2), ["H", "T"])
+            compare(actions[keys.indexOf("T")], "텍스트 편집")
+            compare(keys.slice(keys.indexOf("Ctrl+R"), keys.indexOf("Ctrl+R") + 3), ["Ctrl+R", "Ctrl+Enter", "Ctrl+H"])
+            compare(actions[keys.indexOf("Ctrl+Enter")], "문단 편집 적용")
+            compare(actions[keys.indexOf("Ctrl+H")], "찾아 바꾸기")
             compare(actions[keys.indexOf("Ctrl+Shift+Z")], "다시 실행")
             compare(actions[keys.indexOf("Ctrl+Y")], "다시 실행")
             compare(actions[keys.indexOf("Ctrl+Q")], "끝내기")

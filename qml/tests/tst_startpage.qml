@@ -191,21 +191,31 @@ Item {
             fuzzyCompare(part(page, "actionPages").width, (data.column - (data.columns - 1) * 14) / data.columns, 1)
         }
 
-        // Only the two actions that work today: pages waits for a file, the
-        // office conversion opens its own chooser and arms nothing.
+        // Only the actions that work today: editing and pages wait for a
+        // file, the office conversion opens its own chooser and arms nothing.
         function test_actions() {
             const page = makePage()
+            const grid = part(page, "actionGrid")
+            compare(grid.children.length, 3)
+            const edit = part(page, "actionEdit")
+            compare(grid.children[0], edit)
+            compare(edit.Accessible.name, "PDF 편집")
+            compare(edit.description, "글자를 클릭해 바로 고치기")
+            compare(edit.iconName, "file-pen-line")
+            compare(edit.tint, Qt.color("#3D5AFE"))
+            mouseClick(edit)
+            compare(stubHost.pendingAction, "edit")
+            compare(openRequests.count, 1)
             const pages = part(page, "actionPages")
             compare(pages.Accessible.name, "페이지 정리")
-            compare(part(page, "actionGrid").children.length, 2)
             mouseClick(pages)
             compare(stubHost.pendingAction, "pages")
-            compare(openRequests.count, 1)
+            compare(openRequests.count, 2)
             stubHost.pendingAction = "pages"
             mouseClick(part(page, "actionOffice"))
             compare(stubHost.openedOffice, 1)
             compare(stubHost.pendingAction, "pages")
-            compare(openRequests.count, 1)
+            compare(openRequests.count, 2)
         }
 
         function test_dropZone() {
@@ -613,6 +623,22 @@ Item {
             verify(App.openPath(harness.writeNumberedPdf("later.pdf", 2)))
             wait(50)
             compare(win.mode, "view")
+        }
+
+        // "PDF 편집" armed, then a file chosen: edit mode with the text
+        // tool, one turn later.
+        function test_pendingEdit() {
+            const win = makeWindow()
+            const page = pageOf(win)
+            mouseClick(findChild(page, "actionEdit"))
+            compare(win.pendingAction, "edit")
+            win.openDialog.close()
+            chooseInDialog(win, root.fileA)
+            compare(App.count, 1)
+            compare(win.pendingAction, "")
+            compare(win.tool, "select", "not in the same turn")
+            tryCompare(win, "tool", "edittext")
+            compare(win.mode, "edit")
         }
 
         function test_armed_data() {

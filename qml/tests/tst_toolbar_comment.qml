@@ -35,6 +35,20 @@ Item {
         }
     }
 
+    // Stands in for the find-and-replace dialog and keeps the texts it was
+    // opened with.
+    Component {
+        id: recordingReplace
+
+        Item {
+            property var openings: []
+
+            function openWith(text: string) {
+                openings = openings.concat([text])
+            }
+        }
+    }
+
     TestCase {
         name: "ToolbarComment"
         when: windowShown
@@ -104,18 +118,22 @@ Item {
                  names: ["선택", "|", "형광펜", "밑줄", "취소선", "물결 밑줄", "|", "펜", "|", "메모", "텍스트 상자", "|",
                          "사각형", "원", "선", "화살표", "구름 테두리 사각형", "|", "스탬프"]},
                 {tag: "edit", mode: "edit", tool: "select",
-                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화"]},
-                // The typing tools' separator leads nothing yet, so it stays
-                // away rather than end the row.
+                 names: ["선택", "|", "텍스트 편집", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "찾아 바꾸기", "|",
+                         "평면화"]},
+                // The typing tools' separator leads nothing of "addtext"
+                // yet, so it stays away rather than end the row.
                 {tag: "edit, adding text", mode: "edit", tool: "addtext",
-                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화"]},
+                 names: ["선택", "|", "텍스트 편집", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "찾아 바꾸기", "|",
+                         "평면화"]},
                 {tag: "edit, editing text", mode: "edit", tool: "edittext",
-                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화"]},
+                 names: ["선택", "|", "텍스트 편집", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "찾아 바꾸기", "|",
+                         "평면화", "|", "글꼴", "고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용"]},
                 {tag: "edit, linking", mode: "edit", tool: "link",
-                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화", "링크를 걸 영역을 드래그하세요"]},
+                 names: ["선택", "|", "텍스트 편집", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "찾아 바꾸기", "|",
+                         "평면화", "링크를 걸 영역을 드래그하세요"]},
                 {tag: "edit, erasing", mode: "edit", tool: "erase",
-                 names: ["선택", "|", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "|", "평면화",
-                         "지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기"]},
+                 names: ["선택", "|", "텍스트 편집", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "찾아 바꾸기", "|",
+                         "평면화", "지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기"]},
             ]
         }
 
@@ -141,7 +159,8 @@ Item {
         }
 
         // The typing tools' separator shows once something is shown after
-        // it, and only while such a tool is active.
+        // it, and only while such a tool is active; "edittext" always has its
+        // font selector and hint after it.
         function test_typingSeparatorLeadsWhatFollows() {
             const r = rowIn("edit")
             const sep = findChild(r.row, "typingSep")
@@ -154,6 +173,8 @@ Item {
             r.win.tool = "edittext"
             compare(sep.visible, true)
             after.visible = false
+            compare(sep.visible, true)
+            r.win.tool = "addtext"
             compare(sep.visible, false)
         }
 
@@ -225,6 +246,7 @@ Item {
                 {tag: "arrow", mode: "comment", name: "화살표", key: "arrow", compact: true, shortcut: ""},
                 {tag: "cloud", mode: "comment", name: "구름 테두리 사각형", key: "cloud", compact: true, shortcut: ""},
                 {tag: "edit select", mode: "edit", name: "선택", key: "select", compact: true, shortcut: "V"},
+                {tag: "edittext", mode: "edit", name: "텍스트 편집", key: "edittext", compact: false, shortcut: "T"},
                 {tag: "addtext", mode: "edit", name: "텍스트 추가", key: "addtext", compact: false, shortcut: ""},
                 {tag: "erase", mode: "edit", name: "영역 지우기", key: "erase", compact: false, shortcut: ""},
                 {tag: "link", mode: "edit", name: "링크", key: "link", compact: false, shortcut: ""},
@@ -368,6 +390,97 @@ Item {
         }
 
         // ---- The Edit row's commands
+
+        // The font selector lists the edit fonts in order and shows the
+        // active document's key, the first entry for a key not listed
+        // (which it leaves alone); choosing one sets the document's key, and
+        // another document shows its own.
+        function test_editFontSelector() {
+            const r = rowIn("edit")
+            const box = findChild(r.row, "editFontBox")
+            verify(!box.visible)
+            r.win.tool = "edittext"
+            verify(box.visible)
+            compare(box.model, ["원본 글꼴 유지", "맑은 고딕", "나눔고딕", "바탕", "굴림", "돋움", "궁서", "Pretendard",
+                                "Helvetica", "Times"])
+            compare(box.implicitWidth, 150)
+            compare(box.implicitHeight, 30)
+            const first = r.win.doc
+            compare(first.editFont(), "")
+            compare(box.currentIndex, 0)
+            box.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(box.currentIndex, 2)
+            compare(first.editFont(), "nanum")
+
+            verify(App.openPath(harness.writeNumberedPdf("second.pdf", 1)))
+            tryVerify(() => r.win.doc !== first)
+            const second = r.win.doc
+            second.setEditFont("comic")
+            App.currentIndex = 0
+            tryVerify(() => r.win.doc === first)
+            const row = findChild(r.win, "toolbarRow").item
+            tryCompare(findChild(row, "editFontBox"), "currentIndex", 2)
+            App.currentIndex = 1
+            tryVerify(() => r.win.doc === second)
+            tryCompare(findChild(findChild(r.win, "toolbarRow").item, "editFontBox"), "currentIndex", 0)
+            compare(second.editFont(), "comic")
+        }
+
+        // The window's loader of the find-and-replace dialog, found by the
+        // dialog it gives (win.replaceDialog); loaders without a dialog yet
+        // are tried with the stand-in, which stays in the one found.
+        function replaceLoaderOf(win) {
+            const children = win.contentItem.children
+            // Dialogs still building in the background have no item yet.
+            tryVerify(() => {
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].status === Loader.Loading)
+                        return false
+                }
+                return true
+            }, 10000)
+            for (let i = 0; i < children.length; ++i) {
+                const loader = children[i]
+                if (loader.sourceComponent === undefined || loader.status === undefined)
+                    continue
+                if (loader.item !== null && loader.item === win.replaceDialog)
+                    return loader
+                if (loader.status !== Loader.Null)
+                    continue
+                loader.sourceComponent = recordingReplace
+                if (win.need(loader) !== null && win.replaceDialog === loader.item)
+                    return loader
+                loader.sourceComponent = null
+            }
+            fail("no loader gives the replace dialog")
+            return null
+        }
+
+        // "찾아 바꾸기" opens the dialog with the selected text, or an empty
+        // one without a selection; without a dialog built it does nothing.
+        function test_findAndReplaceButton() {
+            const r = rowIn("edit")
+            const b = button(r.row, "찾아 바꾸기")
+            compare(b.shortcutText, "Ctrl+H")
+            const loader = replaceLoaderOf(r.win)
+            loader.sourceComponent = null
+            compare(r.win.need(loader), null)
+            mouseClick(b)
+            loader.sourceComponent = recordingReplace
+            const dialog = r.win.need(loader)
+            verify(dialog)
+            mouseClick(b)
+            // A page of words to select.
+            verify(App.openPath(harness.writeNumberedPdf("words.pdf", 1, "Words ")))
+            tryVerify(() => r.win.view !== null && r.win.view.document === App.current
+                      && r.win.view.contentHeight > 0)
+            r.win.view.selectAllOnPage(0)
+            compare(r.win.view.selectedText, "Words 1")
+            mouseClick(b)
+            compare(dialog.openings, ["", "Words 1"])
+        }
 
         // The image chooser opens; the picture chosen waits to be placed.
         function test_addImage() {

@@ -168,7 +168,8 @@ Item {
 
         function test_pagesOrder_data() {
             const start = ["rotateLeftButton", "rotateRightButton", "deletePagesButton", "|", "blankPageButton",
-                           "insertFileButton", "duplicatePagesButton", "|", "extractPagesButton", "cropButton"]
+                           "insertFileButton", "duplicatePagesButton", "reversePagesButton", "removeBlankPagesButton", "|",
+                           "extractPagesButton", "cropButton"]
             return [
                 {tag: "room, nothing selected", width: 1380, selection: [], squeeze: false,
                  names: start.concat(["|", "hint"])},
@@ -203,6 +204,8 @@ Item {
                 {tag: "blank page", name: "blankPageButton", text: "빈 페이지"},
                 {tag: "insert file", name: "insertFileButton", text: "파일 삽입"},
                 {tag: "duplicate", name: "duplicatePagesButton", text: "복제", tip: "선택한 페이지를 바로 뒤에 복사합니다"},
+                {tag: "reverse", name: "reversePagesButton", tip: "페이지 역순 정렬", compact: true},
+                {tag: "remove blank pages", name: "removeBlankPagesButton", tip: "빈 페이지 자동 삭제", compact: true},
                 {tag: "extract", name: "extractPagesButton", text: "추출"},
                 {tag: "crop", name: "cropButton", text: "여백 자르기"},
             ]
@@ -352,6 +355,43 @@ Item {
                 win.doc.redo()
                 compareBoxes(pageBoxes(saveCopy("halved.pdf"), "CropBox").slice(1, 3), data.halves)
             }
+        }
+
+        // The whole document reversed, whatever is selected, with undo; the
+        // saved file has the boxes in the opposite order.
+        function test_reversePages() {
+            const win = windowIn("pages")
+            choose(win, [1])
+            mouseClick(control(win, "reversePagesButton"))
+            const toast = toastOf(win)
+            compare(toast.message, "페이지 순서를 거꾸로 바꿨습니다")
+            compare(toast.actionText, "되돌리기")
+            compare(win.doc.undoLabel, "페이지 역순 정렬")
+            const undo = toast.action
+            compareBoxes(pageBoxes(saveCopy("reversed.pdf"), "MediaBox"), root.boxes.slice().reverse())
+            undo()
+            compare(win.doc.canUndo, false)
+        }
+
+        // The blank pages of the whole document go, found on the worker:
+        // pages 2 and 5 of six here, whatever is selected.
+        function test_removeBlankPages() {
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.visible = true
+            verify(App.openPath(harness.writeTextPdf("blanks.pdf", ["one", "", "three", "four", "", "six"])))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            win.setMode("pages")
+            tryVerify(() => rowOf(win) !== null && rowOf(win).measureCount > 0 && rowOf(win).opacity === 1)
+            choose(win, [0])
+            mouseClick(control(win, "removeBlankPagesButton"))
+            const toast = toastOf(win)
+            tryCompare(toast, "message", "빈 페이지 2개를 삭제했습니다 (2, 5쪽)")
+            compare(toast.actionText, "되돌리기")
+            compare(win.doc.pageCount, 4)
+            compare([0, 1, 2, 3].map(page => win.doc.pageText(page).trim()), ["one", "three", "four", "six"])
+            toast.action()
+            compare(win.doc.pageCount, 6)
         }
 
         function test_fileChoosers_data() {

@@ -118,7 +118,8 @@ Item {
                          "privacyButton", "sanitizeButton", "clearInfoButton"]},
                 {tag: "convert, a PDF", mode: "convert", shape: ["officeButton", "compareButton"]},
                 {tag: "tools", mode: "tools",
-                 shape: ["compareButton", "|", "qrButton", "|", "printButton", "copyPageTextButton", "snapshotTool"]},
+                 shape: ["compareButton", "autoLinkButton", "|", "qrButton", "|", "printButton", "copyPageTextButton",
+                         "snapshotTool"]},
             ]
         }
 
@@ -361,6 +362,36 @@ Item {
             compare(toast.actionText, "")
             verify(!win.doc.modified)
             verify(!win.doc.canUndo)
+        }
+
+        // ---- Tools: links made from printed addresses
+
+        // The addresses become links, found on the worker, with undo; the
+        // saved file holds them; a second run finds nothing new.
+        function test_autoLink() {
+            const win = openWindow(harness.writeTextPdf("addresses.pdf", ["Visit www.example.com.",
+                                                                          "Mail kim@example.org, please"]), "tools")
+            const linkButton = button(win, "autoLinkButton")
+            compare(linkButton.tip, "웹 주소를 링크로 만들기")
+            compare(linkButton.iconName, "link")
+            verify(linkButton.compact)
+            mouseClick(linkButton)
+            const toast = toastOf(win)
+            tryCompare(toast, "message", "웹 주소 2개를 링크로 만들었습니다")
+            compare(toast.actionText, "되돌리기")
+            const saved = harness.runTool("qpdf", ["--json", "--json-key=qpdf", savedCopy(win, "linked.pdf")])
+            verify(saved.indexOf("\"/URI\": \"u:https://www.example.com\"") >= 0, saved)
+            verify(saved.indexOf("\"/URI\": \"u:mailto:kim@example.org\"") >= 0, saved)
+            mouseClick(linkButton)
+            tryCompare(toast, "message", "링크로 만들 새 웹 주소가 없습니다")
+            compare(toast.actionText, "")
+        }
+
+        function test_autoLinkNeedsAPdf() {
+            const win = openWindow(harness.writeTextPdf("picture.pdf", ["www.example.com"]), "tools")
+            verify(harness.reopenAsPicture(win.doc, "scan.png"))
+            tryVerify(() => !win.doc.isPdf)
+            verify(!button(win, "autoLinkButton").enabled)
         }
 
         // ---- Tools: the current page's text

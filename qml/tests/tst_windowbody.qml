@@ -417,6 +417,30 @@ Item {
             compare(win.tool, "hand")
         }
 
+        // T switches to edit mode with the text tool, a second T back to
+        // selecting; a picture document has no text to edit, and T and
+        // Ctrl+H leave it alone.
+        function test_editTextKey() {
+            const win = makeWindow()
+            open([root.fileA])
+            viewReady(win)
+            keyClick(Qt.Key_T)
+            compare(win.mode, "edit")
+            compare(win.tool, "edittext")
+            keyClick(Qt.Key_T)
+            compare(win.mode, "edit")
+            compare(win.tool, "select")
+
+            verify(App.openPath(harness.writePicture("scan.png", 200, 100, "#3080c0")))
+            tryVerify(() => App.current !== null && !App.current.isPdf)
+            win.setMode("view")
+            keyClick(Qt.Key_T)
+            compare(win.mode, "view")
+            compare(win.tool, "select")
+            keyClick(Qt.Key_H, Qt.ControlModifier)
+            verify(win.replaceDialog === null || !win.replaceDialog.visible)
+        }
+
         // The keys that reach the window's commands and choosers.
         function test_commandKeys_data() {
             return [

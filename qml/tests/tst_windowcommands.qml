@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 70)
+            compare(win.commands.length, 75)
             compare(rows(win, false, false), 10)
             compare(rows(win, true, false), 34)
-            compare(rows(win, true, true), 70)
+            compare(rows(win, true, true), 75)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -107,8 +107,8 @@ Item {
                 verify(!(e.needsDoc && e.needsPdf), e.name)
             }
             const keyed = win.commands.filter(e => e.key !== undefined).map(e => e.key)
-            compare(keyed, ["Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+F", "Ctrl+G", "U", "P", "N", "R",
-                            "Ctrl+R", "Ctrl+D", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5",
+            compare(keyed, ["Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+F", "Ctrl+G", "T", "U", "P", "N", "R",
+                            "Ctrl+R", "Ctrl+D", "Ctrl+H", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5",
                             "Ctrl+Shift+D", "Ctrl+,", "Alt+←", "Alt+→", "F1"])
         }
 
@@ -178,6 +178,45 @@ Item {
             if (data.close)
                 findChild(win, data.close).close()
             verify(met)
+        }
+
+        // The text rows: where they stand, their icons and keys, and what
+        // they do on a document of eight numbered pages; the link and blank
+        // page searches answer from their worker.
+        function test_textRows_data() {
+            return [
+                {tag: "edit text", name: "텍스트 직접 편집", icon: "text-cursor-input", key: "T", after: "페이지로 이동",
+                 check: w => w.mode === "edit" && w.tool === "edittext"},
+                {tag: "find and replace", name: "찾아 바꾸기", icon: "replace", key: "Ctrl+H", after: "두 문서 나란히 보기",
+                 check: w => w.replaceDialog.opened && findChild(w.replaceDialog.contentItem, "findField").text === "7",
+                 close: "replaceDialog"},
+                {tag: "links", name: "웹 주소를 링크로 만들기", icon: "link", after: "새 빈 문서 만들기",
+                 check: w => toastOf(w).message === "링크로 만들 새 웹 주소가 없습니다"},
+                {tag: "blank pages", name: "빈 페이지 자동 삭제", icon: "file-x", after: "웹 주소를 링크로 만들기",
+                 check: w => toastOf(w).message === "빈 페이지가 없습니다" && w.doc.pageCount === 8},
+                {tag: "reverse", name: "페이지 역순 정렬", icon: "arrow-down-up", after: "빈 페이지 자동 삭제",
+                 check: w => toastOf(w).message === "페이지 순서를 거꾸로 바꿨습니다" && toastOf(w).actionText === "되돌리기"
+                             && pageTexts(w.doc).join() === "8,7,6,5,4,3,2,1"},
+            ]
+        }
+
+        function test_textRows(data) {
+            const win = numberedWindow()
+            tryVerify(() => win.replaceDialog !== null)
+            // The palette's row keeps the find text from before.
+            win.replaceDialog.openWith("7")
+            win.replaceDialog.close()
+            tryCompare(win.replaceDialog, "visible", false)
+            const names = win.commands.map(e => e.name)
+            compare(names[names.indexOf(data.name) - 1], data.after)
+            const found = entry(win, data.name)
+            compare(found.icon, data.icon)
+            compare(found.key, data.key)
+            compare(found.needsPdf, true)
+            found.run()
+            tryVerify(() => data.check(win))
+            if (data.close)
+                win[data.close].close()
         }
 
         // "Go to page" opens the palette again, as a page jump.
@@ -652,6 +691,76 @@ Item {
             win.deleteSelected()
             compare(toastOf(win).message, "1개 페이지를 삭제했습니다")
             compare(pageTexts(win.doc), ["1", "2", "3", "4", "5", "7", "8"])
+        }
+
+        // ---- Text tools on the whole document
+
+        // Blank pages 1 and 5 of six go in one step with undo; a document
+        // of blank pages only keeps them all.
+        function test_removeBlankPages_data() {
+            return [
+                {tag: "two of six", pages: ["", "two", "three", "four", "", "six"],
+                 toast: "빈 페이지 2개를 삭제했습니다 (1, 5쪽)", left: ["two", "three", "four", "six"]},
+                {tag: "all blank", pages: ["", "", ""], toast: "모든 페이지가 비어 있어 삭제하지 않았습니다",
+                 left: ["", "", ""]},
+            ]
+        }
+
+        function test_removeBlankPages(data) {
+            const win = makeWindow()
+            verify(App.openPath(harness.writeTextPdf("blanks.pdf", data.pages)))
+            win.pageSelection = [1]
+            win.removeBlankPages()
+            const toast = toastOf(win)
+            // Under way: how far, and a way to stop.
+            compare(toast.message, "빈 페이지를 찾는 중입니다… 0%")
+            compare(toast.actionText, "취소")
+            tryCompare(toast, "message", data.toast)
+            compare(pageTexts(win.doc), data.left)
+            if (data.left.length === data.pages.length) {
+                compare(toast.actionText, "")
+                verify(!win.doc.canUndo)
+                return
+            }
+            compare(toast.actionText, "되돌리기")
+            toast.action()
+            compare(pageTexts(win.doc), data.pages)
+        }
+
+        // The toast's "취소" stops the search: nothing is deleted and no
+        // result follows.
+        function test_removeBlankPagesCancelled() {
+            const win = makeWindow()
+            verify(App.openPath(harness.writeTextPdf("blanks.pdf", ["", "two", ""])))
+            win.removeBlankPages()
+            const toast = toastOf(win)
+            compare(toast.actionText, "취소")
+            toast.action()
+            wait(300)
+            compare(win.doc.pageCount, 3)
+            compare(toast.message, "빈 페이지를 찾는 중입니다… 0%")
+            verify(!win.doc.canUndo)
+        }
+
+        // Links come with undo; a second run, a one-page reversal and a
+        // picture document each have their own answer.
+        function test_autoLinkAndReverse() {
+            const win = makeWindow()
+            verify(App.openPath(harness.writeTextPdf("web.pdf", ["See www.example.com. or https://a.example.org/x"])))
+            const toast = toastOf(win)
+            win.autoLink()
+            compare(toast.message, "웹 주소를 찾는 중입니다… 0%")
+            tryCompare(toast, "message", "웹 주소 2개를 링크로 만들었습니다")
+            compare(toast.actionText, "되돌리기")
+            win.autoLink()
+            tryCompare(toast, "message", "링크로 만들 새 웹 주소가 없습니다")
+            toast.shown = false
+            win.reverseAll()
+            verify(!toast.shown)
+            verify(harness.reopenAsPicture(win.doc, "scan.png"))
+            tryVerify(() => !win.doc.isPdf)
+            win.autoLink()
+            tryCompare(toast, "message", "링크로 만들 새 웹 주소가 없습니다")
         }
 
         function test_favoriteToggles() {

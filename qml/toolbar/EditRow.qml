@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Layouts
 import Kestrel
 
-// Editing the page content: added text, erased spots, pictures, links, and
-// comments flattened into the page.
+// Editing the page content: the page's own text retyped, added text, erased
+// spots, pictures, links, words replaced throughout, and comments flattened
+// into the page.
 ToolRow {
     id: row
 
@@ -29,7 +31,23 @@ ToolRow {
         shortcutText: "V"
     }
 
+    // The fonts the text-editing tool can rewrite lines in, by the key the
+    // document keeps; the empty key keeps each line's own font.
+    readonly property var editFontKeys: ["", "malgun", "nanum", "batang", "gulim", "dotum", "gungsuh", "pretendard",
+                                         "helvetica", "times"]
+    readonly property var editFontNames: [qsTr("원본 글꼴 유지"), qsTr("맑은 고딕"), qsTr("나눔고딕"), qsTr("바탕"),
+                                          qsTr("굴림"), qsTr("돋움"), qsTr("궁서"), "Pretendard", "Helvetica", "Times"]
+
     Sep {}
+
+    Tool {
+        objectName: "editTextTool"
+        toolKey: "edittext"
+        iconName: "text-cursor-input"
+        text: qsTr("텍스트 편집")
+        tip: qsTr("문서의 글자를 클릭해 바로 고칩니다")
+        shortcutText: "T"
+    }
 
     Tool {
         toolKey: "addtext"
@@ -59,6 +77,19 @@ ToolRow {
         text: qsTr("링크")
     }
 
+    ToolButton2 {
+        objectName: "replaceButton"
+        iconName: "replace"
+        text: qsTr("찾아 바꾸기")
+        shortcutText: "Ctrl+H"
+        // The dialog may not be built in this program yet.
+        onClicked: {
+            const dialog = win.need(replaceDialogLoader)
+            if (dialog && typeof dialog.openWith === "function")
+                dialog.openWith(win.view && win.view.hasSelection ? win.view.selectedText : "")
+        }
+    }
+
     Sep {}
 
     ToolButton2 {
@@ -77,7 +108,62 @@ ToolRow {
         visible: (win.tool === "addtext" || win.tool === "edittext") && row.shownAfter(typingSep)
     }
 
-    // Bound to the tool, so it stays while the row is short of room.
+    RowLayout {
+        objectName: "editFontSelector"
+        spacing: 6
+        visible: win.tool === "edittext"
+        Accessible.name: fontLabel.text
+
+        Text {
+            id: fontLabel
+
+            text: qsTr("글꼴")
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSm
+            font.family: Theme.fontFamily
+            color: Theme.textSecondary
+        }
+
+        AppComboBox {
+            id: editFontBox
+
+            // The active document's key; one not in the list shows the first
+            // entry and stays as it is.
+            function reread() {
+                currentIndex = win.doc ? Math.max(0, row.editFontKeys.indexOf(win.doc.editFont())) : 0
+            }
+
+            objectName: "editFontBox"
+            implicitWidth: 150
+            implicitHeight: 30
+            model: row.editFontNames
+            Accessible.name: fontLabel.text
+            onModelChanged: reread()
+            Component.onCompleted: reread()
+            onActivated: (index) => {
+                if (win.doc)
+                    win.doc.setEditFont(row.editFontKeys[index])
+            }
+
+            Connections {
+                target: win
+
+                function onDocChanged() {
+                    editFontBox.reread()
+                }
+            }
+        }
+    }
+
+    // Bound to the tool, so they stay while the row is short of room.
+    Hint {
+        objectName: "editTextHint"
+        dropsWhenSqueezed: false
+        visible: win.tool === "edittext"
+        text: qsTr("고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용")
+        Accessible.name: text
+    }
+
     Hint {
         objectName: "linkHint"
         dropsWhenSqueezed: false

@@ -1,8 +1,9 @@
 import QtQuick
 import Kestrel
 
-// The Tools row: comparing, a QR code to place, printing, copying the
-// current page's text and capturing an area as a picture.
+// The Tools row: comparing, links made from printed web addresses, a QR code
+// to place, printing, copying the current page's text and capturing an area
+// as a picture.
 ToolRow {
     id: toolsRow
 
@@ -26,6 +27,15 @@ ToolRow {
         iconName: "git-compare"
         text: qsTr("비교")
         onClicked: win.compareDialog.open()
+    }
+
+    ToolButton2 {
+        objectName: "autoLinkButton"
+        compact: true
+        iconName: "link"
+        tip: qsTr("웹 주소를 링크로 만들기")
+        enabled: win.doc !== null && win.doc.isPdf
+        onClicked: win.autoLink()
     }
 
     Sep {}

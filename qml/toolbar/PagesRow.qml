@@ -59,6 +59,22 @@ ToolRow {
         onClicked: win.duplicateSelected()
     }
 
+    ToolButton2 {
+        objectName: "reversePagesButton"
+        compact: true
+        iconName: "arrow-down-up"
+        tip: qsTr("페이지 역순 정렬")
+        onClicked: win.reverseAll()
+    }
+
+    ToolButton2 {
+        objectName: "removeBlankPagesButton"
+        compact: true
+        iconName: "file-x"
+        tip: qsTr("빈 페이지 자동 삭제")
+        onClicked: win.removeBlankPages()
+    }
+
     Sep {}
 
     ToolButton2 {

@@ -44,6 +44,8 @@ QtObject {
             searchPanel.focusSearch()
         }},
         {name: qsTr("페이지로 이동"), icon: "hash", key: "Ctrl+G", needsDoc: true, run: () => commandPalette.openPalette(":")},
+        {name: qsTr("텍스트 직접 편집"), icon: "text-cursor-input", key: "T", needsPdf: true,
+         run: () => modeTool("edit", "edittext")},
         {name: qsTr("텍스트 추가"), icon: "type", needsPdf: true, run: () => modeTool("edit", "addtext")},
         {name: qsTr("이미지 추가"), icon: "image", needsPdf: true, run: () => host.imageDialog.open()},
         {name: qsTr("형광펜"), icon: "highlighter", key: "U", needsPdf: true, run: () => modeTool("comment", "highlight")},
@@ -92,7 +94,13 @@ QtObject {
         {name: qsTr("QR 코드 넣기"), icon: "qr-code", needsPdf: true, run: () => host.insertQr()},
         {name: qsTr("두 문서 나란히 보기"), icon: "columns-2", needsDoc: true,
          run: () => host.openSideBySide()},
+        // The previous find text stays; the shortcut passes the selection.
+        {name: qsTr("찾아 바꾸기"), icon: "replace", key: "Ctrl+H", needsPdf: true,
+         run: () => host.need(replaceDialogLoader).openWith("")}, // qmllint disable unqualified
         {name: qsTr("새 빈 문서 만들기"), icon: "file-plus", key: "Ctrl+N", run: () => host.newDocDialog.open()},
+        {name: qsTr("웹 주소를 링크로 만들기"), icon: "link", needsPdf: true, run: () => host.autoLink()},
+        {name: qsTr("빈 페이지 자동 삭제"), icon: "file-x", needsPdf: true, run: () => host.removeBlankPages()},
+        {name: qsTr("페이지 역순 정렬"), icon: "arrow-down-up", needsPdf: true, run: () => host.reverseAll()},
         {name: qsTr("자동 스크롤"), icon: "chevrons-down", key: "Ctrl+Shift+A", needsDoc: true,
          run: () => host.toggleAutoScroll()},
         {name: qsTr("다른 파일 삽입"), icon: "file-stack", needsPdf: true, run: () => host.insertDialog.open()},

@@ -195,6 +195,111 @@ QtObject {
                       "https://", placeQr, "qr-code", qsTr("만들기"))
     }
 
+    // Reversing is quick: a direct call. One page, or an engine failure,
+    // leaves the order and says nothing.
+    function reverseAll() {
+        const doc = host.doc
+        if (doc && doc.reversePages())
+            host.toast(qsTr("페이지 순서를 거꾸로 바꿨습니다"), qsTr("되돌리기"), host.undoAction())
+    }
+
+    // The blank pages are found on a worker (every page is rendered); the
+    // document current at the start is the one they are deleted from.
+    function removeBlankPages() {
+        const doc = host.doc
+        if (!doc)
+            return
+        startTool(blankJob, doc, "blank")
+    }
+
+    // The addresses are read and linked on a worker. A picture document
+    // takes no links.
+    function autoLink() {
+        const doc = host.doc
+        if (!doc)
+            return
+        if (!doc.isPdf)
+            host.toast(qsTr("링크로 만들 새 웹 주소가 없습니다"))
+        else
+            startTool(linkJob, doc, "autolink")
+    }
+
+    // A tool run on its worker, its progress told in a toast whose action
+    // stops it.
+    function startTool(job, doc, kind) {
+        job.target = doc
+        job.document = doc
+        job.start(kind, {})
+        showProgress(job)
+    }
+
+    function showProgress(job) {
+        if (job.running)
+            host.toast(job.workingText.arg(Math.round(job.progress * 100)), qsTr("취소"), () => job.cancel())
+    }
+
+    // The edit's undo goes with the toast only while its document is still
+    // the current one: the window's undo acts on that.
+    function toastEdit(doc, message) {
+        if (doc === host.doc)
+            host.toast(message, qsTr("되돌리기"), host.undoAction())
+        else
+            host.toast(message)
+    }
+
+    function blanksFound(doc, blanks) {
+        if (blanks.length === 0) {
+            host.toast(qsTr("빈 페이지가 없습니다"))
+            return
+        }
+        if (blanks.length >= doc.pageCount) {
+            host.toast(qsTr("모든 페이지가 비어 있어 삭제하지 않았습니다"))
+            return
+        }
+        const numbers = blanks.map(page => page + 1).join(", ")
+        if (doc.deletePages(blanks))
+            toastEdit(doc, qsTr("빈 페이지 %n개를 삭제했습니다 (%1쪽)", "", blanks.length).arg(numbers))
+        else
+            host.toast(doc.lastError())
+    }
+
+    function linksMade(doc, added) {
+        if (added > 0)
+            toastEdit(doc, qsTr("웹 주소 %n개를 링크로 만들었습니다", "", added))
+        else
+            host.toast(qsTr("링크로 만들 새 웹 주소가 없습니다"))
+    }
+
+    property TextToolJob blankJob: TextToolJob {
+        id: blankTool
+
+        property PdfDocument target: null
+        readonly property string workingText: qsTr("빈 페이지를 찾는 중입니다… %1%")
+
+        onProgressChanged: commands.showProgress(blankTool)
+        onFinished: (kind, result) => {
+            const doc = blankTool.target
+            blankTool.target = null
+            if (doc)
+                commands.blanksFound(doc, result)
+        }
+    }
+
+    property TextToolJob linkJob: TextToolJob {
+        id: linkTool
+
+        property PdfDocument target: null
+        readonly property string workingText: qsTr("웹 주소를 찾는 중입니다… %1%")
+
+        onProgressChanged: commands.showProgress(linkTool)
+        onFinished: (kind, result) => {
+            const doc = linkTool.target
+            linkTool.target = null
+            if (doc)
+                commands.linksMade(doc, result)
+        }
+    }
+
     // The user then clicks or drags where the code goes.
     function placeQr(text) {
         const url = App.makeQr(text)

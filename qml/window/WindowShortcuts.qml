@@ -68,6 +68,19 @@ Item {
         onActivated: keys.win.showShortcuts()
     }
 
+    // The dialog takes the selection's first line as the find text.
+    Shortcut {
+        sequence: "Ctrl+H"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: {
+            const view = keys.win.view
+            const dialog = keys.win.need(replaceDialogLoader) // qmllint disable unqualified
+            if (dialog)
+                dialog.openWith(view && view.hasSelection ? view.selectedText : "")
+        }
+    }
+
     Shortcut {
         sequence: "Ctrl+N"
         autoRepeat: false
@@ -285,6 +298,13 @@ Item {
         autoRepeat: false
         enabled: keys.hasDoc
         onActivated: keys.win.useTool("hand")
+    }
+
+    Shortcut {
+        sequence: "T"
+        autoRepeat: false
+        enabled: keys.hasPdf
+        onActivated: keys.pickTool("edit", "edittext")
     }
 
     Shortcut {

@@ -609,6 +609,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
         <translation>Redaction mark added. Click &apos;Apply redactions&apos; to permanently remove the content.</translation>
     </message>
+    <message>
+        <source>이 위치에는 편집할 텍스트가 없습니다. 스캔 문서라면 먼저 OCR을 실행하세요.</source>
+        <translation>There&apos;s no editable text here. If this is a scanned document, run OCR first.</translation>
+    </message>
+    <message>
+        <source>글자를 고치지 못했습니다: %1</source>
+        <translation>Couldn&apos;t fix the text: %1</translation>
+    </message>
+    <message>
+        <source>텍스트를 편집하지 못했습니다: %1</source>
+        <translation>Couldn&apos;t edit text: %1</translation>
+    </message>
+    <message>
+        <source>문단을 편집하지 못했습니다: %1</source>
+        <translation>Couldn&apos;t edit the paragraph: %1</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1316,6 +1332,48 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
             <numerusform>Duplicated %n pages</numerusform>
         </translation>
     </message>
+    <message>
+        <source>페이지 순서를 거꾸로 바꿨습니다</source>
+        <translation>Reversed the page order</translation>
+    </message>
+    <message>
+        <source>링크로 만들 새 웹 주소가 없습니다</source>
+        <translation>No new web addresses to turn into links</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>빈 페이지가 없습니다</source>
+        <translation>There are no blank pages</translation>
+    </message>
+    <message>
+        <source>모든 페이지가 비어 있어 삭제하지 않았습니다</source>
+        <translation>Every page is blank, so none were removed</translation>
+    </message>
+    <message numerus="yes">
+        <source>빈 페이지 %n개를 삭제했습니다 (%1쪽)</source>
+        <translation>
+            <numerusform>Removed %n blank page (page %1)</numerusform>
+            <numerusform>Removed %n blank pages (pages %1)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>웹 주소 %n개를 링크로 만들었습니다</source>
+        <translation>
+            <numerusform>Turned %n web address into a link</numerusform>
+            <numerusform>Turned %n web addresses into links</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>빈 페이지를 찾는 중입니다… %1%</source>
+        <translation>Looking for blank pages… %1%</translation>
+    </message>
+    <message>
+        <source>웹 주소를 찾는 중입니다… %1%</source>
+        <translation>Looking for web addresses… %1%</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1631,6 +1689,26 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>가리기 적용</source>
         <translation>Apply redactions</translation>
     </message>
+    <message>
+        <source>텍스트 직접 편집</source>
+        <translation>Edit text directly</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>Find and replace</translation>
+    </message>
+    <message>
+        <source>웹 주소를 링크로 만들기</source>
+        <translation>Convert web addresses to links</translation>
+    </message>
+    <message>
+        <source>빈 페이지 자동 삭제</source>
+        <translation>Remove blank pages</translation>
+    </message>
+    <message>
+        <source>페이지 역순 정렬</source>
+        <translation>Reverse page order</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1863,6 +1941,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>가리기 표시</source>
         <translation>Mark for redaction</translation>
     </message>
+    <message>
+        <source>이 글자를 문서 전체에서 바꾸기</source>
+        <translation>Replace this text throughout the document</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -1933,6 +2015,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>현재 쪽을 이미지로 복사했습니다</source>
         <translation>Copied the current page as an image.</translation>
+    </message>
+    <message>
+        <source>문서 전체에서 바꾸기…</source>
+        <translation>Replace throughout the document…</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>Edit text</translation>
     </message>
 </context>
 <context>
@@ -2401,6 +2491,14 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
             <numerusform>%n page</numerusform>
             <numerusform>%n pages</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>PDF 편집</source>
+        <translation>Edit PDF</translation>
+    </message>
+    <message>
+        <source>글자를 클릭해 바로 고치기</source>
+        <translation>Click text to edit it directly</translation>
     </message>
 </context>
 <context>
@@ -2947,6 +3045,30 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <source>문서 처음 · 끝</source>
         <translation>Start · end of the document</translation>
     </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>Edit text</translation>
+    </message>
+    <message>
+        <source>Ctrl+Enter</source>
+        <translation>Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>문단 편집 적용</source>
+        <translation>Apply paragraph edit</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>Find and replace</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>
@@ -3360,6 +3482,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)</source>
         <translation>Copies the dragged area as an image (click to copy the whole page)</translation>
     </message>
+    <message>
+        <source>웹 주소를 링크로 만들기</source>
+        <translation>Convert web addresses to links</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -3494,6 +3620,54 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기</source>
         <translation>Drag around what to erase · Esc to finish</translation>
     </message>
+    <message>
+        <source>원본 글꼴 유지</source>
+        <translation>Keep original font</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>NanumGothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>궁서</source>
+        <translation>Gungsuh</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>Edit text</translation>
+    </message>
+    <message>
+        <source>문서의 글자를 클릭해 바로 고칩니다</source>
+        <translation>Click text in the document to edit it directly</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>Find and replace</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용</source>
+        <translation>Click a paragraph or line to edit · Press Ctrl+Enter to apply multiple lines</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -3605,6 +3779,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
             <numerusform>%n page selected</numerusform>
             <numerusform>%n pages selected</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>페이지 역순 정렬</source>
+        <translation>Reverse page order</translation>
+    </message>
+    <message>
+        <source>빈 페이지 자동 삭제</source>
+        <translation>Remove blank pages</translation>
     </message>
 </context>
 <context>
@@ -4668,6 +4850,91 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>모두 가리기</source>
         <translation>Redact all</translation>
+    </message>
+</context>
+<context>
+    <name>ReplaceDialog</name>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>Find and replace</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개를 바꿨습니다</source>
+        <translation>
+            <numerusform>Replaced %n</numerusform>
+            <numerusform>Replaced %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>바꿀 글자를 찾지 못했습니다</source>
+        <translation>Found no text to replace</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>The document was closed, so nothing was undone.</translation>
+    </message>
+    <message>
+        <source>그 뒤에 다른 편집이 있어 바꾸기를 되돌릴 수 없습니다. 편집 메뉴의 되돌리기를 쓰세요.</source>
+        <translation>Other edits were made since, so the replacement can&apos;t be undone here. Use Undo in the Edit menu.</translation>
+    </message>
+    <message>
+        <source>바꾸기를 멈췄습니다. 이미 바꾼 줄은 편집 메뉴의 되돌리기로 되돌릴 수 있습니다.</source>
+        <translation>Replacing stopped. Lines already replaced can be undone with Undo in the Edit menu.</translation>
+    </message>
+    <message>
+        <source>찾을 글자</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>예: 2025년</source>
+        <translation>e.g. 2025</translation>
+    </message>
+    <message>
+        <source>바꿀 글자</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>비워 두면 찾은 글자를 지웁니다</source>
+        <translation>Leave empty to delete the text found</translation>
+    </message>
+    <message>
+        <source>대소문자 구분</source>
+        <translation>Match case</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 찾음</source>
+        <translation>
+            <numerusform>%n found</numerusform>
+            <numerusform>%n found</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>찾은 항목 없음</source>
+        <translation>No matches</translation>
+    </message>
+    <message>
+        <source>글자가 들어 있는 줄을 원래 글꼴·크기·색으로 다시 씁니다. 한 줄 안에 있는 글자만 바꿀 수 있습니다.</source>
+        <translation>Lines holding the text are rewritten in their original font, size and colour. Only text within one line can be replaced.</translation>
+    </message>
+    <message>
+        <source>바꾸는 중입니다… %1%</source>
+        <translation>Replacing… %1%</translation>
+    </message>
+    <message>
+        <source>바꾸는 중입니다…</source>
+        <translation>Replacing…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>모두 바꾸기</source>
+        <translation>Replace all</translation>
     </message>
 </context>
 </TS>

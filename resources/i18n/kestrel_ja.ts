@@ -604,6 +604,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
         <translation>墨消しマークを追加しました。「墨消しを適用」を押すと完全に削除されます。</translation>
     </message>
+    <message>
+        <source>이 위치에는 편집할 텍스트가 없습니다. 스캔 문서라면 먼저 OCR을 실행하세요.</source>
+        <translation>この位置には編集できるテキストがありません。スキャン文書の場合は先に OCR を実行してください。</translation>
+    </message>
+    <message>
+        <source>글자를 고치지 못했습니다: %1</source>
+        <translation>文字を修正できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>텍스트를 편집하지 못했습니다: %1</source>
+        <translation>テキストを編集できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>문단을 편집하지 못했습니다: %1</source>
+        <translation>段落を編集できませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1302,6 +1318,46 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
             <numerusform>%n ページを複製しました</numerusform>
         </translation>
     </message>
+    <message>
+        <source>페이지 순서를 거꾸로 바꿨습니다</source>
+        <translation>ページの順序を逆にしました</translation>
+    </message>
+    <message>
+        <source>링크로 만들 새 웹 주소가 없습니다</source>
+        <translation>リンクにする新しい Web アドレスはありません</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>빈 페이지가 없습니다</source>
+        <translation>空白ページはありません</translation>
+    </message>
+    <message>
+        <source>모든 페이지가 비어 있어 삭제하지 않았습니다</source>
+        <translation>すべてのページが空白のため、削除しませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>빈 페이지 %n개를 삭제했습니다 (%1쪽)</source>
+        <translation>
+            <numerusform>空白ページを %n 個削除しました (%1 ページ)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>웹 주소 %n개를 링크로 만들었습니다</source>
+        <translation>
+            <numerusform>Web アドレス %n 個をリンクにしました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>빈 페이지를 찾는 중입니다… %1%</source>
+        <translation>空白ページを検索しています… %1%</translation>
+    </message>
+    <message>
+        <source>웹 주소를 찾는 중입니다… %1%</source>
+        <translation>Web アドレスを検索しています… %1%</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1617,6 +1673,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>가리기 적용</source>
         <translation>墨消しを適用</translation>
     </message>
+    <message>
+        <source>텍스트 직접 편집</source>
+        <translation>テキストを直接編集</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>検索と置換</translation>
+    </message>
+    <message>
+        <source>웹 주소를 링크로 만들기</source>
+        <translation>Web アドレスをリンクにする</translation>
+    </message>
+    <message>
+        <source>빈 페이지 자동 삭제</source>
+        <translation>空白ページを自動削除</translation>
+    </message>
+    <message>
+        <source>페이지 역순 정렬</source>
+        <translation>ページを逆順に並べ替え</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1849,6 +1925,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>가리기 표시</source>
         <translation>墨消しマーク</translation>
     </message>
+    <message>
+        <source>이 글자를 문서 전체에서 바꾸기</source>
+        <translation>この文字を文書全体で置換</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -1919,6 +1999,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>현재 쪽을 이미지로 복사했습니다</source>
         <translation>現在のページを画像としてコピーしました。</translation>
+    </message>
+    <message>
+        <source>문서 전체에서 바꾸기…</source>
+        <translation>文書全体で置換…</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>テキストを編集</translation>
     </message>
 </context>
 <context>
@@ -2384,6 +2472,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>
             <numerusform>%n ページ</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>PDF 편집</source>
+        <translation>PDF を編集</translation>
+    </message>
+    <message>
+        <source>글자를 클릭해 바로 고치기</source>
+        <translation>文字をクリックして直接修正</translation>
     </message>
 </context>
 <context>
@@ -2930,6 +3026,30 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>문서 처음 · 끝</source>
         <translation>文書の先頭・末尾</translation>
     </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>テキストを編集</translation>
+    </message>
+    <message>
+        <source>Ctrl+Enter</source>
+        <translation>Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>문단 편집 적용</source>
+        <translation>段落の編集を適用</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>検索と置換</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>
@@ -3339,6 +3459,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)</source>
         <translation>ドラッグした範囲を画像としてコピーします (クリックするとページ全体)</translation>
     </message>
+    <message>
+        <source>웹 주소를 링크로 만들기</source>
+        <translation>Web アドレスをリンクにする</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -3473,6 +3597,54 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기</source>
         <translation>消去する範囲をドラッグで囲んでください · Esc で終了</translation>
     </message>
+    <message>
+        <source>원본 글꼴 유지</source>
+        <translation>元のフォントを維持</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>NanumGothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>궁서</source>
+        <translation>Gungsuh</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>テキストを編集</translation>
+    </message>
+    <message>
+        <source>문서의 글자를 클릭해 바로 고칩니다</source>
+        <translation>文書の文字をクリックして直接修正します</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>検索と置換</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>フォント</translation>
+    </message>
+    <message>
+        <source>고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용</source>
+        <translation>修正する段落または行をクリック · 複数行は Ctrl+Enter で適用</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -3583,6 +3755,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>
             <numerusform>%n ページを選択中</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>페이지 역순 정렬</source>
+        <translation>ページを逆順に並べ替え</translation>
+    </message>
+    <message>
+        <source>빈 페이지 자동 삭제</source>
+        <translation>空白ページを自動削除</translation>
     </message>
 </context>
 <context>
@@ -4638,6 +4818,89 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>모두 가리기</source>
         <translation>すべて墨消し</translation>
+    </message>
+</context>
+<context>
+    <name>ReplaceDialog</name>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>検索と置換</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개를 바꿨습니다</source>
+        <translation>
+            <numerusform>%n 件置換しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>바꿀 글자를 찾지 못했습니다</source>
+        <translation>置換する文字が見つかりませんでした</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>文書が閉じられたため、元に戻しませんでした。</translation>
+    </message>
+    <message>
+        <source>그 뒤에 다른 편집이 있어 바꾸기를 되돌릴 수 없습니다. 편집 메뉴의 되돌리기를 쓰세요.</source>
+        <translation>その後に別の編集があるため、置換を元に戻せません。編集メニューの「元に戻す」を使ってください。</translation>
+    </message>
+    <message>
+        <source>바꾸기를 멈췄습니다. 이미 바꾼 줄은 편집 메뉴의 되돌리기로 되돌릴 수 있습니다.</source>
+        <translation>置換を中止しました。置換済みの行は編集メニューの「元に戻す」で戻せます。</translation>
+    </message>
+    <message>
+        <source>찾을 글자</source>
+        <translation>検索する文字</translation>
+    </message>
+    <message>
+        <source>예: 2025년</source>
+        <translation>例: 2025年</translation>
+    </message>
+    <message>
+        <source>바꿀 글자</source>
+        <translation>置換後の文字</translation>
+    </message>
+    <message>
+        <source>비워 두면 찾은 글자를 지웁니다</source>
+        <translation>空欄にすると見つかった文字を削除します</translation>
+    </message>
+    <message>
+        <source>대소문자 구분</source>
+        <translation>大文字と小文字を区別</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 찾음</source>
+        <translation>
+            <numerusform>%n 件見つかりました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>찾은 항목 없음</source>
+        <translation>一致なし</translation>
+    </message>
+    <message>
+        <source>글자가 들어 있는 줄을 원래 글꼴·크기·색으로 다시 씁니다. 한 줄 안에 있는 글자만 바꿀 수 있습니다.</source>
+        <translation>文字を含む行を元のフォント・サイズ・色で書き直します。1 行内の文字だけを置換できます。</translation>
+    </message>
+    <message>
+        <source>바꾸는 중입니다… %1%</source>
+        <translation>置換しています… %1%</translation>
+    </message>
+    <message>
+        <source>바꾸는 중입니다…</source>
+        <translation>置換しています…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>모두 바꾸기</source>
+        <translation>すべて置換</translation>
     </message>
 </context>
 </TS>

@@ -604,6 +604,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>가리기 표시를 추가했습니다. &apos;가리기 적용&apos;을 누르면 영구 삭제됩니다.</source>
         <translation>已添加密文标记。点击“应用密文”将永久删除内容。</translation>
     </message>
+    <message>
+        <source>이 위치에는 편집할 텍스트가 없습니다. 스캔 문서라면 먼저 OCR을 실행하세요.</source>
+        <translation>此位置没有可编辑的文字。如果是扫描文档，请先运行 OCR。</translation>
+    </message>
+    <message>
+        <source>글자를 고치지 못했습니다: %1</source>
+        <translation>无法修改文字：%1</translation>
+    </message>
+    <message>
+        <source>텍스트를 편집하지 못했습니다: %1</source>
+        <translation>无法编辑文字：%1</translation>
+    </message>
+    <message>
+        <source>문단을 편집하지 못했습니다: %1</source>
+        <translation>无法编辑段落：%1</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1302,6 +1318,46 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
             <numerusform>已复制 %n 页</numerusform>
         </translation>
     </message>
+    <message>
+        <source>페이지 순서를 거꾸로 바꿨습니다</source>
+        <translation>已倒转页面顺序</translation>
+    </message>
+    <message>
+        <source>링크로 만들 새 웹 주소가 없습니다</source>
+        <translation>没有可转换为链接的新网址</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>빈 페이지가 없습니다</source>
+        <translation>没有空白页</translation>
+    </message>
+    <message>
+        <source>모든 페이지가 비어 있어 삭제하지 않았습니다</source>
+        <translation>所有页面都是空白页，因此未删除</translation>
+    </message>
+    <message numerus="yes">
+        <source>빈 페이지 %n개를 삭제했습니다 (%1쪽)</source>
+        <translation>
+            <numerusform>已删除 %n 个空白页（第 %1 页）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>웹 주소 %n개를 링크로 만들었습니다</source>
+        <translation>
+            <numerusform>已将 %n 个网址转换为链接</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>빈 페이지를 찾는 중입니다… %1%</source>
+        <translation>正在查找空白页… %1%</translation>
+    </message>
+    <message>
+        <source>웹 주소를 찾는 중입니다… %1%</source>
+        <translation>正在查找网址… %1%</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -1617,6 +1673,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>가리기 적용</source>
         <translation>应用涂黑</translation>
     </message>
+    <message>
+        <source>텍스트 직접 편집</source>
+        <translation>直接编辑文字</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <source>웹 주소를 링크로 만들기</source>
+        <translation>将网址转换为链接</translation>
+    </message>
+    <message>
+        <source>빈 페이지 자동 삭제</source>
+        <translation>自动删除空白页</translation>
+    </message>
+    <message>
+        <source>페이지 역순 정렬</source>
+        <translation>倒序排列页面</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -1849,6 +1925,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>가리기 표시</source>
         <translation>标记涂黑</translation>
     </message>
+    <message>
+        <source>이 글자를 문서 전체에서 바꾸기</source>
+        <translation>在整个文档中替换此文字</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -1919,6 +1999,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>현재 쪽을 이미지로 복사했습니다</source>
         <translation>已将当前页复制为图像。</translation>
+    </message>
+    <message>
+        <source>문서 전체에서 바꾸기…</source>
+        <translation>在整个文档中替换…</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>编辑文字</translation>
     </message>
 </context>
 <context>
@@ -2384,6 +2472,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>
             <numerusform>%n 页</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>PDF 편집</source>
+        <translation>编辑 PDF</translation>
+    </message>
+    <message>
+        <source>글자를 클릭해 바로 고치기</source>
+        <translation>点击文字直接修改</translation>
     </message>
 </context>
 <context>
@@ -2930,6 +3026,30 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>문서 처음 · 끝</source>
         <translation>文档开头 · 结尾</translation>
     </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>编辑文字</translation>
+    </message>
+    <message>
+        <source>Ctrl+Enter</source>
+        <translation>Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>문단 편집 적용</source>
+        <translation>应用段落编辑</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>查找和替换</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationPanel</name>
@@ -3339,6 +3459,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)</source>
         <translation>将拖动的区域复制为图像（单击则复制整页）</translation>
     </message>
+    <message>
+        <source>웹 주소를 링크로 만들기</source>
+        <translation>将网址转换为链接</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -3473,6 +3597,54 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>지울 곳을 드래그해서 감싸 주세요 · Esc로 끝내기</source>
         <translation>请拖动框选要擦除的区域 · 按 Esc 结束</translation>
     </message>
+    <message>
+        <source>원본 글꼴 유지</source>
+        <translation>保留原字体</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>NanumGothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>궁서</source>
+        <translation>Gungsuh</translation>
+    </message>
+    <message>
+        <source>텍스트 편집</source>
+        <translation>编辑文字</translation>
+    </message>
+    <message>
+        <source>문서의 글자를 클릭해 바로 고칩니다</source>
+        <translation>点击文档中的文字直接修改</translation>
+    </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용</source>
+        <translation>点击要修改的段落或行 · 多行请按 Ctrl+Enter 应用</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -3583,6 +3755,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>
             <numerusform>已选择 %n 页</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>페이지 역순 정렬</source>
+        <translation>倒序排列页面</translation>
+    </message>
+    <message>
+        <source>빈 페이지 자동 삭제</source>
+        <translation>自动删除空白页</translation>
     </message>
 </context>
 <context>
@@ -4638,6 +4818,89 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>모두 가리기</source>
         <translation>全部涂黑</translation>
+    </message>
+</context>
+<context>
+    <name>ReplaceDialog</name>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개를 바꿨습니다</source>
+        <translation>
+            <numerusform>已替换 %n 处</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>바꿀 글자를 찾지 못했습니다</source>
+        <translation>未找到要替换的文字</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>文档已关闭，未撤销。</translation>
+    </message>
+    <message>
+        <source>그 뒤에 다른 편집이 있어 바꾸기를 되돌릴 수 없습니다. 편집 메뉴의 되돌리기를 쓰세요.</source>
+        <translation>此后有其他编辑，无法撤销替换。请使用编辑菜单中的撤销。</translation>
+    </message>
+    <message>
+        <source>바꾸기를 멈췄습니다. 이미 바꾼 줄은 편집 메뉴의 되돌리기로 되돌릴 수 있습니다.</source>
+        <translation>已停止替换。已替换的行可通过编辑菜单中的撤销恢复。</translation>
+    </message>
+    <message>
+        <source>찾을 글자</source>
+        <translation>查找内容</translation>
+    </message>
+    <message>
+        <source>예: 2025년</source>
+        <translation>例如：2025年</translation>
+    </message>
+    <message>
+        <source>바꿀 글자</source>
+        <translation>替换为</translation>
+    </message>
+    <message>
+        <source>비워 두면 찾은 글자를 지웁니다</source>
+        <translation>留空将删除找到的文字</translation>
+    </message>
+    <message>
+        <source>대소문자 구분</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 찾음</source>
+        <translation>
+            <numerusform>找到 %n 处</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>찾은 항목 없음</source>
+        <translation>无匹配项</translation>
+    </message>
+    <message>
+        <source>글자가 들어 있는 줄을 원래 글꼴·크기·색으로 다시 씁니다. 한 줄 안에 있는 글자만 바꿀 수 있습니다.</source>
+        <translation>包含该文字的行将以原字体、大小和颜色重写。只能替换同一行内的文字。</translation>
+    </message>
+    <message>
+        <source>바꾸는 중입니다… %1%</source>
+        <translation>正在替换… %1%</translation>
+    </message>
+    <message>
+        <source>바꾸는 중입니다…</source>
+        <translation>正在替换…</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>모두 바꾸기</source>
+        <translation>全部替换</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,8 @@
 // The page view's drawing side on the real engine, offscreen, driven by
 // pointer events on a window: the area tools' rectangles (areaPicked), the
 // measurement labels, the pen strokes and when they are written, the text
-// input box, image placement, and every drawing tool's annotation saved,
+// input box, the page's own lines and paragraphs retyped, added text
+// rewritten, image placement, and every drawing tool's annotation saved,
 // reopened and undone.
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "models/tests/text_fixture.h"
 #include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
@@ -101,6 +103,9 @@ class PdfViewDrawTest : public QObject {
 
   QTemporaryDir dir;
   QString twoPages;
+  // A one-line paragraph (baseline 32 from the top) and a two-line one
+  // (baselines 60 and 74), 12-point Helvetica from x 72.
+  QString paragraphs;
 
   static const QImage& placementOf(const PdfView& view) { return view.placementImage; }
   static const QList<QList<QPointF>>& strokesOf(const PdfView& view) { return view.inkStrokes; }
@@ -111,6 +116,9 @@ private slots:
     twoPages = writeFile(QDir(dir.path()), QStringLiteral("two.pdf"),
                          pdfWithPages({"0 0 595.28 841.89", "0 0 595.28 841.89"}));
     QVERIFY(!twoPages.isEmpty());
+    paragraphs = writeFile(QDir(dir.path()), QStringLiteral("paragraphs.pdf"),
+                           pdfWithPageTexts({"Title words\n\nFirst line of two\nSecond line of two"}));
+    QVERIFY(!paragraphs.isEmpty());
   }
 
   // A click (or a drag under 4 x 4) of an area tool picks the tool's
@@ -336,6 +344,198 @@ private slots:
     QCOMPARE(added.color, QColor(200, 0, 0));
     QVERIFY(added.box.contains(QPointF(added.x + 5, added.y - 3)));
     QVERIFY(scene.document.pageText(0).contains(QStringLiteral("Hello there")));
+  }
+
+  // A click of "edittext" opens the line under it, or the paragraph of
+  // several lines, in the text's own size; no text gives the hint.
+  void editTextOpens_data() {
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("multiline");
+    QTest::newRow("one-line paragraph") << QPointF(90, 28) << "edittext" << "Title words" << false;
+    QTest::newRow("two-line paragraph") << QPointF(90, 70) << "editblock" << "First line of two Second line of two"
+                                        << true;
+    QTest::newRow("no text") << QPointF(300, 400) << "" << "" << false;
+  }
+
+  void editTextOpens() {
+    QFETCH(QPointF, at);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, multiline);
+    Scene scene;
+    QVERIFY(scene.open(paragraphs));
+    QSignalSpy requested(&scene.view, &PdfView::textInputRequested);
+    QSignalSpy notices(&scene.view, &PdfView::notice);
+    scene.view.setTool(QStringLiteral("edittext"));
+    scene.click(0, at);
+    QCOMPARE(scene.view.inputKind(), kind);
+    if (kind.isEmpty()) {
+      QCOMPARE(requested.count(), 0);
+      QCOMPARE(notices.count(), 1);
+      QCOMPARE(notices.at(0).at(0).toString(),
+               QStringLiteral("이 위치에는 편집할 텍스트가 없습니다. 스캔 문서라면 먼저 OCR을 실행하세요."));
+      return;
+    }
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested.at(0).at(1).toString().simplified(), text);
+    QCOMPARE(requested.at(0).at(2).toDouble(), 12 * kPx);
+    QCOMPARE(requested.at(0).at(3).value<QColor>(), QColor(Qt::black));
+    QCOMPARE(requested.at(0).at(4).toBool(), multiline);
+    const PdfView::TextInput& input = scene.view.currentTextInput();
+    const QRectF expected = kind == QLatin1String("edittext") ? scene.document.lineAt(0, at).box
+                                                              : scene.document.blockAt(0, at).rect;
+    QCOMPARE(input.rect, expected);
+    QVERIFY(input.rect.contains(at));
+    QCOMPARE(scene.view.inputRect(), QRectF(scene.view.pageToView(0, expected.topLeft()), expected.size() * kPx));
+    QCOMPARE(notices.count(), 0);
+  }
+
+  // The hovered line is the one under the pointer, and only with
+  // "edittext"; it goes off the text and with another tool.
+  void hoverFindsTheLine() {
+    Scene scene;
+    QVERIFY(scene.open(paragraphs));
+    QTest::mouseMove(&scene.window, scene.at(0, QPointF(90, 28)));
+    QVERIFY(!scene.view.hoveredLine.found);
+    scene.view.setTool(QStringLiteral("edittext"));
+    QTest::mouseMove(&scene.window, scene.at(0, QPointF(92, 29)));
+    QVERIFY(scene.view.hoveredLine.found);
+    QCOMPARE(scene.view.hoveredLine.text, QStringLiteral("Title words"));
+    QCOMPARE(scene.view.hoveredLinePage, 0);
+    QTest::mouseMove(&scene.window, scene.at(0, QPointF(90, 57)));
+    QCOMPARE(scene.view.hoveredLine.text, QStringLiteral("First line of two"));
+    QTest::mouseMove(&scene.window, scene.at(0, QPointF(300, 400)));
+    QVERIFY(!scene.view.hoveredLine.found);
+    QTest::mouseMove(&scene.window, scene.at(0, QPointF(90, 28)));
+    QVERIFY(scene.view.hoveredLine.found);
+    scene.view.setTool(QStringLiteral("select"));
+    QVERIFY(!scene.view.hoveredLine.found);
+    QCOMPARE(scene.view.hoveredLinePage, -1);
+  }
+
+  // A line or paragraph committed as it was, in its own style, writes
+  // nothing; changed words or a changed size are one step each.
+  void editCommits_data() {
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("pageText");
+    QTest::newRow("line unchanged") << QPointF(90, 28) << "Title words" << 0.0 << "" << "Title words";
+    QTest::newRow("paragraph unchanged") << QPointF(90, 70) << "First line of two Second line of two\n" << 0.0 << ""
+                                         << "First line of two";
+    QTest::newRow("line retyped") << QPointF(90, 28) << "Fresh heading" << 0.0 << "텍스트 편집" << "Fresh heading";
+    QTest::newRow("line resized") << QPointF(90, 28) << "Title words" << 16.0 << "텍스트 편집" << "Title words";
+    QTest::newRow("paragraph retyped") << QPointF(90, 70) << "One new paragraph" << 0.0 << "문단 편집"
+                                       << "One new paragraph";
+  }
+
+  void editCommits() {
+    QFETCH(QPointF, at);
+    QFETCH(QString, typed);
+    QFETCH(double, size);
+    QFETCH(QString, label);
+    QFETCH(QString, pageText);
+    Scene scene;
+    QVERIFY(scene.open(paragraphs));
+    QSignalSpy notices(&scene.view, &PdfView::notice);
+    scene.view.setTool(QStringLiteral("edittext"));
+    scene.click(0, at);
+    QVERIFY(!scene.view.inputKind().isEmpty());
+    if (size > 0)
+      scene.view.setInputFontSize(size);
+    scene.view.commitTextInput(typed);
+    QCOMPARE(scene.view.inputKind(), QString());
+    QCOMPARE(notices.count(), 0);
+    QCOMPARE(scene.document.undoPosition(), label.isEmpty() ? 0 : 1);
+    QCOMPARE(scene.document.undoLabel(), label);
+    // A paragraph wraps into its old width.
+    QVERIFY2(scene.document.pageText(0).simplified().contains(pageText), qPrintable(scene.document.pageText(0)));
+    if (size > 0)
+      QCOMPARE(scene.document.lineAt(0, at).fontSize, float(size));
+  }
+
+  // Words added earlier reopen under a click of "addtext" or a double click
+  // of "select" and are rewritten in place; the same words at the same
+  // place write nothing, blank words remove them.
+  void addedTextIsRewritten() {
+    Scene scene;
+    QVERIFY(scene.open(twoPages));
+    scene.view.beginTextAt(0, QRectF(100, 100, 200, 40), QString(), 12, QColor(200, 0, 0));
+    scene.view.commitTextInput(QStringLiteral("Hello there"));
+    QCOMPARE(scene.view.addedTexts().size(), 1);
+    const PdfView::AddedText added = scene.view.addedTexts().first();
+    const QPointF onWords(added.x + 10, added.y - 4);
+    QCOMPARE(scene.view.addedTextAt(0, onWords), 0);
+    QCOMPARE(scene.view.addedTextAt(0, QPointF(added.x + 10, added.y + 40)), -1);
+
+    QSignalSpy requested(&scene.view, &PdfView::textInputRequested);
+    scene.view.setTool(QStringLiteral("addtext"));
+    scene.click(0, onWords);
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested.at(0).at(1).toString(), QStringLiteral("Hello there"));
+    QCOMPARE(requested.at(0).at(2).toDouble(), 12 * kPx);
+    QCOMPARE(requested.at(0).at(3).value<QColor>(), QColor(200, 0, 0));
+    QVERIFY(scene.view.inputReplaces());
+    QCOMPARE(scene.view.currentTextInput().rect,
+             QRectF(added.box.left(), added.y - 12 * 0.95, added.box.width(), std::max(18.0, added.box.height())));
+    const int steps = scene.document.undoPosition();
+    scene.view.commitTextInput(QStringLiteral("Hello there"));
+    QCOMPARE(scene.document.undoPosition(), steps);
+
+    scene.view.setTool(QStringLiteral("select"));
+    QTest::mouseDClick(&scene.window, Qt::LeftButton, {}, scene.at(0, onWords));
+    QVERIFY(scene.view.inputReplaces());
+    scene.view.commitTextInput(QStringLiteral("Goodbye"));
+    QCOMPARE(scene.document.undoPosition(), steps + 1);
+    QCOMPARE(scene.document.undoLabel(), QStringLiteral("텍스트 고치기"));
+    QString text = scene.document.pageText(0);
+    QVERIFY2(text.contains(QStringLiteral("Goodbye")) && !text.contains(QStringLiteral("Hello")), qPrintable(text));
+    QCOMPARE(scene.view.addedTexts().size(), 1);
+    QCOMPARE(scene.view.addedTexts().first().text, QStringLiteral("Goodbye"));
+
+    scene.view.editAddedText(0);
+    scene.view.commitTextInput(QStringLiteral("  "));
+    QVERIFY(scene.view.addedTexts().isEmpty());
+    text = scene.document.pageText(0);
+    QVERIFY2(!text.contains(QStringLiteral("Goodbye")), qPrintable(text));
+  }
+
+  // Added words an undo took leave a stale record over the page's own
+  // words: the rewrite fails, says why, writes nothing and drops the
+  // record, so the next click opens new words instead of covering the
+  // page's.
+  void staleAddedTextIsDropped() {
+    Scene scene;
+    QVERIFY(scene.open(paragraphs));
+    scene.view.setProperty("fontSize", 20.0);
+    scene.view.setTool(QStringLiteral("addtext"));
+    scene.click(0, QPointF(72, 30));
+    QCOMPARE(scene.view.inputKind(), QStringLiteral("addtext"));
+    QVERIFY(!scene.view.inputReplaces());
+    scene.view.commitTextInput(QStringLiteral("ZZZZ"));
+    QCOMPARE(scene.view.addedTexts().size(), 1);
+    scene.document.undo();
+    const QString before = scene.document.pageText(0);
+    QVERIFY(!before.contains(QStringLiteral("ZZZZ")));
+    QVERIFY(before.contains(QStringLiteral("Title words")));
+
+    QSignalSpy notices(&scene.view, &PdfView::notice);
+    scene.click(0, QPointF(80, 28));
+    QVERIFY(scene.view.inputReplaces());
+    const int steps = scene.document.undoPosition();
+    scene.view.commitTextInput(QStringLiteral("new"));
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("글자를 고치지 못했습니다: 고칠 글자를 찾지 못했습니다."));
+    QVERIFY(scene.view.addedTexts().isEmpty());
+    QCOMPARE(scene.document.undoPosition(), steps);
+    QCOMPARE(scene.document.pageText(0), before);
+
+    scene.click(0, QPointF(80, 28));
+    QCOMPARE(scene.view.inputKind(), QStringLiteral("addtext"));
+    QVERIFY(!scene.view.inputReplaces());
   }
 
   // beginTextAt centres the measured text in the area, falls back to the
