@@ -946,8 +946,9 @@ private:
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;
-  // @paragraphs-private@
-  // @rich-free-text-private@
+  // lineFontAt, with the object number of that font's dictionary (0 when
+  // it is direct) into *fontObject when given.
+  KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;
   QString m_editFont;
   QString m_freeTextFont;
   const int m_docId;

@@ -7,6 +7,8 @@
 
 #include "fonts/glyph_font.h"
 
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,9 +58,50 @@ QString firstCharacters(const QString& text, int count) {
   return out;
 }
 
+// The codes the text page draws with the font dictionary numbered
+// fontObject, by code point. A code read as several code points (a
+// ligature) is left out: it would draw them all.
+QHash<uint, uint> codesOfFont(KxTextPage* tp, int fontObject) {
+  QSet<int> fonts;
+  for (int i = 0; i < kx_textpage_font_count(tp); ++i)
+    if (kx_textpage_font_obj(tp, i) == fontObject)
+      fonts.insert(i);
+  QHash<uint, uint> pointOfCode;
+  QSet<uint> ambiguous;
+  const int blocks = kx_textpage_block_count(tp);
+  for (int block = 0; block < blocks && !fonts.isEmpty(); ++block) {
+    if (kx_textpage_block_type(tp, block) != 0)
+      continue;
+    const int lines = kx_textpage_line_count(tp, block);
+    for (int line = 0; line < lines; ++line) {
+      const int count = kx_textpage_char_count(tp, block, line);
+      for (int i = 0; i < count; ++i) {
+        KxChar ch{};
+        if (kx_textpage_char(tp, block, line, i, &ch) != KX_OK || ch.synthetic || ch.codepoint == 0 ||
+            !fonts.contains(ch.font))
+          continue;
+        const auto known = pointOfCode.constFind(ch.code);
+        if (known == pointOfCode.cend())
+          pointOfCode.insert(ch.code, ch.codepoint);
+        else if (*known != ch.codepoint)
+          ambiguous.insert(ch.code);
+      }
+    }
+  }
+  QHash<uint, uint> codes;
+  for (auto entry = pointOfCode.cbegin(); entry != pointOfCode.cend(); ++entry)
+    if (!ambiguous.contains(entry.key()) && !codes.contains(entry.value()))
+      codes.insert(entry.value(), entry.key());
+  return codes;
+}
+
 }  // namespace
 
-KxFont* PdfDocument::lineFontAt(int page, QPointF point) const {
+KxFont* PdfDocument::lineFontAt(int page, QPointF point) const { return lineFontAt(page, point, nullptr); }
+
+KxFont* PdfDocument::lineFontAt(int page, QPointF point, int* fontObject) const {
+  if (fontObject)
+    *fontObject = 0;
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return nullptr;
@@ -74,8 +117,11 @@ KxFont* PdfDocument::lineFontAt(int page, QPointF point) const {
       if (kx_textpage_line_bbox(tp, block, line, &box) != KX_OK || !holds(fromKxRect(box), point) ||
           kx_textpage_char_count(tp, block, line) < 1 || kx_textpage_char(tp, block, line, 0, &first) != KX_OK)
         continue;
-      if (KxFont* font = kx_textpage_font(tp, first.font))
+      if (KxFont* font = kx_textpage_font(tp, first.font)) {
+        if (fontObject)
+          *fontObject = std::max(kx_textpage_font_obj(tp, first.font), 0);
         return font;
+      }
     }
   }
   return nullptr;
@@ -91,13 +137,19 @@ bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& ne
   if (!scope.active)
     return false;
   // Dropped after the glyph font that borrows it is released.
-  const KxFontPtr lineFont(lineFontAt(page, QPointF(line.originX + 0.5, line.box.center().y())));
+  int lineFontObject = 0;
+  const KxFontPtr lineFont(lineFontAt(page, QPointF(line.originX + 0.5, line.box.center().y()), &lineFontObject));
   // Made before the redaction: it learns from the glyphs the line still
   // shows. A deletion writes nothing and needs none.
   GlyphFont glyphFont;
   if (!newText.isEmpty()) {
     glyphFont = editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
     glyphFont.calibrate({line});
+    const TextPageRef own = lineFontObject > 0 && glyphFont.primary == lineFont.get() ? textPage(page) : nullptr;
+    if (own) {
+      glyphFont.primaryObject = lineFontObject;
+      glyphFont.primaryCodes = codesOfFont(own.get(), lineFontObject);
+    }
   }
 
   std::vector<KxQuad> quads;
@@ -107,7 +159,9 @@ bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& ne
   const bool redacted = redactGlyphs(m_handle.get(), page, quads);
   if (!redacted)
     m_lastError = engineErrorText();
-  discardTextPages();
+  // Only this page changed: a worker's read-ahead of the pages after it
+  // stays.
+  dropTextPage(page);
 
   bool result = redacted;
   if (redacted && !newText.isEmpty()) {

@@ -1,6 +1,7 @@
 // The one writer of new text into page content: glyphs laid out by the
-// program, fonts embedded, and a form XObject that an appended content
-// stream draws; the page's own content is never parsed.
+// program, fonts embedded (a retyped line's own font dictionary reused), and
+// a form XObject that an appended content stream draws; the page's own
+// content is never parsed.
 
 #include "pdf_document.h"
 
@@ -88,6 +89,11 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
 
   KxFont* const fallback = glyphFont ? glyphFont->fallback : fontFor(QStringLiteral("pretendard"), text, false);
   std::vector<FontEntry> entries;
+  // Retyped words in the line's own font dictionary: no second copy of its
+  // program, whose embedding costs more than the rest of the write.
+  if (glyphFont && glyphFont->primaryObject > 0)
+    adoptDocumentFont(document, lines, font, KxObjPtr(kx_doc_object(document, glyphFont->primaryObject, 0)),
+                      glyphFont->primaryCodes, entries);
   if (!embedRunFonts(document, lines, fallback, entries))
     return fail();
 
@@ -156,6 +162,10 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
     return fail();
 
   for (const FontEntry& entry : entries) {
+    if (entry.adopted) {
+      addOwnCodesToUnicode(document, entry);
+      continue;
+    }
     registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
     updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
   }

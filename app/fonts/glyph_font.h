@@ -19,6 +19,12 @@ struct PdfDocument::GlyphFont {
     int glyph = 0;
   };
   KxFont* primary = nullptr;  // owned by the caller
+  // The document's font dictionary of primary (object number), written
+  // with as it is when it has a code for every character primary draws;
+  // 0: primary is embedded anew.
+  int primaryObject = 0;
+  // The codes the page draws with that dictionary, by code point.
+  QHash<uint, uint> primaryCodes;
   bool usesMap = false;       // the map decides, not the primary's own map
   QHash<uint, Entry> map;
   QList<KxFont*> keptFonts;  // one reference each, dropped by release

@@ -64,6 +64,54 @@ QStringList fontRows(const QString& path) {
   return rows;
 }
 
+// The object numbers of the fonts the first page's text uses, with their
+// names (subset tags aside), as the engine reads them before a save.
+QHash<int, QString> pageFontObjects(const PdfDocument& doc) {
+  QHash<int, QString> objects;
+  const TextPageRef textPage = doc.textPage(0);
+  for (int i = 0; textPage && i < kx_textpage_font_count(textPage.get()); ++i)
+    objects.insert(kx_textpage_font_obj(textPage.get(), i), takeEngineText(kx_textpage_font_name(textPage.get(), i)));
+  return objects;
+}
+
+// The object number pdffonts gives the font of that name (subset tag
+// aside); 0 when it lists none.
+int fontObject(const QString& path, const QString& name) {
+  const QStringList rows =
+      QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {path})).split('\n', Qt::SkipEmptyParts).mid(2);
+  for (const QString& row : rows) {
+    const QStringList cells = row.simplified().split(QLatin1Char(' '));
+    if (cells.size() > 3 && cells[0].section(QLatin1Char('+'), -1) == name)
+      return cells[cells.size() - 2].toInt();
+  }
+  return 0;
+}
+
+// Whether a form XObject of the file selects, in its content, a font of its
+// own resources that refers to the file's object fontObject (qpdf's QDF form
+// renumbers objects; its comments keep the old numbers).
+bool aFormDrawsWithFont(const QString& path, int fontObject) {
+  const QString qdf =
+      QString::fromLatin1(runTool(QStringLiteral("qpdf"), {"--qdf", "--object-streams=disable", path, "-"}));
+  const QRegularExpressionMatch renumbered =
+      QRegularExpression(QStringLiteral("%% Original object ID: %1 0\\n(\\d+) 0 obj").arg(fontObject)).match(qdf);
+  if (!renumbered.hasMatch())
+    return false;
+  const QRegularExpression resource(QStringLiteral("/([^\\s/\\[\\]<>()]+) %1 0 R").arg(renumbered.captured(1)));
+  for (const QString& object : qdf.split(QStringLiteral("endobj"))) {
+    const qsizetype data = object.indexOf(QStringLiteral("stream\n"));
+    if (data < 0 || !object.left(data).contains(QStringLiteral("/Subtype /Form")))
+      continue;
+    for (const QRegularExpressionMatch& name : resource.globalMatch(object.left(data))) {
+      const QRegularExpression selected(
+          QStringLiteral("/%1\\s+[\\d.]+\\s+Tf").arg(QRegularExpression::escape(name.captured(1))));
+      if (object.mid(data).contains(selected))
+        return true;
+    }
+  }
+  return false;
+}
+
 // A writable copy of a corpus file.
 QString corpusCopy(AnnotFiles& files, const QString& relative) {
   QFile source(corpusFile(relative));
@@ -155,6 +203,20 @@ QByteArray turnedLinePdf() {
                          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
+// Three A4 pages of one Helvetica line each: "Line of page N" at (72, 100)
+// page space.
+QByteArray threePagesPdf() {
+  QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [4 0 R 6 0 R 8 0 R] /Count 3 >>",
+                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (int page = 1; page <= 3; ++page) {
+    objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
+                   QByteArray::number(objects.size() + 2) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+    objects.append(stream("BT /F1 12 Tf 72 742 Td (Line of page " + QByteArray::number(page) + ") Tj ET"));
+  }
+  return pdfFromObjects(objects);
+}
+
 const QString kMixed = QStringLiteral("굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.");
 const QString kNoFont = QStringLiteral("원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.");
 
@@ -220,6 +282,9 @@ private slots:
 
     const QByteArray digest = fontDigest(KxFontPtr(doc.lineFontAt(0, point)).get());
     QVERIFY(!digest.isEmpty());
+    const QHash<int, QString> objectsBefore = pageFontObjects(doc);
+    const int lineFontObject = objectsBefore.key(fontName);
+    QVERIFY(lineFontObject > 0);
     QString notice = QStringLiteral("stale");
     QVERIFY2(doc.editTextLine(0, line, newText, &notice, 0, QColor()), qPrintable(doc.lastError()));
     QCOMPARE(notice, missing.isEmpty() ? QString() : substitutedNotice(missing));
@@ -228,6 +293,16 @@ private slots:
     // Drawn with the very program of the old line (saving may cut it down).
     QCOMPARE(fontDigest(KxFontPtr(doc.lineFontAt(0, QPointF(line.originX + 1, line.box.center().y()))).get()),
              digest);
+    // The very font object of the old line, and a new one only for the
+    // fallback.
+    const QHash<int, QString> objectsAfter = pageFontObjects(doc);
+    QCOMPARE(objectsAfter.value(lineFontObject), fontName);
+    QStringList newObjects;
+    for (auto object = objectsAfter.cbegin(); object != objectsAfter.cend(); ++object)
+      if (!objectsBefore.contains(object.key()))
+        newObjects.append(object.value());
+    QVERIFY2(newObjects.size() == (missing.isEmpty() ? 0 : 1) && !newObjects.contains(fontName),
+             qPrintable(newObjects.join(' ')));
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
 
     const QList<Word> after = words(path);
@@ -248,22 +323,64 @@ private slots:
     // The first new word starts where the line did.
     QVERIFY(qAbs(after[afterTexts.indexOf(newWords[0])].box.left() - oldWords[0].box.left()) <= 0.5);
 
+    // Saved (objects renumbered): the new words are drawn with the font
+    // object of the line's name, no font of that name is added, and one is
+    // added only for a character it lacks: the fallback, embedded with a
+    // ToUnicode map.
+    QVERIFY(aFormDrawsWithFont(path, fontObject(path, fontName)));
     const QStringList fontsAfter = fontRows(path);
+    QCOMPARE(fontsAfter.filter(fontName).size(), fontsBefore.filter(fontName).size());
     QStringList added;
     for (const QString& row : fontsAfter)
       if (!fontsBefore.contains(row))
         added.append(row);
-    // The new text's own font: the line's program, embedded as written.
-    QVERIFY2(std::any_of(added.cbegin(), added.cend(), [&](const QString& row) { return row.contains(fontName); }),
-             qPrintable(added.join('\n')));
-    const QStringList others = added.filter(QRegularExpression(QStringLiteral("^(?!.*%1)").arg(fontName)));
-    if (missing.isEmpty()) {
-      QVERIFY2(others.isEmpty(), qPrintable(others.join('\n')));
-    } else {
-      QCOMPARE(others.size(), 1);
-      // Embedded, with a ToUnicode map.
-      QVERIFY2(others[0].contains(QRegularExpression(QStringLiteral(" yes (yes|no) yes$"))), qPrintable(others[0]));
-    }
+    QCOMPARE(added.size(), missing.isEmpty() ? 0 : 1);
+    if (!missing.isEmpty())
+      QVERIFY2(added[0].contains(QRegularExpression(QStringLiteral(" yes (yes|no) yes$"))), qPrintable(added[0]));
+  }
+
+  // The line retyped with its own words in its own font object puts every
+  // word back where it was: the new glyphs are placed against the widths
+  // the font declares (/Widths of a simple font, /W of a composite one).
+  void retypedWordsStayInPlace_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QPointF>("point");
+    QTest::newRow("Calibri Light") << QStringLiteral("pdfminer/font-size-test.pdf") << QPointF(100, 90);
+    QTest::newRow("BatangChe") << QStringLiteral("pdfjs/bug1627427_reduced.pdf") << QPointF(40, 25);
+  }
+  void retypedWordsStayInPlace() {
+    QFETCH(QString, file);
+    QFETCH(QPointF, point);
+    const QString path = corpusCopy(m_files, file);
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    const PdfDocument::TextLine line = doc.lineAt(0, point);
+    QVERIFY(line.found);
+    QList<Word> before;
+    for (const Word& w : words(path))
+      if (line.box.contains(w.box.center()))
+        before.append(w);
+    QVERIFY(before.size() >= 2);
+    QVERIFY2(doc.editTextLine(0, line, line.text.simplified(), nullptr, 0, QColor()), qPrintable(doc.lastError()));
+    QVERIFY(doc.save());
+    QList<Word> after;
+    for (const Word& w : words(path))
+      if (line.box.contains(w.box.center()))
+        after.append(w);
+    QCOMPARE(texts(after), texts(before));
+    // The old line's kerning and a character spacing too small to learn
+    // move a word a little; a width misread moves the words after it by
+    // much of a glyph.
+    const double tolerance = 0.12 * line.fontSize;
+    for (qsizetype i = 0; i < after.size(); ++i)
+      QVERIFY2(qAbs(after[i].box.left() - before[i].box.left()) <= tolerance &&
+                   qAbs(after[i].box.right() - before[i].box.right()) <= tolerance,
+               qPrintable(QStringLiteral("%1: %2..%3, was %4..%5")
+                              .arg(after[i].text)
+                              .arg(after[i].box.left())
+                              .arg(after[i].box.right())
+                              .arg(before[i].box.left())
+                              .arg(before[i].box.right())));
   }
 
   // An empty text removes the line and only that line; undo brings it back.
@@ -356,6 +473,12 @@ private slots:
     QVERIFY(qAbs(now.dirX - old.dirX) < 0.01 && qAbs(now.dirY - old.dirY) < 0.01);
     QCOMPARE(now.fontSize, size > 0 ? size : old.fontSize);
     QCOMPARE(now.color, color.isValid() ? color : old.color);
+    // Other readers get the words too, though the line's ToUnicode map
+    // listed no code for "W" before (pdftotext breaks turned words apart).
+    const QString path = m_files.saved(doc);
+    QVERIFY(!path.isEmpty());
+    if (!turned)
+      QVERIFY2(texts(words(path)).contains(QStringLiteral("Words")), qPrintable(texts(words(path)).join(' ')));
   }
 
   // Only the characters of the old size whose centre lies in the box go;
@@ -442,6 +565,23 @@ private slots:
     QCOMPARE(notice, editLine ? QString() : QStringLiteral("stale"));
     QCOMPARE(historyCount(doc), steps);
     QCOMPARE(doc.pageText(0), text);
+  }
+
+  // A retyped line costs the text of its own page only: the other pages'
+  // text, read ahead by a worker going through them, stays.
+  void otherPagesKeepTheirText() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_files.fixture(threePagesPdf()), {}), PdfDocument::Opened);
+    QVERIFY(doc.textPage(1) && doc.textPage(2));
+    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 96));
+    QCOMPARE(line.text, QStringLiteral("Line of page 1"));
+    QVERIFY2(doc.editTextLine(0, line, QStringLiteral("Lines of page 1"), nullptr, 0, QColor()),
+             qPrintable(doc.lastError()));
+    const int extracted = doc.textPageExtractions();
+    QVERIFY(doc.textPage(1) && doc.textPage(2));
+    QCOMPARE(doc.textPageExtractions(), extracted);
+    QCOMPARE(doc.lineAt(0, QPointF(80, 96)).text, QStringLiteral("Lines of page 1"));
+    QCOMPARE(doc.textPageExtractions(), extracted + 1);
   }
 
   // A line not found opens no step and sets no error.
