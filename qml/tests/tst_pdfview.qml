@@ -68,14 +68,18 @@ Item {
 
         // The window's pixels once two grabs in a row agree: the tiles have
         // arrived.
+        // Unchanged over three looks 150 ms apart: a page render that is
+        // still on its way under load takes longer than one poll.
         function settledGrab(win) {
             let last = grabImage(win.contentItem)
+            let unchanged = 0
             tryVerify(() => {
+                wait(150)
                 const next = grabImage(win.contentItem)
-                const same = next.equals(last)
+                unchanged = next.equals(last) ? unchanged + 1 : 0
                 last = next
-                return same
-            }, 5000)
+                return unchanged >= 3
+            }, 10000)
             return last
         }
 

@@ -89,7 +89,8 @@ Item {
             tryVerify(() => events.length >= 3)
             dialog.countingChanged.disconnect(onCounting)
             dialog.matchesChanged.disconnect(onMatches)
-            verify(waited >= 240, waited)
+            // A coarse timer may fire up to 5 % early.
+            verify(waited >= 230, waited)
             return events
         }
 
