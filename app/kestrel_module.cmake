@@ -67,6 +67,7 @@ qt_add_qml_module(kestrel_qml
     qml/toolbar/PanelThicknessSection.qml
     qml/toolbar/PanelOpacitySection.qml
     qml/toolbar/PanelTextSizeSection.qml
+    qml/toolbar/PanelTextBoxSection.qml
     qml/toolbar/PanelCloudSwitch.qml
     qml/toolbar/PanelContentsSection.qml
     qml/toolbar/PanelActions.qml

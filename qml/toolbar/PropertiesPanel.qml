@@ -29,7 +29,7 @@ Rectangle {
                                     : styling ? (editKind === "editblock" ? "edittext" : editKind)
                                     : win.tool
     // The inline text editor keeps its box open while either holds (the
-    // text size box's list, set by the body).
+    // list of either font box, set by the body).
     property bool popupOpen: false
     readonly property bool pointerInside: hover.hovered
     readonly property var toolNames: ({
@@ -193,7 +193,8 @@ Rectangle {
                 PanelThicknessSection { panel: flick.owner; width: parent.width; previewOpacity: opacitySection.value }
                 PanelOpacitySection { id: opacitySection; panel: flick.owner; width: parent.width }
                 PanelTextSizeSection { id: textSize; panel: flick.owner; width: parent.width }
-                Binding { target: flick.owner; property: "popupOpen"; value: textSize.popupOpen }
+                PanelTextBoxSection { id: textBox; panel: flick.owner; width: parent.width }
+                Binding { target: flick.owner; property: "popupOpen"; value: textSize.popupOpen || textBox.popupOpen }
                 PanelCloudSwitch { panel: flick.owner; width: parent.width }
                 PanelContentsSection { panel: flick.owner; width: parent.width }
                 PanelActions { panel: flick.owner; width: parent.width }

@@ -4937,4 +4937,63 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Replace all</translation>
     </message>
 </context>
+<context>
+    <name>PanelTextBoxSection</name>
+    <message>
+        <source>자동 (한글은 Pretendard)</source>
+        <translation>Automatic (Pretendard for Korean)</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>왼쪽 정렬</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>가운데 정렬</source>
+        <translation>Align centre</translation>
+    </message>
+    <message>
+        <source>오른쪽 정렬</source>
+        <translation>Align right</translation>
+    </message>
+    <message>
+        <source>줄 간격</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>배경</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>테두리</source>
+        <translation>Border</translation>
+    </message>
+</context>
 </TS>

@@ -4903,4 +4903,63 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>すべて置換</translation>
     </message>
 </context>
+<context>
+    <name>PanelTextBoxSection</name>
+    <message>
+        <source>자동 (한글은 Pretendard)</source>
+        <translation>自動 (韓国語は Pretendard)</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>フォント</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>太字</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>왼쪽 정렬</source>
+        <translation>左揃え</translation>
+    </message>
+    <message>
+        <source>가운데 정렬</source>
+        <translation>中央揃え</translation>
+    </message>
+    <message>
+        <source>오른쪽 정렬</source>
+        <translation>右揃え</translation>
+    </message>
+    <message>
+        <source>줄 간격</source>
+        <translation>行間</translation>
+    </message>
+    <message>
+        <source>배경</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>테두리</source>
+        <translation>枠線</translation>
+    </message>
+</context>
 </TS>

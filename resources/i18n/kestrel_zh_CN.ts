@@ -4903,4 +4903,63 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>全部替换</translation>
     </message>
 </context>
+<context>
+    <name>PanelTextBoxSection</name>
+    <message>
+        <source>자동 (한글은 Pretendard)</source>
+        <translation>自动（韩文使用 Pretendard）</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>왼쪽 정렬</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>가운데 정렬</source>
+        <translation>居中对齐</translation>
+    </message>
+    <message>
+        <source>오른쪽 정렬</source>
+        <translation>右对齐</translation>
+    </message>
+    <message>
+        <source>줄 간격</source>
+        <translation>行距</translation>
+    </message>
+    <message>
+        <source>배경</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>테두리</source>
+        <translation>边框</translation>
+    </message>
+</context>
 </TS>
