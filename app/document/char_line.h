@@ -24,3 +24,5 @@ struct CharLine {
 
 // Reads one line of a text page and appends it unless its text is empty.
 void appendCharLine(QList<CharLine>& lines, KxTextPage* textPage, int block, int line);
+// Every line of the page's text blocks, in reading order (none for null).
+QList<CharLine> pageCharLines(KxTextPage* textPage);

@@ -39,17 +39,7 @@ PdfDocument::SensitiveFindings PdfDocument::searchSensitive(
       return found;
     }
     const TextPageRef textPage = this->textPage(page);
-    QList<CharLine> lines;
-    if (KxTextPage* const tp = textPage.get()) {
-      const int blocks = kx_textpage_block_count(tp);
-      for (int block = 0; block < blocks; ++block) {
-        if (kx_textpage_block_type(tp, block) != 0)
-          continue;
-        const int count = kx_textpage_line_count(tp, block);
-        for (int line = 0; line < count; ++line)
-          appendCharLine(lines, tp, block, line);
-      }
-    }
+    const QList<CharLine> lines = pageCharLines(textPage.get());
     const bool hasText =
         std::any_of(lines.cbegin(), lines.cend(), [](const CharLine& line) { return !line.text.trimmed().isEmpty(); });
     if (!hasText) {

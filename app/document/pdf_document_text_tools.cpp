@@ -15,24 +15,6 @@
 
 namespace {
 
-// The character lines of a page's text blocks, in engine order; none
-// without a text page.
-QList<CharLine> charLines(const TextPageRef& textPage) {
-  QList<CharLine> lines;
-  KxTextPage* const tp = textPage.get();
-  if (!tp)
-    return lines;
-  const int blocks = kx_textpage_block_count(tp);
-  for (int block = 0; block < blocks; ++block) {
-    if (kx_textpage_block_type(tp, block) != 0)
-      continue;
-    const int count = kx_textpage_line_count(tp, block);
-    for (int line = 0; line < count; ++line)
-      appendCharLine(lines, tp, block, line);
-  }
-  return lines;
-}
-
 // Web addresses with a scheme or starting "www.", and e-mail addresses.
 const QRegularExpression& addressPattern() {
   static const QRegularExpression pattern(QStringLiteral(
@@ -105,7 +87,7 @@ int PdfDocument::autoLinkUrls(const KeepGoing& keepGoing) {
     if (keepGoing && !keepGoing(page, pages))
       return 0;
     const QList<Link> existing = links(page);
-    for (const CharLine& line : charLines(textPage(page)))
+    for (const CharLine& line : pageCharLines(textPage(page).get()))
       collectAddresses(page, line, existing, candidates);
   }
   if (candidates.isEmpty())
@@ -143,7 +125,7 @@ int PdfDocument::countText(const QString& find, bool matchCase, int maxPages, co
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return found;
-    for (const CharLine& line : charLines(textPage(page)))
+    for (const CharLine& line : pageCharLines(textPage(page).get()))
       found += int(line.text.count(find, cs));
   }
   return found;
@@ -171,7 +153,7 @@ int PdfDocument::replaceText(const QString& find, const QString& replacement, bo
     // Found before anything changes; each line is then read again as the
     // page is now, after the rewrites of the lines above it.
     QList<QPointF> centres;
-    for (const CharLine& line : charLines(textPage(page)))
+    for (const CharLine& line : pageCharLines(textPage(page).get()))
       if (line.text.contains(find, cs))
         centres.append(line.lineRect.center());
     for (const QPointF& centre : std::as_const(centres)) {

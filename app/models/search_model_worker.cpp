@@ -176,15 +176,7 @@ QList<SearchModel::Hit> SearchModel::searchPlain(KxTextPage* textPage, int page,
 
 QList<SearchModel::Hit> SearchModel::searchRegex(KxTextPage* textPage, int page,
                                                  const QRegularExpression& expression) {
-  QList<CharLine> lines;
-  const int blocks = kx_textpage_block_count(textPage);
-  for (int block = 0; block < blocks; ++block) {
-    if (kx_textpage_block_type(textPage, block) != 0)
-      continue;
-    const int count = kx_textpage_line_count(textPage, block);
-    for (int line = 0; line < count; ++line)
-      appendCharLine(lines, textPage, block, line);
-  }
+  const QList<CharLine> lines = pageCharLines(textPage);
   QList<Hit> hits;
   for (const CharLine& line : std::as_const(lines)) {
     QRegularExpressionMatchIterator matches = expression.globalMatch(line.text);
