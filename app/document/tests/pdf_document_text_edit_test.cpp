@@ -9,6 +9,7 @@
 #include "annot_files.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/reference_pixels.h"
 
 namespace {
 
@@ -337,6 +338,18 @@ private slots:
     QCOMPARE(added.size(), missing.isEmpty() ? 0 : 1);
     if (!missing.isEmpty())
       QVERIFY2(added[0].contains(QRegularExpression(QStringLiteral(" yes (yes|no) yes$"))), qPrintable(added[0]));
+
+    // The page as the view draws it is the page pdftoppm draws from the
+    // file, in the retyped line too.
+    const QImage ours = doc.renderPage(0, 2.0, false).convertToFormat(QImage::Format_RGB32);
+    const QImage reference = readPpm(runTool(QStringLiteral("pdftoppm"), {"-r", "144", "-singlefile", path}));
+    QVERIFY(!reference.isNull());
+    QVERIFY(std::abs(ours.width() - reference.width()) <= 1 && std::abs(ours.height() - reference.height()) <= 1);
+    const QRect lineBox = QRectF(line.box.topLeft() * 2, line.box.size() * 2).toAlignedRect().adjusted(-4, -4, 4, 4);
+    const Difference inLine = compareToReference(ours.copy(lineBox), reference.copy(lineBox));
+    QVERIFY2(inLine.shareOver16 <= 0.01, qPrintable(QString::number(inLine.shareOver16)));
+    const Difference page = compareToReference(ours, reference);
+    QVERIFY2(page.shareOver16 <= 0.01, qPrintable(QString::number(page.shareOver16)));
   }
 
   // The line retyped with its own words in its own font object puts every
