@@ -1,0 +1,240 @@
+// Worker frames harness (not a test): work that runs on a pool thread over
+// the page view's 500-page document, freshly opened each run, in a real
+// window (run it under Xvfb) that draws a frame after every frame.
+// - "scan": the personal-data dialog opened, until its listed findings:
+//   the time (goal: at most twice `pdftotext` of the same file run to its
+//   end);
+// - "count", "blank", "autolink": the text tools through TextToolJob
+//   (counting "the"; blank pages; addresses made links, the document
+//   then closed unsaved);
+//   counting's goal is at most 1.5 times pdftotext.
+// For each, every frame's interval and the GUI thread's processor time per
+// interval (goal: no frame over 16.7 ms while the work runs).
+//
+// Prints "measure, value, goal" TSV rows to standard output;
+// WORKER_FRAMES_BENCH_FRAMES=1 lists every interval over 16.7 ms on
+// standard error.
+//
+// Usage: worker_frames_bench [--runs N]
+//   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/worker_frames_bench
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+#include "book_of_500_pages.h"
+#include "document/sensitive_scan.h"
+#include "document/text_tool_job.h"
+#include "event_timing.h"
+#include "frame_window.h"
+#include "harness_figures.h"
+#include "shell/app_controller.h"
+#include "shell/engine_setup.h"
+#include "shell/interface_font.h"
+#include "shell/program_object.h"
+#include "shell/script_collector.h"
+#include "shell/steady_animation_driver.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+constexpr double kFrameBudgetMs = 16.7;
+
+// The dialog with what it reads of the main window.
+const char* const kScene = R"(
+import QtQuick
+import Kestrel
+
+Item {
+    id: win
+
+    width: 900
+    height: 800
+
+    readonly property var doc: App.current
+    property string mode: "view"
+
+    function toast(message, action, run) {}
+    function undoAction() { return () => {} }
+
+    QtObject {
+        id: redactConfirm
+
+        property int count: 0
+        function open() {}
+    }
+
+    PrivacyDialog {
+        objectName: "privacy"
+    }
+
+    TextToolJob {
+        objectName: "tools"
+        document: App.current
+    }
+}
+)";
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void row(const char* measure, double value, const char* goal) {
+  std::printf("%s\t%.2f\t%s\n", measure, value, goal);
+  std::fflush(stdout);
+}
+
+double pdftotextMs(const QString& book, const QTemporaryDir& folder) {
+  QProcess process;
+  QElapsedTimer clock;
+  clock.start();
+  process.start(QStringLiteral("pdftotext"), {book, folder.filePath(QStringLiteral("book.txt"))});
+  if (!process.waitForFinished(600000) || process.exitCode() != 0)
+    return -1;
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The work started by `start`, measured until `done` holds.
+void measure(FrameWindow& window, AppController& app, const QString& book, const char* name, double peerMs,
+             double goalRatio, int run, const std::function<void()>& start, const std::function<bool()>& done,
+             const std::function<double()>& counted) {
+  if (!app.openPath(book)) {
+    std::fprintf(stderr, "worker_frames_bench: cannot open %s\n", qPrintable(book));
+    return;
+  }
+  // The page boxes of a long document are read after the open.
+  harness::spin([] { return false; }, 1500);
+  QList<double> cpuAtFrame;
+  window.beforeFrame = [&](double) { cpuAtFrame << threadCpuMs(); };
+  window.afterFrame = [&](double) { window.requestUpdate(); };
+  window.frames.clear();
+  window.recording = true;
+  window.requestUpdate();
+  const double begin = window.nowMs();
+  start();
+  const bool finished = harness::spin(done, 600000);
+  const double elapsed = window.nowMs() - begin;
+  window.recording = false;
+  window.beforeFrame = nullptr;
+  window.afterFrame = nullptr;
+
+  QList<double> intervals;
+  QList<double> busy;
+  const bool listFrames = qEnvironmentVariableIsSet("WORKER_FRAMES_BENCH_FRAMES");
+  for (qsizetype i = 1; i < window.frames.size(); ++i) {
+    const double interval = window.frames[i].startMs - window.frames[i - 1].startMs;
+    intervals << interval;
+    busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
+    if (listFrames && interval > kFrameBudgetMs)
+      std::fprintf(stderr, "%s: frame at %.1f ms: interval %.1f ms (GUI thread busy %.1f ms), work %.1f ms\n", name,
+                   window.frames[i].startMs - begin, interval, busy.last(), window.frames[i].workMs);
+  }
+  const QByteArray prefix(name);
+  auto rowOf = [&](const char* measureName, double value, const char* goal) {
+    row((prefix + ": " + measureName).constData(), value, goal);
+  };
+  const QByteArray ratioGoal = goalRatio > 0 ? "<= " + QByteArray::number(goalRatio) : QByteArray();
+  std::printf("# run %d, %s, %d pages%s\n", run, name, app.current()->pageCount(), finished ? "" : " (timed out)");
+  rowOf("found", counted(), "");
+  rowOf("start to result ms", elapsed, "");
+  rowOf("pdftotext ms", peerMs, "");
+  rowOf("ratio to pdftotext", peerMs > 0 ? elapsed / peerMs : -1, ratioGoal.constData());
+  rowOf("frames", double(intervals.size()), "");
+  rowOf("frame interval p50 ms", harness::percentile(intervals, 0.5), "");
+  rowOf("frame interval p99 ms", harness::percentile(intervals, 0.99), "");
+  rowOf("frame interval max ms", harness::maximum(intervals), "<= 16.7");
+  rowOf("frames over 16.7 ms", double(harness::countOver(intervals, kFrameBudgetMs)), "0");
+  rowOf("GUI thread busy per interval max ms", harness::maximum(busy), "<= 16.7");
+  while (app.count() > 0)
+    app.closeDocument(0, true);
+  harness::spin([] { return false; }, 500);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  likeTheProgramOnX();
+  harness::TimedEventsApplication<QGuiApplication> application(argc, argv);
+  sceneGraphLikeTheProgram();
+  SteadyAnimationDriver animations(SteadyAnimationDriver::kIntervalMs);
+  animations.install();
+  QGuiApplication::setFont(registerInterfaceFont());
+  for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+    warmInterfaceFont(QGuiApplication::font(), weight);
+  initEngineOnce();
+  AppController app;
+  ProgramObject<AppController>::set(&app);
+  QTemporaryDir folder;
+  const QString book = makeBookOf500Pages(folder.path());
+  if (book.isEmpty()) {
+    std::fprintf(stderr, "worker_frames_bench: could not make the 500-page book\n");
+    return 1;
+  }
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QQmlComponent component(&engine);
+  component.setData(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("WorkerFramesBench.qml"))));
+  std::unique_ptr<QObject> object(component.create());
+  auto* root = qobject_cast<QQuickItem*>(object.get());
+  if (!root) {
+    std::fprintf(stderr, "worker_frames_bench: %s\n", qPrintable(component.errorString()));
+    return 1;
+  }
+  FrameWindow window;
+  ScriptCollector scriptCollector;
+  scriptCollector.attach(&window, &engine);
+  window.resize(int(root->width()), int(root->height()));
+  root->setParentItem(window.contentItem());
+  window.show();
+  harness::spin([&] { return window.isExposed(); }, 10000);
+  QObject* dialog = root->findChild<QObject*>(QStringLiteral("privacy"));
+  auto* scan = dialog ? dialog->findChild<SensitiveScan*>() : nullptr;
+  auto* tools = root->findChild<TextToolJob*>(QStringLiteral("tools"));
+  if (!scan || !tools) {
+    std::fprintf(stderr, "worker_frames_bench: the scene holds no scan or no tool job\n");
+    return 1;
+  }
+  const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
+  std::printf("measure\tvalue\tgoal\n");
+  for (int run = 1; run <= runs; ++run) {
+    bool scanned = false;
+    const auto scanConnection = QObject::connect(scan, &SensitiveScan::finished, [&] { scanned = true; });
+    measure(
+        window, app, book, "scan", pdftotextMs(book, folder), 2, run, [&] { QMetaObject::invokeMethod(dialog, "open"); },
+        [&] { return scanned; }, [&] { return double(dialog->property("found").toList().size()); });
+    QMetaObject::invokeMethod(dialog, "close");
+    QObject::disconnect(scanConnection);
+
+    const struct {
+      const char* kind;
+      QVariantMap args;
+      double goalRatio;
+    } toolRuns[] = {{"count", {{"find", "the"}}, 1.5}, {"blank", {}, 0}, {"autolink", {}, 0}};
+    for (const auto& tool : toolRuns) {
+      QVariant result;
+      bool toolDone = false;
+      const auto connection = QObject::connect(tools, &TextToolJob::finished, [&](const QString&, const QVariant& r) {
+        result = r;
+        toolDone = true;
+      });
+      measure(
+          window, app, book, tool.kind, pdftotextMs(book, folder), tool.goalRatio, run,
+          [&] { tools->start(QString::fromLatin1(tool.kind), tool.args); }, [&] { return toolDone; },
+          [&] { return result.typeId() == QMetaType::QVariantList ? double(result.toList().size()) : result.toDouble(); });
+      QObject::disconnect(connection);
+    }
+  }
+  return 0;
+}
