@@ -37,15 +37,6 @@ void appendCharLine(QList<CharLine>& lines, KxTextPage* textPage, int block, int
 
 QList<CharLine> pageCharLines(KxTextPage* textPage) {
   QList<CharLine> lines;
-  if (!textPage)
-    return lines;
-  const int blocks = kx_textpage_block_count(textPage);
-  for (int block = 0; block < blocks; ++block) {
-    if (kx_textpage_block_type(textPage, block) != 0)
-      continue;
-    const int count = kx_textpage_line_count(textPage, block);
-    for (int line = 0; line < count; ++line)
-      appendCharLine(lines, textPage, block, line);
-  }
+  forEachTextLine(textPage, [&](int block, int line) { appendCharLine(lines, textPage, block, line); });
   return lines;
 }

@@ -259,21 +259,15 @@ PdfDocument::TextBlock PdfDocument::blockAt(int page, const QPointF& point) cons
   KxTextPage* const tp = textPage.get();
 
   QList<TextLine> candidates;
-  const int blocks = kx_textpage_block_count(tp);
-  for (int block = 0; block < blocks; ++block) {
-    if (kx_textpage_block_type(tp, block) != 0)
-      continue;
-    const int lines = kx_textpage_line_count(tp, block);
-    for (int line = 0; line < lines; ++line) {
-      KxPoint direction{1, 0};
-      if (kx_textpage_line_wmode(tp, block, line) >= 1 ||
-          (kx_textpage_line_dir(tp, block, line, &direction) == KX_OK && std::abs(direction.y) > 0.01f))
-        continue;
-      TextLine candidate = readTextLine(tp, block, line);
-      if (candidate.found && !candidate.text.trimmed().isEmpty())
-        candidates.append(std::move(candidate));
-    }
-  }
+  forEachTextLine(tp, [&](int block, int line) {
+    KxPoint direction{1, 0};
+    if (kx_textpage_line_wmode(tp, block, line) >= 1 ||
+        (kx_textpage_line_dir(tp, block, line, &direction) == KX_OK && std::abs(direction.y) > 0.01f))
+      return;
+    TextLine candidate = readTextLine(tp, block, line);
+    if (candidate.found && !candidate.text.trimmed().isEmpty())
+      candidates.append(std::move(candidate));
+  });
 
   qsizetype nearest = -1;
   double best = kMaxScore;
@@ -332,26 +326,8 @@ bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& new
 
   // The font of the paragraph: that of the character at its first line's
   // start.
-  KxFontPtr paragraphFont;
-  if (const TextPageRef textPage = this->textPage(page)) {
-    KxTextPage* const tp = textPage.get();
-    const TextLine& first = block.lines.first();
-    const QPointF at(first.originX + 0.5, first.box.center().y());
-    const int blocks = kx_textpage_block_count(tp);
-    for (int b = 0; b < blocks && !paragraphFont; ++b) {
-      const int lines = kx_textpage_line_count(tp, b);
-      for (int l = 0; l < lines; ++l) {
-        KxRect box{};
-        KxChar ch{};
-        if (kx_textpage_line_bbox(tp, b, l, &box) != KX_OK || at.x() < box.x0 || at.x() > box.x1 ||
-            at.y() < box.y0 || at.y() > box.y1 || kx_textpage_char_count(tp, b, l) < 1 ||
-            kx_textpage_char(tp, b, l, 0, &ch) != KX_OK)
-          continue;
-        paragraphFont.reset(kx_textpage_font(tp, ch.font));
-        break;
-      }
-    }
-  }
+  const TextLine& first = block.lines.first();
+  const KxFontPtr paragraphFont(lineFontAt(page, QPointF(first.originX + 0.5, first.box.center().y())));
 
   GlyphFont glyphFont = editGlyphFont(page, paragraphFont.get(), newText, block.serif, block.bold);
   glyphFont.calibrate(block.lines);

@@ -68,26 +68,22 @@ QHash<uint, uint> codesOfFont(KxTextPage* tp, int fontObject) {
       fonts.insert(i);
   QHash<uint, uint> pointOfCode;
   QSet<uint> ambiguous;
-  const int blocks = kx_textpage_block_count(tp);
-  for (int block = 0; block < blocks && !fonts.isEmpty(); ++block) {
-    if (kx_textpage_block_type(tp, block) != 0)
-      continue;
-    const int lines = kx_textpage_line_count(tp, block);
-    for (int line = 0; line < lines; ++line) {
-      const int count = kx_textpage_char_count(tp, block, line);
-      for (int i = 0; i < count; ++i) {
-        KxChar ch{};
-        if (kx_textpage_char(tp, block, line, i, &ch) != KX_OK || ch.synthetic || ch.codepoint == 0 ||
-            !fonts.contains(ch.font))
-          continue;
-        const auto known = pointOfCode.constFind(ch.code);
-        if (known == pointOfCode.cend())
-          pointOfCode.insert(ch.code, ch.codepoint);
-        else if (*known != ch.codepoint)
-          ambiguous.insert(ch.code);
-      }
+  if (fonts.isEmpty())
+    return {};
+  forEachTextLine(tp, [&](int block, int line) {
+    const int count = kx_textpage_char_count(tp, block, line);
+    for (int i = 0; i < count; ++i) {
+      KxChar ch{};
+      if (kx_textpage_char(tp, block, line, i, &ch) != KX_OK || ch.synthetic || ch.codepoint == 0 ||
+          !fonts.contains(ch.font))
+        continue;
+      const auto known = pointOfCode.constFind(ch.code);
+      if (known == pointOfCode.cend())
+        pointOfCode.insert(ch.code, ch.codepoint);
+      else if (*known != ch.codepoint)
+        ambiguous.insert(ch.code);
     }
-  }
+  });
   QHash<uint, uint> codes;
   for (auto entry = pointOfCode.cbegin(); entry != pointOfCode.cend(); ++entry)
     if (!ambiguous.contains(entry.key()) && !codes.contains(entry.value()))
@@ -106,25 +102,19 @@ KxFont* PdfDocument::lineFontAt(int page, QPointF point, int* fontObject) const 
   if (!textPage)
     return nullptr;
   KxTextPage* const tp = textPage.get();
-  const int blocks = kx_textpage_block_count(tp);
-  for (int block = 0; block < blocks; ++block) {
-    if (kx_textpage_block_type(tp, block) != 0)
-      continue;
-    const int lines = kx_textpage_line_count(tp, block);
-    for (int line = 0; line < lines; ++line) {
-      KxRect box{};
-      KxChar first{};
-      if (kx_textpage_line_bbox(tp, block, line, &box) != KX_OK || !holds(fromKxRect(box), point) ||
-          kx_textpage_char_count(tp, block, line) < 1 || kx_textpage_char(tp, block, line, 0, &first) != KX_OK)
-        continue;
-      if (KxFont* font = kx_textpage_font(tp, first.font)) {
-        if (fontObject)
-          *fontObject = std::max(kx_textpage_font_obj(tp, first.font), 0);
-        return font;
-      }
-    }
-  }
-  return nullptr;
+  KxFont* found = nullptr;
+  forEachTextLine(tp, [&](int block, int line) {
+    KxRect box{};
+    KxChar first{};
+    if (kx_textpage_line_bbox(tp, block, line, &box) != KX_OK || !holds(fromKxRect(box), point) ||
+        kx_textpage_char_count(tp, block, line) < 1 || kx_textpage_char(tp, block, line, 0, &first) != KX_OK)
+      return true;
+    found = kx_textpage_font(tp, first.font);
+    if (found && fontObject)
+      *fontObject = std::max(kx_textpage_font_obj(tp, first.font), 0);
+    return found == nullptr;
+  });
+  return found;
 }
 
 bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& newText, QString* notice, float size,
@@ -201,26 +191,21 @@ bool PdfDocument::replaceTextInRegion(int page, QRectF box, float oldSize, QPoin
     return false;
   const QRectF area = box.normalized();
   std::vector<KxQuad> quads;
-  if (const TextPageRef textPage = this->textPage(page)) {
+  {
+    const TextPageRef textPage = this->textPage(page);
     KxTextPage* const tp = textPage.get();
-    const int blocks = kx_textpage_block_count(tp);
-    for (int block = 0; block < blocks; ++block) {
-      if (kx_textpage_block_type(tp, block) != 0)
-        continue;
-      const int lines = kx_textpage_line_count(tp, block);
-      for (int line = 0; line < lines; ++line) {
-        const int count = kx_textpage_char_count(tp, block, line);
-        for (int i = 0; i < count; ++i) {
-          KxChar ch{};
-          if (kx_textpage_char(tp, block, line, i, &ch) != KX_OK || ch.synthetic ||
-              std::abs(ch.size - oldSize) > kSizeTolerance)
-            continue;
-          const QRectF charBox = quadBounds(ch.quad);
-          if (holds(area, charBox.center()))
-            quads.push_back(shrunkQuad(charBox));
-        }
+    forEachTextLine(tp, [&](int block, int line) {
+      const int count = kx_textpage_char_count(tp, block, line);
+      for (int i = 0; i < count; ++i) {
+        KxChar ch{};
+        if (kx_textpage_char(tp, block, line, i, &ch) != KX_OK || ch.synthetic ||
+            std::abs(ch.size - oldSize) > kSizeTolerance)
+          continue;
+        const QRectF charBox = quadBounds(ch.quad);
+        if (holds(area, charBox.center()))
+          quads.push_back(shrunkQuad(charBox));
       }
-    }
+    });
   }
   // Without the old words (an undo took them, or the record is stale) a
   // rewrite would lay new text over whatever the page shows there.

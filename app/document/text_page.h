@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 // One page's extracted text, shared by the document's cache and every reader:
 // eviction never frees a text page somebody still reads.
@@ -15,6 +16,28 @@ using TextPageRef = std::shared_ptr<KxTextPage>;
 
 inline TextPageRef adoptTextPage(KxTextPage* page) {
   return page ? TextPageRef(page, kx_textpage_free) : TextPageRef();
+}
+
+// Calls visit(block, line) for every line of the page's text blocks, in
+// engine order; a visit that answers false ends the walk.
+template <typename Visit>
+void forEachTextLine(KxTextPage* textPage, Visit&& visit) {
+  if (!textPage)
+    return;
+  const int blocks = kx_textpage_block_count(textPage);
+  for (int block = 0; block < blocks; ++block) {
+    if (kx_textpage_block_type(textPage, block) != 0)
+      continue;
+    const int lines = kx_textpage_line_count(textPage, block);
+    for (int line = 0; line < lines; ++line) {
+      if constexpr (std::is_same_v<decltype(visit(block, line)), bool>) {
+        if (!visit(block, line))
+          return;
+      } else {
+        visit(block, line);
+      }
+    }
+  }
 }
 
 // The smallest axis-aligned rectangle holding the quadrilateral's corners.
