@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "document/engine_handles.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 
@@ -43,6 +44,24 @@ private:
   int m_fixtures = 0;
   int m_saves = 0;
 };
+
+// The content of the annotation's normal appearance (page 0).
+inline QByteArray appearanceContent(PdfDocument& doc, int id) {
+  QMutexLocker lock(&doc.engineMutex());
+  const KxObjPtr ap(kx_annot_appearance(doc.handle(), 0, id));
+  return streamData(ap.get());
+}
+
+// The font resource names of the annotation's normal appearance (page 0).
+inline QStringList appearanceFonts(PdfDocument& doc, int id) {
+  QMutexLocker lock(&doc.engineMutex());
+  const KxObjPtr ap(kx_annot_appearance(doc.handle(), 0, id));
+  const KxObjPtr fonts(ap ? kx_dict_getp(ap.get(), "Resources/Font") : nullptr);
+  QStringList names;
+  for (int i = 0; fonts && i < kx_dict_len(fonts.get()); ++i)
+    names.append(takeEngineText(kx_obj_to_name(KxObjPtr(kx_dict_key(fonts.get(), i)).get())));
+  return names;
+}
 
 inline int historyCount(PdfDocument& doc) {
   QMutexLocker lock(&doc.engineMutex());

@@ -37,24 +37,6 @@ QByteArray pagePdf(int rotate = 0, const QList<QByteArray>& annots = {}) {
   return pdfFromObjects(objects + annots);
 }
 
-// The content of the annotation's normal appearance.
-QByteArray appearanceContent(PdfDocument& doc, int id) {
-  QMutexLocker lock(&doc.engineMutex());
-  const KxObjPtr ap(kx_annot_appearance(doc.handle(), 0, id));
-  return streamData(ap.get());
-}
-
-// The font resource names of the annotation's normal appearance.
-QStringList appearanceFonts(PdfDocument& doc, int id) {
-  QMutexLocker lock(&doc.engineMutex());
-  const KxObjPtr ap(kx_annot_appearance(doc.handle(), 0, id));
-  const KxObjPtr fonts(ap ? kx_dict_getp(ap.get(), "Resources/Font") : nullptr);
-  QStringList names;
-  for (int i = 0; fonts && i < kx_dict_len(fonts.get()); ++i)
-    names.append(takeEngineText(kx_obj_to_name(KxObjPtr(kx_dict_key(fonts.get(), i)).get())));
-  return names;
-}
-
 QList<double> rectOf(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 using Create = std::function<int(PdfDocument&)>;

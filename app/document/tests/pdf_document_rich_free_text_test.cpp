@@ -29,22 +29,6 @@ QByteArray pagePdf(const QList<QByteArray>& annots = {}) {
   return pdfFromObjects(objects + annots);
 }
 
-QByteArray appearanceContent(PdfDocument& doc, int id) {
-  QMutexLocker lock(&doc.engineMutex());
-  const KxObjPtr ap(kx_annot_appearance(doc.handle(), 0, id));
-  return streamData(ap.get());
-}
-
-QStringList appearanceFonts(PdfDocument& doc, int id) {
-  QMutexLocker lock(&doc.engineMutex());
-  const KxObjPtr ap(kx_annot_appearance(doc.handle(), 0, id));
-  const KxObjPtr fonts(ap ? kx_dict_getp(ap.get(), "Resources/Font") : nullptr);
-  QStringList names;
-  for (int i = 0; fonts && i < kx_dict_len(fonts.get()); ++i)
-    names.append(takeEngineText(kx_obj_to_name(KxObjPtr(kx_dict_key(fonts.get(), i)).get())));
-  return names;
-}
-
 // The numbers before each operator op ("Tm", "re f", "re S") in the content.
 QList<QList<double>> operands(const QByteArray& content, const QString& op, int count) {
   QList<QList<double>> rows;
