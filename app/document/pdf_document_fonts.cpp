@@ -5,6 +5,7 @@
 #include "pdf_document.h"
 
 #include "fonts/fallback_chain.h"
+#include "fonts/font_embedding.h"
 #include "fonts/glyph_layout.h"
 #include "fonts/installed_font_files.h"
 
@@ -162,25 +163,22 @@ void PdfDocument::registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList
   if (!record.subsetApplied)
     return;
   // Saving left only the glyphs used then: the new ones may be missing from
-  // the file, so the whole TrueType program goes back in.
+  // the file, so the program goes back in with every glyph written with it.
   record.subsetApplied = false;
   KxBuffer program{};
   if (kx_font_data(font, &program) != KX_OK)
     return;
-  const QByteArray bytes(reinterpret_cast<const char*>(program.data), qsizetype(program.len));
+  QList<int> kept(record.usedGlyphs.cbegin(), record.usedGlyphs.cend());
+  kept.append(0);
+  KxBuffer cut{};
+  const int status = kx_font_subset_ttf(program.data, program.len, kept.constData(), int(kept.size()), &cut);
   kx_free_buffer(&program);
-  if (bytes.size() < 12 || !(bytes.startsWith(QByteArray("\x00\x01\x00\x00", 4)) || bytes.startsWith("true")))
+  if (status != KX_OK)
     return;
-  KxObjPtr descriptor(kx_dict_get(fontRef, "FontDescriptor"));
-  if (!descriptor || kx_obj_is_null(descriptor.get())) {
-    const KxObjPtr descendants(kx_dict_get(fontRef, "DescendantFonts"));
-    const KxObjPtr first(descendants ? kx_array_get(descendants.get(), 0) : nullptr);
-    descriptor.reset(first ? kx_dict_get(first.get(), "FontDescriptor") : nullptr);
-  }
-  const KxObjPtr stream(descriptor ? kx_dict_get(descriptor.get(), "FontFile2") : nullptr);
-  if (!stream || !kx_obj_is_stream(stream.get()))
-    return;
-  if (kx_stream_set_data(stream.get(), bytes.constData(), size_t(bytes.size()), 1) == KX_OK)
+  const QByteArray bytes(reinterpret_cast<const char*>(cut.data), qsizetype(cut.len));
+  kx_free_buffer(&cut);
+  const KxObjPtr stream(embeddedTrueTypeProgram(fontRef));
+  if (stream && kx_stream_set_data(stream.get(), bytes.constData(), size_t(bytes.size()), 1) == KX_OK)
     kx_dict_put_int(stream.get(), "Length1", int(bytes.size()));
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine_handles.h"
 #include "pdf_document.h"
+#include "fonts/font_embedding.h"
 
 namespace {
 
@@ -233,12 +234,15 @@ void PdfDocument::optimizeFonts() {
     KxBuffer program{};
     if (kx_font_data(record.font, &program) != KX_OK)
       continue;
-    const bool large = isTrueTypeProgram(program) && program.len >= kSubsetFontMinBytes;
+    const bool trueType = isTrueTypeProgram(program);
     kx_free_buffer(&program);
-    if (!large)
-      continue;
     const KxObjPtr font(kx_doc_object(m_handle.get(), it.key(), 0));
-    if (!font || kx_obj_is_null(font.get()) > 0 || kx_obj_is_dict(font.get()) <= 0)
+    if (!trueType || !font || kx_obj_is_null(font.get()) > 0 || kx_obj_is_dict(font.get()) <= 0)
+      continue;
+    // Text writes embed only the glyphs they draw: the program in the file,
+    // not the font's, says whether cutting pays.
+    const KxObjPtr stream(embeddedTrueTypeProgram(font.get()));
+    if (!stream || kx_dict_get_int(stream.get(), "Length1", 0) < int64_t(kSubsetFontMinBytes))
       continue;
     QList<int> glyphs(record.usedGlyphs.cbegin(), record.usedGlyphs.cend());
     glyphs.append(0);

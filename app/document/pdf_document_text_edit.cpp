@@ -7,6 +7,7 @@
 
 #include "fonts/glyph_font.h"
 
+#include <QMutexLocker>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -110,9 +111,20 @@ KxFont* PdfDocument::lineFontAt(int page, QPointF point, int* fontObject) const 
         kx_textpage_char_count(tp, block, line) < 1 || kx_textpage_char(tp, block, line, 0, &first) != KX_OK)
       return true;
     found = kx_textpage_font(tp, first.font);
-    if (found && fontObject)
-      *fontObject = std::max(kx_textpage_font_obj(tp, first.font), 0);
-    return found == nullptr;
+    if (!found)
+      return true;
+    const int number = std::max(kx_textpage_font_obj(tp, first.font), 0);
+    if (fontObject)
+      *fontObject = number;
+    // Text written since the open draws with a program cut down to its
+    // glyphs; the font it was cut from has them all, under the same ids.
+    QMutexLocker lock(&m_engineMutex);
+    const auto written = m_embeddedFonts.constFind(number);
+    if (number > 0 && written != m_embeddedFonts.cend() && written->font) {
+      kx_font_drop(found);
+      found = kx_font_keep(written->font);
+    }
+    return false;
   });
   return found;
 }

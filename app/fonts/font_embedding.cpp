@@ -23,12 +23,13 @@ const FontEntry* entryFor(const std::vector<FontEntry>& entries, KxFont* font) {
   return nullptr;
 }
 
-// Embeds the font as the next entry; false (and remembered) when the engine
-// refuses it.
-bool embed(KxDocument* document, KxFont* font, std::vector<FontEntry>& entries, QSet<KxFont*>& failed) {
+// Embeds the font as the next entry, its program cut down to the glyphs
+// given; false (and remembered) when the engine refuses it.
+bool embed(KxDocument* document, KxFont* font, const QList<int>& glyphs, std::vector<FontEntry>& entries,
+           QSet<KxFont*>& failed) {
   if (failed.contains(font))
     return false;
-  KxObjPtr ref(kx_doc_embed_font(document, font, 0));
+  KxObjPtr ref(kx_doc_embed_font_glyphs(document, font, glyphs.constData(), int(glyphs.size())));
   if (!ref) {
     failed.insert(font);
     return false;
@@ -269,18 +270,52 @@ void addOwnCodesToUnicode(KxDocument* document, const FontEntry& entry) {
   kx_doc_font_add_tounicode(document, entry.fontRef.get(), codes.constData(), unicodes.constData(), int(codes.size()));
 }
 
+KxObjPtr embeddedTrueTypeProgram(KxObj* font) {
+  KxObjPtr descriptor(kx_dict_get(font, "FontDescriptor"));
+  if (!descriptor || kx_obj_is_null(descriptor.get())) {
+    const KxObjPtr descendants(kx_dict_get(font, "DescendantFonts"));
+    const KxObjPtr first(descendants ? kx_array_get(descendants.get(), 0) : nullptr);
+    descriptor.reset(first ? kx_dict_get(first.get(), "FontDescriptor") : nullptr);
+  }
+  KxObjPtr stream(descriptor ? kx_dict_get(descriptor.get(), "FontFile2") : nullptr);
+  return stream && kx_obj_is_stream(stream.get()) ? std::move(stream) : nullptr;
+}
+
 bool embedRunFonts(KxDocument* document, QList<GlyphLine>& lines, KxFont* fallback, std::vector<FontEntry>& entries) {
+  // Each font goes in with every glyph the lines draw with it: a program
+  // is embedded only as far as it is used.
+  QList<KxFont*> order;
+  QHash<KxFont*, QList<int>> used;
+  for (const GlyphLine& line : std::as_const(lines))
+    for (const PlacedGlyph& glyph : line.glyphs) {
+      if (!used.contains(glyph.font))
+        order.append(glyph.font);
+      used[glyph.font].append(glyph.glyph);
+    }
   QSet<KxFont*> failed;
-  for (GlyphLine& line : lines) {
-    for (PlacedGlyph& glyph : line.glyphs) {
-      if (entryFor(entries, glyph.font) || embed(document, glyph.font, entries, failed))
-        continue;
-      if (!fallback || glyph.font == fallback)
-        return false;
-      if (!entryFor(entries, fallback) && !embed(document, fallback, entries, failed))
-        return false;
-      glyph.font = fallback;
-      glyph.glyph = kx_font_glyph(fallback, int(glyph.codepoint));
+  for (KxFont* const font : std::as_const(order))
+    if (!entryFor(entries, font))
+      embed(document, font, used.value(font), entries, failed);
+  if (!failed.isEmpty()) {
+    if (!fallback || failed.contains(fallback))
+      return false;
+    QList<int> moved = used.value(fallback);
+    for (GlyphLine& line : lines)
+      for (PlacedGlyph& glyph : line.glyphs)
+        if (failed.contains(glyph.font)) {
+          glyph.font = fallback;
+          glyph.glyph = kx_font_glyph(fallback, int(glyph.codepoint));
+          moved.append(glyph.glyph);
+        }
+    if (const FontEntry* const present = entryFor(entries, fallback)) {
+      // Grows the program already embedded by the glyphs moved to it.
+      if (!present->adopted) {
+        const KxObjPtr grown(kx_doc_embed_font_glyphs(document, fallback, moved.constData(), int(moved.size())));
+        if (!grown || kx_obj_num(grown.get()) != kx_obj_num(present->fontRef.get()))
+          return false;
+      }
+    } else if (!embed(document, fallback, moved, entries, failed)) {
+      return false;
     }
   }
   for (const GlyphLine& line : std::as_const(lines)) {

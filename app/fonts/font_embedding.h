@@ -1,7 +1,8 @@
 #pragma once
 // The fonts of one write: embedded into the document as composite fonts
-// whose two-byte codes are glyph ids, or a font dictionary the document has
-// already, and the text object that draws the laid-out glyphs with them.
+// whose two-byte codes are glyph ids (TrueType programs only as far as
+// used), or a font dictionary the document has already, and the text
+// object that draws the laid-out glyphs with them.
 
 #include "document/engine_handles.h"
 #include "glyph_layout.h"
@@ -42,8 +43,12 @@ bool adoptDocumentFont(KxDocument* document, QList<GlyphLine>& lines, KxFont* fo
 // would then miss. A font without a map is read by its encoding.
 void addOwnCodesToUnicode(KxDocument* document, const FontEntry& entry);
 
+// The FontFile2 stream of a simple or composite font dictionary, or null.
+KxObjPtr embeddedTrueTypeProgram(KxObj* font);
+
 // Embeds every font the lines use that has no entry yet, in order of first
-// use. Glyphs whose font cannot be embedded move to the fallback font (with
+// use, each program cut down to the glyphs drawn with it (a later write
+// grows it). Glyphs whose font cannot be embedded move to the fallback font (with
 // its glyph for the same code point); false when that is impossible too.
 bool embedRunFonts(KxDocument* document, QList<GlyphLine>& lines, KxFont* fallback, std::vector<FontEntry>& entries);
 

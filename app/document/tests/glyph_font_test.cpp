@@ -207,7 +207,7 @@ private slots:
     glyphFont.release();
   }
 
-  // Text the program wrote embeds whole programs, whose maps agree with the
+  // Text the program wrote draws with programs whose maps agree with the
   // page: trusted, and nothing past the edited page is read.
   void aWholeProgramIsTrusted() {
     PdfDocument doc;

@@ -559,10 +559,9 @@ private slots:
     }
   }
 
-  // Text written in "helvetica" embeds the standard font's stand-in whole;
-  // the plain save that follows cuts it to the glyphs drawn before the
-  // update.
-  void writtenTextIsSubsetBySave() {
+  // Text written in "helvetica" embeds the standard font's stand-in only
+  // as far as it draws it, and the save keeps that program as it is.
+  void writtenTextEmbedsItsGlyphsOnly() {
     const QString path = copy(pageWithOrphan(false), "doc.pdf");
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
@@ -574,16 +573,19 @@ private slots:
       const KxObjPtr program(kx_dict_getp(dict.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
       return program ? kx_dict_get_int(program.get(), "Length1", -1) : -1;
     };
-    const qint64 whole = programLength(doc, numbers.first());
-    QVERIFY2(whole >= 120 * 1024, qPrintable(QString::number(whole)));
+    KxBuffer whole{};
+    QCOMPARE(kx_font_data(doc.embeddedFonts().value(numbers.first()).font, &whole), KX_OK);
+    const qint64 wholeLength = qint64(whole.len);
+    kx_free_buffer(&whole);
+    const qint64 cut = programLength(doc, numbers.first());
+    QVERIFY2(cut > 0 && cut < wholeLength / 10, qPrintable(QStringLiteral("%1 of %2").arg(cut).arg(wholeLength)));
 
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
     QVERIFY(doc.embeddedFonts().isEmpty());
     QVERIFY(qpdfChecks(path));
     PdfDocument back;
     QCOMPARE(back.open(path, {}), PdfDocument::Opened);
-    const qint64 cut = programLength(back, numbers.first());
-    QVERIFY2(cut > 0 && cut < whole / 10, qPrintable(QStringLiteral("%1 of %2").arg(cut).arg(whole)));
+    QCOMPARE(programLength(back, numbers.first()), cut);
     QVERIFY(back.pageText(0).contains(QLatin1String("Hello")));
   }
 

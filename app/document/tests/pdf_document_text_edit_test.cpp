@@ -597,6 +597,41 @@ private slots:
     QCOMPARE(doc.textPageExtractions(), extracted + 1);
   }
 
+  // A line written since the open is edited with the whole font its
+  // program was cut from: a syllable it did not draw yet needs no fallback,
+  // and the program grows in its own font object, drawn as pdftoppm draws
+  // it from the save.
+  void writtenTextKeepsItsFont() {
+    const QString path = corpusCopy(m_files, QStringLiteral("pdfjs/bug1627427_reduced.pdf"));
+    QVERIFY(!path.isEmpty());
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.insertText(0, QPointF(300, 40), QStringLiteral("가나"), 10, Qt::black, QStringLiteral("nanum")));
+    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(304, 36));
+    QCOMPARE(line.text, QStringLiteral("가나"));
+    const QHash<int, QString> before = pageFontObjects(doc);
+    QString notice = QStringLiteral("stale");
+    QVERIFY2(doc.editTextLine(0, line, QStringLiteral("가나다"), &notice, 0, QColor()), qPrintable(doc.lastError()));
+    QCOMPARE(notice, QString());
+    QCOMPARE(pageFontObjects(doc), before);
+    QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    QVERIFY(words(path).size() > 0 && texts(words(path)).contains(QStringLiteral("가나다")));
+    const QImage ours = doc.renderPage(0, 2.0, false).convertToFormat(QImage::Format_RGB32);
+    const QImage reference = readPpm(runTool(QStringLiteral("pdftoppm"), {"-r", "144", "-singlefile", path}));
+    QVERIFY(!reference.isNull());
+    const QRect box = QRectF(line.box.topLeft() * 2, QSizeF(line.box.width() * 1.6, line.box.height()) * 2)
+                          .toAlignedRect()
+                          .adjusted(-4, -4, 4, 4);
+    const QImage ourLine = ours.copy(box);
+    QVERIFY2(compareToReference(ourLine, reference.copy(box)).shareOver16 <= 0.01, "the line as pdftoppm draws it");
+    // The new syllable is drawn: the line holds ink past the two old ones.
+    int inked = 0;
+    for (int y = 0; y < ourLine.height(); ++y)
+      for (int x = ourLine.width() * 2 / 3; x < ourLine.width() * 9 / 10; ++x)
+        inked += qGray(ourLine.pixel(x, y)) < 128;
+    QVERIFY(inked > 20);
+  }
+
   // A line not found opens no step and sets no error.
   void aLineNotFoundChangesNothing() {
     PdfDocument doc;

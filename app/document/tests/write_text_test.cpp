@@ -95,8 +95,8 @@ private slots:
       if (row.contains("Pretendard"))
         written.append(row.simplified());
     QCOMPARE(written.size(), 1);
-    // Embedded whole (saving cuts it down), with a ToUnicode map.
-    QVERIFY2(written[0].contains("CID TrueType Identity-H yes no yes"), written[0]);
+    // Embedded as far as drawn (a subset), with a ToUnicode map.
+    QVERIFY2(written[0].contains("CID TrueType Identity-H yes yes yes"), written[0]);
 
     QVERIFY(runTool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).contains("Hello 한글"));
     const QByteArray boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")});
@@ -228,9 +228,10 @@ private slots:
     QCOMPARE(content.count(QStringLiteral("BT")), outline > 0 ? 2 : 1);
   }
 
-  // Saving cut the program down; glyphs drawn with it again put it back
-  // whole.
-  void aSubsetFontIsRestoredForNewGlyphs() {
+  // Text embeds a program only as far as it draws it, and a later write
+  // grows that same program. Saving may cut it down further; glyphs drawn
+  // with it again then put back every glyph written with it.
+  void embeddedProgramsHoldTheGlyphsWritten() {
     PdfDocument doc;
     open(doc);
     QVERIFY(write(doc, QStringLiteral("ab"), QStringLiteral("pretendard")));
@@ -240,17 +241,41 @@ private slots:
     QCOMPARE(record.usedGlyphs.size(), 2);
     const KxObjPtr font(kx_obj_new_ref(doc.handle(), number, 0));
     const KxObjPtr file(kx_dict_getp(font.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
-    const qint64 whole = kx_dict_get_int(file.get(), "Length1", 0);
-    const QList<int> used(record.usedGlyphs.cbegin(), record.usedGlyphs.cend());
-    PdfDocument::EditScope scope(&doc, "subset");
-    QCOMPARE(kx_doc_subset_font(doc.handle(), font.get(), used.constData(), int(used.size()), 0), KX_OK);
-    QVERIFY(kx_dict_get_int(file.get(), "Length1", 0) < whole);
+    KxBuffer whole{};
+    QCOMPARE(kx_font_data(record.font, &whole), KX_OK);
+    const qint64 wholeLength = qint64(whole.len);
+    kx_free_buffer(&whole);
+    const auto holds = [&](QChar c) {
+      const KxFontPtr program(kx_doc_load_font(doc.handle(), font.get()));
+      const int glyph = kx_font_glyph(record.font, c.unicode());
+      KxPath* const outline = program && glyph > 0 ? kx_font_glyph_path(program.get(), glyph) : nullptr;
+      const bool drawn = outline && kx_path_segment_count(outline) > 0;
+      kx_path_free(outline);
+      return drawn;
+    };
+    const qint64 written = kx_dict_get_int(file.get(), "Length1", 0);
+    QVERIFY2(written > 0 && written < wholeLength / 10, qPrintable(QString::number(written)));
+    QVERIFY(holds('a') && holds('b') && !holds('c'));
+
+    QVERIFY(write(doc, QStringLiteral("c"), QStringLiteral("pretendard")));
+    QCOMPARE(doc.embeddedFonts().size(), 1);
+    QVERIFY(holds('a') && holds('c'));
+
+    const QList<int> justA{kx_font_glyph(record.font, 'a')};
+    {
+      PdfDocument::EditScope scope(&doc, "subset");
+      QCOMPARE(kx_doc_subset_font(doc.handle(), font.get(), justA.constData(), int(justA.size()), 0), KX_OK);
+    }
+    QVERIFY(!holds('b'));
     record.subsetApplied = true;
-    const int c = kx_font_glyph(record.font, 'c');
-    doc.registerEmbeddedFont(font.get(), record.font, {c});
-    QCOMPARE(kx_dict_get_int(file.get(), "Length1", 0), whole);
+    const int d = kx_font_glyph(record.font, 'd');
+    {
+      PdfDocument::EditScope scope(&doc, "write");
+      doc.registerEmbeddedFont(font.get(), record.font, {d});
+    }
+    QVERIFY(holds('a') && holds('b') && holds('c') && holds('d') && !holds('e'));
     QVERIFY(!record.subsetApplied);
-    QVERIFY(record.usedGlyphs.contains(c));
+    QVERIFY(record.usedGlyphs.contains(d));
   }
 
   void measuresMatchWhatIsWritten() {

@@ -1587,6 +1587,14 @@ KX_API int kx_stream_set_raw(KxObj* stream, const void* data, size_t len, const 
  * handle on the font dictionary (release with kx_obj_free); NULL on
  * failure (3 for Type 1 programs). */
 KX_API KxObj* kx_doc_embed_font(KxDocument* doc, KxFont* font, int flags);
+/* As kx_doc_embed_font with flags 0, but a TrueType program goes in cut down
+ * to glyph 0 and the count glyph ids (negative ids and ids beyond the font's
+ * ignored; ids keep their numbers, widths are the whole font's, the names
+ * carry a subset tag). Asking again for the same font returns the same font
+ * dictionary while it is unchanged, its program grown in place ("Embed
+ * font") when some ids are new to it. CFF programs go in whole. A handle on
+ * the font dictionary; NULL on failure. */
+KX_API KxObj* kx_doc_embed_font_glyphs(KxDocument* doc, KxFont* font, const int* glyphs, int count);
 /* The program of a document font as a font handle (its embedded program,
  * else the installed font standing in for it; release with kx_font_drop).
  * NULL on failure (7 "no font program for {name}"). */

@@ -46,6 +46,17 @@ KX_API KxObj* kx_doc_embed_font(KxDocument* doc, KxFont* font, int flags) {
   });
 }
 
+KX_API KxObj* kx_doc_embed_font_glyphs(KxDocument* doc, KxFont* font, const int* glyphs, int count) {
+  return kx::capi::pointer_call([&](Frame& frame) -> Result<KxObj*> {
+    KX_TRY_ASSIGN(Document * d, frame.document(doc));
+    KX_TRY_ASSIGN(const kx::Font* f, kx::capi::font_of(font));
+    KX_TRY_ASSIGN(std::vector<uint32_t> ids, kx::capi::glyph_list_arg(glyphs, count, "array"));
+    register_embedding_close_hook();
+    KX_TRY_ASSIGN(kx::ObjRef ref, kx::embed_font_glyphs(*d, *f, ids));
+    return kx::capi::make_indirect_handle(kx::capi::binding_of(doc), ref).release();
+  });
+}
+
 KX_API KxFont* kx_doc_load_font(KxDocument* doc, KxObj* font) {
   return kx::capi::pointer_call([&](Frame& frame) -> Result<KxFont*> {
     KX_TRY_ASSIGN(Document * d, frame.document(doc));

@@ -1,5 +1,7 @@
 #include "kx/font/font_embedding.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -9,6 +11,8 @@
 #include "kx/font/encoding.h"
 #include "kx/font/font_program.h"
 #include "kx/font/glyph_names.h"
+#include "kx/font/tounicode_edit.h"
+#include "kx/font/truetype_subset.h"
 
 namespace kx {
 
@@ -20,11 +24,12 @@ struct CacheKey {
   FontDigest digest;
   uint64_t document;
   bool simple;
+  bool partial;  // the program cut down to the glyphs asked for
   bool operator==(const CacheKey&) const = default;
 };
 struct CacheKeyHash {
   size_t operator()(const CacheKey& k) const {
-    uint64_t h = k.document * 0x9E3779B97F4A7C15ull ^ (k.simple ? 1 : 0);
+    uint64_t h = k.document * 0x9E3779B97F4A7C15ull ^ (k.simple ? 1 : 0) ^ (k.partial ? 2 : 0);
     for (uint8_t b : k.digest) h = (h ^ b) * 0x100000001b3ull;
     return size_t(h);
   }
@@ -32,6 +37,11 @@ struct CacheKeyHash {
 struct CacheValue {
   ObjRef font;
   ObjRef file;
+  // A partial program: its length, the glyphs it holds (ascending, glyph 0
+  // first) and the tagged name its dictionaries carry.
+  uint64_t program_length = 0;
+  std::vector<uint32_t> kept;
+  std::string tagged_name;
 };
 
 struct EmbeddedFontCache {
@@ -73,13 +83,19 @@ Object cid_system_info() {
   return Object::from_dict(std::move(d));
 }
 
+// A subset tag other than the one the cache gave the font.
+bool foreign_tag(std::string_view name, const CacheValue& cached) {
+  return has_subset_tag(name) && name != cached.tagged_name;
+}
+
 // The cached font is still what was embedded: its objects exist, its names
-// carry no subset tag, and its program is the same whole program.
+// carry no subset tag but its own, and its program is the same program (by
+// length: a subset of the document's, or an undo, changes it).
 bool still_intact(const Document& doc, const CacheValue& cached, size_t face_length) {
   Result<Object> font = doc.object(cached.font.num);
   if (!font.ok() || !font->as_dict()) return false;
   const Dict& font_dict = *font->as_dict();
-  if (auto base = font_dict.get_name("BaseFont"); base && has_subset_tag(*base)) return false;
+  if (auto base = font_dict.get_name("BaseFont"); base && foreign_tag(*base, cached)) return false;
   std::optional<Dict> descriptor;
   if (font_dict.get("DescendantFonts")) {
     Result<Object> kids = doc.get_resolved(font_dict, "DescendantFonts");
@@ -91,7 +107,7 @@ bool still_intact(const Document& doc, const CacheValue& cached, size_t face_len
     descriptor = doc.get_dict(font_dict, "FontDescriptor");
   }
   if (!descriptor) return false;
-  if (auto fn = descriptor->get_name("FontName"); fn && has_subset_tag(*fn)) return false;
+  if (auto fn = descriptor->get_name("FontName"); fn && foreign_tag(*fn, cached)) return false;
   const Object* file_at = descriptor->get("FontFile2");
   if (!file_at) file_at = descriptor->get("FontFile3");
   if (!file_at || file_at->as_ref() != std::optional<ObjRef>(cached.file)) return false;
@@ -110,8 +126,7 @@ struct FontFile {
   const char* key;
 };
 
-Result<FontFile> embed_font_file(const Document& doc, const Font& font, EmbedKind kind, bool cid_keyed) {
-  const SharedBytes face = font.face_data();
+Result<FontFile> embed_font_file(const Document& doc, Bytes face, EmbedKind kind, bool cid_keyed) {
   Dict d;
   const char* key = "FontFile3";
   switch (kind) {
@@ -128,7 +143,7 @@ Result<FontFile> embed_font_file(const Document& doc, const Font& font, EmbedKin
       d.set("Subtype", name(cid_keyed ? "CIDFontType0C" : "Type1C"));
       break;
   }
-  KX_TRY_ASSIGN(ObjRef ref, doc.add_stream(std::move(d), face.span(), true));
+  KX_TRY_ASSIGN(ObjRef ref, doc.add_stream(std::move(d), face, true));
   return FontFile{ref, key};
 }
 
@@ -345,16 +360,9 @@ Object cid_widths_array(const std::map<uint32_t, float>& widths) {
   return Object::from_array(std::move(out));
 }
 
-Result<ObjRef> embed_font(const Document& doc, const Font& font, bool simple) {
-  const FontDigest digest = font.digest();
-  const CacheKey key{digest, doc.id(), simple};
-  std::optional<CacheValue> cached;
-  {
-    std::lock_guard guard(cache().lock);
-    if (auto it = cache().entries.find(key); it != cache().entries.end()) cached = it->second;
-  }
-  if (cached && still_intact(doc, *cached, font.face_data().size())) return cached->font;
+namespace {
 
+Result<EmbedKind> embed_kind(const Font& font, bool simple) {
   const FontProgramPtr& program = font.program();
   if (!program) return Error::font("font has no program");
   EmbedKind kind;
@@ -376,23 +384,116 @@ Result<ObjRef> embed_font(const Document& doc, const Font& font, bool simple) {
   if (simple && kind == EmbedKind::Cff && program->cid_keyed()) {
     return Error::unsupported("a CID-keyed CFF font cannot be embedded as a simple font");
   }
+  return kind;
+}
 
+std::optional<CacheValue> cached_entry(const CacheKey& key) {
+  std::lock_guard guard(cache().lock);
+  if (auto it = cache().entries.find(key); it != cache().entries.end()) return it->second;
+  return std::nullopt;
+}
+
+void remember(const CacheKey& key, CacheValue value) {
+  std::lock_guard guard(cache().lock);
+  cache().entries[key] = std::move(value);
+}
+
+// The font's dictionaries over the given program, as one step.
+Result<CacheValue> embed_program(const Document& doc, const Font& font, bool simple, EmbedKind kind, Bytes program,
+                                 const std::string& font_name) {
   doc.begin_op("Embed font");
-  const std::string font_name = pdf_font_name(font);
-  Result<FontFile> file = embed_font_file(doc, font, kind, program->cid_keyed());
+  Result<FontFile> file = embed_font_file(doc, program, kind, font.program()->cid_keyed());
   Result<ObjRef> made = file.ok() ? (simple ? embed_simple(doc, font, font_name, kind, *file)
                                             : embed_composite(doc, font, font_name, kind, *file))
                                   : Result<ObjRef>(file.error());
   if (!made.ok()) {
     doc.cancel_op();
-    return made;
+    return made.error();
   }
   doc.end_op();
-  {
-    std::lock_guard guard(cache().lock);
-    cache().entries[key] = CacheValue{*made, file->ref};
+  CacheValue value;
+  value.font = *made;
+  value.file = file->ref;
+  value.program_length = program.size();
+  return value;
+}
+
+// Glyph 0 and the ids below the glyph count, ascending, without repeats.
+std::vector<uint32_t> glyph_set(const Font& font, std::span<const uint32_t> glyphs, std::vector<uint32_t> base) {
+  const uint32_t count = font.program()->glyph_count();
+  base.push_back(0);
+  for (uint32_t g : glyphs) {
+    if (g < count) base.push_back(g);
   }
-  return made;
+  std::sort(base.begin(), base.end());
+  base.erase(std::unique(base.begin(), base.end()), base.end());
+  return base;
+}
+
+// A distinct tag for every partial program made in this process: two
+// programs of one font in one file must not share a name.
+std::string next_partial_tag(const FontDigest& digest) {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t seed = 0;
+  for (size_t i = 0; i < 8; ++i) seed = (seed << 8) | digest[i];
+  return subset_tag(seed ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull));
+}
+
+}  // namespace
+
+Result<ObjRef> embed_font(const Document& doc, const Font& font, bool simple) {
+  const SharedBytes face = font.face_data();
+  const CacheKey key{font.digest(), doc.id(), simple, false};
+  const std::optional<CacheValue> cached = cached_entry(key);
+  if (cached && still_intact(doc, *cached, face.size())) return cached->font;
+  KX_TRY_ASSIGN(EmbedKind kind, embed_kind(font, simple));
+  KX_TRY_ASSIGN(CacheValue made, embed_program(doc, font, simple, kind, face.span(), pdf_font_name(font)));
+  const ObjRef ref = made.font;
+  remember(key, std::move(made));
+  return ref;
+}
+
+Result<ObjRef> embed_font_glyphs(const Document& doc, const Font& font, std::span<const uint32_t> glyphs) {
+  KX_TRY_ASSIGN(EmbedKind kind, embed_kind(font, false));
+  const SharedBytes face = font.face_data();
+  if (kind != EmbedKind::TrueType) return embed_font(doc, font, false);
+  const CacheKey key{font.digest(), doc.id(), false, true};
+  std::optional<CacheValue> cached = cached_entry(key);
+  if (cached && still_intact(doc, *cached, cached->program_length)) {
+    std::vector<uint32_t> wanted = glyph_set(font, glyphs, cached->kept);
+    if (wanted.size() == cached->kept.size()) return cached->font;
+    // New glyphs: the program grows in place, so text already written with
+    // the dictionary keeps it.
+    Result<std::vector<uint8_t>> grown = subset_glyf_font(face.span(), wanted, {}, std::nullopt);
+    if (!grown.ok()) return grown.error();
+    Dict stream_dict;
+    stream_dict.set("Length1", integer(int64_t(grown->size())));
+    doc.begin_op("Embed font");
+    if (Status replaced = replace_stream_object(doc, cached->file.num, cached->file.gen, std::move(stream_dict),
+                                                Bytes(grown->data(), grown->size()));
+        !replaced.ok()) {
+      doc.cancel_op();
+      return replaced.error();
+    }
+    doc.end_op();
+    cached->kept = std::move(wanted);
+    cached->program_length = grown->size();
+    const ObjRef ref = cached->font;
+    remember(key, std::move(*cached));
+    return ref;
+  }
+  std::vector<uint32_t> wanted = glyph_set(font, glyphs, {});
+  Result<std::vector<uint8_t>> program = subset_glyf_font(face.span(), wanted, {}, std::nullopt);
+  // A program without glyf outlines cannot be cut down here.
+  if (!program.ok()) return embed_font(doc, font, false);
+  const std::string tagged = next_partial_tag(font.digest()) + "+" + pdf_font_name(font);
+  KX_TRY_ASSIGN(CacheValue made,
+                embed_program(doc, font, false, kind, Bytes(program->data(), program->size()), tagged));
+  made.kept = std::move(wanted);
+  made.tagged_name = tagged;
+  const ObjRef ref = made.font;
+  remember(key, std::move(made));
+  return ref;
 }
 
 void forget_document_font_entries(uint64_t document_id) {

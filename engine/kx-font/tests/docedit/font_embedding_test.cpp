@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/core/document.h"
+#include "kx/font/doc_font.h"
 #include "kx/font/font_program.h"
 #include "kx/font/sfnt_directory.h"
 #include "kx/testing/corpus.h"
@@ -154,6 +155,87 @@ TEST(FontEmbedding, CffProgramsAreLabelledByWhatTheyAre) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().kind(), ErrorKind::Unsupported);
   EXPECT_EQ(doc->history_len(), steps);
+}
+
+// The FontFile2 of a composite font and the program it holds.
+struct EmbeddedProgram {
+  int64_t length1 = 0;
+  FontPtr font;
+  std::string base_font;
+  bool has_outline(uint32_t glyph) const {
+    const auto path = font->program()->glyph_path(glyph);
+    return path && !path->empty();
+  }
+};
+
+EmbeddedProgram embedded_program(const Document& doc, ObjRef ref) {
+  const Dict type0 = dict(doc, ref);
+  const Dict cid = dict(doc, &(*type0.get_array("DescendantFonts"))[0]);
+  const Dict desc = dict(doc, cid.get("FontDescriptor"));
+  Result<Object> file = doc.resolve(*desc.get("FontFile2"));
+  EmbeddedProgram out;
+  out.length1 = *file->as_stream()->dict.get_int("Length1");
+  Result<DecodedStream> decoded = doc.decode_stream_shared(*file->as_stream());
+  out.font = *Font::load_memory(std::move(decoded->data).take_shared(), 0);
+  out.base_font = std::string(*type0.get_name("BaseFont"));
+  EXPECT_EQ(desc.get_name("FontName"), type0.get_name("BaseFont"));
+  return out;
+}
+
+TEST(FontEmbedding, PartialProgramsHoldTheGlyphsAskedForAndGrowInPlace) {
+  FontPtr font = load(kLiberation);
+  if (!font) GTEST_SKIP() << "no Liberation Sans";
+  const uint32_t a = font->glyph_for_char(U'A'), b = font->glyph_for_char(U'B'), z = font->glyph_for_char(U'Z');
+  DocPtr doc = *Document::new_empty();
+  const uint32_t a_b[] = {a, b, 70000};
+  auto first = embed_font_glyphs(*doc, *font, a_b);
+  ASSERT_TRUE(first.ok()) << first.error().to_string();
+  EmbeddedProgram program = embedded_program(*doc, *first);
+  EXPECT_LT(program.length1, int64_t(font->face_data().size()) / 4);
+  EXPECT_TRUE(program.has_outline(a) && program.has_outline(b));
+  EXPECT_FALSE(program.has_outline(z));
+  ASSERT_EQ(program.base_font.size(), std::string("ABCDEF+LiberationSans").size());
+  EXPECT_EQ(program.base_font.substr(6), "+LiberationSans");
+  // Widths are the whole font's, so glyphs added later need no new /W.
+  EXPECT_FLOAT_EQ(*doc_font_code_advance(*doc, Object::from_ref(*first), z), 0.611f);
+
+  const uint32_t objects = doc->object_count();
+  const uint64_t steps = doc->history_len();
+  const uint32_t just_a[] = {a};
+  EXPECT_EQ(*embed_font_glyphs(*doc, *font, just_a), *first);
+  EXPECT_EQ(doc->object_count(), objects);
+  EXPECT_EQ(doc->history_len(), steps);
+
+  const uint32_t just_z[] = {z};
+  EXPECT_EQ(*embed_font_glyphs(*doc, *font, just_z), *first) << "text written before keeps its dictionary";
+  EXPECT_EQ(doc->history_label(doc->history_len() - 1), "Embed font");
+  const EmbeddedProgram grown = embedded_program(*doc, *first);
+  EXPECT_GT(grown.length1, program.length1);
+  EXPECT_TRUE(grown.has_outline(a) && grown.has_outline(b) && grown.has_outline(z));
+  EXPECT_EQ(grown.base_font, program.base_font);
+  EXPECT_NE(*embed_font(*doc, *font, false), *first) << "a whole program is a font of its own";
+
+  // An undo of the growth: the program lacks Z again, and asking for it
+  // gives a font whose program has it.
+  ASSERT_TRUE(doc->undo());
+  ASSERT_TRUE(doc->undo());
+  EXPECT_FALSE(embedded_program(*doc, *first).has_outline(z));
+  auto after_undo = embed_font_glyphs(*doc, *font, just_z);
+  ASSERT_TRUE(after_undo.ok());
+  const EmbeddedProgram again = embedded_program(*doc, *after_undo);
+  EXPECT_TRUE(again.has_outline(z));
+  EXPECT_NE(again.base_font, program.base_font) << "two programs in one file never share a name";
+
+  // A subset made by someone else is not grown.
+  Object changed = *doc->object(after_undo->num);
+  changed.dict_mut()->set("BaseFont", Object::new_name("QWERTY+LiberationSans"));
+  ASSERT_TRUE(doc->set_object(after_undo->num, 0, changed).ok());
+  EXPECT_NE(*embed_font_glyphs(*doc, *font, just_z), *after_undo);
+
+  // CFF programs cannot be cut here: they go in whole, as embed_font does.
+  FontPtr opentype = load(kNimbusOtf);
+  if (!opentype) return;
+  EXPECT_EQ(*embed_font_glyphs(*doc, *opentype, just_a), *embed_font(*doc, *opentype, false));
 }
 
 TEST(FontEmbedding, Type1IsRefused) {

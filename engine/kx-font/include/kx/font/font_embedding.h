@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ class Document;
 // asked for as a simple font "a CID-keyed CFF font cannot be embedded as a
 // simple font". The document is not changed by a failure.
 Result<ObjRef> embed_font(const Document& doc, const Font& font, bool simple);
+
+// As embed_font for a composite font, but a TrueType program goes in cut
+// down to glyph 0 and `glyphs` (ids keep their numbers, the widths are the
+// whole font's, the names carry a subset tag): a large program costs its
+// glyphs, not its size. A later request for the same font returns the same
+// dictionary while it is intact, its program grown in place (a step "Embed
+// font") when glyphs are new to it. CFF programs go in whole.
+Result<ObjRef> embed_font_glyphs(const Document& doc, const Font& font, std::span<const uint32_t> glyphs);
 
 // The font's name without a subset tag, kept to A-Z a-z 0-9 , - . _ (at
 // most 100 characters); "KxFont" and 8 hex digits of the digest when none
