@@ -245,6 +245,11 @@ qt_add_qml_module(kestrel_qml
     app/document/document_pool_job.cpp app/document/document_pool_job.h
     app/document/sensitive_scan.cpp app/document/sensitive_scan.h
     app/document/pdf_document_sanitize.cpp
+    app/document/pdf_document_attachments.cpp
+    app/document/pdf_document_layers.cpp
+    app/document/pdf_document_stamp_all.cpp
+    app/document/attachment_saver.cpp app/document/attachment_saver.h
+    app/document/image_source.cpp app/document/image_source.h
     app/document/pdf_document_rich_free_text.cpp
     app/document/pdf_document_text_tools.cpp app/document/text_tool_job.cpp app/document/text_tool_job.h
     app/document/pdf_document_text_edit.cpp

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QColor>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
@@ -461,7 +462,8 @@ public:
   bool editTextLine(int page, const TextLine& line, const QString& newText, QString* notice, float size,
                     const QColor& color);
   // The font of the first character of the first text line whose box holds
-  // the point, as a new reference the caller drops; null for none.
+  // the point, as a new reference the caller drops; null for none. For a
+  // font text writing embedded since the open, the whole font it came from.
   KxFont* lineFontAt(int page, QPointF point) const;
   // Text the program inserted earlier rewritten, one undoable step: the
   // characters of oldSize (within 0.6 pt) whose centre lies in the box
@@ -575,6 +577,44 @@ public:
   // shows that copy; refused while Redact marks wait to be applied. On
   // failure nothing is written and the document stays as it was.
   Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
+
+  // ---- Attached files (pdf_document_attachments.cpp) ----
+  // A file attached at a point of a page (a paper-clip icon 18 x 24 points
+  // whose top-left corner is pt), one undoable step "파일 첨부"; the files
+  // the document carries (maps "index", "name", "size", "page" -1 for a
+  // document-level file), read once per revision; one listed file written
+  // to a path. saveAttachmentByKey finds the file by the key a listing gave
+  // (attachmentKey), so a list changed since still saves the same file; it
+  // may run on a worker. attachmentTarget proposes where to save a file of
+  // that name: its cleaned base name in the document's folder.
+  Q_INVOKABLE bool addAttachment(int page, QPointF pt, const QString& path);
+  Q_INVOKABLE QVariantList attachments();
+  Q_INVOKABLE bool saveAttachment(int index, const QString& outPath);
+  Q_INVOKABLE int attachmentKey(int index) const;
+  bool saveAttachmentByKey(int key, int index, const QString& outPath, QString* error);
+  Q_INVOKABLE QUrl attachmentTarget(const QString& name) const;
+  static QString safeAttachmentName(const QString& name);
+  // saveAttachmentByKey for a worker: asked before each piece of the write
+  // whether to go on; a stop leaves the target as it was, *error empty.
+  bool saveAttachmentByKey(int key, int index, const QString& outPath, QString* error, const KeepGoing& keepGoing);
+  // @attachments@
+
+  // ---- Layers (pdf_document_layers.cpp) ----
+  // The optional-content rows in display order (maps "index", "text",
+  // "depth", "type" 0 label / 1 check box / 2 radio, "selected", "locked");
+  // toggleLayer switches one, an undoable step "레이어 전환", and emits
+  // layersChanged (as undo and redo do).
+  Q_INVOKABLE QVariantList layers() const;
+  Q_INVOKABLE bool toggleLayer(int index);
+  // @layers@
+
+  // ---- Seals on every page (pdf_document_stamp_all.cpp) ----
+  // The seal image (a data URL, file URL, "qrc:" or plain path) stamped on
+  // every page: mode 1 a tally seal cut into one strip a page at the right
+  // edge, else the same seal at rect (automatic placement when rect is not
+  // wider than 4 points). One undoable step; the pages stamped, 0 on failure.
+  Q_INVOKABLE int stampAllPages(const QString& source, int mode, QRectF rect = QRectF());
+  // @stamp-all@
 
   // ---- Links (pdf_document_links.cpp) ----
   // One link of a page: its area (page points), and where it leads: a page
@@ -946,6 +986,16 @@ private:
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;
+  // The last listing of attached files, its rows' keys (object numbers of
+  // their file dictionaries, 0 for a direct one) and the revision and layout
+  // it was read at; under m_attachmentsMutex, which never waits for the
+  // engine, so a binding asking again is answered at once.
+  mutable QMutex m_attachmentsMutex;
+  std::pair<int, quint64> m_attachmentsReadAt{-1, 0};
+  QVariantList m_attachmentRows;
+  QList<int> attachmentKeys;
+  // @attachments-private@
+  // @layers-private@
   // lineFontAt, with the object number of that font's dictionary (0 when
   // it is direct) into *fontObject when given.
   KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;

@@ -147,15 +147,24 @@ QString PdfDocument::undoLabel() const {
 }
 
 void PdfDocument::undo() {
-  QMutexLocker lock(&m_engineMutex);
-  if (m_handle && kx_doc_can_undo(m_handle.get()) > 0 && kx_doc_undo(m_handle.get()) == KX_OK)
+  {
+    QMutexLocker lock(&m_engineMutex);
+    if (!m_handle || kx_doc_can_undo(m_handle.get()) <= 0 || kx_doc_undo(m_handle.get()) != KX_OK)
+      return;
     markChanged({}, true);
+  }
+  // Any step may have been a layer switch; reading the rows again is cheap.
+  emit layersChanged();
 }
 
 void PdfDocument::redo() {
-  QMutexLocker lock(&m_engineMutex);
-  if (m_handle && kx_doc_can_redo(m_handle.get()) > 0 && kx_doc_redo(m_handle.get()) == KX_OK)
+  {
+    QMutexLocker lock(&m_engineMutex);
+    if (!m_handle || kx_doc_can_redo(m_handle.get()) <= 0 || kx_doc_redo(m_handle.get()) != KX_OK)
+      return;
     markChanged({}, true);
+  }
+  emit layersChanged();
 }
 
 int PdfDocument::undoPosition() const {

@@ -4,11 +4,10 @@
 
 #include "pdf_view.h"
 
-#include <QBuffer>
+#include "document/image_source.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
-#include <QUrl>
 #include <algorithm>
 #include <utility>
 
@@ -44,25 +43,7 @@ QRect inkBounds(const QImage& image) {
 
 }  // namespace
 
-// Read through QImageReader with its allocation limit kept, so a picture
-// that claims a huge size fails instead of exhausting memory.
-QImage PdfView::loadImageSource(const QString& source) {
-  QImageReader reader;
-  reader.setAutoTransform(true);
-  QBuffer buffer;
-  if (source.startsWith(QLatin1String("data:"))) {
-    const qsizetype comma = source.indexOf(QLatin1Char(','));
-    if (comma < 0)
-      return {};
-    buffer.setData(QByteArray::fromBase64(source.mid(comma + 1).toLatin1()));
-    buffer.open(QIODevice::ReadOnly);
-    reader.setDevice(&buffer);
-  } else {
-    const QUrl url(source);
-    reader.setFileName(url.isLocalFile() ? url.toLocalFile() : source);
-  }
-  return reader.read();
-}
+QImage PdfView::loadImageSource(const QString& source) { return ::loadImageSource(source); }
 
 bool PdfView::setPlacement(QImage image, const QString& label, bool switchTool) {
   if (image.isNull())

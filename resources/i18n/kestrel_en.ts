@@ -270,6 +270,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>영역을 복사하지 못했습니다</source>
         <translation>Couldn&apos;t copy the area.</translation>
     </message>
+    <message>
+        <source>첨부할 파일</source>
+        <translation>File to attach</translation>
+    </message>
+    <message>
+        <source>파일을 첨부했습니다</source>
+        <translation>File attached.</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -585,6 +593,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
             <numerusform>%n line couldn&apos;t be replaced.</numerusform>
             <numerusform>%n lines couldn&apos;t be replaced.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>파일을 읽을 수 없습니다.</source>
+        <translation>Can&apos;t read the file.</translation>
+    </message>
+    <message>
+        <source>파일을 저장하지 못했습니다: %1</source>
+        <translation>Couldn&apos;t save the file: %1</translation>
+    </message>
+    <message>
+        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
+        <translation>A locked layer can&apos;t be turned on or off.</translation>
+    </message>
+    <message>
+        <source>도장 이미지를 읽을 수 없습니다.</source>
+        <translation>Can&apos;t read the seal image.</translation>
     </message>
 </context>
 <context>
@@ -1060,6 +1084,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>페이지 역순 정렬</source>
         <translation>Reverse page order</translation>
     </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>Attach file</translation>
+    </message>
+    <message>
+        <source>레이어 전환</source>
+        <translation>Switch layer</translation>
+    </message>
+    <message>
+        <source>간인</source>
+        <translation>Tally seal</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 도장</source>
+        <translation>Seal on every page</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -1373,6 +1413,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>웹 주소를 찾는 중입니다… %1%</source>
         <translation>Looking for web addresses… %1%</translation>
+    </message>
+    <message>
+        <source>첨부 파일을 저장했습니다</source>
+        <translation>Attachment saved.</translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다</source>
+        <translation>Couldn&apos;t save.</translation>
     </message>
 </context>
 <context>
@@ -1708,6 +1760,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>페이지 역순 정렬</source>
         <translation>Reverse page order</translation>
+    </message>
+    <message>
+        <source>레이어 보기</source>
+        <translation>Show layers</translation>
+    </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>Attach file</translation>
     </message>
 </context>
 <context>
@@ -3577,6 +3637,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>완료</source>
         <translation>Done</translation>
     </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>Attach file</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -4994,6 +5058,52 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>테두리</source>
         <translation>Border</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · Page %1</translation>
+    </message>
+    <message>
+        <source> · 문서 첨부</source>
+        <translation> · Document attachment</translation>
+    </message>
+    <message>
+        <source>첨부 아이콘을 놓을 곳을 클릭하세요</source>
+        <translation>Click where to place the attachment icon</translation>
+    </message>
+    <message>
+        <source>파일 첨부하기</source>
+        <translation>Attach a file</translation>
+    </message>
+    <message>
+        <source>첨부된 파일이 없습니다</source>
+        <translation>No attachments</translation>
+    </message>
+    <message>
+        <source>첨부 파일 목록</source>
+        <translation>Attached files</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>LayersPanel</name>
+    <message>
+        <source>이 문서에는 레이어가 없습니다</source>
+        <translation>This document has no layers</translation>
+    </message>
+    <message>
+        <source>레이어 목록</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>(이름 없음)</source>
+        <translation>(Untitled)</translation>
     </message>
 </context>
 </TS>

@@ -269,6 +269,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>영역을 복사하지 못했습니다</source>
         <translation>範囲をコピーできませんでした。</translation>
     </message>
+    <message>
+        <source>첨부할 파일</source>
+        <translation>添付するファイル</translation>
+    </message>
+    <message>
+        <source>파일을 첨부했습니다</source>
+        <translation>ファイルを添付しました。</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -580,6 +588,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>
             <numerusform>%n 行は置き換えられませんでした。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>파일을 읽을 수 없습니다.</source>
+        <translation>ファイルを読み込めません。</translation>
+    </message>
+    <message>
+        <source>파일을 저장하지 못했습니다: %1</source>
+        <translation>ファイルを保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
+        <translation>ロックされたレイヤーはオン・オフできません。</translation>
+    </message>
+    <message>
+        <source>도장 이미지를 읽을 수 없습니다.</source>
+        <translation>印影の画像を読み込めません。</translation>
     </message>
 </context>
 <context>
@@ -1051,6 +1075,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>페이지 역순 정렬</source>
         <translation>ページを逆順に並べ替え</translation>
     </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>ファイルを添付</translation>
+    </message>
+    <message>
+        <source>레이어 전환</source>
+        <translation>レイヤーの切り替え</translation>
+    </message>
+    <message>
+        <source>간인</source>
+        <translation>割印</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 도장</source>
+        <translation>全ページに押印</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -1357,6 +1397,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>웹 주소를 찾는 중입니다… %1%</source>
         <translation>Web アドレスを検索しています… %1%</translation>
+    </message>
+    <message>
+        <source>첨부 파일을 저장했습니다</source>
+        <translation>添付ファイルを保存しました。</translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>フォルダーを開く</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다</source>
+        <translation>保存できませんでした。</translation>
     </message>
 </context>
 <context>
@@ -1692,6 +1744,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>페이지 역순 정렬</source>
         <translation>ページを逆順に並べ替え</translation>
+    </message>
+    <message>
+        <source>레이어 보기</source>
+        <translation>レイヤーを表示</translation>
+    </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>ファイルを添付</translation>
     </message>
 </context>
 <context>
@@ -3554,6 +3614,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>완료</source>
         <translation>完了</translation>
     </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>ファイルを添付</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -4960,6 +5024,52 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>테두리</source>
         <translation>枠線</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · %1 ページ</translation>
+    </message>
+    <message>
+        <source> · 문서 첨부</source>
+        <translation> · 文書の添付</translation>
+    </message>
+    <message>
+        <source>첨부 아이콘을 놓을 곳을 클릭하세요</source>
+        <translation>添付アイコンを置く場所をクリックしてください</translation>
+    </message>
+    <message>
+        <source>파일 첨부하기</source>
+        <translation>ファイルを添付</translation>
+    </message>
+    <message>
+        <source>첨부된 파일이 없습니다</source>
+        <translation>添付ファイルはありません</translation>
+    </message>
+    <message>
+        <source>첨부 파일 목록</source>
+        <translation>添付ファイルの一覧</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>LayersPanel</name>
+    <message>
+        <source>이 문서에는 레이어가 없습니다</source>
+        <translation>この文書にはレイヤーがありません</translation>
+    </message>
+    <message>
+        <source>레이어 목록</source>
+        <translation>レイヤーの一覧</translation>
+    </message>
+    <message>
+        <source>(이름 없음)</source>
+        <translation>(名前なし)</translation>
     </message>
 </context>
 </TS>

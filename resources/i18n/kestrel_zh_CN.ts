@@ -269,6 +269,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>영역을 복사하지 못했습니다</source>
         <translation>无法复制该区域。</translation>
     </message>
+    <message>
+        <source>첨부할 파일</source>
+        <translation>要附加的文件</translation>
+    </message>
+    <message>
+        <source>파일을 첨부했습니다</source>
+        <translation>已附加文件。</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -580,6 +588,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>
             <numerusform>有 %n 行无法替换。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>파일을 읽을 수 없습니다.</source>
+        <translation>无法读取文件。</translation>
+    </message>
+    <message>
+        <source>파일을 저장하지 못했습니다: %1</source>
+        <translation>无法保存文件：%1</translation>
+    </message>
+    <message>
+        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
+        <translation>锁定的图层无法打开或关闭。</translation>
+    </message>
+    <message>
+        <source>도장 이미지를 읽을 수 없습니다.</source>
+        <translation>无法读取印章图像。</translation>
     </message>
 </context>
 <context>
@@ -1051,6 +1075,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>페이지 역순 정렬</source>
         <translation>倒序排列页面</translation>
     </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>附加文件</translation>
+    </message>
+    <message>
+        <source>레이어 전환</source>
+        <translation>切换图层</translation>
+    </message>
+    <message>
+        <source>간인</source>
+        <translation>骑缝章</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 도장</source>
+        <translation>在所有页面盖章</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -1357,6 +1397,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>웹 주소를 찾는 중입니다… %1%</source>
         <translation>正在查找网址… %1%</translation>
+    </message>
+    <message>
+        <source>첨부 파일을 저장했습니다</source>
+        <translation>已保存附件。</translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다</source>
+        <translation>无法保存。</translation>
     </message>
 </context>
 <context>
@@ -1692,6 +1744,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>페이지 역순 정렬</source>
         <translation>倒序排列页面</translation>
+    </message>
+    <message>
+        <source>레이어 보기</source>
+        <translation>显示图层</translation>
+    </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>附加文件</translation>
     </message>
 </context>
 <context>
@@ -3554,6 +3614,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>완료</source>
         <translation>已完成</translation>
     </message>
+    <message>
+        <source>파일 첨부</source>
+        <translation>附加文件</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -4960,6 +5024,52 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>테두리</source>
         <translation>边框</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source> · %1쪽</source>
+        <translation> · 第 %1 页</translation>
+    </message>
+    <message>
+        <source> · 문서 첨부</source>
+        <translation> · 文档附件</translation>
+    </message>
+    <message>
+        <source>첨부 아이콘을 놓을 곳을 클릭하세요</source>
+        <translation>请点击要放置附件图标的位置</translation>
+    </message>
+    <message>
+        <source>파일 첨부하기</source>
+        <translation>附加文件</translation>
+    </message>
+    <message>
+        <source>첨부된 파일이 없습니다</source>
+        <translation>没有附件</translation>
+    </message>
+    <message>
+        <source>첨부 파일 목록</source>
+        <translation>附件列表</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>LayersPanel</name>
+    <message>
+        <source>이 문서에는 레이어가 없습니다</source>
+        <translation>此文档没有图层</translation>
+    </message>
+    <message>
+        <source>레이어 목록</source>
+        <translation>图层列表</translation>
+    </message>
+    <message>
+        <source>(이름 없음)</source>
+        <translation>（无名称）</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,14 @@ private slots:
     QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
     QTest::newRow("markFound") << "markFound(QVariantList)" << "int";
     QTest::newRow("sanitizeTo") << "sanitizeTo(QString,QVariantMap)" << "bool";
+    QTest::newRow("addAttachment") << "addAttachment(int,QPointF,QString)" << "bool";
+    QTest::newRow("attachments") << "attachments()" << "QVariantList";
+    QTest::newRow("saveAttachment") << "saveAttachment(int,QString)" << "bool";
+    QTest::newRow("attachmentKey") << "attachmentKey(int)" << "int";
+    QTest::newRow("attachmentTarget") << "attachmentTarget(QString)" << "QUrl";
+    QTest::newRow("layers") << "layers()" << "QVariantList";
+    QTest::newRow("toggleLayer") << "toggleLayer(int)" << "bool";
+    QTest::newRow("stampAllPages") << "stampAllPages(QString,int,QRectF)" << "int";
   }
 
   void invokables() {
@@ -158,7 +166,7 @@ private slots:
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "widgets", "widgetAt", "setWidgetText", "setWidgetChoice",
-                             "toggleWidget", "searchSensitive"})
+                             "toggleWidget", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

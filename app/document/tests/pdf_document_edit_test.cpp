@@ -144,7 +144,8 @@ private slots:
     log.clear();
     const qint64 beforeUndo = largestStamp(doc);
     doc.undo();
-    QCOMPARE(log.names, QStringList({"layoutChanged"}) + kCommitWithoutPages);
+    // Any step may have switched a layer: the layer rows are read again.
+    QCOMPARE(log.names, QStringList({"layoutChanged"}) + kCommitWithoutPages + QStringList({"layersChanged"}));
     QVERIFY(!doc.canUndo());
     QVERIFY(doc.canRedo());
     QCOMPARE(doc.undoLabel(), QString());  // empty though a redo step exists

@@ -1,0 +1,307 @@
+// Attachments harness (not a test), made files opened anew each run:
+// - "list": a document of 1,000 attached files (500 in the name tree, 500
+//   paper clips on 50 pages): the first attachments() of the document
+//   (goal: at most 20 ms) and a second call at the same revision, beside
+//   `pdfdetach -list` of the file;
+// - "save": a 50 MB attachment written through the AttachmentSaver of a
+//   real window (run it under Xvfb) that draws a frame after every frame
+//   and asks for the list at every frame, as a panel's binding may: the
+//   time from start to `finished` beside `pdfdetach -save` of the same file
+//   (goal: at most 1.5 times), every frame's interval (goal: none over
+//   16 ms) and the GUI thread's processor time per interval.
+//
+// Prints "measure, value, goal" TSV rows to standard output.
+//
+// Usage: attachments_bench [--runs N]
+//   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/attachments_bench
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "document/attachment_saver.h"
+#include "document/pdf_document.h"
+#include "frame_window.h"
+#include "harness_figures.h"
+#include "shell/engine_setup.h"
+#include "shell/script_collector.h"
+#include "shell/steady_animation_driver.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+namespace {
+
+constexpr double kFrameBudgetMs = 16.0;
+constexpr int kTreeFiles = 500;
+constexpr int kIcons = 500;
+constexpr int kIconPages = 50;
+constexpr qsizetype kLargeBytes = 50 * 1000 * 1000;
+
+// Something that changes at every frame, and the saver as a panel holds it.
+const char* const kScene = R"(
+import QtQuick
+import Kestrel
+
+Item {
+    width: 600
+    height: 400
+
+    Rectangle {
+        x: 250
+        y: 150
+        width: 100
+        height: 100
+        color: "steelblue"
+        NumberAnimation on rotation { from: 0; to: 360; duration: 2000; loops: Animation.Infinite }
+    }
+
+    AttachmentSaver {
+        objectName: "saver"
+    }
+}
+)";
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void row(const char* measure, double value, const char* goal) {
+  std::printf("%s\t%.3f\t%s\n", measure, value, goal);
+  std::fflush(stdout);
+}
+
+// Blank pages of 612 x 792 with a correct cross-reference table.
+QByteArray blankPages(int count) {
+  QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", {}};
+  QByteArray kids;
+  for (int i = 0; i < count; ++i) {
+    objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    kids += QByteArray::number(objects.size()) + " 0 R ";
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>";
+  QByteArray out = "%PDF-1.7\n";
+  QList<qsizetype> offsets;
+  for (qsizetype i = 0; i < objects.size(); ++i) {
+    offsets.append(out.size());
+    out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const qsizetype xref = out.size();
+  out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (qsizetype offset : offsets)
+    out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+  out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+  return out;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool saveDocument(PdfDocument& doc, const QString& path) {
+  QMutexLocker lock(&doc.engineMutex());
+  return kx_doc_save(doc.handle(), path.toUtf8().constData(), "") == KX_OK;
+}
+
+// The document of 1,000 attached files.
+QString makeThousandFiles(const QTemporaryDir& folder) {
+  const QString base = folder.filePath(QStringLiteral("pages.pdf"));
+  PdfDocument doc;
+  if (!writeBytes(base, blankPages(kIconPages)) || doc.open(base, {}) != PdfDocument::Opened)
+    return {};
+  {
+    PdfDocument::EditScope scope(&doc, "attach");
+    for (int i = 0; i < kTreeFiles; ++i) {
+      const QByteArray name = "tree-" + QByteArray::number(i) + ".txt";
+      const KxObjPtr file(kx_doc_add_embedded_file(doc.handle(), name.constData(), nullptr, name.constData(),
+                                                   size_t(name.size()), 1));
+      if (!file)
+        return {};
+    }
+    for (int i = 0; i < kIcons; ++i) {
+      const QString source = folder.filePath(QStringLiteral("icon-%1.txt").arg(i));
+      if (!writeBytes(source, source.toUtf8()) ||
+          !doc.addAttachment(i % kIconPages, QPointF(20 + 20 * (i / kIconPages), 40), source))
+        return {};
+    }
+  }
+  const QString path = folder.filePath(QStringLiteral("thousand.pdf"));
+  return saveDocument(doc, path) ? path : QString();
+}
+
+// The document of one 50 MB file of random bytes.
+QString makeLargeFile(const QTemporaryDir& folder) {
+  const QString base = folder.filePath(QStringLiteral("page.pdf"));
+  PdfDocument doc;
+  if (!writeBytes(base, blankPages(1)) || doc.open(base, {}) != PdfDocument::Opened)
+    return {};
+  QByteArray bytes(kLargeBytes, Qt::Uninitialized);
+  QRandomGenerator random(7);
+  random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+  {
+    QMutexLocker lock(&doc.engineMutex());
+    if (!KxObjPtr(kx_doc_add_embedded_file(doc.handle(), "large.bin", nullptr, bytes.constData(),
+                                           size_t(bytes.size()), 1)))
+      return {};
+  }
+  const QString path = folder.filePath(QStringLiteral("large.pdf"));
+  return saveDocument(doc, path) ? path : QString();
+}
+
+double toolMs(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  QElapsedTimer clock;
+  clock.start();
+  process.start(program, arguments);
+  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return -1;
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+QByteArray digest(const QString& path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+void listRun(const QString& path, int run) {
+  PdfDocument doc;
+  if (doc.open(path, {}) != PdfDocument::Opened) {
+    std::fprintf(stderr, "attachments_bench: cannot open %s\n", qPrintable(path));
+    return;
+  }
+  qsizetype listed = 0;
+  const double first = harness::timedMs([&] { listed = doc.attachments().size(); });
+  const double again = harness::timedMs([&] { listed = std::min(listed, doc.attachments().size()); });
+  std::printf("# run %d, list\n", run);
+  row("list: rows", double(listed), "1000");
+  row("list: first read ms", first, "<= 20");
+  row("list: same revision us", again * 1000, "");
+  row("list: pdfdetach -list ms", toolMs(QStringLiteral("pdfdetach"), {QStringLiteral("-list"), path}), "");
+}
+
+void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, const QTemporaryDir& folder,
+             int run) {
+  const QString reference = folder.filePath(QStringLiteral("reference.bin"));
+  const QString target = folder.filePath(QStringLiteral("saved.bin"));
+  QFile::remove(reference);
+  QFile::remove(target);
+  const double peerMs =
+      toolMs(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QStringLiteral("1"), QStringLiteral("-o"),
+                                           reference, path});
+  PdfDocument doc;
+  if (doc.open(path, {}) != PdfDocument::Opened) {
+    std::fprintf(stderr, "attachments_bench: cannot open %s\n", qPrintable(path));
+    return;
+  }
+  doc.attachments();
+  saver.setDocument(&doc);
+  bool finished = false;
+  bool saved = false;
+  const auto connection =
+      QObject::connect(&saver, &AttachmentSaver::finished, [&](bool ok, const QString& message, const QString&) {
+        finished = true;
+        saved = ok;
+        if (!ok)
+          std::fprintf(stderr, "attachments_bench: %s\n", qPrintable(message));
+      });
+  QList<double> cpuAtFrame;
+  window.beforeFrame = [&](double) {
+    cpuAtFrame << threadCpuMs();
+    doc.attachments();
+  };
+  window.afterFrame = [&](double) { window.requestUpdate(); };
+  window.frames.clear();
+  window.recording = true;
+  window.requestUpdate();
+  harness::spin([] { return false; }, 200);
+  const qsizetype framesBefore = window.frames.size();
+  const double begin = window.nowMs();
+  saver.start(doc.attachmentKey(0), 0, target);
+  harness::spin([&] { return finished; }, 600000);
+  const double elapsed = window.nowMs() - begin;
+  harness::spin([] { return false; }, 100);
+  window.recording = false;
+  window.beforeFrame = nullptr;
+  window.afterFrame = nullptr;
+  QObject::disconnect(connection);
+  saver.setDocument(nullptr);
+
+  // The frames from the last one before the start to the first after the end.
+  QList<double> intervals;
+  QList<double> busy;
+  for (qsizetype i = std::max<qsizetype>(framesBefore, 1); i < window.frames.size(); ++i) {
+    if (window.frames[i - 1].startMs > begin + elapsed)
+      break;
+    intervals << window.frames[i].startMs - window.frames[i - 1].startMs;
+    busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
+  }
+  std::printf("# run %d, save%s\n", run, saved && digest(target) == digest(reference) ? "" : " (FAILED or differs)");
+  row("save: start to finished ms", elapsed, "");
+  row("save: pdfdetach -save ms", peerMs, "");
+  row("save: ratio to pdfdetach", peerMs > 0 ? elapsed / peerMs : -1, "<= 1.5");
+  row("save: frames", double(intervals.size()), "");
+  row("save: frame interval p50 ms", harness::percentile(intervals, 0.5), "");
+  row("save: frame interval max ms", harness::maximum(intervals), "<= 16");
+  row("save: frames over 16 ms", double(harness::countOver(intervals, kFrameBudgetMs)), "0");
+  row("save: GUI thread busy per interval max ms", harness::maximum(busy), "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  likeTheProgramOnX();
+  QGuiApplication application(argc, argv);
+  sceneGraphLikeTheProgram();
+  SteadyAnimationDriver animations(SteadyAnimationDriver::kIntervalMs);
+  animations.install();
+  initEngineOnce();
+  QTemporaryDir folder;
+  const QString thousand = makeThousandFiles(folder);
+  const QString large = makeLargeFile(folder);
+  if (thousand.isEmpty() || large.isEmpty()) {
+    std::fprintf(stderr, "attachments_bench: could not make the documents\n");
+    return 1;
+  }
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QQmlComponent component(&engine);
+  component.setData(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("AttachmentsBench.qml"))));
+  std::unique_ptr<QObject> object(component.create());
+  auto* root = qobject_cast<QQuickItem*>(object.get());
+  auto* saver = root ? root->findChild<AttachmentSaver*>(QStringLiteral("saver")) : nullptr;
+  if (!saver) {
+    std::fprintf(stderr, "attachments_bench: %s\n", qPrintable(component.errorString()));
+    return 1;
+  }
+  FrameWindow window;
+  ScriptCollector scriptCollector;
+  scriptCollector.attach(&window, &engine);
+  window.resize(int(root->width()), int(root->height()));
+  root->setParentItem(window.contentItem());
+  window.show();
+  harness::spin([&] { return window.isExposed(); }, 10000);
+  const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
+  std::printf("measure\tvalue\tgoal\n");
+  for (int run = 1; run <= runs; ++run) {
+    listRun(thousand, run);
+    saveRun(window, *saver, large, folder, run);
+  }
+  return 0;
+}
