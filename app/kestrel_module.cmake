@@ -85,6 +85,8 @@ qt_add_qml_module(kestrel_qml
     # The search and compare panels of the side panel
     qml/panels/SearchPanel.qml
     qml/panels/ComparePanel.qml
+    qml/panels/AttachmentPanel.qml
+    qml/panels/LayersPanel.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml

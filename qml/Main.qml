@@ -277,6 +277,8 @@ ApplicationWindow {
     function reverseAll() { documentCommands.reverseAll() }
     function removeBlankPages() { documentCommands.removeBlankPages() }
     function autoLink() { documentCommands.autoLink() }
+    function saveAttachment(doc, key, index, path) { documentCommands.saveAttachment(doc, key, index, path) }
+    readonly property bool savingAttachment: documentCommands.attachmentSaver.running
 
     // ---- Tool styles
 

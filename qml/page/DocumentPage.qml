@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
 import Kestrel
 
 // The view of one open document: the grey canvas, the page view with the
@@ -28,6 +29,7 @@ Item {
         {name: "field-combo", finish: page.makeListBox},
         {name: "field-props", finish: page.openFieldProperties},
         {name: "field-", finish: page.makeField},
+        {name: "attach", finish: page.pickAttachment},
         {name: "erase", finish: page.eraseSpot},
         {name: "snapshot", finish: page.copySnapshot},
     ]
@@ -98,6 +100,14 @@ Item {
             win.toast(d.lastError())
     }
 
+    // The view reports the icon's box with its top-left corner at the
+    // click; the file is attached there once it is chosen.
+    function pickAttachment(d, pageNo, rect) {
+        attachDialog.pageNo = pageNo
+        attachDialog.point = Qt.point(rect.x, rect.y)
+        attachDialog.open()
+    }
+
     // The tool stays on, so the next spot can be dragged at once.
     function eraseSpot(d, pageNo, rect) {
         if (rect.width < 3 || rect.height < 3) {
@@ -156,6 +166,30 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.canvas
+    }
+
+    // The file to attach at the spot the attach tool picked; either way
+    // the tool is done.
+    FileChooser {
+        id: attachDialog
+
+        property int pageNo: 0
+        property point point
+
+        objectName: "attachDialog"
+        drawn: win.saveAsDialog.drawn
+        window: win
+        title: qsTr("첨부할 파일")
+        fileMode: FileDialog.OpenFile
+        onAccepted: {
+            const d = page.pdf
+            if (d.addAttachment(pageNo, point, App.localPath(selectedFile)))
+                win.toast(qsTr("파일을 첨부했습니다"))
+            else
+                win.toast(d.lastError())
+            win.tool = "select"
+        }
+        onRejected: win.tool = "select"
     }
 
     // The fields a form dialog is working on, outlined over the view.

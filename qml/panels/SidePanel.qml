@@ -23,12 +23,17 @@ Rectangle {
         {key: "favorites", icon: "star", label: qsTr("즐겨찾기"), file: "FavoritesPanel.qml"},
         {key: "search", icon: "search", label: qsTr("찾기"), file: "SearchPanel.qml"},
         {key: "comments", icon: "message-square", label: qsTr("주석"), file: "AnnotationPanel.qml"},
-        {key: "attachments", icon: "paperclip", label: qsTr("첨부"), file: ""},
+        {key: "attachments", icon: "paperclip", label: qsTr("첨부"), file: "AttachmentPanel.qml"},
         {key: "signatures", icon: "shield-check", label: qsTr("서명"), file: ""},
         {key: "compare", icon: "git-compare", label: qsTr("비교"), file: "ComparePanel.qml"},
-        {key: "layers", icon: "layers", label: qsTr("레이어"), file: ""}
+        {key: "layers", icon: "layers", label: qsTr("레이어"), file: "LayersPanel.qml"}
     ]
-    readonly property var railPanels: panels.filter(row => row.file !== "")
+    // Read when the panel is made and when another document becomes
+    // current, never on a layer switch: the rail keeps still while the
+    // user works in the layers panel.
+    readonly property bool hasLayers: win.doc !== null && win.doc.layers().length > 0
+    // The layers button (the last row) only for a document with layers.
+    readonly property var railPanels: panels.filter(row => row.file !== "" && (row.key !== "layers" || hasLayers))
     // The row whose panel shows: the thumbnails' for a key outside the
     // table or without a panel, so the header names what is shown.
     readonly property var shownRow: {

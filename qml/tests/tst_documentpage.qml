@@ -4,8 +4,8 @@ import Kestrel
 
 // The document page of the real main window on the real App and engine: the
 // reading position it returns to and remembers, pinch zoom, Escape, the
-// scroll bars and the page bubble, and what the link, form field, erase and
-// snapshot tools make of the box they pick.
+// scroll bars and the page bubble, and what the link, form field, attach,
+// erase and snapshot tools make of the box they pick.
 Item {
     id: root
 
@@ -507,6 +507,55 @@ Item {
             compare(toastOf(win).message, "양식 칸을 만들었습니다")
             let dialog = null
             tryVerify(() => (dialog = findChild(win, "fieldPropertiesDialog")) !== null && dialog.visible)
+        }
+
+        // ---- Attaching a file at a picked spot
+
+        function test_attach_data() {
+            return [
+                {tag: "chosen", answer: "accept", file: "notes.txt", toast: "파일을 첨부했습니다", attached: 1},
+                {tag: "unreadable", answer: "accept", file: "", toast: "파일을 읽을 수 없습니다.", attached: 0},
+                {tag: "cancelled", answer: "reject", file: "notes.txt", toast: "", attached: 0},
+            ]
+        }
+
+        // The picker asks for the file to put at the spot's corner on that
+        // page; whatever the answer, the tool is done. One undo takes the
+        // file away again.
+        function test_attach(data) {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("attach-" + data.tag + ".pdf", 2))
+            const doc = App.current
+            win.setMode("comment")
+            win.useTool("attach")
+            win.docPage.handleArea("attach", 1, Qt.rect(100, 200, 18, 24))
+            const dialog = part(win, "attachDialog")
+            tryVerify(() => dialog.visible)
+            compare(dialog.title, "첨부할 파일")
+            compare(dialog.nameFilters, [])
+            compare(dialog.pageNo, 1)
+            compare(dialog.point, Qt.point(100, 200))
+            compare(win.tool, "attach")
+            const source = data.file !== "" ? harness.writeFile(data.file, "attached words\n")
+                                            : harness.freshPath("no-such-file.txt")
+            dialog.selectedFile = App.fileUrl(source)
+            if (data.answer === "accept") {
+                dialog.accepted()
+                dialog.close()
+            } else {
+                dialog.reject()
+            }
+            compare(win.tool, "select")
+            if (data.toast !== "")
+                compare(toastOf(win).message, data.toast)
+            const listed = doc.attachments()
+            compare(listed.length, data.attached)
+            if (data.attached === 0)
+                return
+            compare(listed[0].name, data.file)
+            compare(listed[0].page, 1)
+            doc.undo()
+            compare(doc.attachments().length, 0)
         }
 
         // ---- Erasing and capturing a picked box

@@ -104,27 +104,60 @@ Item {
         }
 
         // Panels that wait for their back end have no button; their keys
-        // show the thumbnails under the thumbnails' header.
+        // show the thumbnails under the thumbnails' header. The layers
+        // button waits for a document with layers, but its key shows the
+        // layers panel all the same.
         function test_railRows() {
             const win = makeWindow()
             const side = sideOf(win)
             const keys = railButtons(side).map(button => button.key)
             verify(keys.indexOf("thumbs") === 0, keys)
-            for (const built of ["outline", "favorites", "search", "comments", "compare"])
+            for (const built of ["outline", "favorites", "search", "comments", "attachments", "compare"])
                 verify(keys.indexOf(built) > 0, built)
-            for (const waiting of ["attachments", "signatures", "layers"])
+            for (const waiting of ["signatures", "layers"])
                 verify(keys.indexOf(waiting) < 0, waiting)
             compare(railButton(side, "thumbs").Accessible.name, "페이지")
             compare(railButton(side, "favorites").Accessible.name, "즐겨찾기")
+            compare(railButton(side, "attachments").Accessible.name, "첨부")
             compare(side.panels.map(row => row.key),
                     ["thumbs", "outline", "favorites", "search", "comments", "attachments", "signatures", "compare",
                      "layers"])
-            for (const key of ["attachments", "layers", "no such panel"]) {
+            for (const key of ["signatures", "no such panel"]) {
                 win.leftPanel = key
                 compare(side.shownRow.key, "thumbs", key)
                 verify(side.panel.thumbWidth !== undefined, key)
                 verify(railButtons(side).every(button => !button.active), key)
             }
+            for (const key of ["attachments", "layers"]) {
+                win.leftPanel = key
+                compare(side.shownRow.key, key)
+                compare(side.panel.objectName, key === "layers" ? "layersPanel" : "attachmentPanel")
+            }
+            verify(railButtons(side).every(button => !button.active))
+        }
+
+        // The layers button comes last, only while the current document has
+        // layers, and follows tab switches; the layers panel stays.
+        function test_layersButtonFollowsTheDocument() {
+            const win = makeWindow()
+            const side = sideOf(win)
+            verify(!side.hasLayers)
+            verify(App.openPath(harness.corpusFile("pdfjs/visibility_expressions.pdf")))
+            verify(side.hasLayers)
+            const keys = railButtons(side).map(button => button.key)
+            compare(keys[keys.length - 1], "layers")
+            compare(railButton(side, "layers").Accessible.name, "레이어")
+            mouseClick(railButton(side, "layers"))
+            compare(side.panel.objectName, "layersPanel")
+            const panel = side.panel
+            App.currentIndex = 0
+            verify(!side.hasLayers)
+            compare(railButton(side, "layers"), undefined)
+            compare(side.panel, panel)
+            compare(side.shownRow.label, "레이어")
+            verify(railButtons(side).every(button => !button.active))
+            App.currentIndex = 1
+            verify(railButton(side, "layers").active)
         }
 
         function test_railButtons() {

@@ -113,10 +113,10 @@ Item {
             return [
                 {tag: "comment", mode: "comment", tool: "select",
                  names: ["선택", "|", "형광펜", "밑줄", "취소선", "물결 밑줄", "|", "펜", "|", "메모", "텍스트 상자", "|",
-                         "사각형", "원", "선", "화살표", "구름 테두리 사각형", "|", "스탬프"]},
+                         "사각형", "원", "선", "화살표", "구름 테두리 사각형", "파일 첨부", "|", "스탬프"]},
                 {tag: "comment, a tool active", mode: "comment", tool: "cloud",
                  names: ["선택", "|", "형광펜", "밑줄", "취소선", "물결 밑줄", "|", "펜", "|", "메모", "텍스트 상자", "|",
-                         "사각형", "원", "선", "화살표", "구름 테두리 사각형", "|", "스탬프"]},
+                         "사각형", "원", "선", "화살표", "구름 테두리 사각형", "파일 첨부", "|", "스탬프"]},
                 {tag: "edit", mode: "edit", tool: "select",
                  names: ["선택", "|", "텍스트 편집", "텍스트 추가", "영역 지우기", "이미지 추가", "링크", "찾아 바꾸기", "|",
                          "평면화"]},
@@ -223,7 +223,7 @@ Item {
             }
             compare(squeezedSeen, data.squeezed)
             for (const name of ["Select", "Underline", "Strikethrough", "Squiggly underline", "Rectangle", "Circle",
-                                "Line", "Arrow", "Cloud rectangle"]) {
+                                "Line", "Arrow", "Cloud rectangle", "Attach file"]) {
                 const b = button(r.row, name)
                 compare(b.compact, true, name)
                 compare(b.tipText, name)
@@ -245,6 +245,7 @@ Item {
                 {tag: "line", mode: "comment", name: "선", key: "line", compact: true, shortcut: ""},
                 {tag: "arrow", mode: "comment", name: "화살표", key: "arrow", compact: true, shortcut: ""},
                 {tag: "cloud", mode: "comment", name: "구름 테두리 사각형", key: "cloud", compact: true, shortcut: ""},
+                {tag: "attach", mode: "comment", name: "파일 첨부", key: "attach", compact: true, shortcut: ""},
                 {tag: "edit select", mode: "edit", name: "선택", key: "select", compact: true, shortcut: "V"},
                 {tag: "edittext", mode: "edit", name: "텍스트 편집", key: "edittext", compact: false, shortcut: "T"},
                 {tag: "addtext", mode: "edit", name: "텍스트 추가", key: "addtext", compact: false, shortcut: ""},

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 75)
+            compare(win.commands.length, 77)
             compare(rows(win, false, false), 10)
             compare(rows(win, true, false), 34)
-            compare(rows(win, true, true), 75)
+            compare(rows(win, true, true), 77)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -217,6 +217,30 @@ Item {
             tryVerify(() => data.check(win))
             if (data.close)
                 win[data.close].close()
+        }
+
+        // The layers and attach rows: where they stand, their icons and
+        // what they do; both want a PDF.
+        function test_layersAndAttachRows_data() {
+            return [
+                {tag: "layers", name: "레이어 보기", icon: "layers", after: "QR 코드 넣기",
+                 check: w => w.leftPanelOpen && w.leftPanel === "layers"},
+                {tag: "attach", name: "파일 첨부", icon: "paperclip", after: "앞으로",
+                 check: w => w.mode === "comment" && w.tool === "attach"},
+            ]
+        }
+
+        function test_layersAndAttachRows(data) {
+            const win = numberedWindow()
+            win.leftPanelOpen = false
+            const names = win.commands.map(e => e.name)
+            compare(names[names.indexOf(data.name) - 1], data.after)
+            const found = entry(win, data.name)
+            compare(found.icon, data.icon)
+            compare(found.key, undefined)
+            compare(found.needsPdf, true)
+            found.run()
+            verify(data.check(win))
         }
 
         // "Go to page" opens the palette again, as a page jump.

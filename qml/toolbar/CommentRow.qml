@@ -1,8 +1,8 @@
 import QtQuick
 import Kestrel
 
-// The comment tools: markup, pen, notes and text boxes, shapes, and the
-// stamps, each placed on the page by the view.
+// The comment tools: markup, pen, notes and text boxes, shapes, file
+// attachments and the stamps, each placed on the page by the view.
 ToolRow {
     id: row
 
@@ -122,6 +122,14 @@ ToolRow {
         iconName: "cloud"
         compact: true
         tip: qsTr("구름 테두리 사각형")
+    }
+
+    // The page then asks for the file to put at the clicked spot.
+    Tool {
+        toolKey: "attach"
+        iconName: "paperclip"
+        compact: true
+        tip: qsTr("파일 첨부")
     }
 
     Sep {}

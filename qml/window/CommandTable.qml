@@ -92,6 +92,7 @@ QtObject {
         {name: qsTr("숨은 정보 완전 제거"), icon: "shield-check", needsPdf: true,
          run: () => host.need(cleanupLoader).openSanitize()}, // qmllint disable unqualified
         {name: qsTr("QR 코드 넣기"), icon: "qr-code", needsPdf: true, run: () => host.insertQr()},
+        {name: qsTr("레이어 보기"), icon: "layers", needsPdf: true, run: () => panel("layers")},
         {name: qsTr("두 문서 나란히 보기"), icon: "columns-2", needsDoc: true,
          run: () => host.openSideBySide()},
         // The previous find text stays; the shortcut passes the selection.
@@ -147,6 +148,7 @@ QtObject {
         {name: qsTr("현재 위치로 책갈피 추가"), icon: "bookmark-plus", needsPdf: true, run: () => host.addBookmarkHere()},
         {name: qsTr("뒤로"), icon: "arrow-left", key: "Alt+←", needsDoc: true, run: () => host.view.goBack()},
         {name: qsTr("앞으로"), icon: "arrow-right", key: "Alt+→", needsDoc: true, run: () => host.view.goForward()},
+        {name: qsTr("파일 첨부"), icon: "paperclip", needsPdf: true, run: () => modeTool("comment", "attach")},
         {name: qsTr("구름 테두리 사각형"), icon: "cloud", needsPdf: true, run: () => modeTool("comment", "cloud")},
         {name: qsTr("양식: 필드 속성"), icon: "settings", needsPdf: true, run: () => modeTool("forms", "field-props")},
         {name: qsTr("양식: 탭 순서"), icon: "list-ordered", needsPdf: true,

@@ -300,6 +300,24 @@ QtObject {
         }
     }
 
+    // An attached file written to path on a pool thread; the toast tells
+    // how it went. The message of a failure is a whole sentence already.
+    function saveAttachment(doc, key, index, path) {
+        attachmentSaveJob.document = doc
+        attachmentSaveJob.start(key, index, path)
+    }
+
+    property AttachmentSaver attachmentSaver: AttachmentSaver {
+        id: attachmentSaveJob
+
+        onFinished: (ok, message, path) => {
+            if (ok)
+                host.toast(qsTr("첨부 파일을 저장했습니다"), qsTr("폴더 열기"), () => App.showInFolder(path))
+            else
+                host.toast(message !== "" ? message : qsTr("저장하지 못했습니다"))
+        }
+    }
+
     // The user then clicks or drags where the code goes.
     function placeQr(text) {
         const url = App.makeQr(text)
