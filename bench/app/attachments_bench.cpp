@@ -34,7 +34,9 @@
 
 #include "document/attachment_saver.h"
 #include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
 #include "frame_window.h"
+#include "scene_window.h"
 #include "harness_figures.h"
 #include "shell/engine_setup.h"
 #include "shell/script_collector.h"
@@ -74,18 +76,12 @@ Item {
 }
 )";
 
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 void row(const char* measure, double value, const char* goal) {
   std::printf("%s\t%.3f\t%s\n", measure, value, goal);
   std::fflush(stdout);
 }
 
-// Blank pages of 612 x 792 with a correct cross-reference table.
+// Blank pages of 612 x 792.
 QByteArray blankPages(int count) {
   QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", {}};
   QByteArray kids;
@@ -94,19 +90,7 @@ QByteArray blankPages(int count) {
     kids += QByteArray::number(objects.size()) + " 0 R ";
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>";
-  QByteArray out = "%PDF-1.7\n";
-  QList<qsizetype> offsets;
-  for (qsizetype i = 0; i < objects.size(); ++i) {
-    offsets.append(out.size());
-    out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const qsizetype xref = out.size();
-  out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (qsizetype offset : offsets)
-    out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-  out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         QByteArray::number(xref) + "\n%%EOF\n";
-  return out;
+  return pdfFromObjects(objects);
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -223,7 +207,7 @@ void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, c
       });
   QList<double> cpuAtFrame;
   window.beforeFrame = [&](double) {
-    cpuAtFrame << threadCpuMs();
+    cpuAtFrame << harness::threadCpuMs();
     doc.attachments();
   };
   window.afterFrame = [&](double) { window.requestUpdate(); };
@@ -279,24 +263,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "attachments_bench: could not make the documents\n");
     return 1;
   }
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  QQmlComponent component(&engine);
-  component.setData(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("AttachmentsBench.qml"))));
-  std::unique_ptr<QObject> object(component.create());
-  auto* root = qobject_cast<QQuickItem*>(object.get());
-  auto* saver = root ? root->findChild<AttachmentSaver*>(QStringLiteral("saver")) : nullptr;
+  SceneWindow scene;
+  const bool shown = scene.show(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("AttachmentsBench.qml"))));
+  auto* saver = shown ? scene.root->findChild<AttachmentSaver*>(QStringLiteral("saver")) : nullptr;
   if (!saver) {
-    std::fprintf(stderr, "attachments_bench: %s\n", qPrintable(component.errorString()));
+    std::fprintf(stderr, "attachments_bench: %s\n", qPrintable(scene.error));
     return 1;
   }
-  FrameWindow window;
-  ScriptCollector scriptCollector;
-  scriptCollector.attach(&window, &engine);
-  window.resize(int(root->width()), int(root->height()));
-  root->setParentItem(window.contentItem());
-  window.show();
-  harness::spin([&] { return window.isExposed(); }, 10000);
+  FrameWindow& window = scene.window;
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   std::printf("measure\tvalue\tgoal\n");
   for (int run = 1; run <= runs; ++run) {

@@ -63,12 +63,6 @@ struct Run {
   double guiCpuShare = 0;
 };
 
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Sees the window's update requests before any filter of the window's own,
 // so the time is the frame's start, before the scroll's step.
 class FrameStarts : public QObject {
@@ -169,7 +163,7 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
   }
   QElapsedTimer wall;
   wall.start();
-  const double cpuBefore = threadCpuMs();
+  const double cpuBefore = harness::threadCpuMs();
   window->setProperty("autoScrollSpeed", 5);
   // The window keeps drawing while the pages move: each frame moves the view.
   // The event loop sleeps between events, as the program's does, so the GUI
@@ -186,7 +180,7 @@ Run runOnce(const QString& doc, const QString& side, double seconds) {
   }
   window->setProperty("autoScrollSpeed", 0);
   const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-  run.guiCpuShare = 100 * (threadCpuMs() - cpuBefore) / wallMs;
+  run.guiCpuShare = 100 * (harness::threadCpuMs() - cpuBefore) / wallMs;
   run.pixelsPerSecond = (view->property("contentY").toDouble() - firstY) * 1000 / wallMs;
   run.pagesPassed = view->property("currentPage").toInt() - firstPage;
   for (int i = shell.controller.count() - 1; i >= 0; --i)

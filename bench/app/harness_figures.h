@@ -14,8 +14,16 @@
 #include <functional>
 #include <type_traits>
 #include <cmath>
+#include <ctime>
 
 namespace harness {
+
+// The calling thread's processor time so far, in milliseconds.
+inline double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The value after `name` on the command line, else `fallback`.
 inline QString option(const char* name, const QString& fallback) {

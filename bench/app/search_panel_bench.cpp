@@ -41,6 +41,7 @@
 #include "corpus_files.h"
 #include "event_timing.h"
 #include "frame_window.h"
+#include "scene_window.h"
 #include "harness_figures.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
@@ -93,12 +94,6 @@ int referenceCount(const QString& path, const QString& letter) {
 }
 
 // The calling thread's processor time.
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 void row(const char* measure, double value, const char* goal) {
   std::printf("%s\t%.2f\t%s\n", measure, value, goal);
   std::fflush(stdout);
@@ -125,13 +120,13 @@ void freshScreens(FrameWindow& window, QObject* panel, int rows) {
     bool drawn = false;
     window.afterFrame = [&](double) { drawn = true; };
     const double wall0 = window.nowMs();
-    const double cpu0 = threadCpuMs();
+    const double cpu0 = harness::threadCpuMs();
     // ListView.Beginning: the row at the top.
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(qint64(rows) * jump / (jumps + 1))),
                               Q_ARG(int, 0));
     window.requestUpdate();
     harness::spin([&] { return drawn; }, 5000);
-    cpu << threadCpuMs() - cpu0;
+    cpu << harness::threadCpuMs() - cpu0;
     wall << window.nowMs() - wall0;
     window.afterFrame = nullptr;
     harness::spin([] { return false; }, 30);
@@ -162,9 +157,9 @@ void allDocuments(FrameWindow& window, QObject* panel, AppController& app, const
   QList<double> cpuAtFrame;
   QList<double> cpuAfterFrame;
   double last = -1;
-  window.beforeFrame = [&](double) { cpuAtFrame << threadCpuMs(); };
+  window.beforeFrame = [&](double) { cpuAtFrame << harness::threadCpuMs(); };
   window.afterFrame = [&](double) {
-    cpuAfterFrame << threadCpuMs();
+    cpuAfterFrame << harness::threadCpuMs();
     rowsAtFrame << multi->count();
     window.requestUpdate();
   };
@@ -278,25 +273,14 @@ int main(int argc, char** argv) {
   initEngineOnce();
   AppController app;
   ProgramObject<AppController>::set(&app);
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  SceneWindow scene;
   QTemporaryDir folder;
-  QQmlComponent component(&engine);
-  component.setData(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("SearchPanelBench.qml"))));
-  std::unique_ptr<QObject> object(component.create());
-  auto* root = qobject_cast<QQuickItem*>(object.get());
-  if (!root) {
-    std::fprintf(stderr, "search_panel_bench: %s\n", qPrintable(component.errorString()));
+  if (!scene.show(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("SearchPanelBench.qml"))))) {
+    std::fprintf(stderr, "search_panel_bench: %s\n", qPrintable(scene.error));
     return 1;
   }
-  FrameWindow window;
-  // As the program collects its script heap.
-  ScriptCollector scriptCollector;
-  scriptCollector.attach(&window, &engine);
-  window.resize(int(root->width()), int(root->height()));
-  root->setParentItem(window.contentItem());
-  window.show();
-  harness::spin([&] { return window.isExposed(); }, 10000);
+  QQuickItem* const root = scene.root;
+  FrameWindow& window = scene.window;
   QObject* panel = root->findChild<QObject*>(QStringLiteral("panel"));
 
   const QStringList largest = harness::largestDocuments(3);

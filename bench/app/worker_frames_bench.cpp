@@ -36,6 +36,7 @@
 #include "document/text_tool_job.h"
 #include "event_timing.h"
 #include "frame_window.h"
+#include "scene_window.h"
 #include "harness_figures.h"
 #include "shell/app_controller.h"
 #include "shell/engine_setup.h"
@@ -85,12 +86,6 @@ Item {
 }
 )";
 
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 void row(const char* measure, double value, const char* goal) {
   std::printf("%s\t%.2f\t%s\n", measure, value, goal);
   std::fflush(stdout);
@@ -117,7 +112,7 @@ void measure(FrameWindow& window, AppController& app, const QString& book, const
   // The page boxes of a long document are read after the open.
   harness::spin([] { return false; }, 1500);
   QList<double> cpuAtFrame;
-  window.beforeFrame = [&](double) { cpuAtFrame << threadCpuMs(); };
+  window.beforeFrame = [&](double) { cpuAtFrame << harness::threadCpuMs(); };
   window.afterFrame = [&](double) { window.requestUpdate(); };
   window.frames.clear();
   window.recording = true;
@@ -182,23 +177,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "worker_frames_bench: could not make the 500-page book\n");
     return 1;
   }
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  QQmlComponent component(&engine);
-  component.setData(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("WorkerFramesBench.qml"))));
-  std::unique_ptr<QObject> object(component.create());
-  auto* root = qobject_cast<QQuickItem*>(object.get());
-  if (!root) {
-    std::fprintf(stderr, "worker_frames_bench: %s\n", qPrintable(component.errorString()));
+  SceneWindow scene;
+  if (!scene.show(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("WorkerFramesBench.qml"))))) {
+    std::fprintf(stderr, "worker_frames_bench: %s\n", qPrintable(scene.error));
     return 1;
   }
-  FrameWindow window;
-  ScriptCollector scriptCollector;
-  scriptCollector.attach(&window, &engine);
-  window.resize(int(root->width()), int(root->height()));
-  root->setParentItem(window.contentItem());
-  window.show();
-  harness::spin([&] { return window.isExposed(); }, 10000);
+  QQuickItem* const root = scene.root;
+  FrameWindow& window = scene.window;
   QObject* dialog = root->findChild<QObject*>(QStringLiteral("privacy"));
   auto* scan = dialog ? dialog->findChild<SensitiveScan*>() : nullptr;
   auto* tools = root->findChild<TextToolJob*>(QStringLiteral("tools"));

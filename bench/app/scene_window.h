@@ -1,0 +1,44 @@
+#pragma once
+// A harness's QML scene in a FrameWindow, shown as the program shows its
+// window: the scene's root item in the window's content, its script heap
+// collected as the program collects it.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+#include <memory>
+
+#include "frame_window.h"
+#include "harness_figures.h"
+#include "shell/script_collector.h"
+
+struct SceneWindow {
+  QQmlEngine engine;
+  std::unique_ptr<QObject> object;
+  QQuickItem* root = nullptr;
+  FrameWindow window;
+  ScriptCollector scriptCollector;
+  QString error;
+
+  // Builds the scene from qml (url names it, for relative imports) and shows
+  // the window once it is exposed; false, with error, when the scene does
+  // not load.
+  bool show(const QByteArray& qml, const QUrl& url) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(qml, url);
+    object.reset(component.create());
+    root = qobject_cast<QQuickItem*>(object.get());
+    if (!root) {
+      error = component.errorString();
+      return false;
+    }
+    scriptCollector.attach(&window, &engine);
+    window.resize(int(root->width()), int(root->height()));
+    root->setParentItem(window.contentItem());
+    window.show();
+    harness::spin([&] { return window.isExposed(); }, 10000);
+    return true;
+  }
+};
