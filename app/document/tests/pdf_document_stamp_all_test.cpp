@@ -60,16 +60,6 @@ QList<Stamp> stamps(PdfDocument& doc, int page) {
   return out;
 }
 
-// The rows of `pdfimages -list` after its two header lines, split on spaces.
-QList<QStringList> imageRows(const QString& pdf) {
-  QList<QStringList> rows;
-  const QList<QByteArray> lines = runTool(QStringLiteral("pdfimages"), {"-list", pdf}).split('\n');
-  for (qsizetype i = 2; i < lines.size(); ++i)
-    if (!lines[i].trimmed().isEmpty())
-      rows.append(QString::fromLatin1(lines[i]).split(' ', Qt::SkipEmptyParts));
-  return rows;
-}
-
 // pdfimages -list columns.
 constexpr int kPage = 0;
 constexpr int kWidth = 3;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // Objects are numbered from 1 in list order; object 1 is the catalog.
 inline QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
@@ -141,6 +142,16 @@ inline QByteArray runTool(const QString& program, const QStringList& arguments) 
     return {};
   QByteArray out = process.readAllStandardOutput();
   return out.isNull() ? QByteArray("") : out;
+}
+
+// The rows of `pdfimages -list` after its two header lines, split on spaces.
+inline QList<QStringList> imageRows(const QString& pdf) {
+  QList<QStringList> rows;
+  const QList<QByteArray> lines = runTool(QStringLiteral("pdfimages"), {"-list", pdf}).split('\n');
+  for (qsizetype i = 2; i < lines.size(); ++i)
+    if (!lines[i].trimmed().isEmpty())
+      rows.append(QString::fromLatin1(lines[i]).split(' ', Qt::SkipEmptyParts));
+  return rows;
 }
 
 // Whether qpdf --check reads the file without errors (warnings allowed).
