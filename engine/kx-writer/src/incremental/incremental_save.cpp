@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "kx/core/document.h"
@@ -19,10 +21,26 @@ namespace {
 
 struct UpdateEntry {
   uint32_t num = 0;
-  uint64_t offset = 0;
+  uint64_t offset = 0;  // of an object packed in an object stream: that stream's number
   bool in_use = false;
-  uint16_t gen = 0;
+  uint16_t gen = 0;     // of a packed object: its index in the stream
+  bool packed = false;
 };
+
+// An update of at least this many plain objects packs them into object
+// streams of at most kPackedPerStream each: restating hundreds of page
+// dictionaries for one new annotation each otherwise costs more than the
+// annotations. Smaller updates keep every object in the open.
+constexpr size_t kPackFrom = 16;
+constexpr size_t kPackedPerStream = 400;
+
+// A row of a cross-reference stream: type 0 free, 1 in the file, 2 packed.
+void append_stream_row(std::vector<uint8_t>& rows, const UpdateEntry& e, uint32_t width) {
+  rows.push_back(e.packed ? 2 : e.in_use ? 1 : 0);
+  for (uint32_t i = width; i-- > 0;) rows.push_back(static_cast<uint8_t>(e.offset >> (8 * i)));
+  rows.push_back(static_cast<uint8_t>(e.gen >> 8));
+  rows.push_back(static_cast<uint8_t>(e.gen & 0xFF));
+}
 
 // Keys that describe the previous section rather than the document.
 constexpr std::string_view kSectionKeys[] = {"F",     "W",      "DL",      "Size",        "Prev",        "Type", "Index",
@@ -166,9 +184,24 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
   entries.reserve(edited.size() + 1);
   std::vector<WrittenObject> written;
   written.reserve(edited.size());
+  // Plain objects of generation 0 may go into object streams, except in an
+  // encrypted file (whose object streams would need the file's key) and in
+  // an update that fills an object's /Contents after writing.
+  const auto packable = [&](const Document::EditedObject& obj) {
+    return security == nullptr && !options.plain_contents_object && obj.gen == 0 && !obj.value.is_null() &&
+           !obj.value.is_stream();
+  };
+  const bool pack = size_t(std::count_if(edited.begin(), edited.end(), packable)) >= kPackFrom;
+  std::vector<ObjStmMember> members;
   for (const Document::EditedObject& obj : edited) {
     if (obj.value.is_null()) {
       entries.push_back({obj.num, 0, false, obj.gen == 65535 ? uint16_t(65535) : uint16_t(obj.gen + 1)});
+      continue;
+    }
+    if (pack && packable(obj)) {
+      ObjStmMember member{obj.num, {}};
+      if (!write_object(member.text, obj.value, identity_mapper(), 0)) return nesting_error();
+      members.push_back(std::move(member));
       continue;
     }
     const uint64_t offset = base + out.size();
@@ -201,24 +234,47 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
   const uint64_t size_before = old_size(doc.trailer());
   uint64_t highest = 0;
   for (const UpdateEntry& e : entries) highest = std::max<uint64_t>(highest, uint64_t{e.num} + 1);
-  const uint64_t xref_offset = base + out.size();
+  for (const ObjStmMember& m : members) highest = std::max<uint64_t>(highest, uint64_t{m.num} + 1);
+  // New numbers for the update's own objects: its object streams, then a
+  // cross-reference stream.
+  uint64_t next_number = std::max({size_before, highest, uint64_t{doc.object_count()} + 1});
+
+  std::vector<UpdateEntry> packed_entries;
+  for (size_t first = 0; first < members.size(); first += kPackedPerStream) {
+    const size_t end = std::min(members.size(), first + kPackedPerStream);
+    if (next_number > UINT32_MAX) return Error::limit("too many objects");
+    const uint32_t stream_num = static_cast<uint32_t>(next_number++);
+    const StreamText packed =
+        build_object_stream(std::span<const ObjStmMember>(members.data() + first, end - first), true);
+    entries.push_back({stream_num, base + out.size(), true, 0});
+    append_decimal(out, stream_num);
+    out += " 0 obj\n";
+    std::string dict = "<</Length ";
+    append_decimal(dict, packed.data.size());
+    dict += packed.dict.substr(2);
+    out += dict;
+    out += "\nstream\n";
+    out.append(as_chars(Bytes(packed.data.data(), packed.data.size())));
+    out += "\nendstream\nendobj\n";
+    for (size_t i = first; i < end; ++i) {
+      packed_entries.push_back({members[i].num, stream_num, true, static_cast<uint16_t>(i - first), true});
+    }
+  }
+  if (!members.empty()) highest = std::max(highest, next_number);
+  uint64_t xref_offset = base + out.size();
 
   if (last.kind == 1) {
-    const uint64_t x = std::max({size_before, highest, uint64_t{doc.object_count()} + 1});
+    const uint64_t x = next_number;
     if (x > UINT32_MAX) return Error::limit("too many objects");
     entries.push_back({static_cast<uint32_t>(x), xref_offset, true, 0});
+    entries.insert(entries.end(), packed_entries.begin(), packed_entries.end());
     std::sort(entries.begin(), entries.end(), [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
     uint64_t max_offset = 0;
     for (const UpdateEntry& e : entries) max_offset = std::max(max_offset, e.offset);
     const uint32_t width = xref_field_width(max_offset);
     std::vector<uint8_t> rows;
     rows.reserve(entries.size() * (3 + width));
-    for (const UpdateEntry& e : entries) {
-      rows.push_back(e.in_use ? 1 : 0);
-      for (uint32_t i = width; i-- > 0;) rows.push_back(static_cast<uint8_t>(e.offset >> (8 * i)));
-      rows.push_back(static_cast<uint8_t>(e.gen >> 8));
-      rows.push_back(static_cast<uint8_t>(e.gen & 0xFF));
-    }
+    for (const UpdateEntry& e : entries) append_stream_row(rows, e, width);
     const std::vector<uint8_t> packed = zlib_compress(rows, 6);
     Array index;
     append_index_runs(index, entries);
@@ -238,6 +294,42 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
     out.append(as_chars(packed));
     out += "\nendstream\nendobj\n";
   } else {
+    // A table cannot list packed objects: a cross-reference stream the
+    // trailer names by /XRefStm does (a hybrid section), so readers without
+    // object streams keep the objects' earlier versions.
+    std::optional<uint64_t> hidden_offset;
+    if (!packed_entries.empty()) {
+      if (next_number > UINT32_MAX) return Error::limit("too many objects");
+      const uint32_t hidden_num = static_cast<uint32_t>(next_number++);
+      highest = std::max(highest, next_number);
+      hidden_offset = base + out.size();
+      entries.push_back({hidden_num, *hidden_offset, true, 0});
+      std::sort(packed_entries.begin(), packed_entries.end(),
+                [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
+      uint64_t max_offset = 0;
+      for (const UpdateEntry& e : packed_entries) max_offset = std::max(max_offset, e.offset);
+      const uint32_t width = xref_field_width(max_offset);
+      std::vector<uint8_t> rows;
+      rows.reserve(packed_entries.size() * (3 + width));
+      for (const UpdateEntry& e : packed_entries) append_stream_row(rows, e, width);
+      const std::vector<uint8_t> packed_rows = zlib_compress(rows, 6);
+      Array index;
+      append_index_runs(index, packed_entries);
+      Dict dict;
+      dict.set("Type", Object::from_name(Name::intern("XRef")));
+      dict.set("Size", Object::from_int(static_cast<int64_t>(std::max(size_before, highest))));
+      dict.set("Index", Object::from_array(std::move(index)));
+      dict.set("W", Object::from_array({Object::from_int(1), Object::from_int(width), Object::from_int(2)}));
+      dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
+      dict.set("Length", Object::from_int(static_cast<int64_t>(packed_rows.size())));
+      append_decimal(out, hidden_num);
+      out += " 0 obj\n";
+      if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
+      out += "\nstream\n";
+      out.append(as_chars(Bytes(packed_rows.data(), packed_rows.size())));
+      out += "\nendstream\nendobj\n";
+      xref_offset = base + out.size();
+    }
     std::sort(entries.begin(), entries.end(), [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
     out += "xref\n";
     for (size_t i = 0; i < entries.size();) {
@@ -259,6 +351,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
     Dict dict;
     dict.set("Size", Object::from_int(static_cast<int64_t>(std::max(size_before, highest))));
     dict.set("Prev", Object::from_int(static_cast<int64_t>(prev)));
+    if (hidden_offset) dict.set("XRefStm", Object::from_int(static_cast<int64_t>(*hidden_offset)));
     for (const DictEntry& e : kept) dict.insert_name(e.key, e.value);
     out += "trailer\n";
     if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();

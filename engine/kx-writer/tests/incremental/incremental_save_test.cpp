@@ -183,6 +183,92 @@ TEST(IncrementalSave, StreamSectionAfterACrossReferenceStream) {
   expect_tools_accept(bytes);
 }
 
+// A file of `count` plain objects 3.. after its catalog and page tree, with
+// a table or (written by the file writer) a cross-reference stream.
+std::string many_objects(uint32_t count, bool stream_section) {
+  if (!stream_section) {
+    std::string t = "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                    "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                    "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >> endobj\n";
+    for (uint32_t n = 4; n < count + 3; ++n)
+      t += "{{object " + std::to_string(n) + " 0}} << /N " + std::to_string(n) + " >> endobj\n";
+    return PdfFixture::from_template(t + "{{xref}}{{trailer /Root 1 0 R /ID [<01> <02>]}}{{startxref}}").bytes;
+  }
+  MemorySink sink;
+  auto w = FileWriter::create(sink, 1, 5, true, true);
+  EXPECT_TRUE(w.ok());
+  (*w)->reserve_numbers(count + 2);
+  EXPECT_TRUE((*w)->write_object(1, PreparedObject::plain("<</Type/Catalog/Pages 2 0 R>>")).ok());
+  EXPECT_TRUE((*w)->write_object(2, PreparedObject::plain("<</Type/Pages/Kids[3 0 R]/Count 1>>")).ok());
+  EXPECT_TRUE((*w)->write_object(3, PreparedObject::plain("<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>")).ok());
+  for (uint32_t n = 4; n < count + 3; ++n)
+    EXPECT_TRUE((*w)->write_object(n, PreparedObject::plain("<</N " + std::to_string(n) + ">>")).ok());
+  TrailerPlan trailer;
+  trailer.root = 1;
+  EXPECT_TRUE((*w)->finish(trailer).ok());
+  return std::string(sink.bytes().begin(), sink.bytes().end());
+}
+
+// An update restating many plain objects (a seal on every page rewrites
+// every page dictionary) packs them into object streams: behind the table
+// through /XRefStm, or in the file's own cross-reference stream. The
+// engine and other readers read the new values, a deletion stays free, a
+// stream stays in the open; fewer objects keep the plain form.
+TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
+  struct Case {
+    const char* name;
+    bool stream_section;
+    uint32_t edits;
+    bool packed;
+  } cases[] = {{"table", false, 40, true}, {"stream section", true, 40, true}, {"table, few", false, 15, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = many_objects(60, c.stream_section);
+    DocPtr doc = open(original);
+    ASSERT_TRUE(doc);
+    for (uint32_t n = 4; n < 4 + c.edits; ++n) {
+      Dict d;
+      d.set("N", Object::from_int(int64_t(n) * 10));
+      d.set("Note", Object::new_string("restated object " + std::to_string(n)));
+      ASSERT_TRUE(doc->set_object(n, 0, Object::from_dict(std::move(d))).ok());
+    }
+    // (qpdf warns of a free entry for an object that was packed in the
+    // file before: deletions are tried on tables only.)
+    if (!c.stream_section) ASSERT_TRUE(doc->set_object(50, 0, Object::null()).ok());
+    Result<ObjRef> stream = doc->add_stream(Dict(), as_bytes(std::string("plain stream data")), false);
+    ASSERT_TRUE(stream.ok());
+    const std::string bytes = saved(*doc, original);
+    const std::string update = bytes.substr(original.size());
+    EXPECT_EQ(update.find("/Type/ObjStm") != std::string::npos, c.packed);
+    EXPECT_EQ(update.find("restated object 4") == std::string::npos, c.packed) << "packed objects are deflated";
+    EXPECT_NE(update.find("plain stream data"), std::string::npos) << "streams are never packed";
+    if (!c.stream_section) {
+      EXPECT_EQ(update.find("/XRefStm") != std::string::npos, c.packed);
+      // The table leaves packed objects to the stream it names.
+      EXPECT_EQ(update.find("\nxref\n4 ") == std::string::npos, c.packed) << update.substr(update.find("xref"));
+    }
+    DocPtr again = open(bytes);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->was_repaired());
+    for (uint32_t n = 4; n < 4 + c.edits; ++n) {
+      ASSERT_TRUE(again->object(n)->as_dict()) << n;
+      EXPECT_EQ(again->object(n)->as_dict()->get_int("N"), int64_t(n) * 10);
+    }
+    EXPECT_EQ(again->object(4 + c.edits)->as_dict()->get_int("N"), int64_t(4 + c.edits)) << "unedited";
+    if (!c.stream_section) EXPECT_EQ(again->source().xref().get(50).kind, XrefEntry::kFree);
+    ASSERT_TRUE(again->object(stream->num)->is_stream());
+    expect_tools_accept(bytes);
+    if (testing::have_tool("qpdf")) {
+      testing::TempDir dir;
+      const std::string path = dir.file("packed.pdf").string();
+      testing::write_file(path, bytes);
+      auto shown = testing::run_tool({"timeout", "60", "qpdf", "--show-object=10", path});
+      ASSERT_TRUE(shown.has_value());
+      EXPECT_NE(shown->out.find("/N 100"), std::string::npos) << shown->out;
+    }
+  }
+}
+
 TEST(IncrementalSave, EncryptedFilesAreUpdatedWithTheirOwnKey) {
   for (const char* name : {"pdfminer/encryption/aes-128.pdf", "pdfminer/encryption/rc4-40.pdf",
                            "pdfminer/encryption/aes-256.pdf", "pdfminer/encryption/rc4-128.pdf"}) {

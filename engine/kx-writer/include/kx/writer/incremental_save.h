@@ -1,7 +1,10 @@
 // The incremental update: the bytes appended to the opened file so that it
 // holds every object edited since it was opened (deleted ones as free
 // entries), a cross-reference section of the same form as the file's last
-// one, and a trailer that chains back with /Prev, with an /ID of the file's
+// one (a table gains a cross-reference stream named by /XRefStm when the
+// update packs plain objects into object streams: from 16 of them, outside
+// encrypted files and updates that fill a /Contents after writing), and a
+// trailer that chains back with /Prev, with an /ID of the file's
 // own first half and a new second one (an encrypted file without an /ID is
 // left without). The file's own bytes are never changed; objects keep
 // their numbers and generations, and in an encrypted file they are
@@ -28,7 +31,7 @@ struct WrittenObject {
 
 struct IncrementalUpdate {
   std::vector<uint8_t> bytes;          // empty when nothing was edited
-  std::vector<WrittenObject> objects;  // in writing order; deleted objects have none
+  std::vector<WrittenObject> objects;  // in writing order; deleted and packed objects have none
 };
 
 struct IncrementalOptions {
