@@ -117,6 +117,39 @@ void append_index_runs(Array& index, const std::vector<UpdateEntry>& entries) {
   }
 }
 
+// Cross-reference stream object `num` over entries sorted by number, with
+// /Size; the update's own section adds /Prev and the trailer's keys.
+Status append_xref_stream(std::string& out, uint32_t num, const std::vector<UpdateEntry>& sorted, uint64_t size,
+                          std::optional<uint64_t> prev, const Dict* trailer_keys) {
+  uint64_t max_offset = 0;
+  for (const UpdateEntry& e : sorted) max_offset = std::max(max_offset, e.offset);
+  const uint32_t width = xref_field_width(max_offset);
+  std::vector<uint8_t> rows;
+  rows.reserve(sorted.size() * (3 + width));
+  for (const UpdateEntry& e : sorted) append_stream_row(rows, e, width);
+  const std::vector<uint8_t> packed = zlib_compress(rows, 6);
+  Array index;
+  append_index_runs(index, sorted);
+  Dict dict;
+  dict.set("Type", Object::from_name(Name::intern("XRef")));
+  dict.set("Size", Object::from_int(static_cast<int64_t>(size)));
+  dict.set("Index", Object::from_array(std::move(index)));
+  dict.set("W", Object::from_array({Object::from_int(1), Object::from_int(width), Object::from_int(2)}));
+  if (prev) dict.set("Prev", Object::from_int(static_cast<int64_t>(*prev)));
+  if (trailer_keys != nullptr) {
+    for (const DictEntry& e : *trailer_keys) dict.insert_name(e.key, e.value);
+  }
+  dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
+  dict.set("Length", Object::from_int(static_cast<int64_t>(packed.size())));
+  append_decimal(out, num);
+  out += " 0 obj\n";
+  if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
+  out += "\nstream\n";
+  out.append(as_chars(Bytes(packed.data(), packed.size())));
+  out += "\nendstream\nendobj\n";
+  return {};
+}
+
 // A dictionary with its strings encrypted except its own /Contents.
 Result<Dict> seal_all_but_contents(const Dict& dict, const Security& security, uint32_t num, uint16_t gen) {
   Dict out = Dict::with_capacity(dict.size());
@@ -269,30 +302,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
     entries.push_back({static_cast<uint32_t>(x), xref_offset, true, 0});
     entries.insert(entries.end(), packed_entries.begin(), packed_entries.end());
     std::sort(entries.begin(), entries.end(), [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
-    uint64_t max_offset = 0;
-    for (const UpdateEntry& e : entries) max_offset = std::max(max_offset, e.offset);
-    const uint32_t width = xref_field_width(max_offset);
-    std::vector<uint8_t> rows;
-    rows.reserve(entries.size() * (3 + width));
-    for (const UpdateEntry& e : entries) append_stream_row(rows, e, width);
-    const std::vector<uint8_t> packed = zlib_compress(rows, 6);
-    Array index;
-    append_index_runs(index, entries);
-    Dict dict;
-    dict.set("Type", Object::from_name(Name::intern("XRef")));
-    dict.set("Size", Object::from_int(static_cast<int64_t>(x + 1)));
-    dict.set("Index", Object::from_array(std::move(index)));
-    dict.set("W", Object::from_array({Object::from_int(1), Object::from_int(width), Object::from_int(2)}));
-    dict.set("Prev", Object::from_int(static_cast<int64_t>(prev)));
-    for (const DictEntry& e : kept) dict.insert_name(e.key, e.value);
-    dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
-    dict.set("Length", Object::from_int(static_cast<int64_t>(packed.size())));
-    append_decimal(out, x);
-    out += " 0 obj\n";
-    if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
-    out += "\nstream\n";
-    out.append(as_chars(packed));
-    out += "\nendstream\nendobj\n";
+    KX_TRY(append_xref_stream(out, static_cast<uint32_t>(x), entries, x + 1, prev, &kept));
   } else {
     // A table cannot list packed objects: a cross-reference stream the
     // trailer names by /XRefStm does (a hybrid section), so readers without
@@ -306,28 +316,8 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
       entries.push_back({hidden_num, *hidden_offset, true, 0});
       std::sort(packed_entries.begin(), packed_entries.end(),
                 [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
-      uint64_t max_offset = 0;
-      for (const UpdateEntry& e : packed_entries) max_offset = std::max(max_offset, e.offset);
-      const uint32_t width = xref_field_width(max_offset);
-      std::vector<uint8_t> rows;
-      rows.reserve(packed_entries.size() * (3 + width));
-      for (const UpdateEntry& e : packed_entries) append_stream_row(rows, e, width);
-      const std::vector<uint8_t> packed_rows = zlib_compress(rows, 6);
-      Array index;
-      append_index_runs(index, packed_entries);
-      Dict dict;
-      dict.set("Type", Object::from_name(Name::intern("XRef")));
-      dict.set("Size", Object::from_int(static_cast<int64_t>(std::max(size_before, highest))));
-      dict.set("Index", Object::from_array(std::move(index)));
-      dict.set("W", Object::from_array({Object::from_int(1), Object::from_int(width), Object::from_int(2)}));
-      dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
-      dict.set("Length", Object::from_int(static_cast<int64_t>(packed_rows.size())));
-      append_decimal(out, hidden_num);
-      out += " 0 obj\n";
-      if (!write_dict(out, dict, identity_mapper(), 1)) return nesting_error();
-      out += "\nstream\n";
-      out.append(as_chars(Bytes(packed_rows.data(), packed_rows.size())));
-      out += "\nendstream\nendobj\n";
+      KX_TRY(append_xref_stream(out, hidden_num, packed_entries, std::max(size_before, highest), std::nullopt,
+                                nullptr));
       xref_offset = base + out.size();
     }
     std::sort(entries.begin(), entries.end(), [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
