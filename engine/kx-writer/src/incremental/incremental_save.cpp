@@ -277,6 +277,9 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
     const size_t end = std::min(members.size(), first + kPackedPerStream);
     if (next_number > UINT32_MAX) return Error::limit("too many objects");
     const uint32_t stream_num = static_cast<uint32_t>(next_number++);
+    // Packed objects are found through this number: an object made after
+    // the save must never take it.
+    doc.note_used_number(stream_num);
     const StreamText packed =
         build_object_stream(std::span<const ObjStmMember>(members.data() + first, end - first), true);
     entries.push_back({stream_num, base + out.size(), true, 0});

@@ -247,6 +247,17 @@ TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
       // The table leaves packed objects to the stream it names.
       EXPECT_EQ(update.find("\nxref\n4 ") == std::string::npos, c.packed) << update.substr(update.find("xref"));
     }
+    // An object made after the save never takes an object stream's number.
+    if (c.packed) {
+      Result<ObjRef> later = doc->add_object(Object::from_int(1));
+      ASSERT_TRUE(later.ok());
+      const std::regex object_stream("\n(\\d+) 0 obj\n<</Length \\d+/Type/ObjStm");
+      int streams = 0;
+      for (auto m = std::sregex_iterator(update.begin(), update.end(), object_stream); m != std::sregex_iterator();
+           ++m, ++streams)
+        EXPECT_NE(std::stoul((*m)[1].str()), later->num);
+      EXPECT_EQ(streams, 1);
+    }
     DocPtr again = open(bytes);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->was_repaired());
