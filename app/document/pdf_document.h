@@ -323,6 +323,10 @@ public:
   bool hasTextAt(int page, const QPointF& point) const;
   TextLine lineAt(int page, const QPointF& point) const;
   static bool isMixedStyleLine(KxTextPage* textPage, int block, int line);
+  // A line's characters into result: their boxes (and, with textFromChars,
+  // the line's text), the size most of them have, and the first one's
+  // origin, colour, font and style.
+  static void readLineCharacters(KxTextPage* textPage, int block, int line, TextLine& result, bool textFromChars);
   Q_INVOKABLE QString pageText(int page) const;
   QList<QRectF> selectionRects(int page, QPointF from, QPointF to, int granularity) const;
   QString selectionText(int page, const QPointF& from, const QPointF& to) const;

@@ -16,10 +16,6 @@ namespace {
 // nothing.
 constexpr double kMaxScore = 4;
 
-QColor colorOf(const KxChar& ch) {
-  return QColor::fromRgbF(std::clamp(ch.r, 0.0f, 1.0f), std::clamp(ch.g, 0.0f, 1.0f), std::clamp(ch.b, 0.0f, 1.0f));
-}
-
 double gap(double value, double low, double high) { return value < low ? low - value : value > high ? value - high : 0; }
 
 // Whether `lower` continues the block from `upper` below it; *pitch gets
@@ -210,44 +206,7 @@ PdfDocument::TextLine PdfDocument::readTextLine(KxTextPage* textPage, int block,
     result.dirY = direction.y;
   }
   result.found = true;
-
-  KxChar first{};
-  // (size in tenths of a point, characters of that size) in the order met:
-  // of two equally frequent sizes the first wins.
-  QList<std::pair<long, int>> sizes;
-  for (int i = 0; i < count; ++i) {
-    KxChar ch{};
-    if (kx_textpage_char(textPage, block, line, i, &ch) != KX_OK)
-      break;
-    if (i == 0)
-      first = ch;
-    const char32_t unit = char32_t(ch.codepoint);
-    result.text += QString::fromUcs4(&unit, 1);
-    result.charBoxes.append(quadBounds(ch.quad));
-    const long key = std::lround(ch.size * 10.0f);
-    const auto same = std::find_if(sizes.begin(), sizes.end(), [key](const auto& size) { return size.first == key; });
-    if (same == sizes.end())
-      sizes.append({key, 1});
-    else
-      ++same->second;
-  }
-  if (!sizes.isEmpty()) {
-    const auto dominant = std::max_element(sizes.cbegin(), sizes.cend(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-    result.fontSize = float(dominant->first) / 10.0f;
-  }
-  result.mixedStyle = isMixedStyleLine(textPage, block, line);
-  if (result.charBoxes.isEmpty())
-    return result;
-  result.originX = first.origin.x;
-  result.originY = first.origin.y;
-  result.color = colorOf(first);
-  result.fontName = takeEngineText(kx_textpage_font_name(textPage, first.font));
-  const int fontFlags = kx_textpage_font_flags(textPage, first.font);
-  const int style = (fontFlags > 0 ? fontFlags : 0) | first.font_flags;
-  result.bold = style & 1;
-  result.italic = style & 2;
-  result.serif = style & 4;
+  readLineCharacters(textPage, block, line, result, true);
   return result;
 }
 

@@ -170,6 +170,11 @@ PdfDocument::TextLine PdfDocument::lineAt(int page, const QPointF& point) const 
   result.dirX = direction.x;
   result.dirY = direction.y;
 
+  readLineCharacters(tp, block, line, result, false);
+  return result;
+}
+
+void PdfDocument::readLineCharacters(KxTextPage* tp, int block, int line, TextLine& result, bool textFromChars) {
   KxChar first{};
   // (size in tenths of a point, characters of that size), in the order met:
   // of two equally frequent sizes the first wins.
@@ -181,6 +186,10 @@ PdfDocument::TextLine PdfDocument::lineAt(int page, const QPointF& point) const 
       break;
     if (i == 0)
       first = ch;
+    if (textFromChars) {
+      const char32_t unit = char32_t(ch.codepoint);
+      result.text += QString::fromUcs4(&unit, 1);
+    }
     result.charBoxes.append(quadBounds(ch.quad));
     const long key = std::lround(ch.size * 10.0f);
     const auto same = std::find_if(sizes.begin(), sizes.end(), [key](const auto& size) { return size.first == key; });
@@ -190,7 +199,7 @@ PdfDocument::TextLine PdfDocument::lineAt(int page, const QPointF& point) const 
       ++same->second;
   }
   if (sizes.isEmpty())
-    return result;
+    return;
   const auto dominant = std::max_element(sizes.cbegin(), sizes.cend(),
                                          [](const auto& a, const auto& b) { return a.second < b.second; });
   result.fontSize = float(dominant->first) / 10.0f;
@@ -204,7 +213,6 @@ PdfDocument::TextLine PdfDocument::lineAt(int page, const QPointF& point) const 
   result.bold = style & 1;
   result.italic = style & 2;
   result.serif = style & 4;
-  return result;
 }
 
 bool PdfDocument::isMixedStyleLine(KxTextPage* textPage, int block, int line) {
