@@ -37,6 +37,7 @@
 #include <functional>
 
 #include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
 #include "harness_figures.h"
 #include "shell/engine_setup.h"
 
@@ -44,8 +45,6 @@ namespace {
 
 constexpr double kGoalMs = 60;
 constexpr int kLines = 10;
-
-QString corpus(const QString& path) { return QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + path; }
 
 // Ten lines of Helvetica 11 from (72, 100) down by 14 pt.
 QByteArray madePage() {
@@ -59,19 +58,7 @@ QByteArray madePage() {
       "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "endstream",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R /Resources << /Font << /F1 << /Type "
       "/Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>"};
-  QByteArray out = "%PDF-1.7\n";
-  QList<qsizetype> offsets;
-  for (qsizetype i = 0; i < objects.size(); ++i) {
-    offsets.append(out.size());
-    out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const qsizetype xref = out.size();
-  out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const qsizetype offset : offsets)
-    out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-  out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         QByteArray::number(xref) + "\n%%EOF\n";
-  return out;
+  return pdfFromObjects(objects);
 }
 
 // The block's words turned round by a third, so the text is new but its
@@ -181,7 +168,7 @@ int main(int argc, char** argv) {
   }
 
   PdfDocument book;
-  if (book.open(corpus(QStringLiteral("pdfjs/freeculture.pdf")), {}) != PdfDocument::Opened) {
+  if (book.open(corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "paragraph_edit_bench: cannot open the book\n");
     return 1;
   }
