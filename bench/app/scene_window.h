@@ -3,6 +3,7 @@
 // window: the scene's root item in the window's content, its script heap
 // collected as the program collects it.
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,7 +12,31 @@
 
 #include "frame_window.h"
 #include "harness_figures.h"
+#include "shell/app_controller.h"
+#include "shell/engine_setup.h"
+#include "shell/interface_font.h"
+#include "shell/program_object.h"
 #include "shell/script_collector.h"
+#include "shell/steady_animation_driver.h"
+
+// What the program sets up before its window, after the application
+// object: animations paced as when no vsync wait paces the frames, the
+// interface font with the weights it warms after its first frame, the
+// engine, and the controller QML reaches as App.
+struct ProgramParts {
+  SteadyAnimationDriver animations{SteadyAnimationDriver::kIntervalMs};
+  std::unique_ptr<AppController> app;
+
+  ProgramParts() {
+    animations.install();
+    QGuiApplication::setFont(registerInterfaceFont());
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+      warmInterfaceFont(QGuiApplication::font(), weight);
+    initEngineOnce();
+    app = std::make_unique<AppController>();
+    ProgramObject<AppController>::set(app.get());
+  }
+};
 
 struct SceneWindow {
   QQmlEngine engine;

@@ -263,16 +263,8 @@ int main(int argc, char** argv) {
   harness::TimedEventsApplication<QGuiApplication> application(argc, argv);
   timedApp = &application;
   sceneGraphLikeTheProgram();
-  // As the program animates while no vsync wait paces the frames.
-  SteadyAnimationDriver animations(SteadyAnimationDriver::kIntervalMs);
-  animations.install();
-  QGuiApplication::setFont(registerInterfaceFont());
-  // As the program does after its first frame.
-  for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
-    warmInterfaceFont(QGuiApplication::font(), weight);
-  initEngineOnce();
-  AppController app;
-  ProgramObject<AppController>::set(&app);
+  ProgramParts program;
+  AppController& app = *program.app;
   SceneWindow scene;
   QTemporaryDir folder;
   if (!scene.show(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("SearchPanelBench.qml"))))) {

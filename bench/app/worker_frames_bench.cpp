@@ -163,14 +163,8 @@ int main(int argc, char** argv) {
   likeTheProgramOnX();
   harness::TimedEventsApplication<QGuiApplication> application(argc, argv);
   sceneGraphLikeTheProgram();
-  SteadyAnimationDriver animations(SteadyAnimationDriver::kIntervalMs);
-  animations.install();
-  QGuiApplication::setFont(registerInterfaceFont());
-  for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
-    warmInterfaceFont(QGuiApplication::font(), weight);
-  initEngineOnce();
-  AppController app;
-  ProgramObject<AppController>::set(&app);
+  ProgramParts program;
+  AppController& app = *program.app;
   QTemporaryDir folder;
   const QString book = makeBookOf500Pages(folder.path());
   if (book.isEmpty()) {
