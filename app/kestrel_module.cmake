@@ -254,7 +254,7 @@ qt_add_qml_module(kestrel_qml
     app/document/image_source.cpp app/document/image_source.h
     app/document/pdf_document_rich_free_text.cpp
     app/document/pdf_document_text_tools.cpp app/document/text_tool_job.cpp app/document/text_tool_job.h
-    app/document/pdf_document_text_edit.cpp
+    app/document/pdf_document_text_edit.cpp app/document/glyph_redaction.h
     app/document/pdf_document_paragraphs.cpp
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
     # Search in one document and in several

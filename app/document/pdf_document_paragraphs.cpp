@@ -4,11 +4,13 @@
 #include "pdf_document.h"
 
 #include "fonts/glyph_font.h"
+#include "glyph_redaction.h"
 #include "page_sentences.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -297,21 +299,12 @@ bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& new
     return done;
   };
 
-  // The old glyphs go by their centres; boxes shrunk so that neighbours
-  // touching them stay.
-  QList<KxQuad> quads;
-  for (const TextLine& line : block.lines) {
-    for (const QRectF& box : line.charBoxes) {
-      const QRectF r = box.adjusted(0.1 * box.width(), 0.15 * box.height(), -0.1 * box.width(), -0.15 * box.height());
-      quads.append(KxQuad{{float(r.left()), float(r.top())},
-                    {float(r.right()), float(r.top())},
-                    {float(r.left()), float(r.bottom())},
-                    {float(r.right()), float(r.bottom())}});
-    }
-  }
-  const int mark = kx_annot_create(document, page, KX_ANNOT_REDACT);
-  if (mark <= 0 || kx_annot_set_quads(document, page, mark, quads.constData(), int(quads.size())) != KX_OK ||
-      kx_annot_apply_redaction(document, page, mark, KX_REDACT_TEXT_ONLY) != KX_OK) {
+  // The old glyphs go by their centres.
+  std::vector<KxQuad> quads;
+  for (const TextLine& line : block.lines)
+    for (const QRectF& box : line.charBoxes)
+      quads.push_back(shrunkQuad(box));
+  if (!redactGlyphs(document, page, quads)) {
     m_lastError = engineErrorText();
     return finish(false);
   }

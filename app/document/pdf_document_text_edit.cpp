@@ -6,6 +6,7 @@
 #include "pdf_document.h"
 
 #include "fonts/glyph_font.h"
+#include "glyph_redaction.h"
 
 #include <QMutexLocker>
 #include <QSet>
@@ -15,37 +16,14 @@
 
 namespace {
 
-// The removed characters' boxes are shrunk so that neighbours whose boxes
-// overlap them (kerned pairs, the line above or below) keep their glyphs.
-constexpr double kShrinkSide = 0.10;
-constexpr double kShrinkTopBottom = 0.15;
 // Characters of another size than the inserted text's stay.
 constexpr float kSizeTolerance = 0.6f;
 // The substitution notice lists this many characters at most.
 constexpr int kNoticeChars = 8;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-KxQuad shrunkQuad(const QRectF& box) {
-  const QRectF r = box.normalized();
-  const double dx = r.width() * kShrinkSide;
-  const double dy = r.height() * kShrinkTopBottom;
-  const float left = float(r.left() + dx);
-  const float right = float(r.right() - dx);
-  const float top = float(r.top() + dy);
-  const float bottom = float(r.bottom() - dy);
-  return KxQuad{{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-}
-
 bool holds(const QRectF& box, const QPointF& point) {
   return point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top() && point.y() <= box.bottom();
-}
-
-// The glyphs under the quads taken out of the page content by a Redact mark
-// applied at once; text only, so pictures and paths under them stay.
-bool redactGlyphs(KxDocument* document, int page, const std::vector<KxQuad>& quads) {
-  const int mark = kx_annot_create(document, page, KX_ANNOT_REDACT);
-  return mark > 0 && kx_annot_set_quads(document, page, mark, quads.data(), int(quads.size())) == KX_OK &&
-         kx_annot_apply_redaction(document, page, mark, KX_REDACT_TEXT_ONLY) == KX_OK;
 }
 
 // The first count characters, whole code points.
