@@ -42,10 +42,6 @@ QString randomOwnerPassword() {
   return QString::fromLatin1(bytes.toHex());
 }
 
-bool isTrueTypeProgram(const KxBuffer& data) {
-  return data.len >= 12 && (std::memcmp(data.data, "\x00\x01\x00\x00", 4) == 0 || std::memcmp(data.data, "true", 4) == 0);
-}
-
 int reportProgress(void* user, int done, int total) {
   return (*static_cast<const PdfDocument::SaveProgress*>(user))(done, total) ? 1 : 0;
 }
@@ -231,16 +227,12 @@ void PdfDocument::optimizeFonts() {
     EmbeddedFontRecord& record = it.value();
     if (record.subsetApplied || !record.font)
       continue;
-    KxBuffer program{};
-    if (kx_font_data(record.font, &program) != KX_OK)
-      continue;
-    const bool trueType = isTrueTypeProgram(program);
-    kx_free_buffer(&program);
     const KxObjPtr font(kx_doc_object(m_handle.get(), it.key(), 0));
-    if (!trueType || !font || kx_obj_is_null(font.get()) > 0 || kx_obj_is_dict(font.get()) <= 0)
+    if (!font || kx_obj_is_null(font.get()) > 0 || kx_obj_is_dict(font.get()) <= 0)
       continue;
-    // Text writes embed only the glyphs they draw: the program in the file,
-    // not the font's, says whether cutting pays.
+    // Text writes embed only the glyphs they draw: the TrueType program in
+    // the file (a CFF one is no FontFile2), not the font's, says whether
+    // cutting pays.
     const KxObjPtr stream(embeddedTrueTypeProgram(font.get()));
     if (!stream || kx_dict_get_int(stream.get(), "Length1", 0) < int64_t(kSubsetFontMinBytes))
       continue;
