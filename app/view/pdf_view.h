@@ -482,7 +482,6 @@ private:
   void openTextInput(const QString& kind, int page, const QRectF& rect);
   void requestTextInput(const QString& text, bool multiline, bool bold);
   bool setPlacement(QImage image, const QString& label, bool switchTool);
-  static QImage loadImageSource(const QString& source);
   void repaintOverlay();
 
   QPointer<PdfDocument> m_document;

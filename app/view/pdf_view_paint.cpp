@@ -105,8 +105,7 @@ void PdfView::paintHoveredLine(QSGNode* root, int page) {
   if (m_tool != QLatin1String("edittext") || !textInput.kind.isEmpty() || hoveredLinePage != page ||
       !hoveredLine.found)
     return;
-  const QRectF box(pageToView(page, hoveredLine.box.topLeft()), hoveredLine.box.size() * pixelsPerPoint());
-  addOutline(root, box.normalized().adjusted(-2, -2, 2, 2), withAlpha(m_accentColor, 200), 1.25);
+  addOutline(root, pageRectToView(page, hoveredLine.box).adjusted(-2, -2, 2, 2), withAlpha(m_accentColor, 200), 1.25);
 }
 
 void PdfView::paintSearchMarks(QSGNode* root, int page) {

@@ -43,8 +43,6 @@ QRect inkBounds(const QImage& image) {
 
 }  // namespace
 
-QImage PdfView::loadImageSource(const QString& source) { return ::loadImageSource(source); }
-
 bool PdfView::setPlacement(QImage image, const QString& label, bool switchTool) {
   if (image.isNull())
     return false;
@@ -67,7 +65,7 @@ bool PdfView::setPlacement(QImage image, const QString& label, bool switchTool) 
 }
 
 bool PdfView::setPlacementImage(const QString& source, const QString& label) {
-  return setPlacement(loadImageSource(source), label, true);
+  return setPlacement(::loadImageSource(source), label, true);
 }
 
 // A region the program copied from a page goes back at the size it had
@@ -106,7 +104,7 @@ void PdfView::releasePlaceImage(const QPointF& position) {
 bool PdfView::placeImageIn(const QString& source, const QString& label, int page, const QRectF& area) {
   if (!m_document || page < 0 || page >= m_document->pageCount())
     return false;
-  if (!setPlacement(loadImageSource(source), label, false))
+  if (!setPlacement(::loadImageSource(source), label, false))
     return false;
   const QImage image = std::exchange(placementImage, QImage());
   setTool(QStringLiteral("select"));
