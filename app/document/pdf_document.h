@@ -601,7 +601,6 @@ public:
   // saveAttachmentByKey for a worker: asked before each piece of the write
   // whether to go on; a stop leaves the target as it was, *error empty.
   bool saveAttachmentByKey(int key, int index, const QString& outPath, QString* error, const KeepGoing& keepGoing);
-  // @attachments@
 
   // ---- Layers (pdf_document_layers.cpp) ----
   // The optional-content rows in display order (maps "index", "text",
@@ -610,7 +609,6 @@ public:
   // layersChanged (as undo and redo do).
   Q_INVOKABLE QVariantList layers() const;
   Q_INVOKABLE bool toggleLayer(int index);
-  // @layers@
 
   // ---- Seals on every page (pdf_document_stamp_all.cpp) ----
   // The seal image (a data URL, file URL, "qrc:" or plain path) stamped on
@@ -618,7 +616,6 @@ public:
   // edge, else the same seal at rect (automatic placement when rect is not
   // wider than 4 points). One undoable step; the pages stamped, 0 on failure.
   Q_INVOKABLE int stampAllPages(const QString& source, int mode, QRectF rect = QRectF());
-  // @stamp-all@
 
   // ---- Links (pdf_document_links.cpp) ----
   // One link of a page: its area (page points), and where it leads: a page
@@ -998,8 +995,6 @@ private:
   std::pair<int, quint64> m_attachmentsReadAt{-1, 0};
   QVariantList m_attachmentRows;
   QList<int> attachmentKeys;
-  // @attachments-private@
-  // @layers-private@
   // lineFontAt, with the object number of that font's dictionary (0 when
   // it is direct) into *fontObject when given.
   KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;
