@@ -148,16 +148,6 @@ QString makeLargeFile(const QTemporaryDir& folder) {
   return saveDocument(doc, path) ? path : QString();
 }
 
-double toolMs(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  QElapsedTimer clock;
-  clock.start();
-  process.start(program, arguments);
-  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return -1;
-  return double(clock.nsecsElapsed()) / 1e6;
-}
-
 QByteArray digest(const QString& path) {
   QFile file(path);
   QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -177,7 +167,7 @@ void listRun(const QString& path, int run) {
   row("list: rows", double(listed), "1000");
   row("list: first read ms", first, "<= 20");
   row("list: same revision us", again * 1000, "");
-  row("list: pdfdetach -list ms", toolMs(QStringLiteral("pdfdetach"), {QStringLiteral("-list"), path}), "");
+  row("list: pdfdetach -list ms", harness::toolMs(QStringLiteral("pdfdetach"), {QStringLiteral("-list"), path}), "");
 }
 
 void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, const QTemporaryDir& folder,
@@ -187,7 +177,7 @@ void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, c
   QFile::remove(reference);
   QFile::remove(target);
   const double peerMs =
-      toolMs(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QStringLiteral("1"), QStringLiteral("-o"),
+      harness::toolMs(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QStringLiteral("1"), QStringLiteral("-o"),
                                            reference, path});
   PdfDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened) {

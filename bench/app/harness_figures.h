@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +18,18 @@
 #include <ctime>
 
 namespace harness {
+
+// How long a reference tool takes to run to its end, in milliseconds; -1
+// when it fails.
+inline double toolMs(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  QElapsedTimer clock;
+  clock.start();
+  process.start(program, arguments);
+  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return -1;
+  return double(clock.nsecsElapsed()) / 1e6;
+}
 
 // The calling thread's processor time so far, in milliseconds.
 inline double threadCpuMs() {

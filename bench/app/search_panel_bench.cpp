@@ -93,7 +93,6 @@ int referenceCount(const QString& path, const QString& letter) {
   return shell.readAllStandardOutput().trimmed().toInt();
 }
 
-// The calling thread's processor time.
 void row(const char* measure, double value, const char* goal) {
   std::printf("%s\t%.2f\t%s\n", measure, value, goal);
   std::fflush(stdout);

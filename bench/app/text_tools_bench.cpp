@@ -62,13 +62,7 @@ QByteArray replaceFile() {
 }
 
 double pdftotextMs(const QString& file, const QTemporaryDir& folder) {
-  QProcess process;
-  QElapsedTimer clock;
-  clock.start();
-  process.start(QStringLiteral("pdftotext"), {file, folder.filePath(QStringLiteral("book.txt"))});
-  if (!process.waitForFinished(600000) || process.exitCode() != 0)
-    return -1;
-  return double(clock.nsecsElapsed()) / 1e6;
+  return harness::toolMs(QStringLiteral("pdftotext"), {file, folder.filePath(QStringLiteral("book.txt"))});
 }
 
 struct Timed {

@@ -92,13 +92,7 @@ void row(const char* measure, double value, const char* goal) {
 }
 
 double pdftotextMs(const QString& book, const QTemporaryDir& folder) {
-  QProcess process;
-  QElapsedTimer clock;
-  clock.start();
-  process.start(QStringLiteral("pdftotext"), {book, folder.filePath(QStringLiteral("book.txt"))});
-  if (!process.waitForFinished(600000) || process.exitCode() != 0)
-    return -1;
-  return double(clock.nsecsElapsed()) / 1e6;
+  return harness::toolMs(QStringLiteral("pdftotext"), {book, folder.filePath(QStringLiteral("book.txt"))});
 }
 
 // The work started by `start`, measured until `done` holds.
