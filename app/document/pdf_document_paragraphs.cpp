@@ -183,15 +183,6 @@ double measuredSlack(const PdfDocument::TextBlock& block, const PdfDocument::Gly
 }
 
 // The first count code points of text.
-QString leadingCodePoints(const QString& text, int count) {
-  QString out;
-  for (const uint c : codePoints(text).mid(0, count)) {
-    const char32_t unit = char32_t(c);
-    out += QString::fromUcs4(&unit, 1);
-  }
-  return out;
-}
-
 }  // namespace
 
 PdfDocument::TextLine PdfDocument::readTextLine(KxTextPage* textPage, int block, int line) {
@@ -340,7 +331,8 @@ bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& new
     if (m_editFont.isEmpty() && glyphFont.primary != paragraphFont.get())
       said.append(tr("원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다."));
     else if (m_editFont.isEmpty() && !missing.isEmpty())
-      said.append(tr("원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.").arg(leadingCodePoints(missing, 8)));
+      said.append(tr("원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.")
+                      .arg(fromCodePoints(codePoints(missing), 0, kNoticeChars)));
     if (std::any_of(block.lines.cbegin(), block.lines.cend(), [](const TextLine& line) { return line.mixedStyle; }))
       said.append(tr("굵기·크기·색이 다른 글자가 섞여 있던 문단이라 한 가지 모양으로 바뀌었습니다."));
     if (laidOut.lines.size() > block.lines.size())

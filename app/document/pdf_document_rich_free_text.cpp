@@ -19,16 +19,6 @@ bool ok(int status) { return status == KX_OK; }
 
 using Advance = std::function<float(uint)>;
 
-QString textOf(const QList<uint>& codes) {
-  QString out;
-  out.reserve(codes.size());
-  for (const uint code : codes) {
-    const char32_t c = char32_t(code);
-    out += QString::fromUcs4(&c, 1);
-  }
-  return out;
-}
-
 float widthOf(const QList<uint>& codes, const Advance& advance) {
   float sum = 0;
   for (const uint code : codes)
@@ -125,7 +115,7 @@ bool PdfDocument::applyRichFreeText(int page, int annotId) {
     const float x = box.x0 + inset + (style.align == 1 ? slack * 0.5f : style.align == 2 ? slack : 0.f);
     GlyphLine line;
     line.y = box.y0 + inset + 0.95f * size + float(i) * pitch;
-    line.glyphs = placeGlyphs(font, chooser, textOf(wrapped[i]), size, x);
+    line.glyphs = placeGlyphs(font, chooser, fromCodePoints(wrapped[i]), size, x);
     lines.append(line);
     underlines.append({line.y, x, x + width});
   }

@@ -18,23 +18,10 @@ namespace {
 
 // Characters of another size than the inserted text's stay.
 constexpr float kSizeTolerance = 0.6f;
-// The substitution notice lists this many characters at most.
-constexpr int kNoticeChars = 8;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool holds(const QRectF& box, const QPointF& point) {
   return point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top() && point.y() <= box.bottom();
-}
-
-// The first count characters, whole code points.
-QString firstCharacters(const QString& text, int count) {
-  const QList<uint> all = codePoints(text);
-  QString out;
-  for (qsizetype i = 0; i < all.size() && i < count; ++i) {
-    const char32_t c = char32_t(all[i]);
-    out += QString::fromUcs4(&c, 1);
-  }
-  return out;
 }
 
 // The codes the text page draws with the font dictionary numbered
@@ -157,7 +144,7 @@ bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& ne
           *notice = tr("원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.");
         else if (!substituted.isEmpty())
           *notice = tr("원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.")
-                        .arg(firstCharacters(substituted, kNoticeChars));
+                        .arg(fromCodePoints(codePoints(substituted), 0, kNoticeChars));
       }
       if (line.mixedStyle) {
         if (!notice->isEmpty())

@@ -206,15 +206,6 @@ bool isCjk(uint c) {
   return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF);
 }
 
-QString fromCodePoints(const QList<uint>& points, qsizetype from, qsizetype count) {
-  QString out;
-  for (qsizetype i = from; i < from + count && i < points.size(); ++i) {
-    const char32_t unit = char32_t(points[i]);
-    out += QString::fromUcs4(&unit, 1);
-  }
-  return out;
-}
-
 }  // namespace
 
 QStringList wrapParagraph(const PdfDocument::GlyphFont& glyphFont, const QString& paragraph, float size,

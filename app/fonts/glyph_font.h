@@ -13,6 +13,10 @@
 #include <QList>
 #include <QStringList>
 
+// An edit's notice names at most this many of the characters a fallback
+// font drew.
+constexpr int kNoticeChars = 8;
+
 struct PdfDocument::GlyphFont {
   struct Entry {
     KxFont* font = nullptr;

@@ -1,5 +1,7 @@
 #include "glyph_layout.h"
 
+#include <algorithm>
+
 #include <QStringView>
 
 QList<uint> codePoints(const QString& text) {
@@ -7,6 +9,16 @@ QList<uint> codePoints(const QString& text) {
   out.reserve(text.size());
   for (const char32_t c : QStringView(text).toUcs4())
     out.append(uint(c));
+  return out;
+}
+
+QString fromCodePoints(const QList<uint>& points, qsizetype from, qsizetype count) {
+  const qsizetype end = count < 0 ? points.size() : std::min(points.size(), from + count);
+  QString out;
+  for (qsizetype i = from; i < end; ++i) {
+    const char32_t unit = char32_t(points[i]);
+    out += QString::fromUcs4(&unit, 1);
+  }
   return out;
 }
 

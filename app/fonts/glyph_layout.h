@@ -27,6 +27,9 @@ using FallbackChooser = std::function<KxFont*(uint)>;
 
 // The code points of a text, surrogate pairs joined.
 QList<uint> codePoints(const QString& text);
+// The text of count code points from `from` on (all the rest when count is
+// negative).
+QString fromCodePoints(const QList<uint>& points, qsizetype from = 0, qsizetype count = -1);
 
 // One glyph per code point from startX on. Only code points from U+0021 up
 // whose glyph the primary lacks go to the chooser.
