@@ -82,16 +82,23 @@ QString cutToBytes(const QString& text, int limit) {
   return text.left(kept);
 }
 
+// The text without hidden controls, each backslash turned into
+// `backslash` (or dropped when it is empty).
+QString withoutHiddenControls(const QString& text, const QString& backslash) {
+  QString clean;
+  for (const char32_t c : text.toUcs4()) {
+    if (c == U'\\')
+      clean.append(backslash);
+    else if (!isHiddenControl(c))
+      clean.append(QString::fromUcs4(&c, 1));
+  }
+  return clean;
+}
+
 // The name a file is stored under: its own name, which on this system may
 // hold what the engine refuses in a file name (controls, a backslash).
 QByteArray storedName(const QString& path) {
-  QString name;
-  for (const char32_t c : QFileInfo(path).fileName().toUcs4()) {
-    if (c == U'\\')
-      name.append(QLatin1Char('_'));
-    else if (!isHiddenControl(c))
-      name.append(QString::fromUcs4(&c, 1));
-  }
+  const QString name = withoutHiddenControls(QFileInfo(path).fileName(), QStringLiteral("_"));
   return (name.isEmpty() ? QStringLiteral("attachment") : name).toUtf8();
 }
 
@@ -99,13 +106,8 @@ QByteArray storedName(const QString& path) {
 
 bool PdfDocument::addAttachment(int page, QPointF pt, const QString& path) {
   QFile source(path);
-  if (!source.open(QIODevice::ReadOnly)) {
-    QMutexLocker lock(&m_engineMutex);
-    m_lastError = tr("파일을 읽을 수 없습니다.");
-    return false;
-  }
-  const QByteArray bytes = source.readAll();
-  if (source.error() != QFileDevice::NoError) {
+  const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+  if (!source.isOpen() || source.error() != QFileDevice::NoError) {
     QMutexLocker lock(&m_engineMutex);
     m_lastError = tr("파일을 읽을 수 없습니다.");
     return false;
@@ -254,10 +256,7 @@ QString PdfDocument::safeAttachmentName(const QString& name) {
   // A stored name is the sender's text, not a path: only its base name
   // counts, and nothing of it may hide the file or read differently.
   const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-  QString clean;
-  for (const char32_t c : name.sliced(slash + 1).toUcs4())
-    if (!isHiddenControl(c))
-      clean.append(QString::fromUcs4(&c, 1));
+  QString clean = withoutHiddenControls(name.sliced(slash + 1), QString());
   qsizetype dots = 0;
   while (dots < clean.size() && clean[dots] == QLatin1Char('.'))
     ++dots;
