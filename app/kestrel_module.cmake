@@ -42,6 +42,7 @@ qt_add_qml_module(kestrel_qml
     qml/page/FormChoiceMenu.qml
     # The bar offering what goes into a spot just erased
     qml/page/EraseFollowUp.qml
+    qml/page/PageBanners.qml
     # The context toolbar: its frame, the pieces every row is built from, the
     # stamp maker and one row per task mode; the properties panel beside it
     qml/toolbar/ContextToolbar.qml
@@ -87,6 +88,7 @@ qt_add_qml_module(kestrel_qml
     qml/panels/ComparePanel.qml
     qml/panels/AttachmentPanel.qml
     qml/panels/LayersPanel.qml
+    qml/panels/SignaturePanel.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml
@@ -142,6 +144,10 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ShortcutsDialog.qml
     # Find and replace throughout the document
     qml/dialogs/ReplaceDialog.qml
+    # Signature and seal pictures, certificate signatures, a seal on every page
+    qml/dialogs/SignatureDialog.qml
+    qml/dialogs/DigitalSignDialog.qml
+    qml/dialogs/SealAllDialog.qml
     # The main window's file choosers, document commands and command table
     qml/window/FileChoosers.qml
     qml/window/FileChooser.qml
@@ -250,6 +256,9 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_attachments.cpp
     app/document/pdf_document_layers.cpp
     app/document/pdf_document_stamp_all.cpp
+    # Signing with a certificate and the signatures' verdicts
+    app/document/pdf_document_signing.cpp app/document/signature_verifier.cpp app/document/signature_verifier.h
+    app/document/signature_appearance.cpp app/document/signature_appearance.h
     app/document/attachment_saver.cpp app/document/attachment_saver.h
     app/document/image_source.cpp app/document/image_source.h
     app/document/pdf_document_rich_free_text.cpp
@@ -264,6 +273,8 @@ qt_add_qml_module(kestrel_qml
     app/models/outline_model.cpp app/models/outline_model.h
     # The window's modal requests, shown one at a time in the order asked
     app/components/dialog_queue.cpp app/components/dialog_queue.h
+    # The pad a signature is drawn on
+    app/components/signature_pad.cpp app/components/signature_pad.h
     # Fonts and new text: font keys over the installed fonts, glyph layout,
     # embedding, the content writer and the glyph fonts of edited text
     app/fonts/font_handles.cpp app/fonts/font_handles.h
@@ -290,6 +301,9 @@ qt_add_qml_module(kestrel_qml
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
     app/print/print_document.cpp app/print/print_document.h
     app/images/stamp_images.cpp app/images/stamp_images.h
+    # The typed signature picture and the saved signature pictures' own file
+    app/images/typed_signature.cpp app/images/typed_signature.h
+    app/images/saved_pictures.cpp app/images/saved_pictures.h
     # The certificate store, CMS signatures and their check, over OpenSSL
     app/signing/openssl_handles.h app/signing/certificate_fields.cpp app/signing/certificate_fields.h
     app/signing/store_folder.cpp app/signing/store_folder.h
@@ -298,7 +312,7 @@ qt_add_qml_module(kestrel_qml
     app/signing/der_element.cpp app/signing/der_element.h
     app/signing/signer_trust.cpp app/signing/signer_trust.h
     app/signing/signature_check.cpp app/signing/signature_check.h
-    app/shell/app_controller_stamps.cpp
+    app/shell/app_controller_stamps.cpp app/shell/app_controller_signing.cpp
     # Desktop integration: the default PDF program, thumbnails, showing a
     # file in its folder, QR pictures, the clipboard, the text fields'
     # primary selection and small queries

@@ -439,6 +439,13 @@ ApplicationWindow {
                     win.setMode("edit")
                     win.useTool("edittext")
                 })
+            else if (action === "sign")
+                win.later(() => {
+                    win.setMode("sign")
+                    const dialog = win.need(signatureDialogLoader)
+                    if (dialog)
+                        dialog.openTab(0)
+                })
         }
 
         function onJumpRequested(page) {
@@ -891,6 +898,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            SignatureDialog {}
+        }
         onLoaded: item.objectName = "signatureDialog"
     }
 
@@ -932,6 +942,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            DigitalSignDialog {}
+        }
         onLoaded: item.objectName = "digitalSignDialog"
     }
 
@@ -1021,6 +1034,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            SealAllDialog {}
+        }
         onLoaded: item.objectName = "sealAllDialog"
     }
 

@@ -413,6 +413,17 @@ Rectangle {
                 }
 
                 QuickActionCard {
+                    objectName: "actionSign"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
+                    text: qsTr("서명하기")
+                    description: qsTr("서명과 도장을 끌어다 넣기")
+                    iconName: "signature"
+                    tint: "#0EA5E9"
+                    onClicked: home.runAfterOpen("sign")
+                }
+
+                QuickActionCard {
                     objectName: "actionPages"
                     Layout.fillWidth: true
                     Layout.maximumWidth: actionGrid.cellWidth

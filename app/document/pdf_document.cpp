@@ -5,6 +5,7 @@
 
 #include "models/annotation_model.h"
 #include "models/search_model.h"
+#include "signature_verifier.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -44,9 +45,12 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_bookmarkPool->setMaxThreadCount(1);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
+  m_signatureVerifier = std::make_shared<SignatureVerifier>(this);
 }
 
 PdfDocument::~PdfDocument() {
+  // Its readings use this object's members: they end first.
+  m_signatureVerifier->stop();
   // Its worker reads this document's pages: it ends before the engine
   // document does.
   m_searchModel->shutdown();

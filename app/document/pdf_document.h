@@ -41,6 +41,7 @@
 class AnnotationModel;
 class QThreadPool;
 class SearchModel;
+class SignatureVerifier;
 
 class PdfDocument : public QObject {
   Q_OBJECT
@@ -64,6 +65,7 @@ class PdfDocument : public QObject {
   Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
   Q_PROPERTY(int docId READ docId CONSTANT)
   Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
+  Q_PROPERTY(int signatureEpoch READ signatureEpoch NOTIFY signaturesChanged)
 
 public:
   // Results of open and openRecovered.
@@ -617,6 +619,39 @@ public:
   // wider than 4 points). One undoable step; the pages stamped, 0 on failure.
   Q_INVOKABLE int stampAllPages(const QString& source, int mode, QRectF rect = QRectF());
 
+  // ---- Signing (pdf_document_signing.cpp; the listing in signature_verifier.cpp) ----
+  // Signs the document with a certificate into outPath: a visible box at
+  // rect (page points) on page with "디지털 서명", the signer's name and the
+  // date with the reason and location, in a new signature field, written as
+  // the document's bytes with one update appended. The certificate (the
+  // store's entry of that thumbprint when pfxPath is empty, else the PFX
+  // file) is opened before anything is written; unsaved changes go into the
+  // signed update, and a document the engine cannot append to is saved
+  // first (refused when it already holds signatures). On success this
+  // object describes the signed file; on failure lastError says why, and
+  // the document and any file that was at outPath stay as they were. The
+  // password is wiped before the call returns. Blocks for the whole write:
+  // the save thread calls it under a lease (AppController::signDocument).
+  bool signDocument(int page, const QRectF& rect, const QString& thumbprint, const QString& pfxPath,
+                    QString pfxPassword, const QString& reason, const QString& location, const QString& outPath);
+  // The signature fields that lie on a page, in the engine's order: maps of
+  // "page", "name", "signed"; a signed one also "reason", "location",
+  // "date" (yyyy-MM-dd, only when readable), "changedAfter", and either
+  // "checking" true while its verification runs, or "intact", "trusted",
+  // "selfSigned", "trustNote" (why an intact signature's certificate is not
+  // trusted, empty when it is) and, when the signer's certificate is in the
+  // signature, "signer" and "org". Answered at once from the last reading
+  // (GUI thread); a new reading runs on a worker when the document changed
+  // and signaturesChanged follows it. Verdicts are kept by the file's
+  // device, inode, size and modification time and the signature's byte
+  // range, so an edit verifies nothing again.
+  Q_INVOKABLE QVariantList signatures();
+  // Moves on with every reading signatures() hands out (its notify).
+  int signatureEpoch() const;
+  // Signatures verified since this object was made (tests, benchmarks).
+  int signatureVerifications() const;
+  // @signing@
+
   // ---- Links (pdf_document_links.cpp) ----
   // One link of a page: its area (page points), and where it leads: a page
   // of this document (x and y on it, NaN where the link leaves one as it
@@ -857,6 +892,7 @@ signals:
   void historyChanged();
   void annotationsChanged();
   void pageLabelsChanged();
+  void signaturesChanged();
   void errorOccurred(const QString& message);
   void notice(const QString& message);
   // After a bookmark edit, successful or not, once the outline model shows
@@ -995,6 +1031,9 @@ private:
   std::pair<int, quint64> m_attachmentsReadAt{-1, 0};
   QVariantList m_attachmentRows;
   QList<int> attachmentKeys;
+  // The signature listing and its verdicts (signature_verifier.h).
+  std::shared_ptr<SignatureVerifier> m_signatureVerifier;
+  // @signing-private@
   // lineFontAt, with the object number of that font's dictionary (0 when
   // it is direct) into *fontObject when given.
   KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;

@@ -233,6 +233,35 @@ public:
   // when it does not load or has no light paper to clear.
   Q_INVOKABLE QString clearBackground(const QString& source);
 
+  // ---- Signing (app_controller_signing.cpp) ----
+  // The certificates of the program's store, for the signing dialog
+  // (listSigningCertificates).
+  Q_INVOKABLE QVariantList certificates() const;
+  // Starts PdfDocument::signDocument of doc on the save thread; request
+  // holds "thumbprint", "pfx", "password", "reason" and "location". False,
+  // with nothing started, for a null document, while a save runs, or when
+  // outUrl names a file another tab has open (errorMessage says so then).
+  // A started one ends with signingFinished: whether it signed, and the
+  // reason when it did not.
+  Q_INVOKABLE bool signDocument(PdfDocument* doc, int page, const QRectF& rect, const QVariantMap& request,
+                                const QUrl& outUrl);
+
+  // ---- Signature pictures (app_controller_stamps.cpp) ----
+  // The typed signature as a "data:image/png;base64," picture: text in the
+  // family's stand-in face (typedSignatureFamily), ink coloured, upright,
+  // scaled down to fit when wider than the picture allows; empty for blank
+  // text.
+  Q_INVOKABLE QString typedSignature(const QString& text, const QString& family, const QColor& ink) const;
+  // The installed face that shows a typing family ("Segoe Script",
+  // "Gungsuh", "Batang", "Malgun Gothic"); other names unchanged.
+  Q_INVOKABLE QString signatureFamily(const QString& family) const;
+  // The pictures placed last, newest first, at most three (saved_pictures.h).
+  Q_INVOKABLE QStringList savedPictures() const;
+  // url first, then the others without it, cut to three; stored; the new list.
+  Q_INVOKABLE QStringList rememberPicture(const QString& url);
+  // Every entry equal to url removed; stored; the new list.
+  Q_INVOKABLE QStringList forgetPicture(const QString& url);
+
   // ---- Desktop integration and small services (app_controller_desktop.cpp) ----
   // Whether the desktop's default PDF program is this program's entry,
   // read from the mimeapps.list files on every access.
@@ -313,6 +342,7 @@ signals:
   void savingChanged();
   void saveProgressChanged();
   void saveFinished(PdfDocument* doc, bool saved);
+  void signingFinished(PdfDocument* doc, bool signedOk, const QString& message);
 
 public:
   // The settings store's file, with every change written out (for tests

@@ -1,12 +1,14 @@
-// Printing, and the seal, text stamp, QR code and cleared-photo pictures
-// QML places on pages.
+// Printing, and the seal, text stamp, QR code, cleared-photo and signature
+// pictures QML places on pages, with the signature pictures saved for reuse.
 
 #include <QBuffer>
 #include <QPointer>
 
 #include "app_controller.h"
 #include "desktop/qr_image.h"
+#include "images/saved_pictures.h"
 #include "images/stamp_images.h"
+#include "images/typed_signature.h"
 #include "print/print_document.h"
 #include "print/print_job.h"
 
@@ -80,3 +82,16 @@ QString AppController::clearBackground(const QString& source) {
   const QImage cleared = removeImageBackground(image);
   return cleared.cacheKey() == image.cacheKey() ? source : pngAddress(cleared);
 }
+
+QString AppController::typedSignature(const QString& text, const QString& family, const QColor& ink) const {
+  const QImage image = typedSignatureImage(text, family, ink);
+  return image.isNull() ? QString() : pngAddress(image);
+}
+
+QString AppController::signatureFamily(const QString& family) const { return typedSignatureFamily(family); }
+
+QStringList AppController::savedPictures() const { return readSavedPictures(); }
+
+QStringList AppController::rememberPicture(const QString& url) { return rememberSavedPicture(url); }
+
+QStringList AppController::forgetPicture(const QString& url) { return forgetSavedPicture(url); }

@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+#include "signing/signer_trust.h"
+
 struct SignatureCheck {
   bool valid = false;
   bool trusted = false;
@@ -18,8 +22,19 @@ struct SignatureCheck {
   bool certificateFound = false;
   QString signer;
   QString organization;
+  // Why the signer is not trusted; None when trusted.
+  TrustDoubt doubt = TrustDoubt::Unverified;
 };
 
 // contents: the signature's /Contents bytes, padding allowed; signedBytes:
 // the bytes its byte range covers.
 SignatureCheck checkSignatureContents(const QByteArray& contents, const QByteArray& signedBytes);
+
+// Hands out the covered bytes in order, piece by piece: up to max bytes
+// into `into`, 0 once they are all given, -1 when they cannot be read (the
+// check is then all false, as for bytes that could not be fetched).
+using SignedBytesReader = std::function<qint64(char* into, qint64 max)>;
+
+// As above, the covered bytes pulled from read as the digest needs them, so
+// a large file's ranges need not be copied into memory first.
+SignatureCheck checkSignatureContents(const QByteArray& contents, const SignedBytesReader& read);

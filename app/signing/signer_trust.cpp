@@ -19,6 +19,24 @@ bool signingUsage(const ASN1_OBJECT* usage) {
   return OBJ_obj2txt(dotted, sizeof dotted, usage, 1) > 0 && std::strcmp(dotted, kDocumentSigning) == 0;
 }
 
+TrustDoubt doubtOf(int error) {
+  switch (error) {
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      return TrustDoubt::SelfSigned;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+      return TrustDoubt::UnknownIssuer;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return TrustDoubt::Expired;
+    case X509_V_ERR_INVALID_PURPOSE:
+      return TrustDoubt::NotForSigning;
+    default:
+      return TrustDoubt::Unverified;
+  }
+}
+
 }  // namespace
 
 bool usableForSigning(X509* certificate) {
@@ -50,7 +68,7 @@ SignerTrust signerTrust(X509* signer, STACK_OF(X509) * intermediates) {
   const int error = X509_STORE_CTX_get_error(context.get());
   ERR_clear_error();
   verdict.trusted = chained && usableForSigning(signer);
-  verdict.selfSigned = !chained && (error == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT ||
-                                    error == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN);
+  verdict.doubt = verdict.trusted ? TrustDoubt::None : chained ? TrustDoubt::NotForSigning : doubtOf(error);
+  verdict.selfSigned = verdict.doubt == TrustDoubt::SelfSigned;
   return verdict;
 }

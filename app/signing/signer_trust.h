@@ -3,11 +3,22 @@
 
 #include <openssl/x509.h>
 
+// Why a signer is not trusted, by the first fault its chain shows.
+enum class TrustDoubt {
+  None,           // trusted
+  SelfSigned,     // the chain ends in a root nobody trusts
+  UnknownIssuer,  // an issuer of the chain is not at hand
+  Expired,        // a certificate of the chain is past its NotAfter
+  NotForSigning,  // the signer's key usages do not allow signing
+  Unverified,     // any other fault, or no certificate to judge
+};
+
 struct SignerTrust {
   bool trusted = false;
   // Not trusted, and the chain reaches a root nobody trusts (the signer
   // itself when it is self-signed).
   bool selfSigned = false;
+  TrustDoubt doubt = TrustDoubt::Unverified;
 };
 
 // Chains signer to OpenSSL's default roots (SSL_CERT_FILE, SSL_CERT_DIR),

@@ -91,7 +91,17 @@ class EraseFollowUpTest : public QObject {
     QVERIFY(item && item->isVisible());
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QVERIFY(QRectF(0, 0, m_window->width(), m_window->height()).contains(centre));
+    // Over the item first, as a hand gets there: the tip of a button the
+    // pointer rested on before closes instead of taking the click.
+    QTest::mouseMove(m_window, centre.toPoint());
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  // The bar lays out its offers a frame after they show: until then the
+  // second one still lies over the first.
+  void layoutDone() {
+    QTRY_VERIFY(named("eraseAddStamp")->isVisible());
+    QTRY_VERIFY(named("eraseAddStamp")->x() >= named("eraseAddText")->x() + named("eraseAddText")->width());
   }
 
   int undoPosition() const { return m_shell->controller.current()->undoPosition(); }
@@ -245,6 +255,7 @@ private slots:
     QVERIFY2(size > 10, qPrintable(QString::number(size)));
     putSpotAt(kTitle, 40, 120);
     QTRY_VERIFY(named("eraseNext")->isVisible());
+    layoutDone();
     const int erased = undoPosition();
 
     clickItem(named("eraseAddText"));
@@ -262,14 +273,26 @@ private slots:
     QTRY_VERIFY(editor->isVisible());
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_VERIFY(!editor->isVisible());
+    QCOMPARE(undoPosition(), erased + 1);
+    // The mark is in; the seal is still offered, and the close button ends
+    // the follow-up.
+    QVERIFY(followUpShown());
+    QTRY_VERIFY(!named("eraseAddText")->isVisible());
+    QVERIFY(named("eraseAddStamp")->isVisible());
+    clickItem(named("eraseNextClose"));
     QVERIFY(!followUpShown());
     QVERIFY(!named("eraseNext")->isVisible());
-    QCOMPARE(undoPosition(), erased + 1);
 
     const QRectF second(250, 300, 60, 20);
     erase(second);
     putSpotAt(second, 300, 200);
     QTRY_VERIFY(named("eraseNext")->isVisible());
+    layoutDone();
+    // The properties panel opened for the mark lies over the view's right
+    // side: the bar keeps out from under it.
+    QQuickItem* bar = named("eraseNextBar");
+    QVERIFY(view()->coveredRight() > 0);
+    QVERIFY(bar->mapToItem(view(), QPointF(bar->width(), 0)).x() <= view()->width() - view()->coveredRight() - 6);
     const int again = undoPosition();
     clickItem(named("eraseNextClose"));
     QVERIFY(!followUpShown());

@@ -40,6 +40,7 @@ AppDialog {
         intervalIndex = Math.max(0, intervalDays.indexOf(App.setting("updateIntervalDays", 1)))
         eraseFillIndex = Math.max(0, eraseFills.indexOf(App.setting("eraseFill", "auto")))
         signNameField.text = App.setting("signName", App.userName)
+        clearBackgroundSwitch.checked = App.setting("stampClearBackground", true)
     }
 
     onAboutToShow: readStored()
@@ -348,6 +349,16 @@ AppDialog {
     Note {
         objectName: "eraseFillNote"
         text: qsTr("자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.")
+    }
+
+    AppSwitch {
+        id: clearBackgroundSwitch
+
+        objectName: "clearBackgroundSetting"
+        Layout.fillWidth: true
+        text: qsTr("도장·서명 사진을 넣을 때 흰 바탕을 투명하게")
+        Accessible.name: text
+        onToggled: App.setSetting("stampClearBackground", checked)
     }
 
     Section {

@@ -4,11 +4,11 @@ import QtQuick.Dialogs
 import Kestrel
 
 // The view of one open document: the grey canvas, the page view with the
-// window's tool styles and the reading position it returns to, the finishing
-// of the area tools, the outlines of a form dialog's fields, the list of a
-// clicked choice field, the slim scroll bars with the page bubble, the bars over
-// selected text and beside a selected annotation, and the page grid of
-// "pages" mode.
+// window's tool styles and the reading position it returns to, the banners
+// over its top edge, the finishing of the area tools, the outlines of a form
+// dialog's fields, the list of a clicked choice field, the slim scroll bars
+// with the page bubble, the bars over selected text and beside a selected
+// annotation, and the page grid of "pages" mode.
 Item {
     id: page
 
@@ -32,6 +32,7 @@ Item {
         {name: "attach", finish: page.pickAttachment},
         {name: "erase", finish: page.eraseSpot},
         {name: "snapshot", finish: page.copySnapshot},
+        {name: "signfield", finish: page.pickSignedFile},
     ]
 
     // The spot the erase tool cleared last, while the bar beside it still
@@ -41,7 +42,7 @@ Item {
     property var erased: null
     // Whether the bar offers a seal for the spot as well; without the
     // offer the text alone ends the follow-up.
-    readonly property bool sealOffered: false
+    readonly property bool sealOffered: true
 
     // What each field tool makes; a field tool not named here makes nothing.
     readonly property var fieldTypes: ({"field-text": "text", "field-multiline": "multiline",
@@ -143,6 +144,58 @@ Item {
         erased = next.textDone && (next.stampDone || !sealOffered) ? null : next
     }
 
+    // Opens the signature dialog on a tab so that what is made there goes
+    // straight into the spot just erased.
+    function stampErased(tab) {
+        const spot = erased
+        if (!spot)
+            return
+        const dialog = win.need(signatureDialogLoader)
+        if (dialog)
+            dialog.openFor(tab, {page: spot.page, rect: spot.rect, placed: () => page.eraseStep("stampDone")})
+    }
+
+    // The box of a digital signature: where the signed copy goes, asked
+    // only while the certificate dialog has left what to sign with.
+    function pickSignedFile(d, pageNo, rect) {
+        const p = win.digitalSignDialog ? win.digitalSignDialog.pending : null
+        if (p) {
+            signSaveDialog.doc = d
+            signSaveDialog.pageNo = pageNo
+            signSaveDialog.rect = rect
+            signSaveDialog.params = p
+            signSaveDialog.selectedFile = App.suggestedName(d, qsTr("_서명"), "pdf")
+            signSaveDialog.open()
+        }
+        win.tool = "select"
+    }
+
+    // The certificate's password lives no longer than one signing.
+    function forgetSigningSecret() {
+        signSaveDialog.params = null
+        const dialog = win.digitalSignDialog
+        if (dialog && typeof dialog.clearSecret === "function")
+            dialog.clearSecret()
+    }
+
+    function signInto(url) {
+        const d = signSaveDialog.doc
+        const p = signSaveDialog.params
+        if (!d || !p || !win.outputFree(url, d)) {
+            forgetSigningSecret()
+            return
+        }
+        signSaveDialog.signing = true
+        const started = App.signDocument(d, signSaveDialog.pageNo, signSaveDialog.rect, p, url)
+        // The controller holds its own copy now.
+        signSaveDialog.params = null
+        // Not started: the controller has already said why.
+        if (!started) {
+            signSaveDialog.signing = false
+            forgetSigningSecret()
+        }
+    }
+
     // A click (a box under 4 points) copies the whole page.
     function copySnapshot(d, pageNo, rect) {
         if (d.copyRegion(pageNo, rect, 3.0))
@@ -190,6 +243,54 @@ Item {
             win.tool = "select"
         }
         onRejected: win.tool = "select"
+    }
+
+    // Where the signed copy is written; the document's own file is allowed.
+    FileChooser {
+        id: signSaveDialog
+
+        // What the box asked for, kept until the signing returns: the
+        // document, the spot and the dialog's certificate and reason.
+        property PdfDocument doc: null
+        property int pageNo: 0
+        property rect rect
+        property var params: null
+        property bool signing: false
+
+        objectName: "signSaveDialog"
+        drawn: win.saveAsDialog.drawn
+        window: win
+        title: qsTr("서명한 문서 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: page.signInto(selectedFile)
+        onRejected: page.forgetSigningSecret()
+    }
+
+    Connections {
+        target: App
+        enabled: signSaveDialog.signing
+
+        function onSigningFinished(doc, signedOk, message) {
+            if (doc !== signSaveDialog.doc)
+                return
+            signSaveDialog.signing = false
+            page.forgetSigningSecret()
+            if (signedOk) {
+                win.toast(qsTr("디지털 서명을 넣어 저장했습니다"))
+                win.leftPanelOpen = true
+                win.leftPanel = "signatures"
+            } else {
+                win.toast(qsTr("서명하지 못했습니다: ") + message)
+            }
+        }
+    }
+
+    // Over the page view, under the inline editor and the popups.
+    PageBanners {
+        docPage: page
+        pdf: page.pdf
     }
 
     // The fields a form dialog is working on, outlined over the view.

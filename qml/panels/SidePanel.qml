@@ -24,7 +24,7 @@ Rectangle {
         {key: "search", icon: "search", label: qsTr("찾기"), file: "SearchPanel.qml"},
         {key: "comments", icon: "message-square", label: qsTr("주석"), file: "AnnotationPanel.qml"},
         {key: "attachments", icon: "paperclip", label: qsTr("첨부"), file: "AttachmentPanel.qml"},
-        {key: "signatures", icon: "shield-check", label: qsTr("서명"), file: ""},
+        {key: "signatures", icon: "shield-check", label: qsTr("서명"), file: "SignaturePanel.qml"},
         {key: "compare", icon: "git-compare", label: qsTr("비교"), file: "ComparePanel.qml"},
         {key: "layers", icon: "layers", label: qsTr("레이어"), file: "LayersPanel.qml"}
     ]

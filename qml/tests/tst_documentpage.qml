@@ -4,8 +4,9 @@ import Kestrel
 
 // The document page of the real main window on the real App and engine: the
 // reading position it returns to and remembers, pinch zoom, Escape, the
-// scroll bars and the page bubble, and what the link, form field, attach,
-// erase and snapshot tools make of the box they pick.
+// scroll bars and the page bubble, the banners over its top edge, and what
+// the link, form field, attach, erase, snapshot and signature box tools make
+// of the box they pick.
 Item {
     id: root
 
@@ -51,6 +52,7 @@ Item {
             while (App.count > 0)
                 App.closeDocument(0, true)
             App.defaultZoomMode = 1
+            App.themeMode = "light"
             harness.removeSetting("eraseFill")
         }
 
@@ -683,12 +685,14 @@ Item {
             verify(win.docPage.erased !== null)
         }
 
-        // Each step makes a new record; with no seal offered, the text
-        // alone ends the follow-up. A step without a record does nothing.
+        // Each step makes a new record; with the seal offered too, only
+        // both steps end the follow-up. A step without a record does
+        // nothing.
         function test_eraseStep_data() {
             return [
-                {tag: "text", steps: ["textDone"], left: null},
-                {tag: "text twice", steps: ["textDone", "textDone"], left: null},
+                {tag: "text", steps: ["textDone"], left: {textDone: true, stampDone: false}},
+                {tag: "text twice", steps: ["textDone", "textDone"], left: {textDone: true, stampDone: false}},
+                {tag: "text, then seal", steps: ["textDone", "stampDone"], left: null},
                 {tag: "seal", steps: ["stampDone"], left: {textDone: false, stampDone: true}},
                 {tag: "seal, then text", steps: ["stampDone", "textDone"], left: null},
                 {tag: "seal twice", steps: ["stampDone", "stampDone"], left: {textDone: false, stampDone: true}},
@@ -699,7 +703,7 @@ Item {
             const win = makeWindow()
             openSignedLines(win)
             const dp = win.docPage
-            compare(dp.sealOffered, false)
+            compare(dp.sealOffered, true)
             dp.eraseStep("textDone")
             compare(dp.erased, null)
             dp.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
@@ -748,6 +752,260 @@ Item {
                     : "영역을 복사하지 못했습니다")
             compare(win.tool, "select")
             tryCompare(App, "clipboardHasImage", data.copied)
+        }
+
+        // ---- The banners over the page's top edge
+
+        // Within a channel's step of the colour expected.
+        function near(shown, expected) {
+            const e = Qt.color(expected)
+            return Math.abs(shown.r - e.r) * 255 <= 1.01 && Math.abs(shown.g - e.g) * 255 <= 1.01
+                && Math.abs(shown.b - e.b) * 255 <= 1.01 && shown.a === 1
+        }
+
+        // Green only when every signature is intact, covers the whole file
+        // and has a trusted certificate; a verdict still coming is neither.
+        function test_signatureBanner_data() {
+            const good = {page: 0, signed: true, intact: true, changedAfter: false, trusted: true}
+            const with_ = extra => Object.assign({}, good, extra)
+            const warning = "서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다"
+            return [
+                {tag: "one trusted beside an empty field", sigs: [good, {page: 0, signed: false}],
+                 text: "디지털 서명 1개 · 서명 후 바뀐 내용 없음", icon: "badge-check", light: "#E3F4E9", dark: "#2B4D43"},
+                {tag: "two trusted", sigs: [good, good], text: "디지털 서명 2개 · 서명 후 바뀐 내용 없음",
+                 icon: "badge-check", light: "#E3F4E9", dark: "#2B4D43"},
+                {tag: "self-signed", sigs: [good, with_({trusted: false, selfSigned: true})], text: warning,
+                 icon: "circle-alert", light: "#FAECDC", dark: "#544635"},
+                {tag: "changed after signing", sigs: [with_({changedAfter: true})], text: warning,
+                 icon: "circle-alert", light: "#FAECDC", dark: "#544635"},
+                {tag: "damaged", sigs: [with_({intact: false})], text: warning, icon: "circle-alert",
+                 light: "#FAECDC", dark: "#544635"},
+                {tag: "one still checking", sigs: [good, {page: 0, signed: true, checking: true}],
+                 text: "서명을 확인하는 중…", icon: "clock", light: "#FFFFFF", dark: "#282B33"},
+            ]
+        }
+
+        function test_signatureBanner(data) {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("banner.pdf", 1))
+            const banners = part(win, "pageBanners")
+            compare(banners.sigs, [])
+            const banner = part(win, "sigBanner")
+            verify(!banner.visible)
+            banners.sigs = data.sigs
+            verify(banner.visible)
+            compare(part(win, "sigBannerText").text, data.text)
+            compare(part(win, "sigBannerIcon").iconName, data.icon)
+            compare(banner.Accessible.name, data.text)
+            verify(near(banner.color, data.light), banner.color + " " + data.light)
+            App.themeMode = "dark"
+            tryVerify(() => Theme.dark)
+            verify(near(banner.color, data.dark), banner.color + " " + data.dark)
+
+            win.leftPanelOpen = false
+            win.leftPanel = "thumbnails"
+            mouseClick(banner)
+            verify(win.leftPanelOpen)
+            compare(win.leftPanel, "signatures")
+        }
+
+        // The signature banner takes the top slot, 10 to 44 below the page's
+        // top edge and centred; a later slot starts 10 below it, or at 10
+        // while it is hidden. Unsigned fields and "pages" mode show none.
+        function test_bannerSlots() {
+            const win = makeWindow()
+            open(win, harness.writePagesPdf("slots.pdf", 2))
+            const dp = win.docPage
+            const banners = part(win, "pageBanners")
+            const banner = part(win, "sigBanner")
+            const next = Qt.createQmlObject("import QtQuick; Item { width: 120; height: 40 }",
+                                            part(win, "bannerStack"))
+            const top = item => item.mapToItem(dp, 0, 0).y
+            // The column lays its slots out at its next polish.
+            banners.sigs = [{page: 0, signed: false}]
+            verify(!banner.visible)
+            tryVerify(() => top(next) === 10)
+            banners.sigs = [{page: 0, signed: true, intact: true, trusted: true}]
+            verify(banner.visible)
+            tryVerify(() => top(next) === 54, 1000, "next slot at " + top(next))
+            compare(top(banner), 10)
+            compare(top(banner) + banner.height, 44)
+            fuzzyCompare(banner.mapToItem(dp, banner.width / 2, 0).x, dp.width / 2, 0.5)
+            win.setMode("pages")
+            verify(!banners.visible)
+            win.setMode("view")
+            verify(banners.visible)
+            next.destroy()
+        }
+
+        // ---- The box of a digital signature
+
+        function signingWindow(name) {
+            const win = makeWindow()
+            const path = harness.writePagesPdf(name, 2)
+            open(win, path)
+            tryVerify(() => win.digitalSignDialog !== null)
+            return {win: win, doc: App.current, path: path}
+        }
+
+        function pendingSigning(win) {
+            win.digitalSignDialog.pending = {thumbprint: "", pfx: harness.freshPath("absent.pfx"),
+                                             password: "secret", reason: "승인", location: "서울"}
+        }
+
+        // What signs was never left: the box only ends the tool.
+        function test_signatureBoxWithoutCertificate() {
+            const s = signingWindow("unsigned.pdf")
+            s.win.digitalSignDialog.pending = null
+            s.win.tool = "signfield"
+            s.win.docPage.handleArea("signfield", 0, Qt.rect(100, 100, 200, 60))
+            compare(s.win.tool, "select")
+            verify(!part(s.win, "signSaveDialog").visible)
+        }
+
+        // The picker proposes the document's name with "_서명"; cancelled,
+        // the certificate's password is not kept.
+        function test_signatureBoxAsksWhereToSave() {
+            const s = signingWindow("contract.pdf")
+            pendingSigning(s.win)
+            s.win.tool = "signfield"
+            s.win.docPage.handleArea("signfield", 1, Qt.rect(100, 120, 200, 60))
+            const dialog = part(s.win, "signSaveDialog")
+            tryVerify(() => dialog.visible)
+            compare(s.win.tool, "select")
+            compare(dialog.title, "서명한 문서 저장")
+            compare(dialog.nameFilters, ["PDF 문서 (*.pdf)"])
+            compare(dialog.defaultSuffix, "pdf")
+            compare(dialog.selectedFile.toString(), App.suggestedName(s.doc, "_서명", "pdf"))
+            verify(dialog.selectedFile.toString().endsWith("/contract_서명.pdf"), dialog.selectedFile)
+            compare(dialog.pageNo, 1)
+            compare(dialog.rect, Qt.rect(100, 120, 200, 60))
+            compare(dialog.params.password, "secret")
+            dialog.reject()
+            compare(dialog.params, null)
+            verify(!dialog.signing)
+            const signer = s.win.digitalSignDialog
+            if (typeof signer.clearSecret === "function")
+                verify(!signer.pending || !signer.pending.password, JSON.stringify(signer.pending))
+        }
+
+        // A file open in another tab is refused before anything is signed;
+        // the document's own file and a new one are not. Neither is touched
+        // by a signing that cannot open its certificate.
+        function test_signedFileTarget_data() {
+            return [
+                {tag: "open in another tab", target: "other", refused: true},
+                {tag: "its own file", target: "own", refused: false},
+                {tag: "a new file", target: "new", refused: false},
+            ]
+        }
+
+        function test_signedFileTarget(data) {
+            const win = makeWindow()
+            const other = harness.writePagesPdf("other.pdf", 1)
+            open(win, other)
+            const own = harness.writePagesPdf("own.pdf", 1)
+            open(win, own)
+            tryVerify(() => win.digitalSignDialog !== null)
+            const target = data.target === "other" ? other : data.target === "own" ? own : harness.freshPath("new.pdf")
+            const before = data.target === "new" ? "" : harness.sha256(target)
+            pendingSigning(win)
+            win.docPage.handleArea("signfield", 0, Qt.rect(100, 100, 200, 60))
+            const dialog = part(win, "signSaveDialog")
+            tryVerify(() => dialog.visible)
+            dialog.selectedFile = App.fileUrl(target)
+            dialog.accepted()
+            dialog.close()
+            const refusal = "지금 열려 있는 파일에는 저장할 수 없습니다. 다른 이름을 고르세요."
+            compare(toastOf(win).message === refusal, data.refused)
+            compare(dialog.params, null)
+            if (dialog.signing) {
+                tryVerify(() => !dialog.signing, 20000)
+                verify(toastOf(win).message.startsWith("서명하지 못했습니다: "), toastOf(win).message)
+            }
+            if (data.target === "new")
+                verify(!App.fileExists(target))
+            else
+                compare(harness.sha256(target), before)
+        }
+
+        // A PFX file made as a user would, with its password.
+        function makePfx() {
+            const key = harness.freshPath("kim.key")
+            const certificate = harness.freshPath("kim.pem")
+            const pfx = harness.freshPath("kim.p12")
+            harness.runTool("openssl", ["req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                        "-nodes", "-subj", "/CN=Kim Test", "-days", "30", "-keyout", key, "-out",
+                                        certificate])
+            harness.runTool("openssl", ["pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", pfx,
+                                        "-passout", "pass:Kestrel-7731"])
+            verify(App.fileExists(pfx))
+            return pfx
+        }
+
+        // Signed into a new file on the save thread: the page shows the
+        // signed file, the list opens on its verdict once the worker has
+        // checked it, and the password is gone. The source stays as it was.
+        function test_signedIntoANewFile() {
+            const s = signingWindow("deal.pdf")
+            const win = s.win
+            const before = harness.sha256(s.path)
+            win.digitalSignDialog.pending = {thumbprint: "", pfx: makePfx(), password: "Kestrel-7731", reason: "승인",
+                                             location: "서울"}
+            win.leftPanelOpen = false
+            win.docPage.handleArea("signfield", 0, Qt.rect(72, 72, 200, 50))
+            const dialog = part(win, "signSaveDialog")
+            tryVerify(() => dialog.visible)
+            const target = harness.freshPath("deal_signed.pdf")
+            dialog.selectedFile = App.fileUrl(target)
+            dialog.accepted()
+            dialog.close()
+            tryCompare(toastOf(win), "message", "디지털 서명을 넣어 저장했습니다", 20000)
+            verify(win.leftPanelOpen)
+            compare(win.leftPanel, "signatures")
+            compare(dialog.params, null)
+            verify(!win.digitalSignDialog.pending || !win.digitalSignDialog.pending.password)
+            compare(harness.sha256(s.path), before)
+            const report = harness.runTool("pdfsig", ["-nocert", target])
+            verify(report.includes("Signature is Valid."), report)
+            compare(s.doc.filePath, target)
+
+            // Self-signed: intact, but not green.
+            tryCompare(part(win, "sigBannerText"), "text", "서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다", 10000)
+            let panel = null
+            tryVerify(() => (panel = findChild(win, "signaturePanel")) !== null)
+            tryVerify(() => panel.sigs.length === 1 && panel.sigs[0].checking !== true, 10000,
+                      JSON.stringify(panel.sigs))
+            const list = findChild(panel, "signatureList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const card = list.itemAtIndex(0)
+            compare(findChild(card, "signatureStatus").text, "내용은 그대로입니다 · 자체 서명 인증서")
+            compare(findChild(card, "signatureTitle").text, "Kim Test")
+            compare(findChild(card, "signatureDetail").text,
+                    "1쪽 · " + Qt.formatDate(new Date(), "yyyy-MM-dd") + " · 승인")
+        }
+
+        // The dialog opens on the tab asked for, aimed at the spot; its
+        // placing marks the seal step done. Without a spot it stays shut.
+        function test_stampErased() {
+            const win = makeWindow()
+            openSignedLines(win)
+            const dp = win.docPage
+            tryVerify(() => win.signatureDialog !== null)
+            dp.stampErased(3)
+            verify(!win.signatureDialog.visible)
+            dp.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
+            const spot = dp.erased
+            dp.stampErased(3)
+            const dialog = win.signatureDialog
+            tryVerify(() => dialog.visible)
+            compare(dialog.tab, 3)
+            compare(dialog.target.page, 0)
+            compare(dialog.target.rect, spot.rect)
+            dialog.target.placed()
+            compare(dp.erased.stampDone, true)
+            compare(dp.erased.textDone, false)
+            dialog.close()
         }
     }
 }

@@ -3,10 +3,11 @@ import QtTest
 import Kestrel
 
 // The erase tool from the Edit row, and the bar over the spot it cleared in
-// the real main window on the real engine: "(인)" typed into the spot ends
-// the follow-up only once it is written there, the close button ends it
-// without undoing the erase, and the bar keeps away from a selected
-// annotation and from pages not shown.
+// the real main window on the real engine: "(인)" typed into the spot is done
+// only once it is written there, a seal goes in from the saved pictures or
+// the signature dialog, the close button ends the follow-up without undoing
+// the erase, and the bar keeps away from a selected annotation and from
+// pages not shown.
 Item {
     id: root
 
@@ -37,6 +38,8 @@ Item {
         function cleanup() {
             while (App.count > 0)
                 App.closeDocument(0, true)
+            for (const url of App.savedPictures())
+                App.forgetPicture(url)
         }
 
         function makeWindow() {
@@ -77,6 +80,8 @@ Item {
         function addMark(win) {
             const button = named(win, "eraseAddText")
             verify(button.visible)
+            // The bar's row lays its buttons out side by side at its polish.
+            tryVerify(() => named(win, "eraseAddStamp").x >= button.x + button.width)
             compare(button.text, "(인) 글자 넣기")
             mouseClick(button)
             const editor = named(win, "textEditor")
@@ -193,15 +198,114 @@ Item {
             tryVerify(() => !editor.visible)
             const wrote = data.how === "enter" || data.how === "type" || data.how === "move" || data.how === "other"
             compare(s.doc.undoPosition() > start, wrote)
+            // Written, the mark leaves the seal on offer.
             if (data.done) {
-                compare(win.docPage.erased, null)
-                verify(!named(win, "eraseNext").visible)
+                verify(win.docPage.erased !== null)
+                compare(win.docPage.erased.textDone, true)
+                verify(named(win, "eraseNext").visible)
+                verify(!named(win, "eraseAddText").visible)
+                verify(named(win, "eraseAddStamp").visible)
             } else {
                 verify(win.docPage.erased !== null)
                 compare(win.docPage.erased.textDone, false)
                 verify(named(win, "eraseNext").visible)
                 verify(named(win, "eraseAddText").visible)
             }
+        }
+
+        // ---- "도장 넣기"
+
+        // Pictures of these colours saved as the signature dialog saves
+        // them, the last one newest.
+        function savePictures(win, colors) {
+            tryVerify(() => win.signatureDialog !== null)
+            colors.forEach((c, i) => win.signatureDialog.remember(
+                               App.fileUrl(harness.writePicture("saved" + i + ".png", 120, 60, c)).toString()))
+        }
+
+        function openStampMenu(win) {
+            const button = named(win, "eraseAddStamp")
+            compare(button.text, "도장 넣기")
+            compare(button.Accessible.name, "도장 넣기")
+            mouseClick(button)
+            const menu = named(win, "eraseStampMenu")
+            tryVerify(() => menu.opened)
+            return menu
+        }
+
+        function entriesOf(menu) {
+            const texts = []
+            for (let i = 0; i < menu.count; ++i)
+                texts.push(menu.itemAt(i).text)
+            return texts
+        }
+
+        // The saved pictures come first, newest first, then the three ways
+        // to make one.
+        function test_stampMenuEntries_data() {
+            return [
+                {tag: "none saved", saved: 0, entries: []},
+                {tag: "three saved", saved: 3, entries: ["저장한 서명·도장 1", "저장한 서명·도장 2", "저장한 서명·도장 3"]},
+            ]
+        }
+
+        function test_stampMenuEntries(data) {
+            const s = erasedWindow()
+            if (data.saved > 0)
+                savePictures(s.win, ["#C00000", "#00A000", "#0000C0"].slice(0, data.saved))
+            const menu = openStampMenu(s.win)
+            compare(entriesOf(menu), data.entries.concat(["도장 사진·스캔 불러오기…", "도장 만들기…", "서명 그리기…"]))
+            menu.close()
+        }
+
+        // A saved picture goes into the spot, fitted and selected; with the
+        // mark written too, the follow-up ends.
+        function test_savedPictureGoesIntoTheSpot() {
+            const s = erasedWindow()
+            const win = s.win
+            savePictures(win, ["#C00000", "#0000C0"])
+            const spot = win.docPage.erased.rect
+            const menu = openStampMenu(win)
+            const position = s.doc.undoPosition()
+            menu.itemAt(0).triggered()
+            tryCompare(menu, "opened", false)
+            verify(s.doc.undoPosition() !== position)
+            const placed = win.view.selectedAnnot
+            verify(placed.id !== undefined)
+            compare(placed.contents, "도장")
+            verify(placed.rect.x >= spot.x - 0.5 && placed.rect.x + placed.rect.width <= spot.x + spot.width + 0.5,
+                   JSON.stringify(placed.rect))
+            compare(win.docPage.erased.stampDone, true)
+            win.view.deselectAnnot()
+            verify(named(win, "eraseNext").visible)
+            verify(!named(win, "eraseAddStamp").visible)
+            win.docPage.eraseStep("textDone")
+            compare(win.docPage.erased, null)
+        }
+
+        // The three ways to make one open the signature dialog on their
+        // tab, aimed at the spot.
+        function test_makingOneOpensItsTab_data() {
+            return [
+                {tag: "photo or scan", entry: 0, tab: 2},
+                {tag: "seal", entry: 1, tab: 3},
+                {tag: "drawn", entry: 2, tab: 0},
+            ]
+        }
+
+        function test_makingOneOpensItsTab(data) {
+            const s = erasedWindow()
+            tryVerify(() => s.win.signatureDialog !== null)
+            const spot = s.win.docPage.erased
+            const menu = openStampMenu(s.win)
+            menu.itemAt(data.entry).triggered()
+            const dialog = s.win.signatureDialog
+            tryVerify(() => dialog.visible)
+            compare(dialog.tab, data.tab)
+            compare(dialog.target.page, spot.page)
+            compare(dialog.target.rect, spot.rect)
+            dialog.close()
+            compare(s.win.docPage.erased, spot)
         }
 
         // ---- Closing and hiding

@@ -41,7 +41,7 @@ Item {
             failOnWarning(/.?/)
             harness.forgetUpdateServer()
             for (const key of ["updateDismissed", "lastUpdateCheck", "checkUpdates", "updateIntervalDays",
-                               "startDarkPages", "signName", "eraseFill"])
+                               "startDarkPages", "signName", "eraseFill", "stampClearBackground"])
                 harness.removeSetting(key)
             root.dialog = createTemporaryObject(dialogComponent, root)
         }
@@ -397,6 +397,24 @@ Item {
             App.setSetting("eraseFill", "paper")
             reopen()
             compare(box.currentIndex, 1)
+        }
+
+        // On until turned off; the store keeps what the switch shows, and
+        // the next opening reads what another part wrote.
+        function test_clearBackground() {
+            show()
+            const toggle = part("clearBackgroundSetting")
+            compare(toggle.text, "도장·서명 사진을 넣을 때 흰 바탕을 투명하게")
+            compare(toggle.Accessible.name, "도장·서명 사진을 넣을 때 흰 바탕을 투명하게")
+            verify(toggle.checked)
+            mouseClick(toggle)
+            verify(!toggle.checked)
+            compare(stored().stampClearBackground, "false")
+            mouseClick(toggle)
+            compare(stored().stampClearBackground, "true")
+            App.setSetting("stampClearBackground", false)
+            reopen()
+            verify(!toggle.checked)
         }
 
         function test_signName() {

@@ -112,26 +112,25 @@ Item {
             const side = sideOf(win)
             const keys = railButtons(side).map(button => button.key)
             verify(keys.indexOf("thumbs") === 0, keys)
-            for (const built of ["outline", "favorites", "search", "comments", "attachments", "compare"])
+            for (const built of ["outline", "favorites", "search", "comments", "attachments", "signatures", "compare"])
                 verify(keys.indexOf(built) > 0, built)
-            for (const waiting of ["signatures", "layers"])
-                verify(keys.indexOf(waiting) < 0, waiting)
+            // The layers button waits for a document with layers.
+            verify(keys.indexOf("layers") < 0)
             compare(railButton(side, "thumbs").Accessible.name, "페이지")
             compare(railButton(side, "favorites").Accessible.name, "즐겨찾기")
             compare(railButton(side, "attachments").Accessible.name, "첨부")
             compare(side.panels.map(row => row.key),
                     ["thumbs", "outline", "favorites", "search", "comments", "attachments", "signatures", "compare",
                      "layers"])
-            for (const key of ["signatures", "no such panel"]) {
-                win.leftPanel = key
-                compare(side.shownRow.key, "thumbs", key)
-                verify(side.panel.thumbWidth !== undefined, key)
-                verify(railButtons(side).every(button => !button.active), key)
-            }
-            for (const key of ["attachments", "layers"]) {
+            win.leftPanel = "no such panel"
+            compare(side.shownRow.key, "thumbs")
+            verify(side.panel.thumbWidth !== undefined)
+            verify(railButtons(side).every(button => !button.active))
+            const names = {attachments: "attachmentPanel", layers: "layersPanel", signatures: "signaturePanel"}
+            for (const key of ["attachments", "signatures", "layers"]) {
                 win.leftPanel = key
                 compare(side.shownRow.key, key)
-                compare(side.panel.objectName, key === "layers" ? "layersPanel" : "attachmentPanel")
+                compare(side.panel.objectName, names[key])
             }
             verify(railButtons(side).every(button => !button.active))
         }

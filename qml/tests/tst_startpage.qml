@@ -191,14 +191,25 @@ Item {
             fuzzyCompare(part(page, "actionPages").width, (data.column - (data.columns - 1) * 14) / data.columns, 1)
         }
 
-        // Only the actions that work today: editing and pages wait for a
-        // file, the office conversion opens its own chooser and arms nothing.
+        // Only the actions that work today: editing, signing and pages wait
+        // for a file, the office conversion opens its own chooser and arms
+        // nothing.
         function test_actions() {
             const page = makePage()
             const grid = part(page, "actionGrid")
-            compare(grid.children.length, 3)
+            compare(grid.children.length, 4)
             const edit = part(page, "actionEdit")
             compare(grid.children[0], edit)
+            const sign = part(page, "actionSign")
+            compare(grid.children[1], sign)
+            compare(sign.Accessible.name, "서명하기")
+            compare(sign.description, "서명과 도장을 끌어다 넣기")
+            compare(sign.iconName, "signature")
+            compare(sign.tint, Qt.color("#0EA5E9"))
+            mouseClick(sign)
+            compare(stubHost.pendingAction, "sign")
+            compare(openRequests.count, 1)
+            openRequests.clear()
             compare(edit.Accessible.name, "PDF 편집")
             compare(edit.description, "글자를 클릭해 바로 고치기")
             compare(edit.iconName, "file-pen-line")
@@ -641,11 +652,32 @@ Item {
             compare(win.mode, "edit")
         }
 
+        // "서명하기" armed, then a file chosen: sign mode with the drawing
+        // tab of the signature dialog, one turn later.
+        function test_pendingSign() {
+            const win = makeWindow()
+            const page = pageOf(win)
+            mouseClick(findChild(page, "actionSign"))
+            compare(win.pendingAction, "sign")
+            win.openDialog.close()
+            chooseInDialog(win, root.fileA)
+            compare(App.count, 1)
+            compare(win.pendingAction, "")
+            compare(win.mode, "view", "not in the same turn")
+            tryCompare(win, "mode", "sign")
+            const dialog = win.signatureDialog
+            verify(dialog)
+            tryVerify(() => dialog.visible)
+            compare(dialog.tab, 0)
+            compare(dialog.target, null)
+            dialog.close()
+        }
+
         function test_armed_data() {
             return [
                 { tag: "cancelled, then a recent file", arms: ["pages"], mode: "pages" },
-                { tag: "an unknown action replaced", arms: ["sign", "pages"], mode: "pages" },
-                { tag: "replaced by an unknown one", arms: ["pages", "sign"], mode: "view" }
+                { tag: "an unknown action replaced", arms: ["word", "pages"], mode: "pages" },
+                { tag: "replaced by an unknown one", arms: ["pages", "word"], mode: "view" }
             ]
         }
 

@@ -549,7 +549,7 @@ Item {
 
         function test_formsOrder_data() {
             return [
-                {tag: "room", width: 1380, fits: true},
+                {tag: "room", width: 1460, fits: true},
                 {tag: "squeezed", width: 1100, fits: true},
                 // Narrower than the box and the icons: the row runs past the
                 // window's edge rather than drop the box.
@@ -564,14 +564,14 @@ Item {
             compare(shown(row), ["formInputTool", "|", "fieldTextTool", "fieldMultilineTool", "fieldCheckTool",
                                  "fieldComboTool", "fieldSignTool", "|", "fieldPropsTool", "tabOrderButton",
                                  "detectFieldsButton", "|", "resetFormButton", "flattenFormButton", "|", "formsInfo",
-                                 "|", "typeAnywhereButton"])
+                                 "|", "typeAnywhereButton", "formSignatureButton"])
             separatorsSound(shown(row))
             // The information box is no hint: short of room it stays whole,
             // and the labels give way instead.
-            compare(row.squeeze, data.width < 1380)
+            compare(row.squeeze, data.width < 1460)
             const info = control(win, "formsInfo")
             compare(info.width, Math.ceil(control(win, "formsInfoText").implicitWidth + 44))
-            compare(control(win, "typeAnywhereButton").squeezed, data.width < 1380)
+            compare(control(win, "typeAnywhereButton").squeezed, data.width < 1460)
             compare(info.visible, true)
             compare(row.implicitWidth <= row.available, data.fits)
             const input = control(win, "formInputTool")

@@ -50,6 +50,8 @@ Item {
             App.language = "ko"
             harness.removeSetting("signName")
             saveFinished.clear()
+            for (const url of App.savedPictures())
+                App.forgetPicture(url)
         }
 
         // A shown window on the file in the mode, its view laid out.
@@ -112,7 +114,10 @@ Item {
         // the next by one separator and none at either end.
         function test_rowsHoldTheirControls_data() {
             return [
-                {tag: "sign", mode: "sign", shape: ["dateStampButton", "nameStampButton"]},
+                {tag: "sign", mode: "sign",
+                 shape: ["drawSignatureButton", "typeSignatureButton", "imageSignatureButton", "sealButton",
+                         "restampTool", "|", "certificateSignButton", "sealAllButton", "|", "dateStampButton",
+                         "nameStampButton"]},
                 {tag: "protect", mode: "protect",
                  shape: ["removePasswordButton", "|", "redactTool", "redactTextButton", "applyRedactionsButton", "|",
                          "privacyButton", "sanitizeButton", "clearInfoButton"]},
@@ -178,8 +183,6 @@ Item {
                 {tag: "date in the text colour", button: "dateStampButton", text: today, color: "#0A8F3C"},
                 {tag: "stored name", button: "nameStampButton", stored: "김서명", text: "김서명", color: "#0A8F3C"},
                 {tag: "no stored name", button: "nameStampButton", text: App.userName, color: "#0A8F3C"},
-                {tag: "empty stored name", button: "nameStampButton", stored: "", text: App.userName,
-                 color: "#0A8F3C"},
             ]
         }
 
@@ -222,6 +225,112 @@ Item {
             harness.runTool("pdfimages", ["-png", saved, prefix])
             compare(harness.sha256(prefix + "-000.png"), harness.sha256(prefix + "-002.png"))
             verify(harness.pixelsNear(prefix + "-000.png", data.color) > 50)
+        }
+
+        // ---- Sign: signatures, seals and certificates
+
+        // Each opens its dialog; the signature dialog on the tab of the
+        // button, with no spot, so what is made there is placed where the
+        // user clicks next.
+        function test_signButtonsOpen_data() {
+            return [
+                {tag: "draw", mode: "sign", button: "drawSignatureButton", text: "서명 그리기", dialog: "signatureDialog",
+                 tab: 0},
+                {tag: "type", mode: "sign", button: "typeSignatureButton", text: "서명 입력", dialog: "signatureDialog",
+                 tab: 1},
+                {tag: "picture", mode: "sign", button: "imageSignatureButton", text: "이미지 서명",
+                 dialog: "signatureDialog", tab: 2},
+                {tag: "seal", mode: "sign", button: "sealButton", text: "도장", dialog: "signatureDialog", tab: 3},
+                {tag: "certificate", mode: "sign", button: "certificateSignButton", text: "인증서 서명",
+                 tip: "인증서로 위변조를 막는 디지털 서명", dialog: "digitalSignDialog"},
+                {tag: "tally seal", mode: "sign", button: "sealAllButton", text: "간인 · 모든 쪽",
+                 tip: "여러 쪽에 한 번에 도장을 찍습니다", dialog: "sealAllDialog"},
+                {tag: "from the Forms row", mode: "forms", button: "formSignatureButton", text: "서명",
+                 dialog: "signatureDialog", tab: 0},
+            ]
+        }
+
+        function test_signButtonsOpen(data) {
+            const win = openWindow(harness.writePagesPdf("sign.pdf", 1), data.mode)
+            const control = button(win, data.button)
+            compare(control.text, data.text)
+            compare(control.Accessible.name, data.text)
+            if (data.tip)
+                compare(control.tip, data.tip)
+            mouseClick(control)
+            const dialog = findChild(win, data.dialog)
+            verify(dialog, data.dialog)
+            tryVerify(() => dialog.visible)
+            if (data.tab !== undefined) {
+                compare(dialog.tab, data.tab)
+                compare(dialog.target, null)
+            }
+            dialog.close()
+        }
+
+        // The erase tool under its own name, with its hint while it is on.
+        function test_restampTool() {
+            const win = openWindow(harness.writePagesPdf("restamp.pdf", 1), "sign")
+            const tool = button(win, "restampTool")
+            compare(tool.text, "지우고 다시 찍기")
+            compare(tool.tip, "기존 도장과 (인) 글자를 드래그해 지운 뒤, 그 자리에 새 도장을 넣습니다")
+            const hint = button(win, "restampHint")
+            verify(!hint.visible)
+            mouseClick(tool)
+            compare(win.tool, "erase")
+            verify(hint.visible)
+            compare(hint.text, "지울 도장과 (인) 글자를 드래그해서 감싸 주세요")
+            mouseClick(tool)
+            compare(win.tool, "select")
+            verify(!hint.visible)
+        }
+
+        // The pictures placed last follow the dialog's list after a
+        // separator; one is armed for placing with a click, and its remove
+        // button, shown on hover, drops it from the list.
+        function test_savedSignatures() {
+            const win = openWindow(harness.writePagesPdf("saved.pdf", 1), "sign")
+            tryVerify(() => win.signatureDialog !== null)
+            for (const color of ["#C00000", "#0000C0"])
+                win.signatureDialog.remember(App.fileUrl(harness.writePicture(color.slice(1) + ".png", 120, 60, color))
+                                             .toString())
+            const row = rowOf(win)
+            tryCompare(row, "saved", win.signatureDialog.saved)
+            tryVerify(() => shape(row).length === 13)
+            compare(shape(row).slice(-2), ["|", "savedSignatures"])
+            const newest = findChild(row, "savedSignature0")
+            compare(newest.modelData, win.signatureDialog.saved[0])
+            compare(newest.Accessible.name, "저장된 서명·도장 넣기")
+            compare(newest.implicitWidth, 76)
+            compare(newest.implicitHeight, 32)
+            mouseClick(newest)
+            compare(win.view.tool, "place")
+
+            const older = findChild(row, "savedSignature1")
+            const remove = findChild(older, "forgetSavedSignature")
+            verify(!remove.visible)
+            mouseMove(older, older.width / 2, older.height / 2)
+            tryVerify(() => remove.visible)
+            compare(remove.tip, "저장된 서명·도장 삭제")
+            const kept = win.signatureDialog.saved[0]
+            mouseClick(remove)
+            compare(win.signatureDialog.saved, [kept])
+            compare(App.savedPictures(), [kept])
+            tryVerify(() => findChild(row, "savedSignature1") === null)
+        }
+
+        // A name cleared on purpose is not stamped: the typing tab of the
+        // signature dialog asks for one, and nothing is armed.
+        function test_nameButtonWithAClearedName() {
+            App.setSetting("signName", "")
+            const win = openWindow(harness.writePagesPdf("noname.pdf", 1), "sign")
+            mouseClick(button(win, "nameStampButton"))
+            const dialog = findChild(win, "signatureDialog")
+            verify(dialog)
+            tryVerify(() => dialog.visible)
+            compare(dialog.tab, 1)
+            compare(win.view.tool, "select")
+            dialog.close()
         }
 
         function test_dateText_data() {

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 77)
+            compare(win.commands.length, 83)
             compare(rows(win, false, false), 10)
-            compare(rows(win, true, false), 34)
-            compare(rows(win, true, true), 77)
+            compare(rows(win, true, false), 35)
+            compare(rows(win, true, true), 83)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -143,7 +143,8 @@ Item {
         // rows: where they stand, what they need and what they do.
         function test_protectAndCaptureRows_data() {
             return [
-                {tag: "erase area", name: "영역 지우기 (글자·도장·그림을 깨끗이)", icon: "eraser", after: "화살표",
+                {tag: "erase area", name: "영역 지우기 (글자·도장·그림을 깨끗이)", icon: "eraser",
+                 after: "도장 바꾸기 (기존 도장과 (인)을 지우고 새로 찍기)",
                  needs: "doc", check: w => w.mode === "edit" && w.tool === "erase"
                                           && toastOf(w).message === "지울 곳을 드래그해서 감싸 주세요"},
                 {tag: "capture", name: "영역 캡처 (이미지로 복사)", icon: "camera", after: "페이지 위아래 반으로 나누기",
@@ -154,7 +155,7 @@ Item {
                  after: "파일 경로 복사", needs: "pdf", check: w => findChild(w, "privacyDialog").visible,
                  close: "privacyDialog"},
                 {tag: "clean copy", name: "숨은 정보 완전 제거", icon: "shield-check",
-                 after: "개인정보 자동 가리기 (주민번호·전화·계좌)", needs: "pdf",
+                 after: "간인 찍기 · 모든 쪽에 도장", needs: "pdf",
                  check: w => findChild(w, "sanitizeDlg").visible, close: "sanitizeDlg"},
                 {tag: "redact tool", name: "가리기 (영역 표시)", icon: "eye-off", after: "암호 해제", needs: "pdf",
                  check: w => w.mode === "protect" && w.tool === "redact"},
@@ -178,6 +179,47 @@ Item {
             if (data.close)
                 findChild(win, data.close).close()
             verify(met)
+        }
+
+        // The signing rows: where they stand, what they need and what they
+        // open; the signature dialog on its drawing or seal tab.
+        function test_signingRows_data() {
+            const signatureTab = tab => w => w.signatureDialog.visible && w.signatureDialog.tab === tab
+                                             && w.signatureDialog.target === null
+            return [
+                {tag: "signature", name: "서명 넣기", icon: "signature", after: "화살표", needs: "pdf",
+                 check: signatureTab(0), close: "signatureDialog"},
+                {tag: "seal", name: "도장 만들기", icon: "stamp", after: "서명 넣기", needs: "pdf",
+                 check: signatureTab(3), close: "signatureDialog"},
+                {tag: "replace a seal", name: "도장 바꾸기 (기존 도장과 (인)을 지우고 새로 찍기)", icon: "eraser",
+                 after: "도장 만들기", needs: "doc",
+                 check: w => w.mode === "sign" && w.tool === "erase"
+                             && toastOf(w).message === "지울 도장과 (인) 글자를 드래그해서 감싸 주세요"},
+                {tag: "tally seal", name: "간인 찍기 · 모든 쪽에 도장", icon: "stamp",
+                 after: "개인정보 자동 가리기 (주민번호·전화·계좌)", needs: "pdf",
+                 check: w => w.sealAllDialog.visible, close: "sealAllDialog"},
+                {tag: "certificate", name: "인증서로 디지털 서명", icon: "shield-check", after: "설정", needs: "pdf",
+                 check: w => w.digitalSignDialog.visible, close: "digitalSignDialog"},
+                {tag: "verify", name: "서명 확인", icon: "badge-check", after: "인증서로 디지털 서명", needs: "pdf",
+                 check: w => w.leftPanelOpen && w.leftPanel === "signatures"},
+            ]
+        }
+
+        function test_signingRows(data) {
+            const win = numberedWindow()
+            win.leftPanelOpen = false
+            const names = win.commands.map(e => e.name)
+            compare(names[names.indexOf(data.name) - 1], data.after)
+            const found = entry(win, data.name)
+            compare(found.icon, data.icon)
+            compare(found.key, undefined)
+            compare(found.needsDoc === true, data.needs === "doc")
+            compare(found.needsPdf === true, data.needs === "pdf")
+            found.run()
+            let met = false
+            tryVerify(() => (met = data.check(win)))
+            if (data.close)
+                win[data.close].close()
         }
 
         // The text rows: where they stand, their icons and keys, and what

@@ -4,7 +4,7 @@ import Kestrel
 
 // The row of "forms" mode: filling in the form's fields, making new ones,
 // their tab order, fields found on a flat page, clearing and flattening the
-// form, or typing onto a page that has none.
+// form, typing onto a page that has none, or drawing a signature to place.
 ToolRow {
     id: row
 
@@ -176,6 +176,17 @@ ToolRow {
             window.setMode("edit")
             if (window.tool !== "addtext")
                 window.useTool("addtext")
+        }
+    }
+
+    ToolButton2 {
+        objectName: "formSignatureButton"
+        iconName: "signature"
+        text: qsTr("서명")
+        onClicked: {
+            const dialog = win.need(signatureDialogLoader)
+            if (dialog)
+                dialog.openTab(0)
         }
     }
 }

@@ -28,6 +28,13 @@ QtObject {
             dialog.openFor(host.view.currentPage)
     }
 
+    // Tabs of the signature dialog: 0 draw, 3 seal.
+    function signatureTab(tab) {
+        const dialog = host.need(signatureDialogLoader) // qmllint disable unqualified
+        if (dialog)
+            dialog.openTab(tab)
+    }
+
     function panel(name) {
         host.leftPanelOpen = true
         host.leftPanel = name
@@ -54,6 +61,13 @@ QtObject {
         {name: qsTr("텍스트 상자"), icon: "message-square", needsPdf: true, run: () => modeTool("comment", "freetext")},
         {name: qsTr("사각형"), icon: "square", key: "R", needsPdf: true, run: () => modeTool("comment", "square")},
         {name: qsTr("화살표"), icon: "arrow-up-right", needsPdf: true, run: () => modeTool("comment", "arrow")},
+        {name: qsTr("서명 넣기"), icon: "signature", needsPdf: true, run: () => signatureTab(0)},
+        {name: qsTr("도장 만들기"), icon: "stamp", needsPdf: true, run: () => signatureTab(3)},
+        {name: qsTr("도장 바꾸기 (기존 도장과 (인)을 지우고 새로 찍기)"), icon: "eraser", needsDoc: true, run: () => {
+            host.setMode("sign")
+            host.tool = "erase"
+            host.toast(qsTr("지울 도장과 (인) 글자를 드래그해서 감싸 주세요"))
+        }},
         {name: qsTr("영역 지우기 (글자·도장·그림을 깨끗이)"), icon: "eraser", needsDoc: true, run: () => {
             host.setMode("edit")
             host.useTool("erase")
@@ -89,6 +103,8 @@ QtObject {
         }},
         {name: qsTr("개인정보 자동 가리기 (주민번호·전화·계좌)"), icon: "user-lock", needsPdf: true,
          run: () => host.need(privacyDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("간인 찍기 · 모든 쪽에 도장"), icon: "stamp", needsPdf: true,
+         run: () => host.need(sealAllDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("숨은 정보 완전 제거"), icon: "shield-check", needsPdf: true,
          run: () => host.need(cleanupLoader).openSanitize()}, // qmllint disable unqualified
         {name: qsTr("QR 코드 넣기"), icon: "qr-code", needsPdf: true, run: () => host.insertQr()},
@@ -127,6 +143,9 @@ QtObject {
         {name: qsTr("테마: 다크"), icon: "moon", run: () => App.themeMode = "dark"},
         {name: qsTr("테마: 시스템 설정"), icon: "monitor", run: () => App.themeMode = "system"},
         {name: qsTr("설정"), icon: "settings", key: "Ctrl+,", run: () => host.showSettings()},
+        {name: qsTr("인증서로 디지털 서명"), icon: "shield-check", needsPdf: true,
+         run: () => host.need(digitalSignDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("서명 확인"), icon: "badge-check", needsPdf: true, run: () => panel("signatures")},
         {name: qsTr("링크 만들기"), icon: "link", needsPdf: true, run: () => modeTool("edit", "link")},
         {name: qsTr("양식: 텍스트 칸 만들기"), icon: "text-cursor-input", needsPdf: true,
          run: () => modeTool("forms", "field-text")},

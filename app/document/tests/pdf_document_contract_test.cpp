@@ -52,6 +52,7 @@ private slots:
     QTest::newRow("revision") << "revision" << "int" << false << "pagesChanged";
     QTest::newRow("docId") << "docId" << "int" << false << "";
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";
+    QTest::newRow("signatureEpoch") << "signatureEpoch" << "int" << false << "signaturesChanged";
   }
 
   void properties() {
@@ -73,7 +74,7 @@ private slots:
     QCOMPARE(declaredSignals(),
              QStringList({"fileChanged()", "layoutChanged()", "layersChanged()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
-                          "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
+                          "pageLabelsChanged()", "signaturesChanged()", "errorOccurred(QString)", "notice(QString)",
                           "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)",
                           "widgetsRead(int)"}));
   }
@@ -148,6 +149,7 @@ private slots:
     QTest::newRow("layers") << "layers()" << "QVariantList";
     QTest::newRow("toggleLayer") << "toggleLayer(int)" << "bool";
     QTest::newRow("stampAllPages") << "stampAllPages(QString,int,QRectF)" << "int";
+    QTest::newRow("signatures") << "signatures()" << "QVariantList";
   }
 
   void invokables() {
@@ -166,7 +168,8 @@ private slots:
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "widgets", "widgetAt", "setWidgetText", "setWidgetChoice",
-                             "toggleWidget", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName"})
+                             "toggleWidget", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
+                             "signDocument", "signatureVerifications"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

@@ -1,0 +1,118 @@
+// Signing the document with a certificate: the certificate opened before
+// anything is written, the visible box drawn as outlines, one update with
+// the signature appended by the engine, and the document moved over to the
+// signed file.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QScopeGuard>
+
+#include "engine_handles.h"
+#include "pdf_document.h"
+#include "signature_appearance.h"
+#include "signing/cert_signer.h"
+
+namespace {
+
+// Room for the DER signature with its chain in /Contents.
+constexpr size_t kContentsSize = 16384;
+
+}  // namespace
+
+bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thumbprint, const QString& pfxPath,
+                               QString pfxPassword, const QString& reason, const QString& location,
+                               const QString& outPath) {
+  const auto wipePassword = qScopeGuard([&pfxPassword] { pfxPassword.fill(QChar(0)); });
+  {
+    QMutexLocker lock(&m_engineMutex);
+    if (!m_handle || !m_isPdf) {
+      m_lastError.clear();
+      return false;
+    }
+    // Refused before a document that must be written whole first is
+    // written: the target would then hold it unsigned.
+    if (page < 0 || page >= pageCount()) {
+      m_lastError = tr("%1쪽은 이 문서에 없습니다.").arg(page + 1);
+      return false;
+    }
+  }
+  // Before anything is written: a wrong password or a missing file must leave
+  // every file as it was, the document's and the target's.
+  QString error;
+  std::unique_ptr<CertSigner> signer = CertSigner::open(thumbprint, pfxPath, pfxPassword, error);
+  pfxPassword.fill(QChar(0));
+  if (!signer) {
+    QMutexLocker lock(&m_engineMutex);
+    m_lastError = error;
+    return false;
+  }
+  const auto releaseSigner = qScopeGuard([&signer] { signer->release(); });
+  const QString target = QFileInfo(outPath).absoluteFilePath();
+
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || !m_isPdf)
+    return false;
+  if (!m_needsFullRewrite && kx_doc_can_save_incrementally(m_handle.get()) > 0) {
+    // The engine appends the unsaved edits with the signature in one
+    // update; fonts written since the last save are cut down first, as a
+    // save would.
+    optimizeFontsStep();
+  } else {
+    // The engine signs only by appending to the file the document was read
+    // from, and this document's file cannot take an update (or its edits
+    // must not survive in one): it is written whole to the target first and
+    // signed from there. That rewrite would break earlier signatures.
+    if (hasSignatures()) {
+      m_lastError = tr("서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. "
+                       "'다른 이름으로 저장'을 사용하세요.");
+      return false;
+    }
+    lock.unlock();
+    QString message;
+    if (!saveAs(target, SaveSettings(), &message)) {
+      lock.relock();
+      m_lastError = message;
+      return false;
+    }
+    lock.relock();
+    if (!m_handle)
+      return false;
+  }
+
+  const QString name = signer->signerName().isEmpty() ? tr("서명자") : signer->signerName();
+  QStringList details{QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm"))};
+  if (!reason.isEmpty())
+    details << reason;
+  if (!location.isEmpty())
+    details << location;
+  const SignatureBoxTexts texts{tr("디지털 서명"), name, details.join(QStringLiteral(" · "))};
+  KxFont* regular = fontFor(QStringLiteral("pretendard"), name + texts.details, false);
+  KxFont* bold = fontFor(QStringLiteral("pretendard"), name, true);
+  if (!regular || !bold) {
+    m_lastError = engineErrorText();
+    return false;
+  }
+  const QRectF box = rect.normalized();
+  const QByteArray appearance = signatureAppearance(box, texts, regular, bold);
+  const KxRect where{float(box.left()), float(box.top()), float(box.right()), float(box.bottom())};
+  const int status =
+      kx_doc_sign(m_handle.get(), page, 0, &where, reinterpret_cast<const uint8_t*>(appearance.constData()),
+                  size_t(appearance.size()), nullptr, name.toUtf8().constData(), reason.toUtf8().constData(),
+                  location.toUtf8().constData(), nullptr, kContentsSize, signWithCertificate, signer.get(),
+                  QDir::toNativeSeparators(target).toUtf8().constData());
+  if (status != KX_OK) {
+    // The engine wrote nothing: there is nothing to take away.
+    m_lastError = engineErrorText();
+    return false;
+  }
+  lock.unlock();
+  QString message;
+  if (!reload(target, &message)) {
+    lock.relock();
+    m_lastError = message;
+    return false;
+  }
+  return true;
+}
