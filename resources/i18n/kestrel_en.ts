@@ -116,6 +116,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>숨은 정보를 지운 사본을 저장하고 열었습니다</source>
         <translation>Saved and opened a copy with hidden information removed.</translation>
     </message>
+    <message>
+        <source>서명하지 못했습니다: </source>
+        <translation>Couldn&apos;t sign: </translation>
+    </message>
+    <message>
+        <source>저장이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>A save is in progress. Try again when it has finished.</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>
@@ -277,6 +285,26 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>파일을 첨부했습니다</source>
         <translation>File attached.</translation>
+    </message>
+    <message>
+        <source>_서명</source>
+        <translation>_signed</translation>
+    </message>
+    <message>
+        <source>서명한 문서 저장</source>
+        <translation>Save signed document</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>디지털 서명을 넣어 저장했습니다</source>
+        <translation>Digital signature added and saved</translation>
+    </message>
+    <message>
+        <source>서명하지 못했습니다: </source>
+        <translation>Couldn&apos;t sign: </translation>
     </message>
 </context>
 <context>
@@ -609,6 +637,34 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>
         <translation>Can&apos;t read the seal image.</translation>
+    </message>
+    <message>
+        <source>서명자</source>
+        <translation>Signer</translation>
+    </message>
+    <message>
+        <source>디지털 서명</source>
+        <translation>Digital signature</translation>
+    </message>
+    <message>
+        <source>자체 서명 인증서</source>
+        <translation>Self-signed certificate</translation>
+    </message>
+    <message>
+        <source>발급자를 신뢰할 수 없는 인증서</source>
+        <translation>Certificate from an untrusted issuer</translation>
+    </message>
+    <message>
+        <source>기간이 지난 인증서</source>
+        <translation>Expired certificate</translation>
+    </message>
+    <message>
+        <source>서명용이 아닌 인증서</source>
+        <translation>Certificate not meant for signing</translation>
+    </message>
+    <message>
+        <source>인증서를 확인할 수 없음</source>
+        <translation>Certificate could not be verified</translation>
     </message>
 </context>
 <context>
@@ -1769,6 +1825,34 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>파일 첨부</source>
         <translation>Attach file</translation>
     </message>
+    <message>
+        <source>서명 넣기</source>
+        <translation>Add signature</translation>
+    </message>
+    <message>
+        <source>도장 만들기</source>
+        <translation>Create seal</translation>
+    </message>
+    <message>
+        <source>도장 바꾸기 (기존 도장과 (인)을 지우고 새로 찍기)</source>
+        <translation>Replace seal (erase the old seal and &quot;(Seal)&quot;, stamp a new one)</translation>
+    </message>
+    <message>
+        <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
+        <translation>Drag around the seal and its &quot;(Seal)&quot; mark to erase</translation>
+    </message>
+    <message>
+        <source>간인 찍기 · 모든 쪽에 도장</source>
+        <translation>Apply tally seal · Seal on all pages</translation>
+    </message>
+    <message>
+        <source>인증서로 디지털 서명</source>
+        <translation>Digitally sign with certificate</translation>
+    </message>
+    <message>
+        <source>서명 확인</source>
+        <translation>Verify signatures</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2560,6 +2644,14 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <source>글자를 클릭해 바로 고치기</source>
         <translation>Click text to edit it directly</translation>
     </message>
+    <message>
+        <source>서명하기</source>
+        <translation>Sign</translation>
+    </message>
+    <message>
+        <source>서명과 도장을 끌어다 넣기</source>
+        <translation>Drag in signatures and seals</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
@@ -2746,6 +2838,10 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.</source>
         <translation>Automatic: a surrounding of one colour is filled with that colour; patterns, lines or scan noise are continued by copying the neighbouring part that holds no text.</translation>
+    </message>
+    <message>
+        <source>도장·서명 사진을 넣을 때 흰 바탕을 투명하게</source>
+        <translation>Make the white background transparent when inserting a seal or signature photo</translation>
     </message>
 </context>
 <context>
@@ -3437,6 +3533,62 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>이름</source>
         <translation>Name</translation>
     </message>
+    <message>
+        <source>서명 그리기</source>
+        <translation>Draw signature</translation>
+    </message>
+    <message>
+        <source>서명 입력</source>
+        <translation>Type signature</translation>
+    </message>
+    <message>
+        <source>이미지 서명</source>
+        <translation>Image signature</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>Seal</translation>
+    </message>
+    <message>
+        <source>지우고 다시 찍기</source>
+        <translation>Erase and re-stamp</translation>
+    </message>
+    <message>
+        <source>기존 도장과 (인) 글자를 드래그해 지운 뒤, 그 자리에 새 도장을 넣습니다</source>
+        <translation>Drag to erase the old seal and its &quot;(Seal)&quot; mark, then put a new seal in its place</translation>
+    </message>
+    <message>
+        <source>인증서 서명</source>
+        <translation>Certificate signature</translation>
+    </message>
+    <message>
+        <source>인증서로 위변조를 막는 디지털 서명</source>
+        <translation>Tamper-proof digital signature using a certificate</translation>
+    </message>
+    <message>
+        <source>간인 · 모든 쪽</source>
+        <translation>Tally seal · All pages</translation>
+    </message>
+    <message>
+        <source>여러 쪽에 한 번에 도장을 찍습니다</source>
+        <translation>Stamps a seal on multiple pages at once</translation>
+    </message>
+    <message>
+        <source>저장된 서명·도장 넣기</source>
+        <translation>Insert saved signature or seal</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>저장된 서명·도장 삭제</source>
+        <translation>Delete saved signature or seal</translation>
+    </message>
+    <message>
+        <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
+        <translation>Drag around the seal and its &quot;(Seal)&quot; mark to erase</translation>
+    </message>
 </context>
 <context>
     <name>ProtectRow</name>
@@ -3938,6 +4090,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>파란색으로 표시된 칸을 클릭해 입력하세요. 체크박스는 클릭하면 선택됩니다.</source>
         <translation>Click a field highlighted in blue to fill it in. Click a checkbox to select it.</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>Signature</translation>
     </message>
 </context>
 <context>
@@ -4815,6 +4971,34 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>닫기</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>도장</source>
+        <translation>Seal</translation>
+    </message>
+    <message>
+        <source>도장 넣기</source>
+        <translation>Add seal</translation>
+    </message>
+    <message>
+        <source>지운 자리에 도장이나 서명을 넣습니다. 넣은 뒤 위쪽 동그라미로 돌릴 수 있습니다.</source>
+        <translation>Puts a seal or signature in the erased spot. Turn it afterwards with the circle above it.</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>Saved signature/seal %1</translation>
+    </message>
+    <message>
+        <source>도장 사진·스캔 불러오기…</source>
+        <translation>Open a photo or scan of a seal…</translation>
+    </message>
+    <message>
+        <source>도장 만들기…</source>
+        <translation>Make a seal…</translation>
+    </message>
+    <message>
+        <source>서명 그리기…</source>
+        <translation>Draw a signature…</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyDialog</name>
@@ -5104,6 +5288,387 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>(이름 없음)</source>
         <translation>(Untitled)</translation>
+    </message>
+</context>
+<context>
+    <name>DigitalSignDialog</name>
+    <message>
+        <source>인증서로 디지털 서명</source>
+        <translation>Digitally sign with certificate</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터에 설치된 인증서나 PFX 파일로 서명합니다. 서명 후 문서를 고치면 서명이 무효로 표시됩니다.</source>
+        <translation>Sign with a certificate installed on this computer or a PFX file. If the document is changed after signing, the signature will be shown as invalid.</translation>
+    </message>
+    <message>
+        <source>서명이 들어갈 상자를 페이지에 드래그하세요</source>
+        <translation>Drag a box on the page where the signature should go</translation>
+    </message>
+    <message>
+        <source>인증서 (*.pfx *.p12)</source>
+        <translation>Certificates (*.pfx *.p12)</translation>
+    </message>
+    <message>
+        <source>인증서</source>
+        <translation>Certificate</translation>
+    </message>
+    <message>
+        <source>발급: %1 · %2까지%3</source>
+        <translation>Issued by: %1 · Valid until %2%3</translation>
+    </message>
+    <message>
+        <source> (만료)</source>
+        <translation> (expired)</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터의 인증서 저장소에 서명용 인증서가 없습니다. 아래에서 PFX 파일을 고르세요.</source>
+        <translation>No signing certificates found in this computer&apos;s certificate store. Choose a PFX file below.</translation>
+    </message>
+    <message>
+        <source>PFX 파일에서…</source>
+        <translation>From PFX file…</translation>
+    </message>
+    <message>
+        <source>PFX 암호</source>
+        <translation>PFX password</translation>
+    </message>
+    <message>
+        <source>사유</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>장소</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>내용을 확인하고 승인합니다</source>
+        <translation>I have reviewed and approve this content</translation>
+    </message>
+    <message>
+        <source>예: 서울</source>
+        <translation>e.g. Seoul</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>서명 위치 그리기</source>
+        <translation>Draw signature area</translation>
+    </message>
+</context>
+<context>
+    <name>PageBanners</name>
+    <message>
+        <source>서명을 확인하는 중…</source>
+        <translation>Checking signatures…</translation>
+    </message>
+    <message numerus="yes">
+        <source>디지털 서명 %n개 · 서명 후 바뀐 내용 없음</source>
+        <translation>
+            <numerusform>%n digital signature · No changes since signing</numerusform>
+            <numerusform>%n digital signatures · No changes since signing</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
+        <translation>The document was changed after signing, or some signatures can&apos;t be verified</translation>
+    </message>
+</context>
+<context>
+    <name>SealAllDialog</name>
+    <message>
+        <source>간인 · 모든 쪽에 도장</source>
+        <translation>Tally seal · Seal on all pages</translation>
+    </message>
+    <message>
+        <source>계약서처럼 여러 쪽으로 된 문서에 한 번에 도장을 찍습니다.</source>
+        <translation>Applies a seal to every page of a multi-page document, such as a contract, in one go.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽에 도장을 찍었습니다</source>
+        <translation>
+            <numerusform>Seal applied to %n page</numerusform>
+            <numerusform>Seal applied to %n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>간인</source>
+        <translation>Tally seal</translation>
+    </message>
+    <message>
+        <source>도장을 쪽 수만큼 나눠 각 쪽 오른쪽 끝에 찍습니다</source>
+        <translation>Splits the seal across the pages and stamps a slice on the right edge of each page</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 도장</source>
+        <translation>Seal on every page</translation>
+    </message>
+    <message>
+        <source>모든 쪽 오른쪽 아래 같은 자리에 찍습니다</source>
+        <translation>Stamps in the same spot at the bottom right of every page</translation>
+    </message>
+    <message>
+        <source>도장 미리 보기</source>
+        <translation>Seal preview</translation>
+    </message>
+    <message>
+        <source>도장 이름</source>
+        <translation>Seal name</translation>
+    </message>
+    <message>
+        <source>원형</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>사각</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>저장된 서명 사용:</source>
+        <translation>Use saved signature:</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>Saved signature/seal %1</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>간인 찍기</source>
+        <translation>Apply tally seal</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 찍기</source>
+        <translation>Stamp all pages</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureDialog</name>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>바탕체</source>
+        <translation>BatangChe</translation>
+    </message>
+    <message>
+        <source>궁서</source>
+        <translation>Gungsuh</translation>
+    </message>
+    <message>
+        <source>궁서체</source>
+        <translation>GungsuhChe</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>굴림체</source>
+        <translation>GulimChe</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>돋움체</source>
+        <translation>DotumChe</translation>
+    </message>
+    <message>
+        <source>나눔명조</source>
+        <translation>Nanum Myeongjo</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>Nanum Gothic</translation>
+    </message>
+    <message>
+        <source>서명과 도장</source>
+        <translation>Signatures and seals</translation>
+    </message>
+    <message>
+        <source>만든 서명이나 도장이 지운 자리에 바로 들어갑니다. 다음에도 쓸 수 있게 저장됩니다.</source>
+        <translation>The signature or seal goes straight into the erased spot, and is saved for next time.</translation>
+    </message>
+    <message>
+        <source>만든 뒤 페이지에서 넣을 곳을 클릭하세요. 서명과 도장은 다음에도 쓸 수 있게 저장됩니다.</source>
+        <translation>When it&apos;s ready, click where it should go on the page. Signatures and seals are saved for next time.</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>Seal</translation>
+    </message>
+    <message>
+        <source>기본 글꼴</source>
+        <translation>Default font</translation>
+    </message>
+    <message>
+        <source>서명·도장 이미지 선택</source>
+        <translation>Choose a signature or seal image</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>그리기</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>입력</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>이미지</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>여기에 서명하세요</source>
+        <translation>Sign here</translation>
+    </message>
+    <message>
+        <source>서명 그리는 곳</source>
+        <translation>Signature drawing area</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>서명·도장 이미지 선택…</source>
+        <translation>Choose a signature or seal image…</translation>
+    </message>
+    <message>
+        <source>종이에 찍은 도장을 사진 찍거나 스캔한 것도 됩니다. 흰 바탕은 저절로 투명해집니다.</source>
+        <translation>A photo or scan of a seal stamped on paper works too. The white paper becomes transparent automatically.</translation>
+    </message>
+    <message>
+        <source>흰 바탕 투명하게 (도장·서명 사진)</source>
+        <translation>Transparent white paper (seal/signature photos)</translation>
+    </message>
+    <message>
+        <source>다른 이미지…</source>
+        <translation>Other image…</translation>
+    </message>
+    <message>
+        <source>이름 또는 회사명</source>
+        <translation>Name or company</translation>
+    </message>
+    <message>
+        <source>도장 이름</source>
+        <translation>Seal name</translation>
+    </message>
+    <message>
+        <source>원형 (개인)</source>
+        <translation>Round (personal)</translation>
+    </message>
+    <message>
+        <source>사각 (법인)</source>
+        <translation>Square (corporate)</translation>
+    </message>
+    <message>
+        <source>도장 글꼴</source>
+        <translation>Seal font</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터에 설치된 한글 글꼴은 모두 고를 수 있습니다. 새로 설치한 글꼴은 프로그램을 다시 켜면 나타납니다. 공식 인감 대신 쓸 수는 없습니다.</source>
+        <translation>Any Hangul font installed on this computer can be used. Newly installed fonts appear after restarting the program. Not a substitute for an official registered seal.</translation>
+    </message>
+    <message>
+        <source>도장 미리 보기</source>
+        <translation>Seal preview</translation>
+    </message>
+    <message>
+        <source>잉크</source>
+        <translation>Ink</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>지운 자리에 넣기</source>
+        <translation>Put in the erased spot</translation>
+    </message>
+    <message>
+        <source>넣을 위치 고르기</source>
+        <translation>Choose position</translation>
+    </message>
+</context>
+<context>
+    <name>SignaturePanel</name>
+    <message>
+        <source>아직 서명하지 않았습니다</source>
+        <translation>Not signed yet</translation>
+    </message>
+    <message>
+        <source>확인 중…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>서명이 손상되었거나 내용이 바뀌었습니다</source>
+        <translation>The signature is corrupted or the content has changed</translation>
+    </message>
+    <message>
+        <source>서명 후 문서가 수정되었습니다</source>
+        <translation>The document was modified after signing</translation>
+    </message>
+    <message>
+        <source>유효한 서명 · 신뢰할 수 있는 인증서</source>
+        <translation>Valid signature · Trusted certificate</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · 자체 서명 인증서</source>
+        <translation>Content unchanged · Self-signed certificate</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · 인증서를 확인할 수 없음</source>
+        <translation>Content unchanged · Certificate could not be verified</translation>
+    </message>
+    <message>
+        <source>빈 서명 칸</source>
+        <translation>Empty signature field</translation>
+    </message>
+    <message>
+        <source>서명자 알 수 없음</source>
+        <translation>Unknown signer</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>인증서로 서명하기</source>
+        <translation>Sign with certificate</translation>
+    </message>
+    <message>
+        <source>이 문서에는 디지털 서명이 없습니다</source>
+        <translation>This document has no digital signatures</translation>
+    </message>
+    <message>
+        <source>서명 목록</source>
+        <translation>Signatures</translation>
     </message>
 </context>
 </TS>

@@ -115,6 +115,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>숨은 정보를 지운 사본을 저장하고 열었습니다</source>
         <translation>隠れた情報を削除したコピーを保存して開きました。</translation>
     </message>
+    <message>
+        <source>서명하지 못했습니다: </source>
+        <translation>署名できませんでした: </translation>
+    </message>
+    <message>
+        <source>저장이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>保存中です。終わってからもう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>
@@ -276,6 +284,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>파일을 첨부했습니다</source>
         <translation>ファイルを添付しました。</translation>
+    </message>
+    <message>
+        <source>_서명</source>
+        <translation>_署名済み</translation>
+    </message>
+    <message>
+        <source>서명한 문서 저장</source>
+        <translation>署名した文書を保存</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF 文書 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>디지털 서명을 넣어 저장했습니다</source>
+        <translation>デジタル署名を入れて保存しました</translation>
+    </message>
+    <message>
+        <source>서명하지 못했습니다: </source>
+        <translation>署名できませんでした: </translation>
     </message>
 </context>
 <context>
@@ -604,6 +632,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>
         <translation>印影の画像を読み込めません。</translation>
+    </message>
+    <message>
+        <source>서명자</source>
+        <translation>署名者</translation>
+    </message>
+    <message>
+        <source>디지털 서명</source>
+        <translation>デジタル署名</translation>
+    </message>
+    <message>
+        <source>자체 서명 인증서</source>
+        <translation>自己署名証明書</translation>
+    </message>
+    <message>
+        <source>발급자를 신뢰할 수 없는 인증서</source>
+        <translation>発行者を信頼できない証明書</translation>
+    </message>
+    <message>
+        <source>기간이 지난 인증서</source>
+        <translation>期限切れの証明書</translation>
+    </message>
+    <message>
+        <source>서명용이 아닌 인증서</source>
+        <translation>署名用ではない証明書</translation>
+    </message>
+    <message>
+        <source>인증서를 확인할 수 없음</source>
+        <translation>証明書を確認できません</translation>
     </message>
 </context>
 <context>
@@ -1753,6 +1809,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>파일 첨부</source>
         <translation>ファイルを添付</translation>
     </message>
+    <message>
+        <source>서명 넣기</source>
+        <translation>署名を入れる</translation>
+    </message>
+    <message>
+        <source>도장 만들기</source>
+        <translation>印鑑を作る</translation>
+    </message>
+    <message>
+        <source>도장 바꾸기 (기존 도장과 (인)을 지우고 새로 찍기)</source>
+        <translation>印鑑の差し替え(既存の印鑑と(印)を消して押し直す)</translation>
+    </message>
+    <message>
+        <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
+        <translation>消す印鑑と「(印)」の文字をドラッグして囲んでください</translation>
+    </message>
+    <message>
+        <source>간인 찍기 · 모든 쪽에 도장</source>
+        <translation>割印を押す · 全ページに押印</translation>
+    </message>
+    <message>
+        <source>인증서로 디지털 서명</source>
+        <translation>証明書でデジタル署名</translation>
+    </message>
+    <message>
+        <source>서명 확인</source>
+        <translation>署名の確認</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2541,6 +2625,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>글자를 클릭해 바로 고치기</source>
         <translation>文字をクリックして直接修正</translation>
     </message>
+    <message>
+        <source>서명하기</source>
+        <translation>署名する</translation>
+    </message>
+    <message>
+        <source>서명과 도장을 끌어다 넣기</source>
+        <translation>署名と印鑑をドラッグして入れる</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
@@ -2727,6 +2819,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.</source>
         <translation>自動: 周囲が単色ならその色で塗りつぶし、模様・線・スキャンのノイズがあれば文字のない隣の部分をコピーしてつなぎます。</translation>
+    </message>
+    <message>
+        <source>도장·서명 사진을 넣을 때 흰 바탕을 투명하게</source>
+        <translation>印鑑・署名の写真を入れるとき白い背景を透明にする</translation>
     </message>
 </context>
 <context>
@@ -3414,6 +3510,62 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>이름</source>
         <translation>名前</translation>
     </message>
+    <message>
+        <source>서명 그리기</source>
+        <translation>署名を描く</translation>
+    </message>
+    <message>
+        <source>서명 입력</source>
+        <translation>署名を入力</translation>
+    </message>
+    <message>
+        <source>이미지 서명</source>
+        <translation>画像の署名</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印鑑</translation>
+    </message>
+    <message>
+        <source>지우고 다시 찍기</source>
+        <translation>消して押し直す</translation>
+    </message>
+    <message>
+        <source>기존 도장과 (인) 글자를 드래그해 지운 뒤, 그 자리에 새 도장을 넣습니다</source>
+        <translation>既存の印鑑と「(印)」の文字をドラッグして消し、その場所に新しい印鑑を入れます</translation>
+    </message>
+    <message>
+        <source>인증서 서명</source>
+        <translation>証明書署名</translation>
+    </message>
+    <message>
+        <source>인증서로 위변조를 막는 디지털 서명</source>
+        <translation>証明書による改ざん防止のデジタル署名</translation>
+    </message>
+    <message>
+        <source>간인 · 모든 쪽</source>
+        <translation>割印 · 全ページ</translation>
+    </message>
+    <message>
+        <source>여러 쪽에 한 번에 도장을 찍습니다</source>
+        <translation>複数ページに一度に押印します</translation>
+    </message>
+    <message>
+        <source>저장된 서명·도장 넣기</source>
+        <translation>保存した署名・印鑑を入れる</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>署名</translation>
+    </message>
+    <message>
+        <source>저장된 서명·도장 삭제</source>
+        <translation>保存した署名・印鑑を削除</translation>
+    </message>
+    <message>
+        <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
+        <translation>消す印鑑と「(印)」の文字をドラッグして囲んでください</translation>
+    </message>
 </context>
 <context>
     <name>ProtectRow</name>
@@ -3914,6 +4066,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>파란색으로 표시된 칸을 클릭해 입력하세요. 체크박스는 클릭하면 선택됩니다.</source>
         <translation>青く表示されたフィールドをクリックして入力してください。チェックボックスはクリックすると選択されます。</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>署名</translation>
     </message>
 </context>
 <context>
@@ -4786,6 +4942,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>닫기</source>
         <translation>閉じる</translation>
     </message>
+    <message>
+        <source>도장</source>
+        <translation>印鑑</translation>
+    </message>
+    <message>
+        <source>도장 넣기</source>
+        <translation>印鑑を入れる</translation>
+    </message>
+    <message>
+        <source>지운 자리에 도장이나 서명을 넣습니다. 넣은 뒤 위쪽 동그라미로 돌릴 수 있습니다.</source>
+        <translation>消した場所に印鑑や署名を入れます。入れた後は上の丸で回転できます。</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>保存した署名・印鑑 %1</translation>
+    </message>
+    <message>
+        <source>도장 사진·스캔 불러오기…</source>
+        <translation>印鑑の写真・スキャンを開く…</translation>
+    </message>
+    <message>
+        <source>도장 만들기…</source>
+        <translation>印鑑を作る…</translation>
+    </message>
+    <message>
+        <source>서명 그리기…</source>
+        <translation>署名を描く…</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyDialog</name>
@@ -5070,6 +5254,385 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>(이름 없음)</source>
         <translation>(名前なし)</translation>
+    </message>
+</context>
+<context>
+    <name>DigitalSignDialog</name>
+    <message>
+        <source>인증서로 디지털 서명</source>
+        <translation>証明書でデジタル署名</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터에 설치된 인증서나 PFX 파일로 서명합니다. 서명 후 문서를 고치면 서명이 무효로 표시됩니다.</source>
+        <translation>このコンピューターにインストールされた証明書または PFX ファイルで署名します。署名後に文書を変更すると、署名は無効と表示されます。</translation>
+    </message>
+    <message>
+        <source>서명이 들어갈 상자를 페이지에 드래그하세요</source>
+        <translation>署名を入れる枠をページ上でドラッグしてください</translation>
+    </message>
+    <message>
+        <source>인증서 (*.pfx *.p12)</source>
+        <translation>証明書 (*.pfx *.p12)</translation>
+    </message>
+    <message>
+        <source>인증서</source>
+        <translation>証明書</translation>
+    </message>
+    <message>
+        <source>발급: %1 · %2까지%3</source>
+        <translation>発行: %1 · %2 まで%3</translation>
+    </message>
+    <message>
+        <source> (만료)</source>
+        <translation> (期限切れ)</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터의 인증서 저장소에 서명용 인증서가 없습니다. 아래에서 PFX 파일을 고르세요.</source>
+        <translation>このコンピューターの証明書ストアに署名用の証明書がありません。下から PFX ファイルを選んでください。</translation>
+    </message>
+    <message>
+        <source>PFX 파일에서…</source>
+        <translation>PFX ファイルから…</translation>
+    </message>
+    <message>
+        <source>PFX 암호</source>
+        <translation>PFX のパスワード</translation>
+    </message>
+    <message>
+        <source>사유</source>
+        <translation>理由</translation>
+    </message>
+    <message>
+        <source>장소</source>
+        <translation>場所</translation>
+    </message>
+    <message>
+        <source>내용을 확인하고 승인합니다</source>
+        <translation>内容を確認し承認します</translation>
+    </message>
+    <message>
+        <source>예: 서울</source>
+        <translation>例: ソウル</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>서명 위치 그리기</source>
+        <translation>署名の位置を描く</translation>
+    </message>
+</context>
+<context>
+    <name>PageBanners</name>
+    <message>
+        <source>서명을 확인하는 중…</source>
+        <translation>署名を確認しています…</translation>
+    </message>
+    <message numerus="yes">
+        <source>디지털 서명 %n개 · 서명 후 바뀐 내용 없음</source>
+        <translation>
+            <numerusform>デジタル署名 %n 件 · 署名後の変更なし</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
+        <translation>署名後に文書が変更されたか、確認できない署名があります</translation>
+    </message>
+</context>
+<context>
+    <name>SealAllDialog</name>
+    <message>
+        <source>간인 · 모든 쪽에 도장</source>
+        <translation>割印 · 全ページに押印</translation>
+    </message>
+    <message>
+        <source>계약서처럼 여러 쪽으로 된 문서에 한 번에 도장을 찍습니다.</source>
+        <translation>契約書のような複数ページの文書に一度に押印します。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽에 도장을 찍었습니다</source>
+        <translation>
+            <numerusform>%n ページに押印しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>간인</source>
+        <translation>割印</translation>
+    </message>
+    <message>
+        <source>도장을 쪽 수만큼 나눠 각 쪽 오른쪽 끝에 찍습니다</source>
+        <translation>印影をページ数で分割し、各ページの右端に押します</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 도장</source>
+        <translation>全ページに押印</translation>
+    </message>
+    <message>
+        <source>모든 쪽 오른쪽 아래 같은 자리에 찍습니다</source>
+        <translation>全ページの右下の同じ位置に押します</translation>
+    </message>
+    <message>
+        <source>도장 미리 보기</source>
+        <translation>印鑑のプレビュー</translation>
+    </message>
+    <message>
+        <source>도장 이름</source>
+        <translation>印鑑の名前</translation>
+    </message>
+    <message>
+        <source>원형</source>
+        <translation>丸型</translation>
+    </message>
+    <message>
+        <source>사각</source>
+        <translation>角型</translation>
+    </message>
+    <message>
+        <source>저장된 서명 사용:</source>
+        <translation>保存した署名を使う:</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>保存した署名・印鑑 %1</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>간인 찍기</source>
+        <translation>割印を押す</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 찍기</source>
+        <translation>全ページに押す</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureDialog</name>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>바탕체</source>
+        <translation>BatangChe</translation>
+    </message>
+    <message>
+        <source>궁서</source>
+        <translation>Gungsuh</translation>
+    </message>
+    <message>
+        <source>궁서체</source>
+        <translation>GungsuhChe</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>굴림체</source>
+        <translation>GulimChe</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>돋움체</source>
+        <translation>DotumChe</translation>
+    </message>
+    <message>
+        <source>나눔명조</source>
+        <translation>Nanum Myeongjo</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>Nanum Gothic</translation>
+    </message>
+    <message>
+        <source>서명과 도장</source>
+        <translation>署名と印鑑</translation>
+    </message>
+    <message>
+        <source>만든 서명이나 도장이 지운 자리에 바로 들어갑니다. 다음에도 쓸 수 있게 저장됩니다.</source>
+        <translation>作成した署名や印鑑は消した場所にそのまま入ります。次回も使えるように保存されます。</translation>
+    </message>
+    <message>
+        <source>만든 뒤 페이지에서 넣을 곳을 클릭하세요. 서명과 도장은 다음에도 쓸 수 있게 저장됩니다.</source>
+        <translation>作成したら、ページ上の入れたい場所をクリックしてください。署名と印鑑は次回も使えるように保存されます。</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>署名</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印鑑</translation>
+    </message>
+    <message>
+        <source>기본 글꼴</source>
+        <translation>既定のフォント</translation>
+    </message>
+    <message>
+        <source>서명·도장 이미지 선택</source>
+        <translation>署名・印鑑の画像を選択</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>画像 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>그리기</source>
+        <translation>描く</translation>
+    </message>
+    <message>
+        <source>입력</source>
+        <translation>入力</translation>
+    </message>
+    <message>
+        <source>이미지</source>
+        <translation>画像</translation>
+    </message>
+    <message>
+        <source>여기에 서명하세요</source>
+        <translation>ここに署名してください</translation>
+    </message>
+    <message>
+        <source>서명 그리는 곳</source>
+        <translation>署名を描く場所</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>消去</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>서명·도장 이미지 선택…</source>
+        <translation>署名・印鑑の画像を選択…</translation>
+    </message>
+    <message>
+        <source>종이에 찍은 도장을 사진 찍거나 스캔한 것도 됩니다. 흰 바탕은 저절로 투명해집니다.</source>
+        <translation>紙に押した印鑑の写真やスキャンでも使えます。白い背景は自動で透明になります。</translation>
+    </message>
+    <message>
+        <source>흰 바탕 투명하게 (도장·서명 사진)</source>
+        <translation>白い背景を透明にする(印鑑・署名の写真)</translation>
+    </message>
+    <message>
+        <source>다른 이미지…</source>
+        <translation>別の画像…</translation>
+    </message>
+    <message>
+        <source>이름 또는 회사명</source>
+        <translation>名前または会社名</translation>
+    </message>
+    <message>
+        <source>도장 이름</source>
+        <translation>印鑑の名前</translation>
+    </message>
+    <message>
+        <source>원형 (개인)</source>
+        <translation>丸型(個人)</translation>
+    </message>
+    <message>
+        <source>사각 (법인)</source>
+        <translation>角型(法人)</translation>
+    </message>
+    <message>
+        <source>도장 글꼴</source>
+        <translation>印鑑のフォント</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터에 설치된 한글 글꼴은 모두 고를 수 있습니다. 새로 설치한 글꼴은 프로그램을 다시 켜면 나타납니다. 공식 인감 대신 쓸 수는 없습니다.</source>
+        <translation>このコンピューターにインストールされたハングルフォントはすべて選べます。新しくインストールしたフォントはプログラムを再起動すると表示されます。公式の実印の代わりには使えません。</translation>
+    </message>
+    <message>
+        <source>도장 미리 보기</source>
+        <translation>印鑑のプレビュー</translation>
+    </message>
+    <message>
+        <source>잉크</source>
+        <translation>インク</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>지운 자리에 넣기</source>
+        <translation>消した場所に入れる</translation>
+    </message>
+    <message>
+        <source>넣을 위치 고르기</source>
+        <translation>入れる位置を選ぶ</translation>
+    </message>
+</context>
+<context>
+    <name>SignaturePanel</name>
+    <message>
+        <source>아직 서명하지 않았습니다</source>
+        <translation>まだ署名されていません</translation>
+    </message>
+    <message>
+        <source>확인 중…</source>
+        <translation>確認中…</translation>
+    </message>
+    <message>
+        <source>서명이 손상되었거나 내용이 바뀌었습니다</source>
+        <translation>署名が破損しているか、内容が変更されています</translation>
+    </message>
+    <message>
+        <source>서명 후 문서가 수정되었습니다</source>
+        <translation>署名後に文書が変更されました</translation>
+    </message>
+    <message>
+        <source>유효한 서명 · 신뢰할 수 있는 인증서</source>
+        <translation>有効な署名 · 信頼できる証明書</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · 자체 서명 인증서</source>
+        <translation>内容は変更されていません · 自己署名証明書</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · 인증서를 확인할 수 없음</source>
+        <translation>内容は変更されていません · 証明書を確認できません</translation>
+    </message>
+    <message>
+        <source>빈 서명 칸</source>
+        <translation>空の署名欄</translation>
+    </message>
+    <message>
+        <source>서명자 알 수 없음</source>
+        <translation>署名者不明</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1 ページ</translation>
+    </message>
+    <message>
+        <source>인증서로 서명하기</source>
+        <translation>証明書で署名</translation>
+    </message>
+    <message>
+        <source>이 문서에는 디지털 서명이 없습니다</source>
+        <translation>この文書にはデジタル署名がありません</translation>
+    </message>
+    <message>
+        <source>서명 목록</source>
+        <translation>署名の一覧</translation>
     </message>
 </context>
 </TS>

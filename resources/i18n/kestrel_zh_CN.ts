@@ -115,6 +115,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>숨은 정보를 지운 사본을 저장하고 열었습니다</source>
         <translation>已保存并打开删除了隐藏信息的副本。</translation>
     </message>
+    <message>
+        <source>서명하지 못했습니다: </source>
+        <translation>无法签名：</translation>
+    </message>
+    <message>
+        <source>저장이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>正在保存。请在完成后重试。</translation>
+    </message>
 </context>
 <context>
     <name>AutoScrollPill</name>
@@ -276,6 +284,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>파일을 첨부했습니다</source>
         <translation>已附加文件。</translation>
+    </message>
+    <message>
+        <source>_서명</source>
+        <translation>_已签名</translation>
+    </message>
+    <message>
+        <source>서명한 문서 저장</source>
+        <translation>保存已签名的文档</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF 文档 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>디지털 서명을 넣어 저장했습니다</source>
+        <translation>已添加数字签名并保存</translation>
+    </message>
+    <message>
+        <source>서명하지 못했습니다: </source>
+        <translation>无法签名：</translation>
     </message>
 </context>
 <context>
@@ -604,6 +632,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>
         <translation>无法读取印章图像。</translation>
+    </message>
+    <message>
+        <source>서명자</source>
+        <translation>签名人</translation>
+    </message>
+    <message>
+        <source>디지털 서명</source>
+        <translation>数字签名</translation>
+    </message>
+    <message>
+        <source>자체 서명 인증서</source>
+        <translation>自签名证书</translation>
+    </message>
+    <message>
+        <source>발급자를 신뢰할 수 없는 인증서</source>
+        <translation>颁发者不受信任的证书</translation>
+    </message>
+    <message>
+        <source>기간이 지난 인증서</source>
+        <translation>已过期的证书</translation>
+    </message>
+    <message>
+        <source>서명용이 아닌 인증서</source>
+        <translation>非签名用证书</translation>
+    </message>
+    <message>
+        <source>인증서를 확인할 수 없음</source>
+        <translation>无法验证证书</translation>
     </message>
 </context>
 <context>
@@ -1753,6 +1809,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>파일 첨부</source>
         <translation>附加文件</translation>
     </message>
+    <message>
+        <source>서명 넣기</source>
+        <translation>添加签名</translation>
+    </message>
+    <message>
+        <source>도장 만들기</source>
+        <translation>制作印章</translation>
+    </message>
+    <message>
+        <source>도장 바꾸기 (기존 도장과 (인)을 지우고 새로 찍기)</source>
+        <translation>更换印章（擦除原有印章和“(印)”，重新盖章）</translation>
+    </message>
+    <message>
+        <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
+        <translation>请拖动框住要擦除的印章和“(印)”字样</translation>
+    </message>
+    <message>
+        <source>간인 찍기 · 모든 쪽에 도장</source>
+        <translation>加盖骑缝章 · 在所有页面盖章</translation>
+    </message>
+    <message>
+        <source>인증서로 디지털 서명</source>
+        <translation>使用证书进行数字签名</translation>
+    </message>
+    <message>
+        <source>서명 확인</source>
+        <translation>验证签名</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2541,6 +2625,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>글자를 클릭해 바로 고치기</source>
         <translation>点击文字直接修改</translation>
     </message>
+    <message>
+        <source>서명하기</source>
+        <translation>签名</translation>
+    </message>
+    <message>
+        <source>서명과 도장을 끌어다 넣기</source>
+        <translation>拖入签名和印章</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
@@ -2727,6 +2819,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>자동: 둘레가 한 가지 색이면 그 색으로 채우고, 무늬·선·스캔 잡티가 있으면 글자가 없는 옆 부분을 복사해 이어 붙입니다.</source>
         <translation>自动：周围为单一颜色时用该颜色填充；有花纹、线条或扫描噪点时，复制旁边没有文字的部分进行拼接。</translation>
+    </message>
+    <message>
+        <source>도장·서명 사진을 넣을 때 흰 바탕을 투명하게</source>
+        <translation>插入印章或签名照片时使白色背景透明</translation>
     </message>
 </context>
 <context>
@@ -3414,6 +3510,62 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>이름</source>
         <translation>姓名</translation>
     </message>
+    <message>
+        <source>서명 그리기</source>
+        <translation>绘制签名</translation>
+    </message>
+    <message>
+        <source>서명 입력</source>
+        <translation>输入签名</translation>
+    </message>
+    <message>
+        <source>이미지 서명</source>
+        <translation>图像签名</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印章</translation>
+    </message>
+    <message>
+        <source>지우고 다시 찍기</source>
+        <translation>擦除并重新盖章</translation>
+    </message>
+    <message>
+        <source>기존 도장과 (인) 글자를 드래그해 지운 뒤, 그 자리에 새 도장을 넣습니다</source>
+        <translation>拖动擦除原有印章和“(印)”字样，然后在该位置盖上新印章</translation>
+    </message>
+    <message>
+        <source>인증서 서명</source>
+        <translation>证书签名</translation>
+    </message>
+    <message>
+        <source>인증서로 위변조를 막는 디지털 서명</source>
+        <translation>使用证书的防篡改数字签名</translation>
+    </message>
+    <message>
+        <source>간인 · 모든 쪽</source>
+        <translation>骑缝章 · 所有页面</translation>
+    </message>
+    <message>
+        <source>여러 쪽에 한 번에 도장을 찍습니다</source>
+        <translation>一次在多页上盖章</translation>
+    </message>
+    <message>
+        <source>저장된 서명·도장 넣기</source>
+        <translation>插入已保存的签名或印章</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>签名</translation>
+    </message>
+    <message>
+        <source>저장된 서명·도장 삭제</source>
+        <translation>删除已保存的签名或印章</translation>
+    </message>
+    <message>
+        <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
+        <translation>请拖动框住要擦除的印章和“(印)”字样</translation>
+    </message>
 </context>
 <context>
     <name>ProtectRow</name>
@@ -3914,6 +4066,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>파란색으로 표시된 칸을 클릭해 입력하세요. 체크박스는 클릭하면 선택됩니다.</source>
         <translation>点击蓝色标示的字段进行填写。点击复选框即可选中。</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>签名</translation>
     </message>
 </context>
 <context>
@@ -4786,6 +4942,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>닫기</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>도장</source>
+        <translation>印章</translation>
+    </message>
+    <message>
+        <source>도장 넣기</source>
+        <translation>添加印章</translation>
+    </message>
+    <message>
+        <source>지운 자리에 도장이나 서명을 넣습니다. 넣은 뒤 위쪽 동그라미로 돌릴 수 있습니다.</source>
+        <translation>在擦除的位置放入印章或签名。放入后可用上方的圆圈旋转。</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>已保存的签名/印章 %1</translation>
+    </message>
+    <message>
+        <source>도장 사진·스캔 불러오기…</source>
+        <translation>打开印章照片或扫描件…</translation>
+    </message>
+    <message>
+        <source>도장 만들기…</source>
+        <translation>制作印章…</translation>
+    </message>
+    <message>
+        <source>서명 그리기…</source>
+        <translation>绘制签名…</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyDialog</name>
@@ -5070,6 +5254,385 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>(이름 없음)</source>
         <translation>（无名称）</translation>
+    </message>
+</context>
+<context>
+    <name>DigitalSignDialog</name>
+    <message>
+        <source>인증서로 디지털 서명</source>
+        <translation>使用证书进行数字签名</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터에 설치된 인증서나 PFX 파일로 서명합니다. 서명 후 문서를 고치면 서명이 무효로 표시됩니다.</source>
+        <translation>使用此计算机上安装的证书或 PFX 文件签名。签名后如修改文档，签名将显示为无效。</translation>
+    </message>
+    <message>
+        <source>서명이 들어갈 상자를 페이지에 드래그하세요</source>
+        <translation>请在页面上拖出签名所在的方框</translation>
+    </message>
+    <message>
+        <source>인증서 (*.pfx *.p12)</source>
+        <translation>证书 (*.pfx *.p12)</translation>
+    </message>
+    <message>
+        <source>인증서</source>
+        <translation>证书</translation>
+    </message>
+    <message>
+        <source>발급: %1 · %2까지%3</source>
+        <translation>颁发者：%1 · 有效期至 %2%3</translation>
+    </message>
+    <message>
+        <source> (만료)</source>
+        <translation> （已过期）</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터의 인증서 저장소에 서명용 인증서가 없습니다. 아래에서 PFX 파일을 고르세요.</source>
+        <translation>此计算机的证书存储中没有签名用证书。请在下方选择 PFX 文件。</translation>
+    </message>
+    <message>
+        <source>PFX 파일에서…</source>
+        <translation>从 PFX 文件…</translation>
+    </message>
+    <message>
+        <source>PFX 암호</source>
+        <translation>PFX 密码</translation>
+    </message>
+    <message>
+        <source>사유</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>장소</source>
+        <translation>地点</translation>
+    </message>
+    <message>
+        <source>내용을 확인하고 승인합니다</source>
+        <translation>我已审阅并批准此内容</translation>
+    </message>
+    <message>
+        <source>예: 서울</source>
+        <translation>例如：首尔</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>서명 위치 그리기</source>
+        <translation>绘制签名区域</translation>
+    </message>
+</context>
+<context>
+    <name>PageBanners</name>
+    <message>
+        <source>서명을 확인하는 중…</source>
+        <translation>正在检查签名…</translation>
+    </message>
+    <message numerus="yes">
+        <source>디지털 서명 %n개 · 서명 후 바뀐 내용 없음</source>
+        <translation>
+            <numerusform>%n 个数字签名 · 签名后无更改</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
+        <translation>签名后文档已更改，或有无法验证的签名</translation>
+    </message>
+</context>
+<context>
+    <name>SealAllDialog</name>
+    <message>
+        <source>간인 · 모든 쪽에 도장</source>
+        <translation>骑缝章 · 在所有页面盖章</translation>
+    </message>
+    <message>
+        <source>계약서처럼 여러 쪽으로 된 문서에 한 번에 도장을 찍습니다.</source>
+        <translation>一次性为合同等多页文档的所有页面盖章。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽에 도장을 찍었습니다</source>
+        <translation>
+            <numerusform>已在 %n 页盖章</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>간인</source>
+        <translation>骑缝章</translation>
+    </message>
+    <message>
+        <source>도장을 쪽 수만큼 나눠 각 쪽 오른쪽 끝에 찍습니다</source>
+        <translation>将印章按页数分割，盖在每页的右边缘</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 도장</source>
+        <translation>在所有页面盖章</translation>
+    </message>
+    <message>
+        <source>모든 쪽 오른쪽 아래 같은 자리에 찍습니다</source>
+        <translation>盖在每页右下角的相同位置</translation>
+    </message>
+    <message>
+        <source>도장 미리 보기</source>
+        <translation>印章预览</translation>
+    </message>
+    <message>
+        <source>도장 이름</source>
+        <translation>印章名称</translation>
+    </message>
+    <message>
+        <source>원형</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>사각</source>
+        <translation>方形</translation>
+    </message>
+    <message>
+        <source>저장된 서명 사용:</source>
+        <translation>使用已保存的签名：</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>已保存的签名/印章 %1</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>간인 찍기</source>
+        <translation>加盖骑缝章</translation>
+    </message>
+    <message>
+        <source>모든 쪽에 찍기</source>
+        <translation>在所有页面盖章</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureDialog</name>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>바탕체</source>
+        <translation>BatangChe</translation>
+    </message>
+    <message>
+        <source>궁서</source>
+        <translation>Gungsuh</translation>
+    </message>
+    <message>
+        <source>궁서체</source>
+        <translation>GungsuhChe</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>굴림체</source>
+        <translation>GulimChe</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>돋움체</source>
+        <translation>DotumChe</translation>
+    </message>
+    <message>
+        <source>나눔명조</source>
+        <translation>Nanum Myeongjo</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>Nanum Gothic</translation>
+    </message>
+    <message>
+        <source>서명과 도장</source>
+        <translation>签名和印章</translation>
+    </message>
+    <message>
+        <source>만든 서명이나 도장이 지운 자리에 바로 들어갑니다. 다음에도 쓸 수 있게 저장됩니다.</source>
+        <translation>制作的签名或印章会直接放入擦除的位置，并保存以便下次使用。</translation>
+    </message>
+    <message>
+        <source>만든 뒤 페이지에서 넣을 곳을 클릭하세요. 서명과 도장은 다음에도 쓸 수 있게 저장됩니다.</source>
+        <translation>制作完成后，请在页面上点击要放置的位置。签名和印章会保存以便下次使用。</translation>
+    </message>
+    <message>
+        <source>서명</source>
+        <translation>签名</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印章</translation>
+    </message>
+    <message>
+        <source>기본 글꼴</source>
+        <translation>默认字体</translation>
+    </message>
+    <message>
+        <source>서명·도장 이미지 선택</source>
+        <translation>选择签名或印章图像</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>图像 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>그리기</source>
+        <translation>绘制</translation>
+    </message>
+    <message>
+        <source>입력</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>이미지</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>여기에 서명하세요</source>
+        <translation>请在此签名</translation>
+    </message>
+    <message>
+        <source>서명 그리는 곳</source>
+        <translation>签名绘制区</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>서명·도장 이미지 선택…</source>
+        <translation>选择签名或印章图像…</translation>
+    </message>
+    <message>
+        <source>종이에 찍은 도장을 사진 찍거나 스캔한 것도 됩니다. 흰 바탕은 저절로 투명해집니다.</source>
+        <translation>也可以使用盖在纸上的印章的照片或扫描件。白色背景会自动变为透明。</translation>
+    </message>
+    <message>
+        <source>흰 바탕 투명하게 (도장·서명 사진)</source>
+        <translation>白色背景透明（印章/签名照片）</translation>
+    </message>
+    <message>
+        <source>다른 이미지…</source>
+        <translation>其他图像…</translation>
+    </message>
+    <message>
+        <source>이름 또는 회사명</source>
+        <translation>姓名或公司名称</translation>
+    </message>
+    <message>
+        <source>도장 이름</source>
+        <translation>印章名称</translation>
+    </message>
+    <message>
+        <source>원형 (개인)</source>
+        <translation>圆形（个人）</translation>
+    </message>
+    <message>
+        <source>사각 (법인)</source>
+        <translation>方形（法人）</translation>
+    </message>
+    <message>
+        <source>도장 글꼴</source>
+        <translation>印章字体</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터에 설치된 한글 글꼴은 모두 고를 수 있습니다. 새로 설치한 글꼴은 프로그램을 다시 켜면 나타납니다. 공식 인감 대신 쓸 수는 없습니다.</source>
+        <translation>可以选择此计算机上安装的所有韩文字体。新安装的字体在重新启动程序后显示。不能代替正式的登记印章。</translation>
+    </message>
+    <message>
+        <source>도장 미리 보기</source>
+        <translation>印章预览</translation>
+    </message>
+    <message>
+        <source>잉크</source>
+        <translation>墨水</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>지운 자리에 넣기</source>
+        <translation>放入擦除的位置</translation>
+    </message>
+    <message>
+        <source>넣을 위치 고르기</source>
+        <translation>选择位置</translation>
+    </message>
+</context>
+<context>
+    <name>SignaturePanel</name>
+    <message>
+        <source>아직 서명하지 않았습니다</source>
+        <translation>尚未签名</translation>
+    </message>
+    <message>
+        <source>확인 중…</source>
+        <translation>正在检查…</translation>
+    </message>
+    <message>
+        <source>서명이 손상되었거나 내용이 바뀌었습니다</source>
+        <translation>签名已损坏或内容已更改</translation>
+    </message>
+    <message>
+        <source>서명 후 문서가 수정되었습니다</source>
+        <translation>签名后文档已被修改</translation>
+    </message>
+    <message>
+        <source>유효한 서명 · 신뢰할 수 있는 인증서</source>
+        <translation>有效签名 · 可信证书</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · 자체 서명 인증서</source>
+        <translation>内容未更改 · 自签名证书</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · 인증서를 확인할 수 없음</source>
+        <translation>内容未更改 · 无法验证证书</translation>
+    </message>
+    <message>
+        <source>빈 서명 칸</source>
+        <translation>空签名栏</translation>
+    </message>
+    <message>
+        <source>서명자 알 수 없음</source>
+        <translation>签名人未知</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>인증서로 서명하기</source>
+        <translation>使用证书签名</translation>
+    </message>
+    <message>
+        <source>이 문서에는 디지털 서명이 없습니다</source>
+        <translation>此文档没有数字签名</translation>
+    </message>
+    <message>
+        <source>서명 목록</source>
+        <translation>签名列表</translation>
     </message>
 </context>
 </TS>
