@@ -398,6 +398,12 @@ Item {
             tryCompare(dialog, "visible", false)
             compare(placed, 1)
             verify(doc.canUndo)
+            // A stamp annotation with its own appearance, as other readers
+            // draw it.
+            verify(doc.save())
+            const qdf = harness.runTool("qpdf", ["--qdf", "--object-streams=disable", doc.filePath, "-"])
+            verify(/\/Subtype \/Stamp/.test(qdf), qdf.slice(0, 200))
+            verify(/\/AP <<\s*\/N \d+ 0 R/.test(qdf))
 
             dialog.openTab(3)
             tryCompare(dialog, "opened", true)
