@@ -15,12 +15,17 @@
 
 namespace {
 
-constexpr mode_t kOthersBits = 077;
+// The certificate folder is closed to group and others.
+constexpr mode_t kCertificateFolderBits = 077;
 
-bool safeFolder(int fd) {
+bool safeFolder(int fd, mode_t forbiddenModeBits) {
   struct stat info {};
   return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & kOthersBits) == 0;
+         (info.st_mode & forbiddenModeBits) == 0;
+}
+
+bool ownRegularFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == geteuid();
 }
 
 QByteArray encoded(const QString& name) {
@@ -58,8 +63,11 @@ QString certificateFolderPath() {
 }
 
 std::optional<StoreFolder> StoreFolder::open(bool create) {
-  const QString path = certificateFolderPath();
-  if (path.isEmpty())
+  return open(certificateFolderPath(), create, kCertificateFolderBits);
+}
+
+std::optional<StoreFolder> StoreFolder::open(const QString& path, bool create, mode_t forbiddenModeBits) {
+  if (path.isEmpty() || QDir::isRelativePath(path))
     return std::nullopt;
   const QByteArray name = encoded(path);
   if (create) {
@@ -71,7 +79,7 @@ std::optional<StoreFolder> StoreFolder::open(bool create) {
   const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  if (!safeFolder(fd)) {
+  if (!safeFolder(fd, forbiddenModeBits)) {
     ::close(fd);
     return std::nullopt;
   }
@@ -111,14 +119,15 @@ bool StoreFolder::contains(const QString& name) const {
   return fstatat(m_fd, encoded(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-std::optional<QByteArray> StoreFolder::read(const QString& name) const {
+std::optional<QByteArray> StoreFolder::read(const QString& name, qint64 largest) const {
   const int fd = openat(m_fd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
   QFile file;
   struct stat info {};
   std::optional<QByteArray> bytes;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered))
+  if (fstat(fd, &info) == 0 && ownRegularFile(info) && info.st_size <= largest &&
+      file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered))
     bytes = file.readAll();
   file.close();
   ::close(fd);
@@ -126,6 +135,9 @@ std::optional<QByteArray> StoreFolder::read(const QString& name) const {
 }
 
 bool StoreFolder::write(const QString& name, const QByteArray& bytes) const {
+  struct stat present {};
+  if (fstatat(m_fd, encoded(name).constData(), &present, AT_SYMLINK_NOFOLLOW) == 0 && !ownRegularFile(present))
+    return false;
   const QByteArray temporary = temporaryName(name);
   if (temporary.isEmpty())
     return false;

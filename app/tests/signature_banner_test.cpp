@@ -19,7 +19,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/program_shell.h"
-#include "signing/cert_signer.h"
+#include "signing/tests/signed_file.h"
 #include "signing/tests/signing_fixture.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
@@ -28,22 +28,6 @@
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
 namespace {
-
-// source signed with the PFX file into out, by the engine's own signing.
-bool signFile(const QString& source, const QString& pfxPath, const QString& password, const QString& out) {
-  KxDocument* opened = nullptr;
-  if (kx_open(QFile::encodeName(source).constData(), nullptr, &opened) != KX_OK)
-    return false;
-  const std::unique_ptr<KxDocument, decltype(&kx_close)> doc(opened, &kx_close);
-  QString error;
-  const std::unique_ptr<CertSigner> signer = CertSigner::open({}, pfxPath, password, error);
-  if (!signer)
-    return false;
-  const QByteArray name = signer->signerName().toUtf8();
-  const KxRect rect{72, 72, 272, 122};
-  return kx_doc_sign(doc.get(), 0, 0, &rect, nullptr, 0, nullptr, name.constData(), "Approval", "Seoul", nullptr,
-                     16384, signWithCertificate, signer.get(), QFile::encodeName(out).constData()) == KX_OK;
-}
 
 int channelDistance(const QColor& a, const QColor& b) {
   return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});

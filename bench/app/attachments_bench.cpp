@@ -26,7 +26,6 @@
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -35,7 +34,9 @@
 #include "document/attachment_saver.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "frame_recording.h"
 #include "frame_window.h"
+#include "large_attachment.h"
 #include "scene_window.h"
 #include "harness_figures.h"
 #include "shell/engine_setup.h"
@@ -52,33 +53,16 @@ constexpr int kIcons = 500;
 constexpr int kIconPages = 50;
 constexpr qsizetype kLargeBytes = 50 * 1000 * 1000;
 
-// Something that changes at every frame, and the saver as a panel holds it.
-const char* const kScene = R"(
-import QtQuick
-import Kestrel
-
-Item {
-    width: 600
-    height: 400
-
-    Rectangle {
-        x: 250
-        y: 150
-        width: 100
-        height: 100
-        color: "steelblue"
-        NumberAnimation on rotation { from: 0; to: 360; duration: 2000; loops: Animation.Infinite }
-    }
-
+// The saver as a panel holds it, beside something that changes at every
+// frame.
+const QByteArray kScene = harness::turningSquareScene("import Kestrel\n", R"(
     AttachmentSaver {
         objectName: "saver"
     }
-}
-)";
+)");
 
 void row(const char* measure, double value, const char* goal) {
-  std::printf("%s\t%.3f\t%s\n", measure, value, goal);
-  std::fflush(stdout);
+  harness::row(measure, value, goal, 3);
 }
 
 // Blank pages of 612 x 792.
@@ -129,25 +113,6 @@ QString makeThousandFiles(const QTemporaryDir& folder) {
   return saveDocument(doc, path) ? path : QString();
 }
 
-// The document of one 50 MB file of random bytes.
-QString makeLargeFile(const QTemporaryDir& folder) {
-  const QString base = folder.filePath(QStringLiteral("page.pdf"));
-  PdfDocument doc;
-  if (!writeBytes(base, blankPages(1)) || doc.open(base, {}) != PdfDocument::Opened)
-    return {};
-  QByteArray bytes(kLargeBytes, Qt::Uninitialized);
-  QRandomGenerator random(7);
-  random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-  {
-    QMutexLocker lock(&doc.engineMutex());
-    if (!KxObjPtr(kx_doc_add_embedded_file(doc.handle(), "large.bin", nullptr, bytes.constData(),
-                                           size_t(bytes.size()), 1)))
-      return {};
-  }
-  const QString path = folder.filePath(QStringLiteral("large.pdf"));
-  return saveDocument(doc, path) ? path : QString();
-}
-
 QByteArray digest(const QString& path) {
   QFile file(path);
   QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -195,46 +160,25 @@ void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, c
         if (!ok)
           std::fprintf(stderr, "attachments_bench: %s\n", qPrintable(message));
       });
-  QList<double> cpuAtFrame;
-  window.beforeFrame = [&](double) {
-    cpuAtFrame << harness::threadCpuMs();
-    doc.attachments();
-  };
-  window.afterFrame = [&](double) { window.requestUpdate(); };
-  window.frames.clear();
-  window.recording = true;
-  window.requestUpdate();
+  harness::FrameRecording recording(window, [&] { doc.attachments(); });
   harness::spin([] { return false; }, 200);
-  const qsizetype framesBefore = window.frames.size();
+  const qsizetype framesBefore = recording.frameCount();
   const double begin = window.nowMs();
   saver.start(doc.attachmentKey(0), 0, target);
   harness::spin([&] { return finished; }, 600000);
   const double elapsed = window.nowMs() - begin;
   harness::spin([] { return false; }, 100);
-  window.recording = false;
-  window.beforeFrame = nullptr;
-  window.afterFrame = nullptr;
+  recording.stop();
   QObject::disconnect(connection);
   saver.setDocument(nullptr);
 
   // The frames from the last one before the start to the first after the end.
-  QList<double> intervals;
-  QList<double> busy;
-  for (qsizetype i = std::max<qsizetype>(framesBefore, 1); i < window.frames.size(); ++i) {
-    if (window.frames[i - 1].startMs > begin + elapsed)
-      break;
-    intervals << window.frames[i].startMs - window.frames[i - 1].startMs;
-    busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
-  }
+  const harness::FrameFigures frames = recording.figures(framesBefore, begin + elapsed);
   std::printf("# run %d, save%s\n", run, saved && digest(target) == digest(reference) ? "" : " (FAILED or differs)");
   row("save: start to finished ms", elapsed, "");
   row("save: pdfdetach -save ms", peerMs, "");
   row("save: ratio to pdfdetach", peerMs > 0 ? elapsed / peerMs : -1, "<= 1.5");
-  row("save: frames", double(intervals.size()), "");
-  row("save: frame interval p50 ms", harness::percentile(intervals, 0.5), "");
-  row("save: frame interval max ms", harness::maximum(intervals), "<= 16");
-  row("save: frames over 16 ms", double(harness::countOver(intervals, kFrameBudgetMs)), "0");
-  row("save: GUI thread busy per interval max ms", harness::maximum(busy), "");
+  harness::printFrameRows("save", frames, {.budgetMs = kFrameBudgetMs, .decimals = 3});
 }
 
 }  // namespace
@@ -248,7 +192,7 @@ int main(int argc, char** argv) {
   initEngineOnce();
   QTemporaryDir folder;
   const QString thousand = makeThousandFiles(folder);
-  const QString large = makeLargeFile(folder);
+  const QString large = makeLargeAttachmentFile(folder.path(), kLargeBytes, 7, true);
   if (thousand.isEmpty() || large.isEmpty()) {
     std::fprintf(stderr, "attachments_bench: could not make the documents\n");
     return 1;

@@ -20,24 +20,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutexLocker>
-#include <QProcess>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "frame_recording.h"
 #include "frame_window.h"
 #include "harness_figures.h"
+#include "large_attachment.h"
 #include "scene_window.h"
 #include "shell/engine_setup.h"
 #include "shell/steady_animation_driver.h"
-#include "signing/cert_signer.h"
+#include "signing/tests/signed_file.h"
+#include "signing/tests/signing_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -45,96 +44,28 @@ namespace {
 
 constexpr double kFrameBudgetMs = 16.0;
 constexpr qsizetype kLargeBytes = 100 * 1000 * 1000;
-const QString kPassword = QStringLiteral("bench-7731");
 
-// Something that changes at every frame.
-const char* const kScene = R"(
-import QtQuick
+using harness::row;
 
-Item {
-    width: 600
-    height: 400
-
-    Rectangle {
-        x: 250
-        y: 150
-        width: 100
-        height: 100
-        color: "steelblue"
-        NumberAnimation on rotation { from: 0; to: 360; duration: 2000; loops: Animation.Infinite }
-    }
-}
-)";
-
-void row(const char* measure, double value, const char* goal) {
-  std::printf("%s\t%.2f\t%s\n", measure, value, goal);
-  std::fflush(stdout);
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool openssl(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("openssl"), arguments);
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A self-signed certificate with its key as a PFX file.
-QString makePfx(const QTemporaryDir& folder) {
-  const QString key = folder.filePath(QStringLiteral("bench.key"));
-  const QString certificate = folder.filePath(QStringLiteral("bench.pem"));
-  const QString pfx = folder.filePath(QStringLiteral("bench.p12"));
-  if (!openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Kim Test", "-days", "365", "-keyout",
-                key, "-out", certificate}) ||
-      !openssl({"pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", pfx, "-passout", "pass:" + kPassword}))
-    return {};
-  return pfx;
-}
-
-// One page and a 100 MB attached file of random bytes, stored as they are.
-QString makeLargeFile(const QTemporaryDir& folder) {
-  const QString base = folder.filePath(QStringLiteral("page.pdf"));
-  PdfDocument doc;
-  if (!writeBytes(base, pdfWithPages({"0 0 612 792"})) || doc.open(base, {}) != PdfDocument::Opened)
-    return {};
-  QByteArray bytes(kLargeBytes, Qt::Uninitialized);
-  QRandomGenerator random(11);
-  random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-  const QString path = folder.filePath(QStringLiteral("large.pdf"));
-  QMutexLocker lock(&doc.engineMutex());
-  if (!KxObjPtr(kx_doc_add_embedded_file(doc.handle(), "large.bin", nullptr, bytes.constData(), size_t(bytes.size()),
-                                         0)))
-    return {};
-  return kx_doc_save(doc.handle(), path.toUtf8().constData(), "") == KX_OK ? path : QString();
-}
-
-bool signInto(const QString& source, const QString& pfx, const KxRect& rect, const QString& out) {
-  KxDocument* opened = nullptr;
-  if (kx_open(QFile::encodeName(source).constData(), nullptr, &opened) != KX_OK)
-    return false;
-  const std::unique_ptr<KxDocument, decltype(&kx_close)> doc(opened, &kx_close);
+bool signInto(const QString& source, const QString& pfx, const QString& password, const KxRect& rect,
+              const QString& out) {
   QString error;
-  const std::unique_ptr<CertSigner> signer = CertSigner::open({}, pfx, kPassword, error);
-  if (!signer) {
+  const bool signedOk = signFile(source, pfx, password, out, rect, "Bench", &error);
+  if (!error.isEmpty())
     std::fprintf(stderr, "signature_check_bench: %s\n", qPrintable(error));
-    return false;
-  }
-  const QByteArray name = signer->signerName().toUtf8();
-  return kx_doc_sign(doc.get(), 0, 0, &rect, nullptr, 0, nullptr, name.constData(), "Bench", "Seoul", nullptr, 16384,
-                     signWithCertificate, signer.get(), QFile::encodeName(out).constData()) == KX_OK;
+  return signedOk;
 }
 
 // The 100 MB file signed, and the signed file signed once more.
 QString makeTwiceSigned(const QTemporaryDir& folder) {
-  const QString pfx = makePfx(folder);
-  const QString large = makeLargeFile(folder);
+  const TestCertificates certificates;
+  const TestIdentity kim = certificates.selfSigned(QStringLiteral("kim"), QStringLiteral("/CN=Kim Test"));
+  const QString large = makeLargeAttachmentFile(folder.path(), kLargeBytes, 11, false);
   const QString once = folder.filePath(QStringLiteral("once.pdf"));
   const QString twice = folder.filePath(QStringLiteral("twice.pdf"));
-  if (pfx.isEmpty() || large.isEmpty() || !signInto(large, pfx, KxRect{72, 72, 272, 122}, once) ||
-      !signInto(once, pfx, KxRect{72, 200, 272, 250}, twice))
+  if (kim.pfx.isEmpty() || large.isEmpty() ||
+      !signInto(large, kim.pfxPath, certificates.password, KxRect{72, 72, 272, 122}, once) ||
+      !signInto(once, kim.pfxPath, certificates.password, KxRect{72, 200, 272, 250}, twice))
     return {};
   QFile::remove(large);
   QFile::remove(once);
@@ -159,20 +90,14 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
     return;
   }
   QVariantList rows;
-  QList<double> cpuAtFrame;
   // The frames ask once the run began: the first call starts the reading.
   bool asking = false;
-  window.beforeFrame = [&](double) {
-    cpuAtFrame << harness::threadCpuMs();
+  harness::FrameRecording recording(window, [&] {
     if (asking)
       rows = doc.signatures();
-  };
-  window.afterFrame = [&](double) { window.requestUpdate(); };
-  window.frames.clear();
-  window.recording = true;
-  window.requestUpdate();
+  });
   harness::spin([] { return false; }, 200);
-  const qsizetype framesBefore = window.frames.size();
+  const qsizetype framesBefore = recording.frameCount();
   const double begin = window.nowMs();
   const double firstCallMs = harness::timedMs([&] { rows = doc.signatures(); });
   asking = true;
@@ -180,14 +105,7 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
   const double elapsed = window.nowMs() - begin;
   harness::spin([] { return false; }, 100);
 
-  QList<double> intervals;
-  QList<double> busy;
-  for (qsizetype i = std::max<qsizetype>(framesBefore, 1); i < window.frames.size(); ++i) {
-    if (window.frames[i - 1].startMs > begin + elapsed)
-      break;
-    intervals << window.frames[i].startMs - window.frames[i - 1].startMs;
-    busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
-  }
+  const harness::FrameFigures frames = recording.figures(framesBefore, begin + elapsed);
   std::printf("# run %d, check%s\n", run, finished ? "" : " (timed out)");
   row("check: file MB", double(QFileInfo(path).size()) / 1e6, "");
   row("check: intact signatures", intactCount(rows), "2");
@@ -196,11 +114,7 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
   row("check: signatures() to verdicts ms", elapsed, "");
   row("check: pdfsig -nocert ms", peerMs, "");
   row("check: ratio to pdfsig", peerMs > 0 ? elapsed / peerMs : -1, "<= 1.2");
-  row("check: frames", double(intervals.size()), "");
-  row("check: frame interval p50 ms", harness::percentile(intervals, 0.5), "");
-  row("check: frame interval max ms", harness::maximum(intervals), "<= 16");
-  row("check: frames over 16 ms", double(harness::countOver(intervals, kFrameBudgetMs)), "0");
-  row("check: GUI thread busy per interval max ms", harness::maximum(busy), "");
+  harness::printFrameRows("check", frames, {.budgetMs = kFrameBudgetMs});
 
   // An edit of the unchanged file: a new reading, no verification.
   const int verifiedBefore = doc.signatureVerifications();
@@ -211,9 +125,6 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
       [&] { return verdictsIn(rows = doc.signatures()) && doc.signatureEpoch() > epochBefore; }, 60000);
   row("edit: edit to new rows ms", read ? window.nowMs() - editBegin : -1, "");
   row("edit: verifications", doc.signatureVerifications() - verifiedBefore, "0");
-  window.recording = false;
-  window.beforeFrame = nullptr;
-  window.afterFrame = nullptr;
 }
 
 // The same bytes put in place of the opened file (a new inode, as a copy
@@ -255,7 +166,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   SceneWindow scene;
-  if (!scene.show(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("SignatureCheckBench.qml"))))) {
+  const QUrl sceneUrl = QUrl::fromLocalFile(folder.filePath(QStringLiteral("SignatureCheckBench.qml")));
+  if (!scene.show(harness::turningSquareScene(), sceneUrl)) {
     std::fprintf(stderr, "signature_check_bench: %s\n", qPrintable(scene.error));
     return 1;
   }

@@ -28,10 +28,12 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "frame_recording.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "scene_window.h"
 #include "shell/app_controller.h"
+#include "signing/tests/signing_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -40,30 +42,9 @@ namespace {
 constexpr double kFrameBudgetMs = 16.0;
 constexpr int kPages = 10;
 constexpr int kImageSide = 1300;  // RGB: about 5 MB a page
-const QString kPassword = QStringLiteral("bench-7731");
-
-// Something that changes at every frame.
-const char* const kScene = R"(
-import QtQuick
-
-Item {
-    width: 600
-    height: 400
-
-    Rectangle {
-        x: 250
-        y: 150
-        width: 100
-        height: 100
-        color: "steelblue"
-        NumberAnimation on rotation { from: 0; to: 360; duration: 2000; loops: Animation.Infinite }
-    }
-}
-)";
 
 void row(const char* measure, double value, const char* goal) {
-  std::printf("%s\t%.3f\t%s\n", measure, value, goal);
-  std::fflush(stdout);
+  harness::row(measure, value, goal, 3);
 }
 
 // Pages each drawing one image of random pixels, unfiltered; with
@@ -94,17 +75,6 @@ QByteArray largeDocument(bool withField) {
   return pdfFromObjects(objects);
 }
 
-bool makePfx(const QTemporaryDir& folder, const QString& pfx) {
-  const QString key = folder.filePath(QStringLiteral("kim.key"));
-  const QString certificate = folder.filePath(QStringLiteral("kim.pem"));
-  return !runTool(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Kim Test",
-                                              "-days", "365", "-keyout", key, "-out", certificate})
-              .isNull() &&
-         !runTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", pfx,
-                                              "-passout", "pass:" + kPassword})
-              .isNull();
-}
-
 bool signatureValid(const QString& path) {
   QProcess process;
   process.start(QStringLiteral("pdfsig"), {path});
@@ -112,13 +82,13 @@ bool signatureValid(const QString& path) {
 }
 
 void signRun(FrameWindow& window, AppController& app, const QString& clean, const QString& withField,
-             const QString& pfx, const QTemporaryDir& folder, int run) {
+             const QString& pfx, const QString& password, const QTemporaryDir& folder, int run) {
   const QString peerOut = folder.filePath(QStringLiteral("mutool-signed.pdf"));
   const QString out = folder.filePath(QStringLiteral("signed.pdf"));
   QFile::remove(peerOut);
   QFile::remove(out);
   const double peerMs = harness::toolMs(
-      QStringLiteral("mutool"), {"sign", "-s", pfx, "-P", kPassword, "-o", peerOut, withField, "3"});
+      QStringLiteral("mutool"), {"sign", "-s", pfx, "-P", password, "-o", peerOut, withField, "3"});
   // The program's file reaches the disk before it is renamed into place;
   // mutool leaves that to the system.
   const double peerSyncMs = harness::toolMs(QStringLiteral("sync"), {peerOut});
@@ -138,34 +108,20 @@ void signRun(FrameWindow& window, AppController& app, const QString& clean, cons
                                              if (!ok)
                                                std::fprintf(stderr, "signing_bench: %s\n", qPrintable(message));
                                            });
-  QList<double> cpuAtFrame;
-  window.beforeFrame = [&](double) { cpuAtFrame << harness::threadCpuMs(); };
-  window.afterFrame = [&](double) { window.requestUpdate(); };
-  window.frames.clear();
-  window.recording = true;
-  window.requestUpdate();
+  harness::FrameRecording recording(window);
   harness::spin([] { return false; }, 200);
-  const qsizetype framesBefore = window.frames.size();
-  const QVariantMap request{{"thumbprint", QString()}, {"pfx", pfx}, {"password", kPassword},
+  const qsizetype framesBefore = recording.frameCount();
+  const QVariantMap request{{"thumbprint", QString()}, {"pfx", pfx}, {"password", password},
                             {"reason", QStringLiteral("승인")}, {"location", QStringLiteral("서울")}};
   const double begin = window.nowMs();
   const bool started = app.signDocument(doc, 0, QRectF(50, 50, 200, 70), request, QUrl::fromLocalFile(out));
   harness::spin([&] { return !started || finished; }, 600000);
   const double elapsed = window.nowMs() - begin;
   harness::spin([] { return false; }, 100);
-  window.recording = false;
-  window.beforeFrame = nullptr;
-  window.afterFrame = nullptr;
+  recording.stop();
   QObject::disconnect(connection);
 
-  QList<double> intervals;
-  QList<double> busy;
-  for (qsizetype i = std::max<qsizetype>(framesBefore, 1); i < window.frames.size(); ++i) {
-    if (window.frames[i - 1].startMs > begin + elapsed)
-      break;
-    intervals << window.frames[i].startMs - window.frames[i - 1].startMs;
-    busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
-  }
+  const harness::FrameFigures frames = recording.figures(framesBefore, begin + elapsed);
   const bool reloaded = signedOk && QFileInfo(doc->filePath()) == QFileInfo(out) && !doc->modified();
   std::printf("# run %d, %.1f MB%s%s\n", run, double(QFileInfo(clean).size()) / 1e6,
               reloaded && signatureValid(out) ? "" : " (NOT signed, reloaded or valid)",
@@ -175,11 +131,7 @@ void signRun(FrameWindow& window, AppController& app, const QString& clean, cons
   row("sign: ratio to mutool sign", peerMs > 0 ? elapsed / peerMs : -1, "<= 2");
   row("sign: sync of mutool's file ms", peerSyncMs, "");
   row("sign: ratio to mutool sign and sync", peerMs > 0 ? elapsed / (peerMs + peerSyncMs) : -1, "");
-  row("sign: frames", double(intervals.size()), "");
-  row("sign: frame interval p50 ms", harness::percentile(intervals, 0.5), "");
-  row("sign: frame interval max ms", harness::maximum(intervals), "<= 16");
-  row("sign: frames over 16 ms", double(harness::countOver(intervals, kFrameBudgetMs)), "0");
-  row("sign: GUI thread busy per interval max ms", harness::maximum(busy), "");
+  harness::printFrameRows("sign", frames, {.budgetMs = kFrameBudgetMs, .decimals = 3});
   while (app.count() > 0)
     app.closeDocument(0, true);
   harness::spin([] { return false; }, 300);
@@ -195,21 +147,23 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   const QString clean = folder.filePath(QStringLiteral("large.pdf"));
   const QString withField = folder.filePath(QStringLiteral("large-field.pdf"));
-  const QString pfx = folder.filePath(QStringLiteral("kim.p12"));
+  const TestCertificates certificates;
+  const TestIdentity kim = certificates.selfSigned(QStringLiteral("kim"), QStringLiteral("/CN=Kim Test"));
   if (!writeFile(QDir(folder.path()), QStringLiteral("large.pdf"), largeDocument(false)).size() ||
       !writeFile(QDir(folder.path()), QStringLiteral("large-field.pdf"), largeDocument(true)).size() ||
-      !makePfx(folder, pfx)) {
+      kim.pfx.isEmpty()) {
     std::fprintf(stderr, "signing_bench: could not make the document or the PFX file\n");
     return 1;
   }
   SceneWindow scene;
-  if (!scene.show(kScene, QUrl::fromLocalFile(folder.filePath(QStringLiteral("SigningBench.qml"))))) {
+  const QUrl sceneUrl = QUrl::fromLocalFile(folder.filePath(QStringLiteral("SigningBench.qml")));
+  if (!scene.show(harness::turningSquareScene(), sceneUrl)) {
     std::fprintf(stderr, "signing_bench: %s\n", qPrintable(scene.error));
     return 1;
   }
   const int runs = harness::option("--runs", QStringLiteral("3")).toInt();
   std::printf("measure\tvalue\tgoal\n");
   for (int run = 1; run <= runs; ++run)
-    signRun(scene.window, *program.app, clean, withField, pfx, folder, run);
+    signRun(scene.window, *program.app, clean, withField, kim.pfxPath, certificates.password, folder, run);
   return 0;
 }

@@ -35,6 +35,7 @@
 #include "document/sensitive_scan.h"
 #include "document/text_tool_job.h"
 #include "event_timing.h"
+#include "frame_recording.h"
 #include "frame_window.h"
 #include "scene_window.h"
 #include "harness_figures.h"
@@ -86,10 +87,7 @@ Item {
 }
 )";
 
-void row(const char* measure, double value, const char* goal) {
-  std::printf("%s\t%.2f\t%s\n", measure, value, goal);
-  std::fflush(stdout);
-}
+using harness::row;
 
 double pdftotextMs(const QString& book, const QTemporaryDir& folder) {
   return harness::toolMs(QStringLiteral("pdftotext"), {book, folder.filePath(QStringLiteral("book.txt"))});
@@ -105,31 +103,21 @@ void measure(FrameWindow& window, AppController& app, const QString& book, const
   }
   // The page boxes of a long document are read after the open.
   harness::spin([] { return false; }, 1500);
-  QList<double> cpuAtFrame;
-  window.beforeFrame = [&](double) { cpuAtFrame << harness::threadCpuMs(); };
-  window.afterFrame = [&](double) { window.requestUpdate(); };
-  window.frames.clear();
-  window.recording = true;
-  window.requestUpdate();
+  harness::FrameRecording recording(window);
   const double begin = window.nowMs();
   start();
   const bool finished = harness::spin(done, 600000);
   const double elapsed = window.nowMs() - begin;
-  window.recording = false;
-  window.beforeFrame = nullptr;
-  window.afterFrame = nullptr;
+  recording.stop();
 
-  QList<double> intervals;
-  QList<double> busy;
+  const harness::FrameFigures frames = recording.figures();
+  // Interval i ends at frame i + 1.
   const bool listFrames = qEnvironmentVariableIsSet("WORKER_FRAMES_BENCH_FRAMES");
-  for (qsizetype i = 1; i < window.frames.size(); ++i) {
-    const double interval = window.frames[i].startMs - window.frames[i - 1].startMs;
-    intervals << interval;
-    busy << cpuAtFrame.value(i) - cpuAtFrame.value(i - 1);
-    if (listFrames && interval > kFrameBudgetMs)
+  for (qsizetype i = 0; listFrames && i < frames.intervals.size(); ++i)
+    if (frames.intervals[i] > kFrameBudgetMs)
       std::fprintf(stderr, "%s: frame at %.1f ms: interval %.1f ms (GUI thread busy %.1f ms), work %.1f ms\n", name,
-                   window.frames[i].startMs - begin, interval, busy.last(), window.frames[i].workMs);
-  }
+                   window.frames[i + 1].startMs - begin, frames.intervals[i], frames.busy[i],
+                   window.frames[i + 1].workMs);
   const QByteArray prefix(name);
   auto rowOf = [&](const char* measureName, double value, const char* goal) {
     row((prefix + ": " + measureName).constData(), value, goal);
@@ -140,12 +128,7 @@ void measure(FrameWindow& window, AppController& app, const QString& book, const
   rowOf("start to result ms", elapsed, "");
   rowOf("pdftotext ms", peerMs, "");
   rowOf("ratio to pdftotext", peerMs > 0 ? elapsed / peerMs : -1, ratioGoal.constData());
-  rowOf("frames", double(intervals.size()), "");
-  rowOf("frame interval p50 ms", harness::percentile(intervals, 0.5), "");
-  rowOf("frame interval p99 ms", harness::percentile(intervals, 0.99), "");
-  rowOf("frame interval max ms", harness::maximum(intervals), "<= 16.7");
-  rowOf("frames over 16.7 ms", double(harness::countOver(intervals, kFrameBudgetMs)), "0");
-  rowOf("GUI thread busy per interval max ms", harness::maximum(busy), "<= 16.7");
+  harness::printFrameRows(prefix, frames, {.budgetMs = kFrameBudgetMs, .p99 = true, .busyWithinBudget = true});
   while (app.count() > 0)
     app.closeDocument(0, true);
   harness::spin([] { return false; }, 500);

@@ -16,8 +16,8 @@
 
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
-#include "signing/cert_signer.h"
 #include "signing/tests/made_certificate.h"
+#include "signing/tests/signed_file.h"
 #include "signing/tests/signing_fixture.h"
 #include "view/document_leases.h"
 
@@ -63,22 +63,6 @@ QVariantList rowsOfNewReading(PdfDocument& doc) {
     rows = doc.signatures();
   }
   return {{QStringLiteral("timed out")}};
-}
-
-// source signed with the PFX file into out, by the engine's signing.
-bool signFile(const QString& source, const QString& pfxPath, const QString& password, const QString& out) {
-  KxDocument* opened = nullptr;
-  if (kx_open(QFile::encodeName(source).constData(), nullptr, &opened) != KX_OK)
-    return false;
-  const std::unique_ptr<KxDocument, decltype(&kx_close)> doc(opened, &kx_close);
-  QString error;
-  const std::unique_ptr<CertSigner> signer = CertSigner::open({}, pfxPath, password, error);
-  if (!signer)
-    return false;
-  const QByteArray name = signer->signerName().toUtf8();
-  const KxRect rect{72, 72, 272, 122};
-  return kx_doc_sign(doc.get(), 0, 0, &rect, nullptr, 0, nullptr, name.constData(), "Approval", "Seoul", nullptr,
-                     16384, signWithCertificate, signer.get(), QFile::encodeName(out).constData()) == KX_OK;
 }
 
 QString copyOf(const QString& source, const QString& target) {

@@ -126,15 +126,8 @@ class PdfDocumentSigningTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() {
-    QVERIFY(m_certificates.isValid());
-    m_kim = m_certificates.selfSigned(QStringLiteral("kim"), QStringLiteral("/CN=Kim Test"));
-    QVERIFY(!m_kim.pfx.isEmpty());
-  }
-  void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-  }
+  void initTestCase() { QVERIFY(m_signing.makeSigner()); }
+  void init() { QVERIFY(m_signing.freshFolder()); }
 
   // Into a new file: the source's bytes and one update that pdfsig and
   // openssl find whole and valid; the document then describes that file,
@@ -156,7 +149,7 @@ private slots:
     for (const char* line : {"Signature Validation: Signature is Valid.", "- Total document signed",
                              "Signer Certificate Common Name: Kim Test"})
       QVERIFY2(reports[0].contains(QString::fromUtf8(line)), qPrintable(reports[0]));
-    QCOMPARE(cmsVerdicts(out, QDir(m_dir->path())), QList<bool>{true});
+    QCOMPARE(cmsVerdicts(out, m_signing.folder()), QList<bool>{true});
     QVERIFY(qpdfChecks(out));
     QCOMPARE(doc.filePath(), QFileInfo(out).absoluteFilePath());
     QVERIFY(!doc.modified());
@@ -275,7 +268,7 @@ private slots:
       QVERIFY2(report.contains("Signature is Valid."), qPrintable(report));
     QVERIFY(reports[0].contains("Not total document signed"));
     QVERIFY(reports[1].contains("- Total document signed"));
-    QCOMPARE(cmsVerdicts(second, QDir(m_dir->path())), (QList<bool>{true, true}));
+    QCOMPARE(cmsVerdicts(second, m_signing.folder()), (QList<bool>{true, true}));
     QCOMPARE(pdfinfoTitle(second), QStringLiteral("Filled in by the second signer"));
   }
 
@@ -316,15 +309,15 @@ private slots:
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     QCOMPARE(kx_doc_can_save_incrementally(doc.handle()) > 0, !needsRewrite);
     QVERIFY(doc.setMetadata({{"title", "not signed"}}));
-    const QString pfx = failure == "missing" ? path("nowhere.p12") : m_kim.pfxPath;
-    const QString password = failure == "password" ? QStringLiteral("wrong") : m_certificates.password;
+    const QString pfx = failure == "missing" ? path("nowhere.p12") : m_signing.kim.pfxPath;
+    const QString password = failure == "password" ? QStringLiteral("wrong") : m_signing.certificates.password;
     QVERIFY(!doc.signDocument(failure == "page" ? 1 : 0, kBox, {}, pfx, password, {}, {}, out));
 
     QVERIFY2(doc.lastError().startsWith(message), qPrintable(doc.lastError()));
     QCOMPARE(readBytes(source), bytes);
     QCOMPARE(fileDigest(out), targetDigest);
     QCOMPARE(QFileInfo::exists(out), existingTarget);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), existingTarget ? 2 : 1);
+    QCOMPARE(m_signing.folder().entryList(QDir::Files).size(), existingTarget ? 2 : 1);
     QCOMPARE(doc.filePath(), QFileInfo(source).absoluteFilePath());
     QVERIFY(doc.modified());
     QVERIFY(doc.canUndo());
@@ -441,17 +434,15 @@ private slots:
 
 private:
   bool sign(PdfDocument& doc, const QString& out, int page = 0, const QRectF& box = kBox) {
-    return doc.signDocument(page, box, {}, m_kim.pfxPath, m_certificates.password, QStringLiteral("검토 후 승인"),
-                            QStringLiteral("서울"), out);
+    return doc.signDocument(page, box, {}, m_signing.kim.pfxPath, m_signing.certificates.password,
+                            QStringLiteral("검토 후 승인"), QStringLiteral("서울"), out);
   }
-  QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+  QString path(const QString& name) const { return m_signing.folder().filePath(name); }
   QString write(const QString& name, const QByteArray& bytes) const {
-    return writeFile(QDir(m_dir->path()), name, bytes);
+    return writeFile(m_signing.folder(), name, bytes);
   }
 
-  TestCertificates m_certificates;
-  TestIdentity m_kim;
-  std::unique_ptr<QTemporaryDir> m_dir;
+  SelfSignedFixture m_signing;
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentSigningTest)

@@ -26,15 +26,8 @@ class SignDocumentsTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() {
-    QVERIFY(m_certificates.isValid());
-    m_kim = m_certificates.selfSigned(QStringLiteral("kim"), QStringLiteral("/CN=Kim Test"));
-    QVERIFY(!m_kim.pfx.isEmpty());
-  }
-  void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-  }
+  void initTestCase() { QVERIFY(m_signing.makeSigner()); }
+  void init() { QVERIFY(m_signing.freshFolder()); }
 
   // Started on the save thread; the outcome arrives on the GUI thread, the
   // tab shows the signed file, and a failure carries the signer's message.
@@ -42,7 +35,7 @@ private slots:
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("signedOk");
     QTest::addColumn<QString>("message");
-    QTest::newRow("signed") << m_certificates.password << true << QString();
+    QTest::newRow("signed") << m_signing.certificates.password << true << QString();
     QTest::newRow("wrong password") << "wrong" << false << "PFX 암호가 맞지 않거나 파일이 손상되었습니다.";
   }
   void signsOnTheSaveThread() {
@@ -50,12 +43,12 @@ private slots:
     QFETCH(bool, signedOk);
     QFETCH(QString, message);
     AppController app;
-    const QString source = writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}));
+    const QString source = writeFile(m_signing.folder(), "a.pdf", pdfWithPages({"0 0 595 842"}));
     const QByteArray before = fileDigest(source);
     QVERIFY(app.openPath(source));
     PdfDocument* doc = app.current();
     QSignalSpy finished(&app, &AppController::signingFinished);
-    const QString out = QDir(m_dir->path()).filePath("a_signed.pdf");
+    const QString out = m_signing.folder().filePath("a_signed.pdf");
     QVERIFY(app.signDocument(doc, 0, QRectF(50, 50, 200, 70), request(password), QUrl::fromLocalFile(out)));
     QVERIFY(app.saving());
     QVERIFY(finished.wait(30000));
@@ -88,7 +81,7 @@ private slots:
     QFETCH(bool, whileSaving);
     QFETCH(QString, message);
     AppController app;
-    const QDir dir(m_dir->path());
+    const QDir dir = m_signing.folder();
     const QString other = writeFile(dir, "other.pdf", pdfWithPages({"0 0 300 300"}));
     const QByteArray otherDigest = fileDigest(other);
     QVERIFY(app.openPath(other));
@@ -102,7 +95,7 @@ private slots:
       QVERIFY(doc->setMetadata({{"title", "saving"}}));
       QVERIFY(app.saveCurrent());
     }
-    QVERIFY(!app.signDocument(doc, 0, QRectF(50, 50, 200, 70), request(m_certificates.password),
+    QVERIFY(!app.signDocument(doc, 0, QRectF(50, 50, 200, 70), request(m_signing.certificates.password),
                               QUrl::fromLocalFile(out)));
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().first().toString().contains(message), qPrintable(errors.first().first().toString()));
@@ -117,13 +110,11 @@ private slots:
 
 private:
   QVariantMap request(const QString& password) const {
-    return {{"thumbprint", QString()}, {"pfx", m_kim.pfxPath}, {"password", password},
+    return {{"thumbprint", QString()}, {"pfx", m_signing.kim.pfxPath}, {"password", password},
             {"reason", QStringLiteral("승인")}, {"location", QStringLiteral("서울")}};
   }
 
-  TestCertificates m_certificates;
-  TestIdentity m_kim;
-  std::unique_ptr<QTemporaryDir> m_dir;
+  SelfSignedFixture m_signing;
 };
 
 QTEST_MAIN(SignDocumentsTest)

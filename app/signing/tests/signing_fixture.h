@@ -136,6 +136,32 @@ class TestCertificates {
   int m_serial = 1;
 };
 
+// The self-signed "Kim Test" signer of the document-signing tests, made
+// once for the test program, and a fresh folder for each test's files.
+class SelfSignedFixture {
+ public:
+  TestCertificates certificates;
+  TestIdentity kim;
+
+  // In initTestCase: the certificates' folder, then the certificate and
+  // its PFX file in it.
+  bool makeSigner() {
+    if (!certificates.isValid())
+      return false;
+    kim = certificates.selfSigned(QStringLiteral("kim"), QStringLiteral("/CN=Kim Test"));
+    return !kim.pfx.isEmpty();
+  }
+  // In init: a new, empty folder.
+  bool freshFolder() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    return m_folder->isValid();
+  }
+  QDir folder() const { return QDir(m_folder->path()); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> m_folder;
+};
+
 // Points XDG_DATA_HOME at a fresh folder for one test, so each test starts
 // with an empty store.
 class FreshDataHome {
