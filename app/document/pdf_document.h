@@ -650,7 +650,6 @@ public:
   int signatureEpoch() const;
   // Signatures verified since this object was made (tests, benchmarks).
   int signatureVerifications() const;
-  // @signing@
 
   // ---- Links (pdf_document_links.cpp) ----
   // One link of a page: its area (page points), and where it leads: a page
@@ -1033,7 +1032,6 @@ private:
   QList<int> attachmentKeys;
   // The signature listing and its verdicts (signature_verifier.h).
   std::shared_ptr<SignatureVerifier> m_signatureVerifier;
-  // @signing-private@
   // lineFontAt, with the object number of that font's dictionary (0 when
   // it is direct) into *fontObject when given.
   KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 
 #include "engine_handles.h"
 #include "pdf_document.h"
@@ -54,32 +55,44 @@ bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thum
   QMutexLocker lock(&m_engineMutex);
   if (!m_handle || !m_isPdf)
     return false;
+  // The engine signs by appending to the file a document was read from.
+  // When this one's file cannot take an update (or its edits must not
+  // survive in one), the document is written whole to a file of its own
+  // beside the target, and that copy is signed into the target: the tab and
+  // any file at the target stay as they were until the signature is there.
+  KxDocumentPtr rewritten;
+  QTemporaryFile whole;
   if (!m_needsFullRewrite && kx_doc_can_save_incrementally(m_handle.get()) > 0) {
-    // The engine appends the unsaved edits with the signature in one
-    // update; fonts written since the last save are cut down first, as a
-    // save would.
+    // The unsaved edits go into the signed update; fonts written since the
+    // last save are cut down first, as a save would.
     optimizeFontsStep();
   } else {
-    // The engine signs only by appending to the file the document was read
-    // from, and this document's file cannot take an update (or its edits
-    // must not survive in one): it is written whole to the target first and
-    // signed from there. That rewrite would break earlier signatures.
+    // A rewrite would break the earlier signatures.
     if (hasSignatures()) {
       m_lastError = tr("서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. "
                        "'다른 이름으로 저장'을 사용하세요.");
       return false;
     }
-    lock.unlock();
-    QString message;
-    if (!saveAs(target, SaveSettings(), &message)) {
-      lock.relock();
-      m_lastError = message;
+    whole.setFileTemplate(QFileInfo(target).dir().filePath(QStringLiteral(".kestrel-unsigned-XXXXXX.pdf")));
+    if (!whole.open()) {
+      m_lastError = tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
       return false;
     }
-    lock.relock();
-    if (!m_handle)
+    whole.close();
+    SaveSettings settings;
+    settings.garbage = true;
+    optimizeFontsStep();
+    KxDocument* copy = nullptr;
+    if (kx_doc_save(m_handle.get(), QDir::toNativeSeparators(whole.fileName()).toUtf8().constData(),
+                    saveOptionsString(settings).constData()) != KX_OK ||
+        kx_open(QDir::toNativeSeparators(whole.fileName()).toUtf8().constData(), m_password.toUtf8().constData(),
+                &copy) != KX_OK) {
+      m_lastError = engineErrorText();
       return false;
+    }
+    rewritten.reset(copy);
   }
+  KxDocument* const signing = rewritten ? rewritten.get() : m_handle.get();
 
   const QString name = signer->signerName().isEmpty() ? tr("서명자") : signer->signerName();
   QStringList details{QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm"))};
@@ -98,7 +111,7 @@ bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thum
   const QByteArray appearance = signatureAppearance(box, texts, regular, bold);
   const KxRect where{float(box.left()), float(box.top()), float(box.right()), float(box.bottom())};
   const int status =
-      kx_doc_sign(m_handle.get(), page, 0, &where, reinterpret_cast<const uint8_t*>(appearance.constData()),
+      kx_doc_sign(signing, page, 0, &where, reinterpret_cast<const uint8_t*>(appearance.constData()),
                   size_t(appearance.size()), nullptr, name.toUtf8().constData(), reason.toUtf8().constData(),
                   location.toUtf8().constData(), nullptr, kContentsSize, signWithCertificate, signer.get(),
                   QDir::toNativeSeparators(target).toUtf8().constData());
@@ -107,11 +120,18 @@ bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thum
     m_lastError = engineErrorText();
     return false;
   }
+  // The tab's handle still reads the unsigned file when a copy was signed:
+  // the signed file is read anew, the target being the document's own file
+  // too.
+  if (rewritten)
+    m_needsFullRewrite = true;
+  rewritten.reset();
   lock.unlock();
   QString message;
   if (!reload(target, &message)) {
     lock.relock();
-    m_lastError = message;
+    m_lastError = tr("'%1'에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.\n%2")
+                      .arg(QDir::toNativeSeparators(target), message);
     return false;
   }
   return true;

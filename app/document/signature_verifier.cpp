@@ -108,8 +108,9 @@ QByteArray verdictKey(const FileStamp& file, int fileEpoch, const ByteRange& ran
 // yyyy-MM-dd of a signature's /M: the PDF date form, else a text that
 // begins with an ISO date; empty when neither.
 QString signingDate(const QString& stored) {
-  if (stored.size() > 9 && stored.startsWith(QLatin1String("D:")))
-    return stored.mid(2, 4) + u'-' + stored.mid(6, 2) + u'-' + stored.mid(8, 2);
+  static const QRegularExpression pdfDate(QStringLiteral("^D:(\\d{4})(\\d{2})(\\d{2})"));
+  if (const QRegularExpressionMatch date = pdfDate.match(stored); date.hasMatch())
+    return date.captured(1) + u'-' + date.captured(2) + u'-' + date.captured(3);
   static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}"));
   if (isoDate.match(stored).hasMatch())
     return stored.left(10);
@@ -131,7 +132,8 @@ QString trustNote(const SignatureCheck& check) {
     case TrustDoubt::Unverified:
       break;
   }
-  return QCoreApplication::translate("PdfDocument", "인증서를 확인할 수 없음");
+  // The panel's sentence says so already.
+  return {};
 }
 
 QByteArray bufferBytes(KxBuffer& buffer) {
@@ -514,8 +516,27 @@ void SignatureVerifier::stop() {
 void SignatureVerifier::fileChanged() {
   ++m_fileEpoch;
   const FileStamp opened = fileStampOf(m_document->filePath());
-  QMutexLocker lock(&m_core->mutex);
-  m_core->opened = opened;
+  {
+    QMutexLocker lock(&m_core->mutex);
+    m_core->opened = opened;
+    // The verdicts were of the file before: until the new reading lands the
+    // signed rows say they are being checked, not what the old file said.
+    bool changed = false;
+    for (QVariant& row : m_core->rows) {
+      QVariantMap map = row.toMap();
+      if (!map.value(QStringLiteral("signed")).toBool() || map.value(QStringLiteral("checking")).toBool())
+        continue;
+      for (const char* key : {"intact", "trusted", "selfSigned", "trustNote", "signer", "org"})
+        map.remove(QLatin1String(key));
+      map.insert(QStringLiteral("checking"), true);
+      row = map;
+      changed = true;
+    }
+    if (!changed)
+      return;
+    ++m_core->epoch;
+  }
+  emit m_document->signaturesChanged();
 }
 
 QVariantList SignatureVerifier::rows() {

@@ -60,6 +60,17 @@ AppDialog {
         }
     }
 
+    // A tab closed while its signing ran hears no end of it: the save
+    // thread's end without a document stands for it.
+    Connections {
+        target: App
+
+        function onSaveFinished(doc, saved) {
+            if (doc === null)
+                dialog.clearSecret()
+        }
+    }
+
     function choose(index) {
         selected = index
         pfxPath = ""

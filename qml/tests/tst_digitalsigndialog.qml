@@ -210,6 +210,14 @@ Item {
             compare(dialog.pending, {thumbprint: "", pfx: "/tmp/certs/kim.pfx", password: "",
                                      reason: "내용을 확인하고 승인합니다", location: ""})
             compare(piece(dialog, "pfxPassword").text, "")
+
+            // A signing whose tab closed meanwhile ends without a document.
+            openDialog(dialog)
+            piece(dialog, "pfxPassword").text = "again"
+            start(dialog)
+            App.saveFinished(null, false)
+            compare(dialog.pending.password, "")
+            compare(piece(dialog, "pfxPassword").text, "")
         }
 
         // Each row's name and issuer line, as plain text; an expired one is

@@ -300,7 +300,7 @@ Item {
             compare(shape(row).slice(-2), ["|", "savedSignatures"])
             const newest = findChild(row, "savedSignature0")
             compare(newest.modelData, win.signatureDialog.saved[0])
-            compare(newest.Accessible.name, "저장된 서명·도장 넣기")
+            compare(newest.Accessible.name, "저장한 서명·도장 1")
             compare(newest.implicitWidth, 76)
             compare(newest.implicitHeight, 32)
             mouseClick(newest)

@@ -149,7 +149,7 @@ ToolRow {
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: qsTr("저장된 서명·도장 넣기")
+                Accessible.name: qsTr("저장한 서명·도장 %1").arg(index + 1)
                 onClicked: if (win.view) win.view.setPlacementImage(modelData, qsTr("서명"))
                 onHoveredChanged: {
                     if (!hovered || tipWanted)

@@ -666,6 +666,12 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>인증서를 확인할 수 없음</source>
         <translation>Certificate could not be verified</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>Signed and saved to &apos;%1&apos;, but couldn&apos;t read that file again.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -3588,6 +3594,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
         <translation>Drag around the seal and its &quot;(Seal)&quot; mark to erase</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>Saved signature/seal %1</translation>
     </message>
 </context>
 <context>

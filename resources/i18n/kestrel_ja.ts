@@ -661,6 +661,12 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>인증서를 확인할 수 없음</source>
         <translation>証明書を確認できません</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>&apos;%1&apos; に署名して保存しましたが、そのファイルを読み直せませんでした。
+%2</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -3565,6 +3571,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
         <translation>消す印鑑と「(印)」の文字をドラッグして囲んでください</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>保存した署名・印鑑 %1</translation>
     </message>
 </context>
 <context>

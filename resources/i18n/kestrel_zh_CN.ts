@@ -661,6 +661,12 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>인증서를 확인할 수 없음</source>
         <translation>无法验证证书</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>已签名并保存到“%1”，但无法重新读取该文件。
+%2</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -3565,6 +3571,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>지울 도장과 (인) 글자를 드래그해서 감싸 주세요</source>
         <translation>请拖动框住要擦除的印章和“(印)”字样</translation>
+    </message>
+    <message>
+        <source>저장한 서명·도장 %1</source>
+        <translation>已保存的签名/印章 %1</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,11 @@ class PdfDocumentSignaturesTest : public QObject {
     QCOMPARE(edited, before);
     QCOMPARE(doc.signatureVerifications(), 1);
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
+    // Until the new reading lands the row says it is being checked, not
+    // what the file before the save said.
+    const QVariantMap meanwhile = doc.signatures().value(0).toMap();
+    QVERIFY(meanwhile.value("checking").toBool());
+    QVERIFY(!meanwhile.contains("intact") && !meanwhile.contains("trusted") && !meanwhile.contains("signer"));
     const QVariantList saved = rowsOfNewReading(doc);
     QCOMPARE(doc.signatureVerifications(), 2);
     QCOMPARE(saved.size(), 1);
@@ -250,6 +255,7 @@ class PdfDocumentSignaturesTest : public QObject {
     QTest::newRow("PDF date") << QByteArray("D:20190927115452") << "2019-09-27";
     QTest::newRow("ISO date") << QByteArray("2021-05-06 10:00") << "2021-05-06";
     QTest::newRow("too short") << QByteArray("D:2019092") << "";
+    QTest::newRow("PDF date form with hyphens") << QByteArray("D:2019-09-27") << "";
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("words") << QByteArray("yesterday") << "";
   }

@@ -126,7 +126,21 @@ class PdfDocumentSigningTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { QVERIFY(m_signing.makeSigner()); }
+  void initTestCase() {
+    QVERIFY(m_signing.makeSigner());
+    // A certificate too big for the room kept for the signature: the
+    // signing fails only once the document has been written out.
+    TestCertificates& made = m_signing.certificates;
+    QStringList names;
+    for (int i = 0; i < 700; ++i)
+      names << QStringLiteral("DNS:host-%1.signing.example.org").arg(i);
+    m_oversized = TestIdentity{made.path("big.pem"), made.path("big.key"), made.path("big.p12"), {}};
+    QVERIFY(!runOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Big Test", "-days", "365",
+                         "-addext", "subjectAltName=" + names.join(','), "-keyout", m_oversized.keyPath, "-out",
+                         m_oversized.certificatePath})
+                 .isNull());
+    QVERIFY(!made.reexported(m_oversized, QStringLiteral("big.p12"), made.password, {}).isEmpty());
+  }
   void init() { QVERIFY(m_signing.freshFolder()); }
 
   // Into a new file: the source's bytes and one update that pdfsig and
@@ -286,9 +300,12 @@ private slots:
       QTest::addRow("wrong password, needs a rewrite%s", where) << "password" << true << existing << badPassword;
       QTest::addRow("missing PFX%s", where) << "missing" << false << existing << "PFX 파일을 열 수 없습니다.";
       QTest::addRow("signed, needs a rewrite%s", where) << "signed" << true << existing << "서명된 문서는";
-      for (const bool rewrite : {false, true})
+      for (const bool rewrite : {false, true}) {
         QTest::addRow("no such page%s%s", rewrite ? ", needs a rewrite" : "", where)
             << "page" << rewrite << existing << "2쪽은 이 문서에 없습니다.";
+        QTest::addRow("signature too big%s%s", rewrite ? ", needs a rewrite" : "", where)
+            << "big" << rewrite << existing << "the signature callback failed";
+      }
     }
   }
   void refusesLeavingFilesAlone() {
@@ -309,11 +326,13 @@ private slots:
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     QCOMPARE(kx_doc_can_save_incrementally(doc.handle()) > 0, !needsRewrite);
     QVERIFY(doc.setMetadata({{"title", "not signed"}}));
-    const QString pfx = failure == "missing" ? path("nowhere.p12") : m_signing.kim.pfxPath;
+    const QString pfx = failure == "missing" ? path("nowhere.p12")
+                        : failure == "big"   ? m_oversized.pfxPath
+                                             : m_signing.kim.pfxPath;
     const QString password = failure == "password" ? QStringLiteral("wrong") : m_signing.certificates.password;
     QVERIFY(!doc.signDocument(failure == "page" ? 1 : 0, kBox, {}, pfx, password, {}, {}, out));
 
-    QVERIFY2(doc.lastError().startsWith(message), qPrintable(doc.lastError()));
+    QVERIFY2(doc.lastError().contains(message), qPrintable(doc.lastError()));
     QCOMPARE(readBytes(source), bytes);
     QCOMPARE(fileDigest(out), targetDigest);
     QCOMPARE(QFileInfo::exists(out), existingTarget);
@@ -443,6 +462,7 @@ private:
   }
 
   SelfSignedFixture m_signing;
+  TestIdentity m_oversized;
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentSigningTest)
