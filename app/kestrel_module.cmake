@@ -300,7 +300,7 @@ qt_add_qml_module(kestrel_qml
     # Printing; seal, text stamp and cleared-photo pictures
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
     app/print/print_document.cpp app/print/print_document.h
-    app/images/stamp_images.cpp app/images/stamp_images.h
+    app/images/stamp_images.cpp app/images/stamp_images.h app/images/png_address.cpp app/images/png_address.h
     # The typed signature picture and the saved signature pictures' own file
     app/images/typed_signature.cpp app/images/typed_signature.h
     app/images/saved_pictures.cpp app/images/saved_pictures.h

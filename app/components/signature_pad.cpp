@@ -1,6 +1,7 @@
 #include "signature_pad.h"
 
-#include <QBuffer>
+#include "images/png_address.h"
+
 #include <QCursor>
 #include <QImage>
 #include <QLineF>
@@ -136,11 +137,7 @@ QString SignaturePad::toDataUrl() const {
     QPainter painter(&image);
     drawStrokes(painter);
   }
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+  return pngAddress(image);
 }
 
 QVariantList SignaturePad::strokePoints(int index) const {

@@ -1,43 +1,17 @@
 // Printing, and the seal, text stamp, QR code, cleared-photo and signature
 // pictures QML places on pages, with the signature pictures saved for reuse.
 
-#include <QBuffer>
 #include <QPointer>
 
 #include "app_controller.h"
 #include "desktop/qr_image.h"
+#include "document/image_source.h"
+#include "images/png_address.h"
 #include "images/saved_pictures.h"
 #include "images/stamp_images.h"
 #include "images/typed_signature.h"
 #include "print/print_document.h"
 #include "print/print_job.h"
-
-namespace {
-
-const QString kPngAddress = QStringLiteral("data:image/png;base64,");
-
-QString pngAddress(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return kPngAddress + QString::fromLatin1(png.toBase64());
-}
-
-QImage loadSource(const QString& source) {
-  QImage image;
-  if (source.startsWith(QLatin1String("data:"))) {
-    const qsizetype comma = source.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-      image.loadFromData(QByteArray::fromBase64(source.mid(comma + 1).toLatin1()));
-    return image;
-  }
-  const QUrl url(source);
-  image.load(url.isLocalFile() ? url.toLocalFile() : source);
-  return image;
-}
-
-}  // namespace
 
 void AppController::print(PdfDocument* doc, int currentPage) {
   if (!doc)
@@ -76,7 +50,7 @@ QString AppController::makeQr(const QString& text) {
 }
 
 QString AppController::clearBackground(const QString& source) {
-  const QImage image = loadSource(source);
+  const QImage image = loadImageSource(source);
   if (image.isNull())
     return source;
   const QImage cleared = removeImageBackground(image);
