@@ -191,20 +191,6 @@ int flattenChild(const QString& in, const QString& out) {
   return saveMs < 0 ? 1 : 0;
 }
 
-// The wall time of a program run to its end, -1 when it failed.
-double runMs(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
-  QProcess process;
-  QElapsedTimer clock;
-  clock.start();
-  process.start(program, arguments);
-  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return -1;
-  const double ms = double(clock.nsecsElapsed()) / 1e6;
-  if (output)
-    *output = process.readAllStandardOutput();
-  return ms;
-}
-
 void flatten(const QString& path, int runs, const QTemporaryDir& folder) {
   const QString ours = folder.filePath(QStringLiteral("flattened.pdf"));
   const QString theirs = folder.filePath(QStringLiteral("qpdf-flattened.pdf"));
@@ -212,13 +198,13 @@ void flatten(const QString& path, int runs, const QTemporaryDir& folder) {
                                   path, theirs};
   // One untimed run of each first, so neither pays for reading the file
   // and the programs from disk.
-  runMs(QCoreApplication::applicationFilePath(), {QStringLiteral("--flatten-child"), path, ours});
-  runMs(QStringLiteral("qpdf"), qpdfArguments);
+  harness::toolMs(QCoreApplication::applicationFilePath(), {QStringLiteral("--flatten-child"), path, ours});
+  harness::toolMs(QStringLiteral("qpdf"), qpdfArguments);
   Figures child, inside, flattenOnly, peer;
   int failed = 0;
   for (int i = 0; i < runs; ++i) {
     QByteArray parts;
-    const double ms = runMs(QCoreApplication::applicationFilePath(),
+    const double ms = harness::toolMs(QCoreApplication::applicationFilePath(),
                             {QStringLiteral("--flatten-child"), path, ours}, &parts);
     const QList<QByteArray> fields = parts.trimmed().split('\t');
     if (ms < 0 || fields.size() != 3) {
@@ -228,7 +214,7 @@ void flatten(const QString& path, int runs, const QTemporaryDir& folder) {
       inside.ms.push_back(fields[0].toDouble() + fields[1].toDouble() + fields[2].toDouble());
       flattenOnly.ms.push_back(fields[1].toDouble());
     }
-    const double qpdf = runMs(QStringLiteral("qpdf"), qpdfArguments);
+    const double qpdf = harness::toolMs(QStringLiteral("qpdf"), qpdfArguments);
     if (qpdf >= 0)
       peer.ms.push_back(qpdf);
   }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "components/signature_pad.h"
+#include "images/tests/png_address_image.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ struct Step {
 };
 
 QImage fromAddress(const QString& address) {
-  const QString prefix = QStringLiteral("data:image/png;base64,");
-  if (!address.startsWith(prefix))
-    return {};
-  return QImage::fromData(QByteArray::fromBase64(address.mid(prefix.size()).toLatin1()), "PNG")
-      .convertToFormat(QImage::Format_ARGB32);
+  return imageOfPngAddress(address).convertToFormat(QImage::Format_ARGB32);
 }
 
 bool isColour(QRgb pixel, const QColor& colour) {

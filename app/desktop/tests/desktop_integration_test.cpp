@@ -25,6 +25,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "images/tests/png_address_image.h"
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
 
@@ -79,13 +80,6 @@ public:
 private:
   QHash<QByteArray, std::optional<QByteArray>> m_saved;
 };
-
-QImage imageOfDataUrl(const QString& url) {
-  const QString prefix = QStringLiteral("data:image/png;base64,");
-  if (!url.startsWith(prefix))
-    return {};
-  return QImage::fromData(QByteArray::fromBase64(url.mid(prefix.size()).toLatin1()), "PNG");
-}
 
 // The stand-in file manager, running until the object ends.
 struct StandInFileManager {
@@ -326,7 +320,7 @@ private slots:
   void qrPictureIsReadBack() {
     QFETCH(QString, text);
     AppController app;
-    const QImage picture = imageOfDataUrl(app.makeQr(text));
+    const QImage picture = imageOfPngAddress(app.makeQr(text));
     QVERIFY(!picture.isNull());
     KxPixmap bare{};
     QCOMPARE(kx_qr_pixmap(text.toUtf8().constData(), 0, 0, &bare), KX_OK);

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "images/stamp_images.h"
+#include "images/tests/png_address_image.h"
 #include "shell/app_controller.h"
 
 namespace {
@@ -21,13 +22,6 @@ QImage discOn(const QColor& paper, const QSize& size = QSize(400, 300)) {
   const int radius = std::min(size.width(), size.height()) / 3;
   painter.drawEllipse(QPoint(size.width() / 2, size.height() / 2), radius, radius);
   return image;
-}
-
-QImage fromAddress(const QString& address) {
-  if (!address.startsWith(QLatin1String("data:image/png;base64,")))
-    return {};
-  return QImage::fromData(QByteArray::fromBase64(address.mid(address.indexOf(QLatin1Char(',')) + 1).toLatin1()),
-                          "PNG");
 }
 
 bool near(const QColor& colour, int r, int g, int b, int tolerance) {
@@ -196,15 +190,15 @@ private slots:
   void addresses() {
     QTemporaryDir dir;
     AppController app;
-    QCOMPARE(fromAddress(app.makeSeal(QStringLiteral("홍길동"), 0)).size(), QSize(600, 600));
-    QCOMPARE(fromAddress(app.makeTextStamp(QString(), Qt::red, false)).size(), QSize(120, 110));
+    QCOMPARE(imageOfPngAddress(app.makeSeal(QStringLiteral("홍길동"), 0)).size(), QSize(600, 600));
+    QCOMPARE(imageOfPngAddress(app.makeTextStamp(QString(), Qt::red, false)).size(), QSize(120, 110));
 
     const QString photo = dir.filePath(QStringLiteral("seal photo.png"));
     QVERIFY(discOn(Qt::white).save(photo));
-    const QImage cleared = fromAddress(app.clearBackground(QUrl::fromLocalFile(photo).toString()));
+    const QImage cleared = imageOfPngAddress(app.clearBackground(QUrl::fromLocalFile(photo).toString()));
     QCOMPARE(cleared.size(), QSize(400, 300));
     QCOMPARE(qAlpha(cleared.pixel(5, 5)), 0);
-    QCOMPARE(qAlpha(fromAddress(app.clearBackground(photo)).pixel(5, 5)), 0);
+    QCOMPARE(qAlpha(imageOfPngAddress(app.clearBackground(photo)).pixel(5, 5)), 0);
 
     const QString dark = dir.filePath(QStringLiteral("dark.png"));
     QVERIFY(discOn(QColor(60, 60, 70)).save(dark));

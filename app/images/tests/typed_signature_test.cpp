@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QtTest>
 
+#include "images/tests/png_address_image.h"
 #include "images/typed_signature.h"
 #include "shell/app_controller.h"
 
@@ -16,11 +17,7 @@ constexpr int kWidest = 860;
 const QColor kBlueInk(QStringLiteral("#1E3A8A"));
 
 QImage fromAddress(const QString& address) {
-  const QString prefix = QStringLiteral("data:image/png;base64,");
-  if (!address.startsWith(prefix))
-    return {};
-  return QImage::fromData(QByteArray::fromBase64(address.mid(prefix.size()).toLatin1()), "PNG")
-      .convertToFormat(QImage::Format_ARGB32);
+  return imageOfPngAddress(address).convertToFormat(QImage::Format_ARGB32);
 }
 
 // The box of every pixel with any ink.
