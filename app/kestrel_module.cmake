@@ -256,6 +256,14 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_attachments.cpp
     app/document/pdf_document_layers.cpp
     app/document/pdf_document_stamp_all.cpp
+    # Page tools: header and footer, grayscale, the comment list, copies
+    # laid on new sheets, automatic bookmarks, and their pool job
+    app/document/pdf_document_header_footer.cpp app/document/pdf_document_grayscale.cpp
+    app/document/pdf_document_comment_export.cpp
+    app/document/pdf_document_imposition.cpp app/document/imposition.cpp app/document/imposition.h
+    app/document/pdf_document_auto_bookmarks.cpp app/document/reading_orders.h app/document/reading_orders.cpp
+    app/document/bookmark_rows.h
+    app/document/page_tool_job.cpp app/document/page_tool_job.h
     # Signing with a certificate and the signatures' verdicts
     app/document/pdf_document_signing.cpp app/document/signature_verifier.cpp app/document/signature_verifier.h
     app/document/signature_appearance.cpp app/document/signature_appearance.h

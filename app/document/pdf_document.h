@@ -619,6 +619,95 @@ public:
   // wider than 4 points). One undoable step; the pages stamped, 0 on failure.
   Q_INVOKABLE int stampAllPages(const QString& source, int mode, QRectF rect = QRectF());
 
+  // ---- Header and footer, grayscale, colour under a point, corner notes
+  //      (pdf_document_header_footer.cpp, pdf_document_grayscale.cpp) ----
+  // Text written into six slots ("headerLeft", "headerCenter",
+  // "headerRight", "footerLeft", "footerCenter", "footerRight") of every
+  // page from "fromPage" to "toPage" (1-based), with "fontSize", "color",
+  // "margin", "startAt", "batesPrefix", "batesStart", "batesDigits"; the
+  // tokens {n}, {total}, {date}, {file} and {bates} replaced in one pass.
+  // One undoable step "머리글/바닥글"; false with lastError ("넣을 문구가
+  // 없습니다." and no step when every slot is blank). A stop asked for by
+  // keepGoing abandons the whole step (false, lastError empty).
+  Q_INVOKABLE bool addHeaderFooter(const QVariantMap& options) { return addHeaderFooter(options, {}); }
+  bool addHeaderFooter(const QVariantMap& options, const KeepGoing& keepGoing);
+  // Every page and every annotation colour turned gray, one undoable step
+  // "흑백으로 바꾸기"; CMYK colours stay. A failure or a stop abandons the
+  // whole step (lastError the engine's reason, empty for a stop).
+  Q_INVOKABLE bool convertToGrayscale() { return convertToGrayscale({}); }
+  bool convertToGrayscale(const KeepGoing& keepGoing);
+  // The page's colour under point (page points): the per-channel median of
+  // the 3 x 3 pixels around it rendered at scale 3, opaque; invalid for a
+  // page out of range or when nothing rendered.
+  Q_INVOKABLE QColor colorAt(int page, QPointF point);
+  // A yellow sticky note holding text near the page's top right corner.
+  Q_INVOKABLE bool createNoteAt(int page, const QString& text);
+  // A recognised line appended as a box: control characters made spaces,
+  // white space runs made single spaces; nothing for an empty text.
+  static void appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box);
+
+  // ---- Comment export (pdf_document_comment_export.cpp) ----
+  // The comments (no links, pop-ups or widgets) with their replies, 32
+  // levels deep at most, written to outPath: a CSV table for spreadsheets
+  // when the name ends in ".csv" (any case), else a text report by page.
+  // The file is replaced only once written whole. The rows written, -1 on
+  // failure (lastError). Reads a snapshot taken under the engine lock;
+  // writes without it.
+  Q_INVOKABLE int exportComments(const QString& outPath);
+
+  // ---- Copies on new sheets: N-up, booklet, one paper size
+  //      (pdf_document_imposition.cpp; the writer in imposition.cpp) ----
+  // Each writes a new file from a snapshot of the document (which stays as
+  // it is), with the visible annotations drawn as page content; outPath is
+  // replaced only by a complete file. False with lastError on failure;
+  // keepGoing is asked before each sheet (a stop writes nothing, lastError
+  // empty).
+  // 2, 4, 6 or 9 pages framed on each A4 sheet (else "지원하지 않는
+  // 배치입니다.").
+  Q_INVOKABLE bool saveNUp(int perSheet, const QString& outPath) { return saveNUp(perSheet, outPath, {}); }
+  bool saveNUp(int perSheet, const QString& outPath, const KeepGoing& keepGoing);
+  // Two pages side by side on landscape A4 sheets in the order that,
+  // printed on both sides and folded, reads as a booklet.
+  Q_INVOKABLE bool saveBooklet(const QString& outPath) { return saveBooklet(outPath, {}); }
+  bool saveBooklet(const QString& outPath, const KeepGoing& keepGoing);
+  // Every page fitted inside marginMm on one paper size ("A4", "A3", "A5",
+  // "B5", "Letter", "Legal"; any other name A4), landscape paper for pages
+  // more than 1.05 times wider than high.
+  Q_INVOKABLE bool saveResized(const QString& paper, double marginMm, const QString& outPath) {
+    return saveResized(paper, marginMm, outPath, {});
+  }
+  bool saveResized(const QString& paper, double marginMm, const QString& outPath, const KeepGoing& keepGoing);
+  // The booklet's sheet sides, two page indexes each (-1 an empty cell).
+  static QList<QList<int>> bookletSides(int pageCount);
+  // The portrait size of a paper name in points (A4 for unknown names).
+  static QSizeF paperSize(const QString& paper);
+
+  // ---- Automatic bookmarks (pdf_document_auto_bookmarks.cpp) ----
+  // A line that looks like a heading: its page, simplified text, mean size,
+  // top (page points) and level 1 to 3.
+  struct Heading {
+    int page = 0;
+    QString text;
+    float size = 0;
+    float top = 0;
+    int level = 1;
+  };
+  // The headings of the document in order, found by size, weight and
+  // numbering; running heads repeated 3 times or more dropped. Reads text
+  // pages through the cache (any thread, under a lease); keepGoing is asked
+  // before each page (a stop answers an empty list).
+  QList<Heading> findHeadings(const KeepGoing& keepGoing) const;
+  // The headings written as the outline, closed, each leading 6 points
+  // above its line, as one bookmark edit "목차 자동 만들기" (answers and
+  // signals as the bookmark edits above). An outline that exists without
+  // replaceExisting fails with "이미 목차가 있습니다."; no headings with
+  // "제목으로 보이는 글자를 찾지 못했습니다." (false, nothing follows). A
+  // written outline's outlineEdited reveals its first row (node 0).
+  bool writeHeadingOutline(const QList<Heading>& headings, bool replaceExisting);
+  // Both at once on this thread: the headings' number when their write
+  // began, else 0 with lastError.
+  Q_INVOKABLE int autoBookmarks(bool replaceExisting);
+
   // ---- Signing (pdf_document_signing.cpp; the listing in signature_verifier.cpp) ----
   // Signs the document with a certificate into outPath: a visible box at
   // rect (page points) on page with "디지털 서명", the signer's name and the

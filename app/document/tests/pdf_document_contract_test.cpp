@@ -149,6 +149,15 @@ private slots:
     QTest::newRow("layers") << "layers()" << "QVariantList";
     QTest::newRow("toggleLayer") << "toggleLayer(int)" << "bool";
     QTest::newRow("stampAllPages") << "stampAllPages(QString,int,QRectF)" << "int";
+    QTest::newRow("addHeaderFooter") << "addHeaderFooter(QVariantMap)" << "bool";
+    QTest::newRow("convertToGrayscale") << "convertToGrayscale()" << "bool";
+    QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
+    QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
+    QTest::newRow("exportComments") << "exportComments(QString)" << "int";
+    QTest::newRow("saveNUp") << "saveNUp(int,QString)" << "bool";
+    QTest::newRow("saveBooklet") << "saveBooklet(QString)" << "bool";
+    QTest::newRow("saveResized") << "saveResized(QString,double,QString)" << "bool";
+    QTest::newRow("autoBookmarks") << "autoBookmarks(bool)" << "int";
     QTest::newRow("signatures") << "signatures()" << "QVariantList";
   }
 
@@ -169,7 +178,8 @@ private slots:
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "widgets", "widgetAt", "setWidgetText", "setWidgetChoice",
                              "toggleWidget", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
-                             "signDocument", "signatureVerifications"})
+                             "signDocument", "signatureVerifications", "appendTextBox", "findHeadings",
+                             "writeHeadingOutline", "bookletSides", "paperSize"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

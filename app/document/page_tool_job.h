@@ -1,0 +1,44 @@
+#pragma once
+// The page tools that take more than a frame run on Qt's global pool under
+// a lease of the document, with progress and cancel: header and footer,
+// grayscale, the comment list, the N-up, booklet and resized copies, and
+// the headings of the automatic bookmarks (their outline is then written by
+// the document's bookmark edit). The answer comes back on the GUI thread by
+// `finished`.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "document/document_pool_job.h"
+
+class PageToolJob : public DocumentPoolJob {
+  Q_OBJECT
+  QML_ELEMENT
+
+public:
+  explicit PageToolJob(QObject *parent = nullptr) : DocumentPoolJob(parent) {}
+
+  // Runs one tool, a run still going being dropped first:
+  // - "headerFooter" (args "options", the map addHeaderFooter takes),
+  // - "grayscale",
+  // - "nup" ("perSheet", "path"), "booklet" ("path"), "resize" ("paper",
+  //   "marginMm", "path"),
+  // - "comments" ("path"): the answer's "count" is the rows written or -1,
+  // - "bookmarks" ("replace"): the headings found on the pool, then their
+  //   outline written; the answer comes once the outline shows it, "count"
+  //   the headings written (0 on failure).
+  // The answer is a map of "ok", "count" and "error" (the document's
+  // lastError after a failure). Without a document the answer says not ok.
+  // An unknown kind starts nothing. cancel() stops a tool before its next
+  // page or sheet: an edit is then abandoned whole and a copy writes
+  // nothing.
+  Q_INVOKABLE void start(const QString &kind, const QVariantMap &args = {});
+
+signals:
+  void finished(const QString &kind, const QVariantMap &result);
+
+private:
+  void writeHeadings(const QString &kind, const QVariant &found, bool replace);
+};
