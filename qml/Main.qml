@@ -116,6 +116,9 @@ ApplicationWindow {
     property alias insertDialog: fileChoosers.insertDialog
     property alias extractDialog: fileChoosers.extractDialog
     property alias imageDialog: fileChoosers.imageDialog
+    property alias bookletDialog: fileChoosers.bookletDialog
+    property alias commentsExportDialog: fileChoosers.commentsExportDialog
+    property alias nupDialog: fileChoosers.nupDialog
 
     // ---- What the command palette finds (qml/window/CommandTable.qml)
     readonly property var commands: commandTable.entries
@@ -277,6 +280,8 @@ ApplicationWindow {
     function reverseAll() { documentCommands.reverseAll() }
     function removeBlankPages() { documentCommands.removeBlankPages() }
     function autoLink() { documentCommands.autoLink() }
+    function makeGrayscale() { documentCommands.makeGrayscale() }
+    function makeBookmarks() { documentCommands.makeBookmarks() }
     function saveAttachment(doc, key, index, path) { documentCommands.saveAttachment(doc, key, index, path) }
     readonly property bool savingAttachment: documentCommands.attachmentSaver.running
 

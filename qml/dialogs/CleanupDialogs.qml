@@ -10,17 +10,87 @@ import Kestrel
 // free file to write it to on the save worker, after which the document
 // shows the copy. Redaction marks still waiting would keep the text they
 // cover in the copy, so they are applied first, with the user's consent.
+// The copy on one paper size: the paper and margin, then a file no tab has
+// open, written on a worker from the document as it was when chosen; the
+// document itself stays as it is.
 Item {
     id: cleanup
 
     // qmllint disable unqualified
     property alias sanitizeDlg: sanitizeDlg
     property alias sanitizeSave: sanitizeSave
+    property alias resizeDlg: resizeDlg
+    property alias resizeSave: resizeSave
+
+    // Paper names as the document takes them (shown as they stand), and the
+    // margins in millimetres by their row.
+    readonly property var papers: ["A4", "A3", "A5", "B5", "Letter", "Legal"]
+    readonly property var marginsMm: [0, 5, 10, 15, 20]
 
     visible: false
 
     function openSanitize() {
         sanitizeDlg.open()
+    }
+
+    function openResize() {
+        resizeDlg.open()
+    }
+
+    // Runs write at once for a new file, else once the user agrees to
+    // replace the one there, as every chooser of the window asks.
+    function replaceAsked(url, write) {
+        const path = App.localPath(url)
+        if (!App.fileExists(path)) {
+            write()
+            return
+        }
+        win.askQuestion(qsTr("이미 있는 파일을 바꿀까요?"),
+                        qsTr("'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.").arg(path),
+                        qsTr("바꾸기"), write, "circle-alert")
+    }
+
+    // The paper's name in the proposed file: "report_A4.pdf".
+    function startResize() {
+        resizeDlg.close()
+        if (!win.doc)
+            return
+        resizeSave.selectedFile = App.suggestedName(win.doc, "_" + papers[rzPaper.currentIndex], "pdf")
+        resizeSave.open()
+    }
+
+    // Any tab's file is refused, the current document's own too: the copy
+    // is another document. The choices are taken when the file is chosen.
+    function writeResized(url) {
+        const doc = win.doc
+        if (!doc || !win.outputFree(url))
+            return
+        const args = {paper: papers[rzPaper.currentIndex], marginMm: marginsMm[rzMargin.currentIndex],
+                      path: App.localPath(url)}
+        replaceAsked(url, () => {
+            // Closed while the question was open.
+            if (App.indexOfDocument(doc) < 0)
+                return
+            resizeJob.paper = args.paper
+            resizeJob.path = args.path
+            resizeJob.document = doc
+            resizeJob.start("resize", args)
+            showResizeProgress()
+        })
+    }
+
+    function showResizeProgress() {
+        if (resizeJob.running)
+            win.toast(qsTr("크기를 맞춘 사본을 만드는 중입니다… %1%").arg(Math.round(resizeJob.progress * 100)),
+                      qsTr("취소"), () => resizeJob.cancel())
+    }
+
+    function resized(result) {
+        const path = resizeJob.path
+        if (result.ok)
+            win.toast(qsTr("모든 쪽을 %1 크기로 맞췄습니다").arg(resizeJob.paper), qsTr("열기"), () => App.openPath(path))
+        else
+            win.toast(qsTr("만들지 못했습니다: ") + result.error)
     }
 
     function startSanitize() {
@@ -52,15 +122,7 @@ Item {
         if (!win.outputFree(url, win.doc))
             return
         const options = {attachments: sAttach.checked, comments: sComments.checked}
-        const write = () => App.saveCleanCopy(url, options)
-        const path = App.localPath(url)
-        if (!App.fileExists(path)) {
-            write()
-            return
-        }
-        win.askQuestion(qsTr("이미 있는 파일을 바꿀까요?"),
-                        qsTr("'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.").arg(path),
-                        qsTr("바꾸기"), write, "circle-alert")
+        replaceAsked(url, () => App.saveCleanCopy(url, options))
     }
 
     component Loss: RowLayout {
@@ -172,5 +234,97 @@ Item {
         defaultSuffix: "pdf"
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
         onAccepted: cleanup.writeSanitized(selectedFile)
+    }
+    component ChoiceLabel: Text {
+        Layout.alignment: Qt.AlignVCenter
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.fontMd
+        font.family: Theme.fontFamily
+        color: Theme.text
+    }
+
+    AppDialog {
+        id: resizeDlg
+
+        objectName: "resizeDlg"
+        title: qsTr("페이지 크기 통일")
+        subtitle: qsTr("크기가 제각각인 쪽을 같은 용지 크기로 맞춘 사본을 만듭니다. 가로 쪽은 가로 용지로 맞춥니다.")
+        iconName: "expand"
+        dialogWidth: 460
+        defaultButton: resizeButton
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 10
+
+            ChoiceLabel {
+                text: qsTr("용지")
+            }
+
+            AppComboBox {
+                id: rzPaper
+
+                objectName: "rzPaper"
+                Layout.preferredWidth: 200
+                model: cleanup.papers
+                Accessible.name: qsTr("용지")
+            }
+
+            ChoiceLabel {
+                text: qsTr("여백")
+            }
+
+            AppComboBox {
+                id: rzMargin
+
+                objectName: "rzMargin"
+                Layout.preferredWidth: 200
+                model: [qsTr("없음"), "5 mm", "10 mm", "15 mm", "20 mm"]
+                // Kept over a change of language, which makes the list anew.
+                choice: 2
+                Accessible.name: qsTr("여백")
+                onActivated: index => choice = index
+            }
+        }
+
+        footer: [
+            SecondaryButton {
+                objectName: "resizeCancelButton"
+                text: qsTr("취소")
+                onClicked: resizeDlg.close()
+            },
+            PrimaryButton {
+                id: resizeButton
+
+                objectName: "resizeButton"
+                iconName: "save"
+                text: qsTr("사본 저장")
+                onClicked: cleanup.startResize()
+            }
+        ]
+    }
+
+    FileChooser {
+        id: resizeSave
+
+        drawn: win.saveAsDialog.drawn
+        window: win
+        title: qsTr("크기를 맞춘 사본 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: cleanup.writeResized(selectedFile)
+    }
+
+    PageToolJob {
+        id: resizeJob
+
+        property string paper
+        property string path
+
+        onProgressChanged: cleanup.showResizeProgress()
+        onFinished: (kind, result) => cleanup.resized(result)
     }
 }

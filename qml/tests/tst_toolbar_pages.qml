@@ -169,7 +169,7 @@ Item {
         function test_pagesOrder_data() {
             const start = ["rotateLeftButton", "rotateRightButton", "deletePagesButton", "|", "blankPageButton",
                            "insertFileButton", "duplicatePagesButton", "reversePagesButton", "removeBlankPagesButton", "|",
-                           "extractPagesButton", "cropButton"]
+                           "extractPagesButton", "resizePagesButton", "cropButton"]
             return [
                 {tag: "room, nothing selected", width: 1380, selection: [], squeeze: false,
                  names: start.concat(["|", "hint"])},
@@ -207,6 +207,7 @@ Item {
                 {tag: "reverse", name: "reversePagesButton", tip: "페이지 역순 정렬", compact: true},
                 {tag: "remove blank pages", name: "removeBlankPagesButton", tip: "빈 페이지 자동 삭제", compact: true},
                 {tag: "extract", name: "extractPagesButton", text: "추출"},
+                {tag: "page size", name: "resizePagesButton", tip: "페이지 크기 통일 (A4 등)", compact: true},
                 {tag: "crop", name: "cropButton", text: "여백 자르기"},
             ]
         }

@@ -121,10 +121,11 @@ Item {
                 {tag: "protect", mode: "protect",
                  shape: ["removePasswordButton", "|", "redactTool", "redactTextButton", "applyRedactionsButton", "|",
                          "privacyButton", "sanitizeButton", "clearInfoButton"]},
-                {tag: "convert, a PDF", mode: "convert", shape: ["officeButton", "compareButton"]},
+                {tag: "convert, a PDF", mode: "convert",
+                 shape: ["officeButton", "compareButton", "|", "grayscaleButton", "bookletButton"]},
                 {tag: "tools", mode: "tools",
-                 shape: ["compareButton", "autoLinkButton", "|", "qrButton", "|", "printButton", "copyPageTextButton",
-                         "snapshotTool"]},
+                 shape: ["compareButton", "nupButton", "autoLinkButton", "commentsExportButton", "|",
+                         "autoBookmarksButton", "qrButton", "|", "printButton", "copyPageTextButton", "snapshotTool"]},
             ]
         }
 
@@ -139,6 +140,8 @@ Item {
                 {tag: "office files", mode: "convert", button: "officeButton", chooser: "officeDialog"},
                 {tag: "compare from Convert", mode: "convert", button: "compareButton", chooser: "compareDialog"},
                 {tag: "compare from Tools", mode: "tools", button: "compareButton", chooser: "compareDialog"},
+                {tag: "booklet", mode: "convert", button: "bookletButton", chooser: "bookletDialog"},
+                {tag: "comment list", mode: "tools", button: "commentsExportButton", chooser: "commentsExportDialog"},
                 {tag: "QR code", mode: "tools", button: "qrButton"},
             ]
         }
@@ -162,12 +165,13 @@ Item {
         // save-as chooser; a PDF file does not.
         function test_pictureDocumentSavesAsPdf() {
             const win = openWindow(harness.copyFile(root.infoFile, "picture.pdf"), "convert")
-            compare(shape(rowOf(win)), ["officeButton", "compareButton"])
+            compare(shape(rowOf(win)), ["officeButton", "compareButton", "|", "grayscaleButton", "bookletButton"])
             verify(harness.reopenAsPicture(win.doc, "scan.png"))
             tryVerify(() => !win.doc.isPdf)
             tryCompare(win, "mode", "convert")
-            tryVerify(() => shape(rowOf(win)).length === 4)
-            compare(shape(rowOf(win)), ["officeButton", "compareButton", "|", "saveAsPdfButton"])
+            tryVerify(() => shape(rowOf(win)).length === 6)
+            compare(shape(rowOf(win)), ["officeButton", "compareButton", "|", "grayscaleButton", "bookletButton",
+                                        "saveAsPdfButton"])
             mouseClick(button(win, "saveAsPdfButton"))
             const shown = win.saveAsDialog.visible
             win.saveAsDialog.reject()

@@ -1,8 +1,8 @@
 import QtQuick
 import Kestrel
 
-// The Convert row: office files to PDF, comparing with another file, and a
-// picture document saved as a PDF.
+// The Convert row: office files to PDF, comparing with another file, a
+// gray document, a booklet copy, and a picture document saved as a PDF.
 ToolRow {
     id: convertRow
 
@@ -26,8 +26,23 @@ ToolRow {
         onClicked: win.compareDialog.open()
     }
 
-    Sep {
-        visible: convertRow.notPdf
+    Sep {}
+
+    ToolButton2 {
+        objectName: "grayscaleButton"
+        compact: true
+        iconName: "contrast"
+        tip: qsTr("흑백으로 바꾸기")
+        enabled: win.doc !== null && win.doc.isPdf
+        onClicked: win.makeGrayscale()
+    }
+
+    ToolButton2 {
+        objectName: "bookletButton"
+        compact: true
+        iconName: "book-copy"
+        tip: qsTr("소책자 만들기 (반 접어 인쇄)")
+        onClicked: win.bookletDialog.open()
     }
 
     ToolButton2 {

@@ -1,9 +1,10 @@
 import QtQuick
 import Kestrel
 
-// The Tools row: comparing, links made from printed web addresses, a QR code
-// to place, printing, copying the current page's text and capturing an area
-// as a picture.
+// The Tools row: comparing, copies with several pages on each sheet, links
+// made from printed web addresses, the comment list, an outline made from
+// the headings, a QR code to place, printing, copying the current page's
+// text and capturing an area as a picture.
 ToolRow {
     id: toolsRow
 
@@ -30,6 +31,16 @@ ToolRow {
     }
 
     ToolButton2 {
+        id: nupButton
+
+        objectName: "nupButton"
+        iconName: "grid-2x2"
+        text: qsTr("모아찍기")
+        tip: qsTr("여러 쪽을 한 장에 모은 PDF를 만듭니다")
+        onClicked: nupMenu.popup(nupButton, 0, nupButton.height + 4)
+    }
+
+    ToolButton2 {
         objectName: "autoLinkButton"
         compact: true
         iconName: "link"
@@ -38,7 +49,24 @@ ToolRow {
         onClicked: win.autoLink()
     }
 
+    ToolButton2 {
+        objectName: "commentsExportButton"
+        compact: true
+        iconName: "message-square-text"
+        tip: qsTr("주석 목록 내보내기 (Excel/텍스트)")
+        enabled: win.doc !== null && win.doc.isPdf
+        onClicked: win.commentsExportDialog.open()
+    }
+
     Sep {}
+
+    ToolButton2 {
+        objectName: "autoBookmarksButton"
+        iconName: "list-tree"
+        text: qsTr("목차 자동")
+        enabled: win.doc !== null && win.doc.isPdf
+        onClicked: win.makeBookmarks()
+    }
 
     ToolButton2 {
         objectName: "qrButton"
@@ -71,5 +99,31 @@ ToolRow {
         iconName: "camera"
         text: qsTr("영역 캡처")
         tip: qsTr("드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)")
+    }
+
+    AppMenu {
+        id: nupMenu
+
+        objectName: "nupMenu"
+
+        AppMenuItem {
+            text: qsTr("한 장에 2쪽")
+            onTriggered: win.nupDialog.start(2)
+        }
+
+        AppMenuItem {
+            text: qsTr("한 장에 4쪽")
+            onTriggered: win.nupDialog.start(4)
+        }
+
+        AppMenuItem {
+            text: qsTr("한 장에 6쪽")
+            onTriggered: win.nupDialog.start(6)
+        }
+
+        AppMenuItem {
+            text: qsTr("한 장에 9쪽")
+            onTriggered: win.nupDialog.start(9)
+        }
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Kestrel
 
 // The row of "pages" mode: turning, deleting, adding, copying, extracting,
-// cropping and halving pages. Every command acts on the pages selected in
+// resizing, cropping and halving pages. Every command acts on the pages selected in
 // the page grid, else on the page the view shows (the window's rule).
 ToolRow {
     id: row
@@ -82,6 +82,14 @@ ToolRow {
         iconName: "file-output"
         text: qsTr("추출")
         onClicked: win.extractDialog.open()
+    }
+
+    ToolButton2 {
+        objectName: "resizePagesButton"
+        compact: true
+        iconName: "expand"
+        tip: qsTr("페이지 크기 통일 (A4 등)")
+        onClicked: win.need(cleanupLoader).openResize()
     }
 
     ToolButton2 {

@@ -105,8 +105,14 @@ QtObject {
          run: () => host.need(privacyDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("간인 찍기 · 모든 쪽에 도장"), icon: "stamp", needsPdf: true,
          run: () => host.need(sealAllDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("흑백으로 바꾸기"), icon: "contrast", needsPdf: true, run: () => host.makeGrayscale()},
+        {name: qsTr("목차 자동 만들기"), icon: "list-tree", needsPdf: true, run: () => host.makeBookmarks()},
         {name: qsTr("숨은 정보 완전 제거"), icon: "shield-check", needsPdf: true,
          run: () => host.need(cleanupLoader).openSanitize()}, // qmllint disable unqualified
+        {name: qsTr("소책자 만들기 (반 접어 인쇄)"), icon: "book-copy", needsDoc: true,
+         run: () => host.bookletDialog.open()},
+        {name: qsTr("페이지 크기 통일 (A4 등)"), icon: "expand", needsDoc: true,
+         run: () => host.need(cleanupLoader).openResize()}, // qmllint disable unqualified
         {name: qsTr("QR 코드 넣기"), icon: "qr-code", needsPdf: true, run: () => host.insertQr()},
         {name: qsTr("레이어 보기"), icon: "layers", needsPdf: true, run: () => panel("layers")},
         {name: qsTr("두 문서 나란히 보기"), icon: "columns-2", needsDoc: true,
@@ -118,6 +124,10 @@ QtObject {
         {name: qsTr("웹 주소를 링크로 만들기"), icon: "link", needsPdf: true, run: () => host.autoLink()},
         {name: qsTr("빈 페이지 자동 삭제"), icon: "file-x", needsPdf: true, run: () => host.removeBlankPages()},
         {name: qsTr("페이지 역순 정렬"), icon: "arrow-down-up", needsPdf: true, run: () => host.reverseAll()},
+        {name: qsTr("모아찍기: 한 장에 2쪽"), icon: "grid-2x2", needsDoc: true, run: () => host.nupDialog.start(2)},
+        {name: qsTr("모아찍기: 한 장에 4쪽"), icon: "grid-2x2", needsDoc: true, run: () => host.nupDialog.start(4)},
+        {name: qsTr("주석 목록 내보내기 (Excel/텍스트)"), icon: "message-square-text", needsPdf: true,
+         run: () => host.commentsExportDialog.open()},
         {name: qsTr("자동 스크롤"), icon: "chevrons-down", key: "Ctrl+Shift+A", needsDoc: true,
          run: () => host.toggleAutoScroll()},
         {name: qsTr("다른 파일 삽입"), icon: "file-stack", needsPdf: true, run: () => host.insertDialog.open()},

@@ -224,12 +224,28 @@ QtObject {
             startTool(linkJob, doc, "autolink")
     }
 
+    // Every page turned gray on a worker, one step of the document current
+    // at the start.
+    function makeGrayscale() {
+        const doc = host.doc
+        if (doc)
+            startTool(grayJob, doc, "grayscale")
+    }
+
+    // The headings are found on a worker; an outline already there is
+    // replaced by theirs.
+    function makeBookmarks() {
+        const doc = host.doc
+        if (doc)
+            startTool(bookmarksJob, doc, "bookmarks", {replace: doc.outline.count > 0})
+    }
+
     // A tool run on its worker, its progress told in a toast whose action
     // stops it.
-    function startTool(job, doc, kind) {
+    function startTool(job, doc, kind, args) {
         job.target = doc
         job.document = doc
-        job.start(kind, {})
+        job.start(kind, args ? args : {})
         showProgress(job)
     }
 
@@ -297,6 +313,54 @@ QtObject {
             linkTool.target = null
             if (doc)
                 commands.linksMade(doc, result)
+        }
+    }
+
+    // The outline panel shows the current document's outline, so it opens
+    // only while the new outline's document is still the current one.
+    function bookmarksMade(doc, result) {
+        if (!result.ok || result.count <= 0) {
+            host.toast(result.error)
+            return
+        }
+        if (doc === host.doc) {
+            host.leftPanelOpen = true
+            host.leftPanel = "outline"
+        }
+        toastEdit(doc, qsTr("제목 %n개로 목차를 만들었습니다", "", result.count))
+    }
+
+    property PageToolJob grayscaleJob: PageToolJob {
+        id: grayJob
+
+        property PdfDocument target: null
+        readonly property string workingText: qsTr("흑백으로 바꾸는 중입니다… %1%")
+
+        onProgressChanged: commands.showProgress(grayJob)
+        onFinished: (kind, result) => {
+            const doc = grayJob.target
+            grayJob.target = null
+            if (!doc)
+                return
+            if (result.ok)
+                commands.toastEdit(doc, qsTr("문서를 흑백으로 바꿨습니다"))
+            else
+                commands.host.toast(result.error)
+        }
+    }
+
+    property PageToolJob headingsJob: PageToolJob {
+        id: bookmarksJob
+
+        property PdfDocument target: null
+        readonly property string workingText: qsTr("제목을 찾는 중입니다… %1%")
+
+        onProgressChanged: commands.showProgress(bookmarksJob)
+        onFinished: (kind, result) => {
+            const doc = bookmarksJob.target
+            bookmarksJob.target = null
+            if (doc)
+                commands.bookmarksMade(doc, result)
         }
     }
 

@@ -23,6 +23,9 @@ Item {
     property alias insertDialog: insertDialog
     property alias extractDialog: extractDialog
     property alias imageDialog: imageDialog
+    property alias bookletDialog: bookletDialog
+    property alias commentsExportDialog: commentsExportDialog
+    property alias nupDialog: nupDialog
 
     visible: false
 
@@ -38,8 +41,13 @@ Item {
     // Runs write for a chosen file that is free, after asking first when
     // the file exists.
     function writeTo(url, except, write) {
-        if (!outputFree(url, except))
-            return
+        if (outputFree(url, except))
+            replaceAsked(url, write)
+    }
+
+    // Runs write at once for a new file, else once the user agrees to
+    // replace the one there.
+    function replaceAsked(url, write) {
         const path = App.localPath(url)
         if (!App.fileExists(path)) {
             write()
@@ -48,6 +56,30 @@ Item {
         host.askQuestion(qsTr("이미 있는 파일을 바꿀까요?"),
                          qsTr("'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.").arg(path),
                          qsTr("바꾸기"), write, "circle-alert")
+    }
+
+    // A copy of the document current when its file was chosen, written on
+    // its worker to that file once it is free; the question before a
+    // replacement may outlast the document's tab.
+    function startCopy(job, url, args) {
+        const doc = host.doc
+        if (!doc)
+            return
+        const path = App.localPath(url)
+        writeTo(url, null, () => {
+            if (App.indexOfDocument(doc) < 0)
+                return
+            job.path = path
+            commands.startTool(job, doc, job.kind, Object.assign({path: path}, args))
+        })
+    }
+
+    // How a copy went: opened from the toast, or why it was not made.
+    function copyMade(result, message, path) {
+        if (result.ok)
+            host.toast(message, qsTr("열기"), () => App.openPath(path))
+        else
+            host.toast(qsTr("만들지 못했습니다: ") + result.error)
     }
 
     // Without a document there is nothing to save: no chooser.
@@ -205,6 +237,127 @@ Item {
             const view = choosers.host.view
             if (view)
                 view.setPlacementImage(selectedFile.toString(), "")
+        }
+    }
+
+    FileChooser {
+        id: bookletDialog
+
+        drawn: drawnChooser
+        window: choosers.host
+        onOpening: selectedFile = App.suggestedName(choosers.host.doc, qsTr("_소책자"), "pdf")
+        title: qsTr("소책자 PDF 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: choosers.startCopy(bookletJob, selectedFile, {})
+    }
+
+    // The comment list is a new file beside the document, not a document:
+    // no tab is refused, but an existing file is replaced only once the
+    // user agrees. A name ending in ".csv" gets a table, any other a text.
+    FileChooser {
+        id: commentsExportDialog
+
+        drawn: drawnChooser
+        window: choosers.host
+        onOpening: selectedFile = App.suggestedName(choosers.host.doc, qsTr("_주석"), "csv")
+        title: qsTr("주석 목록 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "csv"
+        nameFilters: [qsTr("Excel용 CSV (*.csv)"), qsTr("텍스트 (*.txt)")]
+        onAccepted: {
+            const url = selectedFile
+            const doc = choosers.host.doc
+            if (!doc)
+                return
+            choosers.replaceAsked(url, () => {
+                if (App.indexOfDocument(doc) < 0)
+                    return
+                commentsJob.path = App.localPath(url)
+                choosers.commands.startTool(commentsJob, doc, "comments", {path: commentsJob.path})
+            })
+        }
+    }
+
+    FileChooser {
+        id: nupDialog
+
+        // Pages on each sheet, kept from the last start.
+        property int perSheet: 2
+
+        // Proposes the document's name with the count, then asks.
+        function start(n) {
+            const doc = choosers.host.doc
+            if (!doc)
+                return
+            perSheet = n
+            selectedFile = App.suggestedName(doc, qsTr("_%1쪽모아").arg(n), "pdf")
+            open()
+        }
+
+        drawn: drawnChooser
+        window: choosers.host
+        title: qsTr("모아찍기 문서 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: {
+            nupJob.perSheet = perSheet
+            choosers.startCopy(nupJob, selectedFile, {perSheet: perSheet})
+        }
+    }
+
+    // The copies and the comment list are written on workers; each answer
+    // is about the file its run was started for.
+    PageToolJob {
+        id: bookletJob
+
+        readonly property string kind: "booklet"
+        property PdfDocument target: null
+        property string path
+        readonly property string workingText: qsTr("소책자를 만드는 중입니다… %1%")
+
+        onProgressChanged: choosers.commands.showProgress(bookletJob)
+        onFinished: (kind, result) => {
+            bookletJob.target = null
+            choosers.copyMade(result, qsTr("소책자를 만들었습니다. 양면 인쇄(짧은 쪽으로 넘김) 후 반으로 접으세요"),
+                              bookletJob.path)
+        }
+    }
+
+    PageToolJob {
+        id: nupJob
+
+        readonly property string kind: "nup"
+        property PdfDocument target: null
+        property string path
+        property int perSheet: 2
+        readonly property string workingText: qsTr("모아찍기 문서를 만드는 중입니다… %1%")
+
+        onProgressChanged: choosers.commands.showProgress(nupJob)
+        onFinished: (kind, result) => {
+            nupJob.target = null
+            choosers.copyMade(result, qsTr("한 장에 %n쪽씩 모은 PDF를 만들었습니다", "", nupJob.perSheet), nupJob.path)
+        }
+    }
+
+    PageToolJob {
+        id: commentsJob
+
+        property PdfDocument target: null
+        property string path
+        readonly property string workingText: qsTr("주석 목록을 저장하는 중입니다… %1%")
+
+        onProgressChanged: choosers.commands.showProgress(commentsJob)
+        onFinished: (kind, result) => {
+            commentsJob.target = null
+            const path = commentsJob.path
+            if (result.ok && result.count >= 0)
+                choosers.host.toast(qsTr("주석 %n개를 저장했습니다", "", result.count), qsTr("폴더 열기"),
+                                    () => App.showInFolder(path))
+            else
+                choosers.host.toast(result.error)
         }
     }
 
