@@ -672,6 +672,113 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Signed and saved to &apos;%1&apos;, but couldn&apos;t read that file again.
 %2</translation>
     </message>
+    <message>
+        <source>%1쪽을 그릴 수 없습니다.</source>
+        <translation>Can&apos;t draw page %1.</translation>
+    </message>
+    <message>
+        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
+        <translation>No text that looks like headings was found.</translation>
+    </message>
+    <message>
+        <source>이미 목차가 있습니다.</source>
+        <translation>Bookmarks already exist.</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>Squiggly underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>가리기</source>
+        <translation>Redact</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>Seal</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>Attachments</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>Rejected</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>Completed</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>Reply</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — 주석 %n개</source>
+        <translation>
+            <numerusform>%1 — %n comment</numerusform>
+            <numerusform>%1 — %n comments</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>■ %1쪽</source>
+        <translation>■ Page %1</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다.</source>
+        <translation>Can&apos;t save the file.</translation>
+    </message>
+    <message>
+        <source>넣을 문구가 없습니다.</source>
+        <translation>There&apos;s no text to insert.</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 배치입니다.</source>
+        <translation>Unsupported layout.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1162,6 +1269,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>모든 쪽에 도장</source>
         <translation>Seal on every page</translation>
     </message>
+    <message>
+        <source>목차 자동 만들기</source>
+        <translation>Auto-generate table of contents</translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>Convert to grayscale</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>Header/footer</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -1323,6 +1442,76 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
             <numerusform>Saved %n page as a new file</numerusform>
             <numerusform>Saved %n pages as a new file</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>만들지 못했습니다: </source>
+        <translation>Couldn&apos;t create: </translation>
+    </message>
+    <message>
+        <source>_소책자</source>
+        <translation>_booklet</translation>
+    </message>
+    <message>
+        <source>소책자 PDF 저장</source>
+        <translation>Save booklet PDF</translation>
+    </message>
+    <message>
+        <source>_주석</source>
+        <translation>_comments</translation>
+    </message>
+    <message>
+        <source>주석 목록 저장</source>
+        <translation>Save comment list</translation>
+    </message>
+    <message>
+        <source>Excel용 CSV (*.csv)</source>
+        <translation>CSV for Excel (*.csv)</translation>
+    </message>
+    <message>
+        <source>텍스트 (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>_%1쪽모아</source>
+        <translation>_%1up</translation>
+    </message>
+    <message>
+        <source>모아찍기 문서 저장</source>
+        <translation>Save N-up document</translation>
+    </message>
+    <message>
+        <source>소책자를 만드는 중입니다… %1%</source>
+        <translation>Making the booklet… %1%</translation>
+    </message>
+    <message>
+        <source>소책자를 만들었습니다. 양면 인쇄(짧은 쪽으로 넘김) 후 반으로 접으세요</source>
+        <translation>Booklet created. Print double-sided (flip on short edge), then fold in half.</translation>
+    </message>
+    <message>
+        <source>모아찍기 문서를 만드는 중입니다… %1%</source>
+        <translation>Making the N-up document… %1%</translation>
+    </message>
+    <message numerus="yes">
+        <source>한 장에 %n쪽씩 모은 PDF를 만들었습니다</source>
+        <translation>
+            <numerusform>Created a PDF with %n page per sheet.</numerusform>
+            <numerusform>Created a PDF with %n pages per sheet.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>주석 목록을 저장하는 중입니다… %1%</source>
+        <translation>Saving the comment list… %1%</translation>
+    </message>
+    <message numerus="yes">
+        <source>주석 %n개를 저장했습니다</source>
+        <translation>
+            <numerusform>Saved %n comment.</numerusform>
+            <numerusform>Saved %n comments.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>Open folder</translation>
     </message>
 </context>
 <context>
@@ -1487,6 +1676,25 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>저장하지 못했습니다</source>
         <translation>Couldn&apos;t save.</translation>
+    </message>
+    <message numerus="yes">
+        <source>제목 %n개로 목차를 만들었습니다</source>
+        <translation>
+            <numerusform>Created bookmarks from %n heading.</numerusform>
+            <numerusform>Created bookmarks from %n headings.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸는 중입니다… %1%</source>
+        <translation>Converting to grayscale… %1%</translation>
+    </message>
+    <message>
+        <source>문서를 흑백으로 바꿨습니다</source>
+        <translation>Converted the document to grayscale</translation>
+    </message>
+    <message>
+        <source>제목을 찾는 중입니다… %1%</source>
+        <translation>Looking for headings… %1%</translation>
     </message>
 </context>
 <context>
@@ -1858,6 +2066,34 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>서명 확인</source>
         <translation>Verify signatures</translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>Convert to grayscale</translation>
+    </message>
+    <message>
+        <source>목차 자동 만들기</source>
+        <translation>Auto-generate table of contents</translation>
+    </message>
+    <message>
+        <source>소책자 만들기 (반 접어 인쇄)</source>
+        <translation>Create booklet (fold in half)</translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일 (A4 등)</source>
+        <translation>Normalize page size (A4, etc.)</translation>
+    </message>
+    <message>
+        <source>모아찍기: 한 장에 2쪽</source>
+        <translation>N-up: 2 pages per sheet</translation>
+    </message>
+    <message>
+        <source>모아찍기: 한 장에 4쪽</source>
+        <translation>N-up: 4 pages per sheet</translation>
+    </message>
+    <message>
+        <source>주석 목록 내보내기 (Excel/텍스트)</source>
+        <translation>Export comment list (Excel/text)</translation>
     </message>
 </context>
 <context>
@@ -3669,6 +3905,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>PDF로 저장</source>
         <translation>Save as PDF</translation>
     </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>Convert to grayscale</translation>
+    </message>
+    <message>
+        <source>소책자 만들기 (반 접어 인쇄)</source>
+        <translation>Create booklet (fold in half)</translation>
+    </message>
 </context>
 <context>
     <name>MoreToolsRow</name>
@@ -3707,6 +3951,38 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>웹 주소를 링크로 만들기</source>
         <translation>Convert web addresses to links</translation>
+    </message>
+    <message>
+        <source>모아찍기</source>
+        <translation>N-up</translation>
+    </message>
+    <message>
+        <source>여러 쪽을 한 장에 모은 PDF를 만듭니다</source>
+        <translation>Creates a PDF with multiple pages per sheet</translation>
+    </message>
+    <message>
+        <source>주석 목록 내보내기 (Excel/텍스트)</source>
+        <translation>Export comment list (Excel/text)</translation>
+    </message>
+    <message>
+        <source>목차 자동</source>
+        <translation>Auto TOC</translation>
+    </message>
+    <message>
+        <source>한 장에 2쪽</source>
+        <translation>2 pages per sheet</translation>
+    </message>
+    <message>
+        <source>한 장에 4쪽</source>
+        <translation>4 pages per sheet</translation>
+    </message>
+    <message>
+        <source>한 장에 6쪽</source>
+        <translation>6 pages per sheet</translation>
+    </message>
+    <message>
+        <source>한 장에 9쪽</source>
+        <translation>9 pages per sheet</translation>
     </message>
 </context>
 <context>
@@ -4013,6 +4289,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>빈 페이지 자동 삭제</source>
         <translation>Remove blank pages</translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일 (A4 등)</source>
+        <translation>Normalize page size (A4, etc.)</translation>
     </message>
 </context>
 <context>
@@ -4961,6 +5241,50 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>PDF 문서 (*.pdf)</source>
         <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>크기를 맞춘 사본을 만드는 중입니다… %1%</source>
+        <translation>Making the resized copy… %1%</translation>
+    </message>
+    <message>
+        <source>모든 쪽을 %1 크기로 맞췄습니다</source>
+        <translation>Resized all pages to %1</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>만들지 못했습니다: </source>
+        <translation>Couldn&apos;t create: </translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일</source>
+        <translation>Normalize page size</translation>
+    </message>
+    <message>
+        <source>크기가 제각각인 쪽을 같은 용지 크기로 맞춘 사본을 만듭니다. 가로 쪽은 가로 용지로 맞춥니다.</source>
+        <translation>Creates a copy with pages of varying sizes resized to the same paper size. Landscape pages use landscape paper.</translation>
+    </message>
+    <message>
+        <source>용지</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>여백</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>사본 저장</source>
+        <translation>Save a copy</translation>
+    </message>
+    <message>
+        <source>크기를 맞춘 사본 저장</source>
+        <translation>Save resized copy</translation>
     </message>
 </context>
 <context>

@@ -667,6 +667,112 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>&apos;%1&apos; に署名して保存しましたが、そのファイルを読み直せませんでした。
 %2</translation>
     </message>
+    <message>
+        <source>%1쪽을 그릴 수 없습니다.</source>
+        <translation>%1 ページを描画できません。</translation>
+    </message>
+    <message>
+        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
+        <translation>見出しらしい文字が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>이미 목차가 있습니다.</source>
+        <translation>しおりはすでにあります。</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波線</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>取り消し線</translation>
+    </message>
+    <message>
+        <source>가리기</source>
+        <translation>墨消し</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印鑑</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>添付ファイル</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>承認</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>却下</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>キャンセル済み</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>返信</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — 주석 %n개</source>
+        <translation>
+            <numerusform>%1 — 注釈 %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>■ %1쪽</source>
+        <translation>■ %1 ページ</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다.</source>
+        <translation>ファイルを保存できません。</translation>
+    </message>
+    <message>
+        <source>넣을 문구가 없습니다.</source>
+        <translation>挿入するテキストがありません。</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 배치입니다.</source>
+        <translation>サポートされていないレイアウトです。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1153,6 +1259,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>모든 쪽에 도장</source>
         <translation>全ページに押印</translation>
     </message>
+    <message>
+        <source>목차 자동 만들기</source>
+        <translation>目次を自動作成</translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>グレースケールに変換</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>ヘッダー/フッター</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -1313,6 +1431,74 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
             <numerusform>%n ページを新しいファイルに保存しました</numerusform>
         </translation>
     </message>
+    <message>
+        <source>만들지 못했습니다: </source>
+        <translation>作成できませんでした: </translation>
+    </message>
+    <message>
+        <source>_소책자</source>
+        <translation>_小冊子</translation>
+    </message>
+    <message>
+        <source>소책자 PDF 저장</source>
+        <translation>小冊子 PDF を保存</translation>
+    </message>
+    <message>
+        <source>_주석</source>
+        <translation>_注釈</translation>
+    </message>
+    <message>
+        <source>주석 목록 저장</source>
+        <translation>注釈一覧を保存</translation>
+    </message>
+    <message>
+        <source>Excel용 CSV (*.csv)</source>
+        <translation>Excel 用 CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>텍스트 (*.txt)</source>
+        <translation>テキスト (*.txt)</translation>
+    </message>
+    <message>
+        <source>_%1쪽모아</source>
+        <translation>_%1in1</translation>
+    </message>
+    <message>
+        <source>모아찍기 문서 저장</source>
+        <translation>割り付け文書を保存</translation>
+    </message>
+    <message>
+        <source>소책자를 만드는 중입니다… %1%</source>
+        <translation>小冊子を作成しています… %1%</translation>
+    </message>
+    <message>
+        <source>소책자를 만들었습니다. 양면 인쇄(짧은 쪽으로 넘김) 후 반으로 접으세요</source>
+        <translation>小冊子を作成しました。両面印刷 (短辺とじ) してから半分に折ってください。</translation>
+    </message>
+    <message>
+        <source>모아찍기 문서를 만드는 중입니다… %1%</source>
+        <translation>割り付け文書を作成しています… %1%</translation>
+    </message>
+    <message numerus="yes">
+        <source>한 장에 %n쪽씩 모은 PDF를 만들었습니다</source>
+        <translation>
+            <numerusform>1 枚に %n ページずつまとめた PDF を作成しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>주석 목록을 저장하는 중입니다… %1%</source>
+        <translation>注釈一覧を保存しています… %1%</translation>
+    </message>
+    <message numerus="yes">
+        <source>주석 %n개를 저장했습니다</source>
+        <translation>
+            <numerusform>注釈を %n 件保存しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>フォルダーを開く</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -1471,6 +1657,24 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>저장하지 못했습니다</source>
         <translation>保存できませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>제목 %n개로 목차를 만들었습니다</source>
+        <translation>
+            <numerusform>%n 個の見出しから目次を作成しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸는 중입니다… %1%</source>
+        <translation>グレースケールに変換しています… %1%</translation>
+    </message>
+    <message>
+        <source>문서를 흑백으로 바꿨습니다</source>
+        <translation>文書をグレースケールに変換しました</translation>
+    </message>
+    <message>
+        <source>제목을 찾는 중입니다… %1%</source>
+        <translation>見出しを探しています… %1%</translation>
     </message>
 </context>
 <context>
@@ -1842,6 +2046,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>서명 확인</source>
         <translation>署名の確認</translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>グレースケールに変換</translation>
+    </message>
+    <message>
+        <source>목차 자동 만들기</source>
+        <translation>目次を自動作成</translation>
+    </message>
+    <message>
+        <source>소책자 만들기 (반 접어 인쇄)</source>
+        <translation>小冊子を作成 (半分に折って印刷)</translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일 (A4 등)</source>
+        <translation>ページサイズを統一 (A4 など)</translation>
+    </message>
+    <message>
+        <source>모아찍기: 한 장에 2쪽</source>
+        <translation>割り付け: 1 枚に 2 ページ</translation>
+    </message>
+    <message>
+        <source>모아찍기: 한 장에 4쪽</source>
+        <translation>割り付け: 1 枚に 4 ページ</translation>
+    </message>
+    <message>
+        <source>주석 목록 내보내기 (Excel/텍스트)</source>
+        <translation>注釈一覧をエクスポート (Excel/テキスト)</translation>
     </message>
 </context>
 <context>
@@ -3646,6 +3878,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>PDF로 저장</source>
         <translation>PDF として保存</translation>
     </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>グレースケールに変換</translation>
+    </message>
+    <message>
+        <source>소책자 만들기 (반 접어 인쇄)</source>
+        <translation>小冊子を作成 (半分に折って印刷)</translation>
+    </message>
 </context>
 <context>
     <name>MoreToolsRow</name>
@@ -3684,6 +3924,38 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>웹 주소를 링크로 만들기</source>
         <translation>Web アドレスをリンクにする</translation>
+    </message>
+    <message>
+        <source>모아찍기</source>
+        <translation>割り付け</translation>
+    </message>
+    <message>
+        <source>여러 쪽을 한 장에 모은 PDF를 만듭니다</source>
+        <translation>複数ページを 1 枚にまとめた PDF を作成します</translation>
+    </message>
+    <message>
+        <source>주석 목록 내보내기 (Excel/텍스트)</source>
+        <translation>注釈一覧をエクスポート (Excel/テキスト)</translation>
+    </message>
+    <message>
+        <source>목차 자동</source>
+        <translation>目次を自動作成</translation>
+    </message>
+    <message>
+        <source>한 장에 2쪽</source>
+        <translation>1 枚に 2 ページ</translation>
+    </message>
+    <message>
+        <source>한 장에 4쪽</source>
+        <translation>1 枚に 4 ページ</translation>
+    </message>
+    <message>
+        <source>한 장에 6쪽</source>
+        <translation>1 枚に 6 ページ</translation>
+    </message>
+    <message>
+        <source>한 장에 9쪽</source>
+        <translation>1 枚に 9 ページ</translation>
     </message>
 </context>
 <context>
@@ -3989,6 +4261,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>빈 페이지 자동 삭제</source>
         <translation>空白ページを自動削除</translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일 (A4 등)</source>
+        <translation>ページサイズを統一 (A4 など)</translation>
     </message>
 </context>
 <context>
@@ -4932,6 +5208,50 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>PDF 문서 (*.pdf)</source>
         <translation>PDF 文書 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>크기를 맞춘 사본을 만드는 중입니다… %1%</source>
+        <translation>サイズを揃えたコピーを作成しています… %1%</translation>
+    </message>
+    <message>
+        <source>모든 쪽을 %1 크기로 맞췄습니다</source>
+        <translation>すべてのページを %1 サイズに揃えました</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>만들지 못했습니다: </source>
+        <translation>作成できませんでした: </translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일</source>
+        <translation>ページサイズを統一</translation>
+    </message>
+    <message>
+        <source>크기가 제각각인 쪽을 같은 용지 크기로 맞춘 사본을 만듭니다. 가로 쪽은 가로 용지로 맞춥니다.</source>
+        <translation>サイズがばらばらなページを同じ用紙サイズに揃えたコピーを作成します。横長のページは横向きの用紙に合わせます。</translation>
+    </message>
+    <message>
+        <source>용지</source>
+        <translation>用紙</translation>
+    </message>
+    <message>
+        <source>여백</source>
+        <translation>余白</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>사본 저장</source>
+        <translation>コピーを保存</translation>
+    </message>
+    <message>
+        <source>크기를 맞춘 사본 저장</source>
+        <translation>サイズを揃えたコピーを保存</translation>
     </message>
 </context>
 <context>

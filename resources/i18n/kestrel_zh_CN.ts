@@ -667,6 +667,112 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>已签名并保存到“%1”，但无法重新读取该文件。
 %2</translation>
     </message>
+    <message>
+        <source>%1쪽을 그릴 수 없습니다.</source>
+        <translation>无法绘制第 %1 页。</translation>
+    </message>
+    <message>
+        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
+        <translation>未找到看起来像标题的文字。</translation>
+    </message>
+    <message>
+        <source>이미 목차가 있습니다.</source>
+        <translation>已有书签。</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>便笺</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波浪线</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>가리기</source>
+        <translation>涂黑</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印章</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>已接受</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>回复</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — 주석 %n개</source>
+        <translation>
+            <numerusform>%1 — %n 条注释</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>■ %1쪽</source>
+        <translation>■ 第 %1 页</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다.</source>
+        <translation>无法保存文件。</translation>
+    </message>
+    <message>
+        <source>넣을 문구가 없습니다.</source>
+        <translation>没有要插入的文字。</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 배치입니다.</source>
+        <translation>不支持的排版方式。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1153,6 +1259,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>모든 쪽에 도장</source>
         <translation>在所有页面盖章</translation>
     </message>
+    <message>
+        <source>목차 자동 만들기</source>
+        <translation>自动生成目录</translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>转换为灰度</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>页眉/页脚</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -1313,6 +1431,74 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
             <numerusform>已将 %n 页保存为新文件</numerusform>
         </translation>
     </message>
+    <message>
+        <source>만들지 못했습니다: </source>
+        <translation>无法创建：</translation>
+    </message>
+    <message>
+        <source>_소책자</source>
+        <translation>_小册子</translation>
+    </message>
+    <message>
+        <source>소책자 PDF 저장</source>
+        <translation>保存小册子 PDF</translation>
+    </message>
+    <message>
+        <source>_주석</source>
+        <translation>_注释</translation>
+    </message>
+    <message>
+        <source>주석 목록 저장</source>
+        <translation>保存注释列表</translation>
+    </message>
+    <message>
+        <source>Excel용 CSV (*.csv)</source>
+        <translation>适用于 Excel 的 CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>텍스트 (*.txt)</source>
+        <translation>文本 (*.txt)</translation>
+    </message>
+    <message>
+        <source>_%1쪽모아</source>
+        <translation>_%1合1</translation>
+    </message>
+    <message>
+        <source>모아찍기 문서 저장</source>
+        <translation>保存多页合一文档</translation>
+    </message>
+    <message>
+        <source>소책자를 만드는 중입니다… %1%</source>
+        <translation>正在制作小册子… %1%</translation>
+    </message>
+    <message>
+        <source>소책자를 만들었습니다. 양면 인쇄(짧은 쪽으로 넘김) 후 반으로 접으세요</source>
+        <translation>已创建小册子。请双面打印（短边翻转）后对折。</translation>
+    </message>
+    <message>
+        <source>모아찍기 문서를 만드는 중입니다… %1%</source>
+        <translation>正在制作多页合一文档… %1%</translation>
+    </message>
+    <message numerus="yes">
+        <source>한 장에 %n쪽씩 모은 PDF를 만들었습니다</source>
+        <translation>
+            <numerusform>已创建每张 %n 页的 PDF</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>주석 목록을 저장하는 중입니다… %1%</source>
+        <translation>正在保存注释列表… %1%</translation>
+    </message>
+    <message numerus="yes">
+        <source>주석 %n개를 저장했습니다</source>
+        <translation>
+            <numerusform>已保存 %n 条注释</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>打开文件夹</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -1471,6 +1657,24 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>저장하지 못했습니다</source>
         <translation>无法保存。</translation>
+    </message>
+    <message numerus="yes">
+        <source>제목 %n개로 목차를 만들었습니다</source>
+        <translation>
+            <numerusform>已根据 %n 个标题创建目录</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸는 중입니다… %1%</source>
+        <translation>正在转换为灰度… %1%</translation>
+    </message>
+    <message>
+        <source>문서를 흑백으로 바꿨습니다</source>
+        <translation>已将文档转换为灰度</translation>
+    </message>
+    <message>
+        <source>제목을 찾는 중입니다… %1%</source>
+        <translation>正在查找标题… %1%</translation>
     </message>
 </context>
 <context>
@@ -1842,6 +2046,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>서명 확인</source>
         <translation>验证签名</translation>
+    </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>转换为灰度</translation>
+    </message>
+    <message>
+        <source>목차 자동 만들기</source>
+        <translation>自动生成目录</translation>
+    </message>
+    <message>
+        <source>소책자 만들기 (반 접어 인쇄)</source>
+        <translation>制作小册子（对折打印）</translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일 (A4 등)</source>
+        <translation>统一页面大小（A4 等）</translation>
+    </message>
+    <message>
+        <source>모아찍기: 한 장에 2쪽</source>
+        <translation>多页合一：每张 2 页</translation>
+    </message>
+    <message>
+        <source>모아찍기: 한 장에 4쪽</source>
+        <translation>多页合一：每张 4 页</translation>
+    </message>
+    <message>
+        <source>주석 목록 내보내기 (Excel/텍스트)</source>
+        <translation>导出注释列表（Excel/文本）</translation>
     </message>
 </context>
 <context>
@@ -3646,6 +3878,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>PDF로 저장</source>
         <translation>另存为 PDF</translation>
     </message>
+    <message>
+        <source>흑백으로 바꾸기</source>
+        <translation>转换为灰度</translation>
+    </message>
+    <message>
+        <source>소책자 만들기 (반 접어 인쇄)</source>
+        <translation>制作小册子（对折打印）</translation>
+    </message>
 </context>
 <context>
     <name>MoreToolsRow</name>
@@ -3684,6 +3924,38 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>웹 주소를 링크로 만들기</source>
         <translation>将网址转换为链接</translation>
+    </message>
+    <message>
+        <source>모아찍기</source>
+        <translation>多页合一</translation>
+    </message>
+    <message>
+        <source>여러 쪽을 한 장에 모은 PDF를 만듭니다</source>
+        <translation>创建每张纸包含多页的 PDF</translation>
+    </message>
+    <message>
+        <source>주석 목록 내보내기 (Excel/텍스트)</source>
+        <translation>导出注释列表（Excel/文本）</translation>
+    </message>
+    <message>
+        <source>목차 자동</source>
+        <translation>自动目录</translation>
+    </message>
+    <message>
+        <source>한 장에 2쪽</source>
+        <translation>每张 2 页</translation>
+    </message>
+    <message>
+        <source>한 장에 4쪽</source>
+        <translation>每张 4 页</translation>
+    </message>
+    <message>
+        <source>한 장에 6쪽</source>
+        <translation>每张 6 页</translation>
+    </message>
+    <message>
+        <source>한 장에 9쪽</source>
+        <translation>每张 9 页</translation>
     </message>
 </context>
 <context>
@@ -3989,6 +4261,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>빈 페이지 자동 삭제</source>
         <translation>自动删除空白页</translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일 (A4 등)</source>
+        <translation>统一页面大小（A4 等）</translation>
     </message>
 </context>
 <context>
@@ -4932,6 +5208,50 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>PDF 문서 (*.pdf)</source>
         <translation>PDF 文档 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>크기를 맞춘 사본을 만드는 중입니다… %1%</source>
+        <translation>正在制作调整大小后的副本… %1%</translation>
+    </message>
+    <message>
+        <source>모든 쪽을 %1 크기로 맞췄습니다</source>
+        <translation>已将所有页面调整为 %1 大小</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>만들지 못했습니다: </source>
+        <translation>无法创建：</translation>
+    </message>
+    <message>
+        <source>페이지 크기 통일</source>
+        <translation>统一页面大小</translation>
+    </message>
+    <message>
+        <source>크기가 제각각인 쪽을 같은 용지 크기로 맞춘 사본을 만듭니다. 가로 쪽은 가로 용지로 맞춥니다.</source>
+        <translation>创建一份副本，将大小不一的页面调整为同一纸张大小。横向页面使用横向纸张。</translation>
+    </message>
+    <message>
+        <source>용지</source>
+        <translation>纸张</translation>
+    </message>
+    <message>
+        <source>여백</source>
+        <translation>边距</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>사본 저장</source>
+        <translation>保存副本</translation>
+    </message>
+    <message>
+        <source>크기를 맞춘 사본 저장</source>
+        <translation>保存调整大小后的副本</translation>
     </message>
 </context>
 <context>
