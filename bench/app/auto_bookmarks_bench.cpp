@@ -46,21 +46,12 @@ Timed runJob(const QString& file) {
   harness::spin([&doc] { return doc.layoutComplete(); }, 10000);
   PageToolJob job;
   job.setDocument(&doc);
-  bool done = false;
-  QObject::connect(&job, &PageToolJob::finished, [&](const QString&, const QVariantMap& result) {
-    timed.count = result.value(QStringLiteral("count")).toInt();
-    timed.error = result.value(QStringLiteral("error")).toString();
-    done = true;
-  });
-  harness::StallMeter stalls;
-  stalls.start();
-  QElapsedTimer clock;
-  clock.start();
-  job.start(QStringLiteral("bookmarks"), {{QStringLiteral("replace"), true}});
-  if (harness::spin([&done] { return done; }, 600000))
-    timed.ms = double(clock.nsecsElapsed()) / 1e6;
-  stalls.stop();
-  timed.stallMs = stalls.longest();
+  const auto run = harness::timedJob(job, &PageToolJob::finished, QStringLiteral("bookmarks"),
+                                     {{QStringLiteral("replace"), true}}, 600000);
+  timed.ms = run.ms;
+  timed.stallMs = run.stallMs;
+  timed.count = run.answer.value(QStringLiteral("count")).toInt();
+  timed.error = run.answer.value(QStringLiteral("error")).toString();
   timed.rows = int(doc.outline()->nodes().size());
   return timed;
 }

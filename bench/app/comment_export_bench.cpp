@@ -65,12 +65,6 @@ bool exportOnce(const QString& path, const QString& folder, int rows, Run& run) 
 
   PageToolJob job;
   job.setDocument(&doc);
-  QVariantMap answer;
-  bool answered = false;
-  QObject::connect(&job, &PageToolJob::finished, [&](const QString&, const QVariantMap& result) {
-    answer = result;
-    answered = true;
-  });
   QTimer frames;
   frames.setInterval(1);
   QObject::connect(&frames, &QTimer::timeout, [&] {
@@ -79,18 +73,14 @@ bool exportOnce(const QString& path, const QString& folder, int rows, Run& run) 
     QMutexLocker lock(&doc.engineMutex());
     run.lockWaitMs = std::max(run.lockWaitMs, double(wait.nsecsElapsed()) / 1e6);
   });
-  harness::StallMeter stalls;
-  QElapsedTimer clock;
   frames.start();
-  stalls.start();
-  clock.start();
-  job.start(QStringLiteral("comments"), {{QStringLiteral("path"), folder + QStringLiteral("/job.csv")}});
-  const bool done = harness::spin([&] { return answered; }, 60000);
-  run.jobMs = double(clock.nsecsElapsed()) / 1e6;
-  stalls.stop();
+  const auto timed = harness::timedJob(job, &PageToolJob::finished, QStringLiteral("comments"),
+                                       {{QStringLiteral("path"), folder + QStringLiteral("/job.csv")}}, 60000);
   frames.stop();
-  run.stallMs = stalls.longest();
-  return done && answer.value(QStringLiteral("count")).toInt() == rows && run.csvMs >= 0 && run.reportMs >= 0;
+  run.jobMs = timed.ms;
+  run.stallMs = timed.stallMs;
+  return timed.ms >= 0 && timed.answer.value(QStringLiteral("count")).toInt() == rows && run.csvMs >= 0 &&
+         run.reportMs >= 0;
 }
 
 void row(const char* name, double value, const char* goal) {

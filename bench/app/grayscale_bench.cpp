@@ -102,20 +102,9 @@ int main(int argc, char* argv[]) {
         return 1;
       PageToolJob tool;
       tool.setDocument(&other);
-      QVariantMap answer;
-      bool answered = false;
-      QObject::connect(&tool, &PageToolJob::finished, [&](const QString&, const QVariantMap& result) {
-        answer = result;
-        answered = true;
-      });
-      harness::StallMeter stall;
-      stall.start();
-      job.push_back(harness::timedMs([&] {
-        tool.start(QStringLiteral("grayscale"));
-        return harness::spin([&] { return answered; }, 120000) && answer.value("ok").toBool();
-      }));
-      stall.stop();
-      stalls.push_back(stall.longest());
+      const auto run = harness::timedJob(tool, &PageToolJob::finished, QStringLiteral("grayscale"), {}, 120000);
+      job.push_back(run.answer.value("ok").toBool() ? run.ms : -1);
+      stalls.push_back(run.stallMs);
       std::printf("page tool job\t%.1f\t%d\n", job.back(), pages);
       std::printf("longest GUI stall\t%.1f\t%d\n", stalls.back(), pages);
     }

@@ -1,6 +1,7 @@
 // Small helpers the program's harnesses share: their command-line options,
 // the time of a step, the percentiles, maxima and over-budget counts of
-// their timings, and waiting with the event loop turning.
+// their timings, waiting with the event loop turning, and a worker job
+// timed to its answer.
 #pragma once
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 #include <algorithm>
 #include <functional>
 #include <type_traits>
@@ -118,5 +120,39 @@ class StallMeter {
   QElapsedTimer m_ticks;
   double m_longest = 0;
 };
+
+// A worker job's run from its start to its answer, the GUI thread's longest
+// stall meanwhile, and the answer; ms is -1 when none came in time.
+template <typename Answer>
+struct JobRun {
+  double ms = -1;
+  double stallMs = -1;
+  Answer answer{};
+};
+
+// Starts `kind` on a job (a PageToolJob, a TextToolJob) whose `finished`
+// signal gives its kind and answer, and waits for the answer.
+template <typename Job, typename Answer>
+JobRun<Answer> timedJob(Job& job, void (Job::*finished)(const QString&, const Answer&), const QString& kind,
+                        const QVariantMap& args, int timeoutMs) {
+  JobRun<Answer> run;
+  bool answered = false;
+  const QMetaObject::Connection connection =
+      QObject::connect(&job, finished, [&](const QString&, const Answer& result) {
+        run.answer = result;
+        answered = true;
+      });
+  StallMeter stall;
+  stall.start();
+  const double ms = timedMs([&] {
+    job.start(kind, args);
+    return spin([&answered] { return answered; }, timeoutMs);
+  });
+  stall.stop();
+  QObject::disconnect(connection);
+  run.ms = ms;
+  run.stallMs = stall.longest();
+  return run;
+}
 
 }  // namespace harness

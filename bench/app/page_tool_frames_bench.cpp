@@ -70,6 +70,22 @@ bool qpdfClean(const QString& path) {
   return process.waitForFinished(120000) && process.exitCode() == 0;
 }
 
+// Asks for a frame after every frame for `ms` milliseconds.
+void keepFraming(QQuickWindow* window, int ms) {
+  harness::spin([&] {
+    window->update();
+    return false;
+  }, ms);
+}
+
+// The frame rows of one recording; with HARNESS_EVENTS=1 its intervals over
+// budget and their events, under `label`.
+void printFrames(const QByteArray& prefix, const SwapTimings& timings, const QString& label) {
+  harness::printFrameRows(prefix, {timings.intervals, timings.guiWork},
+                          {.budgetMs = kFrameBudgetMs, .p99 = true, .busyWithinBudget = true});
+  timedApp->printLongIntervals(timings.intervals, timings.swapAtSteadyMs, kFrameBudgetMs, label);
+}
+
 struct Tool {
   const char* name;
   // What the window runs before the recording (a chooser opened and shut).
@@ -108,10 +124,7 @@ void runTool(QQuickWindow* window, ProgramShell& shell, const QString& doc, cons
   SwapTimer timer(window);
   SwapTimings timings;
   timer.record(&timings);
-  harness::spin([&] {
-    window->update();
-    return false;
-  }, 200);
+  keepFraming(window, 200);
   const double begin = timer.nowMs();
   evaluate(window, tool.script);
   const QString started = toastText(window);
@@ -123,10 +136,7 @@ void runTool(QQuickWindow* window, ProgramShell& shell, const QString& doc, cons
   }, 600000);
   const double elapsed = timer.nowMs() - begin;
   // A few frames after the answer's toast.
-  harness::spin([&] {
-    window->update();
-    return false;
-  }, 200);
+  keepFraming(window, 200);
   timer.record(nullptr);
 
   const QByteArray prefix(tool.name);
@@ -141,10 +151,7 @@ void runTool(QQuickWindow* window, ProgramShell& shell, const QString& doc, cons
   rowOf((QByteArray(tool.peerName) + " ms").constData(), tool.peerMs, "");
   rowOf((QByteArray("ratio to ") + tool.peerName).constData(), tool.peerMs > 0 ? elapsed / tool.peerMs : -1,
         "<= " + QByteArray::number(tool.goalRatio));
-  harness::printFrameRows(prefix, {timings.intervals, timings.guiWork},
-                          {.budgetMs = kFrameBudgetMs, .p99 = true, .busyWithinBudget = true});
-  timedApp->printLongIntervals(timings.intervals, timings.swapAtSteadyMs, kFrameBudgetMs,
-                               QStringLiteral("run %1, %2").arg(run).arg(QLatin1String(tool.name)));
+  printFrames(prefix, timings, QStringLiteral("run %1, %2").arg(run).arg(QLatin1String(tool.name)));
   while (shell.controller.count() > 0)
     shell.controller.closeDocument(0, true);
   harness::spin([] { return false; }, 300);
@@ -156,16 +163,10 @@ void idleFrames(QQuickWindow* window, int run) {
   SwapTimer timer(window);
   SwapTimings timings;
   timer.record(&timings);
-  harness::spin([&] {
-    window->update();
-    return false;
-  }, 1000);
+  keepFraming(window, 1000);
   timer.record(nullptr);
   std::printf("# run %d, idle\n", run);
-  harness::printFrameRows("idle", {timings.intervals, timings.guiWork},
-                          {.budgetMs = kFrameBudgetMs, .p99 = true, .busyWithinBudget = true});
-  timedApp->printLongIntervals(timings.intervals, timings.swapAtSteadyMs, kFrameBudgetMs,
-                               QStringLiteral("run %1, idle").arg(run));
+  printFrames("idle", timings, QStringLiteral("run %1, idle").arg(run));
 }
 
 }  // namespace

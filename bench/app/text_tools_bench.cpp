@@ -81,20 +81,10 @@ Timed runJob(const QString& file, const QString& kind, const QVariantMap& args) 
   harness::spin([&doc] { return doc.layoutComplete(); }, 10000);
   TextToolJob job;
   job.setDocument(&doc);
-  bool done = false;
-  QObject::connect(&job, &TextToolJob::finished, [&](const QString&, const QVariant& result) {
-    timed.result = result;
-    done = true;
-  });
-  harness::StallMeter stalls;
-  stalls.start();
-  QElapsedTimer clock;
-  clock.start();
-  job.start(kind, args);
-  if (harness::spin([&done] { return done; }, 600000))
-    timed.ms = double(clock.nsecsElapsed()) / 1e6;
-  stalls.stop();
-  timed.stallMs = stalls.longest();
+  const auto run = harness::timedJob(job, &TextToolJob::finished, kind, args, 600000);
+  timed.ms = run.ms;
+  timed.stallMs = run.stallMs;
+  timed.result = run.answer;
   return timed;
 }
 

@@ -2,35 +2,14 @@
 // where pdftotext finds them in the saved file, how the engine reads a turned
 // watermark back, and that each call is one undo step or none.
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "word_boxes.h"
 
 namespace {
-
-struct WordBox {
-  double xMin = -1, yMin = -1, xMax = -1, yMax = -1;
-  QString text;
-};
-
-// The words pdftotext finds on one page (1-based) of a file, in its order.
-QList<WordBox> words(const QString& path, int page) {
-  const QByteArray html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                                QString::number(page), QStringLiteral("-l"),
-                                                                QString::number(page), path, QStringLiteral("-")});
-  static const QRegularExpression word(QStringLiteral(
-      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-  QList<WordBox> out;
-  for (QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(html)); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    out.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                m.captured(4).toDouble(), m.captured(5)});
-  }
-  return out;
-}
 
 QString pageText(const QString& path, int page) {
   return QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
@@ -155,7 +134,7 @@ private slots:
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.addPageNumbers(QStringLiteral("- {n} -"), position, size, 12));
     const QString out = save(doc, QStringLiteral("placed-out.pdf"));
-    const QList<WordBox> found = words(out, 1);
+    const QList<WordBox> found = pdftotextWords(out, 1);
     QCOMPARE(found.size(), 3);
     QCOMPARE(found[1].text, QStringLiteral("12"));
     const double left = found.first().xMin;
@@ -175,7 +154,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
     QVERIFY(doc.addPageNumbers(QStringLiteral("{n}"), 1, 18, 10));
-    const QList<WordBox> found = words(save(doc, QStringLiteral("width.pdf")), 1);
+    const QList<WordBox> found = pdftotextWords(save(doc, QStringLiteral("width.pdf")), 1);
     QCOMPARE(found.last().text, QStringLiteral("10"));
     QVERIFY2(qAbs(found.last().xMin - 564) < 0.1, qPrintable(QString::number(found.last().xMin)));
   }
@@ -192,7 +171,7 @@ private slots:
     QVERIFY(!doc.layoutComplete());
     QVERIFY(doc.addPageNumbers(QStringLiteral("{n}"), 1, 10, 1));
     QVERIFY(doc.addWatermark(QStringLiteral("DRAFT"), 40, Qt::gray, 0.5, 0, {17}));
-    const QList<WordBox> found = words(save(doc, QStringLiteral("long-out.pdf")), 18);
+    const QList<WordBox> found = pdftotextWords(save(doc, QStringLiteral("long-out.pdf")), 18);
     // The page's own "Page" lies above its box.
     QCOMPARE(found.size(), 2);
     QCOMPARE(found[0].text, QStringLiteral("DRAFT"));

@@ -8,6 +8,7 @@
 #include "annot_files.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "word_boxes.h"
 
 namespace {
 
@@ -56,23 +57,6 @@ QList<Run> twoParagraphs() {
          bodyLines(150, 14, {"A second paragraph after a wider gap starts", "here and ends on the next line of the page"});
 }
 
-struct Word {
-  QString text;
-  QRectF box;
-};
-
-// The words pdftotext reads on the first page, in its order (page points).
-QList<Word> savedWords(const QString& path) {
-  const QString xml = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", path, "-"}));
-  static const QRegularExpression word(QStringLiteral(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-  QList<Word> words;
-  for (const QRegularExpressionMatch& m : word.globalMatch(xml))
-    words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-  return words;
-}
-
 // What pdftotext reads inside a rectangle of the first page, white space
 // simplified.
 QString savedTextIn(const QString& path, const QRectF& rect) {
@@ -85,10 +69,10 @@ QString savedTextIn(const QString& path, const QRectF& rect) {
 }
 
 // The saved words grouped into lines by their top, top to bottom.
-QList<QList<Word>> wordLines(const QList<Word>& words) {
-  QList<QList<Word>> lines;
-  for (const Word& word : words) {
-    const auto line = std::find_if(lines.begin(), lines.end(), [&word](const QList<Word>& l) {
+QList<QList<WordBox>> wordLines(const QList<WordBox>& words) {
+  QList<QList<WordBox>> lines;
+  for (const WordBox& word : words) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&word](const QList<WordBox>& l) {
       return std::abs(l.first().box.top() - word.box.top()) < 2;
     });
     if (line == lines.end())
@@ -264,11 +248,11 @@ private slots:
     QCOMPARE(doc.undoLabel(), QStringLiteral("문단 편집"));
     const QString saved = m_files.saved(doc);
     QVERIFY(!saved.isEmpty());
-    const QList<QList<Word>> lines = wordLines(savedWords(saved));
+    const QList<QList<WordBox>> lines = wordLines(pdftotextWords(saved, 1));
     QVERIFY2(lines.size() >= 3, qPrintable(QString::number(lines.size())));
     QStringList words;
-    for (const QList<Word>& line : lines)
-      for (const Word& word : line)
+    for (const QList<WordBox>& line : lines)
+      for (const WordBox& word : line)
         words.append(word.text);
     QCOMPARE(words.join(u' '), newText);
     QVERIFY2(qAbs(lines[0].first().box.left() - indent.x()) < 0.5, qPrintable(QString::number(lines[0].first().box.left())));
@@ -321,10 +305,10 @@ private slots:
     QVERIFY2(doc.editBlock(0, block, words.join(u' '), &notice), qPrintable(doc.lastError()));
     const QString saved = m_files.saved(doc);
     QVERIFY(!saved.isEmpty());
-    QList<Word> written = savedWords(saved);
-    written.removeIf([](const Word& word) { return !word.text.startsWith(QStringLiteral("word")); });
+    QList<WordBox> written = pdftotextWords(saved, 1);
+    written.removeIf([](const WordBox& word) { return !word.text.startsWith(QStringLiteral("word")); });
     QStringList read;
-    for (const Word& word : std::as_const(written))
+    for (const WordBox& word : std::as_const(written))
       read.append(word.text);
     QCOMPARE(read, words);
     const qsizetype lines = wordLines(written).size();

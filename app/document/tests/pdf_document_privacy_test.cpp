@@ -10,6 +10,7 @@
 #include "document/sensitive_patterns.h"
 #include "document/sensitive_scan.h"
 #include "pdf_fixture.h"
+#include "word_boxes.h"
 
 namespace {
 
@@ -47,15 +48,9 @@ QByteArray textPdf(const QList<QStringList>& pages) {
 // The words pdftotext reads on one page with their boxes (page points, y
 // down), the last of each text kept.
 QHash<QString, QRectF> wordBoxes(const QString& path, int page) {
-  const QString first = QString::number(page + 1);
-  const QString xml = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
-                                                {"-bbox", "-f", first, "-l", first, path, QStringLiteral("-")}));
-  static const QRegularExpression word(QStringLiteral(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
   QHash<QString, QRectF> boxes;
-  for (const QRegularExpressionMatch& m : word.globalMatch(xml))
-    boxes.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+  for (const WordBox& word : pdftotextWords(path, page + 1))
+    boxes.insert(word.text, word.box);
   return boxes;
 }
 

@@ -11,6 +11,7 @@
 #include "document/pdf_document.h"
 #include "fonts/font_handles.h"
 #include "pdf_fixture.h"
+#include "word_boxes.h"
 
 namespace {
 
@@ -80,24 +81,6 @@ QList<QPair<QString, bool>> savedFonts(const QString& path) {
       fonts.append({columns.first(), columns.at(columns.size() - 5) == QLatin1String("yes")});
   }
   return fonts;
-}
-
-// The words pdftotext -bbox finds, each as its text and xMin, xMax.
-struct Word {
-  QString text;
-  double xMin, xMax;
-};
-QList<Word> words(const QString& path) {
-  static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" "
-                                                      "xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-  QList<Word> out;
-  const QString boxes =
-      QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
-  for (auto it = word.globalMatch(boxes); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    out.append({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
-  }
-  return out;
 }
 
 // The name of the installed font standing in for a standard font, as
@@ -312,7 +295,7 @@ private slots:
     QVERIFY(id > 0 && drawn);
     const QString path = m_files.saved(doc);
     QVERIFY(!path.isEmpty());
-    const QList<Word> found = words(path);
+    const QList<WordBox> found = pdftotextWords(path);
     QCOMPARE(found.size(), 4);
     const double left = 40 + 3, right = 200 - 3;
     // Each line's extent: its first word's start and its last word's end.

@@ -10,34 +10,12 @@
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "tests/reference_pixels.h"
+#include "word_boxes.h"
 
 namespace {
 
-struct Word {
-  QString text;
-  QRectF box;
-};
-
-// The words pdftotext reads on the first page, with their boxes (page
-// points, y down).
-QList<Word> words(const QString& path) {
-  const QString xml = QString::fromUtf8(
-      runTool(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", path, QStringLiteral("-")}));
-  static const QRegularExpression word(QStringLiteral(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-  QList<Word> found;
-  for (const QRegularExpressionMatch& m : word.globalMatch(xml))
-    found.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-  return found;
-}
-
-QStringList texts(const QList<Word>& list) {
-  QStringList out;
-  for (const Word& w : list)
-    out.append(w.text);
-  return out;
-}
+// The words pdftotext reads on the first page.
+QList<WordBox> words(const QString& path) { return pdftotextWords(path, 1); }
 
 // The decoded content streams of the first page as qpdf writes them in QDF
 // form (the forms they draw left out).
@@ -275,8 +253,8 @@ private slots:
     const PdfDocument::TextLine line = doc.lineAt(0, point);
     QVERIFY(line.found);
     QCOMPARE(line.fontName, fontName);
-    QList<Word> oldWords;
-    for (const Word& w : words(path))
+    QList<WordBox> oldWords;
+    for (const WordBox& w : words(path))
       if (line.box.contains(w.box.center()))
         oldWords.append(w);
     QVERIFY(oldWords.size() >= 2);
@@ -306,14 +284,15 @@ private slots:
              qPrintable(newObjects.join(' ')));
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
 
-    const QList<Word> after = words(path);
-    const QStringList afterTexts = texts(after);
-    for (const Word& old : oldWords)
+    const QList<WordBox> after = words(path);
+    const QStringList afterTexts = wordTexts(after);
+    for (const WordBox& old : oldWords)
       QVERIFY2(!afterTexts.contains(old.text), qPrintable(old.text));
     QVERIFY(!firstPageContents(path).contains(oldGlyphs));
     const QStringList newWords = newText.split(QLatin1Char(' '));
     for (const QString& expected : newWords) {
-      const auto found = std::find_if(after.cbegin(), after.cend(), [&](const Word& w) { return w.text == expected; });
+      const auto found =
+          std::find_if(after.cbegin(), after.cend(), [&](const WordBox& w) { return w.text == expected; });
       QVERIFY2(found != after.cend(), qPrintable(afterTexts.join(' ')));
       // Words with a character from the fallback have its extent.
       if (std::any_of(missing.cbegin(), missing.cend(), [&](QChar c) { return expected.contains(c); }))
@@ -369,18 +348,18 @@ private slots:
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const PdfDocument::TextLine line = doc.lineAt(0, point);
     QVERIFY(line.found);
-    QList<Word> before;
-    for (const Word& w : words(path))
+    QList<WordBox> before;
+    for (const WordBox& w : words(path))
       if (line.box.contains(w.box.center()))
         before.append(w);
     QVERIFY(before.size() >= 2);
     QVERIFY2(doc.editTextLine(0, line, line.text.simplified(), nullptr, 0, QColor()), qPrintable(doc.lastError()));
     QVERIFY(doc.save());
-    QList<Word> after;
-    for (const Word& w : words(path))
+    QList<WordBox> after;
+    for (const WordBox& w : words(path))
       if (line.box.contains(w.box.center()))
         after.append(w);
-    QCOMPARE(texts(after), texts(before));
+    QCOMPARE(wordTexts(after), wordTexts(before));
     // The old line's kerning and a character spacing too small to learn
     // move a word a little; a width misread moves the words after it by
     // much of a glyph.
@@ -491,7 +470,7 @@ private slots:
     const QString path = m_files.saved(doc);
     QVERIFY(!path.isEmpty());
     if (!turned)
-      QVERIFY2(texts(words(path)).contains(QStringLiteral("Words")), qPrintable(texts(words(path)).join(' ')));
+      QVERIFY2(wordTexts(words(path)).contains(QStringLiteral("Words")), qPrintable(wordTexts(words(path)).join(' ')));
   }
 
   // Only the characters of the old size whose centre lies in the box go;
@@ -514,8 +493,8 @@ private slots:
     QCOMPARE(doc.undoPosition(), 1);
     const QString path = m_files.saved(doc);
     QVERIFY(!path.isEmpty());
-    const QList<Word> found = ::words(path);
-    QCOMPARE(texts(found), words);
+    const QList<WordBox> found = ::words(path);
+    QCOMPARE(wordTexts(found), words);
     if (!newText.isEmpty()) {
       QVERIFY(qAbs(found[0].box.left() - 72) < 1);
       // The baseline at 100: the word's box ends a little below it.
@@ -615,7 +594,7 @@ private slots:
     QCOMPARE(notice, QString());
     QCOMPARE(pageFontObjects(doc), before);
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
-    QVERIFY(words(path).size() > 0 && texts(words(path)).contains(QStringLiteral("가나다")));
+    QVERIFY(words(path).size() > 0 && wordTexts(words(path)).contains(QStringLiteral("가나다")));
     const QImage ours = doc.renderPage(0, 2.0, false).convertToFormat(QImage::Format_RGB32);
     const QImage reference = readPpm(runTool(QStringLiteral("pdftoppm"), {"-r", "144", "-singlefile", path}));
     QVERIFY(!reference.isNull());

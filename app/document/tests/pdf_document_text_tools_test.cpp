@@ -11,6 +11,7 @@
 #include "document/pdf_document.h"
 #include "document/text_tool_job.h"
 #include "pdf_fixture.h"
+#include "word_boxes.h"
 
 namespace {
 
@@ -124,13 +125,11 @@ private slots:
                                            "https://www.x@y.com/p", "https://a.io/x"}));
 
     // The link covers the address's characters and not the full stop.
-    const QString xml = QString::fromUtf8(runTool("pdftotext", {"-bbox", saved, "-"}));
-    const QRegularExpressionMatch word =
-        QRegularExpression(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">www)re")
-            .match(xml);
-    QVERIFY(word.hasMatch());
-    const QRectF printed(QPointF(word.captured(1).toDouble(), word.captured(2).toDouble()),
-                         QPointF(word.captured(3).toDouble(), word.captured(4).toDouble()));
+    const QList<WordBox> words = pdftotextWords(saved);
+    const auto word = std::find_if(words.cbegin(), words.cend(),
+                                   [](const WordBox& w) { return w.text.startsWith(QLatin1String("www")); });
+    QVERIFY(word != words.cend());
+    const QRectF printed = word->box;
     const QRectF link = doc.links(0).value(0).rect;
     QVERIFY2(qAbs(link.left() - printed.left()) < 1, qPrintable(QString::number(link.left())));
     QVERIFY(link.right() < printed.right() - 1.5 && link.right() > printed.right() - 6);

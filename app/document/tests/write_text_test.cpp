@@ -8,6 +8,7 @@
 #include "document/content_operators.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "word_boxes.h"
 
 namespace {
 
@@ -99,14 +100,13 @@ private slots:
     QVERIFY2(written[0].contains("CID TrueType Identity-H yes yes yes"), written[0]);
 
     QVERIFY(runTool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).contains("Hello 한글"));
-    const QByteArray boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")});
-    const QRegularExpression hello(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" "
-                                                  "yMax=\"([0-9.]+)\">Hello</word>"));
-    const QRegularExpressionMatch match = hello.match(QString::fromUtf8(boxes));
-    QVERIFY2(match.hasMatch(), boxes.constData());
-    QVERIFY(qAbs(match.captured(1).toDouble() - 72) < 1);
+    const QList<WordBox> words = pdftotextWords(out);
+    const auto hello = std::find_if(words.cbegin(), words.cend(),
+                                    [](const WordBox& w) { return w.text == QLatin1String("Hello"); });
+    QVERIFY2(hello != words.cend(), qPrintable(wordTexts(words).join(' ')));
+    QVERIFY(qAbs(hello->xMin - 72) < 1);
     // The baseline at 100: the word's box ends a little below it.
-    QVERIFY(match.captured(2).toDouble() > 100 && match.captured(2).toDouble() < 104);
+    QVERIFY(hello->yMax > 100 && hello->yMax < 104);
   }
 
   void failedWritesLeaveNoStep() {
