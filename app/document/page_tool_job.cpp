@@ -66,6 +66,7 @@ void PageToolJob::start(const QString &kind, const QVariantMap &args) {
     qWarning("PageToolJob: no tool \"%s\"", qPrintable(kind));
     return;
   }
+  disconnect(m_outlineWait);
   const bool headings = kind == QLatin1String("bookmarks");
   const bool replace = args.value(QStringLiteral("replace")).toBool();
   runOnPool(
@@ -97,18 +98,15 @@ void PageToolJob::writeHeadings(const QString &kind, const QVariant &found,
   // The outline is written on the bookmark thread: the answer waits until
   // the outline shows the new rows (or the failure that bookmarkEditFailed
   // tells the window).
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  QPointer<PageToolJob> self(this);
   QPointer<PdfDocument> target(doc);
-  *connection = connect(doc, &PdfDocument::outlineEdited, this,
-                        [self, target, connection, kind, count](int reveal) {
-                          QObject::disconnect(*connection);
-                          if (!self || !target)
-                            return;
-                          // A written outline reveals its first row.
-                          const bool ok = reveal >= 0;
-                          emit self->finished(
-                              kind, answer(ok, ok ? count : 0,
-                                           target->lastError()));
-                        });
+  m_outlineWait = connect(doc, &PdfDocument::outlineEdited, this,
+                          [this, target, kind, count](int reveal) {
+                            disconnect(m_outlineWait);
+                            if (!target)
+                              return;
+                            // A written outline reveals its first row.
+                            const bool ok = reveal >= 0;
+                            emit finished(kind, answer(ok, ok ? count : 0,
+                                                       target->lastError()));
+                          });
 }

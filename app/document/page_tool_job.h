@@ -41,4 +41,7 @@ signals:
 
 private:
   void writeHeadings(const QString &kind, const QVariant &found, bool replace);
+  // The wait for the outline of the last headings run; a new run drops it,
+  // so an answer belongs to the run that wrote it.
+  QMetaObject::Connection m_outlineWait;
 };

@@ -632,7 +632,7 @@ public:
   Q_INVOKABLE bool addHeaderFooter(const QVariantMap& options) { return addHeaderFooter(options, {}); }
   bool addHeaderFooter(const QVariantMap& options, const KeepGoing& keepGoing);
   // Every page and every annotation colour turned gray, one undoable step
-  // "흑백으로 바꾸기"; CMYK colours stay. A failure or a stop abandons the
+  // "흑백으로 바꾸기"; CMYK annotation colours stay. A failure or a stop abandons the
   // whole step (lastError the engine's reason, empty for a stop).
   Q_INVOKABLE bool convertToGrayscale() { return convertToGrayscale({}); }
   bool convertToGrayscale(const KeepGoing& keepGoing);

@@ -120,10 +120,13 @@ QList<PdfDocument::Heading> PdfDocument::findHeadings(const KeepGoing& keepGoing
 bool PdfDocument::writeHeadingOutline(const QList<Heading>& headings, bool replaceExisting) {
   if (!m_handle)
     return false;
-  if (headings.isEmpty()) {
+  {
+    // A refusal because another bookmark edit runs is told by
+    // bookmarkEditFailed; no older text may stand for it.
     QMutexLocker lock(&m_engineMutex);
-    m_lastError = noHeadingsText();
-    return false;
+    m_lastError = headings.isEmpty() ? noHeadingsText() : QString();
+    if (headings.isEmpty())
+      return false;
   }
   // Run on the bookmark thread over the outline as it is then.
   BookmarkChange change = [this, headings, replaceExisting](BookmarkRows& edit, int& reveal) {

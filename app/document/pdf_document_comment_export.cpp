@@ -12,6 +12,7 @@
 
 #include "annotations.h"
 #include "engine_handles.h"
+#include "file_identity.h"
 #include "pdf_document.h"
 #include "text_page.h"
 
@@ -241,11 +242,19 @@ int PdfDocument::exportComments(const QString& outPath) {
   KxDocumentPtr copy;
   QString fileName;
   QList<CommentRow> rows;
+  int copiedAt = 0;
   {
     QMutexLocker lock(&m_engineMutex);
     if (!m_handle)
       return -1;
+    // The list moved over the document's own file would replace the file
+    // the document still reads from.
+    if (!m_filePath.isEmpty() && sameFileOnDisk(m_filePath, outPath)) {
+      m_lastError = tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.");
+      return -1;
+    }
     fileName = this->fileName();
+    copiedAt = revision();
     // The rows are read from a copy, without the lock: the GUI thread waits
     // for the copy alone, not for thousands of reads (a worker reading under
     // the lock page by page takes it back before a waiting thread wakes).
@@ -258,7 +267,8 @@ int PdfDocument::exportComments(const QString& outPath) {
   if (copy)
     rows = documentRows(copy.get());
   // The marked words come from the text-page cache, read once per page and
-  // only for pages with a markup.
+  // only for pages with a markup; once the document has changed since the
+  // copy, its pages may be others, so the copy's own text is read.
   TextPageRef text;
   int textOf = -1;
   for (CommentRow& row : rows) {
@@ -266,7 +276,8 @@ int PdfDocument::exportComments(const QString& outPath) {
       continue;
     if (row.page != textOf) {
       textOf = row.page;
-      text = textPage(row.page - 1);
+      text = copy && revision() != copiedAt ? adoptTextPage(kx_doc_text_page(copy.get(), row.page - 1, 0))
+                                            : textPage(row.page - 1);
     }
     if (text)
       row.marked = textUnder(text.get(), row.markedAreas);
@@ -282,6 +293,7 @@ int PdfDocument::exportComments(const QString& outPath) {
     if (file.commit())
       return int(rows.size());
   }
+  QMutexLocker lock(&m_engineMutex);
   m_lastError = tr("파일을 저장할 수 없습니다.");
   return -1;
 }

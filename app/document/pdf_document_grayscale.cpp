@@ -65,8 +65,11 @@ bool restoreAnnots(KxDocument* doc, int page, const std::vector<KeptAnnot>& kept
 
 bool PdfDocument::convertToGrayscale(const KeepGoing& keepGoing) {
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "흑백으로 바꾸기"));
-  if (!scope.active)
+  if (!scope.active) {
+    // The scope holds the lock even when no step began.
+    m_lastError = m_handle ? engineErrorText() : tr("열린 문서가 없습니다.");
     return false;
+  }
   m_lastError.clear();
   discardTextPages();
   KxDocument* const doc = m_handle.get();

@@ -65,6 +65,15 @@ QString batesNumber(const QString& prefix, qint64 value, int digits) {
   return prefix + (value < 0 ? QStringLiteral("-") : QString()) + magnitude;
 }
 
+// A slot is one line at its baseline: more lines would run past the edge
+// below a footer's baseline, so line breaks are written as spaces.
+QString oneLine(QString text) {
+  for (QChar& c : text)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029))
+      c = QLatin1Char(' ');
+  return text;
+}
+
 // A colour option: a colour, or a text naming one; the default otherwise.
 QColor colorOption(const QVariant& value, const QColor& fallback) {
   if (!value.isValid())
@@ -113,8 +122,11 @@ bool PdfDocument::addHeaderFooter(const QVariantMap& options, const KeepGoing& k
   const int batesDigits = intOption(options, "batesDigits", 6);
 
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "머리글/바닥글"));
-  if (!scope.active)
+  if (!scope.active) {
+    // The scope holds the lock even when no step began.
+    m_lastError = m_handle ? engineErrorText() : tr("열린 문서가 없습니다.");
     return false;
+  }
   const int count = pageCount();
   if (count <= 0) {
     scope.failed = true;
@@ -133,7 +145,7 @@ bool PdfDocument::addHeaderFooter(const QVariantMap& options, const KeepGoing& k
     std::array<QString, 6> texts;
     for (size_t j = 0; j < slotTexts.size(); ++j)
       if (!slotTexts[j].trimmed().isEmpty())
-        texts[j] = expandTokens(slotTexts[j], values);
+        texts[j] = oneLine(expandTokens(slotTexts[j], values));
     return texts;
   };
 

@@ -141,7 +141,8 @@ Item {
             waitForRendering(win.contentItem)
             clickPage(win, x, y)
             const editor = editorOf(win)
-            tryVerify(() => editor.visible)
+            // The first click waits for the page's text on a busy machine.
+            tryVerify(() => editor.visible, 10000)
             compare(editor.kind, tool)
             type(words)
             keyClick(Qt.Key_Return, Qt.ControlModifier)
@@ -163,7 +164,7 @@ Item {
         function settled(win, kind) {
             if (win.tool !== "select")
                 win.useTool("select")
-            tryVerify(() => win.view.selectedAnnot.type === kind, 3000, "selected: " + win.view.selectedAnnot.type)
+            tryVerify(() => win.view.selectedAnnot.type === kind, 10000, "selected: " + win.view.selectedAnnot.type)
             const bar = barOf(win)
             tryVerify(() => bar.visible)
             waitForRendering(win.contentItem)

@@ -487,12 +487,14 @@ Item {
         }
 
         // A file open in a tab, the current one included, is never the
-        // target of a copy; nothing is written and no question asked.
+        // target of a copy or of the comment list; nothing is written and
+        // no question asked.
         function test_copiesRefuseOpenFiles_data() {
             return [
                 {tag: "booklet over its own file", copy: "booklet", target: "own"},
                 {tag: "N-up over the other tab", copy: "nup", target: "other"},
                 {tag: "page size over its own file", copy: "resize", target: "own"},
+                {tag: "comment list over the other tab", copy: "comments", target: "other"},
             ]
         }
 
@@ -508,6 +510,9 @@ Item {
             } else if (data.copy === "nup") {
                 win.nupDialog.start(4)
                 choose(win.nupDialog, target)
+            } else if (data.copy === "comments") {
+                win.commentsExportDialog.open()
+                choose(win.commentsExportDialog, target)
             } else {
                 win.cleanup.openResize()
                 mouseClick(findChild(win.cleanup.resizeDlg.contentItem, "resizeButton"))
@@ -571,8 +576,7 @@ Item {
             verify(data.notes === 0 || text.indexOf("note 2") >= 0, text)
         }
 
-        // The list may go over any file, an open tab's too, but an existing
-        // one only once the user agrees.
+        // The list replaces an existing file only once the user agrees.
         function test_commentListAsksBeforeReplacing() {
             const win = openWindow(notesPdf("reviewed.pdf", 1))
             const target = harness.writeFile("list.csv", "old")

@@ -319,8 +319,11 @@ QtObject {
     // The outline panel shows the current document's outline, so it opens
     // only while the new outline's document is still the current one.
     function bookmarksMade(doc, result) {
+        // A write refused without a text was told by the document's
+        // bookmarkEditFailed already.
         if (!result.ok || result.count <= 0) {
-            host.toast(result.error)
+            if (result.error !== "")
+                host.toast(result.error)
             return
         }
         if (doc === host.doc) {

@@ -271,7 +271,8 @@ Item {
             const doc = choosers.host.doc
             if (!doc)
                 return
-            choosers.replaceAsked(url, () => {
+            // Moved over a tab's file, the list would break that tab.
+            choosers.writeTo(url, null, () => {
                 if (App.indexOfDocument(doc) < 0)
                     return
                 commentsJob.path = App.localPath(url)

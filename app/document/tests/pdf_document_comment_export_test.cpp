@@ -401,6 +401,13 @@ private slots:
     QCOMPARE(doc.lastError(), QString::fromUtf8(kCantSave));
     QVERIFY(QFileInfo(out("folder.csv")).isDir());
     QCOMPARE(QDir(out("folder.csv")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    // The list would replace the file the document still reads from.
+    const QString own = doc.filePath();
+    const QByteArray digest = fileDigest(own);
+    QCOMPARE(doc.exportComments(own), -1);
+    QCOMPARE(doc.lastError(), QStringLiteral("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요."));
+    QCOMPARE(fileDigest(own), digest);
   }
 
   // On a file system too full for the export (1 MiB of tmpfs, mounted in a

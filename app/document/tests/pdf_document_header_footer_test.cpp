@@ -4,41 +4,20 @@
 // margin), one undo step for all pages, none for blank slots or a stop.
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include "annot_files.h"
 #include "document/page_tool_job.h"
+#include "word_boxes.h"
 
 namespace {
-
-struct WordBox {
-  double xMin = -1, yMin = -1, xMax = -1, yMax = -1;
-  QString text;
-};
-
-// The words pdftotext finds on one page (1-based) of a file, in its order.
-QList<WordBox> words(const QString& path, int page) {
-  const QByteArray html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                                QString::number(page), QStringLiteral("-l"),
-                                                                QString::number(page), path, QStringLiteral("-")});
-  static const QRegularExpression word(QStringLiteral(
-      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-  QList<WordBox> out;
-  for (QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(html)); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    out.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                m.captured(4).toDouble(), m.captured(5)});
-  }
-  return out;
-}
 
 // The words pdftotext reads on a page besides the fixture's own "Page",
 // line by line from the top, each from the left, joined by single spaces.
 // (Its text output runs words of one character together: "a 1 b" comes out
 // "a1b" even where spaces were drawn.)
 QString addedText(const QString& path, int page) {
-  QList<WordBox> found = words(path, page);
+  QList<WordBox> found = pdftotextWords(path, page);
   std::stable_sort(found.begin(), found.end(), [](const WordBox& a, const WordBox& b) {
     return std::pair(std::lround(a.yMax), a.xMin) < std::pair(std::lround(b.yMax), b.xMin);
   });
@@ -83,7 +62,7 @@ private slots:
     QVERIFY(!out.isEmpty());
     for (int page = 1; page <= 3; ++page) {
       QCOMPARE(addedText(out, page), QStringLiteral("- %1 -").arg(page));
-      const QList<WordBox> found = words(out, page);
+      const QList<WordBox> found = pdftotextWords(out, page);
       QCOMPARE(found.size(), 4);
       QCOMPARE(found[2].text, QString::number(page));
       const double centre = (found[1].xMin + found[3].xMax) / 2;
@@ -189,7 +168,7 @@ private slots:
              qPrintable(doc.lastError()));
     const QString out = m_files.saved(doc);
     QCOMPARE(addedText(out, 1), name);
-    const QList<WordBox> found = words(out, 1);
+    const QList<WordBox> found = pdftotextWords(out, 1);
     QCOMPARE(found.size(), 2);
     const WordBox& slot = key.startsWith(QLatin1String("header")) ? found[0] : found[1];
     QCOMPARE(slot.text, name);
@@ -200,6 +179,26 @@ private slots:
     const double baseline = key.startsWith(QLatin1String("header")) ? margin + 12 * 0.8 : 792 - margin;
     QVERIFY2(slot.yMin < baseline && slot.yMax > baseline && slot.yMax < baseline + 4,
              qPrintable(QStringLiteral("%1 to %2").arg(slot.yMin).arg(slot.yMax)));
+  }
+
+  // A slot stays one line on its baseline: a line break in a footer would
+  // otherwise put the next line below the baseline, past the margin.
+  void lineBreaksStayOnTheBaseline() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(named(QStringLiteral("doc.pdf"), 1), {}), PdfDocument::Opened);
+    QVERIFY2(doc.addHeaderFooter({{"footerCenter", "first\nsecond\r\nthird"}, {"fontSize", 12}}),
+             qPrintable(doc.lastError()));
+    const QString out = m_files.saved(doc);
+    QCOMPARE(addedText(out, 1), QStringLiteral("first second third"));
+    const double baseline = 792 - 28;
+    int onBaseline = 0;
+    for (const WordBox& word : pdftotextWords(out, 1))
+      if (word.text != QLatin1String("Page")) {
+        QVERIFY2(word.yMin < baseline && word.yMax > baseline && word.yMax < baseline + 4,
+                 qPrintable(QStringLiteral("%1: %2 to %3").arg(word.text).arg(word.yMin).arg(word.yMax)));
+        ++onBaseline;
+      }
+    QCOMPARE(onBaseline, 3);
   }
 
   // Nothing but white space in every slot: the message, no step, nothing
