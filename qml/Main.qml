@@ -259,6 +259,7 @@ ApplicationWindow {
     // ---- File choosers and document commands (qml/window/)
 
     function outputFree(url, except) { return fileChoosers.outputFree(url, except) }
+    function replaceAsked(url, write) { fileChoosers.replaceAsked(url, write) }
     function saveAs(options) { fileChoosers.saveAs(options) }
     function pasteImage() { documentCommands.pasteImage() }
     function openLink(uri) { documentCommands.openLink(uri) }

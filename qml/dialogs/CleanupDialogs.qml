@@ -37,19 +37,6 @@ Item {
         resizeDlg.open()
     }
 
-    // Runs write at once for a new file, else once the user agrees to
-    // replace the one there, as every chooser of the window asks.
-    function replaceAsked(url, write) {
-        const path = App.localPath(url)
-        if (!App.fileExists(path)) {
-            write()
-            return
-        }
-        win.askQuestion(qsTr("이미 있는 파일을 바꿀까요?"),
-                        qsTr("'%1' 파일이 이미 있습니다. 바꾸면 지금 내용은 사라집니다.").arg(path),
-                        qsTr("바꾸기"), write, "circle-alert")
-    }
-
     // The paper's name in the proposed file: "report_A4.pdf".
     function startResize() {
         resizeDlg.close()
@@ -67,7 +54,8 @@ Item {
             return
         const args = {paper: papers[rzPaper.currentIndex], marginMm: marginsMm[rzMargin.currentIndex],
                       path: App.localPath(url)}
-        replaceAsked(url, () => {
+        // Asked as every chooser of the window asks.
+        win.replaceAsked(url, () => {
             // Closed while the question was open.
             if (App.indexOfDocument(doc) < 0)
                 return
@@ -122,7 +110,7 @@ Item {
         if (!win.outputFree(url, win.doc))
             return
         const options = {attachments: sAttach.checked, comments: sComments.checked}
-        replaceAsked(url, () => App.saveCleanCopy(url, options))
+        win.replaceAsked(url, () => App.saveCleanCopy(url, options))
     }
 
     component Loss: RowLayout {

@@ -537,6 +537,7 @@ Item {
             question.confirm()
             answered(win, "한 장에 2쪽씩 모은 PDF를 만들었습니다")
             compare(pdfPages(target), 2)
+            checkedClean(target)
 
             harness.writeFileAt(target, "old")
             win.bookletDialog.open()
@@ -656,7 +657,9 @@ Item {
         // The top-level bookmarks, as qpdf reads the saved copy: title and
         // page from 1.
         function savedOutline() {
-            const json = JSON.parse(harness.runTool("qpdf", ["--json", "--json-key=outlines", savedCopy("outline.pdf")]))
+            const saved = savedCopy("outline.pdf")
+            checkedClean(saved)
+            const json = JSON.parse(harness.runTool("qpdf", ["--json", "--json-key=outlines", saved]))
             return json.outlines.map(o => [o.title, o.destpageposfrom1])
         }
 
