@@ -70,6 +70,7 @@ qt_add_qml_module(kestrel_qml
     qml/toolbar/PanelTextSizeSection.qml
     qml/toolbar/PanelTextBoxSection.qml
     qml/toolbar/PanelCloudSwitch.qml
+    qml/toolbar/PanelMeasureSection.qml
     qml/toolbar/PanelContentsSection.qml
     qml/toolbar/PanelActions.qml
     qml/toolbar/PanelHint.qml
@@ -264,6 +265,8 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_auto_bookmarks.cpp app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/bookmark_rows.h
     app/document/page_tool_job.cpp app/document/page_tool_job.h
+    # Length, area and perimeter measurements
+    app/document/pdf_document_measure.cpp
     # Signing with a certificate and the signatures' verdicts
     app/document/pdf_document_signing.cpp app/document/signature_verifier.cpp app/document/signature_verifier.h
     app/document/signature_appearance.cpp app/document/signature_appearance.h

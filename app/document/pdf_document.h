@@ -919,6 +919,22 @@ public:
   int createRedaction(int page, QRectF rect, const QList<QRectF>& rects);
   int createShape(int page, const QString& kind, QPointF from, QPointF to, const QColor& stroke, const QColor& fill,
                   float width, float opacity);
+  // ---- Measurements (pdf_document_measure.cpp) ----
+  // A length line from from to to labelled label, each one undoable step
+  // "길이 측정"; with a unit and a finite factor above 0 (units per point)
+  // it carries the measurement settings (ratio text, unit, factor) other
+  // readers measure on. The annotation id, -1 on failure (lastError).
+  int createMeasureLine(int page, QPointF from, QPointF to, const QString& label, const QColor& color,
+                        const QString& ratio, const QString& unit, double factor);
+  // An area (closed polygon, at least 3 points, "면적 측정") or perimeter
+  // (open polyline, at least 2, "둘레 측정") over points in page space;
+  // fewer points: -1 with no step and no message.
+  int createMeasurePoly(int page, const QList<QPointF>& points, bool area, const QString& contents,
+                        const QColor& color, const QString& ratio, const QString& unit, double factor);
+  // The measured value in the annotation's unit (points without settings):
+  // a line's length or a polygon's area, or with perimeter the outline's
+  // length; -1 for no document, a page out of range or no measurement.
+  Q_INVOKABLE double measureValue(int page, int id, bool perimeter);
 
   // ---- Bookmarks (pdf_document_bookmarks.cpp) ----
   // Edits of the outline, each one undoable step under its label; GUI

@@ -1,11 +1,13 @@
 // The overlay's drawing, in the order it stacks: pen strokes, the area
-// tool's preview, the placement preview.
+// tool's preview, the placement preview, the polygon being clicked.
 
 #include "ink_overlay.h"
 
 #include "pdf_view.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -33,6 +35,43 @@ QPainterPath smoothPath(const QList<QPointF>& points) {
   return path;
 }
 
+// The measurement labels' box: white bold text on a dark rounded box just
+// larger than the text, so it reads over any page.
+QRectF labelBox(QPainter* painter, const QString& text) {
+  QFont font = painter->font();
+  font.setPixelSize(12);
+  font.setWeight(QFont::Bold);
+  painter->setFont(font);
+  const QRectF textBox = QFontMetricsF(font).boundingRect(text);
+  return {0, 0, textBox.width() + 14, textBox.height() + 8};
+}
+
+void paintLabelBox(QPainter* painter, const QString& text, const QRectF& box) {
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(QColor(35, 37, 43, 235));
+  painter->drawRoundedRect(box, 6, 6);
+  painter->setPen(Qt::white);
+  painter->drawText(box, Qt::AlignCenter, text);
+}
+
+// Twice the signed area of the closed polygon (shoelace).
+double twiceSignedArea(const QList<QPointF>& points) {
+  double sum = 0;
+  for (qsizetype i = 0; i < points.size(); ++i) {
+    const QPointF& p = points[i];
+    const QPointF& q = points[(i + 1) % points.size()];
+    sum += p.x() * q.y() - p.y() * q.x();
+  }
+  return sum;
+}
+
+double polylineLength(const QList<QPointF>& points) {
+  double length = 0;
+  for (qsizetype i = 1; i < points.size(); ++i)
+    length += QLineF(points[i - 1], points[i]).length();
+  return length;
+}
+
 }  // namespace
 
 InkOverlay::InkOverlay(PdfView* view) : QQuickPaintedItem(view), view(view) {
@@ -41,6 +80,11 @@ InkOverlay::InkOverlay(PdfView* view) : QQuickPaintedItem(view), view(view) {
   setZ(10);
   setFillColor(Qt::transparent);
   setVisible(false);
+  // The polygon being clicked follows the pages when they scroll or zoom.
+  connect(view, &PdfView::overlayGeometryChanged, this, [this] {
+    if (hasPoly())
+      refresh();
+  });
 }
 
 bool InkOverlay::hasInk() const { return view->inkPage >= 0 && !view->inkStrokes.isEmpty(); }
@@ -51,8 +95,11 @@ bool InkOverlay::hasPlacement() const {
   return view->m_tool == QLatin1String("place") && !view->placementImage.isNull();
 }
 
+bool InkOverlay::hasPoly() const { return view->polyPage >= 0 && !view->polyPoints.isEmpty(); }
+
 bool InkOverlay::hasContent() const {
-  return view->document() && (hasInk() || hasAreaDrag() || hasPlacement() || view->selectedAnnotRotatable());
+  return view->document() &&
+         (hasInk() || hasAreaDrag() || hasPlacement() || hasPoly() || view->selectedAnnotRotatable());
 }
 
 void InkOverlay::refresh() {
@@ -70,6 +117,7 @@ void InkOverlay::paint(QPainter* painter) {
   paintInk(painter, scale);
   paintAreaDrag(painter, scale);
   paintPlacement(painter, scale);
+  paintPoly(painter);
   view->paintAnnotOverlay(painter);
 }
 
@@ -127,6 +175,8 @@ void InkOverlay::paintAreaDrag(QPainter* painter, double scale) const {
       painter->setBrush(withAlpha(view->m_toolColor, view->m_toolOpacity));
       painter->drawPolygon(QPolygonF{b, left, right});
     }
+  } else if (tool == QLatin1String("measure")) {
+    paintMeasureLine(painter, scale);
   } else if (tool == QLatin1String("link") || tool.startsWith(QLatin1String("field-")) ||
              tool == QLatin1String("signfield")) {
     painter->setPen(QPen(accent, 1.5, Qt::DashLine));
@@ -167,4 +217,64 @@ void InkOverlay::paintPlacement(QPainter* painter, double scale) const {
   painter->setPen(QPen(view->m_accentColor, 1.25, Qt::DashLine));
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(r);
+}
+
+void InkOverlay::paintMeasureLine(QPainter* painter, double scale) const {
+  const QPointF a = view->pressPos;
+  const QPointF b = view->lastMovePos;
+  const QLineF line(a, b);
+  painter->setPen(QPen(view->m_toolColor, 1.5, Qt::SolidLine));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawLine(line);
+  if (line.length() > 0) {
+    const QLineF normal = line.normalVector().unitVector();
+    const QPointF tick = (normal.p2() - normal.p1()) * 6;
+    painter->drawLine(a - tick, a + tick);
+    painter->drawLine(b - tick, b + tick);
+  }
+  const QString label = view->measureLengthLabel(line.length() / scale);
+  QRectF box = labelBox(painter, label);
+  box.moveCenter(line.center() - QPointF(0, 18));
+  paintLabelBox(painter, label, box);
+}
+
+void InkOverlay::paintPoly(QPainter* painter) const {
+  if (!hasPoly())
+    return;
+  const int page = view->polyPage;
+  QList<QPointF> pagePoints = view->polyPoints;
+  QList<QPointF> points;
+  points.reserve(pagePoints.size() + 1);
+  for (const QPointF& point : pagePoints)
+    points.append(view->pageToView(page, point));
+  const qsizetype fixed = points.size();
+  const QPointF rubber = view->pageToView(page, view->rubberPoint);
+  // The pointer resting on the last point adds no point of its own.
+  if ((rubber - points.last()).manhattanLength() > 1) {
+    points.append(rubber);
+    pagePoints.append(view->rubberPoint);
+  }
+  const bool area = view->m_tool == QLatin1String("area");
+  const QPen pen(view->m_toolColor, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  painter->setPen(pen);
+  if (area && points.size() > 2) {
+    painter->setBrush(withAlpha(view->m_toolColor, 40 / 255.0));
+    painter->drawPolygon(QPolygonF(points));
+  } else {
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(QPolygonF(points));
+  }
+  painter->setBrush(Qt::white);
+  for (qsizetype i = 0; i < fixed; ++i)
+    painter->drawEllipse(points[i], 3.5, 3.5);
+  QString label;
+  if (!area)
+    label = view->measureLengthLabel(polylineLength(pagePoints));
+  else if (pagePoints.size() >= 3)
+    label = view->measureAreaLabel(std::abs(twiceSignedArea(pagePoints)) / 2);
+  if (label.isEmpty())
+    return;
+  QRectF box = labelBox(painter, label);
+  box.moveTopLeft(rubber + QPointF(14, 14));
+  paintLabelBox(painter, label, box);
 }

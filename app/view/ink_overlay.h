@@ -1,7 +1,8 @@
 #pragma once
 // InkOverlay: the painted child of a PdfView that draws, over the pages,
 // what is in progress and not yet in the document: pen strokes, the shape
-// or area an area tool is dragging, and the picture about to be placed. It
+// or area an area tool is dragging, the length, area or perimeter being
+// measured with its label, and the picture about to be placed. It
 // reads the view's state and owns none; the view asks it to repaint.
 
 #include <QQuickPaintedItem>
@@ -23,9 +24,12 @@ private:
   bool hasInk() const;
   bool hasAreaDrag() const;
   bool hasPlacement() const;
+  bool hasPoly() const;
   void paintInk(QPainter* painter, double scale) const;
   void paintAreaDrag(QPainter* painter, double scale) const;
+  void paintMeasureLine(QPainter* painter, double scale) const;
   void paintPlacement(QPainter* painter, double scale) const;
+  void paintPoly(QPainter* painter) const;
 
   PdfView* view;
 };

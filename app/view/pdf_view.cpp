@@ -45,8 +45,10 @@ PdfView::~PdfView() {
 void PdfView::setDocument(PdfDocument* document) {
   if (document == m_document)
     return;
-  // Strokes drawn on the old document are written into it.
+  // Strokes drawn on the old document are written into it; corners of an
+  // unfinished area or perimeter belong to its pages, so they are dropped.
   commitInk();
+  cancelPoly();
   if (m_document) {
     disconnect(m_document, nullptr, this, nullptr);
     disconnect(m_document->searchModel(), nullptr, this, nullptr);

@@ -90,6 +90,8 @@ class PdfView : public QQuickItem {
   Q_PROPERTY(double measureScale MEMBER m_measureScale NOTIFY toolStyleChanged)
   Q_PROPERTY(QString measureUnit MEMBER m_measureUnit NOTIFY toolStyleChanged)
   Q_PROPERTY(QString measureRatio MEMBER m_measureRatio NOTIFY toolStyleChanged)
+  // Fixed points of the area or perimeter being clicked.
+  Q_PROPERTY(int polyPointCount READ polyPointCount NOTIFY overlayGeometryChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navHistoryChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navHistoryChanged)
   // What the link under the pointer leads to ("select" tool): its address,
@@ -174,6 +176,7 @@ public:
   bool inputReplaces() const { return textInput.replaceIndex >= 0; }
   QVariantMap selectedAnnot() const { return m_selectedAnnot; }
   QRectF selectedAnnotBounds() const;
+  int polyPointCount() const { return int(polyPoints.size()); }
 
   Q_INVOKABLE QRectF pageRectToView(int page, const QRectF& rect) const;
   Q_INVOKABLE void goToPage(int page, double pageY = -1.0, bool smooth = true);
@@ -237,6 +240,10 @@ public:
   Q_INVOKABLE int pageAtViewPoint(double x, double y) const;
   // Writes the pen strokes in progress as one ink annotation.
   Q_INVOKABLE void commitInk();
+  // The area or perimeter being clicked: measured and written as one
+  // annotation (dropped when too few points), or dropped.
+  Q_INVOKABLE void finishPoly();
+  Q_INVOKABLE void cancelPoly();
 
   // Mappings between a page's points and view pixels; (0, 0) without a
   // document or for a page outside the layout.
@@ -363,6 +370,7 @@ private:
   friend class PdfViewBench;  // the scroll benchmark reads the wanted tiles
   friend class PdfViewDrawTest;  // reads the strokes and the placement picture
   friend class PdfViewFormsTest;  // reads the field tints and the widget cache
+  friend class PdfViewMeasureTest;  // reads the polygon's points
 
   // One page's share of the selection: its rectangles and text for the points
   // and granularity it was computed with at the page's stamp. A drag changes
@@ -479,6 +487,15 @@ private:
   void forgetHoveredLine();
   void paintHoveredLine(QSGNode* root, int page);
   void releasePlaceImage(const QPointF& position);
+  // The "measure" release: a length line from the press to the release.
+  void releaseMeasure(const QPointF& position);
+  // The "area" and "perimeter" tools: a press adds a point (finish: the
+  // press of a double click ends the shape instead); the rubber point
+  // follows the pointer; Escape, Return, Enter and Backspace (true when used).
+  bool isPolyTool() const;
+  void addPolyPoint(int page, const QPointF& point, bool finish);
+  void moveRubberPoint(const QPointF& viewPoint);
+  bool polyKey(QKeyEvent* event);
   void openTextInput(const QString& kind, int page, const QRectF& rect);
   void requestTextInput(const QString& text, bool multiline, bool bold);
   bool setPlacement(QImage image, const QString& label, bool switchTool);
@@ -673,4 +690,9 @@ private:
   QImage placementImage;
   QString placementLabel;
   double placementWidth = 0;  // natural width (points) of a clipboard picture
+  // The area or perimeter in progress: its page, fixed points and the
+  // pointer's position after the last one (page points).
+  int polyPage = -1;
+  QList<QPointF> polyPoints;
+  QPointF rubberPoint;
 };

@@ -14,6 +14,7 @@ namespace {
 constexpr double kClickSize = 4;       // a drag under 4 x 4 units counts as a click
 constexpr double kLineMinLength = 3;   // a shorter line or arrow makes nothing
 constexpr double kRedactMinSide = 2;
+constexpr double kMeasureMinLength = 2;  // a shorter length line makes nothing
 
 const QHash<QString, QSizeF>& defaultSizes() {
   static const QHash<QString, QSizeF> sizes{
@@ -40,12 +41,14 @@ void PdfView::pressDrawingTool() {
     pressInk();
     return;
   }
+  if (isPolyTool()) {
+    addPolyPoint(pressPage, pressPagePos, clickCount > 1);
+    return;
+  }
   dragMode = m_tool == QLatin1String("place") ? DragMode::PlaceImage : DragMode::AreaDrag;
   repaintOverlay();
 }
 
-// The view's own annotation selection is not built here yet: a new
-// annotation stays unselected.
 QSizeF PdfView::areaToolDefaultSize(const QString& tool) {
   return defaultSizes().value(tool, QSizeF(-1, -1));
 }
@@ -69,6 +72,8 @@ void PdfView::releaseAreaTool(const QPointF& position) {
   if (tool == QLatin1String("square") || tool == QLatin1String("circle") || tool == QLatin1String("cloud") ||
       tool == QLatin1String("line") || tool == QLatin1String("arrow") || tool == QLatin1String("redact")) {
     releaseShape(position);
+  } else if (tool == QLatin1String("measure")) {
+    releaseMeasure(position);
   } else if (tool == QLatin1String("freetext") || tool == QLatin1String("note") || tool == QLatin1String("addtext") ||
              tool == QLatin1String("edittext")) {
     releaseTextTool(position);
@@ -77,6 +82,20 @@ void PdfView::releaseAreaTool(const QPointF& position) {
                                                         : dragRect(position, areaToolDefaultSize(tool));
     emit areaPicked(tool, pressPage, rect);
   }
+}
+
+void PdfView::releaseMeasure(const QPointF& position) {
+  const QRectF box = m_document->pageBox(pressPage);
+  const QPointF point = viewToPage(pressPage, position);
+  const QPointF end(std::clamp(point.x(), box.left(), box.right()), std::clamp(point.y(), box.top(), box.bottom()));
+  const double length = QLineF(pressPagePos, end).length();
+  if (length <= kMeasureMinLength)
+    return;
+  const QString unit = measureUnitFor(length / 72 * 25.4 * m_measureScale);
+  const int id = m_document->createMeasureLine(pressPage, pressPagePos, end, measureLengthLabel(length), m_toolColor,
+                                               m_measureRatio, unit, unitsPerPoint(unit));
+  if (id >= 0)
+    selectAnnot(pressPage, id, true);
 }
 
 void PdfView::releaseShape(const QPointF& position) {

@@ -1,5 +1,6 @@
-// PdfView's keys: moving, history, the selected annotation's (delete, turn)
-// and the text selection's (select all, copy, Escape).
+// PdfView's keys: moving, history, the polygon being clicked's (Escape,
+// Return, Enter, Backspace), the selected annotation's (delete, turn) and
+// the text selection's (select all, copy, Escape).
 
 #include "pdf_view.h"
 
@@ -37,7 +38,7 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (annotKey(event) || selectionKey(event)) {
+  if (polyKey(event) || annotKey(event) || selectionKey(event)) {
     event->accept();
     return;
   }

@@ -1,14 +1,20 @@
-// PdfView's measurement labels: lengths and areas in the unit the view is
-// set to, or in mm, cm or m by size, at the drawing's scale.
+// PdfView's measurements: the labels (lengths and areas in the unit the
+// view is set to, or in mm, cm or m by size, at the drawing's scale) and
+// the "area" and "perimeter" tools, whose points are clicked one by one.
 
 #include "pdf_view.h"
 
 #include <QHash>
+#include <QKeyEvent>
+#include <QLineF>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72;
+constexpr double kMinPointDistance = 1.5;  // a closer click adds no point
 
 // Millimetres per unit.
 const QHash<QString, double>& unitTable() {
@@ -55,4 +61,101 @@ QString PdfView::measureAreaLabel(double squarePoints) const {
   const double k = unitsPerPoint(unit);
   const double value = squarePoints * k * k;
   return QStringLiteral("%1 %2\u00b2").arg(fixed(value, value >= 100 ? 1 : 2), unit);
+}
+
+bool PdfView::isPolyTool() const { return m_tool == QLatin1String("area") || m_tool == QLatin1String("perimeter"); }
+
+void PdfView::addPolyPoint(int page, const QPointF& point, bool finish) {
+  if (!m_document)
+    return;
+  if (!polyPoints.isEmpty() && page != polyPage) {
+    finishPoly();
+    return;
+  }
+  const QRectF box = m_document->pageBox(page);
+  const QPointF clamped(std::clamp(point.x(), box.left(), box.right()), std::clamp(point.y(), box.top(), box.bottom()));
+  // The first press of a double click added its point; the second ends.
+  if (finish) {
+    finishPoly();
+    return;
+  }
+  if (!polyPoints.isEmpty() && QLineF(polyPoints.last(), clamped).length() < kMinPointDistance)
+    return;
+  polyPage = page;
+  polyPoints.append(clamped);
+  rubberPoint = clamped;
+  emit overlayGeometryChanged();
+  repaintOverlay();
+}
+
+void PdfView::moveRubberPoint(const QPointF& viewPoint) {
+  if (polyPage < 0 || polyPoints.isEmpty())
+    return;
+  rubberPoint = viewToPage(polyPage, viewPoint);
+  repaintOverlay();
+}
+
+void PdfView::cancelPoly() {
+  if (polyPoints.isEmpty() && polyPage < 0)
+    return;
+  polyPoints.clear();
+  polyPage = -1;
+  emit overlayGeometryChanged();
+  repaintOverlay();
+}
+
+void PdfView::finishPoly() {
+  const bool area = m_tool == QLatin1String("area");
+  const QList<QPointF> points = polyPoints;
+  const int page = polyPage;
+  cancelPoly();
+  if (!m_document || page < 0 || points.size() < (area ? 3 : 2))
+    return;
+  QString label;
+  double millimetres = 0;
+  if (area) {
+    double twice = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+      const QPointF& p = points[i];
+      const QPointF& q = points[(i + 1) % points.size()];
+      twice += p.x() * q.y() - p.y() * q.x();
+    }
+    const double squarePoints = std::abs(twice) / 2;
+    label = measureAreaLabel(squarePoints);
+    millimetres = std::sqrt(squarePoints) * kMillimetresPerPoint * m_measureScale;
+  } else {
+    double length = 0;
+    for (qsizetype i = 1; i < points.size(); ++i)
+      length += QLineF(points[i - 1], points[i]).length();
+    label = measureLengthLabel(length);
+    millimetres = length * kMillimetresPerPoint * m_measureScale;
+  }
+  const QString unit = measureUnitFor(millimetres);
+  const int id =
+      m_document->createMeasurePoly(page, points, area, label, m_toolColor, m_measureRatio, unit, unitsPerPoint(unit));
+  if (id >= 0)
+    selectAnnot(page, id, true);
+}
+
+bool PdfView::polyKey(QKeyEvent* event) {
+  if (polyPoints.isEmpty())
+    return false;
+  switch (event->key()) {
+  case Qt::Key_Escape:
+    cancelPoly();
+    return true;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    finishPoly();
+    return true;
+  case Qt::Key_Backspace:
+    polyPoints.removeLast();
+    if (polyPoints.isEmpty())
+      polyPage = -1;
+    emit overlayGeometryChanged();
+    repaintOverlay();
+    return true;
+  default:
+    return false;
+  }
 }

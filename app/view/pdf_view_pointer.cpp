@@ -166,6 +166,9 @@ void PdfView::mouseMoveEvent(QMouseEvent* event) {
     moveAnnotDrag(position, event->modifiers());
     break;
   case DragMode::None:
+    // A press of the area tools starts no drag: the pointer keeps leading
+    // the rubber point while the button is down.
+    moveRubberPoint(position);
     event->ignore();
     break;
   default:
@@ -254,6 +257,8 @@ void PdfView::updateHover(const QPointF& viewPoint) {
   m_hoverPoint = viewPoint;
   if (!m_document || dragMode != DragMode::None)
     return;
+  if (isPolyTool())
+    moveRubberPoint(viewPoint);
   // The placement preview follows the pointer.
   if (m_tool == QLatin1String("place"))
     repaintOverlay();

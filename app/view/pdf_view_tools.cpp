@@ -44,6 +44,7 @@ void PdfView::setTool(const QString& tool) {
     return;
   // Strokes drawn so far are written before the pen goes away.
   commitInk();
+  cancelPoly();
   dragMode = DragMode::None;
   m_tool = tool;
   forgetHoveredLine();

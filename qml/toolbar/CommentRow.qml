@@ -1,8 +1,8 @@
 import QtQuick
 import Kestrel
 
-// The comment tools: markup, pen, notes and text boxes, shapes, file
-// attachments and the stamps, each placed on the page by the view.
+// The comment tools: markup, pen, notes and text boxes, shapes, measuring,
+// file attachments and the stamps, each placed on the page by the view.
 ToolRow {
     id: row
 
@@ -122,6 +122,28 @@ ToolRow {
         iconName: "cloud"
         compact: true
         tip: qsTr("구름 테두리 사각형")
+    }
+
+    // Lengths, areas and perimeters at the stored scale, labelled on the page.
+    Tool {
+        toolKey: "measure"
+        iconName: "pencil-ruler"
+        compact: true
+        tip: qsTr("길이 측정")
+    }
+
+    Tool {
+        toolKey: "area"
+        iconName: "pentagon"
+        compact: true
+        tip: qsTr("면적 측정: 꼭짓점을 차례로 클릭하고 두 번 클릭해 끝냅니다")
+    }
+
+    Tool {
+        toolKey: "perimeter"
+        iconName: "spline"
+        compact: true
+        tip: qsTr("둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다")
     }
 
     // The page then asks for the file to put at the clicked spot.

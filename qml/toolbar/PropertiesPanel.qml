@@ -196,6 +196,7 @@ Rectangle {
                 PanelTextBoxSection { id: textBox; panel: flick.owner; width: parent.width }
                 Binding { target: flick.owner; property: "popupOpen"; value: textSize.popupOpen || textBox.popupOpen }
                 PanelCloudSwitch { panel: flick.owner; width: parent.width }
+                PanelMeasureSection { panel: flick.owner; width: parent.width }
                 PanelContentsSection { panel: flick.owner; width: parent.width }
                 PanelActions { panel: flick.owner; width: parent.width }
                 PanelHint { panel: flick.owner; width: parent.width }

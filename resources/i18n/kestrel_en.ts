@@ -1281,6 +1281,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>머리글/바닥글</source>
         <translation>Header/footer</translation>
     </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>Measure length</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>Measure area</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>Measure perimeter</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -4079,6 +4091,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>파일 첨부</source>
         <translation>Attach file</translation>
     </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>Measure length</translation>
+    </message>
+    <message>
+        <source>면적 측정: 꼭짓점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
+        <translation>Area: click the corners, double-click to finish</translation>
+    </message>
+    <message>
+        <source>둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
+        <translation>Perimeter: click the points, double-click to finish</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -6003,6 +6027,25 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>서명 목록</source>
         <translation>Signatures</translation>
+    </message>
+</context>
+<context>
+    <name>PanelMeasureSection</name>
+    <message>
+        <source>측정값</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>면적 %1 %2² · 둘레 %3 %2</source>
+        <translation>Area %1 %2² · perimeter %3 %2</translation>
+    </message>
+    <message>
+        <source>길이 %1 %2</source>
+        <translation>Length %1 %2</translation>
+    </message>
+    <message>
+        <source>축척: %1</source>
+        <translation>Scale: %1</translation>
     </message>
 </context>
 </TS>

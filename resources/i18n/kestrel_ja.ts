@@ -1271,6 +1271,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>머리글/바닥글</source>
         <translation>ヘッダー/フッター</translation>
     </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>長さを測定</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>面積を測定</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>周囲長を測定</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -4052,6 +4064,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>파일 첨부</source>
         <translation>ファイルを添付</translation>
     </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>長さを測定</translation>
+    </message>
+    <message>
+        <source>면적 측정: 꼭짓점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
+        <translation>面積: 頂点を順にクリックし、ダブルクリックで終了します</translation>
+    </message>
+    <message>
+        <source>둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
+        <translation>周囲長: 点を順にクリックし、ダブルクリックで終了します</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -5963,6 +5987,25 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>서명 목록</source>
         <translation>署名の一覧</translation>
+    </message>
+</context>
+<context>
+    <name>PanelMeasureSection</name>
+    <message>
+        <source>측정값</source>
+        <translation>測定値</translation>
+    </message>
+    <message>
+        <source>면적 %1 %2² · 둘레 %3 %2</source>
+        <translation>面積 %1 %2² · 周囲長 %3 %2</translation>
+    </message>
+    <message>
+        <source>길이 %1 %2</source>
+        <translation>長さ %1 %2</translation>
+    </message>
+    <message>
+        <source>축척: %1</source>
+        <translation>縮尺: %1</translation>
     </message>
 </context>
 </TS>

@@ -1271,6 +1271,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>머리글/바닥글</source>
         <translation>页眉/页脚</translation>
     </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>测量长度</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>测量面积</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>测量周长</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>
@@ -4052,6 +4064,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>파일 첨부</source>
         <translation>附加文件</translation>
     </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>测量长度</translation>
+    </message>
+    <message>
+        <source>면적 측정: 꼭짓점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
+        <translation>面积：依次点击各个顶点，双击结束</translation>
+    </message>
+    <message>
+        <source>둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
+        <translation>周长：依次点击各点，双击结束</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -5963,6 +5987,25 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>서명 목록</source>
         <translation>签名列表</translation>
+    </message>
+</context>
+<context>
+    <name>PanelMeasureSection</name>
+    <message>
+        <source>측정값</source>
+        <translation>测量值</translation>
+    </message>
+    <message>
+        <source>면적 %1 %2² · 둘레 %3 %2</source>
+        <translation>面积 %1 %2² · 周长 %3 %2</translation>
+    </message>
+    <message>
+        <source>길이 %1 %2</source>
+        <translation>长度 %1 %2</translation>
+    </message>
+    <message>
+        <source>축척: %1</source>
+        <translation>比例尺：%1</translation>
     </message>
 </context>
 </TS>

@@ -158,6 +158,7 @@ private slots:
     QTest::newRow("saveBooklet") << "saveBooklet(QString)" << "bool";
     QTest::newRow("saveResized") << "saveResized(QString,double,QString)" << "bool";
     QTest::newRow("autoBookmarks") << "autoBookmarks(bool)" << "int";
+    QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
     QTest::newRow("signatures") << "signatures()" << "QVariantList";
   }
 
@@ -179,7 +180,8 @@ private slots:
                              "applyFreeTextStyle", "widgets", "widgetAt", "setWidgetText", "setWidgetChoice",
                              "toggleWidget", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
                              "signDocument", "signatureVerifications", "appendTextBox", "findHeadings",
-                             "writeHeadingOutline", "bookletSides", "paperSize"})
+                             "writeHeadingOutline", "bookletSides", "paperSize", "createMeasureLine",
+                             "createMeasurePoly"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

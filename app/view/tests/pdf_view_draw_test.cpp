@@ -171,17 +171,21 @@ private slots:
     QVERIFY(!scene.document.modified());
   }
 
-  // Tools without an area of their own do nothing at release.
+  // Tools without an area of their own pick none at release; a drag of an
+  // unknown tool, or one that only starts an area's corners, changes
+  // nothing (the length tool writes its line: the measuring tests).
   void otherToolsPickNothing() {
     Scene scene;
     QVERIFY(scene.open(twoPages));
     QSignalSpy spy(&scene.view, &PdfView::areaPicked);
-    for (const char* tool : {"measure", "area", "unknown-tool"}) {
+    for (const char* tool : {"area", "unknown-tool"}) {
       scene.view.setTool(QString::fromLatin1(tool));
       scene.drag(0, QPointF(100, 100), QPointF(200, 200));
     }
-    QCOMPARE(spy.count(), 0);
     QVERIFY(!scene.document.modified());
+    scene.view.setTool(QStringLiteral("measure"));
+    scene.drag(0, QPointF(100, 100), QPointF(200, 200));
+    QCOMPARE(spy.count(), 0);
   }
 
   void measurementLabels_data() {
