@@ -162,6 +162,7 @@ private slots:
                                     "property double measureScale read/write toolStyleChanged = 1",
                                     "property QString measureUnit read/write toolStyleChanged = ",
                                     "property QString measureRatio read/write toolStyleChanged = ",
+                                    "property int polyPointCount read-only overlayGeometryChanged = 0",
                                     "property bool canGoBack read-only navHistoryChanged = false",
                                     "property bool canGoForward read-only navHistoryChanged = false",
                                     "property QString hoverLink read-only hoverLinkChanged = ",
@@ -244,6 +245,8 @@ private slots:
                                     "method QPointF pagePointAt(double x, double y)",
                                     "method int pageAtViewPoint(double x, double y)",
                                     "method void commitInk()",
+                                    "method void finishPoly()",
+                                    "method void cancelPoly()",
                                 };
 
     // The view's own painted child, which lives and dies with its view.
