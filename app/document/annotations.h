@@ -33,6 +33,16 @@ QList<unsigned> pageAnnotIds(KxDocument* document, int page);
 // The ids of the page's form widgets, in the same order.
 QList<unsigned> pageWidgetIds(KxDocument* document, int page);
 
+// Links, pop-ups and form widgets are no comments; every other code is one,
+// an unknown subtype and a failed read included.
+inline bool isCommentType(int type) {
+  return type != KX_ANNOT_LINK && type != KX_ANNOT_POPUP && type != KX_ANNOT_WIDGET;
+}
+// The /F bits that keep an annotation off the screen.
+constexpr int kAnnotHiddenFlag = 2;
+constexpr int kAnnotNoViewFlag = 32;
+inline bool hiddenFromView(int flags) { return flags > 0 && (flags & (kAnnotHiddenFlag | kAnnotNoViewFlag)) != 0; }
+
 // "note", "highlight", ... for an engine type code; "other" for any code
 // without a name, failures included.
 QString annotTypeName(int type);

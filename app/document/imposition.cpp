@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kHiddenFlag = 2;
-constexpr int kNoViewFlag = 32;
 // Boxes this thin draw nothing and would make the fitting matrix blow up.
 constexpr float kThinnest = 0.01f;
 
@@ -95,7 +93,7 @@ private:
   // not for viewing or without an appearance to draw are passed over.
   bool drawAnnotation(int page, int id, const KxMatrix& pageToSheet, QString* error) {
     const int flags = kx_annot_flags(m_source, page, id);
-    if (flags < 0 || (flags & (kHiddenFlag | kNoViewFlag)) != 0)
+    if (flags < 0 || hiddenFromView(flags))
       return true;
     const KxObjPtr appearance(kx_annot_appearance(m_source, page, id));
     const KxObjPtr annot(kx_annot_obj(m_source, page, id));

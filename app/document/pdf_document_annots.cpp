@@ -18,11 +18,6 @@ namespace {
 // Slack around an annotation's bounds for the hit test, in points, so thin
 // lines and markups can be picked.
 constexpr float kHitSlack = 2;
-// /F bits that keep an annotation off the screen.
-constexpr int kHiddenFlag = 2;
-constexpr int kNoViewFlag = 32;
-
-bool neverPicked(int type) { return type == KX_ANNOT_LINK || type == KX_ANNOT_POPUP || type == KX_ANNOT_WIDGET; }
 
 bool hasFill(int type) { return type >= KX_ANNOT_LINE && type <= KX_ANNOT_POLY_LINE; }
 
@@ -150,10 +145,7 @@ QList<PdfDocument::PickableAnnot> PdfDocument::pickableAnnots(int page) const {
   KxDocument* doc = m_handle.get();
   for (unsigned id : pageAnnotIds(doc, page)) {
     const int annot = int(id);
-    if (neverPicked(kx_annot_type(doc, page, annot)))
-      continue;
-    const int flags = kx_annot_flags(doc, page, annot);
-    if (flags > 0 && (flags & (kHiddenFlag | kNoViewFlag)))
+    if (!isCommentType(kx_annot_type(doc, page, annot)) || hiddenFromView(kx_annot_flags(doc, page, annot)))
       continue;
     KxRect b{};
     if (kx_annot_bounds(doc, page, annot, &b) == KX_OK)
@@ -248,7 +240,7 @@ QVariantMap PdfDocument::annotInfo(int page, int id) const {
   // with a reason, where an unknown subtype gives -1 without one) without
   // listing the page, which the comment list would do for every annotation.
   const int type = kx_annot_type(doc, page, id);
-  if ((type < 0 && *kx_last_error() != '\0') || neverPicked(type))
+  if ((type < 0 && *kx_last_error() != '\0') || !isCommentType(type))
     return info;
   const QString name = annotTypeName(type);
   info.insert(QStringLiteral("id"), id);

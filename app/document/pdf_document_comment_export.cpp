@@ -93,8 +93,6 @@ QString dateText(qint64 seconds) {
 
 bool isTextMarkup(int type) { return type >= KX_ANNOT_HIGHLIGHT && type <= KX_ANNOT_STRIKE_OUT; }
 
-bool isComment(int type) { return type != KX_ANNOT_LINK && type != KX_ANNOT_POPUP && type != KX_ANNOT_WIDGET; }
-
 QList<QRectF> quadMiddles(KxDocument* doc, int page, int id) {
   const int count = kx_annot_quad_count(doc, page, id);
   if (count <= 0)
@@ -152,7 +150,7 @@ QList<CommentRow> pageRows(KxDocument* doc, int page) {
     const int type = kx_annot_type(doc, page, id);
     // A reply is written inside its thread only: never alone, and not at
     // all when its parent is no comment.
-    if (!isComment(type) || kx_annot_in_reply_to(doc, page, id) >= 1)
+    if (!isCommentType(type) || kx_annot_in_reply_to(doc, page, id) >= 1)
       continue;
     CommentRow row;
     row.page = page + 1;

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Links, pop-ups and form widgets are no comments; every other code stays,
-// an unknown subtype and a failed read included.
-bool listed(int type) { return type != KX_ANNOT_LINK && type != KX_ANNOT_POPUP && type != KX_ANNOT_WIDGET; }
-
 // Telling a reply by its one value spares reading all the others: half the
 // annotations of a discussed page are replies.
 bool isReply(PdfDocument* document, int page, int id) {
@@ -145,7 +141,7 @@ void AnnotationModel::collectEntries(AnnotationModel* model, int generation, int
       if (!handle)
         break;
       for (unsigned id : pageAnnotIds(handle, page))
-        if (listed(kx_annot_type(handle, page, int(id))))
+        if (isCommentType(kx_annot_type(handle, page, int(id))))
           ids.append(id);
     }
     for (unsigned id : std::as_const(ids)) {
