@@ -106,6 +106,16 @@ public:
   // The page a typed label names: the first page whose label matches
   // regardless of case, else a page number from 1; -1 when neither.
   Q_INVOKABLE int pageForLabel(const QString& label) const;
+  // The label ranges as maps: "start" (page from 0), "style" ("D", "r",
+  // "R", "a", "A", or empty for none), "first" and "prefix", in the
+  // engine's order; empty when unreadable.
+  Q_INVOKABLE QVariantList pageLabelRanges() const;
+  // Replaces every range in one undo step; an empty list removes the
+  // labels. False with lastError when the engine refuses them.
+  Q_INVOKABLE bool setPageLabelRanges(const QVariantList& ranges);
+  // The prefix followed by number in the style ("D", "r", "R", "a", "A";
+  // any other style gives the prefix alone).
+  Q_INVOKABLE QString formatPageLabel(const QString& style, const QString& prefix, int number) const;
   Q_INVOKABLE QVariantMap metadata() const;
   Q_INVOKABLE bool setMetadata(const QVariantMap& values);
   // History.
@@ -181,6 +191,10 @@ public:
     bool allowCopy = true;
     bool allowEdit = true;
     bool sanitize = false;
+    // With encrypt: the owner password is made fresh for this save (and kept
+    // nowhere) even when a user password is given, so that knowing the
+    // password that opens the copy does not lift its permissions.
+    bool randomOwnerPassword = false;
     // The save dialog's option map: keys are the field names, each absent
     // one keeps its default (sanitize has no key).
     static SaveSettings fromOptions(const QVariantMap& options);
@@ -1135,6 +1149,15 @@ private:
   std::pair<int, quint64> m_attachmentsReadAt{-1, 0};
   QVariantList m_attachmentRows;
   QList<int> attachmentKeys;
+  // The label ranges pageForLabel walks, with whether the document has any
+  // (page_label_numbers.h), read at most once per revision and layout and
+  // never inside an edit scope, which may still be taken back; under
+  // m_pageLabelMutex, which never waits for the engine.
+  struct PageLabelTable;
+  std::shared_ptr<const PageLabelTable> pageLabelTable() const;
+  mutable QMutex m_pageLabelMutex;
+  mutable std::shared_ptr<const PageLabelTable> m_pageLabelTable;
+  mutable std::pair<int, quint64> m_pageLabelsReadAt{-1, 0};
   // The signature listing and its verdicts (signature_verifier.h).
   std::shared_ptr<SignatureVerifier> m_signatureVerifier;
   // lineFontAt, with the object number of that font's dictionary (0 when

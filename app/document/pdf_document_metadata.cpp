@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QMutexLocker>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine_handles.h"
+#include "page_label_numbers.h"
 #include "pdf_document.h"
 
 namespace {
@@ -24,6 +27,11 @@ constexpr InfoKey kInfoKeys[] = {
 };
 
 long millimetres(double points) { return std::lround(points * 25.4 / 72.0); }
+
+// An engine range's style code as its letter, 0 for no numbering.
+char styleLetter(int32_t code) {
+  return code > 0 && code < 128 ? labelStyleLetter(QString(QLatin1Char(char(code)))) : 0;
+}
 
 }  // namespace
 
@@ -82,20 +90,148 @@ QString PdfDocument::pageLabel(int page) const {
   return QString::number(page + 1);
 }
 
+// What kx_doc_page_label_ranges reports (in page order, each start once,
+// starts past the last page left out), with whether the document has label
+// entries at all: the engine's label of a page is then the label of the
+// range with the greatest start not above it.
+struct PdfDocument::PageLabelTable {
+  struct Range {
+    int start = 0;
+    char style = 0;
+    qint64 first = 1;
+    QString prefix;
+  };
+  bool present = false;
+  QList<Range> ranges;
+};
+
+std::shared_ptr<const PdfDocument::PageLabelTable> PdfDocument::pageLabelTable() const {
+  const auto stamp = [this] {
+    QReadLocker layout(&m_layoutLock);
+    return std::pair<int, quint64>(m_revision.load(), m_layoutGeneration);
+  };
+  // Only the thread of an open scope holds the engine lock while its edit is
+  // unpublished; another thread that finds the lock taken is not inside it
+  // and may take the stored table without waiting.
+  bool insideScope = false;
+  if (m_engineMutex.tryLock()) {
+    insideScope = m_scopeDepth > 0;
+    m_engineMutex.unlock();
+  }
+  if (!insideScope) {
+    QMutexLocker cache(&m_pageLabelMutex);
+    if (m_pageLabelTable && m_pageLabelsReadAt == stamp())
+      return m_pageLabelTable;
+  }
+  QMutexLocker lock(&m_engineMutex);
+  const std::pair<int, quint64> readAt = stamp();
+  auto table = std::make_shared<PageLabelTable>();
+  KxPageLabelRange* ranges = nullptr;
+  int count = 0;
+  if (m_handle && m_isPdf && kx_doc_has_page_labels(m_handle.get()) > 0) {
+    table->present = true;
+    if (kx_doc_page_label_ranges(m_handle.get(), &ranges, &count) == KX_OK) {
+      table->ranges.reserve(count);
+      for (int i = 0; i < count; ++i)
+        table->ranges.append({ranges[i].start_page, styleLetter(ranges[i].style), ranges[i].first_number,
+                              QString::fromUtf8(ranges[i].prefix)});
+      kx_free_page_label_ranges(ranges, count);
+    }
+  }
+  // An open edit's labels are not published yet and may be taken back.
+  if (m_scopeDepth == 0) {
+    QMutexLocker cache(&m_pageLabelMutex);
+    m_pageLabelTable = table;
+    m_pageLabelsReadAt = readAt;
+  }
+  return table;
+}
+
 int PdfDocument::pageForLabel(const QString& label) const {
   const QString wanted = label.trimmed();
   if (wanted.isEmpty())
     return -1;
   const int count = pageCount();
-  // Each page's label is asked on its own so that the engine mutex is never
-  // held across the whole walk of a long document.
-  if (hasPageLabels()) {
+  // The ranges are read once per revision and the labels formatted here as
+  // the engine formats them, without an engine call and its lock per page.
+  const std::shared_ptr<const PageLabelTable> table = pageLabelTable();
+  if (table->present) {
+    const QList<PageLabelTable::Range>& ranges = table->ranges;
+    qsizetype next = 0;
     for (int page = 0; page < count; ++page) {
-      if (pageLabel(page).compare(wanted, Qt::CaseInsensitive) == 0)
+      while (next < ranges.size() && ranges[next].start <= page)
+        ++next;
+      QString text;
+      if (next > 0) {
+        const PageLabelTable::Range& range = ranges[next - 1];
+        text = range.prefix + labelNumber(range.style, range.first + (page - range.start));
+      }
+      // pageLabel shows a page without a label by its number.
+      if (text.isEmpty())
+        text = QString::number(page + 1);
+      if (text.compare(wanted, Qt::CaseInsensitive) == 0)
         return page;
     }
   }
   bool isNumber = false;
   const int number = wanted.toInt(&isNumber, 10);
   return isNumber && number >= 1 && number <= count ? number - 1 : -1;
+}
+
+QVariantList PdfDocument::pageLabelRanges() const {
+  QMutexLocker lock(&m_engineMutex);
+  QVariantList list;
+  KxPageLabelRange* ranges = nullptr;
+  int count = 0;
+  if (!m_handle || !m_isPdf || kx_doc_page_label_ranges(m_handle.get(), &ranges, &count) != KX_OK)
+    return list;
+  list.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const KxPageLabelRange& range = ranges[i];
+    const char style = styleLetter(range.style);
+    list.append(QVariantMap{{QStringLiteral("start"), range.start_page},
+                            {QStringLiteral("style"), style ? QString(QLatin1Char(style)) : QString()},
+                            {QStringLiteral("first"), range.first_number},
+                            {QStringLiteral("prefix"), QString::fromUtf8(range.prefix)}});
+  }
+  kx_free_page_label_ranges(ranges, count);
+  return list;
+}
+
+bool PdfDocument::setPageLabelRanges(const QVariantList& ranges) {
+  bool ok = false;
+  {
+    // Not keepsPages: the page lists show labels and read them again when
+    // the revision moves.
+    EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "쪽 번호 체계"));
+    if (!scope.active) {
+      m_lastError = m_handle ? engineErrorText() : tr("열린 문서가 없습니다.");
+      return false;
+    }
+    QList<QByteArray> prefixes;  // alive until the engine has taken them
+    prefixes.reserve(ranges.size());
+    std::vector<KxPageLabelRange> records;
+    records.reserve(size_t(ranges.size()));
+    for (const QVariant& item : ranges) {
+      const QVariantMap map = item.toMap();
+      KxPageLabelRange record{};
+      record.start_page = map.value(QStringLiteral("start"), 0).toInt();
+      record.style = labelStyleLetter(map.value(QStringLiteral("style")).toString());
+      record.first_number = std::max(1, map.value(QStringLiteral("first"), 1).toInt());
+      prefixes.append(map.value(QStringLiteral("prefix")).toString().toUtf8());
+      record.prefix = prefixes.last().data();
+      records.push_back(record);
+    }
+    ok = kx_doc_set_page_labels(m_handle.get(), records.data(), int(records.size())) == KX_OK;
+    if (!ok) {
+      m_lastError = engineErrorText();
+      scope.failed = true;
+    }
+  }
+  emit pageLabelsChanged();
+  return ok;
+}
+
+QString PdfDocument::formatPageLabel(const QString& style, const QString& prefix, int number) const {
+  return prefix + labelNumber(labelStyleLetter(style), number);
 }

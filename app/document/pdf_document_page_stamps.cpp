@@ -2,8 +2,10 @@
 // at one of six places, and a turned, see-through watermark across the
 // centre. The font is resolved and the text measured once; writeText draws.
 
+#include <QMutexLocker>
 #include <QtMath>
 
+#include "engine_handles.h"
 #include "pdf_document.h"
 
 namespace {
@@ -24,6 +26,28 @@ QPointF numberOrigin(const QRectF& box, int position, double width, double size)
   return {x, y};
 }
 
+// Every false answer of the two stamps carries its reason, since the
+// dialogs toast lastError: never empty, never an older failure's.
+
+// An older failure's reason goes; a text of blanks alone has one of its own.
+QString blankTextReason(const QString& text) {
+  return text.trimmed().isEmpty() ? PdfDocument::tr("넣을 문구가 없습니다.") : QString();
+}
+
+// No step began: the engine's refusal, or no document at all.
+QString notBegunReason(bool open) {
+  const QString engine = open ? engineErrorText() : QString();
+  if (!engine.isEmpty())
+    return engine;
+  return open ? PdfDocument::tr("문서를 바꿀 수 없습니다.") : PdfDocument::tr("열린 문서가 없습니다.");
+}
+
+// writeText sets its reason on the paths a stamp can reach; the rest get
+// a plain one.
+QString notWrittenReason(const QString& given) {
+  return given.isEmpty() ? PdfDocument::tr("문구를 쓰지 못했습니다.") : given;
+}
+
 }  // namespace
 
 QRectF PdfDocument::readPageBox(int page) const {
@@ -34,12 +58,21 @@ QRectF PdfDocument::readPageBox(int page) const {
 }
 
 bool PdfDocument::addPageNumbers(const QString& format, int position, double fontSize, int startAt) {
+  {
+    QMutexLocker lock(&m_engineMutex);
+    m_lastError = blankTextReason(format);
+    if (!m_lastError.isEmpty())
+      return false;
+  }
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 번호"));
-  if (!scope.active)
+  if (!scope.active) {
+    m_lastError = notBegunReason(bool(m_handle));
     return false;
+  }
   scope.relayout = true;
   KxFont* const font = fontFor(QStringLiteral("auto"), format, false);
   if (!font) {
+    m_lastError = tr("글을 쓸 글꼴을 찾지 못했습니다.");
     scope.failed = true;
     return false;
   }
@@ -53,6 +86,7 @@ bool PdfDocument::addPageNumbers(const QString& format, int position, double fon
     const double width = lineWidths(font, text, float(fontSize), 0).value(0);
     const QPointF origin = numberOrigin(readPageBox(i), position, width, fontSize);
     if (!writeText(i, origin, text, float(fontSize), gray, font, 1, 0, 0, nullptr, 0, false)) {
+      m_lastError = notWrittenReason(m_lastError);
       scope.failed = true;
       return false;
     }
@@ -62,14 +96,21 @@ bool PdfDocument::addPageNumbers(const QString& format, int position, double fon
 
 bool PdfDocument::addWatermark(const QString& text, double fontSize, const QColor& color, double opacity,
                                double angle, const QList<int>& pages) {
-  if (text.trimmed().isEmpty())
-    return false;
+  {
+    QMutexLocker lock(&m_engineMutex);
+    m_lastError = blankTextReason(text);
+    if (!m_lastError.isEmpty())
+      return false;
+  }
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "워터마크"));
-  if (!scope.active)
+  if (!scope.active) {
+    m_lastError = notBegunReason(bool(m_handle));
     return false;
+  }
   scope.relayout = true;
   KxFont* const font = fontFor(QStringLiteral("auto"), text, true);
   if (!font) {
+    m_lastError = tr("글을 쓸 글꼴을 찾지 못했습니다.");
     scope.failed = true;
     return false;
   }
@@ -89,6 +130,7 @@ bool PdfDocument::addWatermark(const QString& text, double fontSize, const QColo
                          c.y() - width / 2 * std::sin(t) + k * std::cos(t));
     if (!writeText(page, origin, text, float(fontSize), color, font, float(opacity), float(-angle), 0, nullptr, 0,
                    false)) {
+      m_lastError = notWrittenReason(m_lastError);
       scope.failed = true;
       return false;
     }

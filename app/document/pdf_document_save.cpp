@@ -71,6 +71,7 @@ PdfDocument::SaveSettings PdfDocument::SaveSettings::fromOptions(const QVariantM
   flag("allowPrint", s.allowPrint);
   flag("allowCopy", s.allowCopy);
   flag("allowEdit", s.allowEdit);
+  flag("randomOwnerPassword", s.randomOwnerPassword);
   return s;
 }
 
@@ -88,7 +89,9 @@ QByteArray PdfDocument::saveOptionsString(const SaveSettings& settings) {
     items << "image-dpi=" + QByteArray::number(settings.imageDpi)
           << "jpeg-quality=" + QByteArray::number(settings.jpegQuality);
   if (settings.encrypt) {
-    QString owner = settings.ownerPassword;
+    // An empty owner password takes the user's where one is given (batch
+    // runs rely on that); asked for, it is fresh for this save instead.
+    QString owner = settings.randomOwnerPassword ? randomOwnerPassword() : settings.ownerPassword;
     if (owner.isEmpty())
       owner = settings.userPassword.isEmpty() ? randomOwnerPassword() : settings.userPassword;
     QByteArrayList permissions{"accessibility"};

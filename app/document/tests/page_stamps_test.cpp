@@ -222,31 +222,51 @@ private slots:
     QVERIFY(qpdfChecks(out));
   }
 
-  // Refused or failed calls change nothing and leave no step.
+  // Refused or failed calls change nothing and leave no step; each says
+  // why in lastError, never in an older failure's words.
   void failedStampsLeaveNoStep_data() {
     QTest::addColumn<QString>("call");
-    QTest::newRow("watermark of spaces") << "blank watermark";
-    QTest::newRow("watermark on a page past the end") << "watermark past the end";
-    QTest::newRow("empty number format") << "empty format";
+    QTest::addColumn<QString>("error");
+    QTest::newRow("watermark of spaces") << "blank watermark" << QStringLiteral("넣을 문구가 없습니다.");
+    QTest::newRow("watermark on a page past the end") << "watermark past the end"
+                                                      << QStringLiteral("4쪽은 이 문서에 없습니다.");
+    QTest::newRow("empty number format") << "empty format" << QStringLiteral("넣을 문구가 없습니다.");
+    QTest::newRow("number format of spaces") << "blank format" << QStringLiteral("넣을 문구가 없습니다.");
   }
   void failedStampsLeaveNoStep() {
     QFETCH(QString, call);
+    QFETCH(QString, error);
     PdfDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
+    // An older failure's message, which the calls must not leave behind.
+    QVERIFY(!doc.insertText(99, QPointF(10, 10), QStringLiteral("x"), 10, Qt::black, QStringLiteral("helvetica")));
+    QCOMPARE(doc.lastError(), QStringLiteral("100쪽은 이 문서에 없습니다."));
     QSignalSpy history(&doc, &PdfDocument::historyChanged);
     bool ok = true;
     if (call == QLatin1String("blank watermark"))
       ok = doc.addWatermark(QStringLiteral(" \t "), 72, Qt::red, 0.18, 45, {});
     else if (call == QLatin1String("watermark past the end"))
       ok = doc.addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {0, 3});
-    else
+    else if (call == QLatin1String("empty format"))
       ok = doc.addPageNumbers(QString(), 0, 10, 1);
+    else
+      ok = doc.addPageNumbers(QStringLiteral("  "), 0, 10, 1);
     QVERIFY(!ok);
+    QCOMPARE(doc.lastError(), error);
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
     QCOMPARE(history.count(), 0);
     for (int page = 0; page < 3; ++page)
       QCOMPARE(writtenForms(doc, page), 0);
+  }
+
+  // Without a document no step begins; the calls say so.
+  void stampsWithoutADocument() {
+    PdfDocument doc;
+    QVERIFY(!doc.addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {}));
+    QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
+    QVERIFY(!doc.addPageNumbers(QStringLiteral("{n}"), 0, 10, 1));
+    QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
   }
 };
 

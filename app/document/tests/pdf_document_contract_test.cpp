@@ -83,6 +83,10 @@ private slots:
     QTest::addColumn<QString>("signature");
     QTest::addColumn<QString>("returnType");
     QTest::newRow("pageLabel") << "pageLabel(int)" << "QString";
+    QTest::newRow("pageForLabel") << "pageForLabel(QString)" << "int";
+    QTest::newRow("pageLabelRanges") << "pageLabelRanges()" << "QVariantList";
+    QTest::newRow("setPageLabelRanges") << "setPageLabelRanges(QVariantList)" << "bool";
+    QTest::newRow("formatPageLabel") << "formatPageLabel(QString,QString,int)" << "QString";
     QTest::newRow("metadata") << "metadata()" << "QVariantMap";
     QTest::newRow("setMetadata") << "setMetadata(QVariantMap)" << "bool";
     QTest::newRow("undo") << "undo()" << "void";

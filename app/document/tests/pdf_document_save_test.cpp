@@ -3,6 +3,8 @@
 // when it is refused, Save As with encryption, failures that leave the
 // target as it was, and the shrinking of fonts that text writing embedded.
 
+#include <QBuffer>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -45,6 +47,32 @@ QByteArray pageWithOrphan(bool damaged) {
   if (damaged)
     bytes.replace(bytes.lastIndexOf("startxref\n") + 10, 3, "999");
   return bytes;
+}
+
+// One 2-inch page showing a 1200 x 1200 JPEG photograph-like picture at
+// 600 ppi: a gradient under grain, as a scanner gives.
+QByteArray scanAt600Ppi() {
+  QImage picture(1200, 1200, QImage::Format_RGB32);
+  QRandomGenerator grain(11);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const int noise = int(grain.bounded(24));
+      picture.setPixel(x, y, qRgb((x / 5 + noise) % 256, (y / 5 + noise) % 256, (x + y) / 10 % 256));
+    }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "JPEG", 90))
+    return {};
+  const QByteArray content = "q 144 0 0 144 0 0 cm /Im1 Do Q";
+  return pdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+       "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 144] /Contents 3 0 R /Resources << /XObject << /Im1 5 0 R "
+       ">> >> >>",
+       "<< /Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+       "/Filter /DCTDecode /Length " +
+           QByteArray::number(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream"});
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -260,6 +288,23 @@ private slots:
     QVERIFY(PdfDocument::saveOptionsString(settings).contains("user-password=\"\","));
   }
 
+  // Asked for, the owner password is fresh for every save even beside a
+  // user password, so the password that opens a copy never lifts its
+  // permissions; without the key an empty one takes the user's.
+  void ownerPasswordAskedForDiffersFromTheUsers() {
+    const QVariantMap options{{"encrypt", true}, {"userPassword", "a"}, {"randomOwnerPassword", true}};
+    const QRegularExpression owner("owner-password=\"([^\"]*)\"");
+    const QByteArray first = PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(options));
+    const QByteArray second = PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(options));
+    QVERIFY(first.contains("user-password=\"a\","));
+    const QString ownerOfFirst = owner.match(QString::fromUtf8(first)).captured(1);
+    QVERIFY2(ownerOfFirst.size() >= 32 && ownerOfFirst != QLatin1String("a"), first.constData());
+    QVERIFY(ownerOfFirst != owner.match(QString::fromUtf8(second)).captured(1));
+    QVariantMap typed = options;
+    typed.insert("ownerPassword", "typed");
+    QVERIFY(!PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(typed)).contains("\"typed\""));
+  }
+
   // An edit saved in place is an update after the unchanged original, a
   // signed file's included: its signatures stay whole.
   void plainSaveAppendsAnUpdate_data() {
@@ -349,23 +394,40 @@ private slots:
     QTest::addColumn<QVariantMap>("options");
     QTest::addColumn<QString>("password");  // what qpdf is given
     QTest::addColumn<QStringList>("report");
+    QTest::addColumn<QStringList>("absent");
     QTest::newRow("user password, print only")
         << QVariantMap{{"encrypt", true}, {"userPassword", "u"}, {"allowCopy", false}, {"allowEdit", false}} << "u"
         << QStringList{"R = 6", "print high resolution: allowed", "modify anything: not allowed",
-                       "extract for any purpose: not allowed"};
+                       "extract for any purpose: not allowed"}
+        << QStringList{};
     QTest::newRow("no passwords: empty user password")
         << QVariantMap{{"encrypt", true}} << ""
-        << QStringList{"R = 6", "Supplied password is user password", "User password = \n"};
+        << QStringList{"R = 6", "Supplied password is user password", "User password = \n"} << QStringList{};
     QTest::newRow("quote and backslash") << QVariantMap{{"encrypt", true}, {"userPassword", "pa\"ss\\"}}
-                                         << "pa\"ss\\" << QStringList{"R = 6"};
+                                         << "pa\"ss\\" << QStringList{"R = 6"} << QStringList{};
     QTest::newRow("43 Korean syllables, 129 bytes")
         << QVariantMap{{"encrypt", true}, {"userPassword", QString(43, QChar(0xD55C))}} << QString(43, QChar(0xD55C))
-        << QStringList{"R = 6"};
+        << QStringList{"R = 6"} << QStringList{};
+    // The save dialog's protected copies: the user's password opens them
+    // as a user only.
+    QTest::newRow("own owner password, nothing allowed")
+        << QVariantMap{{"encrypt", true}, {"userPassword", "a"}, {"randomOwnerPassword", true},
+                       {"allowPrint", false}, {"allowCopy", false}, {"allowEdit", false}}
+        << "a" << QStringList{"R = 6", "P = -3392", "Supplied password is user password"}
+        << QStringList{"Supplied password is owner password"};
+    QTest::newRow("own owner password, everything allowed")
+        << QVariantMap{{"encrypt", true}, {"userPassword", "a"}, {"randomOwnerPassword", true}} << "a"
+        << QStringList{"R = 6", "P = -4", "Supplied password is user password"}
+        << QStringList{"Supplied password is owner password"};
+    QTest::newRow("without the key the user's is the owner's")
+        << QVariantMap{{"encrypt", true}, {"userPassword", "a"}} << "a"
+        << QStringList{"Supplied password is owner password"} << QStringList{};
   }
   void encryptedSaveAs() {
     QFETCH(QVariantMap, options);
     QFETCH(QString, password);
     QFETCH(QStringList, report);
+    QFETCH(QStringList, absent);
     PdfDocument doc;
     QCOMPARE(doc.open(copy(pageWithOrphan(false), "doc.pdf"), {}), PdfDocument::Opened);
     const QString target = QDir(m_dir->path()).filePath("locked.pdf");
@@ -377,6 +439,8 @@ private slots:
         QString::fromUtf8(runTool("qpdf", {"--show-encryption", "--password=" + password, target}));
     for (const QString& line : report)
       QVERIFY2(shown.contains(line), qPrintable(line + " not in\n" + shown));
+    for (const QString& line : absent)
+      QVERIFY2(!shown.contains(line), qPrintable(line + " in\n" + shown));
     QVERIFY(qpdfChecks(target, password));
     // Poppler does not cut a password longer than 127 bytes.
     if (password.toUtf8().size() <= 127)
@@ -446,6 +510,31 @@ private slots:
     QVERIFY(doc.encrypted());
     PdfDocument other;
     QCOMPARE(other.open(target, {}), PdfDocument::Opened);
+  }
+
+  // The save dialog's strongest compression: the scan's picture comes out
+  // at no more than 150 ppi, as pdfimages measures it, and the file shrinks.
+  void imagesSavedAt150Dpi() {
+    const QByteArray scan = scanAt600Ppi();
+    QVERIFY(!scan.isEmpty());
+    const QString path = copy(scan, "scan.pdf");
+    QCOMPARE(imageRows(path).value(0).value(12), QStringLiteral("600"));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    const QString target = QDir(m_dir->path()).filePath("small.pdf");
+    QString message;
+    QVERIFY2(doc.saveAs(target,
+                        PdfDocument::SaveSettings::fromOptions(
+                            {{"garbage", true}, {"compress", true}, {"subsetFonts", true}, {"imageDpi", 150},
+                             {"jpegQuality", 75}}),
+                        &message),
+             qPrintable(message));
+    const QList<QStringList> rows = imageRows(target);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows[0].value(12).toInt() >= 1 && rows[0].value(12).toInt() <= 150, qPrintable(rows[0].join(' ')));
+    QVERIFY2(rows[0].value(13).toInt() >= 1 && rows[0].value(13).toInt() <= 150, qPrintable(rows[0].join(' ')));
+    QVERIFY(QFileInfo(target).size() < QFileInfo(path).size() / 4);
+    QVERIFY(qpdfChecks(target));
   }
 
   // A long password is cut by the engine, on both sides alike.

@@ -1,0 +1,234 @@
+// Page label ranges on the real engine: their numbering, the ranges read and
+// replaced in one undo step (the stored tree as mutool shows it), the engine's
+// refusals, a tree of 100,000 entries, and the page a typed label finds
+// against the engine's own label of every page, after every kind of change.
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "document/pdf_document.h"
+#include "pdf_fixture.h"
+
+namespace {
+
+QByteArray pages(int count, const QByteArray& labels) {
+  return pdfWithPages(QList<QByteArray>(count, "0 0 200 200"), labels.isEmpty() ? labels : "/PageLabels " + labels);
+}
+
+QVariantMap range(int start, const QString& style, int first = 1, const QString& prefix = {}) {
+  return {{"start", start}, {"style", style}, {"first", first}, {"prefix", prefix}};
+}
+
+// The page pageForLabel must give for a label: the first whose engine label
+// matches regardless of case.
+int firstPageLabelled(const PdfDocument& doc, const QString& label) {
+  for (int page = 0; page < doc.pageCount(); ++page)
+    if (doc.pageLabel(page).compare(label, Qt::CaseInsensitive) == 0)
+      return page;
+  return -1;
+}
+
+QString mutoolLabels(const QString& path) {
+  return QString::fromUtf8(runTool("mutool", {"show", path, "trailer/Root/PageLabels"})).simplified();
+}
+
+}  // namespace
+
+class PdfDocumentPageLabelsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+  }
+
+  void formatPageLabel_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("upper roman") << "R" << "" << 1994 << "MCMXCIV";
+    QTest::newRow("lower roman") << "r" << "" << 4 << "iv";
+    QTest::newRow("thousands as m's") << "r" << "" << 4000 << "mmmm";
+    QTest::newRow("roman past 100000 in decimal") << "r" << "" << 100001 << "100001";
+    QTest::newRow("roman of 0 in decimal") << "R" << "" << 0 << "0";
+    QTest::newRow("letters with prefix") << "A" << "App-" << 28 << "App-BB";
+    QTest::newRow("letters 27") << "a" << "" << 27 << "aa";
+    QTest::newRow("letters 52") << "a" << "" << 52 << "zz";
+    QTest::newRow("letters 53") << "a" << "" << 53 << "aaa";
+    QTest::newRow("letters of 0 in decimal") << "a" << "" << 0 << "0";
+    QTest::newRow("letters past 26000 in decimal") << "A" << "" << 26001 << "26001";
+    QTest::newRow("decimal 0") << "D" << "" << 0 << "0";
+    QTest::newRow("decimal with prefix") << "D" << "A-" << 7 << "A-7";
+    QTest::newRow("no style: prefix alone") << "" << "Cover" << 5 << "Cover";
+    QTest::newRow("style letters are case-sensitive") << "d" << "p" << 5 << "p";
+    QTest::newRow("two letters are no style") << "DD" << "" << 5 << "";
+  }
+  void formatPageLabel() {
+    QFETCH(QString, style);
+    QFETCH(QString, prefix);
+    QFETCH(int, number);
+    QFETCH(QString, label);
+    const PdfDocument doc;
+    QCOMPARE(doc.formatPageLabel(style, prefix, number), label);
+  }
+
+  // The maps as read, a style the engine does not know stored as none.
+  void rangesAsMaps() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("three.pdf", pages(5, "<< /Nums [0 << /S /r >> 2 << /S /D /P (A-) /St 5 >> "
+                                                    "4 << /S /X /P (x) >>] >>")),
+                      {}),
+             PdfDocument::Opened);
+    const QVariantList expected{range(0, "r"), range(2, "D", 5, "A-"), range(4, "", 1, "x")};
+    QCOMPARE(doc.pageLabelRanges(), expected);
+    PdfDocument none;
+    QCOMPARE(none.open(fixture("none.pdf", pages(2, {})), {}), PdfDocument::Opened);
+    QVERIFY(none.pageLabelRanges().isEmpty());
+    QVERIFY(PdfDocument().pageLabelRanges().isEmpty());
+  }
+
+  // Written in one step that one undo takes back; saved, the tree mutool
+  // shows; "first" below 1 stored as 1; the empty list removes the labels.
+  void setRangesAndUndo() {
+    const QString path = fixture("twenty.pdf", pages(20, "<< /Nums [0 << /S /A >>] >>"));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QSignalSpy changed(&doc, &PdfDocument::pageLabelsChanged);
+    QVERIFY2(doc.setPageLabelRanges({range(0, "r"), range(4, "D", 0)}), qPrintable(doc.lastError()));
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(doc.undoLabel(), QStringLiteral("쪽 번호 체계"));
+    QCOMPARE(doc.undoPosition(), 1);
+    QCOMPARE(doc.pageLabelRanges(), (QVariantList{range(0, "r"), range(4, "D")}));
+    QCOMPARE(doc.pageLabel(3), QStringLiteral("iv"));
+    QCOMPARE(doc.pageLabel(19), QStringLiteral("16"));
+
+    const QString saved = QDir(m_dir->path()).filePath("saved.pdf");
+    QVERIFY(kx_doc_save(doc.handle(), saved.toUtf8().constData(), "garbage=yes") == KX_OK);
+    const QString shown = mutoolLabels(saved);
+    QVERIFY2(shown.contains("/Nums [ 0 << /S /r >> 4 << /S /D >> ]"), qPrintable(shown));
+
+    doc.undo();
+    QCOMPARE(doc.pageLabelRanges(), QVariantList{range(0, "A")});
+    QVERIFY(!doc.canUndo());
+
+    QVERIFY(doc.setPageLabelRanges({}));
+    QVERIFY(!doc.hasPageLabels());
+    QVERIFY(doc.pageLabelRanges().isEmpty());
+    QCOMPARE(doc.pageLabel(3), QStringLiteral("4"));
+    const QString cleared = QDir(m_dir->path()).filePath("cleared.pdf");
+    QVERIFY(kx_doc_save(doc.handle(), cleared.toUtf8().constData(), "garbage=yes") == KX_OK);
+    QVERIFY(runTool("mutool", {"show", cleared, "trailer/Root"}).size() > 0);
+    QVERIFY(!runTool("mutool", {"show", cleared, "trailer/Root"}).contains("PageLabels"));
+  }
+
+  // Refused ranges leave the labels and the history as they were, with the
+  // engine's reason.
+  void refusedRanges_data() {
+    QTest::addColumn<QVariantList>("ranges");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("two at one page") << QVariantList{range(0, "D"), range(2, "r"), range(2, "A")}
+                                     << "two page label ranges start at page 2";
+    QTest::newRow("past the last page") << QVariantList{range(0, "D"), range(20, "r")} << "starts at page 20";
+    QTest::newRow("before the first page") << QVariantList{range(-1, "D")} << "starts at page -1";
+  }
+  void refusedRanges() {
+    QFETCH(QVariantList, ranges);
+    QFETCH(QString, reason);
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("labelled.pdf", pages(20, "<< /Nums [0 << /S /r >>] >>")), {}), PdfDocument::Opened);
+    const QVariantList before = doc.pageLabelRanges();
+    QVERIFY(!doc.setPageLabelRanges(ranges));
+    QVERIFY2(doc.lastError().contains(reason), qPrintable(doc.lastError()));
+    QCOMPARE(doc.pageLabelRanges(), before);
+    QVERIFY(!doc.canUndo());
+    QVERIFY(!doc.modified());
+    QCOMPARE(doc.pageForLabel("iii"), 2);
+  }
+
+  void noDocumentRefuses() {
+    PdfDocument doc;
+    QVERIFY(!doc.setPageLabelRanges({range(0, "D")}));
+    QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
+  }
+
+  // Every page's engine label finds the first page that carries it: the
+  // labels pageForLabel formats itself agree with the engine's, prefixes,
+  // styles, first numbers, ranges without numbers, pages before the first
+  // range and entries past the pages included.
+  void labelOfEveryPageFindsItsPage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("labels");
+    QTest::newRow("number tree") << "qpdf/page-labels-num-tree.pdf" << QByteArray();
+    QTest::newRow("all styles") << ""
+                                << QByteArray("<< /Nums [2 << /S /R /St 3998 >> 5 << /S /a /St 25 >> 8 << /P (A-) /S "
+                                              "/D /St 2147483646 >> 11 << /S /A /P (p) >> 13 << /P (Cover) >> "
+                                              "14 << >> 15 << /S /r /St 99999 >> 40 << /S /D >>] >>");
+    QTest::newRow("repeated start") << "" << QByteArray("<< /Nums [0 << /S /D >> 0 << /S /r >> 3 << /S /R >>] >>");
+  }
+  void labelOfEveryPageFindsItsPage() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, labels);
+    PdfDocument doc;
+    QCOMPARE(doc.open(file.isEmpty() ? fixture("styles.pdf", pages(18, labels)) : corpusFile(file), {}),
+             PdfDocument::Opened);
+    QVERIFY(doc.hasPageLabels());
+    for (int page = 0; page < doc.pageCount(); ++page) {
+      const QString label = doc.pageLabel(page);
+      QVERIFY2(doc.pageForLabel(label) == firstPageLabelled(doc, label), qPrintable(label));
+      QVERIFY2(doc.pageForLabel(label.toUpper()) == firstPageLabelled(doc, label), qPrintable(label));
+    }
+  }
+
+  // The ranges pageForLabel keeps are those of the document as it is:
+  // after a change of labels, its undo and redo, a save under a new name,
+  // and not those of an edit that was taken back.
+  void labelsFoundAfterEveryChange() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("six.pdf", pages(6, "<< /Nums [0 << /S /r >> 4 << /S /D >>] >>")), {}),
+             PdfDocument::Opened);
+    const auto found = [&doc] { return QList<int>{doc.pageForLabel("iv"), doc.pageForLabel("D")}; };
+    QCOMPARE(found(), (QList<int>{3, -1}));
+    QVERIFY(doc.setPageLabelRanges({range(0, "A")}));
+    QCOMPARE(found(), (QList<int>{-1, 3}));
+    doc.undo();
+    QCOMPARE(found(), (QList<int>{3, -1}));
+    doc.redo();
+    QCOMPARE(found(), (QList<int>{-1, 3}));
+    QString message;
+    QVERIFY2(doc.saveAs(QDir(m_dir->path()).filePath("copy.pdf"), {}, &message), qPrintable(message));
+    QCOMPARE(found(), (QList<int>{-1, 3}));
+    {
+      PdfDocument::EditScope scope(&doc, "Taken back");
+      QVERIFY(doc.setPageLabelRanges({range(0, "r")}));
+      QCOMPARE(found(), (QList<int>{3, -1}));
+      scope.failed = true;
+    }
+    QCOMPARE(found(), (QList<int>{-1, 3}));
+  }
+
+  // 100,000 entries on a small document: the engine keeps those that start
+  // on one of its pages and reads the rest without harm.
+  void hundredThousandEntries() {
+    QByteArray nums;
+    for (int i = 0; i < 100000; ++i)
+      nums += QByteArray::number(i) + " << /S /D /P (" + QByteArray::number(i) + "-) >> ";
+    PdfDocument doc;
+    QCOMPARE(doc.open(fixture("many.pdf", pages(3, "<< /Nums [" + nums + "] >>")), {}), PdfDocument::Opened);
+    QVERIFY(doc.hasPageLabels());
+    QCOMPARE(doc.pageLabelRanges(), (QVariantList{range(0, "D", 1, "0-"), range(1, "D", 1, "1-"),
+                                                   range(2, "D", 1, "2-")}));
+    QCOMPARE(doc.pageForLabel("2-1"), 2);
+    QCOMPARE(doc.pageForLabel("99999-1"), -1);
+  }
+
+private:
+  QString fixture(const QString& name, const QByteArray& bytes) { return writeFile(QDir(m_dir->path()), name, bytes); }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(PdfDocumentPageLabelsTest)
+#include "pdf_document_page_labels_test.moc"
