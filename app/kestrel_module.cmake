@@ -145,6 +145,16 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ShortcutsDialog.qml
     # Find and replace throughout the document
     qml/dialogs/ReplaceDialog.qml
+    # Copies saved compressed or protected, the document's properties, text
+    # stamped on every page, page labels and the measuring scale
+    qml/dialogs/DocumentDialog.qml
+    qml/dialogs/SaveOptionsDialog.qml
+    qml/dialogs/MetadataDialog.qml
+    qml/dialogs/WatermarkDialog.qml
+    qml/dialogs/PageNumberDialog.qml
+    qml/dialogs/PageLabelsDialog.qml
+    qml/dialogs/HeaderFooterDialog.qml
+    qml/dialogs/MeasureScaleDialog.qml
     # Signature and seal pictures, certificate signatures, a seal on every page
     qml/dialogs/SignatureDialog.qml
     qml/dialogs/DigitalSignDialog.qml

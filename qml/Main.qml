@@ -148,7 +148,12 @@ ApplicationWindow {
     // toast: only while that document is open and no step was added or
     // undone since, so a newer edit is never undone in its place.
     function undoAction() {
-        const target = doc
+        return undoActionFor(doc)
+    }
+
+    // The same for a given document: a dialog that took its document when
+    // it opened undoes there, whichever tab is current by then.
+    function undoActionFor(target) {
         if (!target)
             return function() {}
         const position = target.undoPosition()
@@ -445,6 +450,10 @@ ApplicationWindow {
                     win.setMode("edit")
                     win.useTool("edittext")
                 })
+            else if (action === "compress")
+                win.later(() => win.need(saveOptionsDialogLoader).openCompress())
+            else if (action === "protect")
+                win.later(() => win.need(saveOptionsDialogLoader).openEncrypt())
             else if (action === "sign")
                 win.later(() => {
                     win.setMode("sign")
@@ -823,6 +832,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            SaveOptionsDialog {}
+        }
         onLoaded: item.objectName = "saveOptionsDialog"
     }
 
@@ -831,6 +843,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            WatermarkDialog {}
+        }
         onLoaded: item.objectName = "watermarkDialog"
     }
 
@@ -839,6 +854,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            PageNumberDialog {}
+        }
         onLoaded: item.objectName = "pageNumberDialog"
     }
 
@@ -848,6 +866,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            PageLabelsDialog {}
+        }
     }
 
     Loader {
@@ -855,6 +876,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            MeasureScaleDialog {}
+        }
         onLoaded: item.objectName = "measureScaleDialog"
     }
 
@@ -940,6 +964,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            MetadataDialog {}
+        }
         onLoaded: item.objectName = "metadataDialog"
     }
 
@@ -959,6 +986,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            HeaderFooterDialog {}
+        }
         onLoaded: item.objectName = "headerFooterDialog"
     }
 

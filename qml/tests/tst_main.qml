@@ -414,8 +414,8 @@ Item {
             compare(win.settingsDialog.objectName, "settingsDialog")
             compare(win.cleanup.objectName, "cleanupDialogs")
             compare(win.need(saveOptions), dialog)
-            // Loaders without a dialog yet give null.
-            compare(win.need(loaders[1]), null)
+            // Loaders without a dialog yet (the voice dialog's) give null.
+            compare(win.need(loaders[8]), null)
         }
 
         // need() while the background build runs finishes that build.

@@ -87,6 +87,8 @@ Item {
         if (!host.doc)
             return
         saveAsDialog.pendingOptions = options ? options : ({})
+        saveAsDialog.pendingDocument = host.doc
+        saveAsDialog.forDocument = true
         const suffix = options && options.suffix ? options.suffix : ""
         saveAsDialog.selectedFile = App.suggestedName(host.doc, suffix, "pdf")
         saveAsDialog.open()
@@ -157,6 +159,10 @@ Item {
         id: saveAsDialog
 
         property var pendingOptions: ({})
+        // The document the chooser was opened for (null once its tab
+        // closed): another tab may have become current meanwhile.
+        property PdfDocument pendingDocument: null
+        property bool forDocument: false
 
         drawn: drawnChooser
         window: choosers.host
@@ -164,11 +170,20 @@ Item {
         fileMode: FileDialog.SaveFile
         defaultSuffix: "pdf"
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
-        // The current document may be written over its own file.
+        // The document may be written over its own file.
         onAccepted: {
             const url = selectedFile
             const options = pendingOptions
-            choosers.writeTo(url, choosers.host.doc, () => App.saveCurrentAs(url, options))
+            const doc = forDocument ? pendingDocument : choosers.host.doc
+            if (!doc)
+                return
+            choosers.writeTo(url, doc, () => {
+                const index = App.indexOfDocument(doc)
+                if (index < 0)
+                    return
+                App.currentIndex = index
+                App.saveCurrentAs(url, options)
+            })
         }
     }
 

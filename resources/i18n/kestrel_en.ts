@@ -779,6 +779,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>지원하지 않는 배치입니다.</source>
         <translation>Unsupported layout.</translation>
     </message>
+    <message>
+        <source>문서를 바꿀 수 없습니다.</source>
+        <translation>The document can&apos;t be changed.</translation>
+    </message>
+    <message>
+        <source>문구를 쓰지 못했습니다.</source>
+        <translation>Couldn&apos;t write the text.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1292,6 +1300,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>둘레 측정</source>
         <translation>Measure perimeter</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>Page labels</translation>
     </message>
 </context>
 <context>
@@ -2107,6 +2119,54 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>주석 목록 내보내기 (Excel/텍스트)</source>
         <translation>Export comment list (Excel/text)</translation>
     </message>
+    <message>
+        <source>압축하여 용량 줄이기</source>
+        <translation>Compress to reduce file size</translation>
+    </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>Set password</translation>
+    </message>
+    <message>
+        <source>워터마크 추가</source>
+        <translation>Add watermark</translation>
+    </message>
+    <message>
+        <source>페이지 번호 추가</source>
+        <translation>Add page numbers</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>Document properties</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>Page labels</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>Header/footer</translation>
+    </message>
+    <message>
+        <source>베이츠 번호</source>
+        <translation>Bates numbering</translation>
+    </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>Measure length</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>Measure area</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>Measure perimeter</translation>
+    </message>
+    <message>
+        <source>측정 축척 설정</source>
+        <translation>Measurement scale</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2201,6 +2261,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>Kestrel 정보</source>
         <translation>About Kestrel</translation>
+    </message>
+    <message>
+        <source>압축하여 저장…</source>
+        <translation>Compress and save…</translation>
+    </message>
+    <message>
+        <source>암호로 보호…</source>
+        <translation>Protect with password…</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>Document properties</translation>
     </message>
 </context>
 <context>
@@ -2905,6 +2977,22 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>서명과 도장을 끌어다 넣기</source>
         <translation>Drag in signatures and seals</translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>Reduce file size</translation>
+    </message>
+    <message>
+        <source>이미지를 다시 압축해 가볍게</source>
+        <translation>Recompress images to reduce size</translation>
+    </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>Set password</translation>
+    </message>
+    <message>
+        <source>AES-256으로 안전하게</source>
+        <translation>Secured with AES-256</translation>
     </message>
 </context>
 <context>
@@ -3898,6 +3986,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>메타데이터, 스크립트, 편집 기록을 지운 사본을 저장합니다</source>
         <translation>Saves a copy with metadata, scripts, and edit history removed</translation>
     </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>Set password</translation>
+    </message>
 </context>
 <context>
     <name>ConvertRow</name>
@@ -3924,6 +4016,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>소책자 만들기 (반 접어 인쇄)</source>
         <translation>Create booklet (fold in half)</translation>
+    </message>
+    <message>
+        <source>압축</source>
+        <translation>Compress</translation>
     </message>
 </context>
 <context>
@@ -3995,6 +4091,30 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>한 장에 9쪽</source>
         <translation>9 pages per sheet</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>Page numbers</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>Header/footer</translation>
+    </message>
+    <message>
+        <source>베이츠</source>
+        <translation>Bates</translation>
+    </message>
+    <message>
+        <source>측정</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>Document properties</translation>
     </message>
 </context>
 <context>
@@ -4103,6 +4223,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
         <translation>Perimeter: click the points, double-click to finish</translation>
     </message>
+    <message>
+        <source>축척: %1</source>
+        <translation>Scale: %1</translation>
+    </message>
+    <message>
+        <source>측정 축척 설정 (예: 1 cm = 1 m)</source>
+        <translation>Measurement scale (e.g. 1 cm = 1 m)</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -4193,6 +4321,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용</source>
         <translation>Click a paragraph or line to edit · Press Ctrl+Enter to apply multiple lines</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>Page numbers</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>Header/footer</translation>
     </message>
 </context>
 <context>
@@ -4317,6 +4457,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>페이지 크기 통일 (A4 등)</source>
         <translation>Normalize page size (A4, etc.)</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>Page labels</translation>
+    </message>
+    <message>
+        <source>i, ii, 1, 2, A-1처럼 구간별 쪽 번호 모양을 정합니다</source>
+        <translation>Set how pages are numbered in each range, like i, ii, 1, 2, A-1</translation>
     </message>
 </context>
 <context>
@@ -6046,6 +6194,523 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>축척: %1</source>
         <translation>Scale: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderFooterDialog</name>
+    <message>
+        <source>머리글 / 바닥글</source>
+        <translation>Header / footer</translation>
+    </message>
+    <message>
+        <source>{n} 쪽 번호 · {total} 전체 쪽 수 · {date} 오늘 날짜 · {file} 파일 이름 · {bates} 베이츠 번호</source>
+        <translation>{n} page number · {total} total pages · {date} today&apos;s date · {file} file name · {bates} Bates number</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글을 넣었습니다</source>
+        <translation>Header/footer added</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>머리글 (위)</source>
+        <translation>Header (top)</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>바닥글 (아래)</source>
+        <translation>Footer (bottom)</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>여백(pt)</source>
+        <translation>Margin (pt)</translation>
+    </message>
+    <message>
+        <source>베이츠 접두어</source>
+        <translation>Bates prefix</translation>
+    </message>
+    <message>
+        <source>자릿수</source>
+        <translation>Digits</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 넣기</source>
+        <translation>Apply to all pages</translation>
+    </message>
+    <message>
+        <source>비워 두면 넣지 않음</source>
+        <translation>Leave blank to omit</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureScaleDialog</name>
+    <message>
+        <source>측정 축척</source>
+        <translation>Measurement scale</translation>
+    </message>
+    <message>
+        <source>도면의 길이를 실제 길이로 바꿔 표시합니다. 길이·면적·둘레 측정에 함께 쓰입니다.</source>
+        <translation>Shows lengths on the drawing as real-world lengths. Used by the length, area and perimeter tools.</translation>
+    </message>
+    <message>
+        <source>길이는 0보다 큰 숫자로 입력하세요</source>
+        <translation>Enter lengths as numbers greater than 0</translation>
+    </message>
+    <message>
+        <source>축척이 너무 크거나 작습니다. 도면 1 mm가 실제 0.000001 mm에서 1000 km 사이가 되게 입력하세요</source>
+        <translation>The scale is too large or too small. Enter one where 1 mm of drawing is between 0.000001 mm and 1000 km.</translation>
+    </message>
+    <message>
+        <source>측정 축척: %1</source>
+        <translation>Measurement scale: %1</translation>
+    </message>
+    <message>
+        <source>측정 축척을 실제 크기로 되돌렸습니다</source>
+        <translation>Measurement scale reset to actual size</translation>
+    </message>
+    <message>
+        <source>자주 쓰는 축척</source>
+        <translation>Common scales</translation>
+    </message>
+    <message>
+        <source>도면 길이 = 실제 길이</source>
+        <translation>Drawing length = real length</translation>
+    </message>
+    <message>
+        <source>도면 길이</source>
+        <translation>Drawing length</translation>
+    </message>
+    <message>
+        <source>도면 길이 단위</source>
+        <translation>Drawing length unit</translation>
+    </message>
+    <message>
+        <source>실제 길이</source>
+        <translation>Real length</translation>
+    </message>
+    <message>
+        <source>실제 길이 단위</source>
+        <translation>Real length unit</translation>
+    </message>
+    <message>
+        <source>표시 단위</source>
+        <translation>Display unit</translation>
+    </message>
+    <message>
+        <source>자동 (실제 길이 단위)</source>
+        <translation>Automatic (unit of the real length)</translation>
+    </message>
+    <message>
+        <source>현재 축척: %1</source>
+        <translation>Current scale: %1</translation>
+    </message>
+    <message>
+        <source>현재 축척: 실제 크기 (1:1)</source>
+        <translation>Current scale: actual size (1:1)</translation>
+    </message>
+    <message>
+        <source>초기화</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>MetadataDialog</name>
+    <message>
+        <source>문서 속성</source>
+        <translation>Document properties</translation>
+    </message>
+    <message>
+        <source>%1 · %2쪽</source>
+        <translation>%1 · %2Page</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꿨습니다. 저장하면 반영됩니다.</source>
+        <translation>Document info changed. It will take effect when you save.</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>쪽 크기</source>
+        <translation>Page size</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>암호화</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>만든 프로그램</source>
+        <translation>Created by</translation>
+    </message>
+    <message>
+        <source>제목</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>작성자</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>주제</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>키워드</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>PageLabelsDialog</name>
+    <message>
+        <source>번호 없음 (접두어만)</source>
+        <translation>No number (prefix only)</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>Page labels</translation>
+    </message>
+    <message>
+        <source>앞부분은 i, ii, 본문은 1, 2처럼 구간마다 쪽 번호 모양을 정합니다.</source>
+        <translation>Choose the page numbering for each range, e.g. i, ii for the front matter and 1, 2 for the body.</translation>
+    </message>
+    <message>
+        <source>시작 쪽이 같은 구간이 있습니다.</source>
+        <translation>Two ranges start on the same page.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계를 바꿨습니다</source>
+        <translation>Page labels changed</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계를 지웠습니다</source>
+        <translation>Page labels removed</translation>
+    </message>
+    <message>
+        <source>구간이 너무 많아 여기서 고칠 수 없습니다. 모두 지운 뒤 다시 정하세요.</source>
+        <translation>There are too many ranges to edit here. Remove them all, then set them again.</translation>
+    </message>
+    <message>
+        <source>시작 쪽</source>
+        <translation>From page</translation>
+    </message>
+    <message>
+        <source>모양</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>접두어</source>
+        <translation>Prefix</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>Start at</translation>
+    </message>
+    <message>
+        <source>예: A-</source>
+        <translation>e.g. A-</translation>
+    </message>
+    <message>
+        <source>구간 삭제</source>
+        <translation>Remove range</translation>
+    </message>
+    <message>
+        <source>구간 추가</source>
+        <translation>Add range</translation>
+    </message>
+    <message>
+        <source>미리 보기</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>모두 지우기</source>
+        <translation>Remove all</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>PageNumberDialog</name>
+    <message>
+        <source>페이지 번호</source>
+        <translation>Page numbers</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 번호를 넣습니다.</source>
+        <translation>Adds numbers to every page.</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣었습니다</source>
+        <translation>Page numbers added.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>{n}쪽</source>
+        <translation>Page {n}</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>위 왼쪽</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>위 가운데</source>
+        <translation>Top center</translation>
+    </message>
+    <message>
+        <source>위 오른쪽</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>아래 왼쪽</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>아래 가운데</source>
+        <translation>Bottom center</translation>
+    </message>
+    <message>
+        <source>아래 오른쪽</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>넣기</source>
+        <translation>Insert</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsDialog</name>
+    <message>
+        <source>가볍게</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>화질을 유지하며 정리만 합니다 (이미지 그대로)</source>
+        <translation>Cleans up only, keeping quality (images unchanged)</translation>
+    </message>
+    <message>
+        <source>권장</source>
+        <translation>Recommended</translation>
+    </message>
+    <message>
+        <source>화면과 일반 인쇄에 충분합니다 (150 dpi)</source>
+        <translation>Good for screen and standard printing (150 dpi)</translation>
+    </message>
+    <message>
+        <source>추천</source>
+        <translation>Recommended</translation>
+    </message>
+    <message>
+        <source>최대 압축</source>
+        <translation>Maximum compression</translation>
+    </message>
+    <message>
+        <source>이메일 첨부용으로 가장 작게 (96 dpi)</source>
+        <translation>Smallest, for email attachments (96 dpi)</translation>
+    </message>
+    <message>
+        <source>암호로 보호</source>
+        <translation>Protect with password</translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>Reduce file size</translation>
+    </message>
+    <message>
+        <source>AES-256으로 암호화합니다. 암호를 잊으면 문서를 열 수 없습니다.</source>
+        <translation>Encrypts with AES-256. If you forget the password, you won&apos;t be able to open the document.</translation>
+    </message>
+    <message>
+        <source>현재 %1 · 이미지 해상도를 낮추고 중복 데이터를 정리합니다.</source>
+        <translation>Currently %1 · Lowers image resolution and removes duplicate data.</translation>
+    </message>
+    <message>
+        <source>_보호</source>
+        <translation>_protected</translation>
+    </message>
+    <message>
+        <source>_압축</source>
+        <translation>_compressed</translation>
+    </message>
+    <message>
+        <source>문서를 열 때 필요한 암호</source>
+        <translation>Password required to open the document</translation>
+    </message>
+    <message>
+        <source>암호 확인</source>
+        <translation>Confirm password</translation>
+    </message>
+    <message>
+        <source>두 암호가 다릅니다</source>
+        <translation>Passwords don&apos;t match</translation>
+    </message>
+    <message>
+        <source>허용할 작업</source>
+        <translation>Allowed actions</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>텍스트 복사</source>
+        <translation>Copy text</translation>
+    </message>
+    <message>
+        <source>편집과 주석</source>
+        <translation>Editing and comments</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>암호 걸고 저장…</source>
+        <translation>Save with password…</translation>
+    </message>
+    <message>
+        <source>압축해서 저장…</source>
+        <translation>Save compressed…</translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkDialog</name>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>모든 페이지 가운데에 글자를 비스듬히 넣습니다.</source>
+        <translation>Adds diagonal text across the center of every page.</translation>
+    </message>
+    <message>
+        <source>워터마크를 넣었습니다</source>
+        <translation>Watermark added.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>대외비</source>
+        <translation>Internal use only</translation>
+    </message>
+    <message>
+        <source>워터마크 문구</source>
+        <translation>Watermark text</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>불투명도</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>각도</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>미리 보기</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 넣기</source>
+        <translation>Apply to all pages</translation>
     </message>
 </context>
 </TS>

@@ -773,6 +773,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>지원하지 않는 배치입니다.</source>
         <translation>サポートされていないレイアウトです。</translation>
     </message>
+    <message>
+        <source>문서를 바꿀 수 없습니다.</source>
+        <translation>文書を変更できません。</translation>
+    </message>
+    <message>
+        <source>문구를 쓰지 못했습니다.</source>
+        <translation>文字を書き込めませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1282,6 +1290,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>둘레 측정</source>
         <translation>周囲長を測定</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>ページラベル</translation>
     </message>
 </context>
 <context>
@@ -2087,6 +2099,54 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>주석 목록 내보내기 (Excel/텍스트)</source>
         <translation>注釈一覧をエクスポート (Excel/テキスト)</translation>
     </message>
+    <message>
+        <source>압축하여 용량 줄이기</source>
+        <translation>圧縮してファイルサイズを減らす</translation>
+    </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>パスワード設定</translation>
+    </message>
+    <message>
+        <source>워터마크 추가</source>
+        <translation>透かしを追加</translation>
+    </message>
+    <message>
+        <source>페이지 번호 추가</source>
+        <translation>ページ番号を追加</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>文書のプロパティ</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>ページラベル</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>ヘッダー/フッター</translation>
+    </message>
+    <message>
+        <source>베이츠 번호</source>
+        <translation>ベイツ番号</translation>
+    </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>長さを測定</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>面積を測定</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>周囲長を測定</translation>
+    </message>
+    <message>
+        <source>측정 축척 설정</source>
+        <translation>測定縮尺の設定</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2181,6 +2241,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>Kestrel 정보</source>
         <translation>Kestrel について</translation>
+    </message>
+    <message>
+        <source>압축하여 저장…</source>
+        <translation>圧縮して保存…</translation>
+    </message>
+    <message>
+        <source>암호로 보호…</source>
+        <translation>パスワードで保護…</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>文書のプロパティ</translation>
     </message>
 </context>
 <context>
@@ -2882,6 +2954,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>서명과 도장을 끌어다 넣기</source>
         <translation>署名と印鑑をドラッグして入れる</translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>ファイルサイズを減らす</translation>
+    </message>
+    <message>
+        <source>이미지를 다시 압축해 가볍게</source>
+        <translation>画像を再圧縮して軽く</translation>
+    </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>パスワード設定</translation>
+    </message>
+    <message>
+        <source>AES-256으로 안전하게</source>
+        <translation>AES-256 で安全に</translation>
     </message>
 </context>
 <context>
@@ -3871,6 +3959,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>메타데이터, 스크립트, 편집 기록을 지운 사본을 저장합니다</source>
         <translation>メタデータ、スクリプト、編集履歴を削除したコピーを保存します</translation>
     </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>パスワード設定</translation>
+    </message>
 </context>
 <context>
     <name>ConvertRow</name>
@@ -3897,6 +3989,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>소책자 만들기 (반 접어 인쇄)</source>
         <translation>小冊子を作成 (半分に折って印刷)</translation>
+    </message>
+    <message>
+        <source>압축</source>
+        <translation>圧縮</translation>
     </message>
 </context>
 <context>
@@ -3968,6 +4064,30 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>한 장에 9쪽</source>
         <translation>1 枚に 9 ページ</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>透かし</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>ヘッダー/フッター</translation>
+    </message>
+    <message>
+        <source>베이츠</source>
+        <translation>ベイツ</translation>
+    </message>
+    <message>
+        <source>측정</source>
+        <translation>測定</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>文書のプロパティ</translation>
     </message>
 </context>
 <context>
@@ -4076,6 +4196,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
         <translation>周囲長: 点を順にクリックし、ダブルクリックで終了します</translation>
     </message>
+    <message>
+        <source>축척: %1</source>
+        <translation>縮尺: %1</translation>
+    </message>
+    <message>
+        <source>측정 축척 설정 (예: 1 cm = 1 m)</source>
+        <translation>測定縮尺の設定 (例: 1 cm = 1 m)</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -4166,6 +4294,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용</source>
         <translation>修正する段落または行をクリック · 複数行は Ctrl+Enter で適用</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>透かし</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>ヘッダー/フッター</translation>
     </message>
 </context>
 <context>
@@ -4289,6 +4429,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>페이지 크기 통일 (A4 등)</source>
         <translation>ページサイズを統一 (A4 など)</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>ページラベル</translation>
+    </message>
+    <message>
+        <source>i, ii, 1, 2, A-1처럼 구간별 쪽 번호 모양을 정합니다</source>
+        <translation>i、ii、1、2、A-1 のように範囲ごとのページ番号の形式を決めます</translation>
     </message>
 </context>
 <context>
@@ -6006,6 +6154,523 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>축척: %1</source>
         <translation>縮尺: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderFooterDialog</name>
+    <message>
+        <source>머리글 / 바닥글</source>
+        <translation>ヘッダー / フッター</translation>
+    </message>
+    <message>
+        <source>{n} 쪽 번호 · {total} 전체 쪽 수 · {date} 오늘 날짜 · {file} 파일 이름 · {bates} 베이츠 번호</source>
+        <translation>{n} ページ番号 · {total} 総ページ数 · {date} 今日の日付 · {file} ファイル名 · {bates} ベイツ番号</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글을 넣었습니다</source>
+        <translation>ヘッダー/フッターを入れました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>머리글 (위)</source>
+        <translation>ヘッダー (上)</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>바닥글 (아래)</source>
+        <translation>フッター (下)</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>文字サイズ</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>開始番号</translation>
+    </message>
+    <message>
+        <source>여백(pt)</source>
+        <translation>余白(pt)</translation>
+    </message>
+    <message>
+        <source>베이츠 접두어</source>
+        <translation>ベイツ接頭辞</translation>
+    </message>
+    <message>
+        <source>자릿수</source>
+        <translation>桁数</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 넣기</source>
+        <translation>すべてのページに入れる</translation>
+    </message>
+    <message>
+        <source>비워 두면 넣지 않음</source>
+        <translation>空欄なら入れません</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureScaleDialog</name>
+    <message>
+        <source>측정 축척</source>
+        <translation>測定縮尺</translation>
+    </message>
+    <message>
+        <source>도면의 길이를 실제 길이로 바꿔 표시합니다. 길이·면적·둘레 측정에 함께 쓰입니다.</source>
+        <translation>図面上の長さを実際の長さに換算して表示します。長さ・面積・周囲長の測定に使われます。</translation>
+    </message>
+    <message>
+        <source>길이는 0보다 큰 숫자로 입력하세요</source>
+        <translation>長さは 0 より大きい数値で入力してください</translation>
+    </message>
+    <message>
+        <source>축척이 너무 크거나 작습니다. 도면 1 mm가 실제 0.000001 mm에서 1000 km 사이가 되게 입력하세요</source>
+        <translation>縮尺が大きすぎるか小さすぎます。図面の 1 mm が実際の 0.000001 mm から 1000 km の間になるように入力してください</translation>
+    </message>
+    <message>
+        <source>측정 축척: %1</source>
+        <translation>測定縮尺: %1</translation>
+    </message>
+    <message>
+        <source>측정 축척을 실제 크기로 되돌렸습니다</source>
+        <translation>測定縮尺を実寸に戻しました</translation>
+    </message>
+    <message>
+        <source>자주 쓰는 축척</source>
+        <translation>よく使う縮尺</translation>
+    </message>
+    <message>
+        <source>도면 길이 = 실제 길이</source>
+        <translation>図面上の長さ = 実際の長さ</translation>
+    </message>
+    <message>
+        <source>도면 길이</source>
+        <translation>図面上の長さ</translation>
+    </message>
+    <message>
+        <source>도면 길이 단위</source>
+        <translation>図面上の長さの単位</translation>
+    </message>
+    <message>
+        <source>실제 길이</source>
+        <translation>実際の長さ</translation>
+    </message>
+    <message>
+        <source>실제 길이 단위</source>
+        <translation>実際の長さの単位</translation>
+    </message>
+    <message>
+        <source>표시 단위</source>
+        <translation>表示単位</translation>
+    </message>
+    <message>
+        <source>자동 (실제 길이 단위)</source>
+        <translation>自動 (実際の長さの単位)</translation>
+    </message>
+    <message>
+        <source>현재 축척: %1</source>
+        <translation>現在の縮尺: %1</translation>
+    </message>
+    <message>
+        <source>현재 축척: 실제 크기 (1:1)</source>
+        <translation>現在の縮尺: 実寸 (1:1)</translation>
+    </message>
+    <message>
+        <source>초기화</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>適用</translation>
+    </message>
+</context>
+<context>
+    <name>MetadataDialog</name>
+    <message>
+        <source>문서 속성</source>
+        <translation>文書のプロパティ</translation>
+    </message>
+    <message>
+        <source>%1 · %2쪽</source>
+        <translation>%1 · %2ページ</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꿨습니다. 저장하면 반영됩니다.</source>
+        <translation>文書情報を変更しました。保存すると反映されます。</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>쪽 크기</source>
+        <translation>ページサイズ</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>암호화</source>
+        <translation>暗号化</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>만든 프로그램</source>
+        <translation>作成したプログラム</translation>
+    </message>
+    <message>
+        <source>제목</source>
+        <translation>タイトル</translation>
+    </message>
+    <message>
+        <source>작성자</source>
+        <translation>作成者</translation>
+    </message>
+    <message>
+        <source>주제</source>
+        <translation>サブジェクト</translation>
+    </message>
+    <message>
+        <source>키워드</source>
+        <translation>キーワード</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>適用</translation>
+    </message>
+</context>
+<context>
+    <name>PageLabelsDialog</name>
+    <message>
+        <source>번호 없음 (접두어만)</source>
+        <translation>番号なし (接頭辞のみ)</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>ページラベル</translation>
+    </message>
+    <message>
+        <source>앞부분은 i, ii, 본문은 1, 2처럼 구간마다 쪽 번호 모양을 정합니다.</source>
+        <translation>前付けは i、ii、本文は 1、2 のように、範囲ごとにページ番号の形式を決めます。</translation>
+    </message>
+    <message>
+        <source>시작 쪽이 같은 구간이 있습니다.</source>
+        <translation>開始ページが同じ範囲があります。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계를 바꿨습니다</source>
+        <translation>ページラベルを変更しました</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계를 지웠습니다</source>
+        <translation>ページラベルを削除しました</translation>
+    </message>
+    <message>
+        <source>구간이 너무 많아 여기서 고칠 수 없습니다. 모두 지운 뒤 다시 정하세요.</source>
+        <translation>範囲が多すぎるため、ここでは編集できません。すべて削除してから設定し直してください。</translation>
+    </message>
+    <message>
+        <source>시작 쪽</source>
+        <translation>開始ページ</translation>
+    </message>
+    <message>
+        <source>모양</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>접두어</source>
+        <translation>接頭辞</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>開始番号</translation>
+    </message>
+    <message>
+        <source>예: A-</source>
+        <translation>例: A-</translation>
+    </message>
+    <message>
+        <source>구간 삭제</source>
+        <translation>範囲を削除</translation>
+    </message>
+    <message>
+        <source>구간 추가</source>
+        <translation>範囲を追加</translation>
+    </message>
+    <message>
+        <source>미리 보기</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>모두 지우기</source>
+        <translation>すべて削除</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>適用</translation>
+    </message>
+</context>
+<context>
+    <name>PageNumberDialog</name>
+    <message>
+        <source>페이지 번호</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 번호를 넣습니다.</source>
+        <translation>すべてのページに番号を入れます。</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣었습니다</source>
+        <translation>ページ番号を入れました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>{n}쪽</source>
+        <translation>{n} ページ</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>위 왼쪽</source>
+        <translation>上 左</translation>
+    </message>
+    <message>
+        <source>위 가운데</source>
+        <translation>上 中央</translation>
+    </message>
+    <message>
+        <source>위 오른쪽</source>
+        <translation>上 右</translation>
+    </message>
+    <message>
+        <source>아래 왼쪽</source>
+        <translation>下 左</translation>
+    </message>
+    <message>
+        <source>아래 가운데</source>
+        <translation>下 中央</translation>
+    </message>
+    <message>
+        <source>아래 오른쪽</source>
+        <translation>下 右</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>開始番号</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>文字サイズ</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>넣기</source>
+        <translation>挿入</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsDialog</name>
+    <message>
+        <source>가볍게</source>
+        <translation>軽め</translation>
+    </message>
+    <message>
+        <source>화질을 유지하며 정리만 합니다 (이미지 그대로)</source>
+        <translation>画質を保ったまま整理のみ行います (画像はそのまま)</translation>
+    </message>
+    <message>
+        <source>권장</source>
+        <translation>推奨</translation>
+    </message>
+    <message>
+        <source>화면과 일반 인쇄에 충분합니다 (150 dpi)</source>
+        <translation>画面表示と一般的な印刷に十分です (150 dpi)</translation>
+    </message>
+    <message>
+        <source>추천</source>
+        <translation>おすすめ</translation>
+    </message>
+    <message>
+        <source>최대 압축</source>
+        <translation>最大圧縮</translation>
+    </message>
+    <message>
+        <source>이메일 첨부용으로 가장 작게 (96 dpi)</source>
+        <translation>メール添付用に最小 (96 dpi)</translation>
+    </message>
+    <message>
+        <source>암호로 보호</source>
+        <translation>パスワードで保護</translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>ファイルサイズを減らす</translation>
+    </message>
+    <message>
+        <source>AES-256으로 암호화합니다. 암호를 잊으면 문서를 열 수 없습니다.</source>
+        <translation>AES-256 で暗号化します。パスワードを忘れると文書を開けなくなります。</translation>
+    </message>
+    <message>
+        <source>현재 %1 · 이미지 해상도를 낮추고 중복 데이터를 정리합니다.</source>
+        <translation>現在 %1 · 画像の解像度を下げ、重複したデータを整理します。</translation>
+    </message>
+    <message>
+        <source>_보호</source>
+        <translation>_保護</translation>
+    </message>
+    <message>
+        <source>_압축</source>
+        <translation>_圧縮</translation>
+    </message>
+    <message>
+        <source>문서를 열 때 필요한 암호</source>
+        <translation>文書を開くときに必要なパスワード</translation>
+    </message>
+    <message>
+        <source>암호 확인</source>
+        <translation>パスワードの確認</translation>
+    </message>
+    <message>
+        <source>두 암호가 다릅니다</source>
+        <translation>パスワードが一致しません</translation>
+    </message>
+    <message>
+        <source>허용할 작업</source>
+        <translation>許可する操作</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>텍스트 복사</source>
+        <translation>テキストのコピー</translation>
+    </message>
+    <message>
+        <source>편집과 주석</source>
+        <translation>編集と注釈</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>암호 걸고 저장…</source>
+        <translation>パスワードを付けて保存…</translation>
+    </message>
+    <message>
+        <source>압축해서 저장…</source>
+        <translation>圧縮して保存…</translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkDialog</name>
+    <message>
+        <source>워터마크</source>
+        <translation>透かし</translation>
+    </message>
+    <message>
+        <source>모든 페이지 가운데에 글자를 비스듬히 넣습니다.</source>
+        <translation>すべてのページの中央に文字を斜めに入れます。</translation>
+    </message>
+    <message>
+        <source>워터마크를 넣었습니다</source>
+        <translation>透かしを入れました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>대외비</source>
+        <translation>社外秘</translation>
+    </message>
+    <message>
+        <source>워터마크 문구</source>
+        <translation>透かしの文字</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>불투명도</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>각도</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>미리 보기</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 넣기</source>
+        <translation>すべてのページに入れる</translation>
     </message>
 </context>
 </TS>

@@ -773,6 +773,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>지원하지 않는 배치입니다.</source>
         <translation>不支持的排版方式。</translation>
     </message>
+    <message>
+        <source>문서를 바꿀 수 없습니다.</source>
+        <translation>无法更改文档。</translation>
+    </message>
+    <message>
+        <source>문구를 쓰지 못했습니다.</source>
+        <translation>无法写入文字。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1282,6 +1290,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>둘레 측정</source>
         <translation>测量周长</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>页码标签</translation>
     </message>
 </context>
 <context>
@@ -2087,6 +2099,54 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>주석 목록 내보내기 (Excel/텍스트)</source>
         <translation>导出注释列表（Excel/文本）</translation>
     </message>
+    <message>
+        <source>압축하여 용량 줄이기</source>
+        <translation>压缩以减小文件大小</translation>
+    </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>设置密码</translation>
+    </message>
+    <message>
+        <source>워터마크 추가</source>
+        <translation>添加水印</translation>
+    </message>
+    <message>
+        <source>페이지 번호 추가</source>
+        <translation>添加页码</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>文档属性</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>页码标签</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>页眉/页脚</translation>
+    </message>
+    <message>
+        <source>베이츠 번호</source>
+        <translation>贝茨编号</translation>
+    </message>
+    <message>
+        <source>길이 측정</source>
+        <translation>测量长度</translation>
+    </message>
+    <message>
+        <source>면적 측정</source>
+        <translation>测量面积</translation>
+    </message>
+    <message>
+        <source>둘레 측정</source>
+        <translation>测量周长</translation>
+    </message>
+    <message>
+        <source>측정 축척 설정</source>
+        <translation>测量比例尺设置</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2181,6 +2241,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>Kestrel 정보</source>
         <translation>关于 Kestrel</translation>
+    </message>
+    <message>
+        <source>압축하여 저장…</source>
+        <translation>压缩并保存…</translation>
+    </message>
+    <message>
+        <source>암호로 보호…</source>
+        <translation>用密码保护…</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>文档属性</translation>
     </message>
 </context>
 <context>
@@ -2882,6 +2954,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>서명과 도장을 끌어다 넣기</source>
         <translation>拖入签名和印章</translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>减小文件大小</translation>
+    </message>
+    <message>
+        <source>이미지를 다시 압축해 가볍게</source>
+        <translation>重新压缩图像以减小体积</translation>
+    </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>设置密码</translation>
+    </message>
+    <message>
+        <source>AES-256으로 안전하게</source>
+        <translation>以 AES-256 安全保护</translation>
     </message>
 </context>
 <context>
@@ -3871,6 +3959,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>메타데이터, 스크립트, 편집 기록을 지운 사본을 저장합니다</source>
         <translation>保存删除了元数据、脚本和编辑记录的副本</translation>
     </message>
+    <message>
+        <source>암호 설정</source>
+        <translation>设置密码</translation>
+    </message>
 </context>
 <context>
     <name>ConvertRow</name>
@@ -3897,6 +3989,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>소책자 만들기 (반 접어 인쇄)</source>
         <translation>制作小册子（对折打印）</translation>
+    </message>
+    <message>
+        <source>압축</source>
+        <translation>压缩</translation>
     </message>
 </context>
 <context>
@@ -3968,6 +4064,30 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>한 장에 9쪽</source>
         <translation>每张 9 页</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>水印</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>页眉/页脚</translation>
+    </message>
+    <message>
+        <source>베이츠</source>
+        <translation>贝茨</translation>
+    </message>
+    <message>
+        <source>측정</source>
+        <translation>测量</translation>
+    </message>
+    <message>
+        <source>문서 속성</source>
+        <translation>文档属性</translation>
     </message>
 </context>
 <context>
@@ -4076,6 +4196,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다</source>
         <translation>周长：依次点击各点，双击结束</translation>
     </message>
+    <message>
+        <source>축척: %1</source>
+        <translation>比例尺：%1</translation>
+    </message>
+    <message>
+        <source>측정 축척 설정 (예: 1 cm = 1 m)</source>
+        <translation>测量比例尺设置（例：1 cm = 1 m）</translation>
+    </message>
 </context>
 <context>
     <name>EditRow</name>
@@ -4166,6 +4294,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용</source>
         <translation>点击要修改的段落或行 · 多行请按 Ctrl+Enter 应用</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>水印</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>页眉/页脚</translation>
     </message>
 </context>
 <context>
@@ -4289,6 +4429,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>페이지 크기 통일 (A4 등)</source>
         <translation>统一页面大小（A4 等）</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>页码标签</translation>
+    </message>
+    <message>
+        <source>i, ii, 1, 2, A-1처럼 구간별 쪽 번호 모양을 정합니다</source>
+        <translation>按范围设置页码样式，如 i、ii、1、2、A-1</translation>
     </message>
 </context>
 <context>
@@ -6006,6 +6154,523 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>축척: %1</source>
         <translation>比例尺：%1</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderFooterDialog</name>
+    <message>
+        <source>머리글 / 바닥글</source>
+        <translation>页眉 / 页脚</translation>
+    </message>
+    <message>
+        <source>{n} 쪽 번호 · {total} 전체 쪽 수 · {date} 오늘 날짜 · {file} 파일 이름 · {bates} 베이츠 번호</source>
+        <translation>{n} 页码 · {total} 总页数 · {date} 今天的日期 · {file} 文件名 · {bates} 贝茨编号</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글을 넣었습니다</source>
+        <translation>已添加页眉/页脚</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>머리글 (위)</source>
+        <translation>页眉（上）</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>바닥글 (아래)</source>
+        <translation>页脚（下）</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>起始编号</translation>
+    </message>
+    <message>
+        <source>여백(pt)</source>
+        <translation>边距(pt)</translation>
+    </message>
+    <message>
+        <source>베이츠 접두어</source>
+        <translation>贝茨前缀</translation>
+    </message>
+    <message>
+        <source>자릿수</source>
+        <translation>位数</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 넣기</source>
+        <translation>应用到所有页面</translation>
+    </message>
+    <message>
+        <source>비워 두면 넣지 않음</source>
+        <translation>留空则不添加</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureScaleDialog</name>
+    <message>
+        <source>측정 축척</source>
+        <translation>测量比例尺</translation>
+    </message>
+    <message>
+        <source>도면의 길이를 실제 길이로 바꿔 표시합니다. 길이·면적·둘레 측정에 함께 쓰입니다.</source>
+        <translation>将图纸上的长度换算为实际长度显示。用于长度、面积和周长测量。</translation>
+    </message>
+    <message>
+        <source>길이는 0보다 큰 숫자로 입력하세요</source>
+        <translation>请输入大于 0 的数字作为长度</translation>
+    </message>
+    <message>
+        <source>축척이 너무 크거나 작습니다. 도면 1 mm가 실제 0.000001 mm에서 1000 km 사이가 되게 입력하세요</source>
+        <translation>比例尺过大或过小。请使图纸上的 1 mm 对应实际 0.000001 mm 到 1000 km 之间。</translation>
+    </message>
+    <message>
+        <source>측정 축척: %1</source>
+        <translation>测量比例尺：%1</translation>
+    </message>
+    <message>
+        <source>측정 축척을 실제 크기로 되돌렸습니다</source>
+        <translation>已将测量比例尺恢复为实际大小</translation>
+    </message>
+    <message>
+        <source>자주 쓰는 축척</source>
+        <translation>常用比例尺</translation>
+    </message>
+    <message>
+        <source>도면 길이 = 실제 길이</source>
+        <translation>图纸长度 = 实际长度</translation>
+    </message>
+    <message>
+        <source>도면 길이</source>
+        <translation>图纸长度</translation>
+    </message>
+    <message>
+        <source>도면 길이 단위</source>
+        <translation>图纸长度单位</translation>
+    </message>
+    <message>
+        <source>실제 길이</source>
+        <translation>实际长度</translation>
+    </message>
+    <message>
+        <source>실제 길이 단위</source>
+        <translation>实际长度单位</translation>
+    </message>
+    <message>
+        <source>표시 단위</source>
+        <translation>显示单位</translation>
+    </message>
+    <message>
+        <source>자동 (실제 길이 단위)</source>
+        <translation>自动（实际长度的单位）</translation>
+    </message>
+    <message>
+        <source>현재 축척: %1</source>
+        <translation>当前比例尺：%1</translation>
+    </message>
+    <message>
+        <source>현재 축척: 실제 크기 (1:1)</source>
+        <translation>当前比例尺：实际大小 (1:1)</translation>
+    </message>
+    <message>
+        <source>초기화</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>MetadataDialog</name>
+    <message>
+        <source>문서 속성</source>
+        <translation>文档属性</translation>
+    </message>
+    <message>
+        <source>%1 · %2쪽</source>
+        <translation>%1 · %2页</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꿨습니다. 저장하면 반영됩니다.</source>
+        <translation>已更改文档信息。保存后生效。</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>쪽 크기</source>
+        <translation>页面大小</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>암호화</source>
+        <translation>加密</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>만든 프로그램</source>
+        <translation>创建程序</translation>
+    </message>
+    <message>
+        <source>제목</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>작성자</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>주제</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>키워드</source>
+        <translation>关键词</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>PageLabelsDialog</name>
+    <message>
+        <source>번호 없음 (접두어만)</source>
+        <translation>无编号（仅前缀）</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계</source>
+        <translation>页码标签</translation>
+    </message>
+    <message>
+        <source>앞부분은 i, ii, 본문은 1, 2처럼 구간마다 쪽 번호 모양을 정합니다.</source>
+        <translation>为每个范围选择页码样式，例如前言用 i、ii，正文用 1、2。</translation>
+    </message>
+    <message>
+        <source>시작 쪽이 같은 구간이 있습니다.</source>
+        <translation>有两个范围从同一页开始。</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계를 바꿨습니다</source>
+        <translation>已更改页码标签</translation>
+    </message>
+    <message>
+        <source>쪽 번호 체계를 지웠습니다</source>
+        <translation>已删除页码标签</translation>
+    </message>
+    <message>
+        <source>구간이 너무 많아 여기서 고칠 수 없습니다. 모두 지운 뒤 다시 정하세요.</source>
+        <translation>范围太多，无法在此编辑。请全部删除后重新设置。</translation>
+    </message>
+    <message>
+        <source>시작 쪽</source>
+        <translation>起始页</translation>
+    </message>
+    <message>
+        <source>모양</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>접두어</source>
+        <translation>前缀</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>起始编号</translation>
+    </message>
+    <message>
+        <source>예: A-</source>
+        <translation>例如：A-</translation>
+    </message>
+    <message>
+        <source>구간 삭제</source>
+        <translation>删除范围</translation>
+    </message>
+    <message>
+        <source>구간 추가</source>
+        <translation>添加范围</translation>
+    </message>
+    <message>
+        <source>미리 보기</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>모두 지우기</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>PageNumberDialog</name>
+    <message>
+        <source>페이지 번호</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 번호를 넣습니다.</source>
+        <translation>为每一页添加页码。</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣었습니다</source>
+        <translation>已添加页码</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>{n}쪽</source>
+        <translation>第 {n} 页</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>위 왼쪽</source>
+        <translation>上 左</translation>
+    </message>
+    <message>
+        <source>위 가운데</source>
+        <translation>上 居中</translation>
+    </message>
+    <message>
+        <source>위 오른쪽</source>
+        <translation>上 右</translation>
+    </message>
+    <message>
+        <source>아래 왼쪽</source>
+        <translation>下 左</translation>
+    </message>
+    <message>
+        <source>아래 가운데</source>
+        <translation>下 居中</translation>
+    </message>
+    <message>
+        <source>아래 오른쪽</source>
+        <translation>下 右</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>起始编号</translation>
+    </message>
+    <message>
+        <source>글자 크기</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>넣기</source>
+        <translation>插入</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsDialog</name>
+    <message>
+        <source>가볍게</source>
+        <translation>轻度</translation>
+    </message>
+    <message>
+        <source>화질을 유지하며 정리만 합니다 (이미지 그대로)</source>
+        <translation>仅清理，保持画质（图像不变）</translation>
+    </message>
+    <message>
+        <source>권장</source>
+        <translation>推荐</translation>
+    </message>
+    <message>
+        <source>화면과 일반 인쇄에 충분합니다 (150 dpi)</source>
+        <translation>足以用于屏幕和普通打印 (150 dpi)</translation>
+    </message>
+    <message>
+        <source>추천</source>
+        <translation>推荐</translation>
+    </message>
+    <message>
+        <source>최대 압축</source>
+        <translation>最大压缩</translation>
+    </message>
+    <message>
+        <source>이메일 첨부용으로 가장 작게 (96 dpi)</source>
+        <translation>最小，适合邮件附件 (96 dpi)</translation>
+    </message>
+    <message>
+        <source>암호로 보호</source>
+        <translation>用密码保护</translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>减小文件大小</translation>
+    </message>
+    <message>
+        <source>AES-256으로 암호화합니다. 암호를 잊으면 문서를 열 수 없습니다.</source>
+        <translation>使用 AES-256 加密。如果忘记密码，将无法打开文档。</translation>
+    </message>
+    <message>
+        <source>현재 %1 · 이미지 해상도를 낮추고 중복 데이터를 정리합니다.</source>
+        <translation>当前 %1 · 降低图像分辨率并清理重复数据。</translation>
+    </message>
+    <message>
+        <source>_보호</source>
+        <translation>_保护</translation>
+    </message>
+    <message>
+        <source>_압축</source>
+        <translation>_压缩</translation>
+    </message>
+    <message>
+        <source>문서를 열 때 필요한 암호</source>
+        <translation>打开文档所需的密码</translation>
+    </message>
+    <message>
+        <source>암호 확인</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>두 암호가 다릅니다</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>허용할 작업</source>
+        <translation>允许的操作</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>텍스트 복사</source>
+        <translation>复制文本</translation>
+    </message>
+    <message>
+        <source>편집과 주석</source>
+        <translation>编辑和注释</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>암호 걸고 저장…</source>
+        <translation>加密码保存…</translation>
+    </message>
+    <message>
+        <source>압축해서 저장…</source>
+        <translation>压缩后保存…</translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkDialog</name>
+    <message>
+        <source>워터마크</source>
+        <translation>水印</translation>
+    </message>
+    <message>
+        <source>모든 페이지 가운데에 글자를 비스듬히 넣습니다.</source>
+        <translation>在每页中央斜向添加文字。</translation>
+    </message>
+    <message>
+        <source>워터마크를 넣었습니다</source>
+        <translation>已添加水印</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>대외비</source>
+        <translation>内部资料</translation>
+    </message>
+    <message>
+        <source>워터마크 문구</source>
+        <translation>水印文字</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>불투명도</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>각도</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>미리 보기</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>모든 페이지에 넣기</source>
+        <translation>应用到所有页面</translation>
     </message>
 </context>
 </TS>
