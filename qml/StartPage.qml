@@ -424,6 +424,17 @@ Rectangle {
                 }
 
                 QuickActionCard {
+                    objectName: "actionCompress"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
+                    text: qsTr("용량 줄이기")
+                    description: qsTr("이미지를 다시 압축해 가볍게")
+                    iconName: "archive"
+                    tint: "#16A34A"
+                    onClicked: home.runAfterOpen("compress")
+                }
+
+                QuickActionCard {
                     objectName: "actionPages"
                     Layout.fillWidth: true
                     Layout.maximumWidth: actionGrid.cellWidth
@@ -432,6 +443,17 @@ Rectangle {
                     iconName: "layout-grid"
                     tint: "#DB2777"
                     onClicked: home.runAfterOpen("pages")
+                }
+
+                QuickActionCard {
+                    objectName: "actionProtect"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
+                    text: qsTr("암호 설정")
+                    description: qsTr("AES-256으로 안전하게")
+                    iconName: "lock"
+                    tint: "#475569"
+                    onClicked: home.runAfterOpen("protect")
                 }
 
                 QuickActionCard {

@@ -263,6 +263,20 @@ Rectangle {
                         onTriggered: win.saveAs()
                     }
 
+                    AppMenuItem {
+                        objectName: "compressItem"
+                        text: qsTr("압축하여 저장…")
+                        iconName: "archive"
+                        onTriggered: win.need(saveOptionsDialogLoader).openCompress()
+                    }
+
+                    AppMenuItem {
+                        objectName: "protectItem"
+                        text: qsTr("암호로 보호…")
+                        iconName: "lock"
+                        onTriggered: win.need(saveOptionsDialogLoader).openEncrypt()
+                    }
+
                     AppMenuSeparator {}
 
                     AppMenuItem {
@@ -282,6 +296,13 @@ Rectangle {
                             App.copyText(bar.filePath)
                             win.toast(qsTr("경로를 복사했습니다"))
                         }
+                    }
+
+                    AppMenuItem {
+                        objectName: "propertiesItem"
+                        text: qsTr("문서 속성")
+                        iconName: "info"
+                        onTriggered: win.need(metadataDialogLoader).open()
                     }
 
                     AppMenuSeparator {}

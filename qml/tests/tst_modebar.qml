@@ -9,7 +9,7 @@ Item {
     id: root
 
     width: 1200
-    height: 300
+    height: 440
 
     // What the bar reaches of the main window, recording what it was asked.
     QtObject {

@@ -191,13 +191,13 @@ Item {
             fuzzyCompare(part(page, "actionPages").width, (data.column - (data.columns - 1) * 14) / data.columns, 1)
         }
 
-        // Only the actions that work today: editing, signing and pages wait
-        // for a file, the office conversion opens its own chooser and arms
-        // nothing.
+        // Only the actions that work today: editing, signing, compressing,
+        // pages and a password wait for a file, the office conversion opens
+        // its own chooser and arms nothing.
         function test_actions() {
             const page = makePage()
             const grid = part(page, "actionGrid")
-            compare(grid.children.length, 4)
+            compare(grid.children.length, 6)
             const edit = part(page, "actionEdit")
             compare(grid.children[0], edit)
             const sign = part(page, "actionSign")
@@ -222,11 +222,25 @@ Item {
             mouseClick(pages)
             compare(stubHost.pendingAction, "pages")
             compare(openRequests.count, 2)
+            const cards = [["actionCompress", "용량 줄이기", "이미지를 다시 압축해 가볍게", "archive", "#16A34A", "compress"],
+                           ["actionProtect", "암호 설정", "AES-256으로 안전하게", "lock", "#475569", "protect"]]
+            for (const [name, text, description, icon, tint, action] of cards) {
+                const card = part(page, name)
+                compare(card.Accessible.name, text)
+                compare(card.description, description)
+                compare(card.iconName, icon)
+                compare(card.tint, Qt.color(tint))
+                mouseClick(card)
+                compare(stubHost.pendingAction, action)
+            }
+            compare(openRequests.count, 4)
+            compare(Array.from(grid.children, c => c.objectName),
+                    ["actionEdit", "actionSign", "actionCompress", "actionPages", "actionProtect", "actionOffice"])
             stubHost.pendingAction = "pages"
             mouseClick(part(page, "actionOffice"))
             compare(stubHost.openedOffice, 1)
             compare(stubHost.pendingAction, "pages")
-            compare(openRequests.count, 2)
+            compare(openRequests.count, 4)
         }
 
         function test_dropZone() {
@@ -671,6 +685,28 @@ Item {
             compare(dialog.tab, 0)
             compare(dialog.target, null)
             dialog.close()
+        }
+
+        // "용량 줄이기" and "암호 설정" armed, then a file chosen: the
+        // save-options dialog in the matching form, one turn later.
+        function test_pendingSaveOptions_data() {
+            return [
+                {tag: "compress", card: "actionCompress", action: "compress", kind: "compress"},
+                {tag: "protect", card: "actionProtect", action: "protect", kind: "encrypt"},
+            ]
+        }
+
+        function test_pendingSaveOptions(data) {
+            const win = makeWindow()
+            mouseClick(findChild(pageOf(win), data.card))
+            compare(win.pendingAction, data.action)
+            win.openDialog.close()
+            chooseInDialog(win, root.fileA)
+            compare(win.pendingAction, "")
+            verify(!win.saveOptionsDialog || !win.saveOptionsDialog.visible, "not in the same turn")
+            tryVerify(() => win.saveOptionsDialog && win.saveOptionsDialog.visible)
+            compare(win.saveOptionsDialog.kind, data.kind)
+            win.saveOptionsDialog.close()
         }
 
         function test_armed_data() {

@@ -169,7 +169,7 @@ Item {
         function test_pagesOrder_data() {
             const start = ["rotateLeftButton", "rotateRightButton", "deletePagesButton", "|", "blankPageButton",
                            "insertFileButton", "duplicatePagesButton", "reversePagesButton", "removeBlankPagesButton", "|",
-                           "extractPagesButton", "resizePagesButton", "cropButton"]
+                           "extractPagesButton", "resizePagesButton", "cropButton", "pageLabelsButton"]
             return [
                 {tag: "room, nothing selected", width: 1380, selection: [], squeeze: false,
                  names: start.concat(["|", "hint"])},

@@ -119,13 +119,15 @@ Item {
                          "restampTool", "|", "certificateSignButton", "sealAllButton", "|", "dateStampButton",
                          "nameStampButton"]},
                 {tag: "protect", mode: "protect",
-                 shape: ["removePasswordButton", "|", "redactTool", "redactTextButton", "applyRedactionsButton", "|",
+                 shape: ["setPasswordButton", "removePasswordButton", "|", "redactTool", "redactTextButton", "applyRedactionsButton", "|",
                          "privacyButton", "sanitizeButton", "clearInfoButton"]},
                 {tag: "convert, a PDF", mode: "convert",
-                 shape: ["officeButton", "compareButton", "|", "grayscaleButton", "bookletButton"]},
+                 shape: ["compressButton", "officeButton", "compareButton", "|", "grayscaleButton", "bookletButton"]},
                 {tag: "tools", mode: "tools",
-                 shape: ["compareButton", "nupButton", "autoLinkButton", "commentsExportButton", "|",
-                         "autoBookmarksButton", "qrButton", "|", "printButton", "copyPageTextButton", "snapshotTool"]},
+                 shape: ["watermarkButton", "pageNumbersButton", "headerFooterButton", "batesButton", "compareButton",
+                         "measureTool", "nupButton", "autoLinkButton", "commentsExportButton", "|",
+                         "autoBookmarksButton", "qrButton", "|", "propertiesButton", "printButton",
+                         "copyPageTextButton", "snapshotTool"]},
             ]
         }
 
@@ -165,13 +167,14 @@ Item {
         // save-as chooser; a PDF file does not.
         function test_pictureDocumentSavesAsPdf() {
             const win = openWindow(harness.copyFile(root.infoFile, "picture.pdf"), "convert")
-            compare(shape(rowOf(win)), ["officeButton", "compareButton", "|", "grayscaleButton", "bookletButton"])
+            compare(shape(rowOf(win)), ["compressButton", "officeButton", "compareButton", "|", "grayscaleButton",
+                                        "bookletButton"])
             verify(harness.reopenAsPicture(win.doc, "scan.png"))
             tryVerify(() => !win.doc.isPdf)
             tryCompare(win, "mode", "convert")
-            tryVerify(() => shape(rowOf(win)).length === 6)
-            compare(shape(rowOf(win)), ["officeButton", "compareButton", "|", "grayscaleButton", "bookletButton",
-                                        "saveAsPdfButton"])
+            tryVerify(() => shape(rowOf(win)).length === 7)
+            compare(shape(rowOf(win)), ["compressButton", "officeButton", "compareButton", "|", "grayscaleButton",
+                                        "bookletButton", "saveAsPdfButton"])
             mouseClick(button(win, "saveAsPdfButton"))
             const shown = win.saveAsDialog.visible
             win.saveAsDialog.reject()

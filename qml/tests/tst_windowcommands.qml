@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 90)
+            compare(win.commands.length, 102)
             compare(rows(win, false, false), 10)
-            compare(rows(win, true, false), 39)
-            compare(rows(win, true, true), 90)
+            compare(rows(win, true, false), 43)
+            compare(rows(win, true, true), 102)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)

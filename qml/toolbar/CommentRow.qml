@@ -1,8 +1,8 @@
 import QtQuick
 import Kestrel
 
-// The comment tools: markup, pen, notes and text boxes, shapes, measuring,
-// file attachments and the stamps, each placed on the page by the view.
+// The comment tools: markup, pen, notes and text boxes, shapes, measuring
+// and its scale, file attachments and the stamps, each placed on the page by the view.
 ToolRow {
     id: row
 
@@ -144,6 +144,16 @@ ToolRow {
         iconName: "spline"
         compact: true
         tip: qsTr("둘레 측정: 점을 차례로 클릭하고 두 번 클릭해 끝냅니다")
+    }
+
+    // Shown on while a scale other than actual size is set.
+    ToolButton2 {
+        objectName: "measureScaleButton"
+        compact: true
+        iconName: "ruler"
+        tip: win.measureRatio !== "" ? qsTr("축척: %1").arg(win.measureRatio) : qsTr("측정 축척 설정 (예: 1 cm = 1 m)")
+        checked: win.measureRatio !== ""
+        onClicked: win.need(measureScaleDialogLoader).open()
     }
 
     // The page then asks for the file to put at the clicked spot.

@@ -1,8 +1,9 @@
 import QtQuick
 import Kestrel
 
-// The Convert row: office files to PDF, comparing with another file, a
-// gray document, a booklet copy, and a picture document saved as a PDF.
+// The Convert row: a compressed copy, office files to PDF, comparing with
+// another file, a gray document, a booklet copy, and a picture document
+// saved as a PDF.
 ToolRow {
     id: convertRow
 
@@ -10,6 +11,13 @@ ToolRow {
 
     // Only a document that is not a PDF yet can be saved as one.
     readonly property bool notPdf: win.doc !== null && !win.doc.isPdf
+
+    ToolButton2 {
+        objectName: "compressButton"
+        iconName: "archive"
+        text: qsTr("압축")
+        onClicked: win.need(saveOptionsDialogLoader).openCompress()
+    }
 
     ToolButton2 {
         objectName: "officeButton"

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Kestrel
 
 // Editing the page content: the page's own text retyped, added text, erased
-// spots, pictures, links, words replaced throughout, and comments flattened
-// into the page.
+// spots, pictures, links, words replaced throughout, a watermark, page
+// numbers, headers and footers on every page, and comments flattened into
+// the page.
 ToolRow {
     id: row
 
@@ -91,6 +92,27 @@ ToolRow {
     }
 
     Sep {}
+
+    ToolButton2 {
+        objectName: "watermarkButton"
+        iconName: "droplet"
+        text: qsTr("워터마크")
+        onClicked: win.need(watermarkDialogLoader).open()
+    }
+
+    ToolButton2 {
+        objectName: "pageNumbersButton"
+        iconName: "list-ordered"
+        text: qsTr("페이지 번호")
+        onClicked: win.need(pageNumberDialogLoader).open()
+    }
+
+    ToolButton2 {
+        objectName: "headerFooterButton"
+        iconName: "heading"
+        text: qsTr("머리글/바닥글")
+        onClicked: win.need(headerFooterDialogLoader).open()
+    }
 
     ToolButton2 {
         objectName: "flattenButton"

@@ -1,14 +1,18 @@
 import QtQuick
 import Kestrel
 
-// The Tools row: comparing, copies with several pages on each sheet, links
-// made from printed web addresses, the comment list, an outline made from
-// the headings, a QR code to place, printing, copying the current page's
-// text and capturing an area as a picture.
+// The Tools row: text stamped on every page (watermark, page numbers,
+// header and footer, Bates numbers), comparing, measuring, copies with
+// several pages on each sheet, links made from printed web addresses, the
+// comment list, an outline made from the headings, a QR code to place, the
+// document's properties, printing, copying the current page's text and
+// capturing an area as a picture.
 ToolRow {
     id: toolsRow
 
     // qmllint disable unqualified
+
+    readonly property bool isPdf: win.doc !== null && win.doc.isPdf
 
     // The clipboard changes only when the page has text, and the toast says
     // which happened.
@@ -24,10 +28,49 @@ ToolRow {
     }
 
     ToolButton2 {
+        objectName: "watermarkButton"
+        iconName: "droplet"
+        text: qsTr("워터마크")
+        enabled: toolsRow.isPdf
+        onClicked: win.need(watermarkDialogLoader).open()
+    }
+
+    ToolButton2 {
+        objectName: "pageNumbersButton"
+        iconName: "list-ordered"
+        text: qsTr("페이지 번호")
+        enabled: toolsRow.isPdf
+        onClicked: win.need(pageNumberDialogLoader).open()
+    }
+
+    ToolButton2 {
+        objectName: "headerFooterButton"
+        iconName: "heading"
+        text: qsTr("머리글/바닥글")
+        enabled: toolsRow.isPdf
+        onClicked: win.need(headerFooterDialogLoader).open()
+    }
+
+    ToolButton2 {
+        objectName: "batesButton"
+        iconName: "hash"
+        text: qsTr("베이츠")
+        enabled: toolsRow.isPdf
+        onClicked: win.need(headerFooterDialogLoader).openBates()
+    }
+
+    ToolButton2 {
         objectName: "compareButton"
         iconName: "git-compare"
         text: qsTr("비교")
         onClicked: win.compareDialog.open()
+    }
+
+    Tool {
+        objectName: "measureTool"
+        toolKey: "measure"
+        iconName: "pencil-ruler"
+        text: qsTr("측정")
     }
 
     ToolButton2 {
@@ -45,7 +88,7 @@ ToolRow {
         compact: true
         iconName: "link"
         tip: qsTr("웹 주소를 링크로 만들기")
-        enabled: win.doc !== null && win.doc.isPdf
+        enabled: toolsRow.isPdf
         onClicked: win.autoLink()
     }
 
@@ -54,7 +97,7 @@ ToolRow {
         compact: true
         iconName: "message-square-text"
         tip: qsTr("주석 목록 내보내기 (Excel/텍스트)")
-        enabled: win.doc !== null && win.doc.isPdf
+        enabled: toolsRow.isPdf
         onClicked: win.commentsExportDialog.open()
     }
 
@@ -64,7 +107,7 @@ ToolRow {
         objectName: "autoBookmarksButton"
         iconName: "list-tree"
         text: qsTr("목차 자동")
-        enabled: win.doc !== null && win.doc.isPdf
+        enabled: toolsRow.isPdf
         onClicked: win.makeBookmarks()
     }
 
@@ -73,11 +116,18 @@ ToolRow {
         compact: true
         iconName: "qr-code"
         tip: qsTr("QR 코드 넣기")
-        enabled: win.doc !== null && win.doc.isPdf
+        enabled: toolsRow.isPdf
         onClicked: win.insertQr()
     }
 
     Sep {}
+
+    ToolButton2 {
+        objectName: "propertiesButton"
+        iconName: "info"
+        text: qsTr("문서 속성")
+        onClicked: win.need(metadataDialogLoader).open()
+    }
 
     ToolButton2 {
         objectName: "printButton"

@@ -2,7 +2,7 @@ import QtQuick
 import Kestrel
 
 // The row of "pages" mode: turning, deleting, adding, copying, extracting,
-// resizing, cropping and halving pages. Every command acts on the pages selected in
+// resizing, cropping and halving pages, and how they are numbered. Every command acts on the pages selected in
 // the page grid, else on the page the view shows (the window's rule).
 ToolRow {
     id: row
@@ -99,6 +99,15 @@ ToolRow {
         iconName: "crop"
         text: qsTr("여백 자르기")
         onClicked: cropMenu.popup(cropButton, 0, cropButton.height + 4)
+    }
+
+    ToolButton2 {
+        objectName: "pageLabelsButton"
+        iconName: "list-ordered"
+        text: qsTr("쪽 번호 체계")
+        tip: qsTr("i, ii, 1, 2, A-1처럼 구간별 쪽 번호 모양을 정합니다")
+        enabled: win.doc !== null && win.doc.isPdf
+        onClicked: win.need(pageLabelsDialogLoader).openFor()
     }
 
     // Once the hint has gone and no page is selected, nothing would stand

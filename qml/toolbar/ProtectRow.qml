@@ -1,10 +1,11 @@
 import QtQuick
 import Kestrel
 
-// The Protect row: an unencrypted copy of an encrypted document; marking
-// areas and text for redaction and applying the marks; finding personal
-// data; a clean copy without hidden information; and clearing the
-// document's title, author, subject and keywords.
+// The Protect row: a password-protected copy, an unencrypted copy of an
+// encrypted document; marking areas and text for redaction and applying
+// the marks; finding personal data; a clean copy without hidden
+// information; and clearing the document's title, author, subject and
+// keywords.
 ToolRow {
     id: protectRow
 
@@ -20,6 +21,13 @@ ToolRow {
                       win.undoAction())
         else
             win.toast(doc.lastError())
+    }
+
+    ToolButton2 {
+        objectName: "setPasswordButton"
+        iconName: "lock"
+        text: qsTr("암호 설정")
+        onClicked: win.need(saveOptionsDialogLoader).openEncrypt()
     }
 
     ToolButton2 {

@@ -132,12 +132,22 @@ QtObject {
          run: () => host.toggleAutoScroll()},
         {name: qsTr("다른 파일 삽입"), icon: "file-stack", needsPdf: true, run: () => host.insertDialog.open()},
         {name: qsTr("페이지 추출"), icon: "file-output", needsPdf: true, run: () => host.extractDialog.open()},
+        {name: qsTr("압축하여 용량 줄이기"), icon: "archive", needsDoc: true,
+         run: () => host.need(saveOptionsDialogLoader).openCompress()}, // qmllint disable unqualified
+        {name: qsTr("암호 설정"), icon: "lock", needsDoc: true,
+         run: () => host.need(saveOptionsDialogLoader).openEncrypt()}, // qmllint disable unqualified
         // The suffix stays Korean in every language.
         {name: qsTr("암호 해제"), icon: "lock-open", needsPdf: true,
          run: () => host.saveAs({removeEncryption: true, suffix: "_암호해제"})},
         {name: qsTr("가리기 (영역 표시)"), icon: "eye-off", needsPdf: true, run: () => modeTool("protect", "redact")},
         {name: qsTr("가리기 적용"), icon: "shield-check", needsPdf: true, run: () => host.applyRedactions()},
+        {name: qsTr("워터마크 추가"), icon: "droplet", needsPdf: true,
+         run: () => host.need(watermarkDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("페이지 번호 추가"), icon: "list-ordered", needsPdf: true,
+         run: () => host.need(pageNumberDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("주석 평면화"), icon: "layers", needsPdf: true, run: () => host.flattenComments()},
+        {name: qsTr("문서 속성"), icon: "info", needsDoc: true,
+         run: () => host.need(metadataDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("너비에 맞추기"), icon: "move-horizontal", key: "Ctrl+0", needsDoc: true,
          run: () => host.view.zoomMode = 1},
         {name: qsTr("페이지에 맞추기"), icon: "expand", key: "Ctrl+9", needsDoc: true, run: () => host.view.zoomMode = 2},
@@ -175,9 +185,20 @@ QtObject {
                           "bookmark", qsTr("추가"))
         }},
         {name: qsTr("현재 위치로 책갈피 추가"), icon: "bookmark-plus", needsPdf: true, run: () => host.addBookmarkHere()},
+        {name: qsTr("쪽 번호 체계"), icon: "list-ordered", needsPdf: true,
+         run: () => host.need(pageLabelsDialogLoader).openFor()}, // qmllint disable unqualified
         {name: qsTr("뒤로"), icon: "arrow-left", key: "Alt+←", needsDoc: true, run: () => host.view.goBack()},
         {name: qsTr("앞으로"), icon: "arrow-right", key: "Alt+→", needsDoc: true, run: () => host.view.goForward()},
         {name: qsTr("파일 첨부"), icon: "paperclip", needsPdf: true, run: () => modeTool("comment", "attach")},
+        {name: qsTr("머리글/바닥글"), icon: "heading", needsPdf: true,
+         run: () => host.need(headerFooterDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("베이츠 번호"), icon: "hash", needsPdf: true,
+         run: () => host.need(headerFooterDialogLoader).openBates()}, // qmllint disable unqualified
+        {name: qsTr("길이 측정"), icon: "pencil-ruler", needsPdf: true, run: () => modeTool("comment", "measure")},
+        {name: qsTr("면적 측정"), icon: "pentagon", needsPdf: true, run: () => modeTool("comment", "area")},
+        {name: qsTr("둘레 측정"), icon: "spline", needsPdf: true, run: () => modeTool("comment", "perimeter")},
+        {name: qsTr("측정 축척 설정"), icon: "ruler", needsDoc: true,
+         run: () => host.need(measureScaleDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("구름 테두리 사각형"), icon: "cloud", needsPdf: true, run: () => modeTool("comment", "cloud")},
         {name: qsTr("양식: 필드 속성"), icon: "settings", needsPdf: true, run: () => modeTool("forms", "field-props")},
         {name: qsTr("양식: 탭 순서"), icon: "list-ordered", needsPdf: true,
