@@ -48,7 +48,25 @@ const char* const kPlacement = "0,0,1024,640,0";
 const char* const kCorpusPage = "pdfjs/tracemonkey.pdf";
 const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDialog", "errorDialog"};
 // Built after the first frame; the window holds them as properties.
-const char* const kDeferredDialogs[] = {"settingsDialog", "aboutDialog", "shortcutsDialog"};
+const char* const kDeferredDialogs[] = {"settingsDialog", "aboutDialog", "shortcutsDialog", "saveOptionsDialog",
+                                        "metadataDialog", "watermarkDialog", "pageNumberDialog",
+                                        "pageLabelsDialog", "headerFooterDialog", "measureScaleDialog"};
+// The dialogs over an open document, each with the entry that opens it.
+struct DocumentDialogShot {
+  const char* shot;
+  const char* dialog;
+  const char* entry;
+};
+const DocumentDialogShot kDocumentDialogs[] = {
+    {"SaveOptionsDialog", "saveOptionsDialog", "openCompress"},
+    {"SaveOptionsEncryptDialog", "saveOptionsDialog", "openEncrypt"},
+    {"MetadataDialog", "metadataDialog", "open"},
+    {"WatermarkDialog", "watermarkDialog", "open"},
+    {"PageNumberDialog", "pageNumberDialog", "open"},
+    {"PageLabelsDialog", "pageLabelsDialog", "openFor"},
+    {"HeaderFooterDialog", "headerFooterDialog", "open"},
+    {"MeasureScaleDialog", "measureScaleDialog", "open"},
+};
 
 }  // namespace
 
@@ -79,6 +97,44 @@ class MainWindowShotsTest : public QObject {
 
   QObject* named(const char* id) const { return qmlContext(m_window)->objectForName(QString::fromLatin1(id)); }
 
+  // A deferred dialog: a window property, else found by its object name.
+  QObject* deferred(const char* name) const {
+    if (QObject* dialog = m_window->property(name).value<QObject*>())
+      return dialog;
+    return m_window->findChild<QObject*>(QString::fromLatin1(name));
+  }
+
+  // The document dialog a shot shows, or null.
+  static const DocumentDialogShot* documentDialogShot(const QString& shot) {
+    for (const DocumentDialogShot& entry : kDocumentDialogs) {
+      if (shot == QLatin1String(entry.shot))
+        return &entry;
+    }
+    return nullptr;
+  }
+
+  // Opens a document dialog over the corpus page, as its toolbar button does.
+  void prepareDocumentDialog(const DocumentDialogShot& entry) {
+    openCorpusPage();
+    if (QTest::currentTestFailed())
+      return;
+    auto* view = m_window->property("view").value<PdfView*>();
+    QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete() && thumbnailsReady(), 30000);
+    QTRY_VERIFY(!pageBubble()->property("visible").toBool());
+    QTRY_VERIFY(m_window->property("lazyReady").toBool());
+    QTRY_VERIFY(deferred(entry.dialog));
+    QObject* dialog = deferred(entry.dialog);
+    QMetaObject::invokeMethod(dialog, entry.entry);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    if (QLatin1String(entry.shot) == QLatin1String("MetadataDialog")) {
+      // The file's folder is the test's own temporary one: a fixed path
+      // keeps the picture the same from run to run.
+      QVariantMap meta = dialog->property("meta").toMap();
+      meta.insert(QStringLiteral("path"), QStringLiteral("/home/user/Documents/tracemonkey.pdf"));
+      dialog->setProperty("meta", meta);
+    }
+  }
+
   // The current document page's bubble (nothing without a document).
   QObject* pageBubble() const {
     auto* view = m_window->property("view").value<PdfView*>();
@@ -89,6 +145,10 @@ class MainWindowShotsTest : public QObject {
   // not come.
   void prepare(const QString& shot, const QString& language) {
     const bool ko = language == QLatin1String("ko");
+    if (const DocumentDialogShot* entry = documentDialogShot(shot)) {
+      prepareDocumentDialog(*entry);
+      return;
+    }
     if (shot == QLatin1String("PasswordDialog")) {
       QMetaObject::invokeMethod(named("passwordDialog"), "ask", Q_ARG(QString, m_dir.filePath(QStringLiteral("report.pdf"))),
                                 Q_ARG(bool, true));
@@ -355,7 +415,7 @@ private slots:
       QTRY_VERIFY(!dialog->property("visible").toBool());
     }
     for (const char* name : kDeferredDialogs) {
-      if (QObject* dialog = m_window->property(name).value<QObject*>()) {
+      if (QObject* dialog = deferred(name)) {
         QMetaObject::invokeMethod(dialog, "close");
         QTRY_VERIFY(!dialog->property("visible").toBool());
       }
@@ -383,7 +443,9 @@ private slots:
                              "StartPageFull", "SettingsDialog", "AboutDialog", "ShortcutsDialog",
                              "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
                              "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight", "PageMenu",
-                             "EditorInPlace", "EditorNightPage", "EditorFloating"})
+                             "EditorInPlace", "EditorNightPage", "EditorFloating", "SaveOptionsDialog",
+                             "SaveOptionsEncryptDialog", "MetadataDialog", "WatermarkDialog", "PageNumberDialog",
+                             "PageLabelsDialog", "HeaderFooterDialog", "MeasureScaleDialog"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)
