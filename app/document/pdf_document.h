@@ -115,7 +115,7 @@ public:
   Q_INVOKABLE bool setPageLabelRanges(const QVariantList& ranges);
   // The prefix followed by number in the style ("D", "r", "R", "a", "A";
   // any other style gives the prefix alone).
-  Q_INVOKABLE QString formatPageLabel(const QString& style, const QString& prefix, int number) const;
+  Q_INVOKABLE QString formatPageLabel(const QString& style, const QString& prefix, qint64 number) const;
   Q_INVOKABLE QVariantMap metadata() const;
   Q_INVOKABLE bool setMetadata(const QVariantMap& values);
   // History.
@@ -240,6 +240,9 @@ public:
     Q_DISABLE_COPY_MOVE(EditScope)
     // The edit changed this page's content.
     void touch(int page);
+    // Why the step did not begin (active false): the engine's reason, else
+    // that no document is open or that it cannot be changed.
+    QString whyNotBegun() const;
 
     PdfDocument* document;
     bool active = false;

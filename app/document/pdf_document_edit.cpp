@@ -33,6 +33,13 @@ PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : documen
   }
 }
 
+QString PdfDocument::EditScope::whyNotBegun() const {
+  if (!document->m_handle)
+    return tr("열린 문서가 없습니다.");
+  const QString engine = engineErrorText();
+  return engine.isEmpty() ? tr("문서를 바꿀 수 없습니다.") : engine;
+}
+
 PdfDocument::EditScope::~EditScope() {
   if (active) {
     document->m_scopeFailed = document->m_scopeFailed || failed;

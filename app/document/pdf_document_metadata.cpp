@@ -59,8 +59,10 @@ QVariantMap PdfDocument::metadata() const {
 
 bool PdfDocument::setMetadata(const QVariantMap& values) {
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "문서 정보 변경"));
-  if (!scope.active)
+  if (!scope.active) {
+    m_lastError = scope.whyNotBegun();
     return false;
+  }
   bool ok = true;
   for (const InfoKey& key : kInfoKeys) {
     const QString name = QLatin1String(key.mapKey);
@@ -205,7 +207,7 @@ bool PdfDocument::setPageLabelRanges(const QVariantList& ranges) {
     // the revision moves.
     EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "쪽 번호 체계"));
     if (!scope.active) {
-      m_lastError = m_handle ? engineErrorText() : tr("열린 문서가 없습니다.");
+      m_lastError = scope.whyNotBegun();
       return false;
     }
     QList<QByteArray> prefixes;  // alive until the engine has taken them
@@ -232,6 +234,6 @@ bool PdfDocument::setPageLabelRanges(const QVariantList& ranges) {
   return ok;
 }
 
-QString PdfDocument::formatPageLabel(const QString& style, const QString& prefix, int number) const {
+QString PdfDocument::formatPageLabel(const QString& style, const QString& prefix, qint64 number) const {
   return prefix + labelNumber(labelStyleLetter(style), number);
 }

@@ -34,14 +34,6 @@ QString blankTextReason(const QString& text) {
   return text.trimmed().isEmpty() ? PdfDocument::tr("넣을 문구가 없습니다.") : QString();
 }
 
-// No step began: the engine's refusal, or no document at all.
-QString notBegunReason(bool open) {
-  const QString engine = open ? engineErrorText() : QString();
-  if (!engine.isEmpty())
-    return engine;
-  return open ? PdfDocument::tr("문서를 바꿀 수 없습니다.") : PdfDocument::tr("열린 문서가 없습니다.");
-}
-
 // writeText sets its reason on the paths a stamp can reach; the rest get
 // a plain one.
 QString notWrittenReason(const QString& given) {
@@ -66,7 +58,7 @@ bool PdfDocument::addPageNumbers(const QString& format, int position, double fon
   }
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 번호"));
   if (!scope.active) {
-    m_lastError = notBegunReason(bool(m_handle));
+    m_lastError = scope.whyNotBegun();
     return false;
   }
   scope.relayout = true;
@@ -104,7 +96,7 @@ bool PdfDocument::addWatermark(const QString& text, double fontSize, const QColo
   }
   EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "워터마크"));
   if (!scope.active) {
-    m_lastError = notBegunReason(bool(m_handle));
+    m_lastError = scope.whyNotBegun();
     return false;
   }
   scope.relayout = true;

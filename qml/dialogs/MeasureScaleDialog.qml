@@ -40,6 +40,14 @@ AppDialog {
         return String(Math.round(v * 10000) / 10000)
     }
 
+    // A length for the ratio text and the fields: fmt, except that a
+    // length too small for four decimals keeps four significant digits
+    // rather than reading as 0, which would not apply again.
+    function lengthText(v) {
+        const text = fmt(v)
+        return Number(text) === 0 && v > 0 ? String(Number(v.toPrecision(4))) : text
+    }
+
     // A length as the fields show it: digits with a point, as fmt writes
     // them (an exponent allowed), never grouped; NaN for anything else.
     function number(text) {
@@ -85,7 +93,7 @@ AppDialog {
             setFields(ratio.paper, ratio.paperUnit, ratio.real, ratio.realUnit)
         } else {
             const unit = realUnits.indexOf(win.measureUnit) >= 0 ? win.measureUnit : "mm"
-            setFields("1", "cm", fmt(10 * win.measureScale / mmPer[unit]), unit)
+            setFields("1", "cm", lengthText(10 * win.measureScale / mmPer[unit]), unit)
         }
         displayUnit.currentIndex = win.measureUnit === "" ? 0 : Math.max(0, realUnits.indexOf(win.measureUnit)) + 1
     }
@@ -109,7 +117,7 @@ AppDialog {
             win.toast(qsTr("축척이 너무 크거나 작습니다. 도면 1 mm가 실제 0.000001 mm에서 1000 km 사이가 되게 입력하세요"))
             return false
         }
-        win.setMeasureScale(scale, shown, fmt(p) + " " + pUnit + " = " + fmt(r) + " " + rUnit)
+        win.setMeasureScale(scale, shown, lengthText(p) + " " + pUnit + " = " + lengthText(r) + " " + rUnit)
         return true
     }
 

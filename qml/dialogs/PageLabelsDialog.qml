@@ -47,11 +47,11 @@ DocumentDialog {
     defaultButton: applyButton
 
     function openFor() {
-        // The rows are read from the document the dialog is about to take.
-        document = win.doc
-        load()
         open()
     }
+
+    // However the dialog opens, its rows are those of the document it takes.
+    onAboutToShow: load()
 
     function load() {
         ranges.clear()
@@ -133,7 +133,9 @@ DocumentDialog {
 
     // A new range at the page in view, moved past rows that start there.
     function addRange() {
-        let candidate = win.view ? Math.min(pages, Math.max(1, win.view.currentPage + 1)) : 1
+        // The page in view counts only while the view shows this document.
+        const view = win.view && win.view.document === document ? win.view : null
+        let candidate = view ? Math.min(pages, Math.max(1, view.currentPage + 1)) : 1
         for (let i = 0; i < ranges.count; ++i) {
             if (ranges.get(i).start === candidate)
                 candidate = Math.min(pages, candidate + 1)

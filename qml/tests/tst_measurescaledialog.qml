@@ -115,7 +115,10 @@ Item {
                 {tag: "2 mm = 1 km, automatic", paper: "2", pUnit: "mm", real: "1", rUnit: "km", display: "",
                  scale: 500000, unit: "km", ratio: "2 mm = 1 km"},
                 {tag: "written with an exponent", paper: " 1 ", pUnit: "cm", real: "1e2", rUnit: "cm", display: "",
-                 scale: 100, unit: "cm", ratio: "1 cm = 100 cm"}
+                 scale: 100, unit: "cm", ratio: "1 cm = 100 cm"},
+                // Four decimals would write 0 km, a ratio that applies no more.
+                {tag: "a length below four decimals", paper: "1", pUnit: "cm", real: "0.00001", rUnit: "km",
+                 display: "", scale: 1, unit: "km", ratio: "1 cm = 0.00001 km"}
             ]
         }
 
@@ -165,7 +168,9 @@ Item {
                 {tag: "a ratio text of another scale", scale: 50, unit: "mm", ratio: "1 cm = 1 m",
                  shows: ["1", "cm", "500", "mm", 1]},
                 {tag: "an unknown unit", scale: 2, unit: "furlong", ratio: "",
-                 shows: ["1", "cm", "20", "mm", 1]}
+                 shows: ["1", "cm", "20", "mm", 1]},
+                {tag: "no ratio text, a length below four decimals", scale: 1, unit: "km", ratio: "",
+                 shows: ["1", "cm", "0.00001", "km", 4]}
             ]
         }
 

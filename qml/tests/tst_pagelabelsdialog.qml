@@ -148,6 +148,9 @@ Item {
                  text: "Cover, Cover, Cover"},
                 {tag: "a first number", pages: 3, nums: "0 << /S /R /St 1994 >>", rows: [[1, "R", 1994, ""]],
                  text: "MCMXCIV, MCMXCV, MCMXCVI"},
+                // Past the 32-bit range by the third page, as the engine counts.
+                {tag: "a first number near the 32-bit end", pages: 3, nums: "0 << /S /D /St 2147483646 >>",
+                 rows: [[1, "D", 2147483646, ""]], text: "2147483646, 2147483647, 2147483648"},
                 // A prefix is shown as written, not read as markup.
                 {tag: "markup in a prefix", pages: 1, nums: "0 << /S /D /P (<b>x</b>) >>",
                  rows: [[1, "D", 1, "<b>x</b>"]], text: "<b>x</b>1"}
@@ -342,6 +345,14 @@ Item {
             tryCompare(dialog, "visible", false)
             compare([first.pageLabel(1), second.pageLabel(1)], ["ii", "2"])
             verify(!second.hasPageLabels)
+
+            // A plain open() reads the rows of the document it takes now.
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(dialog.document, second)
+            compare(rows(dialog), [[1, "D", 1, ""]])
+            dialog.close()
+            tryCompare(dialog, "visible", false)
 
             App.currentIndex = App.indexOfDocument(first)
             tryCompare(App, "current", first)

@@ -147,6 +147,7 @@ Item {
             compare(record.suffix, "_보호")
             verify(record.imageDpi === undefined)
             win.saveAsDialog.reject()
+            verify(win.saveAsDialog.pendingOptions.userPassword === undefined, "the password is not kept")
         }
 
         // The name the chooser proposes beside the file, in each language.

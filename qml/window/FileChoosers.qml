@@ -171,9 +171,11 @@ Item {
         defaultSuffix: "pdf"
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
         // The document may be written over its own file.
+        // The options may hold a password: kept no longer than this save.
         onAccepted: {
             const url = selectedFile
             const options = pendingOptions
+            pendingOptions = ({})
             const doc = forDocument ? pendingDocument : choosers.host.doc
             if (!doc)
                 return
@@ -185,6 +187,7 @@ Item {
                 App.saveCurrentAs(url, options)
             })
         }
+        onRejected: pendingOptions = ({})
     }
 
     FileChooser {

@@ -86,7 +86,7 @@ private slots:
     QTest::newRow("pageForLabel") << "pageForLabel(QString)" << "int";
     QTest::newRow("pageLabelRanges") << "pageLabelRanges()" << "QVariantList";
     QTest::newRow("setPageLabelRanges") << "setPageLabelRanges(QVariantList)" << "bool";
-    QTest::newRow("formatPageLabel") << "formatPageLabel(QString,QString,int)" << "QString";
+    QTest::newRow("formatPageLabel") << "formatPageLabel(QString,QString,qint64)" << "QString";
     QTest::newRow("metadata") << "metadata()" << "QVariantMap";
     QTest::newRow("setMetadata") << "setMetadata(QVariantMap)" << "bool";
     QTest::newRow("undo") << "undo()" << "void";
