@@ -84,11 +84,6 @@ bool PdfDocument::encrypted() const { return m_encrypted; }
 
 qlonglong PdfDocument::fileSize() const { return m_fileSize; }
 
-bool PdfDocument::hasPageLabels() const {
-  QMutexLocker lock(&m_engineMutex);
-  return m_handle && m_isPdf && kx_doc_has_page_labels(m_handle.get()) > 0;
-}
-
 QString PdfDocument::lastError() const {
   QMutexLocker lock(&m_engineMutex);
   return m_lastError;

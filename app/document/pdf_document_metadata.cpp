@@ -82,16 +82,6 @@ bool PdfDocument::setMetadata(const QVariantMap& values) {
   return ok;
 }
 
-QString PdfDocument::pageLabel(int page) const {
-  QMutexLocker lock(&m_engineMutex);
-  if (m_handle && m_isPdf && page >= 0 && page < pageCount()) {
-    const QString label = takeEngineText(kx_doc_page_label(m_handle.get(), page));
-    if (!label.isEmpty())
-      return label;
-  }
-  return QString::number(page + 1);
-}
-
 // What kx_doc_page_label_ranges reports (in page order, each start once,
 // starts past the last page left out), with whether the document has label
 // entries at all: the engine's label of a page is then the label of the
@@ -105,6 +95,25 @@ struct PdfDocument::PageLabelTable {
   };
   bool present = false;
   QList<Range> ranges;
+
+  // The range covering a page: the last that starts on or before it; -1
+  // for none.
+  qsizetype rangeOf(int page) const {
+    const auto after = std::upper_bound(ranges.cbegin(), ranges.cend(), page,
+                                        [](int p, const Range& range) { return p < range.start; });
+    return qsizetype(after - ranges.cbegin()) - 1;
+  }
+
+  // The page's label as the engine gives it, a page without one by its
+  // number.
+  QString labelOf(int page, qsizetype range) const {
+    QString text;
+    if (range >= 0) {
+      const Range& r = ranges[range];
+      text = r.prefix + labelNumber(r.style, r.first + (page - r.start));
+    }
+    return text.isEmpty() ? QString::number(page + 1) : text;
+  }
 };
 
 std::shared_ptr<const PdfDocument::PageLabelTable> PdfDocument::pageLabelTable() const {
@@ -149,6 +158,17 @@ std::shared_ptr<const PdfDocument::PageLabelTable> PdfDocument::pageLabelTable()
   return table;
 }
 
+// From the kept ranges: the interface asks for labels while it draws, and
+// must not wait for the engine lock that an edit on a worker holds.
+QString PdfDocument::pageLabel(int page) const {
+  if (page < 0 || page >= pageCount())
+    return QString::number(page + 1);
+  const std::shared_ptr<const PageLabelTable> table = pageLabelTable();
+  return table->present ? table->labelOf(page, table->rangeOf(page)) : QString::number(page + 1);
+}
+
+bool PdfDocument::hasPageLabels() const { return pageLabelTable()->present; }
+
 int PdfDocument::pageForLabel(const QString& label) const {
   const QString wanted = label.trimmed();
   if (wanted.isEmpty())
@@ -163,15 +183,7 @@ int PdfDocument::pageForLabel(const QString& label) const {
     for (int page = 0; page < count; ++page) {
       while (next < ranges.size() && ranges[next].start <= page)
         ++next;
-      QString text;
-      if (next > 0) {
-        const PageLabelTable::Range& range = ranges[next - 1];
-        text = range.prefix + labelNumber(range.style, range.first + (page - range.start));
-      }
-      // pageLabel shows a page without a label by its number.
-      if (text.isEmpty())
-        text = QString::number(page + 1);
-      if (text.compare(wanted, Qt::CaseInsensitive) == 0)
+      if (table->labelOf(page, next - 1).compare(wanted, Qt::CaseInsensitive) == 0)
         return page;
     }
   }

@@ -20,6 +20,23 @@ QVariantMap range(int start, const QString& style, int first = 1, const QString&
   return {{"start", start}, {"style", style}, {"first", first}, {"prefix", prefix}};
 }
 
+// Every page's label as the engine gives it when it opens the file itself,
+// a page without one by its number.
+QStringList engineLabels(const QString& path) {
+  KxDocument* opened = nullptr;
+  QStringList labels;
+  if (kx_open(path.toUtf8().constData(), nullptr, &opened) != KX_OK)
+    return labels;
+  for (int page = 0; page < kx_doc_page_count(opened); ++page) {
+    char* text = kx_doc_page_label(opened, page);
+    const QString label = QString::fromUtf8(text);
+    kx_free_text(text);
+    labels.append(label.isEmpty() ? QString::number(page + 1) : label);
+  }
+  kx_close(opened);
+  return labels;
+}
+
 // The page pageForLabel must give for a label: the first whose engine label
 // matches regardless of case.
 int firstPageLabelled(const PdfDocument& doc, const QString& label) {
@@ -154,8 +171,9 @@ private slots:
     QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
   }
 
-  // Every page's engine label finds the first page that carries it: the
-  // labels pageForLabel formats itself agree with the engine's, prefixes,
+  // The labels the document formats itself from its ranges are the
+  // engine's, page by page, and each finds the first page that carries it:
+  // prefixes,
   // styles, first numbers, ranges without numbers, pages before the first
   // range and entries past the pages included.
   void labelOfEveryPageFindsItsPage_data() {
@@ -172,11 +190,14 @@ private slots:
     QFETCH(QString, file);
     QFETCH(QByteArray, labels);
     PdfDocument doc;
-    QCOMPARE(doc.open(file.isEmpty() ? fixture("styles.pdf", pages(18, labels)) : corpusFile(file), {}),
-             PdfDocument::Opened);
+    const QString path = file.isEmpty() ? fixture("styles.pdf", pages(18, labels)) : corpusFile(file);
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.hasPageLabels());
+    const QStringList engine = engineLabels(path);
+    QCOMPARE(engine.size(), doc.pageCount());
     for (int page = 0; page < doc.pageCount(); ++page) {
       const QString label = doc.pageLabel(page);
+      QCOMPARE(label, engine.at(page));
       QVERIFY2(doc.pageForLabel(label) == firstPageLabelled(doc, label), qPrintable(label));
       QVERIFY2(doc.pageForLabel(label.toUpper()) == firstPageLabelled(doc, label), qPrintable(label));
     }
