@@ -288,6 +288,7 @@ ApplicationWindow {
     function autoLink() { documentCommands.autoLink() }
     function makeGrayscale() { documentCommands.makeGrayscale() }
     function makeBookmarks() { documentCommands.makeBookmarks() }
+    function addHeaderFooter(doc, options) { documentCommands.addHeaderFooter(doc, options) }
     function saveAttachment(doc, key, index, path) { documentCommands.saveAttachment(doc, key, index, path) }
     readonly property bool savingAttachment: documentCommands.attachmentSaver.running
 

@@ -45,16 +45,14 @@ DocumentDialog {
         }
     }
 
+    // Written on a worker, so a long document leaves the window free; the
+    // window tells how it went.
     function apply() {
         const target = dialog.document
         const chosen = options()
         close()
-        if (!target)
-            return
-        if (target.addHeaderFooter(chosen))
-            win.toast(qsTr("머리글/바닥글을 넣었습니다"), qsTr("되돌리기"), win.undoActionFor(target))
-        else
-            win.toast(target.lastError())
+        if (target)
+            win.addHeaderFooter(target, chosen)
     }
 
     SectionLabel {

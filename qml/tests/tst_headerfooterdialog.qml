@@ -3,11 +3,12 @@ import QtTest
 import Kestrel
 import "fixtures/stampedText.js" as Stamped
 
-// The header and footer dialog in the real window on the real App and
-// engine: a new dialog's footer and the Bates set-up as stamped, read back
-// from a saved copy with poppler's pdftotext; the refusal of six blank
-// slots; the set-up kept over a later opening; the options it hands over;
-// the document it took at the opening and its closing with the tab.
+// The header and footer dialog in the real window on the real App, engine
+// and worker: a new dialog's footer, the Bates set-up and the numbering
+// options as stamped, read back from a saved copy with poppler's pdftotext;
+// the refusal of six blank slots; the set-up kept over a later opening; the
+// document it took at the opening and its closing with the tab; a long run
+// shown by a progress toast and stopped from it.
 Item {
     id: root
 
@@ -27,6 +28,19 @@ Item {
         signalName: "saveFinished"
     }
 
+    // Work that takes the document's engine lock: its answer comes only
+    // after a run holding that lock has let it go.
+    PageToolJob {
+        id: lockBarrier
+    }
+
+    SignalSpy {
+        id: barrierPassed
+
+        target: lockBarrier
+        signalName: "finished"
+    }
+
     TestCase {
         name: "HeaderFooterDialog"
         when: windowShown
@@ -41,6 +55,7 @@ Item {
             while (App.count > 0)
                 App.closeDocument(0, true)
             saveFinished.clear()
+            barrierPassed.clear()
         }
 
         // A shown window on the files, the last one current.
@@ -69,6 +84,12 @@ Item {
         function apply(win) {
             mouseClick(piece(win, "headerFooterApply"))
             tryCompare(win.headerFooterDialog, "visible", false)
+        }
+
+        // Applied, and the worker's answer told by the toast.
+        function applied(win, message) {
+            apply(win)
+            tryCompare(toastOf(win), "message", message, 20000)
         }
 
         function toastOf(win) {
@@ -102,8 +123,7 @@ Item {
             compare(piece(win, "margin").value, 28)
             compare(piece(win, "digits").value, 6)
             compare(piece(win, "prefix").text, "")
-            apply(win)
-            compare(toastOf(win).message, "머리글/바닥글을 넣었습니다")
+            applied(win, "머리글/바닥글을 넣었습니다")
             compare(toastOf(win).actionText, "되돌리기")
             compare(App.current.undoLabel, "머리글/바닥글")
             const stamped = Stamped.wordsOf(harness, saveCopy("minutes-stamped.pdf"))
@@ -128,7 +148,7 @@ Item {
             const win = openWindow([pages("bates.pdf", 3)])
             win.headerFooterDialog.openBates()
             shown(win)
-            apply(win)
+            applied(win, "머리글/바닥글을 넣었습니다")
             const stamped = Stamped.wordsOf(harness, saveCopy("bates-stamped.pdf"))
             compare(stamped.length, 3)
             for (let i = 0; i < 3; ++i) {
@@ -153,21 +173,21 @@ Item {
             shown(win)
             for (const name of slotNames)
                 piece(win, name).text = "  "
-            apply(win)
-            compare(toastOf(win).message, "넣을 문구가 없습니다.")
+            applied(win, "넣을 문구가 없습니다.")
             compare(toastOf(win).actionText, "")
             verify(!doc.canUndo)
             verify(!doc.modified)
         }
 
-        // Every key of the back end's map but colour and page range, each
-        // from its control; the one start number serves both counters.
-        function test_optionsMap() {
-            const win = openWindow([pages("options.pdf", 1)])
-            const dialog = win.headerFooterDialog
-            dialog.open()
+        // Numbering from 100 in three digits with a prefix and a margin of
+        // 40 on ten pages, in the size chosen: "{n}/{total}" at the top left,
+        // the file's name in the middle and "p{n}" at the right, the Bates
+        // number at the bottom right.
+        function test_numberingOptions() {
+            const win = openWindow([pages("numbered.pdf", 10)])
+            win.headerFooterDialog.open()
             shown(win)
-            const texts = ["좌상", "중상", "우상", "좌하", "중하", "우하"]
+            const texts = ["{n}/{total}", "{file}", "p{n}", "", "", "{bates}"]
             for (let i = 0; i < 6; ++i)
                 piece(win, slotNames[i]).text = texts[i]
             piece(win, "fsize").value = 12
@@ -175,12 +195,68 @@ Item {
             piece(win, "margin").value = 40
             piece(win, "prefix").text = "ABC-"
             piece(win, "digits").value = 3
-            compare(dialog.options(), {
-                headerLeft: "좌상", headerCenter: "중상", headerRight: "우상",
-                footerLeft: "좌하", footerCenter: "중하", footerRight: "우하",
-                fontSize: 12, startAt: 100, margin: 40,
-                batesPrefix: "ABC-", batesStart: 100, batesDigits: 3
-            })
+            applied(win, "머리글/바닥글을 넣었습니다")
+            const saved = saveCopy("numbered-stamped.pdf")
+            const stamped = Stamped.wordsOf(harness, saved)
+            compare(stamped.length, 10)
+            for (let i = 0; i < 10; ++i) {
+                const page = stamped[i]
+                const number = String(100 + i)
+                const header = [number + "/109", "numbered", "p" + number]
+                compare(page.words.map(w => w.text).sort(), header.concat(["ABC-" + number, "Body", String(i + 1)]).sort(),
+                        "page " + (i + 1))
+                const [left, middle, right] = header.map(text => page.words.find(w => w.text === text))
+                verify(Math.abs(left.xMin - 40) <= 1, JSON.stringify(left))
+                verify(Math.abs((middle.xMin + middle.xMax) / 2 - page.width / 2) <= 1, JSON.stringify(middle))
+                verify(Math.abs(right.xMax - (page.width - 40)) <= 1, JSON.stringify(right))
+                for (const word of [left, middle, right])
+                    verify(word.yMax <= 60, JSON.stringify(word))
+                const bates = page.words.find(w => w.text === "ABC-" + number)
+                verify(Math.abs(bates.xMax - (page.width - 40)) <= 1, JSON.stringify(bates))
+                verify(bates.yMin >= page.height - 60, JSON.stringify(bates))
+            }
+            compare(fontSizesOf(saved, "100/109"), [12])
+        }
+
+        // The sizes of the fonts MuPDF reads the line of text in, on the
+        // first page.
+        function fontSizesOf(path, text) {
+            const json = JSON.parse(harness.runTool("mutool", ["draw", "-q", "-F", "stext.json", "-o", "-", path, "1"]))
+            const lines = [].concat(...json.pages[0].blocks.map(b => b.lines || []))
+            return lines.filter(l => l.text === text).map(l => l.font.size)
+        }
+
+        // A long run leaves the window free: the toast shows its progress
+        // as the pages go, and its "취소" stops it with no step and nothing
+        // written, and no toast after it.
+        function test_stoppedFromTheToast() {
+            const win = openWindow([pages("long.pdf", 400)])
+            const doc = App.current
+            win.headerFooterDialog.open()
+            shown(win)
+            apply(win)
+            const toast = toastOf(win)
+            const percent = () => {
+                const working = /^머리글\/바닥글을 넣는 중입니다… (\d+)%$/.exec(toast.message)
+                return working ? Number(working[1]) : -1
+            }
+            const first = percent()
+            verify(first >= 0 && first < 100, toast.message)
+            compare(toast.actionText, "취소")
+            tryVerify(() => percent() > first && percent() < 100, 20000, toast.message)
+            compare(toast.actionText, "취소")
+            const shownAtStop = toast.message
+            toast.action()
+            lockBarrier.document = doc
+            lockBarrier.start("comments", {path: harness.freshPath("barrier.txt")})
+            tryCompare(barrierPassed, "count", 1, 20000)
+            verify(!doc.canUndo)
+            verify(!doc.modified)
+            compare(toast.message, shownAtStop)
+            const stamped = Stamped.wordsOf(harness, saveCopy("long-stopped.pdf"))
+            compare(stamped.length, 400)
+            for (const i of [0, 399])
+                compare(stamped[i].words.map(w => w.text), ["Body", String(i + 1)])
         }
 
         // Apply after a tab switch writes to the document the dialog opened
@@ -193,7 +269,7 @@ Item {
             shown(win)
             App.currentIndex = 1
             const other = App.current
-            apply(win)
+            applied(win, "머리글/바닥글을 넣었습니다")
             verify(doc.canUndo)
             verify(!other.canUndo)
             toastOf(win).action()

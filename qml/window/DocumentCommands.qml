@@ -232,6 +232,13 @@ QtObject {
             startTool(grayJob, doc, "grayscale")
     }
 
+    // The header and footer written on a worker into the document the
+    // dialog took, which need not be the current one by then.
+    function addHeaderFooter(doc, options) {
+        if (doc)
+            startTool(headerFooterTool, doc, "headerFooter", {options: options})
+    }
+
     // The headings are found on a worker; an outline already there is
     // replaced by theirs.
     function makeBookmarks() {
@@ -348,6 +355,27 @@ QtObject {
             if (result.ok)
                 commands.toastEdit(doc, qsTr("문서를 흑백으로 바꿨습니다"))
             else
+                commands.host.toast(result.error)
+        }
+    }
+
+    // Its undo goes to its own document even from another tab: the dialog
+    // names the document it wrote to. A stop delivers nothing.
+    property PageToolJob headerFooterJob: PageToolJob {
+        id: headerFooterTool
+
+        property PdfDocument target: null
+        readonly property string workingText: qsTr("머리글/바닥글을 넣는 중입니다… %1%")
+
+        onProgressChanged: commands.showProgress(headerFooterTool)
+        onFinished: (kind, result) => {
+            const doc = headerFooterTool.target
+            headerFooterTool.target = null
+            if (!doc)
+                return
+            if (result.ok)
+                commands.host.toast(qsTr("머리글/바닥글을 넣었습니다"), qsTr("되돌리기"), commands.host.undoActionFor(doc))
+            else if (result.error !== "")
                 commands.host.toast(result.error)
         }
     }

@@ -1720,6 +1720,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>제목을 찾는 중입니다… %1%</source>
         <translation>Looking for headings… %1%</translation>
     </message>
+    <message>
+        <source>머리글/바닥글을 넣는 중입니다… %1%</source>
+        <translation>Adding the header/footer… %1%</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글을 넣었습니다</source>
+        <translation>Header/footer added</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>

@@ -1700,6 +1700,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>제목을 찾는 중입니다… %1%</source>
         <translation>見出しを探しています… %1%</translation>
     </message>
+    <message>
+        <source>머리글/바닥글을 넣는 중입니다… %1%</source>
+        <translation>ヘッダー/フッターを入れています… %1%</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글을 넣었습니다</source>
+        <translation>ヘッダー/フッターを入れました</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>

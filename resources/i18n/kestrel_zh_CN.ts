@@ -1700,6 +1700,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>제목을 찾는 중입니다… %1%</source>
         <translation>正在查找标题… %1%</translation>
     </message>
+    <message>
+        <source>머리글/바닥글을 넣는 중입니다… %1%</source>
+        <translation>正在添加页眉/页脚… %1%</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글을 넣었습니다</source>
+        <translation>已添加页眉/页脚</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
