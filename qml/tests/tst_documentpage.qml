@@ -739,6 +739,9 @@ Item {
             win.mode = "tools"
             let tool = null
             tryVerify(() => (tool = findChild(win, "snapshotTool")) !== null && tool.visible)
+            // The row is laid out and squeezed to the window before the
+            // click: its last tools lie past the edge until then.
+            tryVerify(() => tool.parent.opacity === 1 && tool.mapToItem(null, tool.width, 0).x <= win.width)
             compare(tool.text, "영역 캡처")
             mouseClick(tool)
             compare(win.tool, "snapshot")
