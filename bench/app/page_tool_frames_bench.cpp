@@ -24,12 +24,8 @@
 //   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/page_tool_frames_bench
 
 #include <QFile>
-#include <QProcess>
 #include <QGuiApplication>
-#include <QQmlContext>
 #include <QQmlEngineExtensionPlugin>
-#include <QQmlExpression>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -40,6 +36,7 @@
 #include "frame_recording.h"
 #include "frame_window.h"
 #include "harness_figures.h"
+#include "pdf_checks.h"
 #include "shell/program_shell.h"
 #include "swap_timer.h"
 
@@ -53,30 +50,7 @@ constexpr double kFrameBudgetMs = 16.0;
 
 using harness::row;
 
-// Runs script in the main window's own scope (its ids and functions).
-QVariant evaluate(QQuickWindow* window, const QString& script) {
-  QQmlExpression expression(qmlContext(window), window, script);
-  const QVariant value = expression.evaluate();
-  if (expression.hasError())
-    std::fprintf(stderr, "page_tool_frames_bench: %s\n", qPrintable(expression.error().toString()));
-  return value;
-}
-
 QString toastText(QQuickWindow* window) { return evaluate(window, QStringLiteral("toastItem.message")).toString(); }
-
-bool qpdfClean(const QString& path) {
-  QProcess process;
-  process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-  return process.waitForFinished(120000) && process.exitCode() == 0;
-}
-
-// Asks for a frame after every frame for `ms` milliseconds.
-void keepFraming(QQuickWindow* window, int ms) {
-  harness::spin([&] {
-    window->update();
-    return false;
-  }, ms);
-}
 
 // The frame rows of one recording; with HARNESS_EVENTS=1 its intervals over
 // budget and their events, under `label`.
@@ -101,21 +75,13 @@ struct Tool {
 
 void runTool(QQuickWindow* window, ProgramShell& shell, const QString& doc, const Tool& tool, const QString& out,
              int run) {
-  while (shell.controller.count() > 0)
-    shell.controller.closeDocument(0, true);
-  if (!out.isEmpty())
-    QFile::remove(out);
-  if (!shell.controller.openPath(doc)) {
+  // Opened afresh for each tool; the page boxes come while it settles too.
+  if (!reopenDocument(shell, doc)) {
     std::fprintf(stderr, "page_tool_frames_bench: cannot open %s\n", qPrintable(doc));
     return;
   }
-  auto* view = window->property("view").value<QQuickItem*>();
-  harness::spin([&] {
-    view = window->property("view").value<QQuickItem*>();
-    return view && view->property("contentHeight").toDouble() > 0;
-  }, 10000);
-  // The first pages, the thumbnails and the page boxes come after the open.
-  harness::spin([] { return false; }, 2000);
+  if (!out.isEmpty())
+    QFile::remove(out);
 
   if (!tool.prepare.isEmpty()) {
     evaluate(window, tool.prepare);
@@ -146,7 +112,7 @@ void runTool(QQuickWindow* window, ProgramShell& shell, const QString& doc, cons
   std::printf("# run %d, %s: started \"%s\", answered \"%s\"%s\n", run, tool.name, qPrintable(started),
               qPrintable(toastText(window)), answered ? "" : " (timed out)");
   if (QFile::exists(out))
-    std::printf("# %s: %s\n", tool.name, qpdfClean(out) ? "qpdf --check clean" : "qpdf --check FAILED");
+    std::printf("# %s: %s\n", tool.name, harness::qpdfClean(out) ? "qpdf --check clean" : "qpdf --check FAILED");
   rowOf("start to answer ms", elapsed, "");
   rowOf((QByteArray(tool.peerName) + " ms").constData(), tool.peerMs, "");
   rowOf((QByteArray("ratio to ") + tool.peerName).constData(), tool.peerMs > 0 ? elapsed / tool.peerMs : -1,
