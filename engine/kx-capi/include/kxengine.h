@@ -2131,7 +2131,7 @@ KX_API int kx_page_link_count(KxDocument* doc, int page);
  * copied, or minus the code. */
 KX_API int kx_page_links(KxDocument* doc, int page, KxLink* out, int cap);
 /* Releases the uri texts of the first count records (setting them to NULL);
- * the array stays the caller's. */
+ * the array stays the caller's. NULL or count <= 0 releases nothing. */
 KX_API void kx_free_links(KxLink* links, int count);
 /* A new Link annotation over rect (any corner order), as one step: a target
  * "#nameddest=NAME" stores the name as it is, another text starting with "#"
@@ -2161,7 +2161,8 @@ KX_API int kx_doc_outline_zooms(KxDocument* doc, float* out, int cap);
  * kx_doc_outline, for kx_doc_set_outline_ex. Returns the count, or minus the
  * code; "bad source array". */
 KX_API int kx_doc_outline_sources(KxDocument* doc, int* out, int cap);
-/* Releases an outline array and its texts; count as it came (<= 0: nothing). */
+/* Releases an outline array and its texts; count as it came. NULL or
+ * count <= 0 releases nothing. */
 KX_API void kx_free_outline(KxOutlineItem* items, int count);
 /* Replaces the outline with count rows (0 removes it), reusing the old item
  * objects, as one step that leaves the document unchanged when it fails.
@@ -2212,7 +2213,8 @@ KX_API int kx_doc_layers(KxDocument* doc, KxLayer** out_layers, int* out_count);
  * layer index", "layer {} out of range", "layer row is a label", not found
  * "no /OCProperties". */
 KX_API int kx_doc_set_layer(KxDocument* doc, int index, int on);
-/* Releases a layer array and its texts; count as it came (<= 0: nothing). */
+/* Releases a layer array and its texts; count as it came. NULL or count <= 0
+ * releases nothing. */
 KX_API void kx_free_layers(KxLayer* layers, int count);
 
 /* ---- Embedded files ---- */
@@ -2256,7 +2258,8 @@ KX_API int kx_doc_embedded_file_data(KxDocument* doc, int index, KxBuffer* out);
  * valid UTF-8", "no free name for the attachment". */
 KX_API KxObj* kx_doc_add_embedded_file(KxDocument* doc, const char* filename, const char* mime, const void* data,
                                        size_t len, int flags);
-/* Releases a file array and its texts; count as it came (<= 0: nothing). */
+/* Releases a file array and its texts; count as it came. NULL or count <= 0
+ * releases nothing. */
 KX_API void kx_free_embedded_files(KxEmbeddedFile* files, int count);
 
 /* ---- Signatures ---- */
@@ -2298,8 +2301,8 @@ KX_API int kx_doc_signature_signed_bytes(KxDocument* doc, int index, KxBuffer* o
  * bytes. As kx_doc_signature_signed_bytes, and syntax "/Contents is not a
  * string". */
 KX_API int kx_doc_signature_contents(KxDocument* doc, int index, KxBuffer* out);
-/* Releases a signature array and its texts; count as it came (<= 0:
- * nothing). */
+/* Releases a signature array and its texts; count as it came. NULL or
+ * count <= 0 releases nothing. */
 KX_API void kx_free_signatures(KxSignature* sigs, int count);
 /* Signs the document into out_path (UTF-8) as one incremental update of the
  * file it was opened from, holding every unsaved edit and a detached CMS
