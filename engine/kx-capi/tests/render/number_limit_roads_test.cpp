@@ -21,6 +21,8 @@ constexpr uint32_t kLimit = uint32_t{1} << 23;
 
 using Objects = std::map<uint32_t, std::string>;
 
+std::string n(uint32_t num) { return std::to_string(num); }
+
 std::string stream(const std::string& dict, const std::string& data) {
   return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
@@ -47,29 +49,35 @@ std::string body_of(const Objects& objects, std::map<uint32_t, size_t>& offsets)
   return file;
 }
 
+// How a classic table is stored: as written, with every offset off by a
+// few bytes (the reader repairs by scanning), or left out altogether.
+enum class Table { Kept, Shifted, Missing };
+
 // A classic table with one subsection per run of numbers.
-std::string classic_file(const Objects& objects) {
+std::string classic_file(const Objects& objects, uint32_t root = 1, Table table = Table::Kept) {
   std::map<uint32_t, size_t> offsets;
   std::string file = body_of(objects, offsets);
   const size_t xref = file.size();
+  if (table == Table::Missing) return file + "trailer\n<< /Root " + n(root) + " 0 R >>\n%%EOF\n";
+  const size_t shift = table == Table::Shifted ? 7 : 0;
   file += "xref\n0 1\n0000000000 65535 f \n";
   std::vector<uint32_t> nums;
   for (const auto& entry : offsets) nums.push_back(entry.first);
   for (const auto& [first, count] : runs_of(nums)) {
     file += std::to_string(first) + " " + std::to_string(count) + "\n";
-    for (uint32_t n = first; n < first + count; ++n) {
-      const std::string digits = std::to_string(offsets[n]);
+    for (uint32_t num = first; num < first + count; ++num) {
+      const std::string digits = std::to_string(offsets[num] + shift);
       file += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
     }
   }
-  file += "trailer\n<< /Size " + std::to_string(nums.back() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+  file += "trailer\n<< /Size " + std::to_string(nums.back() + 1) + " /Root " + n(root) + " 0 R >>\nstartxref\n" +
           std::to_string(xref) + "\n%%EOF\n";
   return file;
 }
 
 // A cross-reference stream (numbered after the highest object), with the
 // objects of `packed` in object stream `holder`.
-std::string xref_stream_file(Objects objects, const Objects& packed = {}, uint32_t holder = 0) {
+std::string xref_stream_file(Objects objects, const Objects& packed = {}, uint32_t holder = 0, uint32_t root = 1) {
   if (!packed.empty()) {
     std::string head, data;
     for (const auto& [num, body] : packed) {
@@ -105,7 +113,8 @@ std::string xref_stream_file(Objects objects, const Objects& packed = {}, uint32
   for (const auto& [first, count] : runs_of(nums)) ranges += std::to_string(first) + " " + std::to_string(count) + " ";
   const size_t xref = file.size();
   file += std::to_string(self) + " 0 obj\n" +
-          stream("/Type /XRef /Size " + std::to_string(self + 1) + " /Index [" + ranges + "] /W [1 4 2] /Root 1 0 R",
+          stream("/Type /XRef /Size " + std::to_string(self + 1) + " /Index [" + ranges + "] /W [1 4 2] /Root " +
+                     n(root) + " 0 R",
                  data) +
           "\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return file;
@@ -124,7 +133,19 @@ Objects page_objects(const std::string& resources, const std::string& more = "",
 // A form that fills the right half black.
 const std::string kRightHalf = stream("/Type /XObject /Subtype /Form /BBox [0 0 200 100]", "0 0 0 rg 100 0 100 100 re f");
 
-std::string n(uint32_t num) { return std::to_string(num); }
+// The same page with every object of it, from the catalog down, numbered
+// upwards from `first`: catalog, page tree node, page, content, resources,
+// the right-half form.
+Objects tree_from(uint32_t first) {
+  const auto ref = [&](uint32_t k) { return n(first + k) + " 0 R"; };
+  return {{first, "<< /Type /Catalog /Pages " + ref(1) + " >>"},
+          {first + 1, "<< /Type /Pages /Kids [" + ref(2) + "] /Count 1 >>"},
+          {first + 2, "<< /Type /Page /Parent " + ref(1) + " /MediaBox [0 0 200 100] /Resources " + ref(4) +
+                          " /Contents " + ref(3) + " >>"},
+          {first + 3, stream("", "0 0 0 rg 0 0 100 100 re f /X Do")},
+          {first + 4, "<< /XObject << /X " + ref(5) + " >> >>"},
+          {first + 5, kRightHalf}};
+}
 
 struct Shape {
   const char* name;
@@ -158,6 +179,25 @@ std::vector<Shape> shapes() {
                    xref_stream_file(o, {{kLimit - 1, "<< /Unused true >>"}, {kLimit + 1, "<< /Unused true >>"}},
                                     kLimit - 2),
                    true});
+  }
+  {
+    // Everything, the catalog and the page tree too, just below the limit,
+    // read from the table, repaired from wrong offsets, found with no table.
+    const Objects tree = tree_from(kLimit - 6);
+    out.push_back({"the whole page just below the limit", classic_file(tree, kLimit - 6), true});
+    out.push_back({"the whole page just below the limit, offsets repaired",
+                   classic_file(tree, kLimit - 6, Table::Shifted), true});
+    out.push_back({"the whole page just below the limit, no table", classic_file(tree, kLimit - 6, Table::Missing),
+                   true});
+    // The tree's dictionaries packed in an object stream at the limit's edge.
+    Objects loose = tree;
+    Objects packed;
+    for (uint32_t k : {kLimit - 6, kLimit - 5, kLimit - 4}) packed[k] = loose.extract(k).mapped();
+    loose.erase(kLimit - 1);
+    loose[kLimit - 7] = kRightHalf;
+    loose[kLimit - 2] = "<< /XObject << /X " + n(kLimit - 7) + " 0 R >> >>";
+    out.push_back({"the page tree packed just below the limit",
+                   xref_stream_file(loose, packed, kLimit - 1, kLimit - 6), true});
   }
   out.push_back({"a form numbered past any limit, missing",
                  classic_file(page_objects("<< /XObject << /X 16777300 0 R >> >>", "/X Do")), false});
@@ -214,6 +254,30 @@ TEST(NumberLimitRoads, EveryRoadDrawsThePageAlike) {
       if (first.empty()) first = pixels;
       EXPECT_EQ(pixels, first) << shape.name << ", " << road.name;
     }
+  }
+}
+
+// One number further and the page tree leaves what the table keeps: the
+// catalog just below the limit, its page tree node at it. Neither road finds
+// a page, and both say so alike.
+TEST(NumberLimitRoads, ATreePastTheLimitIsRefusedAlike) {
+  const Objects tree = tree_from(kLimit - 1);
+  const struct {
+    const char* name;
+    std::string file;
+  } rows[] = {{"in a classic table", classic_file(tree, kLimit - 1)},
+              {"found with no table", classic_file(tree, kLimit - 1, Table::Missing)}};
+  for (const auto& row : rows) {
+    OwnedDoc doc = open_bytes(row.file);
+    ASSERT_TRUE(doc) << row.name << ": " << kx_last_error();
+    PixmapGuard direct, listed;
+    const int direct_status = kx_render_page(doc.get(), 0, 1.0f, 0, &direct.pix);
+    const std::string direct_error = kx_last_error();
+    const int listed_status = kx_doc_render(doc.get(), 0, nullptr, nullptr, 0, nullptr, &listed.pix);
+    EXPECT_EQ(direct_status, KX_ERR_ARGUMENT) << row.name << ": " << direct_error;
+    EXPECT_EQ(listed_status, direct_status) << row.name;
+    EXPECT_EQ(kx_last_error(), direct_error) << row.name;
+    EXPECT_EQ(listed.pix.data, nullptr) << row.name;
   }
 }
 
